@@ -1,0 +1,42 @@
+# One static library per folder, its tests in <folder>/tests as one GoogleTest binary, and its
+# benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, never run by CTest).
+#
+#   lt_library(NAME <target> [LINKS <targets...>])
+#
+# Sources are found by glob so that adding a file needs no edit here.
+set(LT_QT_PCH <QString> <QByteArray> <QList> <QHash> <QDateTime> <QVariant> <vector> <memory>
+    <string> <functional>)
+
+function(lt_library)
+  cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.h)
+  add_library(${ARG_NAME} STATIC ${sources} ${headers})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS} Qt6::Core)
+  target_precompile_headers(${ARG_NAME} PRIVATE ${LT_QT_PCH})
+
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
+    if(test_sources)
+      add_executable(${ARG_NAME}_tests ${test_sources})
+      target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} lt_test_main GTest::gtest
+                            GTest::gmock)
+      target_precompile_headers(${ARG_NAME}_tests PRIVATE ${LT_QT_PCH} <gtest/gtest.h>)
+      gtest_discover_tests(${ARG_NAME}_tests DISCOVERY_MODE PRE_TEST
+                           PROPERTIES ENVIRONMENT "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    endif()
+  endif()
+
+  if(benchmark_FOUND AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks)
+    file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
+    foreach(src ${bench_sources})
+      get_filename_component(stem ${src} NAME_WE)
+      add_executable(${ARG_NAME}_${stem} ${src})
+      target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} benchmark::benchmark)
+    endforeach()
+  endif()
+endfunction()
