@@ -1,5 +1,7 @@
 #include "platform/rtl/object.h"
 
+#include "platform/rtl/type_info.h"
+
 const TClass* TObject::StaticClass()
 {
     static const TClass Class("TObject", nullptr);
@@ -24,3 +26,10 @@ int TClass::DistanceTo(const TClass* ancestor) const
             return distance;
     return -1;
 }
+
+TClass::TClass(const char* name, const TClass* parent)
+    : FName(QString::fromLatin1(name)), FParent(parent)
+{
+}
+
+TClass::~TClass() = default;

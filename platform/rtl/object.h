@@ -1,10 +1,17 @@
 #pragma once
 // The root of every class that the component model knows by name, and its metaclass.
 // A class joins the model with LT_DECLARE_CLASS(Name) inside its body and
-// LT_DEFINE_CLASS(Name, Parent) in its source file. The type registry builds on TClass.
+// LT_DEFINE_CLASS(Name, Parent) in its source file. A class with published properties or methods,
+// and every component that a form resource creates, uses LT_BEGIN_CLASS ... LT_END_CLASS from
+// type_registry.h instead of LT_DEFINE_CLASS.
 #include <QString>
+#include <memory>
+#include <vector>
 
 class TClass;
+class TComponent;
+struct TPropInfo;
+struct TMethodInfo;
 
 class TObject {
 public:
@@ -17,12 +24,14 @@ public:
     bool InheritsFrom(const TClass* ancestor) const;
 };
 
-// Describes one class: its name and its parent. One static instance per class.
+using TComponentFactory = TComponent* (*)(TComponent* Owner);
+
+// Describes one class: its name and its parent, and, once the type registry has described it, the
+// properties and methods it publishes and how to create it. One static instance per class.
 class TClass {
 public:
-    TClass(const char* name, const TClass* parent) : FName(QString::fromLatin1(name)), FParent(parent)
-    {
-    }
+    TClass(const char* name, const TClass* parent);
+    ~TClass();
     TClass(const TClass&) = delete;
     TClass& operator=(const TClass&) = delete;
 
@@ -32,15 +41,32 @@ public:
     // Number of steps up to the ancestor (0 for the class itself), -1 when it is not one.
     int DistanceTo(const TClass* ancestor) const;
 
+    // The properties and methods this class itself publishes, in declaration order.
+    const std::vector<std::unique_ptr<TPropInfo>>& DeclaredProperties() const
+    {
+        return FProperties;
+    }
+    const std::vector<std::unique_ptr<TMethodInfo>>& DeclaredMethods() const { return FMethods; }
+    // Components are created by class name through this; nullptr for abstract classes and
+    // classes that are not components.
+    TComponentFactory ComponentFactory() const { return FFactory; }
+
 private:
+    friend class TClassDescriber;
     QString FName;
     const TClass* FParent;
+    std::vector<std::unique_ptr<TPropInfo>> FProperties;
+    std::vector<std::unique_ptr<TMethodInfo>> FMethods;
+    TComponentFactory FFactory = nullptr;
 };
 
 #define LT_DECLARE_CLASS(Name)                                                                     \
 public:                                                                                            \
     static const TClass* StaticClass();                                                            \
-    const TClass* ClassType() const override { return StaticClass(); }                             \
+    const TClass* ClassType() const override                                                       \
+    {                                                                                              \
+        return StaticClass();                                                                      \
+    }                                                                                              \
                                                                                                    \
 private:
 
@@ -55,4 +81,18 @@ private:
 template <class T> T* ObjectAs(TObject* object)
 {
     return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
+}
+
+// Interfaces are abstract C++ classes that a class derives from besides its TObject ancestry (an
+// edit is also an IInplaceEditHolderEh). Asking an object for one is a dynamic_cast: a lookup by
+// interface id would add nothing that C++ does not already know, so there is no QueryInterface.
+template <class I> I* Supports(TObject* object)
+{
+    return dynamic_cast<I*>(object);
+}
+
+template <class I> bool Supports(TObject* object, I*& intf)
+{
+    intf = dynamic_cast<I*>(object);
+    return intf != nullptr;
 }

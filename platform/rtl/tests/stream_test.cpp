@@ -1,0 +1,148 @@
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ContentOf(TMemoryStream& Stream)
+{
+    return QByteArray(Stream.Memory(), qsizetype(Stream.Size()));
+}
+
+} // namespace
+
+TEST(MemoryStream, GrowsAsWrittenAndZeroFillsGaps)
+{
+    TMemoryStream Stream;
+    QByteArray Expected;
+    for (int I = 0; I < 100; ++I) {
+        const QByteArray Chunk(I, char('a' + I % 26));
+        Stream.WriteBuffer(Chunk.constData(), Chunk.size());
+        Expected += Chunk;
+    }
+    EXPECT_EQ(Stream.Size(), Expected.size());
+    EXPECT_EQ(Stream.Position(), Expected.size());
+    EXPECT_EQ(ContentOf(Stream), Expected);
+
+    Stream.Clear();
+    EXPECT_EQ(Stream.Seek(3, soBeginning), 3);
+    Stream.WriteBuffer("xy", 2);
+    EXPECT_EQ(ContentOf(Stream), QByteArray("\0\0\0xy", 5));
+    Stream.SetSize(2);
+    EXPECT_EQ(Stream.Position(), 2);
+    Stream.SetSize(4);
+    EXPECT_EQ(ContentOf(Stream), QByteArray(4, '\0'));
+}
+
+TEST(MemoryStream, SeeksFromEachOriginAndReadsWhatThereIs)
+{
+    TMemoryStream Stream;
+    Stream.WriteBuffer("0123456789", 10);
+    const struct {
+        int64_t Offset;
+        TSeekOrigin Origin;
+        int64_t Position;
+        int64_t Read; // of 4 bytes asked
+    } Cases[] = {
+        {2, soBeginning, 2, 4}, {3, soCurrent, 9, 1},    {-4, soEnd, 6, 4},
+        {5, soEnd, 15, 0},      {-20, soCurrent, -5, 0}, {0, soBeginning, 0, 4},
+    };
+    Stream.SetPosition(4);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Position);
+        EXPECT_EQ(Stream.Seek(Case.Offset, Case.Origin), Case.Position);
+        char Buffer[4] = {};
+        EXPECT_EQ(Stream.Read(Buffer, 4), Case.Read);
+        if (Case.Read > 0) {
+            EXPECT_EQ(QByteArray(Buffer, int(Case.Read)),
+                      QByteArray("0123456789").mid(Case.Position, Case.Read));
+        }
+    }
+    char Buffer[8];
+    EXPECT_EQ(Stream.Read(Buffer, -1), 0);
+    Stream.SetPosition(8);
+    try {
+        Stream.ReadBuffer(Buffer, 4);
+        ADD_FAILURE() << "short read passed";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message(), "Stream read error");
+    }
+}
+
+TEST(Stream, CopyFromTakesCountOrTheWholeSource)
+{
+    TStringStream Source("Проверка связи");
+    TMemoryStream Target;
+    Source.SetPosition(4);
+    EXPECT_EQ(Target.CopyFrom(&Source, 6), 6);
+    EXPECT_EQ(ContentOf(Target), Source.DataString().toUtf8().mid(4, 6));
+
+    Target.Clear();
+    EXPECT_EQ(Target.CopyFrom(&Source, 0), Source.Size());
+    TStringStream Copy;
+    Copy.CopyFrom(&Target, 0);
+    EXPECT_EQ(Copy.DataString(), "Проверка связи");
+
+    Source.SetPosition(Source.Size() - 2);
+    EXPECT_THROW(Target.CopyFrom(&Source, 5), EReadError);
+}
+
+TEST(FileStream, WritesReadsAndResizesFiles)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("data.bin");
+    {
+        TFileStream Stream(Name, fmCreate | fmShareExclusive);
+        Stream.WriteBuffer("hello world", 11);
+        Stream.SetSize(5);
+        EXPECT_EQ(Stream.Size(), 5);
+        EXPECT_EQ(Stream.Seek(-10, soCurrent), -1); // refused; position unchanged
+        EXPECT_EQ(Stream.Seek(0, soEnd), 5);
+    }
+    TFileStream Stream(Name, fmOpenRead | fmShareDenyNone);
+    char Buffer[16] = {};
+    EXPECT_EQ(Stream.Read(Buffer, sizeof Buffer), 5);
+    EXPECT_EQ(QByteArray(Buffer), "hello");
+    EXPECT_EQ(Stream.Read(Buffer, 1), 0);
+    EXPECT_THROW(Stream.WriteBuffer("x", 1), EWriteError);
+
+    TMemoryStream Memory;
+    Memory.LoadFromFile(Name);
+    EXPECT_EQ(ContentOf(Memory), "hello");
+    Memory.SaveToFile(Dir.filePath("copy.bin"));
+    QFile Copy(Dir.filePath("copy.bin"));
+    ASSERT_TRUE(Copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Copy.readAll(), "hello");
+}
+
+TEST(FileStream, OpenAndCreateErrorsNameTheFile)
+{
+    QTemporaryDir Dir;
+    const QString Missing = Dir.filePath("missing.txt");
+    const QString InMissingDir = Dir.filePath("no/such/dir/new.txt");
+    const struct {
+        QString Name;
+        uint16_t Mode;
+        QString Prefix;
+    } Cases[] = {
+        {Missing, fmOpenRead, "Cannot open file \"" + Missing + "\". "},
+        {Missing, fmOpenWrite, "Cannot open file \"" + Missing + "\". "},
+        {Missing, fmOpenReadWrite | fmShareDenyWrite, "Cannot open file \"" + Missing + "\". "},
+        {InMissingDir, fmCreate, "Cannot create file \"" + InMissingDir + "\". "},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Mode);
+        try {
+            TFileStream Stream(Case.Name, Case.Mode);
+            ADD_FAILURE() << "opened";
+        } catch (const EStreamError& E) {
+            EXPECT_TRUE(E.Message().startsWith(Case.Prefix)) << E.what();
+            EXPECT_GT(E.Message().size(), Case.Prefix.size()) << "no reason given";
+            EXPECT_EQ(Case.Mode == fmCreate, dynamic_cast<const EFCreateError*>(&E) != nullptr);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Missing)); // opening for writing never creates
+}
