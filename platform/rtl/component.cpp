@@ -1,12 +1,14 @@
 #include "platform/rtl/component.h"
 
+#include "platform/rtl/filer.h"
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/type_registry.h"
 
 LT_BEGIN_CLASS(TComponent, TPersistent)
-LT_PROPERTY(Name, GetName, SetName)
-LT_STORED(false)
-LT_PROPERTY_DEFAULT(Tag, GetTag, SetTag, 0)
+    LT_PROPERTY(Name, GetName, SetName)
+    LT_STORED(false)
+    LT_PROPERTY_DEFAULT(Tag, GetTag, SetTag, 0)
 LT_END_CLASS
 
 bool IsValidIdent(const QString& Ident)
@@ -202,4 +204,9 @@ void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 QString TComponent::GetNamePath()
 {
     return FName;
+}
+
+void TComponent::ReadState(TReader* Reader)
+{
+    Reader->ReadData(this);
 }

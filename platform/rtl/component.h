@@ -32,6 +32,7 @@ enum TComponentStateItem {
 using TComponentState = TSet<TComponentStateItem>;
 
 class TComponent;
+class TReader;
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
 class TComponent : public TPersistent {
@@ -94,7 +95,16 @@ public:
     // this component, the components it owns.
     virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
     virtual TComponent* GetParentComponent() { return nullptr; }
+    // Called by a reader for a component nested in another one in a stream; a control makes
+    // Value its parent.
+    virtual void SetParentComponent(TComponent* Value) { (void)Value; }
     virtual bool HasParent() { return false; }
+    // Reads the component's properties and nested components; a descendant may wrap it.
+    virtual void ReadState(TReader* Reader);
+    // The owner and the parent given to the components nested in this one in a stream; no owner
+    // means the stream's root.
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    virtual TComponent* GetChildParent() { return this; }
     // The name.
     QString GetNamePath() override;
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/collation.h"
 #include "platform/rtl/detail/update_scope.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/list.h"
 #include "platform/rtl/stream.h"
 
@@ -351,4 +352,25 @@ void TStrings::PutObject(int Index, TObject* AObject)
 int TStrings::CompareStrings(const QString& S1, const QString& S2) const
 {
     return AnsiCompareText(S1, S2);
+}
+
+void TStrings::DefineProperties(TFiler* Filer)
+{
+    Filer->DefineProperty(
+        QStringLiteral("Strings"),
+        [this](TReader* Reader) {
+            TUpdateScope<TStrings> update(*this);
+            Clear();
+            Reader->ReadListBegin();
+            while (!Reader->EndOfList())
+                Add(Reader->ReadString());
+            Reader->ReadListEnd();
+        },
+        [this](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (int i = 0; i < Count(); ++i)
+                Writer->WriteString(Strings(i));
+            Writer->WriteListEnd();
+        },
+        Count() > 0);
 }

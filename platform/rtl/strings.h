@@ -26,6 +26,8 @@ public:
     void AddStrings(TStrings* Strings);
     // Copies the strings and objects of another TStrings (and its delimiters).
     void Assign(TPersistent* Source) override;
+    // Streams the lines as the list property "Strings".
+    void DefineProperties(TFiler* Filer) override;
     virtual void Clear() = 0;
     virtual void Delete(int Index) = 0;
     virtual void Insert(int Index, const QString& S) = 0;

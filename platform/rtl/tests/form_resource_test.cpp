@@ -1,0 +1,348 @@
+#include "platform/rtl/form_resource.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stream.h"
+#include "platform/rtl/tests/streamed_components.h"
+
+#include <gtest/gtest.h>
+
+using namespace streamed;
+
+namespace {
+
+const char* const MainForm = R"(object FMain: TStreamedForm
+  Caption = 'Окно '#1090'ест'#13#10'it''s' +
+    ' more'
+  OnCreate = FormCreate
+  object Panel1: TStreamedControl
+    Width = -5
+    Align = saClient
+    Anchors = [snRight, snBottom]
+    Value = 2.5
+    Serial = $1FFFFFFFF
+    Accel = 'x'
+    Font.Name = 'DejaVu Sans Mono'
+    Font.Size = 12
+    Buddy = Button1
+    Lines.Strings = (
+      'one'
+      'два')
+    Items = <
+      item
+        FieldName = 'A'
+        Width = 10
+      end
+      item
+        FieldName = 'B'
+      end>
+    Blob = {
+      0102FF}
+    OnClick = ButtonClick
+    object Button1: TStreamedControl
+      Caption = 'OK'
+      Data = Null
+      Source = FMain.Source1
+      OnClick = ButtonClick
+      OnChange = ControlChange
+    end
+  end
+  object Source1: TStreamedSource
+  end
+end
+)";
+
+template <class T> T* Child(TComponent* Root, const char* Name)
+{
+    return ObjectAs<T>(Root->FindComponent(QString::fromLatin1(Name)));
+}
+
+class FormResourceTest : public testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    void TearDown() override { EXPECT_EQ(TStreamedForm::Instances(), 0); }
+};
+
+TEST_F(FormResourceTest, CreatesTheRootWithNestedComponentsAndEveryKindOfValue)
+{
+    TComponent* root = ReadFormResource(QString::fromUtf8(MainForm), QStringLiteral("main.form"));
+    auto* form = ObjectAs<TStreamedForm>(root);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetName(), QStringLiteral("FMain"));
+    EXPECT_EQ(form->GetCaption(), QStringLiteral("Окно тест\r\nit's more"));
+
+    auto* panel = Child<TStreamedControl>(form, "Panel1");
+    auto* button = Child<TStreamedControl>(form, "Button1");
+    auto* source = Child<TStreamedSource>(form, "Source1");
+    ASSERT_TRUE(panel && button && source); // nested components are owned by the root
+    EXPECT_EQ(panel->FWidth, -5);
+    EXPECT_EQ(panel->FAlign, saClient);
+    EXPECT_EQ(panel->FAnchors, (TStreamedAnchors{snRight, snBottom}));
+    EXPECT_EQ(panel->FValue, 2.5);
+    EXPECT_EQ(panel->FSerial, 0x1FFFFFFFFLL);
+    EXPECT_EQ(panel->FAccel, QChar(u'x'));
+    EXPECT_EQ(panel->GetFont()->FName, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(panel->GetFont()->FSize, 12);
+    EXPECT_EQ(panel->GetLines()->Text(), QStringLiteral("one\nдва\n"));
+    ASSERT_EQ(panel->GetItems()->Count(), 2);
+    auto* first = ObjectAs<TStreamedItem>(panel->GetItems()->Items(0));
+    auto* second = ObjectAs<TStreamedItem>(panel->GetItems()->Items(1));
+    EXPECT_EQ(first->FFieldName, QStringLiteral("A"));
+    EXPECT_EQ(first->FWidth, 10);
+    EXPECT_EQ(second->FFieldName, QStringLiteral("B"));
+    EXPECT_EQ(second->FWidth, 64);
+    EXPECT_EQ(panel->FBlob, QByteArray::fromHex("0102FF"));
+    EXPECT_TRUE(button->FData.IsNull());
+    EXPECT_EQ(panel->FBuddy, button); // declared after the reference to it
+    EXPECT_EQ(button->FSource, source);
+
+    form->FOnCreate(form);
+    panel->FOnClick(panel);
+    button->FOnClick(button);
+    button->FOnChange(button, 7);
+    EXPECT_EQ(form->FCalls, QStringList({"FormCreate FMain", "ButtonClick Panel1",
+                                         "ButtonClick Button1", "ControlChange Button1 7"}));
+
+    // Properties are set while loading and reading; Loaded comes once everything is read and the
+    // references are resolved, in the order the components were created.
+    EXPECT_EQ(Journal(), QStringList({"Caption FMain loading reading",
+                                      "Caption Button1 loading reading", "Loaded FMain buddy -",
+                                      "Loaded Panel1 buddy Button1", "Loaded Button1 buddy -"}));
+    for (TComponent* component : {static_cast<TComponent*>(form), static_cast<TComponent*>(panel)})
+        EXPECT_FALSE(component->GetComponentState().Contains(csLoading));
+    form->Free();
+}
+
+TEST_F(FormResourceTest, ReadsIntoAnExistingRootAndItsInheritedComponents)
+{
+    auto* form = new TStreamedForm(nullptr);
+    EXPECT_EQ(ReadFormResource(QByteArray(MainForm), QStringLiteral("main.form"), form), form);
+    EXPECT_EQ(form->GetName(), QStringLiteral("FMain"));
+
+    // A form derived from a designed one reads its own resource over the ancestor's.
+    const QString derived = QStringLiteral(R"(inherited FMain: TStreamedForm
+  Caption = 'Derived'
+  inherited Panel1: TStreamedControl
+    Width = 300
+    inherited Button1: TStreamedControl
+      Caption = 'Cancel'
+    end
+    object Button2: TStreamedControl
+      Buddy = Button1
+    end
+  end
+end
+)");
+    ReadFormResource(derived, QStringLiteral("derived.form"), form);
+    EXPECT_EQ(form->GetCaption(), QStringLiteral("Derived"));
+    EXPECT_EQ(Child<TStreamedControl>(form, "Panel1")->FWidth, 300);
+    EXPECT_EQ(Child<TStreamedControl>(form, "Button1")->GetCaption(), QStringLiteral("Cancel"));
+    EXPECT_EQ(Child<TStreamedControl>(form, "Button1")->FSource,
+              Child<TStreamedSource>(form, "Source1"));
+    auto* added = Child<TStreamedControl>(form, "Button2");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->FBuddy, Child<TStreamedControl>(form, "Button1"));
+    form->Free();
+}
+
+// Each error names the file, the line, the component and the property.
+TEST_F(FormResourceTest, ErrorsNameThePlace)
+{
+    struct Case {
+        const char* Body; // inside "object FMain: TStreamedForm" on line 1
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"  object Button9: TNoSuchClass\n  end\n",
+         "test.form(2): FMain.Button9: Class TNoSuchClass not found"},
+        {"  object Button1: TStreamedControl\n    Widht = 5\n  end\n",
+         "test.form(3): FMain.Button1.Widht: Property Widht does not exist"},
+        {"  Font.Nmae = 'x'\n", "test.form(2): FMain.Font.Nmae: Property Nmae does not exist"},
+        {"  Caption.Text = 'x'\n", "test.form(2): FMain.Caption.Text: Invalid property path"},
+        {"  OnClick = NoSuchHandler\n",
+         "test.form(2): FMain.OnClick: Method NoSuchHandler not found"},
+        {"  OnChange = ButtonClick\n", "test.form(2): FMain.OnChange: Method ButtonClick does not "
+                                       "match the type of event OnChange"},
+        {"  Width = 'wide'\n", "test.form(2): FMain.Width: Invalid property value"},
+        {"  Width = 4294967296\n", "test.form(2): FMain.Width: Invalid property value"},
+        {"  Align = saNowhere\n", "test.form(2): FMain.Align: Invalid property value"},
+        {"  Anchors = [snLeft, snNowhere]\n",
+         "test.form(2): FMain.Anchors: Invalid property value"},
+        {"  Font = 5\n", "test.form(2): FMain.Font: Invalid property value"},
+        {"  Items = <\n    item\n      Width = 1\n    end\n    item\n      FieldNmae = 'x'\n    "
+         "end>\n",
+         "test.form(7): FMain.Items[1].FieldNmae: Property FieldNmae does not exist"},
+        {"  object Button1: TStreamedControl\n  end\n  Source = Button1\n",
+         "test.form(4): 'end' expected"},
+        {"  object Button1: TStreamedControl\n    Source = Button1\n  end\n",
+         "test.form(3): FMain.Button1.Source: Invalid property value: Button1 is a "
+         "TStreamedControl, not a TStreamedSource"},
+        {"  Buddy = Nobody\n", "test.form(2): FMain.Buddy: Component Nobody not found"},
+        {"  object Twin: TStreamedControl\n  end\n  object Twin: TStreamedControl\n  end\n",
+         "test.form(4): FMain.Twin: A component named Twin already exists"},
+        {"  inherited Ghost: TStreamedControl\n  end\n",
+         "test.form(2): FMain.Ghost: Ancestor for 'Ghost' not found"},
+        {"  Caption = 'open\n", "test.form(2): Unterminated string"},
+        {"  Caption = #55296\n", "test.form(2): Invalid character code"},
+        {"  Blob = {0102F}\n", "test.form(2): Invalid binary value"},
+        {"  Caption = 'a' +\n", "test.form(3): String expected"},
+        {"  Width 5\n", "test.form(2): '=' expected"},
+        {"  object Button1: TStreamedControl\n", "test.form(4): 'end' expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Body);
+        const QString text = QStringLiteral("object FMain: TStreamedForm\n") +
+                             QString::fromUtf8(c.Body) + QStringLiteral("end\n");
+        try {
+            ReadFormResource(text, QStringLiteral("test.form"));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message().toStdString(), c.Message);
+        }
+        EXPECT_EQ(TStreamedForm::Instances(), 0); // the root made for the resource is freed
+    }
+}
+
+TEST_F(FormResourceTest, AnErrorInAnExistingRootLeavesItNotLoading)
+{
+    TStreamedForm form(nullptr);
+    EXPECT_THROW(ReadFormResource(QStringLiteral("object FMain: TStreamedForm\n  Width = 1\n"
+                                                 "  Nope = 1\nend\n"),
+                                  QStringLiteral("bad.form"), &form),
+                 EReadError);
+    EXPECT_EQ(form.FWidth, 1);
+    EXPECT_FALSE(form.GetComponentState().Contains(csLoading));
+    EXPECT_FALSE(form.GetComponentState().Contains(csReading));
+}
+
+TEST_F(FormResourceTest, ResourceBytesMustBeUtf8)
+{
+    EXPECT_THROW(ReadFormResource(QByteArray("object F: TStreamedForm\n  Caption = '\xff'\nend\n"),
+                                  QStringLiteral("latin1.form")),
+                 EReadError);
+    EXPECT_EQ(TStreamedForm::Instances(), 0);
+}
+
+// An error handler may let reading go on with the next property.
+TEST_F(FormResourceTest, OnErrorCanSkipABadProperty)
+{
+    TMemoryStream binary;
+    auto source = ObjectTextToBinary(QStringLiteral(R"(object FMain: TStreamedForm
+  Width = 10
+  Missing = (1 2 (3) <item Width = 1 end>)
+  Align = saNowhere
+  Caption = 'after'
+end
+)"),
+                                     &binary, QStringLiteral("skip.form"));
+    binary.SetPosition(0);
+    TReader reader(&binary, source);
+    QStringList errors;
+    reader.OnError = [&](TReader*, const QString& Message, bool& Handled) {
+        errors << Message;
+        Handled = true;
+    };
+    TStreamedForm form(nullptr);
+    reader.ReadRootComponent(&form);
+    EXPECT_EQ(form.FWidth, 10);
+    EXPECT_EQ(form.FAlign, saNone);
+    EXPECT_EQ(form.GetCaption(), QStringLiteral("after"));
+    EXPECT_EQ(errors, QStringList({"skip.form(3): FMain.Missing: Property Missing does not exist",
+                                   "skip.form(4): FMain.Align: Invalid property value"}));
+}
+
+// Text to binary and back gives the canonical text, which converts to the same bytes again.
+TEST_F(FormResourceTest, TextAndBinaryConvertBothWays)
+{
+    TMemoryStream binary;
+    ObjectTextToBinary(QString::fromUtf8(MainForm), &binary);
+    binary.SetPosition(0);
+    TStringStream text;
+    ObjectBinaryToText(&binary, &text);
+    const QString canonical = text.DataString();
+
+    const QString expected = QString::fromUtf8(R"(object FMain: TStreamedForm
+  Caption = 'Окно тест'#13#10'it''s more'
+  OnCreate = FormCreate
+  object Panel1: TStreamedControl
+    Width = -5
+    Align = saClient
+    Anchors = [snRight, snBottom]
+    Value = 2.5
+    Serial = 8589934591
+    Accel = 'x'
+    Font.Name = 'DejaVu Sans Mono'
+    Font.Size = 12
+    Buddy = Button1
+    Lines.Strings = (
+      'one'
+      'два')
+    Items = <
+      item
+        FieldName = 'A'
+        Width = 10
+      end
+      item
+        FieldName = 'B'
+      end>
+    Blob = {
+      0102FF}
+    OnClick = ButtonClick
+    object Button1: TStreamedControl
+      Caption = 'OK'
+      Data = Null
+      Source = FMain.Source1
+      OnClick = ButtonClick
+      OnChange = ControlChange
+    end
+  end
+  object Source1: TStreamedSource
+  end
+end
+)");
+    EXPECT_EQ(canonical, expected);
+
+    TMemoryStream again;
+    ObjectTextToBinary(canonical, &again);
+    EXPECT_EQ(QByteArray(again.Memory(), again.Size()), QByteArray(binary.Memory(), binary.Size()));
+}
+
+// Values in the canonical text form survive text -> binary -> text unchanged.
+TEST_F(FormResourceTest, CanonicalValuesKeepTheirTextForm)
+{
+    const char* const values[] = {
+        "1.5s",
+        "12.34c",
+        "45000.25d",
+        "-0.001",
+        "1e+300",
+        "-2147483649",
+        "''",
+        "#0'a'#9#10",
+        "'"
+        "Long text that needs more than two hundred and fifty-five bytes, so it is kept "
+        "with a four-byte length instead of a length byte; it has to go on for a while yet "
+        "before it gets there, and a little bit more than that, and then a little more still"
+        "'",
+        "[]",
+        "()",
+        "(\n    1\n    'a'\n    (\n      nil))",
+        "<>",
+        "{\n    "
+        "000102030405060708090A0B0C0D0E0F000102030405060708090A0B0C0D0E0F"
+        "\n    FF}",
+        "True",
+        "Null",
+    };
+    for (const char* value : values) {
+        const QString text = QStringLiteral("object F: TStreamedForm\n  Data = %1\nend\n")
+                                 .arg(QString::fromUtf8(value));
+        TMemoryStream binary;
+        ObjectTextToBinary(text, &binary);
+        binary.SetPosition(0);
+        TStringStream back;
+        ObjectBinaryToText(&binary, &back);
+        EXPECT_EQ(back.DataString().toStdString(), text.toStdString());
+    }
+}
+
+} // namespace
