@@ -1,0 +1,105 @@
+#include "archive/number_text.h"
+
+#include "platform/rtl/exceptions.h"
+
+namespace archive {
+namespace {
+
+QString Normalised(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u' ')
+            continue;
+        result.append(c == u',' ? QChar(u'.') : c);
+    }
+    return result;
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool HoldsOnlyNumberCharacters(const QString& s)
+{
+    for (QChar c : s) {
+        if (!IsDigit(c) && c != u'.' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+QString Digits(const QString& s)
+{
+    QString digits;
+    for (QChar c : s) {
+        if (IsDigit(c))
+            digits.append(c);
+    }
+    return digits;
+}
+
+// The digits read as a decimal number divided by 10^scale. Read through the decimal text so that
+// neither the number nor the power of ten can overflow, however long the text is.
+double ScaledDigits(const QString& digits, qsizetype scale)
+{
+    return QStringLiteral("%1e-%2").arg(digits).arg(scale).toDouble();
+}
+
+// An optional leading minus sign and decimal digits; wider than 32 bits where the text is.
+double IntegerValue(const QString& s)
+{
+    const bool negative = s.startsWith(u'-');
+    const QString digits = negative ? s.mid(1) : s;
+    if (digits.isEmpty() || Digits(digits).size() != digits.size())
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    const double value = ScaledDigits(digits, 0);
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double ParseNumberText(const QString& text)
+{
+    const QString s = Normalised(text);
+    if (s.isEmpty() || !HoldsOnlyNumberCharacters(s))
+        return 0;
+    const qsizetype lastPoint = s.lastIndexOf(u'.') + 1; // 1-based, 0 when there is none
+    qsizetype firstNonZero = 0;
+    for (qsizetype i = 0; i < s.size() && firstNonZero == 0; ++i) {
+        if (s[i] >= u'1' && s[i] <= u'9')
+            firstNonZero = i + 1;
+    }
+    if (firstNonZero == 0)
+        return 0;
+    const QString digits = Digits(s);
+    const qsizetype scale = s.size() - lastPoint;
+    if (s.startsWith(u'-'))
+        return lastPoint == 0 ? IntegerValue(s) : -ScaledDigits(digits, scale);
+    // Without a point, a text that does not start with a non-zero digit is read as all fraction:
+    // "05" is 0.05.
+    if (lastPoint == 0 && firstNonZero == 1)
+        return IntegerValue(s);
+    return ScaledDigits(digits, scale);
+}
+
+QString TableNameFromFile(const QString& path)
+{
+    // '/' separates directories on this system as '\' and the drive colon do in the paths the
+    // export dialog wrote originally.
+    qsizetype start = 0;
+    for (qsizetype i = path.size(); i > 0; --i) {
+        const QChar c = path[i - 1];
+        if (c == u'\\' || c == u':' || c == u'/') {
+            start = i;
+            break;
+        }
+    }
+    const QString name = path.mid(start);
+    const qsizetype point = name.lastIndexOf(u'.');
+    return point < 0 ? name : name.left(point);
+}
+
+} // namespace archive

@@ -1,0 +1,98 @@
+#include "archive/number_text.h"
+#include "platform/rtl/exceptions.h"
+
+#include <gtest/gtest.h>
+
+using archive::ParseNumberText;
+using archive::TableNameFromFile;
+
+TEST(ParseNumberText, ReadsTheTextsOfTheInstallationAndTheOperator)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12,5", 12.5},
+        {"  1 000 ", 1000},
+        {"-0,25", -0.25},
+        {"12.", 12},
+        {".5", 0.5},
+        {"1.2.3", 12.3}, // only the last point counts, the digits of all parts are joined
+        {"05", 0.05},    // no point and no leading non-zero digit: all of it is fraction
+        {"0100", 0.01},
+        {"-05", -5},
+        {"10", 10},
+        {"-12", -12},
+        {"5-.5", 5.5},  // a later minus sign is ignored when the text holds a point
+        {"1.5-", 0.15}, // the fraction length counts every character after the point
+        {"-1.5", -1.5},
+        {"0", 0},
+        {"0.000", 0},
+        {"-", 0},
+        {".", 0},
+        {"", 0},
+        {"-0", 0},
+        {"1e5", 0},
+        {"+5", 0},
+        {"12a", 0},
+        {"1\t2", 0}, // a tab is not a blank
+        {"0,0000001", 1e-7},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ParseNumberText(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ParseNumberText, LongTextsDoNotOverflow)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2147483648", 2147483648.0},     // one past the 32-bit range
+        {"-99999999999", -99999999999.0}, // the integer conversion path
+        {"12345678901234567890", 12345678901234567890.0},
+        {"0.0000000001", 1e-10}, // ten characters after the point
+        {"1.23456789012345", 1.23456789012345},
+        {"-0.000000000025", -2.5e-11},
+        {"00000000000001", 1e-14}, // all fraction, fourteen places
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ParseNumberText(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(ParseNumberText, MisplacedMinusWithoutPointRaisesConversionError)
+{
+    const struct {
+        const char* text;
+        const char* shown; // the text as the conversion saw it, blanks dropped
+    } cases[] = {{"5-", "5-"}, {"--5", "--5"}, {"1-2", "1-2"}, {"-5-", "-5-"}, {" - - 5", "--5"}};
+    for (const auto& c : cases) {
+        try {
+            ParseNumberText(QString::fromUtf8(c.text));
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message().toStdString(),
+                      std::string("'") + c.shown + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(TableNameFromFile, TakesTheFileNameWithoutItsLastExtension)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\data\\Tip.dbf", "Tip"},
+        {"C:\\data\\Run.2003.dbf", "Run.2003"},
+        {"C:Tip.db", "Tip"},
+        {"D:\\out.dir\\Tip", "Tip"}, // a point in a directory is not an extension
+        {"Tip", "Tip"},
+        {"/home/operator/export/Run.dbf", "Run"},
+        {"C:\\data\\", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TableNameFromFile(QString::fromUtf8(c.path)), QString::fromUtf8(c.name))
+            << c.path;
+}

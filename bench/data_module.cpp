@@ -1,0 +1,178 @@
+#include "bench/data_module.h"
+
+#include "platform/db/db_registration.h"
+#include "platform/db/field.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/rtl/type_registry.h"
+
+#include <QFile>
+#include <cmath>
+
+// The resource of a static library is registered by name, outside any namespace.
+static QString DataModuleResource()
+{
+    Q_INIT_RESOURCE(data_module);
+    QFile file(QStringLiteral(":/bench/data_module.form"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(QStringLiteral("The resource data_module.form is missing"));
+    return QString::fromUtf8(file.readAll());
+}
+
+namespace bench {
+
+LT_BEGIN_CLASS(TDM, TDataModule)
+    LT_METHOD(DataModuleCreate)
+    LT_METHOD(DataModuleDestroy)
+    LT_METHOD(ADOTestBufCalcFields)
+    LT_METHOD(ADOTipStend1AfterScroll)
+LT_END_CLASS
+
+namespace {
+
+constexpr double DegreesPerRadian = 57.295779513082320877;
+constexpr int AllResync = 15;
+
+template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
+{
+    Member = dynamic_cast<T*>(Owner->FindComponent(QString::fromLatin1(Name)));
+    if (!Member)
+        throw EComponentError(
+            QStringLiteral("data_module.form: %1 is missing").arg(QString::fromLatin1(Name)));
+}
+
+void OpenResynced(TADODataSet* DataSet)
+{
+    DataSet->Open();
+    DataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), AllResync);
+}
+
+} // namespace
+
+uint8_t PhaseMask(TDataSet* DataSet)
+{
+    static const char* const phases[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
+                                         "PPhaseIA", "PPhaseIB", "PPhaseIC"};
+    uint8_t mask = 0xBF;
+    for (int bit = 0; bit < 6; ++bit)
+        if (DataSet->FieldByName(QString::fromLatin1(phases[bit]))->GetAsBoolean())
+            mask &= uint8_t(~(1u << bit));
+    return mask;
+}
+
+std::optional<double> PointAngle(double PKM, int PLC)
+{
+    if (PKM == 1)
+        return 0.0;
+    if (PKM == -1)
+        return 180.0;
+    if (PKM > 1 || PKM < -1)
+        return std::nullopt;
+    const double angle = std::acos(PKM) * DegreesPerRadian;
+    // Inductive and capacitive swap sides when the factor is negative.
+    const int direct = PKM >= 0 ? 1 : 2;
+    const int mirrored = PKM >= 0 ? 2 : 1;
+    if (PLC == direct)
+        return angle;
+    if (PLC == mirrored)
+        return 360 - angle;
+    return std::nullopt;
+}
+
+TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
+{
+    RegisterDbClasses();
+    LoadFromResource(DataModuleResource(), QStringLiteral("data_module.form"));
+}
+
+void TDM::AfterConstruction()
+{
+    FindComponents();
+    TDataModule::AfterConstruction();
+}
+
+TDM::~TDM()
+{
+    BeforeDestruction();
+}
+
+void TDM::FindComponents()
+{
+    Find(this, ADOConnection1, "ADOConnection1");
+    Find(this, ADOTipStend1, "ADOTipStend1");
+    Find(this, DSTipStend1, "DSTipStend1");
+    Find(this, ADOTest1, "ADOTest1");
+    Find(this, DSTest1, "DSTest1");
+    Find(this, ADOTestBuf, "ADOTestBuf");
+    Find(this, DSTestBuf, "DSTestBuf");
+    Find(this, ADOHand, "ADOHand");
+    Find(this, DSHand, "DSHand");
+    Find(this, ADOMeasure, "ADOMeasure");
+    Find(this, DSMeasure, "DSMeasure");
+    Find(this, ADOPositionCH, "ADOPositionCH");
+    Find(this, DSPositionCH, "DSPositionCH");
+    Find(this, ADOResult, "ADOResult");
+    Find(this, ADOQuery1, "ADOQuery1");
+    Find(this, ADOCommand1, "ADOCommand1");
+}
+
+void TDM::DataModuleCreate(TObject* /*Sender*/)
+{
+    try {
+        OpenResynced(ADOTipStend1);
+        ADOTipStend1->SetSort(QStringLiteral("PTip ASC"));
+        OpenResynced(ADOTest1);
+        OpenResynced(ADOHand);
+    } catch (const Exception& E) {
+        MessageDlg(QStringLiteral("You have lost data due to ") + E.Message(), mtError, {mbOK});
+        if (Application)
+            Application->Terminate();
+    }
+}
+
+void TDM::DataModuleDestroy(TObject* /*Sender*/)
+{
+    ADOTipStend1->Close();
+    ADOTest1->Close();
+    ADOMeasure->Close();
+    ADOPositionCH->Close();
+    ADOResult->Close();
+    ADOTestBuf->Close();
+    ADOHand->Close();
+}
+
+void TDM::SetNominalValues(double Unom, double Inom)
+{
+    FUnom = Unom;
+    FInom = Inom;
+}
+
+void TDM::ADOTestBufCalcFields(TDataSet* DataSet)
+{
+    TField* percentU = DataSet->FieldByName(QStringLiteral("PPersentU"));
+    TField* percentI = DataSet->FieldByName(QStringLiteral("PPersentI"));
+    TField* factor = DataSet->FieldByName(QStringLiteral("PKM"));
+    if (FUnom && !percentU->IsNull())
+        DataSet->FieldByName(QStringLiteral("PU"))
+            ->SetAsFloat(percentU->GetAsFloat() * *FUnom / 100);
+    if (FInom && !percentI->IsNull())
+        DataSet->FieldByName(QStringLiteral("PI"))
+            ->SetAsFloat(*FInom * percentI->GetAsFloat() / 100);
+    if (factor->IsNull())
+        return;
+    const std::optional<double> angle = PointAngle(
+        factor->GetAsFloat(), DataSet->FieldByName(QStringLiteral("PLC"))->GetAsInteger());
+    if (angle)
+        DataSet->FieldByName(QStringLiteral("PAngle"))->SetAsFloat(*angle);
+}
+
+void TDM::ADOTipStend1AfterScroll(TDataSet* DataSet)
+{
+    if (!OnTypePage)
+        return;
+    const int instrument = DataSet->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger();
+    if (instrument == 1 || instrument == 2)
+        OnTypePage(instrument - 1);
+}
+
+} // namespace bench

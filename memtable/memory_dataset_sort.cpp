@@ -1,0 +1,113 @@
+// TRxMemoryData: ordering the records by a list of fields.
+#include "memtable/memory_dataset.h"
+
+#include "memtable/memory_record.h"
+#include "platform/db/db_consts.h"
+#include "platform/db/db_error.h"
+
+#include <algorithm>
+
+namespace {
+QString KindName(TFieldKind Kind)
+{
+    switch (Kind) {
+    case fkData:
+        return QStringLiteral("Data");
+    case fkCalculated:
+        return QStringLiteral("Calculated");
+    case fkLookup:
+        return QStringLiteral("Lookup");
+    case fkInternalCalc:
+        return QStringLiteral("InternalCalc");
+    case fkAggregate:
+        return QStringLiteral("Aggregate");
+    }
+    return QString();
+}
+} // namespace
+
+QList<TField*> TRxMemoryData::BuildSortFieldList(const QString& FieldNames) const
+{
+    QList<TField*> fields;
+    int pos = 0;
+    while (pos < FieldNames.size()) {
+        TField* field = FieldByName(ExtractFieldName(FieldNames, pos));
+        if (field->GetFieldKind() != fkData)
+            DatabaseErrorFmt(SFieldTypeMismatch, {field->GetDisplayName(), KindName(fkData),
+                                                  KindName(field->GetFieldKind())});
+        if (!IsStoredType(field->GetDataType()))
+            DatabaseErrorFmt(SFieldTypeMismatch, {field->GetDisplayName(), QStringLiteral("Stored"),
+                                                  FieldTypeName(field->GetDataType())});
+        fields.append(field);
+    }
+    return fields;
+}
+
+bool TRxMemoryData::GetIsIndexField(TField* Field)
+{
+    return FSortFieldList.contains(Field);
+}
+
+void TRxMemoryData::SortByFields(const QString& FieldNames, bool CaseInsensitive, bool Descending)
+{
+    // Resolved before anything changes, so a bad name leaves the previous sort in force.
+    FSortFieldList = BuildSortFieldList(FieldNames);
+    FSortCaseInsensitive = CaseInsensitive;
+    FSortDescending = Descending;
+    try {
+        SortRecords();
+    } catch (...) {
+        FSortFieldList.clear();
+        throw;
+    }
+}
+
+int TRxMemoryData::CompareRecords(const TMemoryRecord* A, const TMemoryRecord* B)
+{
+    int sign = FSortDescending ? -1 : 1;
+    for (TField* field : FSortFieldList) {
+        int slot = FieldSlot(field);
+        if (slot < 0)
+            continue;
+        bool hasA = FLayout.HasValue(A->DataBlock(), slot);
+        bool hasB = FLayout.HasValue(B->DataBlock(), slot);
+        int result = hasA && hasB ? FLayout.Compare(A->DataBlock(), B->DataBlock(), slot,
+                                                    FSortCaseInsensitive)
+                                  : int(hasA) - int(hasB);
+        if (result != 0)
+            return sign * result;
+    }
+    return sign * ((A->GetId() > B->GetId()) - (A->GetId() < B->GetId()));
+}
+
+void TRxMemoryData::SortRecords()
+{
+    if (!GetActive() || FRecordList.empty())
+        return;
+    // Reordering under a pending edit would drop it.
+    CheckBrowseMode();
+    UpdateCursorPos();
+    int32_t current = FCurrentIndex >= 0 && FCurrentIndex < RecordListCount()
+                          ? RecordAt(FCurrentIndex)->GetId()
+                          : INT32_MIN;
+    // The order is total (ties fall back on the identifier), so any correct sort gives the same
+    // result. The list is rebuilt only once the order is known: a failure leaves it as it was.
+    struct Entry {
+        TMemoryRecord* Record;
+        int Index;
+    };
+    std::vector<Entry> order(FRecordList.size());
+    for (int i = 0; i < RecordListCount(); ++i)
+        order[i] = {RecordAt(i), i};
+    std::sort(order.begin(), order.end(), [this](const Entry& A, const Entry& B) {
+        return CompareRecords(A.Record, B.Record) < 0;
+    });
+    std::vector<std::unique_ptr<TMemoryRecord>> sorted;
+    sorted.reserve(order.size());
+    for (const Entry& entry : order)
+        sorted.push_back(std::move(FRecordList[entry.Index]));
+    FRecordList.swap(sorted);
+    if (current != INT32_MIN)
+        FCurrentIndex = FindRecordById(current);
+    Resync({});
+}

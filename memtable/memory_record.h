@@ -1,0 +1,37 @@
+#pragma once
+// TMemoryRecord: one record of an in-memory dataset. It holds the stored field values (its data
+// block) and the bytes of its blob fields; the dataset's record list owns it.
+#include "memtable/data_block_layout.h"
+#include "platform/rtl/persistent.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+
+class TRxMemoryData;
+
+class TMemoryRecord : public TPersistent {
+    LT_DECLARE_CLASS(TMemoryRecord)
+public:
+    TMemoryRecord(TRxMemoryData* OwnerDataSet, int32_t Id, TDataBlock DataBlock,
+                  int BlobFieldCount);
+
+    TRxMemoryData* GetOwnerDataSet() const { return FOwnerDataSet; }
+    // Unique within the dataset, increasing in creation order; sorting never changes it.
+    int32_t GetId() const { return FId; }
+    // The record's position in its dataset; writing moves it there.
+    int GetIndex() const;
+    void SetIndex(int Value);
+
+    TDataBlock& DataBlock() { return FDataBlock; }
+    const TDataBlock& DataBlock() const { return FDataBlock; }
+    // One byte string per blob field, by the field's blob number.
+    QByteArray& BlobValue(int Index) { return FBlobValues[Index]; }
+    const QByteArray& BlobValue(int Index) const { return FBlobValues[Index]; }
+
+private:
+    TRxMemoryData* FOwnerDataSet;
+    int32_t FId;
+    TDataBlock FDataBlock;
+    std::unique_ptr<QByteArray[]> FBlobValues;
+};

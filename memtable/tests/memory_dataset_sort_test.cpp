@@ -1,0 +1,171 @@
+#include "memory_dataset_fixture.h"
+
+namespace {
+
+// Rows of a protocol: a point number (or none) and a name; the name tells the creation order.
+class SortTest : public MemoryDataTest {
+protected:
+    TRxMemoryData* MakeRows(std::initializer_list<std::pair<int, const char*>> Rows)
+    {
+        TRxMemoryData* data = NewDataSet();
+        AddField<TIntegerField>(data, QStringLiteral("NumPoint"));
+        AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+        data->Open();
+        for (auto [num, name] : Rows)
+            AppendRecord(data, {num < 0 ? Variant::Null() : Variant(num), Variant(name)});
+        return data;
+    }
+};
+
+TEST_F(SortTest, SortOrdersByTheFieldsWithNullsFirstAndTiesInCreationOrder)
+{
+    struct Case {
+        const char* name;
+        const char* fields;
+        bool caseInsensitive;
+        bool descending;
+        QStringList order;
+    };
+    // -1: no point number.
+    const auto rows = {std::pair{3, "c"}, {-1, "x"}, {1, "a1"}, {2, "b"}, {1, "a2"}, {-1, "y"}};
+    const Case cases[] = {
+        {"ascending", "NumPoint", false, false, {"x", "y", "a1", "a2", "b", "c"}},
+        {"descending", "NumPoint", false, true, {"c", "b", "a2", "a1", "y", "x"}},
+        {"two fields", "NumPoint;NAME", false, true, {"c", "b", "a2", "a1", "y", "x"}},
+        {"no fields", "", false, false, {"c", "x", "a1", "b", "a2", "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRxMemoryData* data = MakeRows(rows);
+        data->SortByFields(QString::fromLatin1(c.fields), c.caseInsensitive, c.descending);
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), c.order);
+        data->Free();
+    }
+}
+
+TEST_F(SortTest, TextSortFollowsTheRussianCollationWithOrWithoutCase)
+{
+    struct Case {
+        TFieldType type;
+        bool caseInsensitive;
+        QStringList order;
+    };
+    // Created in this order; texts equal but for case stay in it unless case counts. Ё sorts as
+    // Е, Cyrillic before Latin.
+    const QStringList names = {"яблоко", "Ёлка", "ель", "Арбуз", "ёлка", "apple", "Ель"};
+    const Case cases[] = {
+        {ftString, true, {"Арбуз", "Ёлка", "ёлка", "ель", "Ель", "яблоко", "apple"}},
+        {ftWideString, true, {"Арбуз", "Ёлка", "ёлка", "ель", "Ель", "яблоко", "apple"}},
+        {ftFixedChar, true, {"Арбуз", "Ёлка", "ёлка", "ель", "Ель", "яблоко", "apple"}},
+        {ftString, false, {"Арбуз", "ёлка", "Ёлка", "ель", "Ель", "яблоко", "apple"}},
+        {ftWideString, false, {"Арбуз", "ёлка", "Ёлка", "ель", "Ель", "яблоко", "apple"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FieldTypeName(c.type).toStdString() + (c.caseInsensitive ? " ci" : " cs"));
+        TRxMemoryData* data = NewDataSet();
+        TStringField* field = c.type == ftWideString
+                                  ? AddField<TWideStringField>(data, QStringLiteral("NAME"), 20)
+                                  : AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+        field->SetFixedChar(c.type == ftFixedChar);
+        data->Open();
+        for (const QString& name : names)
+            AppendRecord(data, {Variant(name)});
+        data->SortByFields(QStringLiteral("NAME"), c.caseInsensitive);
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), c.order);
+        data->Free();
+    }
+}
+
+TEST_F(SortTest, FieldsThatDoNotCompareLeaveTheCreationOrder)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* bcd = AddField<TBCDField>(data, QStringLiteral("AMOUNT"));
+    TField* any = AddField<TVariantField>(data, QStringLiteral("ANY"));
+    TField* name = AddField<TStringField>(data, QStringLiteral("NAME"), 5);
+    data->Open();
+    for (int i : {3, 1, 2}) {
+        data->Append();
+        bcd->SetAsFloat(i);
+        any->SetValue(Variant(i));
+        name->SetAsString(QString::number(i));
+        data->Post();
+    }
+    for (const char* fields : {"AMOUNT", "ANY"}) {
+        data->SortByFields(QString::fromLatin1(fields));
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"3", "1", "2"})) << fields;
+    }
+}
+
+TEST_F(SortTest, TheCurrentRecordStaysCurrent)
+{
+    TRxMemoryData* data = MakeRows({{3, "c"}, {1, "a"}, {2, "b"}});
+    data->First();
+    data->SortByFields(QStringLiteral("NumPoint"));
+    EXPECT_EQ(Current(data), "c");
+    EXPECT_EQ(data->GetRecNo(), 3);
+    data->Edit();
+    data->FieldByName("NumPoint")->SetAsInteger(0);
+    data->SortByFields(QStringLiteral("NumPoint"));
+    EXPECT_EQ(data->GetState(), dsBrowse) << "the pending edit was posted first";
+    EXPECT_EQ(Current(data), "c");
+    EXPECT_EQ(data->GetRecNo(), 1);
+}
+
+TEST_F(SortTest, SortFieldsAreIndexFieldsUntilTheDatasetCloses)
+{
+    TRxMemoryData* data = MakeRows({{2, "b"}, {1, "a"}});
+    TField* num = data->FieldByName("NumPoint");
+    TField* name = data->FieldByName("NAME");
+    EXPECT_FALSE(num->IsIndexField());
+    data->SortByFields(QStringLiteral("NumPoint"));
+    EXPECT_TRUE(num->IsIndexField());
+    EXPECT_FALSE(name->IsIndexField());
+    data->Close();
+    data->Open();
+    EXPECT_FALSE(num->IsIndexField());
+}
+
+TEST_F(SortTest, ABadFieldNameChangesNeitherTheOrderNorTheIndexFields)
+{
+    TRxMemoryData* data = NewDataSet();
+    AddField<TIntegerField>(data, QStringLiteral("NumPoint"));
+    AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+    AddField<TIntegerField>(data, QStringLiteral("CALC"))->SetFieldKind(fkCalculated);
+    AddField<TMemoField>(data, QStringLiteral("MEMO"));
+    data->Open();
+    AppendRecord(data, {Variant(2), Variant("b")});
+    AppendRecord(data, {Variant(1), Variant("a")});
+    data->SortByFields(QStringLiteral("NAME"));
+    TField* name = data->FieldByName("NAME");
+    struct Case {
+        const char* fields;
+        QString error;
+    };
+    const Case cases[] = {
+        {"NumPoint;MISSING", "Field 'MISSING' not found"},
+        {"NumPoint;CALC", "Type mismatch for field 'CALC', expecting: Data actual: Calculated"},
+        {"NumPoint;MEMO", "Type mismatch for field 'MEMO', expecting: Stored actual: Memo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        EXPECT_EQ(DatabaseErrorOf([&] { data->SortByFields(QString::fromLatin1(c.fields)); }),
+                  c.error);
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"a", "b"}));
+        EXPECT_TRUE(name->IsIndexField());
+        EXPECT_FALSE(data->FieldByName("NumPoint")->IsIndexField());
+    }
+}
+
+TEST_F(SortTest, SortingAnEmptyOrClosedDatasetDoesNothing)
+{
+    TRxMemoryData* data = MakeRows({});
+    data->SortByFields(QStringLiteral("NumPoint"));
+    EXPECT_TRUE(data->IsEmpty());
+    data->Close();
+    data->SortByFields(QStringLiteral("NumPoint"));
+    EXPECT_FALSE(data->GetActive());
+    EXPECT_EQ(DatabaseErrorOf([&] { data->SortByFields(QStringLiteral("NOPE")); }),
+              "Field 'NOPE' not found");
+}
+
+} // namespace

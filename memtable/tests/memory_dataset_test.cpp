@@ -1,0 +1,429 @@
+#include "memory_dataset_fixture.h"
+
+#include "platform/db/data_link.h"
+#include "platform/rtl/type_registry.h"
+
+#include <cstring>
+
+namespace {
+
+int32_t IdOf(const TBookmark& Bookmark)
+{
+    int32_t id = 0;
+    EXPECT_EQ(Bookmark.size(), 4);
+    std::memcpy(&id, Bookmark.constData(), sizeof(id));
+    return id;
+}
+
+TEST_F(MemoryDataTest, NewOpenDatasetIsEmpty)
+{
+    TRxMemoryData* data = MakeNames({});
+    EXPECT_EQ(data->GetRecNo(), 0);
+    EXPECT_EQ(data->GetRecordCount(), 0);
+    EXPECT_TRUE(data->IsEmpty());
+    data->First();
+    EXPECT_TRUE(data->GetBof());
+    EXPECT_TRUE(data->GetEof());
+    EXPECT_TRUE(data->FieldByName("NAME")->IsNull());
+}
+
+TEST_F(MemoryDataTest, InsertPutsTheRecordAtTheCursorAndAppendAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        int recNo; // 0: start from an empty dataset
+        bool append;
+        QStringList names;
+        int recNoAfter;
+    };
+    const Case cases[] = {
+        {"insert at 3", 3, false, {"A", "B", "X", "C", "D"}, 3},
+        {"insert at 1", 1, false, {"X", "A", "B", "C", "D"}, 1},
+        {"insert at 4", 4, false, {"A", "B", "C", "X", "D"}, 4},
+        {"append", 2, true, {"A", "B", "C", "D", "X"}, 5},
+        {"insert into empty", 0, false, {"X"}, 1},
+        {"append to empty", 0, true, {"X"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRxMemoryData* data = c.recNo == 0 ? MakeNames({}) : MakeNames({"A", "B", "C", "D"});
+        data->SetRecNo(c.recNo);
+        c.append ? data->Append() : data->Insert();
+        data->FieldByName("NAME")->SetAsString(QStringLiteral("X"));
+        data->Post();
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), c.names);
+        EXPECT_EQ(Current(data), "X");
+        EXPECT_EQ(data->GetRecNo(), c.recNoAfter);
+        data->Free();
+    }
+}
+
+TEST_F(MemoryDataTest, AutoIncrementGoesOnAfterClearRecordsAndRestartsAfterReopen)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* id = AddField<TAutoIncField>(data, QStringLiteral("ID"));
+    AddField<TStringField>(data, QStringLiteral("NAME"), 10);
+    data->Open();
+    enum Step { Add, Clear, Reopen };
+    struct Case {
+        Step step;
+        int expected; // the value the record added by this step gets
+    };
+    const Case steps[] = {{Add, 1}, {Add, 2}, {Clear, 3}, {Add, 4}, {Reopen, 1}, {Add, 2}};
+    for (const Case& c : steps) {
+        SCOPED_TRACE(c.expected);
+        if (c.step == Clear)
+            data->ClearRecords();
+        if (c.step == Reopen) {
+            data->Close();
+            data->Open();
+        }
+        data->Insert();
+        EXPECT_TRUE(id->IsNull());
+        data->Post();
+        EXPECT_EQ(id->GetAsInteger(), c.expected);
+    }
+}
+
+TEST_F(MemoryDataTest, RecordIdentifiersRestartWhenTheListEmpties)
+{
+    const int32_t first = INT32_MIN + 1;
+    TRxMemoryData* data = MakeNames({"A", "B"});
+    data->First();
+    EXPECT_EQ(IdOf(data->GetBookmark()), first);
+    data->Last();
+    EXPECT_EQ(IdOf(data->GetBookmark()), first + 1);
+
+    data->Delete();
+    data->Delete();
+    AppendRecord(data, {Variant("C")});
+    EXPECT_EQ(IdOf(data->GetBookmark()), first) << "after deleting every record";
+
+    AppendRecord(data, {Variant("D")});
+    data->ClearRecords();
+    EXPECT_TRUE(data->IsEmpty());
+    AppendRecord(data, {Variant("E")});
+    EXPECT_EQ(IdOf(data->GetBookmark()), first) << "after ClearRecords";
+}
+
+TEST_F(MemoryDataTest, BookmarkOfADeletedRecordIsValidButLeadsNowhere)
+{
+    TRxMemoryData* data = MakeNames({"A", "B", "C"});
+    data->SetRecNo(2);
+    TBookmark deleted = data->GetBookmark();
+    data->Delete();
+    EXPECT_EQ(Current(data), "C");
+    EXPECT_TRUE(data->BookmarkValid(deleted));
+    data->First();
+    data->GotoBookmark(deleted);
+    EXPECT_EQ(Current(data), "A");
+
+    struct Case {
+        const char* name;
+        TBookmark bookmark;
+        bool valid;
+    };
+    const int32_t none = INT32_MIN;
+    const int32_t future = INT32_MIN + 4;
+    const Case cases[] = {
+        {"empty", TBookmark(), false},
+        {"no record", TBookmark(reinterpret_cast<const char*>(&none), 4), false},
+        {"not created yet", TBookmark(reinterpret_cast<const char*>(&future), 4), false},
+        {"wrong size", TBookmark("abc"), false},
+        {"deleted", deleted, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(data->BookmarkValid(c.bookmark), c.valid) << c.name;
+    data->Close();
+    EXPECT_FALSE(data->BookmarkValid(deleted)) << "closed";
+}
+
+TEST_F(MemoryDataTest, BookmarksCompareByCreationNotByPosition)
+{
+    TRxMemoryData* data = MakeNames({"A", "B"});
+    data->First();
+    TBookmark a = data->GetBookmark();
+    data->Next();
+    TBookmark b = data->GetBookmark();
+    data->SortByFields(QStringLiteral("NAME"), false, true);
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"B", "A"}));
+    EXPECT_EQ(data->CompareBookmarks(a, b), -1);
+    EXPECT_EQ(data->CompareBookmarks(b, a), 1);
+    EXPECT_EQ(data->CompareBookmarks(a, a), 0);
+    EXPECT_EQ(data->CompareBookmarks(a, TBookmark()), 1);
+    EXPECT_EQ(data->CompareBookmarks(TBookmark(), a), -1);
+    EXPECT_EQ(data->CompareBookmarks(TBookmark(), TBookmark()), 0);
+}
+
+TEST_F(MemoryDataTest, FilterThatRejectsEverythingLeavesTheDatasetEmptyButCounted)
+{
+    TRxMemoryData* data = MakeNames({"A", "B", "C"});
+    data->SetOnFilterRecord([](TDataSet*, bool& Accept) { Accept = false; });
+    data->SetFiltered(true);
+    EXPECT_TRUE(data->IsEmpty());
+    EXPECT_TRUE(data->GetBof());
+    EXPECT_TRUE(data->GetEof());
+    EXPECT_EQ(data->GetRecordCount(), 3);
+    EXPECT_FALSE(data->IsSequenced());
+    EXPECT_FALSE(data->Locate(QStringLiteral("NAME"), Variant("A"), {}));
+    data->Last();
+    EXPECT_TRUE(data->IsEmpty());
+    data->SetFiltered(false);
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"A", "B", "C"}));
+}
+
+TEST_F(MemoryDataTest, FilterShowsOnlyAcceptedRecordsAndDeleteStepsBackToOne)
+{
+    TRxMemoryData* data = MakeNames({"A", "b", "C", "d", "E"});
+    data->SetFiltered(true);
+    data->SetOnFilterRecord([](TDataSet* DataSet, bool& Accept) {
+        QString name = DataSet->FieldByName("NAME")->GetAsString();
+        Accept = name == name.toUpper();
+    });
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"A", "C", "E"}));
+    data->Last();
+    data->Delete();
+    EXPECT_EQ(Current(data), "C");
+    data->SetFiltered(false);
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"A", "b", "C", "d"}));
+}
+
+// Records the exceptions the dataset hands to the application.
+class TRecordingMemoryData : public TRxMemoryData {
+public:
+    using TRxMemoryData::TRxMemoryData;
+    QStringList Handled;
+
+protected:
+    void InternalHandleException() override
+    {
+        try {
+            throw;
+        } catch (const Exception& E) {
+            Handled.append(E.Message());
+        }
+    }
+};
+
+TEST_F(MemoryDataTest, FilterErrorGoesToTheApplicationAndTheVerdictSoFarCounts)
+{
+    auto* data = new TRecordingMemoryData(&Owner);
+    AddField<TStringField>(data, QStringLiteral("NAME"), 10);
+    data->Open();
+    for (const char* name : {"keep", "drop", "fail"})
+        AppendRecord(data, {Variant(name)});
+    data->SetOnFilterRecord([](TDataSet* DataSet, bool& Accept) {
+        QString name = DataSet->FieldByName("NAME")->GetAsString();
+        Accept = name != "drop";
+        if (name != "keep")
+            throw Exception(QStringLiteral("bad ") + name);
+    });
+    data->SetFiltered(true);
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"keep", "fail"}));
+    EXPECT_TRUE(data->Handled.contains("bad drop"));
+    EXPECT_TRUE(data->Handled.contains("bad fail"));
+}
+
+TEST_F(MemoryDataTest, WritingOutsideEditingOrIntoReadOnlyFieldsFailsAndChangesNothing)
+{
+    TRxMemoryData* data = MakeNames({"A"});
+    TField* num = data->FieldByName("NUM");
+    num->SetDisplayLabel(QStringLiteral("Номер"));
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        QString error;
+    };
+    const Case cases[] = {
+        {"browse", [&] { data->FieldByName("NAME")->SetAsString("Z"); },
+         "Dataset not in edit or insert mode"},
+        {"read-only",
+         [&] {
+             num->SetReadOnly(true);
+             data->Edit();
+             num->SetAsInteger(7);
+         },
+         "Field 'Номер' cannot be modified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DatabaseErrorOf(c.action), c.error);
+        data->Cancel();
+        EXPECT_EQ(Current(data), "A");
+        EXPECT_EQ(num->GetAsInteger(), 1);
+    }
+}
+
+TEST_F(MemoryDataTest, OpeningWithADataFieldOfAnUnsupportedTypeFails)
+{
+    TRxMemoryData* data = NewDataSet();
+    AddField<TStringField>(data, QStringLiteral("NAME"), 10);
+    TField* odd = AddField<TField>(data, QStringLiteral("ODD"));
+    odd->SetDisplayLabel(QStringLiteral("Odd one"));
+    EXPECT_EQ(DatabaseErrorOf([&] { data->Open(); }), "Field 'Odd one' is of an unknown type");
+    EXPECT_FALSE(data->GetActive());
+}
+
+TEST_F(MemoryDataTest, StringsReadEmptyAsNullAndAreCutToTheirSize)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* code = AddField<TStringField>(data, QStringLiteral("CODE"), 3);
+    TField* wide = AddField<TWideStringField>(data, QStringLiteral("WIDE"), 4);
+    data->Open();
+    AppendRecord(data, {Variant(QString()), Variant(QStringLiteral("Длинный"))});
+    EXPECT_TRUE(code->IsNull());
+    EXPECT_EQ(wide->GetAsString(), "Длин");
+    data->Edit();
+    code->SetAsString(QStringLiteral("abcdef"));
+    data->Post();
+    EXPECT_EQ(code->GetAsString(), "abc");
+}
+
+TEST_F(MemoryDataTest, EveryStoredTypeKeepsItsValue)
+{
+    struct Case {
+        const char* name;
+        TField* field;
+        Variant value;
+    };
+    TRxMemoryData* data = NewDataSet();
+    QByteArray guid = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+    const Case cases[] = {
+        {"smallint", AddField<TSmallintField>(data, "F1"), Variant(-1234)},
+        {"integer", AddField<TIntegerField>(data, "F2"), Variant(123456789)},
+        {"word", AddField<TWordField>(data, "F3"), Variant(65535)},
+        {"largeint", AddField<TLargeintField>(data, "F4"), Variant(qint64(1) << 40)},
+        {"float", AddField<TFloatField>(data, "F5"), Variant(3.25)},
+        {"currency", AddField<TCurrencyField>(data, "F6"), Variant(12.5)},
+        {"bcd", AddField<TBCDField>(data, "F7"), Variant(Currency::FromDouble(7.1234))},
+        {"boolean", AddField<TBooleanField>(data, "F8"), Variant(true)},
+        {"date", AddField<TDateField>(data, "F9"), Variant::FromDateTime(45000)},
+        {"time", AddField<TTimeField>(data, "F10"), Variant::FromDateTime(0.5)},
+        {"datetime", AddField<TDateTimeField>(data, "F11"), Variant::FromDateTime(45000.25)},
+        {"bytes", AddField<TBytesField>(data, "F12", 3), Variant(QByteArray("\1\2\3"))},
+        {"varbytes", AddField<TVarBytesField>(data, "F13", 8), Variant(QByteArray("\0ab", 3))},
+        {"widestring", AddField<TWideStringField>(data, "F14", 5), Variant(QStringLiteral("Ёжик"))},
+        {"guid", AddField<TGuidField>(data, "F15"), Variant(QString::fromLatin1(guid))},
+        {"variant", AddField<TVariantField>(data, "F16"), Variant(QStringLiteral("any"))},
+        {"string of no size", AddField<TStringField>(data, "F17"), Variant(QString(300, 'x'))},
+    };
+    data->GetFields()->Fields(16)->SetSize(0);
+    data->Open();
+    data->Append();
+    for (const Case& c : cases)
+        c.field->SetValue(c.value);
+    data->Post();
+    AppendRecord(data, {});
+    data->First();
+    for (const Case& c : cases) {
+        EXPECT_EQ(VarCompareValue(c.field->GetValue(), c.value), vrEqual) << c.name;
+        EXPECT_EQ(c.field->GetValue().VarType(), c.value.VarType()) << c.name;
+    }
+    data->Next();
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.field->IsNull()) << c.name;
+}
+
+TEST_F(MemoryDataTest, DeletingTheLastRecordMakesTheNewLastOneCurrent)
+{
+    TRxMemoryData* data = MakeNames({"A", "B", "C"});
+    data->Last();
+    data->Delete();
+    EXPECT_EQ(Current(data), "B");
+    EXPECT_EQ(data->GetRecNo(), 2);
+    data->First();
+    data->Delete();
+    EXPECT_EQ(Current(data), "B");
+    data->Delete();
+    EXPECT_TRUE(data->IsEmpty());
+}
+
+TEST_F(MemoryDataTest, RecNoAndLongMovesGoStraightToTheRecord)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* num = AddField<TIntegerField>(data, QStringLiteral("NUM"));
+    data->Open();
+    for (int i = 1; i <= 1000; ++i)
+        AppendRecord(data, {Variant(i)});
+    data->SetRecNo(500);
+    EXPECT_EQ(num->GetAsInteger(), 500);
+    EXPECT_EQ(data->MoveBy(-300), -300);
+    EXPECT_EQ(num->GetAsInteger(), 200);
+    EXPECT_EQ(data->GetRecNo(), 200);
+    EXPECT_EQ(data->MoveBy(5000), 800);
+    EXPECT_TRUE(data->GetEof());
+    data->SetRecNo(0);
+    data->SetRecNo(1001);
+    EXPECT_EQ(data->GetRecNo(), 1000) << "numbers outside the records are ignored";
+}
+
+TEST_F(MemoryDataTest, CalculatedAndLookupFieldsFollowTheRecord)
+{
+    TRxMemoryData* places = MakeNames({"Москва", "Тверь"});
+    TRxMemoryData* data = NewDataSet();
+    AddField<TIntegerField>(data, QStringLiteral("PLACE"));
+    TField* count = AddField<TIntegerField>(data, QStringLiteral("COUNT"));
+    TField* twice = AddField<TIntegerField>(data, QStringLiteral("TWICE"));
+    twice->SetFieldKind(fkCalculated);
+    TField* city = AddField<TStringField>(data, QStringLiteral("CITY"), 20);
+    city->SetFieldKind(fkLookup);
+    city->SetLookupDataSet(places);
+    city->SetKeyFields(QStringLiteral("PLACE"));
+    city->SetLookupKeyFields(QStringLiteral("NUM"));
+    city->SetLookupResultField(QStringLiteral("NAME"));
+    data->SetOnCalcFields([count, twice](TDataSet*) {
+        if (!count->IsNull())
+            twice->SetAsInteger(2 * count->GetAsInteger());
+    });
+    data->Open();
+    AppendRecord(data, {Variant(2), Variant(21)});
+    AppendRecord(data, {Variant(1), Variant(5)});
+    EXPECT_EQ(Column(data, QStringLiteral("CITY")), QStringList({"Тверь", "Москва"}));
+    EXPECT_EQ(Column(data, QStringLiteral("TWICE")), QStringList({"42", "10"}));
+    data->Edit();
+    count->SetAsInteger(8);
+    EXPECT_EQ(twice->GetAsInteger(), 16) << "recalculated while editing";
+    data->FieldByName("PLACE")->SetAsInteger(2);
+    EXPECT_EQ(city->GetAsString(), "Тверь");
+    data->Post();
+    EXPECT_EQ(twice->GetAsInteger(), 16);
+}
+
+TEST_F(MemoryDataTest, DetailFollowsItsMasterThroughAMasterLink)
+{
+    TRxMemoryData* master = MakeNames({"A", "B"});
+    TRxMemoryData* detail = NewDataSet();
+    TField* owner = AddField<TIntegerField>(detail, QStringLiteral("OWNER"));
+    AddField<TStringField>(detail, QStringLiteral("ITEM"), 10);
+    detail->Open();
+    for (auto [num, item] : {std::pair{1, "a1"}, {2, "b1"}, {1, "a2"}})
+        AppendRecord(detail, {Variant(num), Variant(item)});
+
+    auto* source = new TDataSource(&Owner);
+    source->SetDataSet(master);
+    TMasterDataLink link(detail);
+    link.SetDataSource(source);
+    link.SetFieldNames(QStringLiteral("NUM"));
+    link.SetOnMasterChange([detail](TObject*) { detail->First(); });
+    detail->SetOnFilterRecord([&link, owner](TDataSet*, bool& Accept) {
+        Accept = !link.GetFields().isEmpty() &&
+                 owner->GetAsInteger() == link.GetFields().first()->GetAsInteger();
+    });
+    detail->SetFiltered(true);
+
+    master->First();
+    EXPECT_EQ(Column(detail, QStringLiteral("ITEM")), QStringList({"a1", "a2"}));
+    master->Next();
+    EXPECT_EQ(Current(detail, "ITEM"), "b1") << "the detail moved with its master";
+    EXPECT_EQ(Column(detail, QStringLiteral("ITEM")), QStringList({"b1"}));
+}
+
+TEST_F(MemoryDataTest, CapacityIsAPublishedPropertyThatReservesRoom)
+{
+    TRxMemoryData* data = NewDataSet();
+    SetPropValue(data, QStringLiteral("Capacity"), Variant(100));
+    EXPECT_GE(GetPropValue(data, QStringLiteral("Capacity")).AsInteger(), 100);
+    EXPECT_TRUE(GetPropInfo(data, QStringLiteral("Filtered")));
+}
+
+} // namespace

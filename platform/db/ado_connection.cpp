@@ -1,0 +1,262 @@
+#include "platform/db/ado_connection.h"
+
+#include "platform/db/ado_dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/sqlite_statement.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/type_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+LT_BEGIN_CLASS(TADOConnection, TComponent)
+    LT_PROPERTY(ConnectionString, GetConnectionString, SetConnectionString)
+    LT_PROPERTY_DEFAULT(LoginPrompt, GetLoginPrompt, SetLoginPrompt, true)
+    LT_PROPERTY_DEFAULT(Connected, GetConnected, SetConnected, false)
+LT_END_CLASS
+
+QList<QPair<QString, QString>> ParseConnectionString(const QString& ConnectionString)
+{
+    QList<QPair<QString, QString>> pairs;
+    qsizetype pos = 0;
+    const qsizetype size = ConnectionString.size();
+    while (pos < size) {
+        qsizetype equals = ConnectionString.indexOf(u'=', pos);
+        qsizetype semicolon = ConnectionString.indexOf(u';', pos);
+        if (semicolon >= 0 && (equals < 0 || semicolon < equals)) {
+            if (!ConnectionString.mid(pos, semicolon - pos).trimmed().isEmpty())
+                DatabaseError(QStringLiteral("The connection string entry \"%1\" has no '='")
+                                  .arg(ConnectionString.mid(pos, semicolon - pos).trimmed()));
+            pos = semicolon + 1;
+            continue;
+        }
+        if (equals < 0) {
+            if (!ConnectionString.mid(pos).trimmed().isEmpty())
+                DatabaseError(QStringLiteral("The connection string entry \"%1\" has no '='")
+                                  .arg(ConnectionString.mid(pos).trimmed()));
+            break;
+        }
+        const QString key = ConnectionString.mid(pos, equals - pos).trimmed();
+        pos = equals + 1;
+        while (pos < size && ConnectionString[pos].isSpace())
+            ++pos;
+        QString value;
+        if (pos < size && (ConnectionString[pos] == u'"' || ConnectionString[pos] == u'\'')) {
+            const QChar quote = ConnectionString[pos++];
+            for (;;) {
+                if (pos >= size)
+                    DatabaseError(
+                        QStringLiteral("The connection string value of \"%1\" is not closed")
+                            .arg(key));
+                if (ConnectionString[pos] == quote) {
+                    if (pos + 1 < size && ConnectionString[pos + 1] == quote) {
+                        value += quote;
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                value += ConnectionString[pos++];
+            }
+            semicolon = ConnectionString.indexOf(u';', pos);
+            pos = semicolon < 0 ? size : semicolon + 1;
+        } else {
+            semicolon = ConnectionString.indexOf(u';', pos);
+            value = ConnectionString.mid(pos, (semicolon < 0 ? size : semicolon) - pos).trimmed();
+            pos = semicolon < 0 ? size : semicolon + 1;
+        }
+        pairs.append({key, value});
+    }
+    return pairs;
+}
+
+QString ConnectionStringValue(const QString& ConnectionString, const QString& Key)
+{
+    for (const auto& [key, value] : ParseConnectionString(ConnectionString))
+        if (key.compare(Key, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+namespace {
+
+[[noreturn]] void FileError(const QString& Path, const QString& Reason)
+{
+    DatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(Path, Reason));
+}
+
+// Refuses what SQLite would not read as the programs' database, naming the file.
+void CheckDatabaseFile(const QString& Path)
+{
+    QFileInfo info(Path);
+    if (!info.exists())
+        FileError(Path, QStringLiteral("the file does not exist"));
+    QFile file(Path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        FileError(Path, QStringLiteral("the file cannot be read"));
+    const QByteArray head = file.read(100);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        FileError(Path, QStringLiteral("it is a Jet database file, which this program cannot "
+                                       "read; it has to be converted to SQLite first"));
+    FileError(Path, QStringLiteral("the file is not an SQLite database"));
+}
+
+} // namespace
+
+void TADOConnection::CloseDatabase::operator()(sqlite3* Db) const
+{
+    sqlite3_close_v2(Db);
+}
+
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
+
+TADOConnection::~TADOConnection()
+{
+    DoDisconnect();
+    for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets))
+        dataSet->SetConnection(nullptr);
+}
+
+void TADOConnection::SetConnectionString(const QString& Value)
+{
+    if (Value == FConnectionString)
+        return;
+    Close();
+    FConnectionString = Value;
+}
+
+void TADOConnection::SetConnected(bool Value)
+{
+    if (GetComponentState().Contains(csReading)) {
+        FStreamedConnected = Value;
+        return;
+    }
+    if (Value == GetConnected())
+        return;
+    if (Value)
+        DoConnect();
+    else
+        DoDisconnect();
+}
+
+void TADOConnection::Loaded()
+{
+    TComponent::Loaded();
+    if (FStreamedConnected)
+        SetConnected(true);
+}
+
+void TADOConnection::DoConnect()
+{
+    const QString provider = ConnectionStringValue(FConnectionString, QStringLiteral("Provider"));
+    if (!provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) &&
+        !provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
+        DatabaseError(QStringLiteral("The provider \"%1\" is not supported").arg(provider), this);
+    const QString source = ConnectionStringValue(FConnectionString, QStringLiteral("Data Source"));
+    if (source.isEmpty())
+        DatabaseError(QStringLiteral("The connection string names no Data Source"), this);
+    const QString path = QDir::current().absoluteFilePath(source);
+    CheckDatabaseFile(path);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+    if (rc != SQLITE_OK)
+        FileError(path, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    try {
+        // Reading the header is the first real access: a damaged file fails here.
+        SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
+        SqliteStatement(raw, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
+        RegisterDateValue(raw);
+    } catch (const EDatabaseError& e) {
+        FileError(path, e.Message());
+    }
+    FDb = std::move(db);
+}
+
+void TADOConnection::DoDisconnect()
+{
+    if (!FDb)
+        return;
+    for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets))
+        dataSet->Close();
+    if (FInTransaction)
+        sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    FInTransaction = false;
+    FDb.reset();
+}
+
+sqlite3* TADOConnection::Handle()
+{
+    Open();
+    return FDb.get();
+}
+
+void TADOConnection::ExecuteInternal(const QString& Sql)
+{
+    SqliteStatement(Handle(), Sql).Execute();
+}
+
+int TADOConnection::BeginTrans()
+{
+    if (FInTransaction)
+        DatabaseError(QStringLiteral("A transaction is already open"), this);
+    // IMMEDIATE takes the write lock now (waiting for it), so a later write in the transaction
+    // cannot fail on another process's lock.
+    ExecuteInternal(QStringLiteral("BEGIN IMMEDIATE"));
+    FInTransaction = true;
+    return 1;
+}
+
+void TADOConnection::CommitTrans()
+{
+    if (!FInTransaction)
+        DatabaseError(QStringLiteral("No transaction is open"), this);
+    ExecuteInternal(QStringLiteral("COMMIT"));
+    FInTransaction = false;
+}
+
+void TADOConnection::RollbackTrans()
+{
+    if (!FInTransaction)
+        DatabaseError(QStringLiteral("No transaction is open"), this);
+    ExecuteInternal(QStringLiteral("ROLLBACK"));
+    FInTransaction = false;
+}
+
+int TADOConnection::Execute(const QString& CommandText)
+{
+    return SqliteStatement(Handle(), TranslateJetSql(CommandText)).Execute();
+}
+
+void TADOConnection::GetTableNames(TStrings* List, bool SystemTables)
+{
+    SqliteStatement statement(Handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                                       "type = 'table' ORDER BY name"));
+    List->BeginUpdate();
+    List->Clear();
+    while (statement.Step()) {
+        const QString name = statement.ColumnValue(0).AsString();
+        if (SystemTables || !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            List->Add(name);
+    }
+    List->EndUpdate();
+}
+
+void TADOConnection::AttachDataSet(TCustomADODataSet* DataSet)
+{
+    if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end())
+        FDataSets.push_back(DataSet);
+}
+
+void TADOConnection::DetachDataSet(TCustomADODataSet* DataSet)
+{
+    std::erase(FDataSets, DataSet);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// TADOConnection: the programs' connection to their database file. The connection string keeps
+// the form the programs were written with ("Provider=Microsoft.Jet.OLEDB.4.0;...;Data Source=
+// LT5192MDB.mdb;..."); its Data Source, relative to the current directory, is opened as an SQLite
+// database shared with other processes (WAL journal, a busy timeout, no foreign-key rules).
+// Every statement passes the Jet translator before SQLite sees it.
+#include "platform/rtl/component.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+class TCustomADODataSet;
+class TStrings;
+
+// The key=value pairs of a connection string in order, keys and values trimmed; a value in
+// double or single quotes loses them (a doubled quote inside stands for itself), so
+// 'Extended Properties=""' gives an empty value. Raises EDatabaseError for an entry without '='
+// or an unterminated quote.
+QList<QPair<QString, QString>> ParseConnectionString(const QString& ConnectionString);
+// The value of Key (case-insensitive) in a connection string, empty when absent.
+QString ConnectionStringValue(const QString& ConnectionString, const QString& Key);
+
+class TADOConnection : public TComponent {
+    LT_DECLARE_CLASS(TADOConnection)
+public:
+    // How long a statement waits for another process's write lock before it fails.
+    static constexpr int BusyTimeoutMs = 10000;
+
+    explicit TADOConnection(TComponent* AOwner);
+    // Closes the datasets and the file.
+    ~TADOConnection() override;
+
+    const QString& GetConnectionString() const { return FConnectionString; }
+    // Closes an open connection first.
+    void SetConnectionString(const QString& Value);
+    bool GetLoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+
+    bool GetConnected() const { return FDb != nullptr; }
+    // Opening raises EDatabaseError naming the file when it is missing, not an SQLite database,
+    // or a Jet database file. Closing closes the connection's datasets first.
+    void SetConnected(bool Value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+    void Loaded() override;
+
+    // The datasets using this connection, in the order they were attached.
+    int GetDataSetCount() const { return int(FDataSets.size()); }
+    TCustomADODataSet* GetDataSets(int Index) const { return FDataSets.at(Index); }
+
+    // Transactions do not nest here: BeginTrans answers the level 1 and a second one raises.
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool GetInTransaction() const { return FInTransaction; }
+
+    // Runs one statement (Jet SQL) and answers the rows it changed.
+    int Execute(const QString& CommandText);
+    // The names of the user tables, sorted; the database's own tables only when SystemTables.
+    void GetTableNames(TStrings* List, bool SystemTables = false);
+
+    // The open database, opening the connection when it is closed.
+    sqlite3* Handle();
+
+private:
+    friend class TCustomADODataSet;
+    void AttachDataSet(TCustomADODataSet* DataSet);
+    void DetachDataSet(TCustomADODataSet* DataSet);
+    void DoConnect();
+    void DoDisconnect();
+    void ExecuteInternal(const QString& Sql);
+
+    struct CloseDatabase {
+        void operator()(sqlite3* Db) const;
+    };
+
+    QString FConnectionString;
+    bool FLoginPrompt = true;
+    bool FStreamedConnected = false;
+    bool FInTransaction = false;
+    std::unique_ptr<sqlite3, CloseDatabase> FDb;
+    std::vector<TCustomADODataSet*> FDataSets;
+};

@@ -1,0 +1,233 @@
+// The static cursor against the floor of reading the same rows with a plain sqlite3_step loop:
+// opening and walking TResult with 1,000,000 rows, and moving a master over 10,000 runs while a
+// detail follows it. Prints the ratio to the floor and the peak memory after each benchmark.
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field.h"
+#include "platform/db/sqlite_statement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int ResultRows = 1000000;
+constexpr int Runs = 10000;
+constexpr int PlacesPerRun = 3;
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void Exec(sqlite3* Db, const char* Sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(Db, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        std::exit(1);
+    }
+}
+
+// The benchmark database, made once per process.
+class Database {
+public:
+    static Database& Instance()
+    {
+        static Database database;
+        return database;
+    }
+    const QString& Path() const { return FPath; }
+
+private:
+    Database()
+    {
+        FPath = QDir(FDir.path()).filePath(QStringLiteral("bench.db"));
+        sqlite3* db = nullptr;
+        sqlite3_open(FPath.toUtf8().constData(), &db);
+        Exec(db,
+             "PRAGMA journal_mode=WAL;"
+             "CREATE TABLE TResult (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PSecIndex INTEGER,"
+             " PPointNumber INTEGER, PPersentU INTEGER, PPhaseUA BOOLEAN, PPhaseUB BOOLEAN,"
+             " PPhaseUC BOOLEAN, PPersentI FLOAT, PPhaseIA BOOLEAN, PPhaseIB BOOLEAN,"
+             " PPhaseIC BOOLEAN, PKM VARCHAR(10), PMeasure FLOAT, PSKOMeasure FLOAT,"
+             " PMeasureMax FLOAT, PMeasureMin FLOAT, PCountMeasure INTEGER, PTimeS VARCHAR(20),"
+             " PAngle INTEGER, PFictive BOOLEAN);"
+             "CREATE INDEX TResult_PSecIndex ON TResult (PSecIndex);"
+             "CREATE TABLE TMeasure (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PDate DATETIME,"
+             " PPointerTip INTEGER, PPointerTest INTEGER);"
+             "CREATE TABLE TPositionCH (PIndex INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " PSecIndex INTEGER, PPositionCh INTEGER, PNumber VARCHAR(15));"
+             "CREATE INDEX TPositionCH_PSecIndex ON TPositionCH (PSecIndex);"
+             "BEGIN;"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
+             " INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB,"
+             " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, PSKOMeasure,"
+             " PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, PFictive)"
+             " SELECT i / 10, i % 10, 100, -1, -1, 0, i % 400, -1, 0, -1, '0.5 L',"
+             " (i % 997) / 500.0, 0.012, 2, -2, 5, '10', 60, 0 FROM n;"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
+             " INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
+             " SELECT 46000 + i / 10.0, 1 + i % 5, 1 + i % 2 FROM n;"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29999)"
+             " INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
+             " SELECT 1 + i / 3, 1 + i % 3, 'N' || i FROM n;"
+             "COMMIT;");
+        sqlite3_close(db);
+    }
+
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
+QString ConnectionString()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Mode=Share Deny None")
+        .arg(Database::Instance().Path());
+}
+
+void ReportPeak(benchmark::State& State)
+{
+    State.counters["peak_MB"] = PeakMegabytes();
+}
+
+// The floor: every column of every row read in its own storage form.
+void BM_StepLoopFloor(benchmark::State& State)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(Database::Instance().Path().toUtf8().constData(), &db);
+    for (auto _ : State) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "select * from TResult", -1, &statement, nullptr);
+        int rows = 0;
+        double sum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    sum += double(sqlite3_column_int64(statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    sum += sqlite3_column_double(statement, c);
+                    break;
+                case SQLITE_TEXT:
+                    sum += sqlite3_column_bytes(statement, c);
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        benchmark::DoNotOptimize(sum);
+        if (rows != ResultRows)
+            State.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+    ReportPeak(State);
+}
+BENCHMARK(BM_StepLoopFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening reads every row into memory; the walk reads every field of every row.
+void BM_StaticCursorOpenAndWalk(benchmark::State& State)
+{
+    TComponent owner(nullptr);
+    auto* connection = new TADOConnection(&owner);
+    connection->SetConnectionString(ConnectionString());
+    auto* results = new TADODataSet(&owner);
+    results->SetConnection(connection);
+    results->SetCommandText(QStringLiteral("select * from TResult"));
+    for (auto _ : State) {
+        results->Open();
+        int rows = 0;
+        double sum = 0;
+        const int fields = results->GetFieldCount();
+        for (results->First(); !results->GetEof(); results->Next(), ++rows)
+            for (int f = 0; f < fields; ++f)
+                benchmark::DoNotOptimize(results->GetFields()->Fields(f)->GetValue());
+        benchmark::DoNotOptimize(sum);
+        if (rows != ResultRows)
+            State.SkipWithError("wrong row count");
+        ReportPeak(State);
+        results->Close();
+    }
+}
+BENCHMARK(BM_StaticCursorOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each move of the master re-reads the detail's rows of that run; the time is per move.
+void BM_MasterDetailSwitch(benchmark::State& State)
+{
+    TComponent owner(nullptr);
+    auto* connection = new TADOConnection(&owner);
+    connection->SetConnectionString(ConnectionString());
+    auto* runs = new TADODataSet(&owner);
+    runs->SetConnection(connection);
+    runs->SetCommandText(QStringLiteral("select * from TMeasure"));
+    auto* source = new TDataSource(&owner);
+    source->SetDataSet(runs);
+    auto* places = new TADODataSet(&owner);
+    places->SetConnection(connection);
+    places->SetCommandText(QStringLiteral("select * from TPositionCH"));
+    places->SetDataSource(source);
+    places->SetMasterFields(QStringLiteral("PIndex"));
+    places->SetIndexFieldNames(QStringLiteral("PSecIndex"));
+    runs->Open();
+    places->Open();
+    for (auto _ : State) {
+        runs->Next();
+        if (runs->GetEof())
+            runs->First();
+        if (places->GetRecordCount() != PlacesPerRun)
+            State.SkipWithError("wrong detail count");
+    }
+    State.counters["runs"] = Runs;
+    ReportPeak(State);
+}
+BENCHMARK(BM_MasterDetailSwitch)->Unit(benchmark::kMicrosecond)->Iterations(Runs);
+
+// Prints each benchmark as usual, then the static cursor's ratio to the floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Report) override
+    {
+        ConsoleReporter::ReportRuns(Report);
+        for (const Run& run : Report)
+            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double floor = FTimes["BM_StepLoopFloor/iterations:3"];
+        const double cursor = FTimes["BM_StaticCursorOpenAndWalk/iterations:3"];
+        if (floor > 0)
+            std::printf("static cursor open+walk / sqlite3_step floor: %.2fx\n", cursor / floor);
+        std::printf("peak memory: %.0f MB\n", PeakMegabytes());
+    }
+
+private:
+    std::map<std::string, double> FTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Database::Instance();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

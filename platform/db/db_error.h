@@ -1,0 +1,11 @@
+#pragma once
+// Raising the data-access error. With a named component the text reads "<Name>: <Message>", so
+// the user learns which dataset or field complained.
+#include <QString>
+
+class TComponent;
+
+[[noreturn]] void DatabaseError(const QString& Message, TComponent* Component = nullptr);
+// Message is one of the db_consts.h texts; Args fill %1, %2... in order.
+[[noreturn]] void DatabaseErrorFmt(const char* Message, const QStringList& Args,
+                                   TComponent* Component = nullptr);

@@ -1,0 +1,189 @@
+#include "platform/db/sqlite_statement.h"
+
+#include "platform/db/db_error.h"
+
+#include <sqlite3.h>
+
+void SqliteError(sqlite3* Db)
+{
+    DatabaseError(QString::fromUtf8(sqlite3_errmsg(Db)));
+}
+
+void SqliteStatement::Finalize::operator()(sqlite3_stmt* Statement) const
+{
+    sqlite3_finalize(Statement);
+}
+
+SqliteStatement::SqliteStatement(sqlite3* Db, const QString& Sql) : FDb(Db)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = Sql.toUtf8();
+    if (sqlite3_prepare_v2(Db, utf8.constData(), int(utf8.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        SqliteError(Db);
+    if (!statement)
+        DatabaseError(QStringLiteral("The statement is empty"));
+    FStatement.reset(statement);
+}
+
+void SqliteStatement::Fail() const
+{
+    SqliteError(FDb);
+}
+
+void SqliteStatement::Bind(int Index, const Variant& Value)
+{
+    sqlite3_stmt* statement = FStatement.get();
+    int rc = SQLITE_OK;
+    switch (Value.VarType() & varTypeMask) {
+    case varEmpty:
+    case varNull:
+        rc = sqlite3_bind_null(statement, Index);
+        break;
+    case varBoolean:
+        rc = sqlite3_bind_int(statement, Index, Value.AsBoolean() ? -1 : 0);
+        break;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        rc = sqlite3_bind_int64(statement, Index, Value.AsInt64());
+        break;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+        rc = sqlite3_bind_double(statement, Index, Value.AsDouble());
+        break;
+    default:
+        if (Value.IsArray()) {
+            const QByteArray bytes = Value.AsByteArray();
+            rc = sqlite3_bind_blob(statement, Index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+        } else {
+            const QByteArray text = Value.AsString().toUtf8();
+            rc = sqlite3_bind_text(statement, Index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    if (rc != SQLITE_OK)
+        Fail();
+}
+
+int SqliteStatement::ParameterCount() const
+{
+    return sqlite3_bind_parameter_count(FStatement.get());
+}
+
+bool SqliteStatement::Step()
+{
+    const int rc = sqlite3_step(FStatement.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The error text belongs to the connection only after the reset.
+    sqlite3_reset(FStatement.get());
+    Fail();
+}
+
+int SqliteStatement::Execute()
+{
+    while (Step()) {
+    }
+    return sqlite3_changes(FDb);
+}
+
+void SqliteStatement::Reset()
+{
+    sqlite3_reset(FStatement.get());
+    sqlite3_clear_bindings(FStatement.get());
+}
+
+int SqliteStatement::ColumnCount() const
+{
+    return sqlite3_column_count(FStatement.get());
+}
+
+namespace {
+QString Text(const char* Value)
+{
+    return Value ? QString::fromUtf8(Value) : QString();
+}
+} // namespace
+
+QString SqliteStatement::ColumnName(int Column) const
+{
+    return Text(sqlite3_column_name(FStatement.get(), Column));
+}
+
+QString SqliteStatement::ColumnDeclType(int Column) const
+{
+    return Text(sqlite3_column_decltype(FStatement.get(), Column));
+}
+
+QString SqliteStatement::ColumnTableName(int Column) const
+{
+    return Text(sqlite3_column_table_name(FStatement.get(), Column));
+}
+
+QString SqliteStatement::ColumnOriginName(int Column) const
+{
+    return Text(sqlite3_column_origin_name(FStatement.get(), Column));
+}
+
+int SqliteStatement::ColumnStorage(int Column) const
+{
+    return sqlite3_column_type(FStatement.get(), Column);
+}
+
+Variant SqliteStatement::ColumnValue(int Column) const
+{
+    sqlite3_stmt* statement = FStatement.get();
+    switch (sqlite3_column_type(statement, Column)) {
+    case SQLITE_INTEGER:
+        return Variant(qint64(sqlite3_column_int64(statement, Column)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(statement, Column));
+    case SQLITE_TEXT:
+        return Variant(ColumnText(Column));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, Column));
+        return Variant(QByteArray(data, sqlite3_column_bytes(statement, Column)));
+    }
+    default:
+        return Variant::Null();
+    }
+}
+
+qint64 SqliteStatement::ColumnInt64(int Column) const
+{
+    return sqlite3_column_int64(FStatement.get(), Column);
+}
+
+double SqliteStatement::ColumnDouble(int Column) const
+{
+    return sqlite3_column_double(FStatement.get(), Column);
+}
+
+QString SqliteStatement::ColumnText(int Column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement.get(), Column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(FStatement.get(), Column));
+}
+
+bool IsRowIdColumn(sqlite3* Db, const QString& Table, const QString& Column)
+{
+    const char* declared = nullptr;
+    int primaryKey = 0;
+    if (sqlite3_table_column_metadata(Db, nullptr, Table.toUtf8().constData(),
+                                      Column.toUtf8().constData(), &declared, nullptr, nullptr,
+                                      &primaryKey, nullptr) != SQLITE_OK)
+        return false;
+    return primaryKey && declared &&
+           QByteArray(declared).compare("INTEGER", Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One prepared SQLite statement, finalized with its owner. Values cross as Variants: integers as
+// 64-bit numbers, reals as doubles, texts as QString, blobs as byte strings, NULL as Null.
+#include "platform/rtl/variant.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStatement {
+public:
+    // Prepares Sql (SQLite's dialect) on Db; a refusal raises EDatabaseError with SQLite's text.
+    SqliteStatement(sqlite3* Db, const QString& Sql);
+
+    // Binds the 1-based parameter; Null and Unassigned bind NULL, Booleans -1 and 0 as the
+    // database stores them, dates their TDateTime number.
+    void Bind(int Index, const Variant& Value);
+    int ParameterCount() const;
+    // Runs to the next row: true while there is one. Errors raise EDatabaseError.
+    bool Step();
+    // Runs the statement to its end and answers the rows it changed.
+    int Execute();
+    // Ready to run again with new bindings.
+    void Reset();
+
+    int ColumnCount() const;
+    QString ColumnName(int Column) const;
+    // The declared type of a table column ("VARCHAR(20)"), empty for an expression.
+    QString ColumnDeclType(int Column) const;
+    // The table and the column a result column reads, empty for an expression.
+    QString ColumnTableName(int Column) const;
+    QString ColumnOriginName(int Column) const;
+    Variant ColumnValue(int Column) const;
+    // The current row's value in one form, for readers that know the column's type.
+    qint64 ColumnInt64(int Column) const;
+    double ColumnDouble(int Column) const;
+    QString ColumnText(int Column) const;
+    // The storage class of the current row's value (SQLITE_INTEGER ... SQLITE_NULL).
+    int ColumnStorage(int Column) const;
+    sqlite3_stmt* Handle() const { return FStatement.get(); }
+
+private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* Statement) const;
+    };
+    [[noreturn]] void Fail() const;
+
+    sqlite3* FDb;
+    std::unique_ptr<sqlite3_stmt, Finalize> FStatement;
+};
+
+// Whether Column of Table is the table's INTEGER PRIMARY KEY (its row id).
+bool IsRowIdColumn(sqlite3* Db, const QString& Table, const QString& Column);
+
+// SQLite's text of its last error on Db, as an EDatabaseError.
+[[noreturn]] void SqliteError(sqlite3* Db);

@@ -1,0 +1,164 @@
+#include "ado_fixture.h"
+
+#include "platform/rtl/string_list.h"
+
+#include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(ConnectionStringTest, ParsesKeysAndValuesAsTheProgramsWriteThem)
+{
+    struct Case {
+        const char* Text;
+        const char* Key;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=LT5192MDB.mdb", "data source",
+         "LT5192MDB.mdb"},
+        {"Provider=X; Data Source = a b.mdb ;Mode=Share Deny None", "Data Source", "a b.mdb"},
+        {"Extended Properties=\"\";Persist Security Info=False", "Extended Properties", ""},
+        {"Jet OLEDB:Database Password=\"a;b\"\"c\";User ID=Admin", "Jet OLEDB:Database Password",
+         "a;b\"c"},
+        {"Data Source='x.mdb';;", "Data Source", "x.mdb"},
+        {"Provider=X", "Data Source", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectionStringValue(QString::fromUtf8(c.Text), QString::fromUtf8(c.Key)),
+                  QString::fromUtf8(c.Value))
+            << c.Text;
+    const auto pairs = ParseConnectionString(JetConnectionString(QStringLiteral("f.mdb")));
+    ASSERT_GE(pairs.size(), 3);
+    EXPECT_EQ(pairs[0].first, QStringLiteral("Provider"));
+    EXPECT_EQ(pairs[2].second, QStringLiteral("f.mdb"));
+}
+
+TEST(ConnectionStringTest, RefusesMalformedEntries)
+{
+    EXPECT_NE(ErrorOf([] { ParseConnectionString(QStringLiteral("Provider=X;nonsense")); }), "");
+    EXPECT_NE(ErrorOf([] { ParseConnectionString(QStringLiteral("Data Source=\"open")); }), "");
+}
+
+using AdoConnectionTest = AdoTest;
+
+TEST_F(AdoConnectionTest, BadFilesGiveAnErrorNamingTheFile)
+{
+    const QString missing = QDir(FDir.path()).filePath(QStringLiteral("missing.mdb"));
+    const QString text = QDir(FDir.path()).filePath(QStringLiteral("text.mdb"));
+    const QString jet = QDir(FDir.path()).filePath(QStringLiteral("jet.mdb"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some text, not a database at all");
+    }
+    {
+        QFile file(jet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(200, '\0'));
+    }
+    struct Case {
+        QString Path;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {missing, "the file does not exist"},
+        {text, "the file is not an SQLite database"},
+        {jet, "it is a Jet database file"},
+    };
+    for (const Case& c : cases) {
+        Connection->SetConnectionString(JetConnectionString(c.Path));
+        const QString error = ErrorOf([&] { Connection->Open(); });
+        EXPECT_TRUE(error.contains(c.Path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.Reason))) << error.toStdString();
+        EXPECT_FALSE(Connection->GetConnected());
+    }
+}
+
+TEST_F(AdoConnectionTest, OpensRelativeToTheCurrentDirectoryInWalModeWithoutForeignKeys)
+{
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    Connection->SetConnectionString(JetConnectionString(QStringLiteral("test.db")));
+    Connection->Open();
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(Connection->GetConnected());
+    EXPECT_EQ(Rows(QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+    EXPECT_EQ(Rows(QStringLiteral("PRAGMA foreign_keys")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("PRAGMA busy_timeout")),
+              QStringList{QString::number(TADOConnection::BusyTimeoutMs)});
+    TStringList tables;
+    Connection->GetTableNames(&tables);
+    EXPECT_EQ(tables.CommaText(), QStringLiteral("TMeasure,TPositionCH,TTest,TTip"));
+}
+
+TEST_F(AdoConnectionTest, ClosingTheConnectionClosesItsDatasets)
+{
+    TADODataSet* tips = DataSet(QStringLiteral("select * from TTip"));
+    tips->Open();
+    ASSERT_EQ(Connection->GetDataSetCount(), 1);
+    EXPECT_EQ(Connection->GetDataSets(0), tips);
+    Connection->Close();
+    EXPECT_FALSE(tips->GetActive());
+    tips->Open(); // the dataset opens its connection again
+    EXPECT_TRUE(Connection->GetConnected());
+}
+
+TEST_F(AdoConnectionTest, ExecuteRunsJetStatementsAndTransactionsRollBack)
+{
+    EXPECT_EQ(Connection->Execute(QStringLiteral("Delete * from TPositionCH where PSecIndex=1")),
+              2);
+    Connection->BeginTrans();
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES (\"Третий\")"));
+    Connection->RollbackTrans();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTest")), QStringList{"2"});
+    EXPECT_NE(ErrorOf([&] { Connection->CommitTrans(); }), "");
+    EXPECT_TRUE(ErrorOf([&] {
+                    Connection->Execute(QStringLiteral("select * into X from TTip"));
+                }).size() > 0);
+}
+
+// Two programs write the same file at once; neither may see "database is locked".
+TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
+{
+    constexpr int RowsPerProcess = 200;
+    auto writeRows = [&](const QString& Prefix) {
+        TComponent owner(nullptr);
+        auto* connection = new TADOConnection(&owner);
+        connection->SetConnectionString(JetConnectionString(FPath));
+        auto* positions = new TADODataSet(&owner);
+        positions->SetConnection(connection);
+        positions->SetCommandText(QStringLiteral("select * from TPositionCH where PSecIndex = 9"));
+        positions->Open();
+        for (int i = 0; i < RowsPerProcess; ++i) {
+            positions->Append();
+            positions->FieldByName(QStringLiteral("PSecIndex"))->SetAsInteger(9);
+            positions->FieldByName(QStringLiteral("PNumber"))
+                ->SetAsString(Prefix + QString::number(i));
+            positions->Post();
+            if (i % 10 == 0)
+                connection->Execute(QStringLiteral("UPDATE TTest SET PSensitivityCB = True"));
+        }
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            writeRows(QStringLiteral("c"));
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    QString error = ErrorOf([&] { writeRows(QStringLiteral("p")); });
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(error, QString());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH WHERE PSecIndex = 9")),
+              QStringList{QString::number(2 * RowsPerProcess)});
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "ado_fixture.h"
+
+#include "platform/db/filter_expression.h"
+#include "platform/rtl/date_time.h"
+
+namespace {
+
+// One row: PTip 'Альфа-2', PUnom 220, PInstrument 1, PDate 2003-03-01 12:00, PMaker empty.
+const QStringList Names{"PTip", "PUnom", "PInstrument", "PDate", "PMaker", "PFlag"};
+
+Variant Value(int Column)
+{
+    switch (Column) {
+    case 0:
+        return QStringLiteral("Альфа-2");
+    case 1:
+        return 220.0;
+    case 2:
+        return 1;
+    case 3:
+        return Variant::FromDateTime(EncodeDate(2003, 3, 1) + 0.5);
+    case 5:
+        return true;
+    default:
+        return Variant::Null();
+    }
+}
+
+bool Matches(const QString& Text)
+{
+    TFilterExpression expression(Text, [](const QString& Name) {
+        for (int i = 0; i < Names.size(); ++i)
+            if (Names[i].compare(Name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    });
+    return expression.Evaluate(Value);
+}
+
+TEST(FilterExpressionTest, EvaluatesComparisonsAndLogic)
+{
+    struct Case {
+        const char* Text;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"PTip = 'альфа-2'", true},
+        {"PTip <> 'Альфа-2'", false},
+        {"[PTip] LIKE 'АЛЬ*'", true},
+        {"PTip LIKE '%фа-_'", true},
+        {"PTip LIKE 'Бета*'", false},
+        {"PUnom > 200 AND PInstrument = 1", true},
+        {"PUnom >= 220.5 OR PInstrument <> 1", false},
+        {"PUnom <= 220 and not PInstrument = 2", true},
+        {"PInstrument = 2 OR PUnom < 100 AND PTip = 'x'", false},
+        {"(PInstrument = 2 OR PUnom > 100) AND PTip = 'Альфа-2'", true},
+        {"PDate > #03/01/2003#", true},
+        {"PDate < #3/1/2003 11:00#", false},
+        {"PMaker = NULL", true},
+        {"PMaker IS NOT NULL", false},
+        {"PTip <> NULL", true},
+        {"PMaker = 'x' OR PMaker <> 'x'", false}, // an empty value compares to nothing
+        {"PFlag = True", true},
+        {"PUnom = -220", false},
+        {"pinstrument=1", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Matches(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
+}
+
+TEST(FilterExpressionTest, RefusesBadTextsWithAMessage)
+{
+    for (const char* text : {"PTip =", "PTip = 'open", "Nope = 1", "(PUnom > 1", "PUnom > 1 )",
+                             "PDate = #31/31/2003#", "PTip 'x'", "PUnom IS 1"})
+        EXPECT_TRUE(ErrorOf([&] {
+                        Matches(QString::fromUtf8(text));
+                    }).startsWith(QLatin1String("Invalid filter")))
+            << text;
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Datasets for the tests: an owner that frees them, and a people table of ID, NAME, AGE rows.
+#include "vector_dataset.h"
+
+#include "platform/db/data_source.h"
+#include "platform/db/field_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for texts and lists of them.
+inline void PrintTo(const QString& Text, std::ostream* Stream)
+{
+    *Stream << '"' << Text.toStdString() << '"';
+}
+
+// Runs Action and answers the message of the EDatabaseError it raised ("" when none).
+template <class F> QString DatabaseErrorOf(F&& Action)
+{
+    try {
+        Action();
+    } catch (const EDatabaseError& E) {
+        return E.Message();
+    }
+    return QString();
+}
+
+class DataSetTest : public ::testing::Test {
+protected:
+    // ID integer, NAME string(10), AGE integer; rows with ids 1..Count, names "N1"..., ages 10*id.
+    TVectorDataSet* MakePeople(int Count)
+    {
+        auto* dataSet = new TVectorDataSet(&Owner);
+        dataSet->GetFieldDefs()->Add(QStringLiteral("ID"), ftInteger);
+        dataSet->GetFieldDefs()->Add(QStringLiteral("NAME"), ftString, 10);
+        dataSet->GetFieldDefs()->Add(QStringLiteral("AGE"), ftInteger);
+        for (int id = 1; id <= Count; ++id)
+            dataSet->AddRow({id, QStringLiteral("N%1").arg(id), id * 10});
+        return dataSet;
+    }
+
+    static int CurrentId(TDataSet* DataSet) { return DataSet->FieldByName("ID")->GetAsInteger(); }
+
+    TComponent Owner{nullptr};
+};

@@ -1,0 +1,385 @@
+#include "platform/forms/buttons.h"
+
+#include "platform/rtl/string_list.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/system_colors.h"
+
+namespace {
+
+// Whether Key is the accelerator ("&O" in "&OK") of a caption.
+bool IsAccel(WPARAM Key, const QString& Caption)
+{
+    qsizetype amp = Caption.indexOf(QLatin1Char('&'));
+    while (amp >= 0 && amp + 1 < Caption.size()) {
+        QChar next = Caption[amp + 1];
+        if (next != QLatin1Char('&'))
+            return next.toUpper() == QChar(char16_t(Key)).toUpper();
+        amp = Caption.indexOf(QLatin1Char('&'), amp + 2);
+    }
+    return false;
+}
+
+COLORREF Rgb(TColor Color)
+{
+    return ColorToRGB(Color);
+}
+
+QRgb ToQRgb(TColor Color)
+{
+    COLORREF c = Rgb(Color);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The disabled look of a picture that has none of its own: its dark pixels embossed.
+QImage Embossed(const QImage& Picture)
+{
+    QImage result(Picture.size(), QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x) {
+            QRgb p = Picture.pixel(x, y);
+            if (qAlpha(p) == 0 || qGray(p) >= 192)
+                continue;
+            if (x + 1 < result.width() && y + 1 < result.height())
+                result.setPixel(x + 1, y + 1, ToQRgb(clBtnHighlight));
+            result.setPixel(x, y, ToQRgb(clBtnShadow));
+        }
+    return result;
+}
+
+} // namespace
+
+void DrawGlyph(HDC DC, TBitmap* Glyph, int NumGlyphs, TButtonState State, int X, int Y)
+{
+    if (!Glyph || Glyph->Empty())
+        return;
+    int count = std::clamp(NumGlyphs, 1, 4);
+    int width = Glyph->GetWidth() / count;
+    int index = int(State) < count ? int(State) : 0;
+    QImage picture = Glyph->Image()
+                         .copy(index * width, 0, width, Glyph->GetHeight())
+                         .convertToFormat(QImage::Format_ARGB32);
+    QRgb transparent = Glyph->Image().pixel(0, Glyph->GetHeight() - 1) | 0xFF000000u;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) | 0xFF000000u) == transparent)
+                picture.setPixel(x, y, 0);
+    if (State == bsDisabled && count < 2)
+        picture = Embossed(picture);
+    DrawImage(DC, X, Y, picture);
+}
+
+void DrawButtonContents(TCanvas* Canvas, const TRect& Face, const QString& Caption, TBitmap* Glyph,
+                        int NumGlyphs, TButtonLayout Layout, int Margin, int Spacing,
+                        TButtonState State)
+{
+    TSize glyph;
+    if (Glyph && !Glyph->Empty())
+        glyph = TSize(Glyph->GetWidth() / std::clamp(NumGlyphs, 1, 4), Glyph->GetHeight());
+    TRect measured(0, 0, Face.Width(), 0);
+    if (!Caption.isEmpty())
+        DrawText(Canvas->GetHandle(), Caption, &measured, DT_CALCRECT | DT_SINGLELINE);
+    TSize text(measured.Width(), measured.Height());
+    int gap = glyph.cx > 0 && text.cx > 0 ? std::max(0, Spacing) : 0;
+    bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
+    int total = horizontal ? glyph.cx + gap + text.cx : glyph.cy + gap + text.cy;
+    int room = horizontal ? Face.Width() : Face.Height();
+    int start = Margin < 0 ? (room - total) / 2 : Margin;
+    TPoint glyphPos, textPos;
+    int cx = Face.left + (Face.Width() - glyph.cx) / 2,
+        cy = Face.top + (Face.Height() - glyph.cy) / 2;
+    int tx = Face.left + (Face.Width() - text.cx) / 2,
+        ty = Face.top + (Face.Height() - text.cy) / 2;
+    switch (Layout) {
+    case blGlyphLeft:
+        glyphPos = TPoint(Face.left + start, cy);
+        textPos = TPoint(glyphPos.x + glyph.cx + gap, ty);
+        break;
+    case blGlyphRight:
+        glyphPos = TPoint(Face.right - start - glyph.cx, cy);
+        textPos = TPoint(glyphPos.x - gap - text.cx, ty);
+        break;
+    case blGlyphTop:
+        glyphPos = TPoint(cx, Face.top + start);
+        textPos = TPoint(tx, glyphPos.y + glyph.cy + gap);
+        break;
+    case blGlyphBottom:
+        glyphPos = TPoint(cx, Face.bottom - start - glyph.cy);
+        textPos = TPoint(tx, glyphPos.y - gap - text.cy);
+        break;
+    }
+    DrawGlyph(Canvas->GetHandle(), Glyph, NumGlyphs, State, glyphPos.x, glyphPos.y);
+    if (!Caption.isEmpty())
+        DrawCaption(Canvas, Caption, Bounds(textPos.x, textPos.y, text.cx, text.cy),
+                    DT_SINGLELINE | DT_LEFT, State != bsDisabled);
+}
+
+// ---- TButtonControl -----------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TButtonControl, TWinControl)
+LT_END_CLASS
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FTabStop = true;
+    // The button clicks itself when a press completes; the generic mouse click would come twice.
+    FControlStyle.Exclude(csClickEvents);
+    FControlStyle.Exclude(csDoubleClicks);
+}
+
+void TButtonControl::SetWordWrap(bool Value)
+{
+    FWordWrap = Value;
+    Invalidate();
+}
+
+void TButtonControl::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (Message.Msg == WM_KILLFOCUS)
+            FPressed = false;
+        TWinControl::Dispatch(Message);
+        Invalidate();
+        return;
+    case CM_DIALOGCHAR:
+        if (CanFocus() && IsAccel(Message.WParam, GetCaption())) {
+            SetFocus();
+            Pressed();
+            Message.Result = 1;
+            return;
+        }
+        Message.Result = 0;
+        return;
+    case CM_ENABLEDCHANGED:
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+        TWinControl::Dispatch(Message);
+        Invalidate();
+        return;
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+void TButtonControl::DefaultHandler(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        if (!Focused() && CanFocus())
+            SetFocus();
+        FPressed = true;
+        Invalidate();
+        return;
+    case WM_MOUSEMOVE:
+        if (FControlState.Contains(csLButtonDown)) {
+            bool inside = GetClientRect().Contains(LParamToPoint(Message.LParam));
+            if (inside != FPressed) {
+                FPressed = inside;
+                Invalidate();
+            }
+        }
+        return;
+    case WM_LBUTTONUP:
+        if (FPressed) {
+            FPressed = false;
+            Invalidate();
+            Pressed();
+        }
+        return;
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+void TButtonControl::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TWinControl::KeyDown(Key, Shift);
+    if (Key == VK_SPACE && !FPressed) {
+        FPressed = true;
+        Invalidate();
+    }
+}
+
+void TButtonControl::KeyUp(WORD& Key, TShiftState Shift)
+{
+    TWinControl::KeyUp(Key, Shift);
+    if (Key == VK_SPACE && FPressed) {
+        FPressed = false;
+        Invalidate();
+        Pressed();
+    }
+}
+
+void TButtonControl::PaintWindow(HDC DC)
+{
+    TControlPaintCanvas canvas(DC, this);
+    HBRUSH brush = CreateSolidBrush(Rgb(FColor));
+    TRect client = GetClientRect();
+    FillRect(DC, &client, brush);
+    DeleteObject(brush);
+    PaintButton(&canvas);
+}
+
+void TButtonControl::DrawFocus(TCanvas* Canvas, const TRect& Rect)
+{
+    if (!Focused())
+        return;
+    Canvas->GetBrush()->SetColor(FColor);
+    Canvas->GetFont()->SetColor(clWindowText);
+    Canvas->DrawFocusRect(Rect);
+}
+
+// ---- TButton ------------------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TButton, TButtonControl)
+    LT_PROPERTY_DEFAULT(Cancel, GetCancel, SetCancel, false)
+    LT_PROPERTY_DEFAULT(Default, GetDefault, SetDefault, false)
+    LT_PROPERTY_DEFAULT(ModalResult, GetModalResult, SetModalResult, mrNone)
+LT_END_CLASS
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
+{
+    FParentColor = false;
+    FColor = clBtnFace;
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::SetDefault(bool Value)
+{
+    FDefault = Value;
+    Invalidate();
+}
+
+void TButton::Click()
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && FModalResult != mrNone)
+        form->SetModalResult(FModalResult);
+    TButtonControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message)
+{
+    if (Message.Msg != CM_DIALOGKEY)
+        return TButtonControl::Dispatch(Message);
+    // Enter belongs to the focused button, else to the default one unless another button has the
+    // focus; Esc to the cancel button.
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* active = form ? form->GetActiveControl() : nullptr;
+    bool enter =
+        Message.WParam == VK_RETURN && (active == this || (FDefault && !ObjectAs<TButton>(active)));
+    bool escape = Message.WParam == VK_ESCAPE && FCancel;
+    if ((enter || escape) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    Message.Result = 0;
+}
+
+void TButton::PaintButton(TCanvas* Canvas)
+{
+    HDC dc = Canvas->GetHandle();
+    TRect face = GetClientRect();
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* active = form ? form->GetActiveControl() : nullptr;
+    if (Focused() || (FDefault && !ObjectAs<TButton>(active))) {
+        HBRUSH frame = CreateSolidBrush(Rgb(clWindowFrame));
+        FrameRect(dc, &face, frame);
+        DeleteObject(frame);
+        face = TRect(face.left + 1, face.top + 1, face.right - 1, face.bottom - 1);
+    }
+    UINT state = DFCS_BUTTONPUSH;
+    if (FPressed)
+        state |= DFCS_PUSHED | DFCS_FLAT;
+    if (!GetEnabled())
+        state |= DFCS_INACTIVE;
+    TRect edge = face;
+    DrawFrameControl(dc, &edge, DFC_BUTTON, state);
+    if (FPressed)
+        face = TRect(face.left + 1, face.top + 1, face.right + 1, face.bottom + 1);
+    PaintContents(Canvas, face, FPressed);
+    DrawFocus(Canvas, TRect(face.left + 3, face.top + 3, face.right - 3, face.bottom - 3));
+}
+
+void TButton::PaintContents(TCanvas* Canvas, const TRect& Face, bool Down)
+{
+    (void)Down;
+    UINT format = DT_CENTER | DT_VCENTER | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    DrawCaption(Canvas, GetCaption(), Face, format, GetEnabled());
+}
+
+// ---- TBitBtn ------------------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TBitBtn, TButton)
+    LT_PROPERTY(Glyph, GetGlyph, SetGlyph)
+    LT_PROPERTY_DEFAULT(Kind, GetKind, SetKind, bkCustom)
+    LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, blGlyphLeft)
+    LT_PROPERTY_DEFAULT(Margin, GetMargin, SetMargin, -1)
+    LT_PROPERTY_DEFAULT(NumGlyphs, GetNumGlyphs, SetNumGlyphs, 1)
+    LT_PROPERTY_DEFAULT(Spacing, GetSpacing, SetSpacing, 4)
+LT_END_CLASS
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>())
+{
+    FGlyph->FOnChange = [this](TObject*) { Invalidate(); };
+}
+
+TBitBtn::~TBitBtn() = default;
+
+void TBitBtn::SetNumGlyphs(int Value)
+{
+    FNumGlyphs = std::clamp(Value, 1, 4);
+    Invalidate();
+}
+
+void TBitBtn::SetKind(TBitBtnKind Value)
+{
+    struct TKindInfo {
+        const char* Caption;
+        TModalResult Result;
+    };
+    static const TKindInfo kinds[] = {
+        {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
+        {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"&Abort", mrAbort},
+        {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
+    };
+    FKind = Value;
+    if (Value != bkCustom) {
+        FDefault = Value == bkOK || Value == bkYes;
+        FCancel = Value == bkCancel || Value == bkNo;
+        // A form that gives the button its own caption keeps it.
+        if (!GetComponentState().Contains(csLoading) || GetCaption().isEmpty())
+            SetCaption(QString::fromLatin1(kinds[Value].Caption));
+        FModalResult = kinds[Value].Result;
+    }
+    Invalidate();
+}
+
+void TBitBtn::SetLayout(TButtonLayout Value)
+{
+    FLayout = Value;
+    Invalidate();
+}
+
+void TBitBtn::SetMargin(int Value)
+{
+    FMargin = std::max(-1, Value);
+    Invalidate();
+}
+
+void TBitBtn::SetSpacing(int Value)
+{
+    FSpacing = Value;
+    Invalidate();
+}
+
+void TBitBtn::PaintContents(TCanvas* Canvas, const TRect& Face, bool Down)
+{
+    TButtonState state = !GetEnabled() ? bsDisabled : Down ? bsDown : bsUp;
+    DrawButtonContents(Canvas, Face, GetCaption(), FGlyph.get(), FNumGlyphs, FLayout, FMargin,
+                       FSpacing, state);
+}

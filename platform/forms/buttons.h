@@ -1,0 +1,126 @@
+#pragma once
+// The push buttons: TButtonControl (the base of every button with a check state), TButton and
+// TBitBtn, and the drawing of button faces with a glyph strip that TSpeedButton shares. All of
+// them draw their classic look themselves.
+#include "platform/forms/bitmap.h"
+#include "platform/forms/panels.h"
+
+#include <memory>
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+LT_REGISTER_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
+enum TBitBtnKind {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
+LT_REGISTER_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort,
+                 bkRetry, bkIgnore, bkAll);
+
+// The state a button face shows, in the order of the pictures in a glyph strip.
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
+// A button with a check state; a click on one that is not pushed may toggle it. Descendants keep
+// the state and draw it.
+class TButtonControl : public TWinControl {
+    LT_DECLARE_CLASS(TButtonControl)
+public:
+    explicit TButtonControl(TComponent* AOwner);
+
+    virtual bool GetChecked() const { return false; }
+    virtual void SetChecked(bool Value) { (void)Value; }
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    // While set, changing the check state does not click.
+    bool FClicksDisabled = false;
+    bool FWordWrap = false;
+    // The mouse or the space bar holds the button down.
+    bool FPressed = false;
+
+    // What a completed press (mouse up inside, space released) does.
+    virtual void Pressed() { Click(); }
+    void PaintWindow(HDC DC) override;
+    virtual void PaintButton(TCanvas* Canvas) { (void)Canvas; }
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void DrawFocus(TCanvas* Canvas, const TRect& Rect);
+};
+
+class TButton : public TButtonControl {
+    LT_DECLARE_CLASS(TButton)
+public:
+    explicit TButton(TComponent* AOwner);
+
+    bool GetDefault() const { return FDefault; }
+    void SetDefault(bool Value);
+    bool GetCancel() const { return FCancel; }
+    void SetCancel(bool Value) { FCancel = Value; }
+    TModalResult GetModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+    // The form's ModalResult takes the button's, then OnClick.
+    void Click() override;
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    void PaintButton(TCanvas* Canvas) override;
+    // The caption and the picture inside the face.
+    virtual void PaintContents(TCanvas* Canvas, const TRect& Face, bool Down);
+
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+};
+
+class TBitBtn : public TButton {
+    LT_DECLARE_CLASS(TBitBtn)
+public:
+    explicit TBitBtn(TComponent* AOwner);
+    ~TBitBtn() override;
+
+    TBitmap* GetGlyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+    int GetNumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    TBitBtnKind GetKind() const { return FKind; }
+    // A kind other than bkCustom brings its caption, modal result and Default/Cancel.
+    void SetKind(TBitBtnKind Value);
+    TButtonLayout GetLayout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    int GetMargin() const { return FMargin; }
+    void SetMargin(int Value);
+    int GetSpacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+
+protected:
+    void PaintContents(TCanvas* Canvas, const TRect& Face, bool Down) override;
+
+private:
+    std::unique_ptr<TBitmap> FGlyph;
+    int FNumGlyphs = 1;
+    TBitBtnKind FKind = bkCustom;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
+};
+
+// Draws the picture of a glyph strip for a state (the up picture when the strip has no picture
+// for it, greyed when that state is the disabled one), the bottom-left pixel's colour transparent.
+void DrawGlyph(HDC DC, TBitmap* Glyph, int NumGlyphs, TButtonState State, int X, int Y);
+// Places the glyph and the caption inside Face by layout, margin and spacing, and draws them.
+void DrawButtonContents(TCanvas* Canvas, const TRect& Face, const QString& Caption, TBitmap* Glyph,
+                        int NumGlyphs, TButtonLayout Layout, int Margin, int Spacing,
+                        TButtonState State);

@@ -1,0 +1,90 @@
+#include "platform/forms/control_look.h"
+
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/system_colors.h"
+
+#include <QPalette>
+#include <QWidget>
+
+TFont* ControlFont(const TControl* Control)
+{
+    return Control->GetFont();
+}
+
+void ApplyWidgetLook(QWidget* Widget, const TControl* Control)
+{
+    TFont* font = ControlFont(Control);
+    Widget->setFont(FontOf(font->GetHandle()));
+    QPalette palette = Widget->palette();
+    auto toQt = [](TColor color) {
+        COLORREF rgb = ColorToRGB(color);
+        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    };
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, toQt(Control->GetColor()));
+        palette.setColor(group, QPalette::Text, toQt(font->GetColor()));
+        palette.setColor(group, QPalette::Highlight, toQt(clHighlight));
+        palette.setColor(group, QPalette::HighlightedText, toQt(clHighlightText));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, toQt(clBtnFace));
+    palette.setColor(QPalette::Disabled, QPalette::Text, toQt(clGrayText));
+    Widget->setPalette(palette);
+}
+
+int BorderWidth(TBorderStyle Style, bool Ctl3D)
+{
+    if (Style == bsNone)
+        return 0;
+    return Ctl3D ? 2 : 1;
+}
+
+void CalcBorder(TMessage& Message, TBorderStyle Style, bool Ctl3D)
+{
+    auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam);
+    int width = BorderWidth(Style, Ctl3D);
+    TRect& r = params->rgrc[0];
+    r = TRect(r.left + width, r.top + width, r.right - width, r.bottom - width);
+    Message.Result = 0;
+}
+
+void PaintBorder(HDC DC, int Width, int Height, TBorderStyle Style, bool Ctl3D)
+{
+    TRect r(0, 0, Width, Height);
+    if (Style == bsNone)
+        return;
+    if (Ctl3D) {
+        DrawEdge(DC, &r, EDGE_SUNKEN, BF_RECT);
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(clWindowFrame));
+    FrameRect(DC, &r, brush);
+    DeleteObject(brush);
+}
+
+TControlPaintCanvas::TControlPaintCanvas(HDC DC, const TControl* Control)
+{
+    SetHandle(DC);
+    GetFont()->Assign(ControlFont(Control));
+}
+
+TControlPaintCanvas::~TControlPaintCanvas()
+{
+    SetHandle(nullptr);
+}
+
+void DrawCaption(TCanvas* Canvas, const QString& Caption, TRect Rect, UINT Format, bool Enabled)
+{
+    HDC dc = Canvas->GetHandle();
+    Canvas->GetBrush()->SetStyle(bsClear);
+    Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    SetBkMode(dc, TRANSPARENT);
+    if (Enabled) {
+        DrawText(dc, Caption, &Rect, Format);
+        return;
+    }
+    TRect shifted(Rect.left + 1, Rect.top + 1, Rect.right + 1, Rect.bottom + 1);
+    SetTextColor(dc, ColorToRGB(clBtnHighlight));
+    DrawText(dc, Caption, &shifted, Format);
+    SetTextColor(dc, ColorToRGB(clBtnShadow));
+    DrawText(dc, Caption, &Rect, Format);
+}

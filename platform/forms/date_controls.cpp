@@ -1,0 +1,241 @@
+#include "platform/forms/date_controls.h"
+
+#include "platform/forms/control_look.h"
+#include "platform/forms/detail/widget_host.h"
+#include "platform/rtl/type_registry.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+
+#include <cmath>
+
+class TDateTimeHost : public TWidgetHost {
+public:
+    TDateTimeHost(TWinControl* Control, QWidget* Parent)
+        : TWidgetHost(Control, Parent), Edit(new QDateTimeEdit(this)) // a Qt child of the host
+    {
+        AdoptInnerWidget(Edit);
+    }
+    QWidget* InnerWidget() const override { return Edit; }
+
+    QDateTimeEdit* Edit;
+};
+
+class TCalendarHost : public TWidgetHost {
+public:
+    TCalendarHost(TWinControl* Control, QWidget* Parent)
+        : TWidgetHost(Control, Parent), Calendar(new QCalendarWidget(this)) // a Qt child
+    {
+        Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        AdoptInnerWidget(Calendar);
+        for (QWidget* child : Calendar->findChildren<QWidget*>())
+            AdoptInnerWidget(child);
+    }
+    QWidget* InnerWidget() const override { return Calendar; }
+
+    QCalendarWidget* Calendar;
+};
+
+namespace {
+
+// Keys and clicks go to the Qt widget: it does all the editing of a date.
+void DeliverInput(TWidgetHost* Host, TWinControl* Control, TMessage& Message)
+{
+    if (Message.Msg == WM_LBUTTONDOWN && !Control->Focused() && Control->CanFocus())
+        Control->SetFocus();
+    if (Message.Msg == WM_CHAR)
+        return;
+    if (Message.Queued && Message.Queued->QtEvent)
+        Host->HandleQtEvent(Message.Queued->QtEvent.get());
+}
+
+} // namespace
+
+// ---- TDateTimePicker ----------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TDateTimePicker, TWinControl)
+    LT_PROPERTY(Date, GetDate, SetDate)
+    LT_PROPERTY_DEFAULT(DateFormat, GetDateFormat, SetDateFormat, dfShort)
+    LT_PROPERTY_DEFAULT(Kind, GetKind, SetKind, dtkDate)
+    LT_PROPERTY(Time, GetTime, SetTime)
+    LT_EVENT(OnChange)
+LT_END_CLASS
+
+TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner), FDateTime(Now())
+{
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    SetBounds(0, 0, 186, 21);
+}
+
+TDateTimePicker::~TDateTimePicker()
+{
+    DestroyHandle();
+}
+
+TDateTime TDateTimePicker::GetDate() const
+{
+    return std::floor(FDateTime);
+}
+TDateTime TDateTimePicker::GetTime() const
+{
+    return FDateTime - std::floor(FDateTime);
+}
+
+void TDateTimePicker::SetDateTime(TDateTime Value)
+{
+    FDateTime = Value;
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetDate(TDateTime Value)
+{
+    SetDateTime(std::floor(Value) + GetTime());
+}
+
+void TDateTimePicker::SetTime(TDateTime Value)
+{
+    SetDateTime(GetDate() + (Value - std::floor(Value)));
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind Value)
+{
+    FKind = Value;
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat Value)
+{
+    FDateFormat = Value;
+    UpdateWidget();
+}
+
+std::unique_ptr<THostWidget> TDateTimePicker::CreateHostWidget(const TCreateParams& Params,
+                                                               QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    auto host = std::make_unique<TDateTimeHost>(this, ParentWidget);
+    FPickerHost = host.get();
+    return host;
+}
+
+void TDateTimePicker::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FPickerHost)
+        return;
+    QDateTimeEdit* edit = FPickerHost->Edit;
+    ApplyWidgetLook(edit, this);
+    FPickerHost->PlaceInnerWidget(FInsets);
+    UpdateWidget();
+    QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [this](const QDateTime& value) {
+        if (FSyncing)
+            return;
+        FDateTime = QDateTimeToDateTime(value);
+        if (FOnChange)
+            FOnChange(this);
+    });
+}
+
+void TDateTimePicker::DestroyWnd()
+{
+    FPickerHost = nullptr;
+    TWinControl::DestroyWnd();
+}
+
+void TDateTimePicker::UpdateWidget()
+{
+    if (!FPickerHost)
+        return;
+    FSyncing = true;
+    QDateTimeEdit* edit = FPickerHost->Edit;
+    edit->setCalendarPopup(FKind == dtkDate);
+    if (FKind == dtkTime)
+        edit->setDisplayFormat(QStringLiteral("H:mm:ss"));
+    else
+        edit->setDisplayFormat(FDateFormat == dfLong ? QStringLiteral("d MMMM yyyy 'г.'")
+                                                     : QStringLiteral("dd.MM.yyyy"));
+    edit->setDateTime(DateTimeToQDateTime(FDateTime));
+    FSyncing = false;
+}
+
+void TDateTimePicker::DefaultHandler(TMessage& Message)
+{
+    bool input = (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ||
+                 (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST);
+    if (FPickerHost && input)
+        return DeliverInput(FPickerHost, this, Message);
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---- TMonthCalendar -----------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TMonthCalendar, TWinControl)
+    LT_PROPERTY(Date, GetDate, SetDate)
+LT_END_CLASS
+
+TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner), FDate(::Date())
+{
+    FTabStop = true;
+    SetBounds(0, 0, 191, 154);
+}
+
+TMonthCalendar::~TMonthCalendar()
+{
+    DestroyHandle();
+}
+
+void TMonthCalendar::SetDate(TDateTime Value)
+{
+    FDate = std::floor(Value);
+    if (!FCalendarHost)
+        return;
+    FSyncing = true;
+    FCalendarHost->Calendar->setSelectedDate(DateTimeToQDate(FDate));
+    FSyncing = false;
+}
+
+std::unique_ptr<THostWidget> TMonthCalendar::CreateHostWidget(const TCreateParams& Params,
+                                                              QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    auto host = std::make_unique<TCalendarHost>(this, ParentWidget);
+    FCalendarHost = host.get();
+    return host;
+}
+
+void TMonthCalendar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FCalendarHost)
+        return;
+    QCalendarWidget* calendar = FCalendarHost->Calendar;
+    ApplyWidgetLook(calendar, this);
+    FCalendarHost->PlaceInnerWidget(FInsets);
+    SetDate(FDate);
+    QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [this] {
+        if (FSyncing)
+            return;
+        FDate = QDateTimeToDateTime(FCalendarHost->Calendar->selectedDate().startOfDay());
+        Click();
+    });
+}
+
+void TMonthCalendar::DestroyWnd()
+{
+    FCalendarHost = nullptr;
+    TWinControl::DestroyWnd();
+}
+
+void TMonthCalendar::DefaultHandler(TMessage& Message)
+{
+    bool input = (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ||
+                 (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST);
+    if (FCalendarHost && input)
+        return DeliverInput(FCalendarHost, this, Message);
+    TWinControl::DefaultHandler(Message);
+}

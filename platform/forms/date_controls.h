@@ -1,0 +1,75 @@
+#pragma once
+// Date controls shown by real Qt widgets: TDateTimePicker (a date or a time, edited in place or
+// picked from a drop-down calendar) and TMonthCalendar. Values are TDateTime; changes the user
+// makes fire OnChange / OnClick, values set by code do not.
+#include "platform/forms/win_control.h"
+#include "platform/rtl/date_time.h"
+
+class TDateTimeHost;
+class TCalendarHost;
+
+enum TDateTimeKind { dtkDate, dtkTime };
+LT_REGISTER_ENUM(TDateTimeKind, dtkDate, dtkTime);
+enum TDTDateFormat { dfShort, dfLong };
+LT_REGISTER_ENUM(TDTDateFormat, dfShort, dfLong);
+
+class TDateTimePicker : public TWinControl {
+    LT_DECLARE_CLASS(TDateTimePicker)
+public:
+    explicit TDateTimePicker(TComponent* AOwner);
+    ~TDateTimePicker() override;
+
+    TDateTime GetDateTime() const { return FDateTime; }
+    void SetDateTime(TDateTime Value);
+    // The whole days of DateTime, and its fraction.
+    TDateTime GetDate() const;
+    void SetDate(TDateTime Value);
+    TDateTime GetTime() const;
+    void SetTime(TDateTime Value);
+    TDateTimeKind GetKind() const { return FKind; }
+    void SetKind(TDateTimeKind Value);
+    TDTDateFormat GetDateFormat() const { return FDateFormat; }
+    void SetDateFormat(TDTDateFormat Value);
+
+    TNotifyEvent FOnChange;
+
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
+                                                  QWidget* ParentWidget) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+
+private:
+    void UpdateWidget();
+
+    TDateTimeHost* FPickerHost = nullptr;
+    TDateTime FDateTime = 0;
+    TDateTimeKind FKind = dtkDate;
+    TDTDateFormat FDateFormat = dfShort;
+    bool FSyncing = false;
+};
+
+class TMonthCalendar : public TWinControl {
+    LT_DECLARE_CLASS(TMonthCalendar)
+public:
+    explicit TMonthCalendar(TComponent* AOwner);
+    ~TMonthCalendar() override;
+
+    TDateTime GetDate() const { return FDate; }
+    void SetDate(TDateTime Value);
+
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
+                                                  QWidget* ParentWidget) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+
+private:
+    TCalendarHost* FCalendarHost = nullptr;
+    TDateTime FDate = 0;
+    bool FSyncing = false;
+};

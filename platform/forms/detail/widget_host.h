@@ -1,0 +1,30 @@
+#pragma once
+// The host of a control shown by a real Qt widget: a THostWidget that holds the widget over its
+// client area. The widget never sees Qt input directly: what Qt delivers to it goes to the host
+// (and so into our queue as messages), and the control hands the kept events back with Deliver
+// when its default handling lets the widget act.
+#include "platform/forms/host_widget.h"
+#include "platform/winapi/types.h"
+
+class TWidgetHost : public THostWidget {
+public:
+    TWidgetHost(TWinControl* Control, QWidget* Parent);
+
+    virtual QWidget* InnerWidget() const = 0;
+    // Hands an event to the inner widget's own handling.
+    bool Deliver(QEvent* Event);
+    bool HandleQtEvent(QEvent* Event) override;
+    // Places the inner widget over the client area (inside the non-client insets).
+    void PlaceInnerWidget(const TRect& Insets);
+
+protected:
+    // While an event is delivered, what the inner widget leaves unused must not come back here.
+    bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    // Installed on the inner widget: its input goes to the host unless Deliver is running.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void AdoptInnerWidget(QWidget* Widget);
+
+private:
+    bool FDelivering = false;
+};

@@ -1,0 +1,55 @@
+#include "platform/forms/dialog_keys.h"
+
+#include "platform/forms/form.h"
+
+namespace {
+
+LRESULT DialogCodeMask(WORD key)
+{
+    switch (key) {
+    case VK_TAB:
+        return DLGC_WANTTAB;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        return DLGC_WANTARROWS;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        return DLGC_WANTALLKEYS;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool HandleDialogKey(TWinControl* Control, TMessage& Message)
+{
+    if (Control->GetComponentState().Contains(csDesigning))
+        return false;
+    TCustomForm* form = GetParentForm(Control);
+    if (form && form->IsShortCut(Message))
+        return true;
+    if (Control->Perform(CM_CHILDKEY, Message.WParam, LPARAM(Control)))
+        return true;
+    LRESULT mask = DialogCodeMask(WORD(Message.WParam));
+    if (!mask || !form)
+        return false;
+    if (Control->Perform(CM_WANTSPECIALKEY, Message.WParam, Message.LParam))
+        return false;
+    if (Control->Perform(WM_GETDLGCODE, 0, 0) & mask)
+        return false;
+    return form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0;
+}
+
+bool HandleDialogChar(TWinControl* Control, TMessage& Message)
+{
+    if (Control->GetComponentState().Contains(csDesigning))
+        return false;
+    TCustomForm* form = GetParentForm(Control);
+    if (!form || (Control->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS))
+        return false;
+    return form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0;
+}

@@ -1,0 +1,678 @@
+#include "platform/forms/edits.h"
+
+#include "platform/forms/application.h"
+#include "platform/forms/detail/edit_host.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/keyboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
+
+LT_BEGIN_CLASS(TCustomEdit, TWinControl)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TEdit, TCustomEdit)
+    LT_PROPERTY_DEFAULT(AutoSelect, GetAutoSelect, SetAutoSelect, true)
+    LT_PROPERTY_DEFAULT(AutoSize, GetAutoSize, SetAutoSize, true)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
+    LT_PROPERTY_DEFAULT(HideSelection, GetHideSelection, SetHideSelection, true)
+    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
+    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
+    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_PROPERTY(Text, GetText, SetText)
+    LT_EVENT(OnChange)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TCustomMaskEdit, TCustomEdit)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TMaskEdit, TCustomMaskEdit)
+    LT_PROPERTY_DEFAULT(AutoSelect, GetAutoSelect, SetAutoSelect, true)
+    LT_PROPERTY_DEFAULT(AutoSize, GetAutoSize, SetAutoSize, true)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
+    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)
+    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
+    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
+    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_PROPERTY(Text, GetText, SetText)
+    LT_EVENT(OnChange)
+LT_END_CLASS
+
+namespace {
+
+// The Qt key of a key that makes no character, for key messages that code sent.
+int QtKeyOf(WORD VirtKey)
+{
+    switch (VirtKey) {
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    default:
+        return 0;
+    }
+}
+
+Qt::KeyboardModifiers CurrentModifiers()
+{
+    Qt::KeyboardModifiers modifiers;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    return modifiers;
+}
+
+QKeyEvent* KeptKeyEvent(const TMessage& Message)
+{
+    return Message.Queued ? dynamic_cast<QKeyEvent*>(Message.Queued->QtEvent.get()) : nullptr;
+}
+
+} // namespace
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    FCursor = crIBeam;
+    SetBounds(0, 0, 121, 21);
+}
+
+TCustomEdit::~TCustomEdit()
+{
+    DestroyHandle();
+}
+
+std::unique_ptr<TEditHost> TCustomEdit::MakeEditHost(QWidget* ParentWidget)
+{
+    return std::make_unique<TLineEditHost>(this, ParentWidget);
+}
+
+std::unique_ptr<THostWidget> TCustomEdit::CreateHostWidget(const TCreateParams& Params,
+                                                           QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    std::unique_ptr<TEditHost> host = MakeEditHost(ParentWidget);
+    FEditHost = host.get();
+    return host;
+}
+
+void TCustomEdit::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FEditHost)
+        return;
+    ApplySettings();
+    FSettingText = true;
+    FEditHost->SetText(FText);
+    FSettingText = false;
+    FEditHost->SetSelection(FSelStart, FSelLength);
+    FEditHost->SetModified(FModified);
+    FEditHost->OnTextChanged = [this] { TextChangedByWindow(); };
+}
+
+void TCustomEdit::DestroyWnd()
+{
+    if (FEditHost) {
+        FEditHost->OnTextChanged = nullptr;
+        FText = FEditHost->Text();
+        FSelStart = FEditHost->SelStart();
+        FSelLength = FEditHost->SelLength();
+        FModified = FEditHost->Modified();
+        FEditHost = nullptr;
+    }
+    TWinControl::DestroyWnd();
+}
+
+void TCustomEdit::ApplySettings()
+{
+    if (!FEditHost)
+        return;
+    FEditHost->SetReadOnly(FReadOnly);
+    FEditHost->SetMaxLength(FMaxLength);
+    FEditHost->SetPasswordChar(FPasswordChar);
+    ApplyWidgetLook(FEditHost->TextWidget(), this);
+    FEditHost->PlaceInnerWidget(FInsets);
+    if (FTextRectSet)
+        FEditHost->SetTextRect(FTextRect, GetClientRect());
+}
+
+QString TCustomEdit::GetTextBuf() const
+{
+    return FEditHost ? FEditHost->Text() : FText;
+}
+
+void TCustomEdit::TextChangedByWindow()
+{
+    if (FSettingText)
+        return;
+    FText = FEditHost->Text();
+    Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0);
+}
+
+void TCustomEdit::Change()
+{
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TCustomEdit::SetMaxLength(int Value)
+{
+    FMaxLength = std::max(0, Value);
+    ApplySettings();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value)
+{
+    if (FCharCase == Value)
+        return;
+    FCharCase = Value;
+    if (FCharCase != ecNormal)
+        SetText(AdjustInsertedText(GetText()));
+}
+
+void TCustomEdit::SetPasswordChar(QChar Value)
+{
+    FPasswordChar = Value;
+    ApplySettings();
+}
+
+void TCustomEdit::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    ApplySettings();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value)
+{
+    FBorderStyle = Value == bsNone ? bsNone : bsSingle;
+    FrameChanged();
+    ApplySettings();
+}
+
+void TCustomEdit::SetCtl3D(bool Value)
+{
+    FCtl3D = Value;
+    FrameChanged();
+    ApplySettings();
+}
+
+int TCustomEdit::GetSelStart()
+{
+    return FEditHost ? FEditHost->SelStart() : FSelStart;
+}
+int TCustomEdit::GetSelLength()
+{
+    return FEditHost ? FEditHost->SelLength() : FSelLength;
+}
+
+void TCustomEdit::SetSelStart(int Value)
+{
+    FSelStart = std::clamp(Value, 0, int(GetText().size()));
+    FSelLength = 0;
+    if (FEditHost)
+        FEditHost->SetSelection(FSelStart, 0);
+}
+
+void TCustomEdit::SetSelLength(int Value)
+{
+    FSelStart = GetSelStart();
+    FSelLength = std::clamp(Value, 0, int(GetText().size()) - FSelStart);
+    if (FEditHost)
+        FEditHost->SetSelection(FSelStart, FSelLength);
+}
+
+QString TCustomEdit::GetSelText()
+{
+    return GetText().mid(GetSelStart(), GetSelLength());
+}
+
+void TCustomEdit::SetSelText(const QString& Value)
+{
+    InsertText(AdjustInsertedText(Value));
+}
+
+void TCustomEdit::SelectAll()
+{
+    SetSelStart(0);
+    SetSelLength(int(GetText().size()));
+}
+
+void TCustomEdit::ClearSelection()
+{
+    Perform(WM_CLEAR, 0, 0);
+}
+
+bool TCustomEdit::GetModified()
+{
+    return FEditHost ? FEditHost->Modified() : FModified;
+}
+
+void TCustomEdit::SetModified(bool Value)
+{
+    FModified = Value;
+    if (FEditHost)
+        FEditHost->SetModified(Value);
+}
+
+bool TCustomEdit::CanUndo()
+{
+    return FEditHost && FEditHost->CanUndo();
+}
+
+QString TCustomEdit::AdjustInsertedText(const QString& Text) const
+{
+    QString result = Text;
+    if (!IsMultiLine()) {
+        qsizetype lineEnd = result.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineEnd >= 0)
+            result.truncate(lineEnd);
+    }
+    if (FCharCase == ecUpperCase)
+        result = result.toUpper();
+    else if (FCharCase == ecLowerCase)
+        result = result.toLower();
+    return result;
+}
+
+// Replaces the selection as the user would: undoable, within MaxLength, and reported as a change
+// that the user made.
+void TCustomEdit::InsertText(const QString& Text)
+{
+    if (FEditHost) {
+        FEditHost->Insert(Text);
+        return;
+    }
+    QString text = GetText();
+    QString inserted = Text;
+    if (FMaxLength > 0)
+        inserted.truncate(std::max<qsizetype>(0, FMaxLength - (text.size() - FSelLength)));
+    text.replace(FSelStart, FSelLength, inserted);
+    FSelStart += int(inserted.size());
+    FSelLength = 0;
+    FModified = true;
+    SetText(text);
+}
+
+void TCustomEdit::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        return CalcBorder(Message, FBorderStyle, FCtl3D);
+    case WM_NCPAINT:
+        return PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
+    case WM_SIZE:
+        if (FEditHost)
+            FEditHost->PlaceInnerWidget(FInsets);
+        return TWinControl::Dispatch(Message);
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        return;
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == EN_CHANGE)
+            Change();
+        return;
+    case CM_TEXTCHANGED:
+        if (FEditHost)
+            FEditHost->SetText(FText);
+        return;
+    case CM_ENTER:
+        if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0)
+            SelectAll();
+        return TWinControl::Dispatch(Message);
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_FONTCHANGED:
+        ApplySettings();
+        return TWinControl::Dispatch(Message);
+    case EM_GETSEL: {
+        int start = GetSelStart(), end = start + GetSelLength();
+        if (Message.WParam)
+            *reinterpret_cast<DWORD*>(Message.WParam) = DWORD(start);
+        if (Message.LParam)
+            *reinterpret_cast<DWORD*>(Message.LParam) = DWORD(end);
+        Message.Result = MAKELONG(start, end);
+        return;
+    }
+    case EM_SETSEL: {
+        int start = int(Message.WParam), end = int(Message.LParam);
+        int size = int(GetText().size());
+        if (start < 0) {
+            SetSelStart(GetSelStart());
+            return;
+        }
+        if (end < 0 || end > size)
+            end = size;
+        SetSelStart(std::min(start, end));
+        SetSelLength(std::abs(end - start));
+        return;
+    }
+    case EM_GETMODIFY:
+        Message.Result = GetModified();
+        return;
+    case EM_SETMODIFY:
+        SetModified(Message.WParam != 0);
+        return;
+    case EM_CANUNDO:
+        Message.Result = CanUndo();
+        return;
+    case EM_UNDO:
+        Message.Result = Perform(WM_UNDO, 0, 0);
+        return;
+    case EM_SETREADONLY:
+        SetReadOnly(Message.WParam != 0);
+        Message.Result = 1;
+        return;
+    case EM_LIMITTEXT:
+        SetMaxLength(int(Message.WParam));
+        return;
+    case EM_SETPASSWORDCHAR:
+        SetPasswordChar(QChar(char16_t(Message.WParam)));
+        return;
+    case EM_GETRECT:
+        *reinterpret_cast<TRect*>(Message.LParam) = FTextRectSet ? FTextRect : GetClientRect();
+        return;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        FTextRectSet = Message.LParam != 0;
+        if (FTextRectSet)
+            FTextRect = *reinterpret_cast<const TRect*>(Message.LParam);
+        if (FEditHost)
+            FEditHost->SetTextRect(FTextRectSet ? FTextRect : GetClientRect(), GetClientRect());
+        return;
+    case WM_PASTE:
+        if (CanEdit())
+            InsertText(AdjustInsertedText(QGuiApplication::clipboard()->text()));
+        return;
+    case WM_COPY:
+        if (FPasswordChar.isNull() && GetSelLength() > 0)
+            QGuiApplication::clipboard()->setText(GetSelText());
+        return;
+    case WM_CUT:
+        if (FPasswordChar.isNull() && CanEdit() && GetSelLength() > 0) {
+            QGuiApplication::clipboard()->setText(GetSelText());
+            InsertText(QString());
+        }
+        return;
+    case WM_CLEAR:
+        if (CanEdit() && GetSelLength() > 0)
+            InsertText(QString());
+        return;
+    case WM_UNDO:
+        Message.Result = CanEdit() && CanUndo();
+        if (Message.Result)
+            FEditHost->Undo();
+        return;
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+void TCustomEdit::DefaultHandler(TMessage& Message)
+{
+    if (!FEditHost)
+        return TWinControl::DefaultHandler(Message);
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return HandleKeyDownDefault(Message);
+    case WM_CHAR:
+        return HandleCharDefault(Message);
+    case WM_SYSCHAR:
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // The window takes the focus on a click, before the caret moves.
+        if (!Focused() && CanFocus())
+            SetFocus();
+        return DeliverMouse(Message);
+    case WM_RBUTTONUP:
+        if (!FPopupMenu && Message.Queued)
+            ShowContextMenu(Message.Queued->pt);
+        return;
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        return DeliverMouse(Message);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        bool in = Message.Msg == WM_SETFOCUS;
+        // The selection stays when the focus leaves, as the window keeps it.
+        QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        FEditHost->Deliver(&event);
+        return;
+    }
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+void TCustomEdit::DeliverMouse(TMessage& Message)
+{
+    if (Message.Queued && Message.Queued->QtEvent)
+        FEditHost->HandleQtEvent(Message.Queued->QtEvent.get());
+}
+
+void TCustomEdit::HandleKeyDownDefault(TMessage& Message)
+{
+    auto key = WORD(Message.WParam);
+    Qt::KeyboardModifiers modifiers = CurrentModifiers();
+    bool shift = modifiers & Qt::ShiftModifier, ctrl = modifiers & Qt::ControlModifier;
+    if (key == VK_INSERT && shift && !ctrl)
+        return void(Perform(WM_PASTE, 0, 0));
+    if (key == VK_INSERT && ctrl && !shift)
+        return void(Perform(WM_COPY, 0, 0));
+    if (key == VK_DELETE && shift && !ctrl)
+        return void(Perform(WM_CUT, 0, 0));
+    // A key that makes a character waits for its WM_CHAR.
+    QKeyEvent* kept = KeptKeyEvent(Message);
+    QString text = kept ? kept->text() : TextFromVirtualKey(key);
+    if (!text.isEmpty() && text != QStringLiteral("\x7f"))
+        return;
+    if (kept) {
+        FEditHost->Deliver(kept);
+        return;
+    }
+    if (int qtKey = QtKeyOf(key)) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, modifiers);
+        FEditHost->Deliver(&event);
+    }
+}
+
+void TCustomEdit::HandleCharDefault(TMessage& Message)
+{
+    QChar ch(char16_t(Message.WParam));
+    switch (ch.unicode()) {
+    case 22:
+        return void(Perform(WM_PASTE, 0, 0));
+    case 3:
+        return void(Perform(WM_COPY, 0, 0));
+    case 24:
+        return void(Perform(WM_CUT, 0, 0));
+    case 26:
+        return void(Perform(WM_UNDO, 0, 0));
+    case 8: {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        FEditHost->Deliver(&event);
+        return;
+    }
+    case '\r':
+    case '\t':
+        if (TakesLayoutChar(ch) && CanEdit())
+            InsertText(ch == QLatin1Char('\r') ? QStringLiteral("\n") : QStringLiteral("\t"));
+        return;
+    default:
+        break;
+    }
+    if (ch.unicode() < 32 || ch.unicode() == 127 || !CanEdit())
+        return;
+    QString adjusted = AdjustInsertedText(QString(ch));
+    QKeyEvent* kept = KeptKeyEvent(Message);
+    if (kept && kept->text() == QString(ch) && adjusted == kept->text())
+        FEditHost->Deliver(kept);
+    else
+        InsertText(adjusted);
+}
+
+void TCustomEdit::ShowContextMenu(TPoint ScreenPos)
+{
+    QMenu menu;
+    bool selected = GetSelLength() > 0, editable = CanEdit();
+    auto add = [&](const QString& caption, UINT message, bool enabled) {
+        QAction* action = menu.addAction(caption);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, [this, message] {
+            try {
+                Perform(message, 0, 0);
+            } catch (...) {
+                Application->HandleException(this);
+            }
+        });
+    };
+    add(QStringLiteral("&Undo"), WM_UNDO, editable && CanUndo());
+    menu.addSeparator();
+    add(QStringLiteral("Cu&t"), WM_CUT, editable && selected);
+    add(QStringLiteral("&Copy"), WM_COPY, selected);
+    add(QStringLiteral("&Paste"), WM_PASTE, editable);
+    add(QStringLiteral("&Delete"), WM_CLEAR, editable && selected);
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("Select &All"));
+    QObject::connect(all, &QAction::triggered, [this] { SelectAll(); });
+    menu.exec(QPoint(ScreenPos.x, ScreenPos.y));
+}
+
+// ---- TMemo --------------------------------------------------------------------------------------
+
+namespace {
+
+// The lines of a memo, read from and written to its text.
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TMemo* Memo) : FMemo(Memo) {}
+
+    void Clear() override { FMemo->SetText(QString()); }
+    void Delete(int Index) override
+    {
+        QStringList lines = Lines();
+        lines.removeAt(Index);
+        Store(lines);
+    }
+    void Insert(int Index, const QString& S) override
+    {
+        QStringList lines = Lines();
+        lines.insert(std::clamp(Index, 0, int(lines.size())), S);
+        Store(lines);
+    }
+
+protected:
+    QString Get(int Index) const override { return Lines().value(Index); }
+    int GetCount() const override { return int(Lines().size()); }
+    void Put(int Index, const QString& S) override
+    {
+        QStringList lines = Lines();
+        if (Index >= 0 && Index < lines.size())
+            lines[Index] = S;
+        Store(lines);
+    }
+
+private:
+    QStringList Lines() const
+    {
+        QString text = FMemo->GetText();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.isEmpty())
+            return {};
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
+    void Store(const QStringList& Lines) { FMemo->SetText(Lines.join(QLatin1Char('\n'))); }
+
+    TMemo* FMemo;
+};
+
+} // namespace
+
+LT_BEGIN_CLASS(TMemo, TCustomEdit)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
+    LT_PROPERTY_DEFAULT(HideSelection, GetHideSelection, SetHideSelection, true)
+    LT_PROPERTY(Lines, GetLines, SetLines)
+    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
+    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_PROPERTY_DEFAULT(ScrollBars, GetScrollBars, SetScrollBars, ssNone)
+    LT_PROPERTY_DEFAULT(WantReturns, GetWantReturns, SetWantReturns, true)
+    LT_PROPERTY_DEFAULT(WantTabs, GetWantTabs, SetWantTabs, false)
+    LT_PROPERTY_DEFAULT(WordWrap, GetWordWrap, SetWordWrap, true)
+    LT_EVENT(OnChange)
+LT_END_CLASS
+
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+{
+    SetBounds(0, 0, 185, 89);
+    FAutoSize = false;
+}
+
+TMemo::~TMemo()
+{
+    DestroyHandle();
+}
+
+std::unique_ptr<TEditHost> TMemo::MakeEditHost(QWidget* ParentWidget)
+{
+    auto host = std::make_unique<TMemoHost>(this, ParentWidget);
+    host->SetWordWrap(FWordWrap);
+    host->SetScrollBars(FScrollBars == ssHorizontal || FScrollBars == ssBoth,
+                        FScrollBars == ssVertical || FScrollBars == ssBoth);
+    return host;
+}
+
+void TMemo::SetScrollBars(TScrollStyle Value)
+{
+    FScrollBars = Value;
+    RecreateWnd();
+}
+
+void TMemo::SetWordWrap(bool Value)
+{
+    FWordWrap = Value;
+    RecreateWnd();
+}
+
+bool TMemo::TakesLayoutChar(QChar Char) const
+{
+    return Char == QLatin1Char('\r') ? FWantReturns : FWantTabs;
+}
+
+void TMemo::Dispatch(TMessage& Message)
+{
+    if (Message.Msg != WM_GETDLGCODE)
+        return TCustomEdit::Dispatch(Message);
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+    if (FWantReturns)
+        Message.Result |= DLGC_WANTALLKEYS;
+    if (FWantTabs)
+        Message.Result |= DLGC_WANTTAB;
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The edit controls: TCustomEdit (one line of text in a real Qt line edit), TEdit, the masked
+// edit TCustomMaskEdit/TMaskEdit and the multi-line TMemo.
+//
+// Text is typed at WM_CHAR, never at WM_KEYDOWN: a key that makes no character (arrows, Home,
+// Delete...) is handed to the Qt widget at WM_KEYDOWN; at WM_CHAR the control codes 22, 3, 24 and
+// 26 become WM_PASTE, WM_COPY, WM_CUT and WM_UNDO, 8 is Backspace, and a printable character is
+// given to the widget as its original key event when unchanged, else as an input-method commit.
+// Shift+Ins, Ctrl+Ins and Shift+Del become WM_PASTE, WM_COPY and WM_CUT at WM_KEYDOWN. So every
+// paste, cut and undo, from the keyboard or from the edit's own context menu, passes through
+// those messages, where a descendant can step in.
+#include "platform/forms/control_look.h"
+#include "platform/forms/win_control.h"
+#include "platform/rtl/strings.h"
+
+#include <memory>
+
+class TEditHost;
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+LT_REGISTER_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+LT_REGISTER_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
+
+class TCustomEdit : public TWinControl {
+    LT_DECLARE_CLASS(TCustomEdit)
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
+
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+    TEditCharCase GetCharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    QChar GetPasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar Value);
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool GetAutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    bool GetAutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value) { FAutoSize = Value; }
+    bool GetHideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value) { FHideSelection = Value; }
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool GetCtl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+
+    // Selection in characters; setting SelText replaces the selection (an undoable edit).
+    int GetSelStart();
+    void SetSelStart(int Value);
+    int GetSelLength();
+    void SetSelLength(int Value);
+    QString GetSelText();
+    void SetSelText(const QString& Value);
+    void SelectAll();
+    void ClearSelection();
+    // True once the user changed the text since it was last set or Modified was cleared.
+    bool GetModified();
+    void SetModified(bool Value);
+    bool CanUndo();
+    void Undo() { Perform(WM_UNDO, 0, 0); }
+    void CutToClipboard() { Perform(WM_CUT, 0, 0); }
+    void CopyToClipboard() { Perform(WM_COPY, 0, 0); }
+    void PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
+    void Clear() { SetText(QString()); }
+
+    TNotifyEvent FOnChange;
+
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    // OnChange; the window reports every change of its text (CN_COMMAND with EN_CHANGE).
+    virtual void Change();
+    QString GetTextBuf() const override;
+    std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
+                                                  QWidget* ParentWidget) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    // The multi-line edit makes its own kind of host.
+    virtual std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget);
+    virtual bool IsMultiLine() const { return false; }
+    // Whether Enter (13) or Tab (9) typed into the edit goes into the text.
+    virtual bool TakesLayoutChar(QChar Char) const
+    {
+        (void)Char;
+        return false;
+    }
+    // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
+    QString AdjustInsertedText(const QString& Text) const;
+    TEditHost* EditHost() const { return FEditHost; }
+
+    int FMaxLength = 0;
+    TEditCharCase FCharCase = ecNormal;
+    QChar FPasswordChar;
+    bool FReadOnly = false;
+    bool FAutoSelect = true;
+    bool FAutoSize = true;
+    bool FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FCtl3D = true;
+
+private:
+    void ApplySettings();
+    void TextChangedByWindow();
+    void HandleKeyDownDefault(TMessage& Message);
+    void HandleCharDefault(TMessage& Message);
+    void InsertText(const QString& Text);
+    void DeliverMouse(TMessage& Message);
+    void ShowContextMenu(TPoint ScreenPos);
+    bool CanEdit() const { return !FReadOnly; }
+
+    TEditHost* FEditHost = nullptr;
+    // Kept while there is no window.
+    int FSelStart = 0;
+    int FSelLength = 0;
+    bool FModified = false;
+    bool FSettingText = false;
+    TRect FTextRect;
+    bool FTextRectSet = false;
+};
+
+class TEdit : public TCustomEdit {
+    LT_DECLARE_CLASS(TEdit)
+public:
+    using TCustomEdit::TCustomEdit;
+};
+
+// A masked edit. The mask is kept and published; the text is not checked against it, so every
+// edit behaves as an unmasked one and EditText is the text itself.
+class TCustomMaskEdit : public TCustomEdit {
+    LT_DECLARE_CLASS(TCustomMaskEdit)
+public:
+    using TCustomEdit::TCustomEdit;
+
+    QString GetEditMask() const { return FEditMask; }
+    void SetEditMask(const QString& Value) { FEditMask = Value; }
+    QString GetEditText() { return GetText(); }
+    void SetEditText(const QString& Value) { SetText(Value); }
+    bool IsMasked() const { return false; }
+    virtual void ValidateEdit() {}
+
+protected:
+    QString FEditMask;
+};
+
+class TMaskEdit : public TCustomMaskEdit {
+    LT_DECLARE_CLASS(TMaskEdit)
+public:
+    using TCustomMaskEdit::TCustomMaskEdit;
+};
+
+class TMemo : public TCustomEdit {
+    LT_DECLARE_CLASS(TMemo)
+public:
+    explicit TMemo(TComponent* AOwner);
+    ~TMemo() override;
+
+    // The lines of the text; reading and writing them reads and writes the text.
+    TStrings* GetLines() const { return FLines.get(); }
+    void SetLines(TStrings* Value) { FLines->Assign(Value); }
+    TScrollStyle GetScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    bool GetWantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool Value) { FWantReturns = Value; }
+    bool GetWantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool Value) { FWantTabs = Value; }
+
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget) override;
+    bool IsMultiLine() const override { return true; }
+    bool TakesLayoutChar(QChar Char) const override;
+
+private:
+    std::unique_ptr<TStrings> FLines;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+};

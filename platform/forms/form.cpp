@@ -1,0 +1,673 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/application.h"
+#include "platform/forms/screen.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/capture.h"
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/keyboard.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/system_colors.h"
+
+LT_BEGIN_CLASS(TCustomForm, TWinControl)
+    LT_PROPERTY(ActiveControl, GetActiveControl, SetActiveControl)
+    LT_PROPERTY_DEFAULT(KeyPreview, GetKeyPreview, SetKeyPreview, false)
+    LT_PROPERTY_DEFAULT(FormStyle, GetFormStyle, SetFormStyle, fsNormal)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSizeable)
+    LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
+    LT_PROPERTY_DEFAULT(WindowState, GetWindowState, SetWindowState, wsNormal)
+    LT_EVENT(OnCreate)
+    LT_EVENT(OnDestroy)
+    LT_EVENT(OnShow)
+    LT_EVENT(OnHide)
+    LT_EVENT(OnActivate)
+    LT_EVENT(OnDeactivate)
+    LT_EVENT(OnResize)
+    LT_EVENT(OnClose)
+    LT_EVENT(OnCloseQuery)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TForm, TCustomForm)
+LT_END_CLASS
+
+namespace {
+
+constexpr int CascadeStep = 24;
+
+// Other forms are disabled while a modal form runs, and enabled again afterwards.
+class DisabledForms {
+public:
+    explicit DisabledForms(TCustomForm* modal)
+    {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* form = Screen->Forms(i);
+            if (form != modal && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
+                EnableWindow(form->Handle(), FALSE);
+                FForms.append(form);
+            }
+        }
+    }
+    ~DisabledForms()
+    {
+        for (TCustomForm* form : FForms)
+            if (Screen->FormCount() && form->HandleAllocated())
+                EnableWindow(form->Handle(), TRUE);
+    }
+    DisabledForms(const DisabledForms&) = delete;
+    DisabledForms& operator=(const DisabledForms&) = delete;
+
+private:
+    QList<TCustomForm*> FForms;
+};
+
+} // namespace
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FFocus(*this)
+{
+    FVisible = false;
+    FColor = clBtnFace;
+    FParentColor = false;
+    FWidth = 320;
+    FHeight = 240;
+    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption,
+                     csDoubleClicks};
+    Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    if (TCustomForm* frame = MDIFrame())
+        frame->FMDIChildren.removeOne(this);
+    if (Application && Application->MainForm() == this)
+        Application->SetMainForm(nullptr);
+    Screen->RemoveForm(this);
+    while (!FControls.isEmpty())
+        FControls.last()->SetParent(nullptr);
+    DestroyHandle();
+}
+
+void TCustomForm::AfterConstruction()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    if (FOnCreate)
+        FOnCreate(this);
+    if (FFormStyle == fsMDIChild || FVisible) {
+        FVisible = false;
+        Show();
+    }
+}
+
+void TCustomForm::BeforeDestruction()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    if (FVisible)
+        Hide();
+    if (FOnDestroy)
+        FOnDestroy(this);
+}
+
+void TCustomForm::FreeForm()
+{
+    BeforeDestruction();
+    Free();
+}
+
+void TCustomForm::LoadFromResource(const QString& Text, const QString& FileName)
+{
+    ReadFormResource(Text, FileName, this);
+    AfterConstruction();
+}
+
+void TCustomForm::Show()
+{
+    bool wasVisible = FVisible && FHost && FHost->isVisible();
+    SetVisible(true);
+    // Showing a form that is already visible brings it to the front, active.
+    if (wasVisible) {
+        if (MDIFrame())
+            SetActive(true);
+        else
+            SetActiveWindow(FHandle);
+    }
+}
+
+void TCustomForm::Hide()
+{
+    SetVisible(false);
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.Style &= ~(WS_CHILD | WS_VISIBLE);
+    Params.WndParent = nullptr;
+    switch (FBorderStyle) {
+    case bsNone:
+        Params.Style |= WS_POPUP;
+        break;
+    case bsSingle:
+    case bsToolWindow:
+        Params.Style |= WS_CAPTION | WS_SYSMENU | WS_BORDER;
+        break;
+    case bsDialog:
+        Params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        Params.ExStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    default:
+        Params.Style |= WS_OVERLAPPEDWINDOW;
+    }
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (FFormStyle == fsStayOnTop)
+        Params.ExStyle |= WS_EX_TOPMOST;
+    if (TCustomForm* frame = MDIFrame()) {
+        Params.Style |= WS_CHILD;
+        Params.ExStyle |= WS_EX_MDICHILD;
+        Params.WndParent = frame->Handle();
+    }
+}
+
+void TCustomForm::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    FHost->setWindowTitle(FText);
+}
+
+TCustomForm* TCustomForm::MDIFrame() const
+{
+    if (FFormStyle != fsMDIChild || !Application)
+        return nullptr;
+    TCustomForm* main = Application->MainForm();
+    return main && main != this && main->FFormStyle == fsMDIForm ? main : nullptr;
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    if (Value == FFormStyle)
+        return;
+    if (TCustomForm* frame = MDIFrame())
+        frame->FMDIChildren.removeOne(this);
+    FFormStyle = Value;
+    if (TCustomForm* frame = MDIFrame())
+        frame->FMDIChildren.prepend(this);
+    RecreateWnd();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::UpdateShowing()
+{
+    if (FVisible) {
+        HandleNeeded();
+        if (FHost->isVisible())
+            return;
+        PlaceOnScreen();
+        if (!FActiveControl)
+            FActiveControl = FindNextControl(nullptr, true, true, false);
+        DoShow();
+        FHost->show();
+        Perform(CM_SHOWINGCHANGED, 0, 0);
+        if (MDIFrame()) {
+            SetActive(true);
+        } else {
+            SetActiveWindow(FHandle);
+        }
+        return;
+    }
+    if (!FHost || !FHost->isVisible())
+        return;
+    DoHide();
+    bool wasActive = FActive;
+    if (FActive)
+        SetActive(false);
+    FHost->hide();
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+    if (wasActive && !MDIFrame() && GetActiveWindow() == FHandle) {
+        // The most recent other visible form takes over.
+        SetActiveWindow(nullptr);
+        for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+            TCustomForm* form = Screen->Forms(i);
+            if (form != this && form->GetVisible() && form->HandleAllocated() &&
+                !form->MDIFrame()) {
+                SetActiveWindow(form->Handle());
+                break;
+            }
+        }
+    }
+}
+
+void TCustomForm::PlaceOnScreen()
+{
+    TRect area = Screen->WorkAreaRect();
+    TCustomForm* reference = nullptr;
+    if (FPosition == poMainFormCenter && Application)
+        reference = Application->MainForm();
+    else if (FPosition == poOwnerFormCenter)
+        reference = ObjectAs<TCustomForm>(GetOwner());
+    if (reference && reference != this)
+        area = reference->BoundsRect();
+    else if (FPosition != poScreenCenter && FPosition != poDesktopCenter &&
+             FPosition != poMainFormCenter && FPosition != poOwnerFormCenter)
+        return;
+    SetBounds(area.left + (area.Width() - FWidth) / 2, area.top + (area.Height() - FHeight) / 2,
+              FWidth, FHeight);
+}
+
+void TCustomForm::DoShow()
+{
+    if (FOnShow)
+        FOnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (FOnHide)
+        FOnHide(this);
+}
+
+void TCustomForm::Activate()
+{
+    if (FOnActivate)
+        FOnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (FOnDeactivate)
+        FOnDeactivate(this);
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+    if (Value == FActive)
+        return;
+    FActive = Value;
+    if (!Value) {
+        Deactivate();
+        return;
+    }
+    if (TCustomForm* frame = MDIFrame()) {
+        TCustomForm* previous = frame->ActiveMDIChild();
+        frame->FMDIChildren.removeOne(this);
+        frame->FMDIChildren.prepend(this);
+        if (previous && previous != this)
+            previous->SetActive(false);
+        FHost->raise();
+        Screen->SetActiveForm(frame);
+    }
+    if (!MDIFrame()) {
+        Screen->SetActiveForm(this);
+        // Keys typed in the window system go to the active Qt window.
+        if (FHost->isWindow() && !FHost->isActiveWindow())
+            FHost->activateWindow();
+    }
+    ActivateWindowFocus();
+    Activate();
+}
+
+void TCustomForm::ActivateWindowFocus()
+{
+    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+    if (target && !SetFocusedControl(target))
+        return;
+    ::SetFocus(target ? target->Handle() : Handle());
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (FVisible || !FEnabled || FModal || FFormStyle == fsMDIChild)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    CancelMode();
+    ReleaseCapture();
+    HWND previousActive = GetActiveWindow();
+    FModal = true;
+    FModalResult = mrNone;
+    struct Restore {
+        TCustomForm& Form;
+        HWND PreviousActive;
+        ~Restore()
+        {
+            Form.Hide();
+            Form.FModal = false;
+            if (IsWindow(PreviousActive))
+                SetActiveWindow(PreviousActive);
+        }
+    };
+    DisabledForms disabled(this);
+    Restore restore{*this, previousActive};
+    Show();
+    while (FModalResult == mrNone) {
+        Application->HandleMessage();
+        if (Application->Terminated()) {
+            FModalResult = mrCancel;
+        } else if (FModalResult != mrNone) {
+            TCloseAction action = caNone;
+            if (CloseQuery()) {
+                action = caHide;
+                DoClose(action);
+            }
+            if (action == caNone)
+                FModalResult = mrNone;
+            else if (action == caFree)
+                Release();
+        }
+    }
+    return FModalResult;
+}
+
+bool TCustomForm::CloseQuery()
+{
+    if (FFormStyle == fsMDIForm)
+        for (TCustomForm* child : QList<TCustomForm*>(FMDIChildren))
+            if (!child->CloseQuery())
+                return false;
+    bool canClose = true;
+    if (FOnCloseQuery)
+        FOnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (FOnClose)
+        FOnClose(this, Action);
+}
+
+void TCustomForm::Close()
+{
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = FFormStyle == fsMDIChild ? caMinimize : caHide;
+    DoClose(action);
+    if (action == caNone)
+        return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    default:
+        Release();
+    }
+}
+
+void TCustomForm::Release()
+{
+    if (Application)
+        Application->ReleaseLater(this);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+    if (Control == FActiveControl)
+        return;
+    if (Control && (Control == this || GetParentForm(Control) != this ||
+                    (!GetComponentState().Contains(csLoading) && !Control->CanFocus())))
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    if (!FActive || GetComponentState().Contains(csLoading) || !Control) {
+        FActiveControl = Control;
+        return;
+    }
+    FocusControl(Control);
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    if (!FActive || !Control->CanFocus()) {
+        if (Control->CanFocus())
+            FActiveControl = Control;
+        return;
+    }
+    if (!SetFocusedControl(Control))
+        return;
+    if (GetFocus() != Control->Handle())
+        ::SetFocus(Control->Handle());
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+    if (!FFocus.SetFocusedControl(Control))
+        return false;
+    FActiveControl = Control == this ? nullptr : Control;
+    return true;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
+{
+    if (Removing && Control->ContainsControl(FActiveControl))
+        FActiveControl = Control->GetParent() == this ? nullptr : Control->GetParent();
+    if (Control->Focused() || Control->ContainsControl(FFocus.FocusedControl())) {
+        TWinControl* next =
+            FindNextControl(ObjectAs<TWinControl>(FActiveControl), true, true, false);
+        if (next && !Control->ContainsControl(next))
+            next->SetFocus();
+        else if (HandleAllocated())
+            ::SetFocus(Handle());
+    }
+}
+
+void TCustomForm::ControlRemoving(TWinControl* Control)
+{
+    if (Control->ContainsControl(FActiveControl))
+        FActiveControl = nullptr;
+    FFocus.ControlRemoving(Control);
+}
+
+bool TCustomForm::CanFocus() const
+{
+    return FVisible && FEnabled;
+}
+
+void TCustomForm::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    SetActiveWindow(Handle());
+}
+
+bool TCustomForm::IsShortCut(TMessage& Message)
+{
+    for (auto& [id, client] : std::map<int, TActionClient>(FActionClients))
+        if (client.IsShortCut && client.IsShortCut(Message))
+            return true;
+    return false;
+}
+
+void TCustomForm::UpdateActions()
+{
+    std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            TControl* child = parent->Controls(i);
+            if (!child->GetVisible())
+                continue;
+            child->InitiateAction();
+            if (auto* windowed = ObjectAs<TWinControl>(child))
+                walk(windowed);
+        }
+    };
+    walk(this);
+    for (auto& [id, client] : std::map<int, TActionClient>(FActionClients))
+        if (client.UpdateActions)
+            client.UpdateActions();
+}
+
+int TCustomForm::AddActionClient(TActionClient Client)
+{
+    FActionClients.emplace(++FLastActionClient, std::move(Client));
+    return FLastActionClient;
+}
+
+void TCustomForm::RemoveActionClient(int Id)
+{
+    FActionClients.erase(Id);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    if (Value == FWindowState)
+        return;
+    if (FWindowState == wsNormal)
+        FNormalBounds = BoundsRect();
+    FWindowState = Value;
+    switch (Value) {
+    case wsNormal:
+        SetBoundsRect(FNormalBounds);
+        break;
+    case wsMaximized:
+        if (TCustomForm* frame = MDIFrame())
+            SetBoundsRect(frame->GetClientRect());
+        else
+            SetBoundsRect(Screen->WorkAreaRect());
+        break;
+    case wsMinimized:
+        if (FHost && FHost->isWindow())
+            FHost->showMinimized();
+        break;
+    }
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const
+{
+    for (TCustomForm* child : FMDIChildren)
+        if (child->GetVisible())
+            return child;
+    return nullptr;
+}
+
+void TCustomForm::ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds)
+{
+    Child->FWindowState = wsNormal;
+    Child->SetBoundsRect(Bounds);
+}
+
+void TCustomForm::Tile(TTileMode Mode)
+{
+    QList<TCustomForm*> shown;
+    for (TCustomForm* child : FMDIChildren)
+        if (child->GetVisible() && child->FWindowState != wsMinimized)
+            shown.append(child);
+    if (shown.isEmpty())
+        return;
+    TRect area = GetClientRect();
+    int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        if (Mode == tbHorizontal) {
+            int h = area.Height() / n;
+            ArrangeMDIChild(shown[i], Bounds(area.left, area.top + i * h, area.Width(), h));
+        } else {
+            int w = area.Width() / n;
+            ArrangeMDIChild(shown[i], Bounds(area.left + i * w, area.top, w, area.Height()));
+        }
+    }
+}
+
+void TCustomForm::Cascade()
+{
+    TRect area = GetClientRect();
+    int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4;
+    int positions = std::max(1, std::min(area.Width() - w, area.Height() - h) / CascadeStep + 1);
+    int i = 0;
+    // The active child ends on top: it is placed last.
+    for (auto it = FMDIChildren.rbegin(); it != FMDIChildren.rend(); ++it) {
+        if (!(*it)->GetVisible() || (*it)->FWindowState == wsMinimized)
+            continue;
+        int offset = (i++ % positions) * CascadeStep;
+        ArrangeMDIChild(*it, Bounds(area.left + offset, area.top + offset, w, h));
+        if ((*it)->FHost)
+            (*it)->FHost->raise();
+    }
+}
+
+void TCustomForm::Next()
+{
+    if (FMDIChildren.size() < 2)
+        return;
+    TCustomForm* active = FMDIChildren.first();
+    FMDIChildren.removeFirst();
+    FMDIChildren.append(active);
+    TCustomForm* next = FMDIChildren.first();
+    next->FActive = false;
+    next->SetActive(true);
+}
+
+void TCustomForm::Previous()
+{
+    if (FMDIChildren.size() < 2)
+        return;
+    TCustomForm* previous = FMDIChildren.last();
+    previous->SetActive(true);
+}
+
+void TCustomForm::PaintWindow(HDC DC)
+{
+    TRect client = GetClientRect();
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+    FillRect(DC, &client, brush);
+    DeleteObject(brush);
+}
+
+void TCustomForm::Dispatch(TMessage& Message)
+{
+    if (this == (Application ? Application->MainForm() : nullptr) &&
+        Application->RunMainWindowHooks(Message))
+        return;
+    switch (Message.Msg) {
+    case WM_ACTIVATE:
+        SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+        return;
+    case WM_CLOSE:
+        Close();
+        return;
+    case CM_RELEASE:
+        Release();
+        return;
+    case WM_SIZE:
+        TWinControl::Dispatch(Message);
+        if (FOnResize)
+            FOnResize(this);
+        return;
+    case CM_DIALOGKEY: {
+        WORD key = WORD(Message.WParam);
+        if (GetKeyState(VK_MENU) < 0)
+            break;
+        if (key == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+            SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+            Message.Result = 1;
+            return;
+        }
+        if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
+            FActiveControl && FActiveControl->GetParent()) {
+            FActiveControl->GetParent()->SelectNext(FActiveControl,
+                                                    key == VK_RIGHT || key == VK_DOWN, false);
+            Message.Result = 1;
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    TWinControl::Dispatch(Message);
+}

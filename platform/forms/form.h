@@ -1,0 +1,178 @@
+#pragma once
+// TCustomForm / TForm: a top-level window with its own focus (ActiveControl), key preview, modal
+// showing over our message queue (ShowModal nests), closing with OnCloseQuery/OnClose, window
+// states with the normal bounds kept, and MDI frames with their children.
+//
+// Events come in the classic order: OnCreate (AfterConstruction), OnShow, OnActivate, ...,
+// OnDeactivate, OnHide, OnClose, OnDestroy (BeforeDestruction, called by whoever frees the form:
+// Release, the application, Free through FreeForm).
+#include "platform/forms/focus.h"
+#include "platform/forms/win_control.h"
+
+#include <map>
+
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+LT_REGISTER_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+LT_REGISTER_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
+                 bsSizeToolWin);
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+LT_REGISTER_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
+                 poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+LT_REGISTER_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TTileMode { tbHorizontal, tbVertical };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl {
+    LT_DECLARE_CLASS(TCustomForm)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    // OnCreate; a form created by TApplication::CreateForm or read from a resource gets it.
+    virtual void AfterConstruction();
+    // OnDestroy, once; call before freeing the form (FreeForm does both).
+    virtual void BeforeDestruction();
+    void FreeForm();
+    // Reads the form's components and properties from a text form resource, then AfterConstruction.
+    void LoadFromResource(const QString& Text, const QString& FileName);
+
+    void Show();
+    void Hide();
+    // Shows the form and runs a message loop until ModalResult is set (or the application
+    // terminates: mrCancel). Other forms are disabled meanwhile. Modal forms nest.
+    virtual TModalResult ShowModal();
+    TModalResult GetModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    bool IsModal() const { return FModal; }
+    // Asks OnCloseQuery, then OnClose decides: hide (default), free later, minimize or nothing.
+    // Closing the main form ends the application.
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form once the messages now waiting have been handled.
+    void Release();
+
+    TWinControl* GetActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+    void FocusControl(TWinControl* Control);
+    bool SetFocusedControl(TWinControl* Control);
+    // Moves the focus out of Control (it is being hidden or removed).
+    void DefocusControl(TWinControl* Control, bool Removing);
+    void ControlRemoving(TWinControl* Control);
+    bool Active() const { return FActive; }
+    bool GetKeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    // Shortcuts of the form: the clients registered below (menus, action lists) in turn.
+    virtual bool IsShortCut(TMessage& Message);
+    // Lets every control and every client update its actions (idle time).
+    virtual void UpdateActions();
+    // A component of the form that takes part in shortcuts and action updates registers here
+    // (and removes itself with the id before it goes).
+    struct TActionClient {
+        std::function<bool(TMessage& Message)> IsShortCut;
+        std::function<void()> UpdateActions;
+    };
+    int AddActionClient(TActionClient Client);
+    void RemoveActionClient(int Id);
+
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TPosition GetPosition() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+    TWindowState GetWindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    // The bounds the form has in the normal state (also while maximized or minimized).
+    TRect NormalBounds() const { return FWindowState == wsNormal ? BoundsRect() : FNormalBounds; }
+
+    // MDI: the children of a frame, the active one first after activation.
+    int MDIChildCount() const { return int(FMDIChildren.size()); }
+    TCustomForm* MDIChildren(int Index) const { return FMDIChildren.at(Index); }
+    TCustomForm* ActiveMDIChild() const;
+    void Tile(TTileMode Mode = tbHorizontal);
+    void Cascade();
+    void Next();
+    void Previous();
+
+    TNotifyEvent FOnCreate;
+    TNotifyEvent FOnDestroy;
+    TNotifyEvent FOnShow;
+    TNotifyEvent FOnHide;
+    TNotifyEvent FOnActivate;
+    TNotifyEvent FOnDeactivate;
+    TNotifyEvent FOnResize;
+    TCloseEvent FOnClose;
+    TCloseQueryEvent FOnCloseQuery;
+
+    void Dispatch(TMessage& Message) override;
+    bool CanFocus() const override;
+    void SetFocus() override;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void UpdateShowing() override;
+    void PaintWindow(HDC DC) override;
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void DoClose(TCloseAction& Action);
+
+private:
+    void SetActive(bool Value);
+    void ActivateWindowFocus();
+    void PlaceOnScreen();
+    TCustomForm* MDIFrame() const;
+    void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
+
+    TFormFocus FFocus;
+    TWinControl* FActiveControl = nullptr;
+    bool FKeyPreview = false;
+    bool FActive = false;
+    bool FModal = false;
+    bool FCreated = false;
+    bool FDestroyed = false;
+    TModalResult FModalResult = mrNone;
+    TFormStyle FFormStyle = fsNormal;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;
+    TRect FNormalBounds;
+    QList<TCustomForm*> FMDIChildren;
+    std::map<int, TActionClient> FActionClients;
+    int FLastActionClient = 0;
+};
+
+class TForm : public TCustomForm {
+    LT_DECLARE_CLASS(TForm)
+public:
+    using TCustomForm::TCustomForm;
+};

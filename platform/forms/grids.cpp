@@ -1,0 +1,316 @@
+// TCustomGrid: construction, settings, the in-place editor and message dispatch.
+#include "platform/forms/grids.h"
+
+#include "platform/forms/inplace_edit.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/system_colors.h"
+
+LT_BEGIN_CLASS(TCustomGrid, TCustomControl)
+LT_END_CLASS
+
+TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner), FFixedColor(clBtnFace)
+{
+    FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    SetBounds(0, 0, 320, 120);
+}
+
+TCustomGrid::~TCustomGrid() = default;
+
+void TCustomGrid::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    if (ScrollBarShown(SB_VERT))
+        Params.Style |= WS_VSCROLL;
+    if (ScrollBarShown(SB_HORZ))
+        Params.Style |= WS_HSCROLL;
+}
+
+void TCustomGrid::SetOptions(TGridOptions Value)
+{
+    if (Value == FOptions)
+        return;
+    if (Value.Contains(goRowSelect))
+        Value.Exclude(goAlwaysShowEditor);
+    FOptions = Value;
+    if (!FOptions.Contains(goEditing) || FOptions.Contains(goRowSelect))
+        HideEditor();
+    if (FOptions.Contains(goRowSelect))
+        FAnchor.Y = FCurrent.Y;
+    if (FOptions.Contains(goAlwaysShowEditor))
+        FEditorMode = true;
+    UpdateScrollRange();
+    InvalidateGrid();
+    UpdateEdit();
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle Value)
+{
+    if (Value == FScrollBars)
+        return;
+    FScrollBars = Value;
+    FrameChanged();
+    UpdateScrollRange();
+}
+
+void TCustomGrid::SetBorderStyle(TBorderStyle Value)
+{
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    FrameChanged();
+}
+
+void TCustomGrid::SetFixedColor(TColor Value)
+{
+    if (Value == FFixedColor)
+        return;
+    FFixedColor = Value;
+    InvalidateGrid();
+}
+
+// --- hooks with their default behaviour ---
+
+bool TCustomGrid::SelectCell(int ACol, int ARow)
+{
+    (void)ACol;
+    (void)ARow;
+    return true;
+}
+
+void TCustomGrid::TopLeftChanged()
+{
+    if (FEditorMode && FInplaceEdit)
+        FInplaceEdit->UpdateLoc(CellRect(FCurrent.X, FCurrent.Y));
+}
+
+void TCustomGrid::ColWidthsChanged()
+{
+    UpdateScrollRange();
+    InvalidateGrid();
+    UpdateEdit();
+}
+
+void TCustomGrid::RowHeightsChanged()
+{
+    UpdateScrollRange();
+    InvalidateGrid();
+    UpdateEdit();
+}
+
+void TCustomGrid::ColumnMoved(int FromIndex, int ToIndex)
+{
+    (void)FromIndex;
+    (void)ToIndex;
+}
+
+void TCustomGrid::RowMoved(int FromIndex, int ToIndex)
+{
+    (void)FromIndex;
+    (void)ToIndex;
+}
+
+// --- the in-place editor ---
+
+TInplaceEdit* TCustomGrid::CreateEditor()
+{
+    return new TInplaceEdit(this);
+}
+
+bool TCustomGrid::CanEditShow()
+{
+    return FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) &&
+           FColCount > FFixedCols && FRowCount > FFixedRows && HandleAllocated();
+}
+
+QString TCustomGrid::GetEditText(int ACol, int ARow)
+{
+    (void)ACol;
+    (void)ARow;
+    return QString();
+}
+
+void TCustomGrid::SetEditText(int ACol, int ARow, const QString& Value)
+{
+    (void)ACol;
+    (void)ARow;
+    (void)Value;
+}
+
+QString TCustomGrid::GetEditMask(int ACol, int ARow)
+{
+    (void)ACol;
+    (void)ARow;
+    return QString();
+}
+
+void TCustomGrid::SetEditorMode(bool Value)
+{
+    if (Value)
+        ShowEditor();
+    else if (!FOptions.Contains(goAlwaysShowEditor))
+        HideEditor();
+}
+
+void TCustomGrid::ShowEditor()
+{
+    if (!CanEditShow())
+        return;
+    FEditorMode = true;
+    UpdateEdit();
+}
+
+void TCustomGrid::HideEditor()
+{
+    FEditorMode = false;
+    if (FInplaceEdit && FInplaceEdit->Visible()) {
+        const bool hadFocus = FInplaceEdit->Focused();
+        FInplaceEdit->Hide();
+        if (hadFocus && CanFocus())
+            SetFocus();
+    }
+}
+
+void TCustomGrid::ShowEditorChar(QChar Ch)
+{
+    ShowEditor();
+    if (!FInplaceEdit || !FInplaceEdit->Visible())
+        return;
+    FInplaceEdit->SelectAll();
+    FInplaceEdit->Perform(WM_CHAR, Ch.unicode(), 0);
+}
+
+void TCustomGrid::InvalidateEditor()
+{
+    FEditCell = {-1, -1};
+    UpdateEdit();
+}
+
+void TCustomGrid::UpdateText()
+{
+    if (FInplaceEdit && FEditCell.X >= 0 && FEditCell.X < FColCount && FEditCell.Y < FRowCount)
+        SetEditText(FEditCell.X, FEditCell.Y, FInplaceEdit->GetText());
+}
+
+void TCustomGrid::UpdateEdit()
+{
+    const bool wanted = (FEditorMode || FOptions.Contains(goAlwaysShowEditor)) && CanEditShow();
+    if (!wanted) {
+        if (FInplaceEdit && FInplaceEdit->Visible())
+            HideEditor();
+        return;
+    }
+    FEditorMode = true;
+    if (!FInplaceEdit) {
+        FInplaceEdit = CreateEditor();
+        FInplaceEdit->SetGrid(this);
+        FInplaceEdit->SetParent(this);
+    }
+    if (!(FEditCell == FCurrent) || !FInplaceEdit->Visible()) {
+        FEditCell = FCurrent;
+        FInplaceEdit->UpdateContents();
+    }
+    FInplaceEdit->Move(CellRect(FCurrent.X, FCurrent.Y));
+    if (Focused() && FInplaceEdit->Visible())
+        FInplaceEdit->SetFocus();
+}
+
+bool TCustomGrid::IsActiveControl()
+{
+    return Focused() || (FInplaceEdit && FInplaceEdit->Focused());
+}
+
+void TCustomGrid::DoExit()
+{
+    TCustomControl::DoExit();
+    if (!FOptions.Contains(goAlwaysShowEditor))
+        HideEditor();
+}
+
+// --- messages ---
+
+void TCustomGrid::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS;
+        if (FOptions.Contains(goTabs))
+            Message.Result |= DLGC_WANTTAB;
+        if (FOptions.Contains(goEditing))
+            Message.Result |= DLGC_WANTCHARS;
+        return;
+    case WM_COMMAND:
+        if (FInplaceEdit && HIWORD(Message.WParam) == EN_CHANGE &&
+            HWND(Message.LParam) == FInplaceEdit->Handle())
+            UpdateText();
+        return;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        TWMScroll scroll(Message);
+        ModifyScrollBar(Message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, scroll.ScrollCode(),
+                        scroll.Pos());
+        return;
+    }
+    case WM_NCCALCSIZE:
+        return CalcNonClient(Message);
+    case WM_NCPAINT:
+        return PaintNonClient(HDC(Message.WParam));
+    case WM_NCHITTEST: {
+        const LRESULT hit = NonClientHitTest(LParamToPoint(Message.LParam));
+        if (hit != HTNOWHERE) {
+            Message.Result = hit;
+            return;
+        }
+        return TCustomControl::Dispatch(Message);
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        return NonClientButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
+    case WM_SIZE:
+        TCustomControl::Dispatch(Message);
+        UpdateScrollRange();
+        UpdateEdit();
+        return;
+    case WM_SETFOCUS:
+        TCustomControl::Dispatch(Message);
+        if (FInplaceEdit && FInplaceEdit->Visible() && Focused())
+            FInplaceEdit->SetFocus();
+        InvalidateRectOf(GetSelection());
+        return;
+    case WM_KILLFOCUS:
+        TCustomControl::Dispatch(Message);
+        InvalidateRectOf(GetSelection());
+        return;
+    case WM_TIMER:
+        if (Message.WParam == 1 && FGridState == gsSelecting) {
+            TGridScrollDirections direction;
+            TGridDrawInfo info;
+            CalcDrawInfo(info);
+            if (FLastMouse.x < info.Horz.FixedBoundary)
+                direction.Include(sdLeft);
+            else if (FLastMouse.x >= info.Horz.FullVisBoundary)
+                direction.Include(sdRight);
+            if (FLastMouse.y < info.Vert.FixedBoundary)
+                direction.Include(sdUp);
+            else if (FLastMouse.y >= info.Vert.FullVisBoundary)
+                direction.Include(sdDown);
+            if (!direction.IsEmpty())
+                TimedScroll(direction);
+            return;
+        }
+        return TCustomControl::Dispatch(Message);
+    case WM_MOUSEWHEEL: {
+        const int delta = TWMMouseWheel(Message).WheelDelta();
+        const int row = std::clamp(FCurrent.Y + (delta < 0 ? 1 : -1), FFixedRows, FRowCount - 1);
+        if (row != FCurrent.Y)
+            FocusCell(FCurrent.X, row, true);
+        Message.Result = 1;
+        return;
+    }
+    default:
+        TCustomControl::Dispatch(Message);
+    }
+}

@@ -1,0 +1,688 @@
+#include "platform/forms/list_controls.h"
+
+#include "platform/forms/detail/widget_host.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/system_colors.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+QKeyEvent* KeptKey(const TMessage& Message)
+{
+    return Message.Queued ? dynamic_cast<QKeyEvent*>(Message.Queued->QtEvent.get()) : nullptr;
+}
+
+// A key that makes a character waits for its WM_CHAR; other keys go to the widget at once.
+bool MakesCharacter(const QKeyEvent* Key)
+{
+    return Key && !Key->text().isEmpty() && Key->text() != QStringLiteral("\x7f");
+}
+
+// Lets the combo box hear its list opening and closing.
+class TQtComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void(bool Shown)> OnPopup;
+    void showPopup() override
+    {
+        if (OnPopup)
+            OnPopup(true);
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (OnPopup)
+            OnPopup(false);
+    }
+};
+
+} // namespace
+
+class TComboHost : public TWidgetHost {
+public:
+    TComboHost(TWinControl* Control, QWidget* Parent, bool Editable)
+        : TWidgetHost(Control, Parent), Combo(new TQtComboBox(this)) // a Qt child of the host
+    {
+        Combo->setEditable(Editable);
+        Combo->setInsertPolicy(QComboBox::NoInsert);
+        AdoptInnerWidget(Combo);
+        if (Combo->lineEdit())
+            AdoptInnerWidget(Combo->lineEdit());
+    }
+    QWidget* InnerWidget() const override { return Combo; }
+
+    TQtComboBox* Combo;
+};
+
+// The list widget of a list box; its items are drawn by the control.
+class TListHost : public TWidgetHost {
+public:
+    TListHost(TCustomListBox* Control, QWidget* Parent)
+        : TWidgetHost(Control, Parent), List(new QListWidget(this)) // a Qt child of the host
+    {
+        List->setFrameShape(QFrame::NoFrame);
+        List->setUniformItemSizes(true);
+        List->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        List->setItemDelegate(new TDelegate(Control, List)); // owned by the list
+        AdoptInnerWidget(List);
+    }
+    QWidget* InnerWidget() const override { return List; }
+
+    QListWidget* List;
+
+private:
+    class TDelegate : public QStyledItemDelegate {
+    public:
+        TDelegate(TCustomListBox* Owner, QObject* Parent)
+            : QStyledItemDelegate(Parent), FOwner(Owner)
+        {
+        }
+        void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                   const QModelIndex& Index) const override
+        {
+            const QRect& r = Option.rect;
+            FOwner->PaintItem(
+                Painter, Index.row(), TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                Option.state & QStyle::State_Selected, Option.state & QStyle::State_HasFocus);
+        }
+        QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+        {
+            (void)Index;
+            return QSize(Option.rect.width(), FOwner->GetItemHeight());
+        }
+
+    private:
+        TCustomListBox* FOwner;
+    };
+};
+
+// ---- TCustomComboBox ----------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TCustomComboBox, TWinControl)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TComboBox, TCustomComboBox)
+    LT_PROPERTY_DEFAULT(DropDownCount, GetDropDownCount, SetDropDownCount, 8)
+    LT_PROPERTY_DEFAULT(ItemIndex, GetItemIndex, SetItemIndex, -1)
+    LT_PROPERTY(Items, GetItems, SetItems)
+    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
+    LT_PROPERTY_DEFAULT(Sorted, GetSorted, SetSorted, false)
+    LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, csDropDown)
+    LT_PROPERTY(Text, GetText, SetText)
+    LT_EVENT(OnChange)
+    LT_EVENT(OnCloseUp)
+    LT_EVENT(OnDropDown)
+    LT_EVENT(OnSelect)
+LT_END_CLASS
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+{
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    SetBounds(0, 0, 145, 21);
+    FItems->SetOnChange([this](TObject*) { ItemsChanged(); });
+}
+
+TCustomComboBox::~TCustomComboBox()
+{
+    FItems->SetOnChange(nullptr);
+    DestroyHandle();
+}
+
+std::unique_ptr<THostWidget> TCustomComboBox::CreateHostWidget(const TCreateParams& Params,
+                                                               QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    auto host = std::make_unique<TComboHost>(this, ParentWidget, Editable());
+    FComboHost = host.get();
+    return host;
+}
+
+void TCustomComboBox::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FComboHost)
+        return;
+    TQtComboBox* combo = FComboHost->Combo;
+    ApplyWidgetLook(combo, this);
+    FComboHost->PlaceInnerWidget(FInsets);
+    ItemsChanged();
+    combo->setMaxVisibleItems(FDropDownCount);
+    if (combo->lineEdit())
+        combo->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { UserChose(index); });
+    if (combo->lineEdit())
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [this](const QString& text) { UserTyped(text); });
+    combo->OnPopup = [this](bool shown) {
+        const TNotifyEvent& event = shown ? FOnDropDown : FOnCloseUp;
+        if (event)
+            event(this);
+    };
+}
+
+void TCustomComboBox::DestroyWnd()
+{
+    if (FComboHost) {
+        FText = GetTextBuf();
+        FComboHost->Combo->OnPopup = nullptr;
+        FComboHost = nullptr;
+    }
+    TWinControl::DestroyWnd();
+}
+
+QString TCustomComboBox::GetTextBuf() const
+{
+    if (!FComboHost)
+        return FText;
+    return FComboHost->Combo->currentText();
+}
+
+// Puts the items, the chosen one and the text into the widget, firing nothing.
+void TCustomComboBox::ItemsChanged()
+{
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
+    if (!FComboHost)
+        return;
+    FSyncing = true;
+    QComboBox* combo = FComboHost->Combo;
+    QString text = FText;
+    combo->clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        combo->addItem(FItems->Strings(i));
+    combo->setCurrentIndex(FItemIndex);
+    if (Editable())
+        combo->setEditText(FItemIndex >= 0 ? FItems->Strings(FItemIndex) : text);
+    FSyncing = false;
+}
+
+void TCustomComboBox::SetItemIndex(int Value)
+{
+    FItemIndex = Value < FItems->Count() || GetComponentState().Contains(csLoading) ? Value : -1;
+    if (FItemIndex < -1)
+        FItemIndex = -1;
+    if (FItemIndex >= 0 && FItemIndex < FItems->Count())
+        FText = FItems->Strings(FItemIndex);
+    else if (!Editable())
+        FText.clear();
+    ItemsChanged();
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value)
+{
+    FStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomComboBox::SetDropDownCount(int Value)
+{
+    FDropDownCount = std::max(1, Value);
+    if (FComboHost)
+        FComboHost->Combo->setMaxVisibleItems(FDropDownCount);
+}
+
+void TCustomComboBox::SetMaxLength(int Value)
+{
+    FMaxLength = std::max(0, Value);
+    if (FComboHost && FComboHost->Combo->lineEdit())
+        FComboHost->Combo->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+}
+
+bool TCustomComboBox::GetDroppedDown() const
+{
+    return FComboHost && FComboHost->Combo->view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value)
+{
+    if (!FComboHost || Value == GetDroppedDown())
+        return;
+    if (Value)
+        FComboHost->Combo->showPopup();
+    else
+        FComboHost->Combo->hidePopup();
+}
+
+void TCustomComboBox::UserChose(int Index)
+{
+    if (FSyncing)
+        return;
+    FItemIndex = Index;
+    FText = FItems->Strings(Index);
+    Select();
+}
+
+void TCustomComboBox::UserTyped(const QString& Text)
+{
+    if (FSyncing)
+        return;
+    FText = Text;
+    FItemIndex = int(FItems->IndexOf(Text));
+    Change();
+}
+
+void TCustomComboBox::Change()
+{
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TCustomComboBox::Select()
+{
+    Click();
+    if (FOnSelect)
+        FOnSelect(this);
+    else
+        Change();
+}
+
+void TCustomComboBox::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        return DefaultHandler(Message);
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    case CM_TEXTCHANGED:
+        // Setting Text picks the item with that text, if any.
+        FItemIndex = int(FItems->IndexOf(FText));
+        return ItemsChanged();
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+        if (FComboHost)
+            ApplyWidgetLook(FComboHost->Combo, this);
+        return TWinControl::Dispatch(Message);
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+void TCustomComboBox::DefaultHandler(TMessage& Message)
+{
+    if (!FComboHost)
+        return TWinControl::DefaultHandler(Message);
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+        if (QKeyEvent* key = KeptKey(Message); key && !MakesCharacter(key))
+            FComboHost->Deliver(key);
+        return;
+    case WM_CHAR: {
+        QChar ch(char16_t(Message.WParam));
+        QKeyEvent* key = KeptKey(Message);
+        if (ch.unicode() < 32)
+            return;
+        if (key && key->text() == QString(ch))
+            FComboHost->Deliver(key);
+        else if (QLineEdit* line = FComboHost->Combo->lineEdit()) {
+            line->insert(QString(ch));
+            UserTyped(line->text());
+        }
+        return;
+    }
+    case WM_LBUTTONDOWN:
+        if (!Focused() && CanFocus())
+            SetFocus();
+        return TWinControl::DefaultHandler(Message);
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+// ---- TCustomListBox -----------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TCustomListBox, TWinControl)
+LT_END_CLASS
+
+LT_BEGIN_CLASS(TListBox, TCustomListBox)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
+    LT_PROPERTY_DEFAULT(IntegralHeight, GetIntegralHeight, SetIntegralHeight, false)
+    LT_PROPERTY_DEFAULT(ItemHeight, GetItemHeight, SetItemHeight, 16)
+    LT_PROPERTY(Items, GetItems, SetItems)
+    LT_PROPERTY_DEFAULT(MultiSelect, GetMultiSelect, SetMultiSelect, false)
+    LT_PROPERTY_DEFAULT(Sorted, GetSorted, SetSorted, false)
+    LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, lbStandard)
+    LT_EVENT(OnDrawItem)
+LT_END_CLASS
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()),
+      FCanvas(std::make_unique<TCanvas>())
+{
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    SetBounds(0, 0, 121, 97);
+    FItems->SetOnChange([this](TObject*) { ItemsChanged(); });
+}
+
+TCustomListBox::~TCustomListBox()
+{
+    FItems->SetOnChange(nullptr);
+    DestroyHandle();
+}
+
+std::unique_ptr<THostWidget> TCustomListBox::CreateHostWidget(const TCreateParams& Params,
+                                                              QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    auto host = std::make_unique<TListHost>(this, ParentWidget);
+    FListHost = host.get();
+    return host;
+}
+
+void TCustomListBox::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FListHost)
+        return;
+    QListWidget* list = FListHost->List;
+    ApplyWidgetLook(list, this);
+    FListHost->PlaceInnerWidget(FInsets);
+    list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection
+                                        : QAbstractItemView::SingleSelection);
+    int top = FTopIndex;
+    ItemsChanged();
+    SetTopIndex(top);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
+        if (!FSyncing)
+            SelectionChanged();
+    });
+}
+
+void TCustomListBox::DestroyWnd()
+{
+    if (FListHost) {
+        FTopIndex = GetTopIndex();
+        FListHost = nullptr;
+    }
+    TWinControl::DestroyWnd();
+}
+
+void TCustomListBox::ItemsChanged()
+{
+    FSelection.resize(FItems->Count());
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
+    if (!FListHost)
+        return;
+    FSyncing = true;
+    QListWidget* list = FListHost->List;
+    list->clear();
+    for (int i = 0; i < FItems->Count(); ++i) {
+        list->addItem(FItems->Strings(i));
+        if (FMultiSelect && FSelection[i])
+            list->item(i)->setSelected(true);
+    }
+    list->setCurrentRow(FItemIndex, FMultiSelect ? QItemSelectionModel::NoUpdate
+                                                 : QItemSelectionModel::ClearAndSelect);
+    FSyncing = false;
+}
+
+void TCustomListBox::SelectionChanged()
+{
+    QListWidget* list = FListHost->List;
+    FItemIndex = list->currentRow();
+    for (int i = 0; i < FSelection.size(); ++i)
+        FSelection[i] = list->item(i)->isSelected();
+    Click();
+}
+
+void TCustomListBox::SetItemIndex(int Value)
+{
+    FItemIndex = std::clamp(Value, -1, FItems->Count() - 1);
+    if (!FMultiSelect)
+        for (int i = 0; i < FSelection.size(); ++i)
+            FSelection[i] = i == FItemIndex;
+    ItemsChanged();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value)
+{
+    FStyle = Value;
+    Invalidate();
+}
+
+void TCustomListBox::SetItemHeight(int Value)
+{
+    if (Value <= 0)
+        return;
+    FItemHeight = Value;
+    if (FListHost)
+        FListHost->List->doItemsLayout();
+}
+
+int TCustomListBox::GetTopIndex() const
+{
+    return FListHost ? FListHost->List->verticalScrollBar()->value() : FTopIndex;
+}
+
+void TCustomListBox::SetTopIndex(int Value)
+{
+    FTopIndex = std::max(0, Value);
+    if (FListHost)
+        FListHost->List->verticalScrollBar()->setValue(FTopIndex);
+}
+
+void TCustomListBox::SetMultiSelect(bool Value)
+{
+    FMultiSelect = Value;
+    RecreateWnd();
+}
+
+bool TCustomListBox::GetSelected(int Index) const
+{
+    if (Index < 0 || Index >= FSelection.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return FSelection[Index];
+}
+
+void TCustomListBox::SetSelected(int Index, bool Value)
+{
+    GetSelected(Index);
+    if (!FMultiSelect) {
+        SetItemIndex(Value ? Index : (FItemIndex == Index ? -1 : FItemIndex));
+        return;
+    }
+    FSelection[Index] = Value;
+    ItemsChanged();
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value)
+{
+    FBorderStyle = Value == bsNone ? bsNone : bsSingle;
+    FrameChanged();
+}
+
+void TCustomListBox::SetCtl3D(bool Value)
+{
+    FCtl3D = Value;
+    FrameChanged();
+}
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const
+{
+    TRect client = GetClientRect();
+    if (Pos.y < 0 || Pos.x < 0 || Pos.x >= client.right)
+        return -1;
+    int index = GetTopIndex() + Pos.y / FItemHeight;
+    if (index < Count())
+        return index;
+    return Existing ? -1 : Count();
+}
+
+TRect TCustomListBox::ItemRect(int Index) const
+{
+    int top = (Index - GetTopIndex()) * FItemHeight;
+    return TRect(0, top, GetClientRect().right, top + FItemHeight);
+}
+
+void TCustomListBox::PaintItem(QPainter* Painter, int Index, const TRect& Rect, bool Selected,
+                               bool Focused)
+{
+    HDC dc = CreatePainterDC(Painter);
+    FCanvas->SetHandle(dc);
+    FCanvas->SetFont(GetFont());
+    FCanvas->GetBrush()->SetColor(Selected ? clHighlight : FColor);
+    if (Selected)
+        FCanvas->GetFont()->SetColor(clHighlightText);
+    TOwnerDrawState state;
+    if (Selected)
+        state.Include(odSelected);
+    if (Focused)
+        state.Include(odFocused);
+    if (!GetEnabled())
+        state.Include(odDisabled);
+    DrawItem(Index, Rect, state);
+    if (Focused && Selected)
+        FCanvas->DrawFocusRect(Rect);
+    FCanvas->SetHandle(nullptr);
+    DeleteDC(dc);
+}
+
+void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
+{
+    if (FStyle != lbStandard && FOnDrawItem)
+        return FOnDrawItem(this, Index, Rect, State);
+    FCanvas->FillRect(Rect);
+    if (Index < Count())
+        FCanvas->TextOut(Rect.left + 2, Rect.top, FItems->Strings(Index));
+}
+
+void TCustomListBox::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        return CalcBorder(Message, FBorderStyle, FCtl3D);
+    case WM_NCPAINT:
+        return PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+        if (FListHost)
+            ApplyWidgetLook(FListHost->List, this);
+        return TWinControl::Dispatch(Message);
+    default:
+        TWinControl::Dispatch(Message);
+    }
+}
+
+void TCustomListBox::DefaultHandler(TMessage& Message)
+{
+    if (!FListHost)
+        return TWinControl::DefaultHandler(Message);
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+        if (QKeyEvent* key = KeptKey(Message); key && !MakesCharacter(key))
+            FListHost->Deliver(key);
+        return;
+    case WM_CHAR:
+        if (QKeyEvent* key = KeptKey(Message);
+            key && key->text() == QString(QChar(char16_t(Message.WParam))))
+            FListHost->Deliver(key);
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!Focused() && CanFocus())
+            SetFocus();
+        return TWinControl::DefaultHandler(Message);
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+// ---- TCheckListBox ------------------------------------------------------------------------------
+
+LT_BEGIN_CLASS(TCheckListBox, TCustomListBox)
+    LT_PROPERTY_DEFAULT(AllowGrayed, GetAllowGrayed, SetAllowGrayed, false)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
+    LT_PROPERTY_DEFAULT(ItemHeight, GetItemHeight, SetItemHeight, 16)
+    LT_PROPERTY(Items, GetItems, SetItems)
+    LT_PROPERTY_DEFAULT(Sorted, GetSorted, SetSorted, false)
+    LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, lbStandard)
+    LT_EVENT(OnClickCheck)
+    LT_EVENT(OnDrawItem)
+LT_END_CLASS
+
+TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+
+TCheckBoxState TCheckListBox::GetState(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (FStates.size() < Count())
+        FStates.resize(Count(), cbUnchecked);
+    return FStates[Index];
+}
+
+void TCheckListBox::SetState(int Index, TCheckBoxState Value)
+{
+    GetState(Index);
+    FStates[Index] = Value;
+    if (FListHost)
+        FListHost->List->viewport()->update();
+}
+
+void TCheckListBox::Toggle(int Index)
+{
+    TCheckBoxState state = GetState(Index);
+    if (state == cbUnchecked)
+        state = cbChecked;
+    else if (state == cbChecked && FAllowGrayed)
+        state = cbGrayed;
+    else
+        state = cbUnchecked;
+    SetState(Index, state);
+    if (FOnClickCheck)
+        FOnClickCheck(this);
+}
+
+void TCheckListBox::DefaultHandler(TMessage& Message)
+{
+    if (Message.Msg == WM_LBUTTONDOWN) {
+        TPoint p = LParamToPoint(Message.LParam);
+        int index = ItemAtPos(p, true);
+        if (index >= 0 && p.x < GetItemHeight())
+            Toggle(index);
+    } else if (Message.Msg == WM_CHAR && Message.WParam == ' ' && GetItemIndex() >= 0) {
+        return Toggle(GetItemIndex());
+    }
+    TCustomListBox::DefaultHandler(Message);
+}
+
+void TCheckListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
+{
+    TCanvas* canvas = Canvas();
+    TRect box(Rect.left, Rect.top, Rect.left + GetItemHeight(), Rect.bottom);
+    canvas->GetBrush()->SetColor(FColor);
+    canvas->FillRect(box);
+    const int size = 13;
+    TRect mark = Bounds(box.left + (box.Width() - size) / 2, box.top + (box.Height() - size) / 2,
+                        size, size);
+    TCheckBoxState state = GetState(Index);
+    UINT flags = (state == cbGrayed ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK) |
+                 (state != cbUnchecked ? UINT(DFCS_CHECKED) : 0u) |
+                 (GetEnabled() ? 0u : UINT(DFCS_INACTIVE));
+    DrawFrameControl(canvas->GetHandle(), &mark, DFC_BUTTON, flags);
+    canvas->GetBrush()->SetColor(State.Contains(odSelected) ? clHighlight : FColor);
+    TCustomListBox::DrawItem(Index, TRect(box.right, Rect.top, Rect.right, Rect.bottom), State);
+}

@@ -1,0 +1,245 @@
+// The dialog service of the programs: real Qt dialogs, modal to the active form.
+#include "platform/forms/dialog_service.h"
+#include "platform/forms/graphics.h"
+#include "platform/forms/printer.h"
+#include "platform/forms/screen.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+QWidget* DialogParent()
+{
+    TCustomForm* form = Screen ? Screen->ActiveForm() : nullptr;
+    return form && form->HandleAllocated() ? form->Host() : nullptr;
+}
+
+// Under the off-screen platform nobody could answer a real dialog: fail instead of waiting.
+void EnsureSomeoneCanAnswer(const QString& What)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        throw EDialogUnanswered(
+            QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
+}
+
+QString ButtonText(TModalResult Result)
+{
+    switch (Result) {
+    case mrOk:
+        return QStringLiteral("OK");
+    case mrCancel:
+        return QStringLiteral("Cancel");
+    case mrAbort:
+        return QStringLiteral("&Abort");
+    case mrRetry:
+        return QStringLiteral("&Retry");
+    case mrIgnore:
+        return QStringLiteral("&Ignore");
+    case mrYes:
+        return QStringLiteral("&Yes");
+    case mrNo:
+        return QStringLiteral("&No");
+    case mrAll:
+        return QStringLiteral("&All");
+    case mrNoToAll:
+        return QStringLiteral("N&o to All");
+    default:
+        return QStringLiteral("Yes to &All");
+    }
+}
+
+QMessageBox::Icon QtIcon(TDialogIcon Icon)
+{
+    switch (Icon) {
+    case TDialogIcon::Warning:
+        return QMessageBox::Warning;
+    case TDialogIcon::Error:
+        return QMessageBox::Critical;
+    case TDialogIcon::Information:
+        return QMessageBox::Information;
+    case TDialogIcon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// Letters match in either case, as the file systems the filters were written for do.
+QString CaseInsensitiveMask(const QString& Mask)
+{
+    QString result;
+    for (QChar c : Mask) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString QtNameFilter(const TFileFilter& Filter)
+{
+    QStringList masks;
+    for (const QString& mask : Filter.Masks)
+        masks << CaseInsensitiveMask(mask);
+    return QStringLiteral("%1 (%2)").arg(Filter.Description, masks.join(QLatin1Char(' ')));
+}
+
+class TQtDialogService : public TDialogService {
+public:
+    TModalResult ShowMessage(const TMessageRequest& Request) override
+    {
+        EnsureSomeoneCanAnswer(Request.Text);
+        QMessageBox box(QtIcon(Request.Icon), Request.Caption, Request.Text, QMessageBox::NoButton,
+                        DialogParent());
+        if (Request.TopMost)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        std::map<QAbstractButton*, TModalResult> results;
+        for (TModalResult result : Request.Buttons) {
+            QPushButton* button = box.addButton(ButtonText(result), QMessageBox::ActionRole);
+            results[button] = result;
+            if (result == Request.DefaultButton)
+                box.setDefaultButton(button);
+            if (result == Request.CancelButton)
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        auto chosen = results.find(box.clickedButton());
+        return chosen == results.end() ? Request.CancelButton : chosen->second;
+    }
+
+    bool InputQuery(TInputRequest& Request) override
+    {
+        EnsureSomeoneCanAnswer(Request.Prompt);
+        bool ok = false;
+        QString value = QInputDialog::getText(DialogParent(), Request.Caption, Request.Prompt,
+                                              QLineEdit::Normal, Request.Value, &ok);
+        if (ok)
+            Request.Value = value;
+        return ok;
+    }
+
+    bool ExecuteFileDialog(TFileRequest& Request) override
+    {
+        EnsureSomeoneCanAnswer(Request.Title);
+        QFileDialog dialog(DialogParent(), Request.Title, Request.InitialDir);
+        dialog.setAcceptMode(Request.Kind == TFileRequest::Save ? QFileDialog::AcceptSave
+                                                                : QFileDialog::AcceptOpen);
+        if (Request.MultiSelect)
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+        else if (Request.FileMustExist)
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        else
+            dialog.setFileMode(QFileDialog::AnyFile);
+        // The save dialog asks about replacing a file itself, once the extension is settled.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        QStringList filters;
+        for (const TFileFilter& filter : Request.Filters)
+            filters << QtNameFilter(filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.value(Request.FilterIndex - 1, filters.first()));
+        }
+        if (!Request.FileName.isEmpty())
+            dialog.selectFile(Request.FileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        Request.Files = dialog.selectedFiles();
+        Request.FileName = Request.Files.first();
+        if (!filters.isEmpty())
+            Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return true;
+    }
+
+    bool ExecutePrintDialog(TPrintRequest& Request) override
+    {
+        EnsureSomeoneCanAnswer(QStringLiteral("Print"));
+        QPrinter* printer = Printer()->QtPrinter();
+        QPrintDialog dialog(printer, DialogParent());
+        QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+        if (Request.AllowPageNums)
+            options |= QAbstractPrintDialog::PrintPageRange;
+        if (Request.AllowSelection)
+            options |= QAbstractPrintDialog::PrintSelection;
+        options |= QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies;
+        dialog.setOptions(options);
+        dialog.setMinMax(Request.MinPage, Request.MaxPage);
+        if (Request.PrintRange == prPageNums) {
+            dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+            dialog.setFromTo(Request.FromPage, Request.ToPage);
+        } else if (Request.PrintRange == prSelection) {
+            dialog.setPrintRange(QAbstractPrintDialog::Selection);
+        }
+        printer->setCopyCount(Request.Copies);
+        printer->setCollateCopies(Request.Collate);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        switch (dialog.printRange()) {
+        case QAbstractPrintDialog::PageRange:
+            Request.PrintRange = prPageNums;
+            Request.FromPage = dialog.fromPage();
+            Request.ToPage = dialog.toPage();
+            break;
+        case QAbstractPrintDialog::Selection:
+            Request.PrintRange = prSelection;
+            break;
+        default:
+            Request.PrintRange = prAllPages;
+        }
+        Request.Copies = printer->copyCount();
+        Request.Collate = printer->collateCopies();
+        Request.PrintToFile = printer->outputFormat() == QPrinter::PdfFormat;
+        return true;
+    }
+
+    bool ExecutePrinterSetup() override
+    {
+        EnsureSomeoneCanAnswer(QStringLiteral("Print Setup"));
+        QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool ExecuteFontDialog(TFontRequest& Request) override
+    {
+        EnsureSomeoneCanAnswer(QStringLiteral("Font"));
+        TFont* font = Request.Font;
+        QFont initial(font->GetName(), font->GetSize());
+        initial.setBold(font->GetStyle().Contains(fsBold));
+        initial.setItalic(font->GetStyle().Contains(fsItalic));
+        initial.setUnderline(font->GetStyle().Contains(fsUnderline));
+        initial.setStrikeOut(font->GetStyle().Contains(fsStrikeOut));
+        bool ok = false;
+        QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent());
+        if (!ok)
+            return false;
+        font->SetName(chosen.family());
+        font->SetSize(chosen.pointSize());
+        TFontStyles style;
+        if (chosen.bold())
+            style.Include(fsBold);
+        if (chosen.italic())
+            style.Include(fsItalic);
+        if (chosen.underline())
+            style.Include(fsUnderline);
+        if (chosen.strikeOut())
+            style.Include(fsStrikeOut);
+        font->SetStyle(style);
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TDialogService> CreateQtDialogService()
+{
+    return std::make_unique<TQtDialogService>();
+}

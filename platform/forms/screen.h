@@ -1,0 +1,56 @@
+#pragma once
+// TScreen: what the program knows of the screen and its forms: the forms in creation order, the
+// active form and control, the cursor of the whole application (crHourGlass while busy), pixels
+// per inch (96 under the off-screen platform of the tests) and the monitors with their work
+// areas. One global instance: Screen.
+#include "platform/forms/control.h"
+
+#include <QList>
+
+class TCustomForm;
+class TWinControl;
+
+struct TMonitor {
+    int MonitorNum = 0;
+    TRect BoundsRect;
+    TRect WorkareaRect;
+    bool Primary = false;
+};
+
+class TScreen : public TComponent {
+    LT_DECLARE_CLASS(TScreen)
+public:
+    explicit TScreen(TComponent* AOwner);
+
+    TCursor GetCursor() const { return FCursor; }
+    // Anything but crDefault overrides every control's cursor until set back.
+    void SetCursor(TCursor Value);
+
+    int FormCount() const { return int(FForms.size()); }
+    TCustomForm* Forms(int Index) const { return FForms.at(Index); }
+    TCustomForm* ActiveForm() const { return FActiveForm; }
+    TCustomForm* ActiveCustomForm() const { return FActiveForm; }
+    TWinControl* ActiveControl() const;
+
+    int PixelsPerInch() const;
+    int Width() const;
+    int Height() const;
+    int MonitorCount() const;
+    TMonitor Monitors(int Index) const;
+    TRect WorkAreaRect() const;
+    TRect DesktopRect() const;
+    // The monitor nearest to a rectangle (the primary when there is no screen).
+    TMonitor MonitorFromRect(const TRect& Rect) const;
+
+    // Kept by the forms themselves.
+    void AddForm(TCustomForm* Form);
+    void RemoveForm(TCustomForm* Form);
+    void SetActiveForm(TCustomForm* Form);
+
+private:
+    TCursor FCursor = crDefault;
+    QList<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+};
+
+extern TScreen* Screen;

@@ -1,0 +1,144 @@
+#include "platform/forms/scroll_bar.h"
+
+#include "platform/forms/detail/widget_host.h"
+#include "platform/rtl/type_registry.h"
+
+#include <QScrollBar>
+
+class TScrollBarHost : public TWidgetHost {
+public:
+    TScrollBarHost(TWinControl* Control, QWidget* Parent)
+        : TWidgetHost(Control, Parent), Bar(new QScrollBar(this)) // a Qt child of the host
+    {
+        AdoptInnerWidget(Bar);
+    }
+    QWidget* InnerWidget() const override { return Bar; }
+
+    QScrollBar* Bar;
+};
+
+LT_BEGIN_CLASS(TScrollBar, TWinControl)
+    LT_PROPERTY_DEFAULT(Kind, GetKind, SetKind, sbHorizontal)
+    LT_PROPERTY_DEFAULT(LargeChange, GetLargeChange, SetLargeChange, 1)
+    LT_PROPERTY_DEFAULT(Max, GetMax, SetMax, 100)
+    LT_PROPERTY_DEFAULT(Min, GetMin, SetMin, 0)
+    LT_PROPERTY_DEFAULT(PageSize, GetPageSize, SetPageSize, 0)
+    LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, 0)
+    LT_PROPERTY_DEFAULT(SmallChange, GetSmallChange, SetSmallChange, 1)
+    LT_EVENT(OnChange)
+    LT_EVENT(OnScroll)
+LT_END_CLASS
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FTabStop = true;
+    SetBounds(0, 0, 121, 16);
+}
+
+TScrollBar::~TScrollBar()
+{
+    DestroyHandle();
+}
+
+std::unique_ptr<THostWidget> TScrollBar::CreateHostWidget(const TCreateParams& Params,
+                                                          QWidget* ParentWidget)
+{
+    if (!ParentWidget)
+        return TWinControl::CreateHostWidget(Params, ParentWidget);
+    auto host = std::make_unique<TScrollBarHost>(this, ParentWidget);
+    FScrollHost = host.get();
+    return host;
+}
+
+void TScrollBar::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    if (!FScrollHost)
+        return;
+    FScrollHost->PlaceInnerWidget(FInsets);
+    UpdateWidget();
+    QScrollBar* bar = FScrollHost->Bar;
+    QObject::connect(bar, &QScrollBar::actionTriggered, bar, [this, bar](int action) {
+        static const TScrollCode codes[] = {scEndScroll, scLineDown, scLineUp, scPageDown,
+                                            scPageUp,    scTrack,    scTop,    scBottom};
+        TScrollCode code = action >= 0 && action < 8 ? codes[action] : scPosition;
+        UserScrolled(code, bar->sliderPosition());
+    });
+}
+
+void TScrollBar::DestroyWnd()
+{
+    FScrollHost = nullptr;
+    TWinControl::DestroyWnd();
+}
+
+void TScrollBar::UpdateWidget()
+{
+    if (!FScrollHost)
+        return;
+    FSyncing = true;
+    QScrollBar* bar = FScrollHost->Bar;
+    bar->setOrientation(FKind == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    bar->setRange(FMin, std::max(FMin, FMax - std::max(0, FPageSize - 1)));
+    bar->setSingleStep(FSmallChange);
+    bar->setPageStep(std::max(FLargeChange, FPageSize));
+    bar->setValue(FPosition);
+    FSyncing = false;
+}
+
+void TScrollBar::UserScrolled(TScrollCode Code, int Position)
+{
+    if (FSyncing)
+        return;
+    int position = Position;
+    if (FOnScroll)
+        FOnScroll(this, Code, position);
+    SetPosition(position);
+    UpdateWidget();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax)
+{
+    FMin = AMin;
+    FMax = std::max(AMin, AMax);
+    int position = std::clamp(APosition, FMin, FMax);
+    bool changed = position != FPosition;
+    FPosition = position;
+    UpdateWidget();
+    if (changed && FOnChange && !GetComponentState().Contains(csLoading))
+        FOnChange(this);
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+    // A form gives the size it wants; code turning a bar turns its size too.
+    if (Value != FKind && !GetComponentState().Contains(csLoading))
+        SetBounds(FLeft, FTop, FHeight, FWidth);
+    FKind = Value;
+    UpdateWidget();
+}
+
+void TScrollBar::SetSmallChange(int Value)
+{
+    FSmallChange = std::max(1, Value);
+    UpdateWidget();
+}
+
+void TScrollBar::SetLargeChange(int Value)
+{
+    FLargeChange = std::max(1, Value);
+    UpdateWidget();
+}
+
+void TScrollBar::SetPageSize(int Value)
+{
+    FPageSize = std::max(0, Value);
+    UpdateWidget();
+}
+
+void TScrollBar::DefaultHandler(TMessage& Message)
+{
+    if (FScrollHost && Message.Msg == WM_LBUTTONDOWN && !Focused() && CanFocus())
+        SetFocus();
+    TWinControl::DefaultHandler(Message);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does arrives
+// as OnScroll (with the classic scroll code, the position changeable) and then OnChange.
+#include "platform/forms/win_control.h"
+
+class TScrollBarHost;
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+LT_REGISTER_ENUM(TScrollBarKind, sbHorizontal, sbVertical);
+enum TScrollCode {
+    scLineUp,
+    scLineDown,
+    scPageUp,
+    scPageDown,
+    scPosition,
+    scTrack,
+    scTop,
+    scBottom,
+    scEndScroll
+};
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+class TScrollBar : public TWinControl {
+    LT_DECLARE_CLASS(TScrollBar)
+public:
+    explicit TScrollBar(TComponent* AOwner);
+    ~TScrollBar() override;
+
+    TScrollBarKind GetKind() const { return FKind; }
+    void SetKind(TScrollBarKind Value);
+    int GetMin() const { return FMin; }
+    void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+    int GetMax() const { return FMax; }
+    void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+    int GetPosition() const { return FPosition; }
+    void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+    int GetSmallChange() const { return FSmallChange; }
+    void SetSmallChange(int Value);
+    int GetLargeChange() const { return FLargeChange; }
+    void SetLargeChange(int Value);
+    int GetPageSize() const { return FPageSize; }
+    void SetPageSize(int Value);
+    // Position within [Min, Max]; OnChange when the position changed.
+    void SetParams(int APosition, int AMin, int AMax);
+
+    TNotifyEvent FOnChange;
+    TScrollEvent FOnScroll;
+
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
+                                                  QWidget* ParentWidget) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+
+private:
+    void UpdateWidget();
+    void UserScrolled(TScrollCode Code, int Position);
+
+    TScrollBarHost* FScrollHost = nullptr;
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FSmallChange = 1;
+    int FLargeChange = 1;
+    int FPageSize = 0;
+    bool FSyncing = false;
+};

@@ -1,0 +1,152 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/hint_window.h"
+#include "platform/forms/screen.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_script.h"
+
+#include <QApplication>
+
+namespace {
+
+using ApplicationTest = FormsTest;
+
+TEST_F(ApplicationTest, AnExceptionInAHandlerIsShownAndTheLoopGoesOn)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = AddControl(form.get(), "Button", 10);
+    int clicks = 0;
+    button->FOnClick = [&](TObject*) {
+        if (++clicks == 1)
+            throw EConvertError(QStringLiteral("Bad value"));
+        if (clicks == 2)
+            Abort();
+    };
+    form->Show();
+    for (int i = 0; i < 3; ++i) {
+        PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    Pump();
+    EXPECT_EQ(clicks, 3);
+    // EAbort is silent; a message gets its full stop.
+    EXPECT_EQ(Errors, std::vector<QString>{"Bad value."});
+
+    std::vector<QString> seen;
+    Application->FOnException = [&](TObject*, const std::exception& e) {
+        seen.push_back(e.what());
+    };
+    clicks = 0;
+    PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    Application->FOnException = nullptr;
+    EXPECT_EQ(seen, std::vector<QString>{"Bad value"});
+}
+
+TEST_F(ApplicationTest, IdleRunsOnIdleAndActionUpdatesOnceTheQueueIsEmpty)
+{
+    FormPtr form = MakeForm();
+    form->Show();
+    std::vector<QString> order;
+    int client = form->AddActionClient({nullptr, [&] { order.push_back("update"); }});
+    Application->FOnIdle = [&](TObject*, bool& done) {
+        order.push_back("idle");
+        done = false;
+    };
+    PostMessage(form->Handle(), WM_NULL, 0, 0);
+    Application->HandleMessage();
+    EXPECT_TRUE(order.empty());
+    Application->HandleMessage();
+    EXPECT_EQ(order, (std::vector<QString>{"idle", "update"}));
+    Application->FOnIdle = nullptr;
+    form->RemoveActionClient(client);
+}
+
+TEST_F(ApplicationTest, MainWindowHooksSeeMessagesFirst)
+{
+    FormPtr form = MakeForm();
+    Application->SetMainForm(form.get());
+    std::vector<UINT> hooked;
+    Application->HookMainWindow([&](TMessage& m) {
+        hooked.push_back(m.Msg);
+        return m.Msg == WM_CLOSE;
+    });
+    form->Show();
+    SendMessage(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Application->Terminated());
+    Application->UnhookMainWindow();
+    Application->SetMainForm(nullptr);
+    EXPECT_NE(std::find(hooked.begin(), hooked.end(), WM_CLOSE), hooked.end());
+}
+
+TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = AddControl(form.get(), "Button", 10);
+    button->SetHint(QStringLiteral("Start|Starts the test"));
+    button->SetShowHint(true);
+    form->Show();
+    Pump();
+
+    MSG move;
+    move.hwnd = button->Handle();
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(5, 5);
+    move.pt = button->ClientToScreen(TPoint(5, 5));
+    PostInputMessage(move);
+    Pump();
+    EXPECT_EQ(Application->GetHint(), "Starts the test");
+    EXPECT_EQ(Application->HintControl(), button);
+    Clock.Advance(Application->HintPause - 1);
+    Pump();
+    EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->IsShowing());
+    Clock.Advance(1);
+    Pump();
+    ASSERT_TRUE(Application->HintWindow());
+    EXPECT_TRUE(Application->HintWindow()->IsShowing());
+    EXPECT_EQ(Application->HintWindow()->GetCaption(), "Start");
+    Clock.Advance(Application->HintHidePause);
+    Pump();
+    EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+}
+
+TEST_F(ApplicationTest, MouseEnterAndLeaveFollowTheCursor)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* a = AddControl(form.get(), "A", 10);
+    TRecordingControl* b = AddControl(form.get(), "B", 60);
+    std::vector<QString> events;
+    for (TRecordingControl* c : {a, b}) {
+        QString name = c->GetName();
+        c->FOnMouseEnter = [&events, name](TObject*) { events.push_back("enter " + name); };
+        c->FOnMouseLeave = [&events, name](TObject*) { events.push_back("leave " + name); };
+    }
+    form->Show();
+    Application->TrackMouse(a->ClientToScreen(TPoint(3, 3)));
+    Application->TrackMouse(a->ClientToScreen(TPoint(4, 4)));
+    Application->TrackMouse(b->ClientToScreen(TPoint(3, 3)));
+    EXPECT_EQ(events, (std::vector<QString>{"enter A", "leave A", "enter B"}));
+    Application->TrackMouse(TPoint(-1000, -1000));
+}
+
+TEST(ScreenTest, KnowsItsFormsCursorAndMetrics)
+{
+    EXPECT_EQ(Screen->PixelsPerInch(), 96);
+    EXPECT_GE(Screen->MonitorCount(), 1);
+    EXPECT_FALSE(Screen->WorkAreaRect().IsEmpty());
+    int before = Screen->FormCount();
+    {
+        FormPtr form = MakeForm();
+        EXPECT_EQ(Screen->FormCount(), before + 1);
+        EXPECT_EQ(Screen->Forms(before), form.get());
+    }
+    EXPECT_EQ(Screen->FormCount(), before);
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/speed_button.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+class ButtonsTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        Form = MakeForm();
+        Form->Show();
+        Pump();
+    }
+    // A real click of the left button at a point of the form's client area.
+    void ClickAt(int x, int y)
+    {
+        QWidget* host = Form->Host();
+        QPoint local(x, y);
+        QPointF global = host->mapToGlobal(QPointF(local));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(local), global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(host, &event);
+            Pump();
+        }
+    }
+    TSpeedButton* AddSpeedButton(int left, int group)
+    {
+        auto* b = new TSpeedButton(Form.get());
+        b->SetBounds(left, 10, 23, 22);
+        b->SetGroupIndex(group);
+        b->SetParent(Form.get());
+        b->FOnClick = [this, b](TObject*) { Clicks.push_back({b, b->GetDown()}); };
+        return b;
+    }
+
+    FormPtr Form;
+    std::vector<std::pair<TObject*, bool>> Clicks;
+};
+
+TEST_F(ButtonsTest, SpeedButtonGroupKeepsOneButtonDown)
+{
+    TSpeedButton* a = AddSpeedButton(10, 1);
+    TSpeedButton* b = AddSpeedButton(40, 1);
+    TSpeedButton* other = AddSpeedButton(70, 2);
+    TSpeedButton* plain = AddSpeedButton(100, 0);
+    other->SetDown(true);
+
+    struct Step {
+        TSpeedButton* Clicked;
+        bool ADown, BDown;
+    };
+    // The down button of a group stays down when clicked again; another group is not touched.
+    for (const Step& step : {Step{a, true, false}, Step{b, false, true}, Step{b, false, true},
+                             Step{plain, false, true}}) {
+        ClickAt(step.Clicked->GetLeft() + 5, 15);
+        EXPECT_EQ(a->GetDown(), step.ADown);
+        EXPECT_EQ(b->GetDown(), step.BDown);
+        EXPECT_TRUE(other->GetDown());
+        EXPECT_FALSE(plain->GetDown());
+    }
+    // Down is already set when OnClick runs; every click clicks, even one that changes nothing.
+    std::vector<std::pair<TObject*, bool>> expected = {
+        {a, true}, {b, true}, {b, true}, {plain, false}};
+    EXPECT_EQ(Clicks, expected);
+}
+
+TEST_F(ButtonsTest, AllowAllUpIsSharedByTheGroupAndLetsTheDownButtonUp)
+{
+    TSpeedButton* a = AddSpeedButton(10, 1);
+    TSpeedButton* b = AddSpeedButton(40, 1);
+    a->SetDown(true);
+    b->SetDown(true);
+    EXPECT_FALSE(a->GetDown());
+    b->SetDown(false);
+    EXPECT_TRUE(b->GetDown()) << "the last down button cannot come up without AllowAllUp";
+
+    a->SetAllowAllUp(true);
+    EXPECT_TRUE(b->GetAllowAllUp());
+    ClickAt(45, 15);
+    EXPECT_FALSE(a->GetDown());
+    EXPECT_FALSE(b->GetDown());
+}
+
+TEST_F(ButtonsTest, SpeedButtonReleasedOutsideDoesNotClick)
+{
+    TSpeedButton* a = AddSpeedButton(10, 1);
+    QWidget* host = Form->Host();
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), host->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &e);
+        Pump();
+    };
+    send(QEvent::MouseButtonPress, QPoint(15, 15), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(200, 200), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 200), Qt::NoButton);
+    EXPECT_FALSE(a->GetDown());
+    EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(ButtonsTest, RadioGroupChecksOneItemAndClicksOnEveryChange)
+{
+    auto* group = new TRadioGroup(Form.get());
+    group->SetBounds(10, 40, 200, 100);
+    group->SetParent(Form.get());
+    int clicks = 0;
+    group->FOnClick = [&](TObject*) { ++clicks; };
+    for (const char* item : {"one", "two", "three"})
+        group->GetItems()->Add(QString::fromLatin1(item));
+    EXPECT_EQ(group->GetItemIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+
+    group->SetItemIndex(1);
+    EXPECT_TRUE(group->Buttons(1)->GetChecked());
+    EXPECT_EQ(clicks, 1);
+
+    // A click on the third button: its top-left lies inside the group.
+    TRadioButton* third = group->Buttons(2);
+    ClickAt(group->GetLeft() + third->GetLeft() + 5, group->GetTop() + third->GetTop() + 5);
+    EXPECT_EQ(group->GetItemIndex(), 2);
+    EXPECT_FALSE(group->Buttons(1)->GetChecked());
+    EXPECT_TRUE(third->GetChecked());
+    EXPECT_EQ(clicks, 2);
+
+    group->SetItemIndex(7);
+    EXPECT_EQ(group->GetItemIndex(), 2) << "out of range is clamped to the last item";
+    group->SetItemIndex(-1);
+    EXPECT_FALSE(third->GetChecked());
+    group->GetItems()->Delete(2);
+    EXPECT_EQ(group->Buttons(2), nullptr);
+}
+
+TEST_F(ButtonsTest, CheckBoxCyclesThroughGrayedOnlyWhenAllowed)
+{
+    auto* box = new TCheckBox(Form.get());
+    box->SetBounds(10, 150, 120, 17);
+    box->SetParent(Form.get());
+    int clicks = 0;
+    box->FOnClick = [&](TObject*) { ++clicks; };
+    std::vector<TCheckBoxState> seen;
+    for (int i = 0; i < 3; ++i) {
+        ClickAt(15, 155);
+        seen.push_back(box->GetState());
+    }
+    box->SetAllowGrayed(true);
+    for (int i = 0; i < 3; ++i) {
+        box->SetFocus();
+        TypeKey(box->Host(), Qt::Key_Space, QStringLiteral(" "));
+        Pump();
+        seen.push_back(box->GetState());
+    }
+    std::vector<TCheckBoxState> expected = {cbChecked, cbUnchecked, cbChecked,
+                                            cbGrayed,  cbUnchecked, cbChecked};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(clicks, 6);
+}
+
+TEST_F(ButtonsTest, DefaultAndCancelButtonsAnswerEnterAndEscWithTheirModalResult)
+{
+    auto* ok = new TButton(Form.get());
+    ok->SetParent(Form.get());
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = new TButton(Form.get());
+    cancel->SetParent(Form.get());
+    cancel->SetBounds(100, 0, 75, 25);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    auto* box = new TCheckBox(Form.get());
+    box->SetParent(Form.get());
+    box->SetBounds(0, 50, 90, 17);
+    box->SetFocus();
+    Pump();
+
+    TypeKey(box->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    Pump();
+    EXPECT_EQ(Form->GetModalResult(), mrCancel);
+    TypeKey(box->Host(), Qt::Key_Return, QStringLiteral("\r"));
+    Pump();
+    EXPECT_EQ(Form->GetModalResult(), mrOk);
+    // Enter on a focused button belongs to that button.
+    cancel->SetFocus();
+    TypeKey(cancel->Host(), Qt::Key_Return, QStringLiteral("\r"));
+    Pump();
+    EXPECT_EQ(Form->GetModalResult(), mrCancel);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/forms_registration.h"
+#include "platform/forms/screen.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_script.h"
+
+namespace {
+
+using FormTest = FormsTest;
+
+TEST_F(FormTest, ShowModalReturnsTheResultSetByAClick)
+{
+    FormPtr dialog = MakeForm("Dialog");
+    TRecordingControl* ok = AddControl(dialog.get(), "Ok", 10);
+    ok->FOnClick = [&](TObject*) { dialog->SetModalResult(mrOk); };
+    TMessageScript script;
+    script.Then([&] {
+        PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_FALSE(dialog->GetVisible());
+    EXPECT_FALSE(dialog->IsModal());
+}
+
+TEST_F(FormTest, ModalFormsNestAndDisableTheOthers)
+{
+    FormPtr outer = MakeForm("Outer");
+    FormPtr inner = MakeForm("Inner");
+    TModalResult innerResult = mrNone;
+    bool outerEnabledInside = true;
+    TMessageScript script;
+    script.Then([&] { innerResult = inner->ShowModal(); })
+        .Then([&] {
+            outerEnabledInside = IsWindowEnabled(outer->Handle());
+            inner->SetModalResult(mrYes);
+        })
+        .Then([&] { outer->SetModalResult(mrNo); });
+    EXPECT_EQ(outer->ShowModal(), mrNo);
+    EXPECT_EQ(innerResult, mrYes);
+    EXPECT_FALSE(outerEnabledInside);
+    EXPECT_EQ(script.Remaining(), 0);
+}
+
+TEST_F(FormTest, AModalLoopFailsInsteadOfHangingWhenTheScriptRunsOut)
+{
+    FormPtr dialog = MakeForm();
+    TMessageScript script;
+    EXPECT_THROW(dialog->ShowModal(), EMessageScriptExhausted);
+    EXPECT_FALSE(dialog->GetVisible());
+    EXPECT_FALSE(dialog->IsModal());
+    dialog->Show();
+    EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(FormTest, CloseAsksCloseQueryThenOnCloseDecides)
+{
+    FormPtr main = MakeForm("Main");
+    Application->SetMainForm(main.get());
+    std::vector<QString> events;
+    bool allow = false;
+    TCloseAction action = caHide;
+    TForm* second = new TForm(nullptr);
+    second->FOnCloseQuery = [&](TObject*, bool& canClose) {
+        events.push_back("query");
+        canClose = allow;
+    };
+    second->FOnClose = [&](TObject*, TCloseAction& a) {
+        events.push_back("close");
+        a = action;
+    };
+    second->FOnDestroy = [&](TObject*) { events.push_back("destroy"); };
+    second->Show();
+    second->Close();
+    EXPECT_TRUE(second->GetVisible());
+    allow = true;
+    second->Close();
+    EXPECT_FALSE(second->GetVisible());
+    EXPECT_EQ(events, (std::vector<QString>{"query", "query", "close"}));
+
+    // caFree: the form goes once the loop is idle, not inside its own handler.
+    action = caFree;
+    second->Show();
+    PostMessage(second->Handle(), WM_CLOSE, 0, 0);
+    TMessageScript script;
+    script.Then([] {});
+    Pump();
+    EXPECT_EQ(events.back(), "close");
+    Application->HandleMessage();
+    EXPECT_EQ(events.back(), "destroy");
+    EXPECT_EQ(Screen->FormCount(), 1);
+
+    // Closing the main form ends the application's loop.
+    script.Then([&] { main->Close(); });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    Application->SetMainForm(nullptr);
+}
+
+TEST_F(FormTest, EventsComeInTheClassicOrder)
+{
+    std::vector<QString> events;
+    auto* form = new TForm(nullptr);
+    form->FOnCreate = [&](TObject*) { events.push_back("create"); };
+    form->FOnShow = [&](TObject*) { events.push_back("show"); };
+    form->FOnActivate = [&](TObject*) { events.push_back("activate"); };
+    form->FOnDeactivate = [&](TObject*) { events.push_back("deactivate"); };
+    form->FOnHide = [&](TObject*) { events.push_back("hide"); };
+    form->FOnDestroy = [&](TObject*) { events.push_back("destroy"); };
+    form->AfterConstruction();
+    form->Show();
+    FormPtr other = MakeForm();
+    other->Show();
+    form->Show();
+    form->FreeForm();
+    EXPECT_EQ(events, (std::vector<QString>{"create", "show", "activate", "deactivate", "activate",
+                                            "hide", "deactivate", "destroy"}));
+}
+
+TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
+{
+    FormPtr form = MakeForm();
+    form->Show();
+    TRect normal = form->BoundsRect();
+    form->SetWindowState(wsMaximized);
+    EXPECT_EQ(form->BoundsRect(), Screen->WorkAreaRect());
+    EXPECT_EQ(form->NormalBounds(), normal);
+    form->SetWindowState(wsNormal);
+    EXPECT_EQ(form->BoundsRect(), normal);
+}
+
+TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)
+{
+    FormPtr frame = MakeForm("Frame");
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    Application->SetMainForm(frame.get());
+    frame->Show();
+    std::vector<FormPtr> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(MakeForm());
+        children.back()->SetFormStyle(fsMDIChild);
+        children.back()->Show();
+    }
+    EXPECT_EQ(frame->MDIChildCount(), 3);
+    EXPECT_EQ(frame->ActiveMDIChild(), children[2].get());
+    EXPECT_EQ(children[0]->Host()->parentWidget(), frame->Host());
+
+    frame->Tile(tbVertical);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(children[2 - i]->BoundsRect(), Bounds(i * 200, 0, 200, 400));
+    frame->Cascade();
+    EXPECT_EQ(children[2]->BoundsRect(), Bounds(48, 48, 450, 300));
+    frame->Next();
+    EXPECT_EQ(frame->ActiveMDIChild(), children[1].get());
+    children.clear();
+    EXPECT_EQ(frame->MDIChildCount(), 0);
+    Application->SetMainForm(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormTest, AFormReadsItsControlsFromAResource)
+{
+    RegisterFormsClasses();
+    const QString text = QStringLiteral("object FTest: TForm\n"
+                                        "  Left = 10\n"
+                                        "  Top = 20\n"
+                                        "  Width = 300\n"
+                                        "  Height = 200\n"
+                                        "  Caption = 'Тест'\n"
+                                        "  KeyPreview = True\n"
+                                        "  object Panel: TWinControl\n"
+                                        "    Left = 5\n"
+                                        "    Top = 6\n"
+                                        "    Width = 100\n"
+                                        "    Height = 50\n"
+                                        "    Align = alTop\n"
+                                        "    object Inner: TWinControl\n"
+                                        "      Width = 20\n"
+                                        "      Height = 10\n"
+                                        "      TabStop = True\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    bool created = false;
+    FormPtr form(new TForm(nullptr));
+    form->FOnCreate = [&](TObject*) { created = true; };
+    form->LoadFromResource(text, QStringLiteral("test.form"));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(form->GetName(), "FTest");
+    EXPECT_EQ(form->GetCaption(), QStringLiteral("Тест"));
+    EXPECT_TRUE(form->GetKeyPreview());
+    auto* panel = ObjectAs<TWinControl>(form->FindComponent("Panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetParent(), form.get());
+    EXPECT_EQ(panel->BoundsRect(), TRect(0, 0, 300, 50));
+    auto* inner = ObjectAs<TWinControl>(form->FindComponent("Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetParent(), panel);
+    form->Show();
+    EXPECT_EQ(form->GetActiveControl(), inner);
+}
+
+} // namespace

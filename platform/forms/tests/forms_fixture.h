@@ -1,0 +1,94 @@
+#pragma once
+// Shared pieces of the forms tests: a control that records the messages it gets, a form that is
+// freed at the end, and helpers that deliver real Qt input to a host.
+#include "platform/forms/application.h"
+#include "platform/forms/custom_control.h"
+#include "platform/forms/form.h"
+#include "platform/rtl/clock.h"
+#include "platform/winapi/message_queue.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A focusable control that writes down the messages named in Watched.
+class TRecordingControl : public TCustomControl {
+public:
+    explicit TRecordingControl(TComponent* AOwner) : TCustomControl(AOwner)
+    {
+        FTabStop = true;
+        SetBounds(0, 0, 80, 24);
+    }
+    void WndProc(TMessage& Message) override
+    {
+        if (Watched.contains(Message.Msg))
+            Log.push_back({Message.Msg, Message.WParam});
+        if (Message.Msg == WM_GETDLGCODE) {
+            Message.Result = DialogCode;
+            return;
+        }
+        TCustomControl::WndProc(Message);
+    }
+    // The keys the control keeps for itself (an edit wants the arrows).
+    LRESULT DialogCode = 0;
+    QList<UINT> Watched;
+    std::vector<std::pair<UINT, WPARAM>> Log;
+};
+
+struct FormDeleter {
+    void operator()(TCustomForm* form) const { form->FreeForm(); }
+};
+using FormPtr = std::unique_ptr<TForm, FormDeleter>;
+
+inline FormPtr MakeForm(const QString& name = {})
+{
+    FormPtr form(new TForm(nullptr));
+    form->SetName(name);
+    form->SetBounds(100, 100, 400, 300);
+    return form;
+}
+
+inline TRecordingControl* AddControl(TWinControl* parent, const QString& name, int top)
+{
+    auto* control = new TRecordingControl(parent);
+    control->SetName(name);
+    control->SetBounds(10, top, 80, 24);
+    control->SetParent(parent);
+    return control;
+}
+
+// Delivers a key press and release to a host the way the window system does.
+inline void TypeKey(QWidget* host, int key, const QString& text,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint32 scanCode = 0)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text);
+        QCoreApplication::sendEvent(host, &event);
+    }
+}
+
+// Runs the queue until it is empty (PM_NOYIELD is not needed: Qt has nothing of its own here).
+inline void Pump()
+{
+    Application->ProcessMessages();
+}
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Pump();
+        Application->ResetTerminated();
+        TApplication::SetShowErrorHook(
+            [this](const QString& message, const QString&) { Errors.push_back(message); });
+    }
+    void TearDown() override
+    {
+        TApplication::SetShowErrorHook(nullptr);
+        Application->ResetTerminated();
+    }
+
+    ScopedFakeClock Clock;
+    std::vector<QString> Errors;
+};

@@ -1,0 +1,150 @@
+#include "forms_fixture.h"
+
+#include "platform/forms/inplace_edit.h"
+#include "platform/forms/string_grid.h"
+
+#include <QImage>
+
+namespace {
+
+class StringGridTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        Form = MakeForm();
+        Form->SetBounds(100, 100, 500, 400);
+        Grid = new TStringGrid(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBorderStyle(bsNone);
+        Grid->SetScrollBars(ssNone);
+        Grid->SetBounds(0, 0, 400, 300);
+        Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
+        Grid->GetFont()->SetHeight(-12);
+        Form->Show();
+        Pump();
+    }
+    QImage Grab()
+    {
+        Pump();
+        return Grid->Host()->grab().toImage();
+    }
+    // Pixels in the rectangle that differ from the colour at its top-left corner.
+    static int Marks(const QImage& image, const TRect& r)
+    {
+        const QRgb background = image.pixel(r.left + 1, r.top + 1);
+        int marks = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x)
+                marks += image.pixel(x, y) != background;
+        return marks;
+    }
+
+    FormPtr Form;
+    TStringGrid* Grid = nullptr;
+};
+
+TEST_F(StringGridTest, CellsAndObjectsAreKeptPerCellAndFollowMovesAndShrinking)
+{
+    TObject marker;
+    Grid->SetCells(2, 3, QStringLiteral("два-три"));
+    Grid->SetObjects(4, 0, &marker);
+    EXPECT_EQ(Grid->GetCells(2, 3), QStringLiteral("два-три"));
+    EXPECT_EQ(Grid->GetCells(3, 2), QString());
+    EXPECT_EQ(Grid->GetObjects(4, 0), &marker);
+    EXPECT_EQ(Grid->GetObjects(2, 3), nullptr);
+
+    Grid->MoveColumn(2, 4);
+    EXPECT_EQ(Grid->GetCells(4, 3), QStringLiteral("два-три"));
+    EXPECT_EQ(Grid->GetObjects(3, 0), &marker);
+    Grid->MoveRow(3, 1);
+    EXPECT_EQ(Grid->GetCells(4, 1), QStringLiteral("два-три"));
+
+    Grid->SetColCount(4);
+    Grid->SetColCount(5);
+    EXPECT_EQ(Grid->GetCells(4, 1), QString());
+    EXPECT_EQ(Grid->GetObjects(3, 0), &marker);
+}
+
+TEST_F(StringGridTest, CellsOutsideTheGridAreRefused)
+{
+    EXPECT_THROW(Grid->SetCells(5, 0, QStringLiteral("x")), EInvalidGridOperation);
+    EXPECT_THROW(Grid->GetCells(0, -1), EInvalidGridOperation);
+    EXPECT_THROW(Grid->SetObjects(0, 5, nullptr), EInvalidGridOperation);
+}
+
+TEST_F(StringGridTest, PaintsTextFixedCellsAndTheSelection)
+{
+    Grid->SetCells(2, 2, QStringLiteral("WWW"));
+    Grid->FocusCell(3, 3, true);
+    const QImage image = Grab();
+    EXPECT_GT(Marks(image, Grid->CellRect(2, 2)), 20);
+    EXPECT_EQ(Marks(image, Grid->CellRect(2, 1)), 0);
+    EXPECT_EQ(image.pixel(30, 10), QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
+                                          (ColorToRGB(clBtnFace) >> 16) & 0xFF)
+                                       .rgb());
+    // The line after a scrollable cell is drawn in the cell line colour.
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_EQ(image.pixel(cell.right, cell.top + 5), QColor(0xC0, 0xC0, 0xC0).rgb());
+
+    // A range shows in the highlight colour apart from the focused cell.
+    Grid->FocusCell(4, 4, false);
+    const QImage selected = Grab();
+    const COLORREF highlight = ColorToRGB(clHighlight);
+    const QRgb expected =
+        QColor(highlight & 0xFF, (highlight >> 8) & 0xFF, (highlight >> 16) & 0xFF).rgb();
+    EXPECT_EQ(selected.pixel(Grid->CellRect(4, 3).left + 3, Grid->CellRect(4, 3).top + 3), expected);
+    EXPECT_NE(selected.pixel(Grid->CellRect(2, 2).left + 3, Grid->CellRect(2, 2).top + 3), expected);
+}
+
+TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
+{
+    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
+    Grid->SetCells(1, 2, QStringLiteral("below"));
+    std::vector<QString> edits;
+    Grid->FOnSetEditText = [&](TObject*, int, int, const QString& value) { edits.push_back(value); };
+    Grid->SetFocus();
+    TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
+    TypeKey(Grid->Host(), Qt::Key_B, QStringLiteral("b"));
+    Pump();
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(1, 1));
+    EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
+    EXPECT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back(), QStringLiteral("ab"));
+
+    // Down is handed back to the grid: the editor follows to the next row with its text.
+    TypeKey(editor->Host(), Qt::Key_Down, QString());
+    Pump();
+    EXPECT_EQ(Grid->GetRow(), 2);
+    EXPECT_EQ(editor->GetText(), QStringLiteral("below"));
+    EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(1, 2));
+    EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
+}
+
+TEST_F(StringGridTest, EditorRefusesKeysTheGridDoesNotAccept)
+{
+    class TDigitsGrid : public TStringGrid {
+    public:
+        using TStringGrid::TStringGrid;
+
+    protected:
+        bool CanEditAcceptKey(QChar Key) override { return Key.isDigit(); }
+    };
+    auto* grid = new TDigitsGrid(Form.get());
+    grid->SetParent(Form.get());
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetOptions(grid->GetOptions() | TGridOptions{goEditing});
+    grid->SetFocus();
+    grid->ShowEditor();
+    Pump();
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    for (auto [key, text] : std::vector<std::pair<int, QString>>{{Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}})
+        TypeKey(grid->InplaceEditor()->Host(), key, text);
+    Pump();
+    EXPECT_EQ(grid->GetCells(1, 1), QStringLiteral("12"));
+}
+
+} // namespace

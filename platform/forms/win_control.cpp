@@ -1,0 +1,764 @@
+#include "platform/forms/win_control.h"
+
+#include "platform/forms/dialog_keys.h"
+#include "platform/forms/form.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/capture.h"
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/regions.h"
+
+#include <QApplication>
+#include <algorithm>
+
+LT_BEGIN_CLASS(TWinControl, TControl)
+    LT_PROPERTY(TabOrder, GetTabOrder, SetTabOrder)
+    LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, false)
+    LT_EVENT(OnKeyDown)
+    LT_EVENT(OnKeyUp)
+    LT_EVENT(OnKeyPress)
+    LT_EVENT(OnEnter)
+    LT_EVENT(OnExit)
+LT_END_CLASS
+
+TWinControl* FindControl(HWND Wnd)
+{
+    auto* host = dynamic_cast<THostWidget*>(WindowWidget(Wnd));
+    return host ? host->Control() : nullptr;
+}
+
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled)
+{
+    TWinControl* windowed = FindControl(WindowFromPoint(Pos));
+    if (!windowed)
+        return nullptr;
+    TControl* child = windowed->ControlAtPos(windowed->ScreenToClient(Pos), AllowDisabled);
+    return child ? child : windowed;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    // Children go first: their windows live inside this one's.
+    while (!FControls.isEmpty())
+        FControls.last()->SetParent(nullptr);
+    DestroyHandle();
+    // Leaves the parent while it is still known as a windowed control (tab list, form focus).
+    SetParent(nullptr);
+}
+
+HWND TWinControl::Handle()
+{
+    if (!FHandle) {
+        if (FParent)
+            FParent->HandleNeeded();
+        CreateWnd();
+    }
+    return FHandle;
+}
+
+void TWinControl::CreateParams(TCreateParams& Params)
+{
+    Params.Caption = FText;
+    Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (FVisible)
+        Params.Style |= WS_VISIBLE;
+    if (!FEnabled)
+        Params.Style |= WS_DISABLED;
+    if (FTabStop)
+        Params.Style |= WS_TABSTOP;
+    Params.X = FLeft;
+    Params.Y = FTop;
+    Params.Width = FWidth;
+    Params.Height = FHeight;
+    Params.WndParent = FParent ? FParent->Handle() : nullptr;
+    Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+}
+
+std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& Params,
+                                                           QWidget* ParentWidget)
+{
+    Qt::WindowFlags flags = Qt::Widget;
+    if (!ParentWidget) {
+        bool popup = (Params.Style & WS_POPUP) && !(Params.Style & WS_CAPTION);
+        // A drop-down must not take the focus from the control it drops from: a tool-tip window
+        // is shown without being activated (a tool window would be).
+        flags = popup ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                      : Qt::Window;
+        if (Params.ExStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+    }
+    auto host = std::make_unique<THostWidget>(this, ParentWidget, flags);
+    if (flags & Qt::ToolTip)
+        host->setAttribute(Qt::WA_ShowWithoutActivating);
+    return host;
+}
+
+void TWinControl::CreateWnd()
+{
+    TCreateParams params;
+    CreateParams(params);
+    QWidget* parentWidget =
+        params.WndParent && (params.Style & WS_CHILD) ? WindowWidget(params.WndParent) : nullptr;
+    FHost = CreateHostWidget(params, parentWidget);
+    FHost->setWindowTitle(params.Caption);
+    FHost->setEnabled(!(params.Style & WS_DISABLED));
+    FHost->setCursor(CursorShape(FCursor));
+    FHost->setFont(FontOf(FFont->GetHandle()));
+    FHandle = CreateWindowHandle([this](HWND, TMessage& m) { MainWndProc(m); }, FHost.get(),
+                                 params.WndParent);
+    FrameChanged();
+    PlaceHost();
+    for (TControl* child : FControls)
+        if (auto* windowed = ObjectAs<TWinControl>(child); windowed && windowed->FVisible)
+            windowed->HandleNeeded();
+    UpdateShowing();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    FControlState.Include(csDestroyingHandle);
+    for (TControl* child : FControls)
+        if (auto* windowed = ObjectAs<TWinControl>(child))
+            windowed->DestroyHandle();
+    DestroyWnd();
+    FControlState.Exclude(csDestroyingHandle);
+}
+
+void TWinControl::DestroyWnd()
+{
+    HWND wnd = FHandle;
+    DestroyWindow(wnd);
+    FHandle = nullptr;
+    FHost.reset();
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FHandle)
+        return;
+    TWinControl* focused = FindControl(GetFocus());
+    if (focused && !ContainsControl(focused))
+        focused = nullptr;
+    DestroyHandle();
+    HandleNeeded();
+    if (focused && focused->CanFocus())
+        ::SetFocus(focused->Handle());
+}
+
+void TWinControl::MainWndProc(TMessage& Message)
+{
+    // The dispatch boundary: SendMessage and DispatchMessage catch what escapes a handler.
+    WindowProc(Message);
+}
+
+void TWinControl::WndProc(TMessage& Message)
+{
+    bool mouse =
+        Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL;
+    if (mouse && RouteMouseToChild(Message))
+        return;
+    TControl::WndProc(Message);
+}
+
+// A mouse message inside this window belongs to the windowless child that holds the capture, or
+// the one under the point.
+bool TWinControl::RouteMouseToChild(TMessage& Message)
+{
+    TControl* target = nullptr;
+    TControl* capture = GetCaptureControl();
+    if (capture && capture != this && capture->GetParent() == this)
+        target = capture;
+    else if (!capture || capture == this) {
+        TControl* child = ControlAtPos(LParamToPoint(Message.LParam), false);
+        if (child && !ObjectAs<TWinControl>(child))
+            target = child;
+    }
+    if (!target)
+        return false;
+    TPoint p = LParamToPoint(Message.LParam);
+    TMessage routed = Message;
+    routed.LParam = MAKELPARAM(p.x - target->GetLeft(), p.y - target->GetTop());
+    target->WindowProc(routed);
+    Message.Result = routed.Result;
+    return true;
+}
+
+void TWinControl::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_PAINT:
+        return PaintHandler(Message);
+    case WM_ERASEBKGND:
+        Message.Result = 1;
+        return;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        return DefaultHandler(Message);
+    case WM_NCHITTEST: {
+        TPoint p = ScreenToClient(LParamToPoint(Message.LParam));
+        Message.Result = GetClientRect().Contains(p) ? HTCLIENT : HTBORDER;
+        return;
+    }
+    case WM_SETFOCUS:
+        if (TCustomForm* form = ParentForm()) {
+            if (!form->SetFocusedControl(this))
+                return;
+        }
+        return DefaultHandler(Message);
+    case WM_KILLFOCUS:
+        return DefaultHandler(Message);
+    case WM_MOUSEWHEEL:
+        Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        return HandleKeyMessage(Message);
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN:
+        Message.Result = HandleDialogKey(this, Message) ? 1 : 0;
+        return;
+    case CN_CHAR:
+    case CN_SYSCHAR:
+        Message.Result = HandleDialogChar(this, Message) ? 1 : 0;
+        return;
+    case CN_KEYUP:
+        Message.Result = 0;
+        return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+        // Offered to the children in turn (a default button takes Enter...).
+        for (TControl* child : QList<TControl*>(FControls))
+            if (child->GetVisible() &&
+                child->Perform(Message.Msg, Message.WParam, Message.LParam)) {
+                Message.Result = 1;
+                return;
+            }
+        Message.Result = 0;
+        return;
+    case CM_ENTER:
+        return DoEnter();
+    case CM_EXIT:
+        return DoExit();
+    case CM_COLORCHANGED:
+        for (TControl* child : FControls)
+            child->Perform(CM_PARENTCOLORCHANGED, 0, LPARAM(FColor));
+        Invalidate();
+        return;
+    case CM_FONTCHANGED:
+        for (TControl* child : FControls)
+            child->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
+        if (FHost)
+            FHost->setFont(FontOf(FFont->GetHandle()));
+        Invalidate();
+        return;
+    case CM_ENABLEDCHANGED:
+        if (FHost)
+            EnableWindow(FHandle, FEnabled);
+        Invalidate();
+        return;
+    case CM_VISIBLECHANGED:
+        UpdateShowing();
+        return;
+    case CM_SHOWINGCHANGED:
+        UpdateChildrenShowing();
+        return;
+    case CM_CURSORCHANGED:
+        if (FHost)
+            FHost->setCursor(CursorShape(FCursor));
+        FHost->setFont(FontOf(FFont->GetHandle()));
+        return;
+    case CM_TEXTCHANGED:
+        if (FHost)
+            FHost->setWindowTitle(FText);
+        Invalidate();
+        return;
+    case WM_DESTROY:
+        return;
+    default:
+        TControl::Dispatch(Message);
+    }
+}
+
+void TWinControl::DefaultHandler(TMessage& Message)
+{
+    if (!FHandle) {
+        Message.Result = 0;
+        return;
+    }
+    // A control on a real Qt widget lets the widget do the work with the original event.
+    if (Message.Queued && Message.Queued->QtEvent &&
+        FHost->HandleQtEvent(Message.Queued->QtEvent.get()))
+        return;
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        // No frame unless a control says otherwise.
+        Message.Result = 0;
+        return;
+    case WM_NCPAINT:
+        return;
+    default:
+        Message.Result = DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+void TWinControl::HandleKeyMessage(TMessage& Message)
+{
+    bool handled = false;
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        handled = DoKeyDown(Message);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        handled = DoKeyUp(Message);
+        break;
+    default:
+        handled = DoKeyPress(Message);
+    }
+    if (!handled)
+        DefaultHandler(Message);
+}
+
+bool TWinControl::DoKeyDown(TMessage& Message)
+{
+    TCustomForm* form = ParentForm();
+    if (form && form != this && form->GetKeyPreview() && form->DoKeyDown(Message))
+        return true;
+    WORD key = WORD(Message.WParam);
+    KeyDown(key, KeyDataToShiftState(Message.LParam));
+    Message.WParam = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(TMessage& Message)
+{
+    TCustomForm* form = ParentForm();
+    if (form && form != this && form->GetKeyPreview() && form->DoKeyUp(Message))
+        return true;
+    WORD key = WORD(Message.WParam);
+    KeyUp(key, KeyDataToShiftState(Message.LParam));
+    Message.WParam = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(TMessage& Message)
+{
+    TCustomForm* form = ParentForm();
+    if (form && form != this && form->GetKeyPreview() && form->DoKeyPress(Message))
+        return true;
+    QChar ch(char16_t(Message.WParam));
+    KeyPress(ch);
+    Message.WParam = ch.unicode();
+    return ch.isNull();
+}
+
+void TWinControl::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (FOnKeyDown)
+        FOnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(WORD& Key, TShiftState Shift)
+{
+    if (FOnKeyUp)
+        FOnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(QChar& Key)
+{
+    if (FOnKeyPress)
+        FOnKeyPress(this, Key);
+}
+
+void TWinControl::DoEnter()
+{
+    if (FOnEnter)
+        FOnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (FOnExit)
+        FOnExit(this);
+}
+
+void TWinControl::PaintHandler(TMessage& Message)
+{
+    HDC dc = HDC(Message.WParam);
+    if (!dc) {
+        // Asked from the queue: let the host paint now, which sends WM_PAINT with its DC.
+        if (FHost && FHost->isVisible())
+            FHost->repaint();
+        return;
+    }
+    PaintWindow(dc);
+    PaintControls(dc);
+}
+
+void TWinControl::PaintWindow(HDC DC)
+{
+    TMessage message;
+    message.Msg = WM_PAINT;
+    message.WParam = WPARAM(DC);
+    DefaultHandler(message);
+}
+
+void TWinControl::PaintControls(HDC DC)
+{
+    for (TControl* child : FControls) {
+        if (ObjectAs<TWinControl>(child) || !child->GetVisible())
+            continue;
+        TRect bounds = child->BoundsRect();
+        int saved = SaveDC(DC);
+        TPoint origin;
+        GetViewportOrgEx(DC, &origin);
+        IntersectClipRect(DC, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        SetViewportOrgEx(DC, origin.x + bounds.left, origin.y + bounds.top, nullptr);
+        child->Perform(WM_PAINT, WPARAM(DC), 0);
+        RestoreDC(DC, saved);
+    }
+}
+
+void TWinControl::InsertControl(TControl* AControl)
+{
+    AControl->FParent = this;
+    FControls.append(AControl);
+    if (auto* windowed = ObjectAs<TWinControl>(AControl)) {
+        FTabList.append(windowed);
+        if (FHandle && windowed->FVisible)
+            windowed->HandleNeeded();
+    }
+    AControl->Perform(CM_PARENTCOLORCHANGED, 0, LPARAM(FColor));
+    AControl->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
+    AControl->Invalidate();
+    Realign();
+}
+
+void TWinControl::RemoveControl(TControl* AControl)
+{
+    if (auto* windowed = ObjectAs<TWinControl>(AControl)) {
+        if (TCustomForm* form = ParentForm())
+            form->ControlRemoving(windowed);
+        windowed->DestroyHandle();
+        FTabList.removeOne(windowed);
+    }
+    AControl->Invalidate();
+    FControls.removeOne(AControl);
+    AControl->FParent = nullptr;
+    Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const
+{
+    for (const TControl* c = Control; c; c = c->GetParent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const
+{
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* child = *it;
+        if (!AllowWinControls && ObjectAs<TWinControl>(child))
+            continue;
+        if (!child->GetVisible() || (!AllowDisabled && !child->GetEnabled()))
+            continue;
+        if (!child->BoundsRect().Contains(Pos))
+            continue;
+        TPoint local(Pos.x - child->GetLeft(), Pos.y - child->GetTop());
+        if (child->Perform(CM_HITTEST, 0, PointToLParam(local)))
+            return child;
+    }
+    return nullptr;
+}
+
+void TWinControl::SetChildOrder(TControl* Child, int Order)
+{
+    int from = FControls.indexOf(Child);
+    if (from < 0)
+        return;
+    FControls.move(from, std::clamp(Order, 0, int(FControls.size()) - 1));
+    if (auto* windowed = ObjectAs<TWinControl>(Child);
+        windowed && windowed->FHost && !windowed->FHost->isWindow())
+        windowed->FHost->raise();
+    Child->Invalidate();
+}
+
+int TWinControl::GetTabOrder() const
+{
+    return FParent ? int(FParent->FTabList.indexOf(const_cast<TWinControl*>(this))) : -1;
+}
+
+void TWinControl::SetTabOrder(int Value)
+{
+    if (!FParent)
+        return;
+    QList<TWinControl*>& list = FParent->FTabList;
+    int from = list.indexOf(this);
+    if (from < 0)
+        return;
+    list.move(from, std::clamp(Value, 0, int(list.size()) - 1));
+}
+
+void TWinControl::SetTabStop(bool Value)
+{
+    FTabStop = Value;
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward,
+                                          bool CheckTabStop, bool CheckParent) const
+{
+    QList<TWinControl*> order;
+    std::function<void(const TWinControl*)> collect = [&](const TWinControl* parent) {
+        for (TWinControl* child : parent->FTabList) {
+            order.append(child);
+            collect(child);
+        }
+    };
+    collect(this);
+    if (order.isEmpty())
+        return nullptr;
+    int start = order.indexOf(CurControl);
+    int count = int(order.size());
+    if (start < 0)
+        start = GoForward ? count - 1 : 0;
+    for (int step = 1; step <= count; ++step) {
+        TWinControl* candidate =
+            order[((start + (GoForward ? step : -step)) % count + count) % count];
+        if (CheckTabStop && !candidate->FTabStop)
+            continue;
+        if (CheckParent && candidate->GetParent() != CurControl->GetParent())
+            continue;
+        if (candidate->CanFocus())
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop)
+{
+    if (TWinControl* next = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop))
+        next->SetFocus();
+}
+
+bool TWinControl::CanFocus() const
+{
+    TCustomForm* form = ParentForm();
+    if (!form)
+        return false;
+    for (const TControl* c = this; c; c = c->GetParent())
+        if (!c->GetVisible() || !c->GetEnabled())
+            return false;
+    return true;
+}
+
+bool TWinControl::Focused() const
+{
+    return FHandle && GetFocus() == FHandle;
+}
+
+void TWinControl::SetFocus()
+{
+    if (TCustomForm* form = ParentForm())
+        form->FocusControl(this);
+    else if (FVisible && FEnabled)
+        ::SetFocus(Handle());
+}
+
+TRect TWinControl::GetClientRect() const
+{
+    return TRect(0, 0, std::max(0, FWidth - FInsets.left - FInsets.right),
+                 std::max(0, FHeight - FInsets.top - FInsets.bottom));
+}
+
+TPoint TWinControl::ClientOrigin() const
+{
+    if (FHost) {
+        QPoint p = FHost->mapToGlobal(QPoint(FInsets.left, FInsets.top));
+        return TPoint(p.x(), p.y());
+    }
+    TPoint origin = TControl::ClientOrigin();
+    return TPoint(origin.x + FInsets.left, origin.y + FInsets.top);
+}
+
+bool TWinControl::Showing() const
+{
+    if (FHost)
+        return FHost->isVisible();
+    return TControl::Showing();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    int oldWidth = FWidth, oldHeight = FHeight;
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (oldWidth != FWidth || oldHeight != FHeight) {
+        FrameChanged();
+        AnchorChildren(oldWidth, oldHeight);
+        Realign();
+        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+    }
+}
+
+void TWinControl::BoundsChanged()
+{
+    PlaceHost();
+}
+
+void TWinControl::PlaceHost()
+{
+    if (!FHost)
+        return;
+    QRect geometry(FLeft, FTop, FWidth, FHeight);
+    if (FParent && !FHost->isWindow())
+        geometry.translate(FParent->FInsets.left, FParent->FInsets.top);
+    if (FHost->geometry() == geometry)
+        return;
+    FPlacingHost = true;
+    FHost->setGeometry(geometry);
+    FPlacingHost = false;
+    WINDOWPOS place{FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0};
+    SendMessage(FHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+}
+
+void TWinControl::FrameChanged()
+{
+    if (!FHandle)
+        return;
+    TNCCalcSizeParams params;
+    params.rgrc[0] = Bounds(FLeft, FTop, FWidth, FHeight);
+    SendMessage(FHandle, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&params));
+    const TRect& client = params.rgrc[0];
+    FInsets = TRect(client.left - FLeft, client.top - FTop, FLeft + FWidth - client.right,
+                    FTop + FHeight - client.bottom);
+    for (TControl* child : FControls)
+        if (auto* windowed = ObjectAs<TWinControl>(child))
+            windowed->PlaceHost();
+    FHost->update();
+}
+
+void TWinControl::Invalidate()
+{
+    if (FHandle)
+        InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TWinControl::Update()
+{
+    if (FHandle)
+        UpdateWindow(FHandle);
+}
+
+void TWinControl::VisibleChanging()
+{
+    if (!FVisible)
+        return;
+    // Hiding the control that has the focus moves the focus out first.
+    if (TCustomForm* form = ParentForm();
+        form && form != this && ContainsControl(form->GetActiveControl()))
+        form->DefocusControl(this, false);
+}
+
+void TWinControl::UpdateShowing()
+{
+    bool show = FVisible && (!FParent || FParent->Showing());
+    if (show && !FHandle && (FParent || ObjectAs<TCustomForm>(this)))
+        HandleNeeded();
+    if (!FHost || FHost->isVisible() == show)
+        return;
+    FHost->setVisible(show);
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+}
+
+void TWinControl::UpdateChildrenShowing()
+{
+    for (TControl* child : FControls)
+        if (auto* windowed = ObjectAs<TWinControl>(child))
+            windowed->UpdateShowing();
+}
+
+void TWinControl::AnchorChildren(int OldWidth, int OldHeight)
+{
+    int dx = FWidth - OldWidth, dy = FHeight - OldHeight;
+    if (OldWidth == 0 && OldHeight == 0)
+        return;
+    for (TControl* child : FControls) {
+        if (child->GetAlign() != alNone)
+            continue;
+        TAnchors a = child->GetAnchors();
+        TRect r = child->BoundsRect();
+        auto shift = [](bool low, bool high, int delta, LONG& from, LONG& to) {
+            if (high && low)
+                to += delta;
+            else if (high) {
+                from += delta;
+                to += delta;
+            } else if (!low) {
+                from += delta / 2;
+                to += delta / 2;
+            }
+        };
+        shift(a.Contains(akLeft), a.Contains(akRight), dx, r.left, r.right);
+        shift(a.Contains(akTop), a.Contains(akBottom), dy, r.top, r.bottom);
+        child->SetBoundsRect(r);
+    }
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    Realign();
+}
+
+void TWinControl::Realign()
+{
+    if (FAligning || GetComponentState().Contains(csLoading))
+        return;
+    FAligning = true;
+    AlignChildren();
+    FAligning = false;
+}
+
+// Top and bottom bands first, then left and right, then the client fill, in list order.
+void TWinControl::AlignChildren()
+{
+    TRect room = GetClientRect();
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* child : FControls) {
+            if (child->GetAlign() != kind || !child->GetVisible())
+                continue;
+            int w = child->GetWidth(), h = child->GetHeight();
+            switch (kind) {
+            case alTop:
+                child->SetBounds(room.left, room.top, room.Width(), h);
+                room.top += h;
+                break;
+            case alBottom:
+                child->SetBounds(room.left, room.bottom - h, room.Width(), h);
+                room.bottom -= h;
+                break;
+            case alLeft:
+                child->SetBounds(room.left, room.top, w, room.Height());
+                room.left += w;
+                break;
+            case alRight:
+                child->SetBounds(room.right - w, room.top, w, room.Height());
+                room.right -= w;
+                break;
+            default:
+                child->SetBoundsRect(room);
+            }
+        }
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The Windows font families the forms name, mapped to families installed here.
+#include <QString>
+#include <QStringList>
+
+// The first installed family of the name's candidates (compared ignoring case); the last
+// candidate when none is installed; an unknown name unchanged. The metric-compatible Liberation
+// families stand in for Arial, Times New Roman and Courier New when installed; the dialog faces
+// ("MS Sans Serif", "Tahoma"...) always take the bundled DejaVu Sans so that they draw alike on
+// every machine.
+QString MapFontFamily(const QString& Name, const QStringList& Installed);
+// The same against the families of the font database.
+QString MapFontFamily(const QString& Name);

@@ -1,0 +1,419 @@
+#include "platform/winapi/handles.h"
+
+#include "platform/winapi/capture.h"
+#include "platform/winapi/hooks.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/timers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const char* const HandleProperty = "lt_hwnd";
+
+struct WindowRecord {
+    TWindowProcedure Procedure;
+    QPointer<QWidget> Widget;
+    HWND Parent = nullptr;
+    DWORD ThreadId = 0;
+    QRegion Invalid;
+};
+
+// Handles are only created and destroyed on their own thread; other threads only look up the
+// owner thread (to post), hence the lock.
+class HandleTable {
+public:
+    HWND Add(std::shared_ptr<WindowRecord> record)
+    {
+        std::lock_guard lock(FMutex);
+        HWND wnd = reinterpret_cast<HWND>(++FLastId);
+        FRecords.emplace(wnd, std::move(record));
+        return wnd;
+    }
+    void Remove(HWND wnd)
+    {
+        std::lock_guard lock(FMutex);
+        FRecords.erase(wnd);
+    }
+    std::shared_ptr<WindowRecord> Find(HWND wnd) const
+    {
+        if (!wnd)
+            return nullptr;
+        std::lock_guard lock(FMutex);
+        auto it = FRecords.find(wnd);
+        return it == FRecords.end() ? nullptr : it->second;
+    }
+    std::vector<HWND> Children(HWND parent) const
+    {
+        std::lock_guard lock(FMutex);
+        std::vector<HWND> result;
+        for (const auto& [wnd, record] : FRecords)
+            if (record->Parent == parent)
+                result.push_back(wnd);
+        return result;
+    }
+    HWND FirstInvalid(DWORD threadId) const
+    {
+        std::lock_guard lock(FMutex);
+        for (const auto& [wnd, record] : FRecords)
+            if (record->ThreadId == threadId && !record->Invalid.isEmpty())
+                return wnd;
+        return nullptr;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    quintptr FLastId = 0;
+    // Ordered by id, so children come in creation order.
+    std::map<HWND, std::shared_ptr<WindowRecord>> FRecords;
+};
+
+HandleTable& Table()
+{
+    static HandleTable table;
+    return table;
+}
+
+// Focus and active window, per thread.
+thread_local HWND Focus = nullptr;
+thread_local HWND ActiveWindow = nullptr;
+thread_local int FocusGeneration = 0;
+
+QRect ClientQRect(const std::shared_ptr<WindowRecord>& record)
+{
+    return record->Widget ? record->Widget->rect() : QRect();
+}
+
+} // namespace
+
+HWND CreateWindowHandle(TWindowProcedure Procedure, QWidget* Widget, HWND Parent)
+{
+    auto record = std::make_shared<WindowRecord>();
+    record->Procedure = std::move(Procedure);
+    record->Widget = Widget;
+    record->Parent = IsWindow(Parent) ? Parent : nullptr;
+    record->ThreadId = GetCurrentThreadId();
+    HWND wnd = Table().Add(record);
+    if (Widget)
+        Widget->setProperty(HandleProperty, QVariant::fromValue(quintptr(wnd)));
+    return wnd;
+}
+
+BOOL DestroyWindow(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return FALSE;
+    detail::CallCbtDestroyHooks(Wnd);
+    SendMessage(Wnd, WM_DESTROY, 0, 0);
+    for (HWND child : Table().Children(Wnd))
+        DestroyWindow(child);
+    SendMessage(Wnd, WM_NCDESTROY, 0, 0);
+    detail::ForgetCapture(Wnd);
+    detail::ForgetFocus(Wnd);
+    detail::KillWindowTimers(Wnd);
+    if (record->Widget)
+        record->Widget->setProperty(HandleProperty, QVariant());
+    Table().Remove(Wnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND Wnd)
+{
+    return Table().Find(Wnd) != nullptr;
+}
+
+LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (Msg) {
+    case WM_CANCELMODE:
+        if (GetCapture() == Wnd)
+            ReleaseCapture();
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(Wnd);
+        return 0;
+    case WM_MOUSEWHEEL:
+        return GetParent(Wnd) ? SendMessage(GetParent(Wnd), Msg, wParam, lParam) : 0;
+    case WM_NCHITTEST: {
+        TRect rect;
+        return GetWindowRect(Wnd, &rect) && rect.Contains(LParamToPoint(lParam)) ? HTCLIENT
+                                                                                 : HTNOWHERE;
+    }
+    case WM_PAINT:
+        ValidateRect(Wnd, nullptr);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+HWND GetParent(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    return record ? record->Parent : nullptr;
+}
+
+HWND SetParent(HWND Wnd, HWND NewParent)
+{
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return nullptr;
+    HWND old = record->Parent;
+    record->Parent = IsWindow(NewParent) ? NewParent : nullptr;
+    return old;
+}
+
+BOOL IsChild(HWND Parent, HWND Wnd)
+{
+    for (HWND p = GetParent(Wnd); p; p = GetParent(p))
+        if (p == Parent)
+            return TRUE;
+    return FALSE;
+}
+
+std::vector<HWND> ChildWindows(HWND Wnd)
+{
+    return Table().Children(Wnd);
+}
+
+QWidget* WindowWidget(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    return record ? record->Widget.data() : nullptr;
+}
+
+HWND WidgetWindow(const QWidget* Widget)
+{
+    for (const QWidget* w = Widget; w; w = w->parentWidget()) {
+        QVariant id = w->property(HandleProperty);
+        if (id.isValid())
+            return reinterpret_cast<HWND>(id.value<quintptr>());
+    }
+    return nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    return record ? record->ThreadId : 0;
+}
+
+BOOL IsWindowVisible(HWND Wnd)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    return widget && widget->isVisible();
+}
+
+BOOL IsWindowEnabled(HWND Wnd)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    return IsWindow(Wnd) && (!widget || widget->isEnabled());
+}
+
+BOOL EnableWindow(HWND Wnd, BOOL Enable)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget)
+        return FALSE;
+    bool wasDisabled = !widget->isEnabled();
+    if (wasDisabled == !Enable)
+        return wasDisabled;
+    widget->setEnabled(Enable);
+    if (!Enable) {
+        if (GetCapture() == Wnd)
+            SendMessage(Wnd, WM_CANCELMODE, 0, 0);
+    }
+    SendMessage(Wnd, WM_ENABLE, Enable ? 1 : 0, 0);
+    return wasDisabled;
+}
+
+BOOL GetWindowRect(HWND Wnd, TRect* Rect)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget || !Rect)
+        return FALSE;
+    QRect frame = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
+    QPoint origin =
+        widget->isWindow() ? frame.topLeft() : widget->parentWidget()->mapToGlobal(frame.topLeft());
+    *Rect = TRect::FromQRect(QRect(origin, frame.size()));
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND Wnd, TRect* Rect)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget || !Rect)
+        return FALSE;
+    *Rect = TRect(0, 0, widget->width(), widget->height());
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND Wnd, TPoint* Point)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget || !Point)
+        return FALSE;
+    QPoint p = widget->mapFromGlobal(Point->ToQPoint());
+    *Point = TPoint(p.x(), p.y());
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND Wnd, TPoint* Point)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget || !Point)
+        return FALSE;
+    QPoint p = widget->mapToGlobal(Point->ToQPoint());
+    *Point = TPoint(p.x(), p.y());
+    return TRUE;
+}
+
+BOOL GetCursorPos(TPoint* Point)
+{
+    if (!Point)
+        return FALSE;
+    QPoint p = QCursor::pos();
+    *Point = TPoint(p.x(), p.y());
+    return TRUE;
+}
+
+BOOL SetCursorPos(int X, int Y)
+{
+    QCursor::setPos(X, Y);
+    return TRUE;
+}
+
+HWND WindowFromPoint(TPoint Point)
+{
+    return WidgetWindow(QApplication::widgetAt(Point.ToQPoint()));
+}
+
+BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
+{
+    (void)Erase;
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return FALSE;
+    QRect area = Rect ? Rect->ToQRect() & ClientQRect(record) : ClientQRect(record);
+    if (area.isEmpty())
+        return TRUE;
+    record->Invalid += area;
+    record->Widget->update(area);
+    detail::WakeQueue(record->ThreadId);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND Wnd, const TRect* Rect)
+{
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return FALSE;
+    if (Rect)
+        record->Invalid -= Rect->ToQRect();
+    else
+        record->Invalid = QRegion();
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase)
+{
+    (void)Erase;
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return FALSE;
+    if (Rect)
+        *Rect =
+            record->Invalid.isEmpty() ? TRect() : TRect::FromQRect(record->Invalid.boundingRect());
+    return !record->Invalid.isEmpty();
+}
+
+BOOL UpdateWindow(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    if (!record)
+        return FALSE;
+    if (!record->Invalid.isEmpty())
+        SendMessage(Wnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HWND FirstWindowToPaint()
+{
+    return Table().FirstInvalid(GetCurrentThreadId());
+}
+
+HWND GetFocus()
+{
+    return Focus;
+}
+
+HWND SetFocus(HWND Wnd)
+{
+    HWND old = Focus;
+    if (Wnd == old || (Wnd && !IsWindow(Wnd)))
+        return old;
+    int generation = ++FocusGeneration;
+    if (old) {
+        Focus = nullptr;
+        SendMessage(old, WM_KILLFOCUS, WPARAM(Wnd), 0);
+        if (generation != FocusGeneration)
+            return old;
+    }
+    Focus = IsWindow(Wnd) ? Wnd : nullptr;
+    if (Focus)
+        SendMessage(Focus, WM_SETFOCUS, WPARAM(old), 0);
+    return old;
+}
+
+HWND GetActiveWindow()
+{
+    return ActiveWindow;
+}
+
+HWND SetActiveWindow(HWND Wnd)
+{
+    HWND old = ActiveWindow;
+    if (Wnd == old || (Wnd && !IsWindow(Wnd)))
+        return old;
+    ActiveWindow = Wnd;
+    if (old)
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(Wnd));
+    if (Wnd && ActiveWindow == Wnd)
+        SendMessage(Wnd, WM_ACTIVATE, WA_ACTIVE, LPARAM(old));
+    return old;
+}
+
+namespace detail {
+
+bool CallWindowProcedure(HWND Wnd, TMessage& Message)
+{
+    auto record = Table().Find(Wnd);
+    if (!record || !record->Procedure)
+        return false;
+    if (Message.Msg == WM_PAINT) {
+        // The painting answers the whole invalid region; later invalidations ask again.
+        record->Invalid = QRegion();
+    }
+    record->Procedure(Wnd, Message);
+    return true;
+}
+
+void ForgetFocus(HWND Wnd)
+{
+    if (Focus == Wnd || IsChild(Wnd, Focus)) {
+        Focus = nullptr;
+        ++FocusGeneration;
+    }
+    if (ActiveWindow == Wnd)
+        ActiveWindow = nullptr;
+}
+
+} // namespace detail

@@ -1,0 +1,80 @@
+#pragma once
+// The window handle table. An HWND is an opaque id that is never reused: a stale id is refused
+// safely (SendMessage to it returns 0, IsWindow is false). A handle carries the procedure that
+// handles its messages and, for windowed controls, the host QWidget that shows it.
+#include "platform/winapi/messages.h"
+
+#include <QRegion>
+#include <functional>
+
+class QWidget;
+
+// Handles one message sent or dispatched to a window; the answer goes into Message.Result.
+using TWindowProcedure = std::function<void(HWND Wnd, TMessage& Message)>;
+
+// Registers a window. Widget may be nullptr (a window without a host, as the timer windows);
+// Parent is the window's parent handle, or nullptr for a top-level window.
+HWND CreateWindowHandle(TWindowProcedure Procedure, QWidget* Widget, HWND Parent = nullptr);
+// Tells the CBT hooks, sends WM_DESTROY, destroys the child windows, then forgets the handle:
+// its timers stop, the capture and the focus leave it. FALSE for a stale handle.
+BOOL DestroyWindow(HWND Wnd);
+BOOL IsWindow(HWND Wnd);
+// What a window does with a message its procedure leaves alone: WM_CANCELMODE releases the
+// capture, WM_CLOSE destroys the window, WM_MOUSEWHEEL goes up to the parent, WM_NCHITTEST answers
+// HTCLIENT inside the window, WM_PAINT validates; everything else answers 0.
+LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+
+HWND GetParent(HWND Wnd);
+HWND SetParent(HWND Wnd, HWND NewParent);
+BOOL IsChild(HWND Parent, HWND Wnd);
+// The windows whose parent is Wnd, in creation order.
+std::vector<HWND> ChildWindows(HWND Wnd);
+
+// The host widget of a window (nullptr when it has none or the handle is stale).
+QWidget* WindowWidget(HWND Wnd);
+// The window of a widget: the nearest one up the widget's parents that has a handle.
+HWND WidgetWindow(const QWidget* Widget);
+// The id of the thread that created the window (0 for a stale handle).
+DWORD GetWindowThreadProcessId(HWND Wnd);
+
+BOOL IsWindowVisible(HWND Wnd);
+BOOL IsWindowEnabled(HWND Wnd);
+BOOL EnableWindow(HWND Wnd, BOOL Enable);
+// Window rectangle in screen coordinates; client rectangle from (0, 0).
+BOOL GetWindowRect(HWND Wnd, TRect* Rect);
+BOOL GetClientRect(HWND Wnd, TRect* Rect);
+BOOL ScreenToClient(HWND Wnd, TPoint* Point);
+BOOL ClientToScreen(HWND Wnd, TPoint* Point);
+
+BOOL GetCursorPos(TPoint* Point);
+BOOL SetCursorPos(int X, int Y);
+// The window under a screen point (hidden and disabled windows included, as hit-testing needs).
+HWND WindowFromPoint(TPoint Point);
+
+// Invalid regions: InvalidateRect (nullptr = the whole client area) marks a window for WM_PAINT,
+// which the queue produces when nothing else is waiting; UpdateWindow sends it at once.
+BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase);
+BOOL ValidateRect(HWND Wnd, const TRect* Rect);
+BOOL UpdateWindow(HWND Wnd);
+BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase);
+// A window of the calling thread that needs painting, or nullptr.
+HWND FirstWindowToPaint();
+
+// The keyboard focus of the calling thread. SetFocus sends WM_KILLFOCUS (wParam: the window
+// gaining the focus) and then WM_SETFOCUS (wParam: the window that lost it), both inside the call.
+// When a handler of WM_KILLFOCUS moves the focus elsewhere, that move wins. Returns the window
+// that had the focus.
+HWND GetFocus();
+HWND SetFocus(HWND Wnd);
+
+// The active top-level window of the calling thread (the one that takes keyboard input).
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND Wnd);
+
+namespace detail {
+// Calls the window's procedure without hooks (SendMessage and DispatchMessage add them).
+// Returns false for a stale handle.
+bool CallWindowProcedure(HWND Wnd, TMessage& Message);
+// Removes the handle from the focus and active-window state without messages.
+void ForgetFocus(HWND Wnd);
+} // namespace detail

@@ -1,0 +1,106 @@
+#include "platform/winapi/settings_store.h"
+
+#include "platform/winapi/detail/file_lock.h"
+#include "platform/winapi/detail/settings_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+QString& TestDirectory()
+{
+    static QString directory;
+    return directory;
+}
+
+// Said once per file and process: the readers of one dialog would otherwise repeat it.
+void WarnOnce(const QString& fileName, const QStringList& problems)
+{
+    static QMutex mutex;
+    static QSet<QString> warned;
+    if (problems.isEmpty())
+        return;
+    QMutexLocker lock(&mutex);
+    if (warned.contains(fileName))
+        return;
+    warned.insert(fileName);
+    qWarning("The settings file %s is damaged; these lines are ignored: %s",
+             qUtf8Printable(fileName), qUtf8Printable(problems.join(QStringLiteral("; "))));
+}
+
+void WriteWhole(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ERegistryException(QStringLiteral("Cannot write the settings file %1: %2")
+                                     .arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() : FFileName(DefaultFileName()) {}
+
+QString SettingsStore::DefaultFileName()
+{
+    const QString directory =
+        TestDirectory().isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/LT5192")
+            : TestDirectory();
+    return directory + QStringLiteral("/registry.ini");
+}
+
+void SettingsStore::SetDirectoryForTests(const QString& directory)
+{
+    TestDirectory() = directory;
+}
+
+SettingsTree SettingsStore::Load() const
+{
+    SettingsText text = ReadSettingsText(ReadBytes());
+    WarnOnce(FFileName, text.Problems);
+    return std::move(text.Tree);
+}
+
+void SettingsStore::Update(const std::function<bool(SettingsTree&)>& change)
+{
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    const FileLock lock(FFileName + QStringLiteral(".lock"), FileLock::WaitForIt);
+    if (!lock.IsLocked())
+        throw ERegistryException(QStringLiteral("Cannot lock the settings file %1: %2")
+                                     .arg(FFileName, lock.ErrorString()));
+    const QByteArray bytes = ReadBytes();
+    SettingsText text = ReadSettingsText(bytes);
+    WarnOnce(FFileName, text.Problems);
+    if (!change(text.Tree))
+        return;
+    if (!text.Problems.isEmpty())
+        KeepDamagedCopy(bytes);
+    WriteWhole(FFileName, WriteSettingsText(text.Tree));
+}
+
+QByteArray SettingsStore::ReadBytes() const
+{
+    QFile file(FFileName);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERegistryException(QStringLiteral("Cannot read the settings file %1: %2")
+                                     .arg(FFileName, file.errorString()));
+    return file.readAll();
+}
+
+// The lines left out would be lost with the next save; the copy keeps them for a human to mend.
+void SettingsStore::KeepDamagedCopy(const QByteArray& bytes) const
+{
+    QString copy = FFileName + QStringLiteral(".damaged");
+    for (int n = 1; QFile::exists(copy); ++n)
+        copy = FFileName + QStringLiteral(".damaged.%1").arg(n);
+    WriteWhole(copy, bytes);
+}

@@ -1,0 +1,474 @@
+#include "platform/winapi/message_queue.h"
+
+#include "platform/rtl/clock.h"
+#include "platform/winapi/capture.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/keyboard.h"
+#include "platform/winapi/message_script.h"
+#include "platform/winapi/timers.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+struct Received {
+    HWND Wnd;
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+};
+
+// A window that records what its procedure gets; Handler may answer or act first.
+class RecordingWindow {
+public:
+    explicit RecordingWindow(QWidget* widget = nullptr, HWND parent = nullptr)
+    {
+        Wnd = CreateWindowHandle(
+            [this](HWND wnd, TMessage& m) {
+                Log.push_back({wnd, m.Msg, m.WParam, m.LParam});
+                if (Handler)
+                    Handler(m);
+                else
+                    m.Result = DefWindowProc(wnd, m.Msg, m.WParam, m.LParam);
+            },
+            widget, parent);
+    }
+    ~RecordingWindow() { DestroyWindow(Wnd); }
+    RecordingWindow(const RecordingWindow&) = delete;
+    RecordingWindow& operator=(const RecordingWindow&) = delete;
+
+    std::vector<UINT> Messages() const
+    {
+        std::vector<UINT> result;
+        for (const Received& r : Log)
+            result.push_back(r.Msg);
+        return result;
+    }
+
+    HWND Wnd;
+    std::vector<Received> Log;
+    std::function<void(TMessage&)> Handler;
+};
+
+MSG InputMessage(HWND wnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    MSG m;
+    m.hwnd = wnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
+// Takes everything waiting (PM_NOYIELD: only what the test queued), in the order the queue gives.
+std::vector<UINT> DrainQueue()
+{
+    std::vector<UINT> order;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        order.push_back(m.message);
+        if (m.message != WM_QUIT)
+            DispatchMessage(&m);
+    }
+    return order;
+}
+
+class MessageQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { DrainQueue(); }
+    void TearDown() override { DrainQueue(); }
+    ScopedFakeClock FClock;
+};
+
+TEST_F(MessageQueueTest, PostedComeBeforeInputThenQuitPaintAndTimer)
+{
+    QWidget widget;
+    RecordingWindow window(&widget);
+    SetTimer(window.Wnd, 7, 100, nullptr);
+    FClock.Advance(100);
+    InvalidateRect(window.Wnd, nullptr, TRUE);
+    PostQuitMessage(3);
+    PostInputMessage(InputMessage(window.Wnd, WM_KEYDOWN, 'A'));
+    PostMessage(window.Wnd, WM_USER + 1, 0, 0);
+    PostInputMessage(InputMessage(window.Wnd, WM_KEYUP, 'A'));
+    PostMessage(window.Wnd, WM_USER + 2, 0, 0);
+
+    EXPECT_EQ(DrainQueue(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_KEYDOWN, WM_KEYUP,
+                                               WM_QUIT, WM_PAINT, WM_TIMER}));
+    KillTimer(window.Wnd, 7);
+}
+
+TEST_F(MessageQueueTest, PeekFiltersByWindowAndRangeAndAlwaysReturnsQuit)
+{
+    RecordingWindow a, b;
+    PostMessage(a.Wnd, WM_USER + 1, 0, 0);
+    PostMessage(b.Wnd, WM_USER + 2, 0, 0);
+    PostMessage(b.Wnd, WM_CHAR, 'x', 0);
+    PostThreadMessage(GetCurrentThreadId(), WM_USER + 3, 0, 0);
+
+    struct Case {
+        HWND Wnd;
+        UINT Min, Max;
+        UINT Expected;
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0, WM_USER + 1},         {b.Wnd, 0, 0, WM_USER + 2},
+        {nullptr, WM_CHAR, WM_CHAR, WM_CHAR}, {HWND(-1), 0, 0, WM_USER + 3},
+        {a.Wnd, WM_CHAR, WM_CHAR, 0},
+    };
+    for (const Case& c : cases) {
+        MSG m;
+        BOOL found = PeekMessage(&m, c.Wnd, c.Min, c.Max, PM_NOREMOVE | PM_NOYIELD);
+        EXPECT_EQ(found ? m.message : 0, c.Expected) << "filter " << c.Min << ".." << c.Max;
+    }
+    // Looking did not take anything away.
+    EXPECT_EQ(DrainQueue().size(), 4u);
+
+    PostQuitMessage(0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(m.message, WM_QUIT);
+}
+
+TEST_F(MessageQueueTest, SendRunsAtOnceAndStaleHandlesAreHarmless)
+{
+    auto window = std::make_unique<RecordingWindow>();
+    window->Handler = [](TMessage& m) { m.Result = LRESULT(m.WParam * 2); };
+    HWND wnd = window->Wnd;
+    EXPECT_EQ(SendMessage(wnd, WM_USER, 21, 0), 42);
+
+    window.reset();
+    EXPECT_FALSE(IsWindow(wnd));
+    EXPECT_EQ(SendMessage(wnd, WM_USER, 21, 0), 0);
+    EXPECT_FALSE(PostMessage(wnd, WM_USER, 0, 0));
+    EXPECT_EQ(SetTimer(wnd, 1, 100, nullptr), 0u);
+    EXPECT_EQ(DrainQueue().size(), 0u);
+}
+
+TEST_F(MessageQueueTest, DestroyingAWindowTellsItAndItsChildrenAndDropsTheirState)
+{
+    auto parent = std::make_unique<RecordingWindow>();
+    RecordingWindow child(nullptr, parent->Wnd);
+    SetFocus(child.Wnd);
+    SetCapture(child.Wnd);
+    SetTimer(child.Wnd, 1, 100, nullptr);
+    HWND childWnd = child.Wnd;
+
+    parent.reset();
+    EXPECT_FALSE(IsWindow(childWnd));
+    EXPECT_EQ(child.Messages().back(), WM_NCDESTROY);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    FClock.Advance(500);
+    EXPECT_EQ(DrainQueue().size(), 0u);
+}
+
+TEST_F(MessageQueueTest, TimerFallsDueOnlyWhenTheClockMovesAndNeverPilesUp)
+{
+    RecordingWindow window;
+    SetTimer(window.Wnd, 5, 100, nullptr);
+    EXPECT_TRUE(DrainQueue().empty());
+    FClock.Advance(99);
+    EXPECT_TRUE(DrainQueue().empty());
+    FClock.Advance(1);
+    EXPECT_EQ(DrainQueue(), std::vector<UINT>{WM_TIMER});
+    FClock.Advance(1000);
+    EXPECT_EQ(DrainQueue(), std::vector<UINT>{WM_TIMER});
+    EXPECT_EQ(window.Log.back().WParam, 5u);
+
+    // Killed inside its own tick: no further ticks, nothing breaks.
+    window.Handler = [&](TMessage& m) {
+        if (m.Msg == WM_TIMER)
+            KillTimer(window.Wnd, m.WParam);
+    };
+    FClock.Advance(100);
+    EXPECT_EQ(DrainQueue(), std::vector<UINT>{WM_TIMER});
+    FClock.Advance(100);
+    EXPECT_TRUE(DrainQueue().empty());
+}
+
+int TimerProcCalls = 0;
+void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++TimerProcCalls;
+}
+
+TEST_F(MessageQueueTest, ThreadTimersGetFreshIdsAndCallTheirProcedure)
+{
+    UINT_PTR first = SetTimer(nullptr, 0, 50, CountingTimerProc);
+    UINT_PTR second = SetTimer(nullptr, 0, 50, CountingTimerProc);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    TimerProcCalls = 0;
+    FClock.Advance(50);
+    DrainQueue();
+    EXPECT_EQ(TimerProcCalls, 2);
+    KillTimer(nullptr, first);
+    KillTimer(nullptr, second);
+}
+
+TEST_F(MessageQueueTest, PaintIsAskedOnceForSeveralInvalidations)
+{
+    QWidget widget;
+    widget.resize(100, 50);
+    RecordingWindow window(&widget);
+    TRect a(0, 0, 10, 10), b(50, 20, 60, 30);
+    InvalidateRect(window.Wnd, &a, FALSE);
+    InvalidateRect(window.Wnd, &b, FALSE);
+    TRect update;
+    EXPECT_TRUE(GetUpdateRect(window.Wnd, &update, FALSE));
+    EXPECT_EQ(update, TRect(0, 0, 60, 30));
+    EXPECT_EQ(DrainQueue(), std::vector<UINT>{WM_PAINT});
+
+    InvalidateRect(window.Wnd, nullptr, FALSE);
+    UpdateWindow(window.Wnd);
+    EXPECT_EQ(window.Messages().back(), WM_PAINT);
+    EXPECT_TRUE(DrainQueue().empty());
+}
+
+TEST_F(MessageQueueTest, TranslatedCharactersComeBeforeTheNextKey)
+{
+    RecordingWindow window;
+    for (WORD key : {WORD('A'), WORD('B'), VK_LEFT, WORD('C')})
+        PostInputMessage(InputMessage(window.Wnd, WM_KEYDOWN, key));
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Received& r : window.Log)
+        got.emplace_back(r.Msg, r.WParam);
+    std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, 'A'},     {WM_CHAR, 'a'},    {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'},
+        {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, 'C'}, {WM_CHAR, 'c'},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(MessageQueueTest, TranslateUsesTheTextOfTheKeptQtEvent)
+{
+    RecordingWindow window;
+    // A Cyrillic letter and a pair of UTF-16 units: one WM_CHAR per unit.
+    QKeyEvent cyrillic(QEvent::KeyPress, 0x0444, Qt::NoModifier, QStringLiteral("ф"));
+    QKeyEvent surrogates(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(U"\U0001F600"));
+    for (QKeyEvent* event : {&cyrillic, &surrogates})
+        PostInputMessage(MakeKeyMessage(window.Wnd, *event));
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    QString typed;
+    for (const Received& r : window.Log)
+        if (r.Msg == WM_CHAR)
+            typed += QChar(char16_t(r.WParam));
+    EXPECT_EQ(typed, QStringLiteral("ф") + QString::fromUcs4(U"\U0001F600"));
+}
+
+TEST_F(MessageQueueTest, KeyStateFollowsTheMessagesTakenNotThoseWaiting)
+{
+    RecordingWindow window;
+    PostInputMessage(InputMessage(window.Wnd, WM_KEYDOWN, VK_SHIFT));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+
+    PostInputMessage(InputMessage(window.Wnd, WM_KEYDOWN, 'Q'));
+    PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD);
+    TranslateMessage(&m);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(m.wParam, WPARAM('Q'));
+
+    PostInputMessage(InputMessage(window.Wnd, WM_KEYUP, VK_SHIFT));
+    DrainQueue();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST(VirtualKeyTest, MapsQtKeysToUsPositions)
+{
+    struct Case {
+        int QtKey;
+        quint32 ScanCode;
+        WORD Expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, 0, 'A'},
+        {Qt::Key_5, 0, '5'},
+        {Qt::Key_Left, 0, VK_LEFT},
+        {Qt::Key_F10, 0, VK_F10},
+        {Qt::Key_Return, 0, VK_RETURN},
+        {Qt::Key_Comma, 0, VK_OEM_COMMA},
+        // Cyrillic "es" sits where C is; Ctrl+C must still be VK 'C'.
+        {0x0441, 54, 'C'},
+        {0x0444, 38, 'A'},
+        {0x0444, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyFromQt(c.QtKey, c.ScanCode), c.Expected) << std::hex << c.QtKey;
+}
+
+TEST_F(MessageQueueTest, CaptureRedirectsMouseMessagesWhenRemoved)
+{
+    QWidget top;
+    top.setGeometry(100, 100, 300, 200);
+    QWidget* left = new QWidget(&top);
+    left->setGeometry(0, 0, 100, 200);
+    QWidget* right = new QWidget(&top);
+    right->setGeometry(150, 0, 100, 200);
+    RecordingWindow a(left), b(right);
+
+    MSG click = InputMessage(a.Wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    click.pt = TPoint(110, 120);
+    PostInputMessage(click);
+    SetCapture(b.Wnd);
+
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
+    EXPECT_EQ(m.hwnd, a.Wnd);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(m.hwnd, b.Wnd);
+    EXPECT_EQ(LParamToPoint(m.lParam), TPoint(10 - 150, 20));
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+
+    // Taking the capture away tells the holder; WM_CANCELMODE's default releases it.
+    SetCapture(a.Wnd);
+    EXPECT_EQ(b.Messages().back(), WM_CAPTURECHANGED);
+    EXPECT_EQ(HWND(b.Log.back().LParam), a.Wnd);
+    CancelMode();
+    EXPECT_EQ(a.Messages(), (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED}));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MessageQueueTest, FocusMessagesAreSentInsideSetFocus)
+{
+    RecordingWindow a, b, c;
+    SetFocus(a.Wnd);
+    SetFocus(b.Wnd);
+    ASSERT_EQ(a.Messages(), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS}));
+    EXPECT_EQ(HWND(a.Log.back().WParam), b.Wnd);
+    EXPECT_EQ(HWND(b.Log.back().WParam), a.Wnd);
+    EXPECT_EQ(GetFocus(), b.Wnd);
+
+    // A handler of WM_KILLFOCUS that moves the focus elsewhere wins over the move under way.
+    b.Handler = [&](TMessage& m) {
+        if (m.Msg == WM_KILLFOCUS)
+            SetFocus(c.Wnd);
+    };
+    SetFocus(a.Wnd);
+    EXPECT_EQ(GetFocus(), c.Wnd);
+    EXPECT_EQ(a.Messages().back(), WM_KILLFOCUS);
+    EXPECT_EQ(c.Messages(), std::vector<UINT>{WM_SETFOCUS});
+    SetFocus(nullptr);
+}
+
+TEST_F(MessageQueueTest, AnExceptionInAHandlerStopsAtTheDispatchBoundary)
+{
+    std::vector<QString> reported;
+    SetDispatchExceptionHandler([&](const std::exception& e) { reported.push_back(e.what()); });
+    RecordingWindow window;
+    window.Handler = [](TMessage& m) {
+        if (m.Msg == WM_USER)
+            throw EConvertError(QStringLiteral("bad value"));
+    };
+    PostMessage(window.Wnd, WM_USER, 0, 0);
+    PostMessage(window.Wnd, WM_USER + 1, 0, 0);
+    EXPECT_EQ(DrainQueue(), (std::vector<UINT>{WM_USER, WM_USER + 1}));
+    EXPECT_EQ(SendMessage(window.Wnd, WM_USER, 0, 0), 0);
+    SetDispatchExceptionHandler(nullptr);
+    EXPECT_EQ(reported, (std::vector<QString>{"bad value", "bad value"}));
+}
+
+TEST_F(MessageQueueTest, QtSidePumpHandlesTheQueueWhenNoLoopOfOursReads)
+{
+    RecordingWindow window;
+    // Nothing of ours runs: Qt's own processing dispatches the posted message.
+    PostMessage(window.Wnd, WM_USER + 1, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Messages(), std::vector<UINT>{WM_USER + 1});
+
+    // A handler dispatched by our loop opens a Qt loop of its own: our messages still arrive.
+    QEventLoop nested;
+    window.Handler = [&](TMessage& m) {
+        if (m.Msg == WM_USER + 2) {
+            PostMessage(window.Wnd, WM_USER + 3, 0, 0);
+            QTimer::singleShot(5000, &nested, &QEventLoop::quit);
+            nested.exec();
+        } else if (m.Msg == WM_USER + 3) {
+            nested.quit();
+        }
+    };
+    PostMessage(window.Wnd, WM_USER + 2, 0, 0);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    DispatchMessage(&m);
+    EXPECT_EQ(window.Messages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+}
+
+TEST_F(MessageQueueTest, QuitIsLeftForOurLoopsByTheQtSidePump)
+{
+    PostQuitMessage(9);
+    QCoreApplication::processEvents();
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 9u);
+}
+
+TEST_F(MessageQueueTest, AScriptDrivesAWaitingLoopAndFailsWhenItRunsOut)
+{
+    RecordingWindow window;
+    TMessageScript script;
+    script.Post(window.Wnd, WM_USER + 1)
+        .Then([&] { FClock.Advance(0); })
+        .Post(window.Wnd, WM_USER + 2);
+    MSG m;
+    for (UINT expected : {WM_USER + 1, WM_USER + 2}) {
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        EXPECT_EQ(m.message, expected);
+    }
+    EXPECT_THROW(GetMessage(&m, nullptr, 0, 0), EMessageScriptExhausted);
+}
+
+TEST_F(MessageQueueTest, TheOutermostWaitRunsDeferredDeletes)
+{
+    QPointer<QObject> doomed = new QObject;
+    doomed->deleteLater();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(doomed.isNull()) << "Qt alone keeps it: no event loop runs";
+    RecordingWindow window;
+    TMessageScript script;
+    script.Post(window.Wnd, WM_USER);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_TRUE(doomed.isNull());
+}
+
+TEST_F(MessageQueueTest, APostFromAnotherThreadWakesAWaitingLoop)
+{
+    RecordingWindow window;
+    std::thread poster([wnd = window.Wnd] { PostMessage(wnd, WM_USER + 5, 0, 0); });
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 5);
+    poster.join();
+
+    // A send from another thread waits for this thread to answer.
+    window.Handler = [](TMessage& msg) { msg.Result = 77; };
+    LRESULT answer = 0;
+    std::thread sender([&, wnd = window.Wnd] { answer = SendMessage(wnd, WM_USER, 0, 0); });
+    while (answer == 0)
+        QCoreApplication::processEvents();
+    sender.join();
+    EXPECT_EQ(answer, 77);
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "platform/winapi/detail/settings_text.h"
+#include "platform/winapi/registry.h"
+#include "platform/winapi/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDirectory.isValid());
+        SettingsStore::SetDirectoryForTests(FDirectory.path());
+    }
+    void TearDown() override { SettingsStore::SetDirectoryForTests(QString()); }
+
+    QString FileName() const { return FDirectory.filePath(QStringLiteral("registry.ini")); }
+    QByteArray FileBytes() const
+    {
+        QFile file(FileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void PutFile(const QByteArray& bytes) const
+    {
+        QFile file(FileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir FDirectory;
+};
+
+const QString Key = QStringLiteral("SoftWare\\LT5192M v2.0");
+
+} // namespace
+
+TEST_F(SettingsStoreTest, KeepsOneReadableFileInTheChosenDirectory)
+{
+    EXPECT_EQ(SettingsStore::DefaultFileName(), FileName());
+    {
+        TRegIniFile settings(QString{});
+        settings.WriteString(Key + QStringLiteral("\\confUst"), QStringLiteral("PPover"),
+                             QStringLiteral("ООО \"Поверка\""));
+        settings.WriteInteger(Key + QStringLiteral("\\confStend"), QStringLiteral("ComNo"), 2);
+    }
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(Key + QStringLiteral("\\Forms"), true));
+        const char bytes[] = {0x0A, char(0xFF)};
+        registry.WriteBinaryData(QStringLiteral("Line"), bytes, 2);
+        registry.WriteInteger(QStringLiteral("Count"), -7);
+    }
+    const QString text = QString::fromUtf8(FileBytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[SoftWare\\LT5192M v2.0\\confStend]\nComNo=2\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[SoftWare\\LT5192M v2.0\\confUst]\n"
+                                             "PPover=ООО \"Поверка\"\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Line:binary=0AFF\nCount:integer=-7\n")));
+    // Keys sorted by path without case, whatever the order they were written in.
+    EXPECT_LT(text.indexOf(QStringLiteral("confStend")), text.indexOf(QStringLiteral("confUst")));
+    EXPECT_LT(text.indexOf(QStringLiteral("confUst")), text.indexOf(QStringLiteral("Forms")));
+}
+
+TEST(SettingsText, AwkwardNamesAndValuesSurviveTheLineForm)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("a=b:c"), QStringLiteral("x=y:z")},
+        {QStringLiteral("[Section]"), QStringLiteral("[not a section]")},
+        {QStringLiteral(";comment"), QStringLiteral("; not a comment")},
+        {QStringLiteral("#hash"), QStringLiteral("#")},
+        {QStringLiteral(" spaced "), QStringLiteral("  two at each end  ")},
+        {QStringLiteral("100%"), QStringLiteral("%41 stays %41")},
+        {QStringLiteral("multi\nline"), QStringLiteral("first\r\nsecond\tthird")},
+        {QStringLiteral("Кириллица"), QStringLiteral("1   секунда")},
+        {QString(), QStringLiteral("the key's default value")},
+        {QStringLiteral("empty"), QString()},
+    };
+    SettingsTree tree;
+    const QString path = QStringLiteral(" Spaced key \\100% sure\\[x]");
+    for (const auto& [name, data] : cases)
+        tree.SetValue(path, SettingsValue{name, rdString, data});
+
+    const SettingsText read = ReadSettingsText(WriteSettingsText(tree));
+
+    EXPECT_TRUE(read.Problems.isEmpty()) << read.Problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(read.Tree.Keys().size(), 1);
+    EXPECT_EQ(read.Tree.Keys().first().Path, path);
+    for (const auto& [name, data] : cases) {
+        const SettingsValue* value = read.Tree.FindValue(path, name);
+        ASSERT_NE(value, nullptr) << name.toStdString();
+        EXPECT_EQ(value->Name, name);
+        EXPECT_EQ(value->Data, data) << name.toStdString();
+    }
+}
+
+TEST(SettingsTree, KeysAndValuesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    SettingsTree tree;
+    tree.SetValue(QStringLiteral("SoftWare\\Ключ\\One"),
+                  SettingsValue{QStringLiteral("Имя"), rdString, QStringLiteral("1")});
+    tree.SetValue(QStringLiteral("\\SOFTWARE\\КЛЮЧ\\Two\\"),
+                  SettingsValue{QStringLiteral("ИМЯ"), rdString, QStringLiteral("2")});
+    tree.SetValue(QStringLiteral("software\\ключ\\one"),
+                  SettingsValue{QStringLiteral("имя"), rdString, QStringLiteral("3")});
+
+    ASSERT_EQ(tree.Keys().size(), 2);
+    EXPECT_EQ(tree.Keys()[0].Path, QStringLiteral("SoftWare\\Ключ\\One"));
+    EXPECT_EQ(tree.Keys()[1].Path, QStringLiteral("SoftWare\\Ключ\\Two"));
+    const SettingsValue* value =
+        tree.FindValue(QStringLiteral("SOFTWARE\\ключ\\ONE"), QStringLiteral("иМЯ"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->Name, QStringLiteral("Имя"));
+    EXPECT_EQ(value->Data, QStringLiteral("3"));
+    EXPECT_EQ(tree.SubKeyNames(QStringLiteral("software\\КЛЮЧ")),
+              QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
+    EXPECT_EQ(tree.SubKeyNames(QString()), QStringList(QStringLiteral("SoftWare")));
+    EXPECT_TRUE(tree.KeyExists(QStringLiteral("software")));
+    EXPECT_FALSE(tree.KeyExists(QStringLiteral("soft")));
+
+    // Deleting the last subkey leaves its parent in place.
+    EXPECT_TRUE(tree.DeleteKey(QStringLiteral("SOFTWARE\\ключ\\one")));
+    EXPECT_TRUE(tree.DeleteKey(QStringLiteral("SOFTWARE\\ключ\\two")));
+    EXPECT_FALSE(tree.DeleteKey(QStringLiteral("SOFTWARE\\ключ\\two")));
+    EXPECT_TRUE(tree.KeyExists(QStringLiteral("SoftWare\\Ключ")));
+    EXPECT_TRUE(tree.SubKeyNames(QStringLiteral("SoftWare\\Ключ")).isEmpty());
+    EXPECT_FALSE(tree.DeleteKey(QString())); // the root stays
+}
+
+TEST_F(SettingsStoreTest, DamagedLinesReadAsMissingAndTheDamagedFileIsKept)
+{
+    const QByteArray damaged = "[SoftWare\\LT5192M v2.0\\confStend]\n"
+                               "ComNo=2\n"
+                               "garbage without equals\n"
+                               "tipf:integer=12x\n"
+                               "test:float=1.5\n"
+                               "ch1=%zz\n"
+                               "ch2=\xFF\xFE\n"
+                               "[broken section\n"
+                               "ch3=1\n"
+                               "[SoftWare\\LT5192M v2.0\\confUst]\r\n"
+                               "enumProt=41\r\n";
+    PutFile(damaged);
+
+    const SettingsText read = ReadSettingsText(damaged);
+    EXPECT_EQ(read.Problems.size(), 7) << read.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(read.Problems.first().startsWith(QStringLiteral("line 3: ")));
+
+    TRegIniFile settings(Key);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QStringLiteral("ComNo"), 1), 2);
+    for (const char* ident : {"tipf", "test", "ch1", "ch2"})
+        EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QLatin1String(ident), 0), 0)
+            << ident;
+    // A value below an unreadable header is not moved into the key above it.
+    EXPECT_FALSE(settings.ReadBool(QStringLiteral("confStend"), QStringLiteral("ch3"), false));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("enumProt"), {}),
+              QStringLiteral("41"));
+    EXPECT_EQ(FileBytes(), damaged) << "reading never rewrites the file";
+
+    settings.WriteInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 3);
+    QFile copy(FileName() + QStringLiteral(".damaged"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_TRUE(ReadSettingsText(FileBytes()).Problems.isEmpty());
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 0), 3);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("enumProt"), {}),
+              QStringLiteral("41"));
+
+    // A second damaged file does not overwrite the first copy.
+    PutFile("\x01\x02 binary junk\n");
+    settings.WriteInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 4);
+    EXPECT_TRUE(QFile::exists(FileName() + QStringLiteral(".damaged.1")));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 0), 4);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsAClearError)
+{
+    ASSERT_TRUE(QDir().mkpath(FileName())); // a directory where the file should be
+    SettingsStore store;
+    try {
+        store.Load();
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot read the settings file ")))
+            << e.Message().toStdString();
+    }
+    EXPECT_THROW(store.Update([](SettingsTree& tree) {
+        tree.CreateKey(QStringLiteral("A"));
+        return true;
+    }),
+                 ERegistryException);
+}
+
+// Each process writes its own values through its own registry object, as both programs do; the
+// lock and the re-read before every change must keep every one of them.
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int Writes = 200;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = fork();
+        ASSERT_GE(children[child], 0);
+        if (children[child] == 0) {
+            close(start[1]);
+            char go;
+            int status = read(start[0], &go, 1) == 0 ? 0 : 2; // starts when the pipe closes
+            try {
+                TRegIniFile settings(Key);
+                for (int i = 0; i < Writes; ++i)
+                    settings.WriteInteger(QStringLiteral("shared"),
+                                          QStringLiteral("p%1_%2").arg(child).arg(i), i);
+            } catch (...) {
+                status = 1;
+            }
+            _exit(status);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : children) {
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    TRegIniFile settings(Key);
+    int found = 0;
+    for (int child = 0; child < 2; ++child)
+        for (int i = 0; i < Writes; ++i)
+            found += settings.ReadInteger(QStringLiteral("shared"),
+                                          QStringLiteral("P%1_%2").arg(child).arg(i), -1) == i;
+    EXPECT_EQ(found, 2 * Writes);
+}
