@@ -1,5 +1,6 @@
 #include "memory_dataset_fixture.h"
 
+#include "memtable/memory_record.h"
 #include "platform/db/data_link.h"
 #include "platform/rtl/type_registry.h"
 
@@ -416,6 +417,19 @@ TEST_F(MemoryDataTest, DetailFollowsItsMasterThroughAMasterLink)
     master->Next();
     EXPECT_EQ(Current(detail, "ITEM"), "b1") << "the detail moved with its master";
     EXPECT_EQ(Column(detail, QStringLiteral("ITEM")), QStringList({"b1"}));
+}
+
+TEST_F(MemoryDataTest, ARecordMovesInTheListByItsIndexKeepingItsIdentity)
+{
+    TRxMemoryData* data = MakeNames({"A", "B", "C", "D"});
+    TMemoryRecord* b = data->RecordAt(1);
+    EXPECT_EQ(b->GetIndex(), 1);
+    b->SetIndex(3);
+    EXPECT_EQ(b->GetIndex(), 3);
+    data->RecordAt(0)->SetIndex(2);
+    data->First();
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"C", "D", "A", "B"}));
+    EXPECT_EQ(b->GetId(), INT32_MIN + 2);
 }
 
 TEST_F(MemoryDataTest, CapacityIsAPublishedPropertyThatReservesRoom)

@@ -57,8 +57,8 @@ public:
 
     // OnCreate; a form created by TApplication::CreateForm or read from a resource gets it.
     virtual void AfterConstruction();
-    // OnDestroy, once; call before freeing the form (FreeForm does both).
-    virtual void BeforeDestruction();
+    // OnDestroy, once, whoever frees the form.
+    void BeforeDestruction() override;
     void FreeForm();
     // Reads the form's components and properties from a text form resource, then AfterConstruction.
     void LoadFromResource(const QString& Text, const QString& FileName);

@@ -1,5 +1,6 @@
 #include "platform/forms/forms_registration.h"
 
+#include "platform/forms/chart.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/form.h"
 #include "platform/forms/graphic_control.h"
@@ -9,5 +10,6 @@ void RegisterFormsClasses()
 {
     RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(),
                      TCustomControl::StaticClass(), TGraphicControl::StaticClass(),
-                     TCustomForm::StaticClass(), TForm::StaticClass()});
+                     TCustomForm::StaticClass(), TForm::StaticClass(),
+                     TChart::StaticClass(), TLineSeries::StaticClass()});
 }

@@ -112,6 +112,7 @@ LT_END_CLASS
 
 LT_BEGIN_CLASS(TComboBox, TCustomComboBox)
     LT_PROPERTY_DEFAULT(DropDownCount, GetDropDownCount, SetDropDownCount, 8)
+    LT_PROPERTY_DEFAULT(ItemHeight, GetItemHeight, SetItemHeight, 16)
     LT_PROPERTY_DEFAULT(ItemIndex, GetItemIndex, SetItemIndex, -1)
     LT_PROPERTY(Items, GetItems, SetItems)
     LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)

@@ -7,6 +7,7 @@
 #include "platform/forms/edits.h"
 #include "platform/rtl/string_list.h"
 
+#include <algorithm>
 #include <memory>
 
 class TComboHost;
@@ -40,6 +41,9 @@ public:
     void SetSorted(bool Value) { FItems->SetSorted(Value); }
     int GetMaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
+    // The height of an owner-drawn item; the other styles keep it for the form's sake.
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value) { FItemHeight = std::max(1, Value); }
     bool GetDroppedDown() const;
     void SetDroppedDown(bool Value);
     // Editable styles only: the typed text.
@@ -74,6 +78,7 @@ private:
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
     int FMaxLength = 0;
+    int FItemHeight = 16;
     bool FSyncing = false;
 };
 

@@ -42,6 +42,7 @@ TComponent::~TComponent()
 
 void TComponent::Free()
 {
+    BeforeDestruction();
     Destroying();
     delete this;
 }

@@ -90,6 +90,9 @@ public:
     virtual void Loaded();
     // Sets csDestroying here and in every owned component.
     void Destroying();
+    // Runs once Free() has been called and before anything is torn down, while the component is
+    // still whole: a form fires OnDestroy here.
+    virtual void BeforeDestruction() {}
 
     // The components that a writer streams as children of this one. By default, when Root is
     // this component, the components it owns.

@@ -231,7 +231,8 @@ TEST_F(FileDialogTest, TheSaveDialogAppendsTheChosenFiltersExtensionToANameWitho
         script.ChooseFile(Path(c.Typed), c.Index);
         ASSERT_TRUE(dialog.Execute());
         EXPECT_EQ(dialog.GetFileName(), Path(c.Expected));
-        EXPECT_EQ(dialog.GetFiles()->GetText().trimmed(), Path(c.Expected));
+        ASSERT_EQ(dialog.GetFiles()->Count(), 1);
+        EXPECT_EQ(dialog.GetFiles()->Strings(0), Path(c.Expected));
         EXPECT_EQ(dialog.GetFilterIndex(), c.Index);
         EXPECT_EQ(dialog.GetOptions().Contains(ofExtensionDifferent), c.Different);
     }

@@ -118,6 +118,16 @@ TEST_F(FormTest, EventsComeInTheClassicOrder)
                                             "hide", "deactivate", "destroy"}));
 }
 
+TEST_F(FormTest, OwnedFormFiresOnDestroyOnceWhenItsOwnerIsFreed)
+{
+    auto* owner = new TComponent(nullptr);
+    auto* form = new TForm(owner);
+    int destroyed = 0;
+    form->FOnDestroy = [&](TObject*) { ++destroyed; };
+    owner->Free();
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
 {
     FormPtr form = MakeForm();
