@@ -388,11 +388,16 @@ Variant TCustomADODataSet::ReadValue(const SqliteStatement& Statement, int Colum
 
 void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
 {
-    FCells.clear();
+    std::vector<TFieldType> types;
+    for (const Column& column : FColumns)
+        types.push_back(column.Type);
+    FRows.Reset(types);
     const int columns = ColumnCount();
-    while (Statement.Step())
+    while (Statement.Step()) {
+        const int row = FRows.AppendRow();
         for (int i = 0; i < columns; ++i)
-            FCells.push_back(ReadValue(Statement, i));
+            FRows.Set(row, i, ReadValue(Statement, i));
+    }
     FDeleted.assign(RowCount(), false);
     // Expression columns take the type of their first value.
     for (int c = 0; c < columns; ++c) {
@@ -400,10 +405,10 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
             continue;
         Variant first = Variant::Null();
         for (int r = 0; r < RowCount() && VarIsClear(first); ++r)
-            first = RowCells(r)[c];
+            first = FRows.Get(r, c);
         FColumns[c].Type = StorageType(first);
         for (int r = 0; r < RowCount(); ++r)
-            RowCells(r)[c] = Converted(RowCells(r)[c], FColumns[c].Type);
+            FRows.Set(r, c, Converted(FRows.Get(r, c), FColumns[c].Type));
     }
 }
 
@@ -479,8 +484,7 @@ void TCustomADODataSet::InternalClose()
     if (GetDefaultFields())
         DestroyFields();
     FCursorOpen = false;
-    FCells.clear();
-    FCells.shrink_to_fit();
+    FRows.Clear();
     FDeleted.clear();
     FView.clear();
     FViewIndex.clear();
@@ -510,13 +514,13 @@ bool TCustomADODataSet::RowAccepted(int Row)
         return false;
     if (!GetFiltered())
         return true;
-    const Variant* cells = RowCells(Row);
-    if (FFilterExpression && !FFilterExpression->Evaluate([cells](int c) { return cells[c]; }))
+    if (FFilterExpression &&
+        !FFilterExpression->Evaluate([this, Row](int c) { return FRows.Get(Row, c); }))
         return false;
     if (!GetOnFilterRecord())
         return true;
     TDataSetState saved = SetTempState(dsFilter);
-    TempBuffer()->Slots.assign(cells, cells + ColumnCount());
+    FRows.ReadRow(Row, TempBuffer()->Slots);
     bool accept = true;
     try {
         GetOnFilterRecord()(this, accept);
@@ -569,8 +573,8 @@ void TCustomADODataSet::SortView()
         return;
     std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
         for (const Key& key : keys) {
-            const Variant& x = RowCells(a)[key.Column];
-            const Variant& y = RowCells(b)[key.Column];
+            const Variant x = FRows.Get(a, key.Column);
+            const Variant y = FRows.Get(b, key.Column);
             int order = key.Text && !VarIsClear(x) && !VarIsClear(y)
                             ? AnsiCompareText(x.AsString(), y.AsString())
                             : CompareVariantsNullsFirst(x, y);
@@ -684,8 +688,7 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     }
     if (result == grOK) {
         const int row = FView[FCurrent];
-        const Variant* cells = RowCells(row);
-        Buffer->Slots.assign(cells, cells + ColumnCount());
+        FRows.ReadRow(row, Buffer->Slots);
         Buffer->Bookmark = RowBookmark(row);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
@@ -842,11 +845,10 @@ Variant TCustomADODataSet::StoredValue(int Index, const Variant& Value) const
 void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 {
     const UpdateTarget target = Target();
-    Variant* cells = RowCells(Row);
     QStringList assignments;
     std::vector<int> changed;
     for (int column : target.Columns) {
-        if (SameValue(Buffer->Slots[column], cells[column]))
+        if (SameValue(Buffer->Slots[column], FRows.Get(Row, column)))
             continue;
         changed.push_back(column);
         assignments
@@ -861,11 +863,11 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
                                       .arg(changed.size() + 1));
         for (int i = 0; i < int(changed.size()); ++i)
             statement.Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
-        statement.Bind(int(changed.size()) + 1, cells[target.KeyColumn]);
+        statement.Bind(int(changed.size()) + 1, FRows.Get(Row, target.KeyColumn));
         if (statement.Execute() == 0)
             DatabaseError(QString::fromLatin1(SRowNotFound), this);
         for (int column : changed)
-            cells[column] = StoredValue(column, Buffer->Slots[column]);
+            FRows.Set(Row, column, StoredValue(column, Buffer->Slots[column]));
     }
     Resynchronize(Row, target, false);
 }
@@ -895,12 +897,12 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     statement.Execute();
     const qint64 key = sqlite3_last_insert_rowid(FConnection->Handle());
 
-    const int row = RowCount();
+    const int row = FRows.AppendRow();
     for (int column = 0; column < ColumnCount(); ++column)
-        FCells.push_back(StoredValue(column, Buffer->Slots[column]));
+        FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
     FDeleted.push_back(false);
     // The cache always learns the new key: later edits of the row find it by that key.
-    RowCells(row)[target.KeyColumn] = IntegerVariant(key);
+    FRows.Set(row, target.KeyColumn, IntegerVariant(key));
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
     for (int i = Position + 1; i < int(FView.size()); ++i)
@@ -911,7 +913,6 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 
 void TCustomADODataSet::Resynchronize(int Row, const UpdateTarget& Target, bool AfterInsert)
 {
-    Variant* cells = RowCells(Row);
     const int resync = FRecordset.UpdateResync();
     QString sql;
     if (!FRecordset.ResyncCommand().isEmpty()) {
@@ -929,13 +930,13 @@ void TCustomADODataSet::Resynchronize(int Row, const UpdateTarget& Target, bool 
         return;
     }
     SqliteStatement statement(FConnection->Handle(), sql);
-    statement.Bind(1, cells[Target.KeyColumn]);
+    statement.Bind(1, FRows.Get(Row, Target.KeyColumn));
     if (!statement.Step())
         return;
     for (int i = 0; i < statement.ColumnCount(); ++i) {
         const int column = ColumnOf(statement.ColumnName(i));
         if (column >= 0)
-            cells[column] = Converted(statement.ColumnValue(i), FColumns[column].Type);
+            FRows.Set(Row, column, Converted(statement.ColumnValue(i), FColumns[column].Type));
     }
 }
 
@@ -969,7 +970,7 @@ void TCustomADODataSet::InternalDelete()
         FConnection->Handle(),
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
             .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));
-    statement.Bind(1, RowCells(row)[target.KeyColumn]);
+    statement.Bind(1, FRows.Get(row, target.KeyColumn));
     // A row another program deleted meanwhile is gone as asked.
     statement.Execute();
     FDeleted[row] = true;
@@ -1001,7 +1002,7 @@ void TCustomADODataSet::InternalRefresh()
     for (int i = 0; i < ColumnCount(); ++i)
         if (FColumns[i].Type == ftAutoInc)
             keyColumn = i;
-    const Variant key = row >= 0 && keyColumn >= 0 ? RowCells(row)[keyColumn] : Variant();
+    const Variant key = row >= 0 && keyColumn >= 0 ? FRows.Get(row, keyColumn) : Variant();
     const int position = FCurrent;
     Fetch();
     RebuildView();
@@ -1009,7 +1010,7 @@ void TCustomADODataSet::InternalRefresh()
     if (VarIsClear(key))
         return;
     for (int i = 0; i < int(FView.size()); ++i) {
-        if (RowCells(FView[i])[keyColumn] == key) {
+        if (FRows.Get(FView[i], keyColumn) == key) {
             FCurrent = i;
             break;
         }

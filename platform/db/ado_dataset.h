@@ -20,6 +20,7 @@
 #include "platform/db/data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter_expression.h"
+#include "platform/db/row_store.h"
 
 #include <QHash>
 #include <memory>
@@ -167,8 +168,7 @@ private:
     Variant ReadValue(const SqliteStatement& Statement, int Column) const;
     void MakeFieldDefs();
     int ColumnCount() const { return int(FColumns.size()); }
-    int RowCount() const { return ColumnCount() ? int(FCells.size() / ColumnCount()) : 0; }
-    Variant* RowCells(int Row) { return FCells.data() + size_t(Row) * FColumns.size(); }
+    int RowCount() const { return FRows.RowCount(); }
     int ColumnOf(const QString& Name) const;
 
     void RebuildView();
@@ -204,7 +204,7 @@ private:
     TADORecordset FRecordset;
 
     std::vector<Column> FColumns;
-    std::vector<Variant> FCells; // RowCount() rows of ColumnCount() values
+    TRowStore FRows;
     std::vector<bool> FDeleted;  // per row
     std::vector<int> FView;      // the rows as navigation sees them
     std::vector<int> FViewIndex; // per row: its position in FView, -1 when not shown
