@@ -4,16 +4,23 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
+#include "platform/db/dataset_actions.h"
 #include "platform/db/field_kinds.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterDbClasses()
 {
-    RegisterClasses(
-        {TDataSource::StaticClass(), TStringField::StaticClass(), TWideStringField::StaticClass(),
-         TIntegerField::StaticClass(), TSmallintField::StaticClass(), TWordField::StaticClass(),
-         TAutoIncField::StaticClass(), TLargeintField::StaticClass(), TFloatField::StaticClass(),
-         TBooleanField::StaticClass(), TDateTimeField::StaticClass(), TADOConnection::StaticClass(),
-         TADODataSet::StaticClass(), TADOTable::StaticClass(), TADOQuery::StaticClass(),
-         TADOCommand::StaticClass()});
+    RegisterClasses({TDataSource::StaticClass(),      TStringField::StaticClass(),
+                     TWideStringField::StaticClass(), TIntegerField::StaticClass(),
+                     TSmallintField::StaticClass(),   TWordField::StaticClass(),
+                     TAutoIncField::StaticClass(),    TLargeintField::StaticClass(),
+                     TFloatField::StaticClass(),      TBooleanField::StaticClass(),
+                     TDateTimeField::StaticClass(),   TADOConnection::StaticClass(),
+                     TADODataSet::StaticClass(),      TADOTable::StaticClass(),
+                     TADOQuery::StaticClass(),        TADOCommand::StaticClass(),
+                     TDataSetFirst::StaticClass(),    TDataSetPrior::StaticClass(),
+                     TDataSetNext::StaticClass(),     TDataSetLast::StaticClass(),
+                     TDataSetInsert::StaticClass(),   TDataSetDelete::StaticClass(),
+                     TDataSetEdit::StaticClass(),     TDataSetPost::StaticClass(),
+                     TDataSetCancel::StaticClass(),   TDataSetRefresh::StaticClass()});
 }

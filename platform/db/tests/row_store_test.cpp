@@ -35,8 +35,9 @@ TEST(RowStoreTest, ValuesReadBackExactlyWhateverTheirColumn)
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << c);
             const Variant read = store.Get(row, c);
             EXPECT_EQ(read.VarType(), values[row].VarType());
-            if (!VarIsClear(values[row]))
+            if (!VarIsClear(values[row])) {
                 EXPECT_TRUE(read == values[row]);
+            }
         }
     }
     // Overwriting a value of another kind with one of the column's kind forgets the first.
