@@ -30,6 +30,12 @@ bool IdOf(const TBookmark& Bookmark, int32_t& Id)
     return true;
 }
 
+// The place of a record in the by-identifier table: identifiers start just above INT32_MIN.
+qint64 IdSlot(int32_t Id)
+{
+    return qint64(Id) - (qint64(INT32_MIN) + 1);
+}
+
 [[noreturn]] void NotEditing(TComponent* DataSet)
 {
     DatabaseError(QString::fromLatin1(SNotEditing), DataSet);
@@ -64,14 +70,14 @@ TMemoryRecord* TRxMemoryData::InsertMemoryRecord(int Index)
     ++FLastRecordId;
     auto record =
         std::make_unique<TMemoryRecord>(this, FLastRecordId, FLayout.NewBlock(), BlobFieldCount());
+    record->SetIndexHint(Index);
+    FRecordsById.push_back(record.get());
     return FRecordList.insert(FRecordList.begin() + Index, std::move(record))->get();
 }
 
 int TRxMemoryData::IndexOfRecord(const TMemoryRecord* Record) const
 {
-    auto it = std::find_if(FRecordList.begin(), FRecordList.end(),
-                           [Record](const auto& item) { return item.get() == Record; });
-    return it == FRecordList.end() ? -1 : int(it - FRecordList.begin());
+    return Record->GetOwnerDataSet() == this ? FindRecordById(Record->GetId()) : -1;
 }
 
 void TRxMemoryData::MoveRecord(int CurIndex, int NewIndex)
@@ -84,30 +90,41 @@ void TRxMemoryData::MoveRecord(int CurIndex, int NewIndex)
         std::rotate(first + CurIndex, first + CurIndex + 1, first + NewIndex + 1);
     else
         std::rotate(first + NewIndex, first + CurIndex, first + CurIndex + 1);
+    for (int i = std::min(CurIndex, NewIndex); i <= std::max(CurIndex, NewIndex); ++i)
+        FRecordList[i]->SetIndexHint(i);
 }
 
 int TRxMemoryData::FindRecordById(int32_t Id) const
 {
-    // Bookmarks mostly point at the cursor's neighbours; look there first.
-    int count = RecordListCount();
-    int start = std::clamp(FCurrentIndex, 0, std::max(count - 1, 0));
+    const qint64 slot = IdSlot(Id);
+    if (slot < 0 || slot >= qint64(FRecordsById.size()) || !FRecordsById[slot])
+        return -1;
+    const TMemoryRecord* record = FRecordsById[slot];
+    const int count = RecordListCount();
+    const int hint = std::clamp(record->IndexHint(), 0, count - 1);
+    // Inserts and deletes before the record shift it by as many places as there were of them.
     for (int distance = 0; distance < count; ++distance) {
-        int after = start + distance;
-        int before = start - distance;
-        if (after >= count && before < 0)
-            break;
-        if (after < count && FRecordList[after]->GetId() == Id)
-            return after;
-        if (before >= 0 && FRecordList[before]->GetId() == Id)
-            return before;
+        for (int index : {hint + distance, hint - distance}) {
+            if (index >= 0 && index < count && FRecordList[index].get() == record) {
+                record->SetIndexHint(index);
+                return index;
+            }
+        }
     }
     return -1;
+}
+
+void TRxMemoryData::RenumberRecords() const
+{
+    for (int i = 0; i < RecordListCount(); ++i)
+        FRecordList[i]->SetIndexHint(i);
 }
 
 void TRxMemoryData::FreeAllRecords()
 {
     while (!FRecordList.empty())
         FRecordList.pop_back();
+    FRecordsById.clear();
     FLastRecordId = INT32_MIN;
     FCurrentIndex = -1;
 }
@@ -412,13 +429,16 @@ void TRxMemoryData::InternalDelete()
 {
     if (FCurrentIndex < 0 || FCurrentIndex >= RecordListCount())
         return;
+    FRecordsById[IdSlot(RecordAt(FCurrentIndex)->GetId())] = nullptr;
     FRecordList.erase(FRecordList.begin() + FCurrentIndex);
     if (FCurrentIndex == RecordListCount())
         --FCurrentIndex;
     while (GetFiltered() && FCurrentIndex >= 0 && !AcceptRecord())
         --FCurrentIndex;
-    if (FRecordList.empty())
+    if (FRecordList.empty()) {
+        FRecordsById.clear();
         FLastRecordId = INT32_MIN;
+    }
 }
 
 // ---- navigation and bookmarks ----

@@ -103,8 +103,12 @@ private:
     int RecordListCount() const { return int(FRecordList.size()); }
     // Creates a record at Index (-1 counts as 0); the records from there on move up by one.
     TMemoryRecord* InsertMemoryRecord(int Index);
-    // The position of the record with Id, searched outwards from the cursor; -1 when absent.
+    // The position of the record with Id; -1 when absent. The record is found through its Id at
+    // once; its position is its index hint, or found near it when inserts and deletes before it
+    // moved it.
     int FindRecordById(int32_t Id) const;
+    // Sets every record's index hint (after the list was reordered).
+    void RenumberRecords() const;
     // The slot of a data field in the layout; -1 when it has none.
     int FieldSlot(TField* Field) const;
     void CopyRecordToBuffer(TMemoryRecord* Record, TRecordBuffer* Buffer);
@@ -124,6 +128,8 @@ private:
     bool FCursorOpen = false;
     TDataBlockLayout FLayout;
     std::vector<std::unique_ptr<TMemoryRecord>> FRecordList;
+    // Every record created since identifiers last restarted, by Id; none for a deleted one.
+    std::vector<TMemoryRecord*> FRecordsById;
     QList<TField*> FSortFieldList;
     bool FSortCaseInsensitive = false;
     bool FSortDescending = false;

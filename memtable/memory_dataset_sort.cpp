@@ -107,6 +107,7 @@ void TRxMemoryData::SortRecords()
     for (const Entry& entry : order)
         sorted.push_back(std::move(FRecordList[entry.Index]));
     FRecordList.swap(sorted);
+    RenumberRecords();
     if (current != INT32_MIN)
         FCurrentIndex = FindRecordById(current);
     Resync({});

@@ -23,6 +23,10 @@ public:
     int GetIndex() const;
     void SetIndex(int Value);
 
+    // Where the dataset last saw the record in its list; it checks the hint before trusting it.
+    int IndexHint() const { return FIndexHint; }
+    void SetIndexHint(int Value) const { FIndexHint = Value; }
+
     TDataBlock& DataBlock() { return FDataBlock; }
     const TDataBlock& DataBlock() const { return FDataBlock; }
     // One byte string per blob field, by the field's blob number.
@@ -32,6 +36,7 @@ public:
 private:
     TRxMemoryData* FOwnerDataSet;
     int32_t FId;
+    mutable int FIndexHint = 0;
     TDataBlock FDataBlock;
     std::unique_ptr<QByteArray[]> FBlobValues;
 };

@@ -2,6 +2,21 @@
 
 namespace {
 
+// A dataset whose order fails part way through a sort, as a failing allocation would.
+class TFailingSortData : public TRxMemoryData {
+public:
+    using TRxMemoryData::TRxMemoryData;
+    int ComparisonsBeforeFailure = 0;
+
+protected:
+    int CompareRecords(const TMemoryRecord* A, const TMemoryRecord* B) override
+    {
+        if (--ComparisonsBeforeFailure < 0)
+            throw std::bad_alloc();
+        return TRxMemoryData::CompareRecords(A, B);
+    }
+};
+
 // Rows of a protocol: a point number (or none) and a name; the name tells the creation order.
 class SortTest : public MemoryDataTest {
 protected:
@@ -166,6 +181,25 @@ TEST_F(SortTest, SortingAnEmptyOrClosedDatasetDoesNothing)
     EXPECT_FALSE(data->GetActive());
     EXPECT_EQ(DatabaseErrorOf([&] { data->SortByFields(QStringLiteral("NOPE")); }),
               "Field 'NOPE' not found");
+}
+
+TEST_F(SortTest, AFailingSortKeepsTheDatasetOpenWithItsRecordsAsTheyWere)
+{
+    auto* data = new TFailingSortData(&Owner);
+    AddField<TIntegerField>(data, QStringLiteral("NumPoint"));
+    AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+    data->Open();
+    for (int i = 0; i < 50; ++i)
+        AppendRecord(data, {Variant((i * 37) % 50), Variant(QString::number(i))});
+    const QStringList before = Column(data, QStringLiteral("NAME"));
+    data->SetRecNo(20);
+    data->ComparisonsBeforeFailure = 30;
+    EXPECT_THROW(data->SortByFields(QStringLiteral("NumPoint")), std::bad_alloc);
+    EXPECT_TRUE(data->GetActive());
+    EXPECT_EQ(data->GetRecordCount(), 50);
+    EXPECT_EQ(Current(data), QStringLiteral("19")) << "the current record stays current";
+    EXPECT_EQ(Column(data, QStringLiteral("NAME")), before);
+    EXPECT_FALSE(data->FieldByName("NumPoint")->IsIndexField());
 }
 
 } // namespace

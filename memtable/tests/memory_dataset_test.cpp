@@ -358,6 +358,48 @@ TEST_F(MemoryDataTest, RecNoAndLongMovesGoStraightToTheRecord)
     EXPECT_EQ(data->GetRecNo(), 1000) << "numbers outside the records are ignored";
 }
 
+// Bookmarks find their record by its identifier, not by a walk, so they must keep finding it
+// however the list was reordered in between.
+TEST_F(MemoryDataTest, BookmarksFindTheirRecordsAfterEveryKindOfReordering)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* num = AddField<TIntegerField>(data, QStringLiteral("NUM"));
+    data->Open();
+    for (int i = 1; i <= 200; ++i)
+        AppendRecord(data, {Variant(i)});
+    std::vector<std::pair<int, TBookmark>> marks;
+    for (int recNo : {1, 50, 199, 200}) {
+        data->SetRecNo(recNo);
+        marks.push_back({num->GetAsInteger(), data->GetBookmark()});
+    }
+    auto expectAllFound = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const auto& [value, mark] : marks) {
+            data->First();
+            data->GotoBookmark(mark);
+            EXPECT_EQ(num->GetAsInteger(), value);
+            EXPECT_EQ(data->RecordAt(data->GetRecNo() - 1)->GetIndex(), data->GetRecNo() - 1);
+        }
+    };
+    expectAllFound("appending");
+    data->SortByFields(QStringLiteral("NUM"), false, true);
+    expectAllFound("a descending sort");
+    data->SetRecNo(3);
+    for (int i = 0; i < 5; ++i) {
+        data->Insert();
+        num->SetAsInteger(1000 + i);
+        data->Post();
+    }
+    expectAllFound("inserts before most of them");
+    data->SetRecNo(3);
+    data->Delete();
+    data->Delete();
+    EXPECT_EQ(data->GetRecordCount(), 203);
+    expectAllFound("deletes before most of them");
+    data->RecordAt(data->GetRecordCount() - 1)->SetIndex(0);
+    expectAllFound("moving the last record to the front");
+}
+
 TEST_F(MemoryDataTest, CalculatedAndLookupFieldsFollowTheRecord)
 {
     TRxMemoryData* places = MakeNames({"Москва", "Тверь"});
