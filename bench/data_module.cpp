@@ -82,6 +82,7 @@ std::optional<double> PointAngle(double PKM, int PLC)
 TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
 {
     RegisterDbClasses();
+    RegisterClasses({TRxMemoryData::StaticClass()});
     LoadFromResource(DataModuleResource(), QStringLiteral("data_module.form"));
 }
 
@@ -114,6 +115,14 @@ void TDM::FindComponents()
     Find(this, ADOResult, "ADOResult");
     Find(this, ADOQuery1, "ADOQuery1");
     Find(this, ADOCommand1, "ADOCommand1");
+    Find(this, RXchan1, "RXchan1");
+    Find(this, RXchan2, "RXchan2");
+    Find(this, RXchan3, "RXchan3");
+    Find(this, DSchan1, "DSchan1");
+    Find(this, DSChan2, "DSChan2");
+    Find(this, DSChan3, "DSChan3");
+    Find(this, RMResult, "RMResult");
+    Find(this, DSRMResult, "DSRMResult");
 }
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)

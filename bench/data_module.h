@@ -1,11 +1,13 @@
 #pragma once
 // TDM: the bench program's data module, read from data_module.form. It holds the connection to
 // the shared database file, the datasets of the meter types, test programs, working table,
-// hand-mode row and stored runs with their master/detail links, and the command of the test
-// loading. It opens the type, test and hand datasets when it is created.
+// hand-mode row and stored runs with their master/detail links, the command of the test
+// loading, and the in-memory datasets of the hand-mode results per place and of the protocol
+// rows. It opens the type, test and hand datasets when it is created.
 //
 // The working table's PU and PI follow the nominal voltage and current captured when the run
 // started (SetNominalValues), never the type selected on the main window afterwards.
+#include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
@@ -64,6 +66,14 @@ public:
     TADODataSet* ADOResult = nullptr;
     TADOQuery* ADOQuery1 = nullptr;
     TADOCommand* ADOCommand1 = nullptr;
+    TRxMemoryData* RXchan1 = nullptr;
+    TRxMemoryData* RXchan2 = nullptr;
+    TRxMemoryData* RXchan3 = nullptr;
+    TDataSource* DSchan1 = nullptr;
+    TDataSource* DSChan2 = nullptr;
+    TDataSource* DSChan3 = nullptr;
+    TRxMemoryData* RMResult = nullptr;
+    TDataSource* DSRMResult = nullptr;
 
 private:
     void FindComponents();

@@ -65,6 +65,50 @@ TEST_F(DataModuleTest, OpensTheTypeTestAndHandDatasetsOfTheDemoDatabase)
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
 
+TEST_F(DataModuleTest, TheInMemoryDatasetsDeclareTheResultAndProtocolRowFields)
+{
+    MakeDemoDatabase();
+    TDialogScript dialogs;
+    auto* dm = new TDM(&Owner);
+    auto describe = [](TDataSet* DataSet) {
+        QStringList fields;
+        for (TField* field : *DataSet->GetFields())
+            fields << QStringLiteral("%1:%2:%3")
+                          .arg(field->GetFieldName(), FieldTypeName(field->GetDataType()))
+                          .arg(field->GetSize());
+        return fields.join(u' ');
+    };
+    const QString chanFields = QStringLiteral(
+        "ID:AutoInc:0 Index:Integer:0 Result:Float:0 Middle:Float:0 SKO:Float:0 max:Float:0 "
+        "min:Float:0");
+    const std::pair<TRxMemoryData*, TDataSource*> chans[] = {
+        {dm->RXchan1, dm->DSchan1}, {dm->RXchan2, dm->DSChan2}, {dm->RXchan3, dm->DSChan3}};
+    for (auto [chan, source] : chans) {
+        SCOPED_TRACE(chan->GetName().toStdString());
+        EXPECT_EQ(describe(chan), chanFields);
+        EXPECT_TRUE(chan->GetFiltered());
+        EXPECT_FALSE(chan->GetActive()) << "opened by the test window";
+        EXPECT_EQ(source->GetDataSet(), chan);
+    }
+    EXPECT_EQ(describe(dm->RMResult),
+              QStringLiteral(
+                  "PIndex:AutoInc:0 NumPoint:Integer:0 PersentU:Float:0 PersentI:Float:0 U:Float:0 "
+                  "I:Float:0 KM:WideString:6 Angle:Float:0 TimeS:WideString:10 MeasureMax:Float:0 "
+                  "MeasureMin:Float:0 CountMeasure:Integer:0 Mode:WideString:5 "
+                  "MeasureSKO1:WideString:20 MeasureSKO2:WideString:20 MeasureSKO3:WideString:20 "
+                  "MeasureAverage1:WideString:20 MeasureAverage2:WideString:20 "
+                  "MeasureAverage3:WideString:20 U1:Integer:0 U2:Integer:0 U3:Integer:0 "
+                  "I1:Integer:0 I2:Integer:0 I3:Integer:0"));
+    EXPECT_EQ(dm->DSRMResult->GetDataSet(), dm->RMResult);
+
+    dm->RXchan1->Open();
+    dm->RXchan1->Append();
+    dm->RXchan1->FieldByName(QStringLiteral("Result"))->SetAsFloat(0.25);
+    dm->RXchan1->Post();
+    EXPECT_EQ(dm->RXchan1->FieldByName(QStringLiteral("ID"))->GetAsInteger(), 1);
+    EXPECT_EQ(dm->RXchan1->GetRecordCount(), 1) << "filtered without a handler: every row shows";
+}
+
 TEST_F(DataModuleTest, AFailureToOpenShowsTheLostDataMessageAndEndsTheProgram)
 {
     TDialogScript dialogs;
