@@ -1,5 +1,6 @@
 #include "ado_fixture.h"
 
+#include "platform/db/ado_command.h"
 #include "platform/rtl/date_time.h"
 
 namespace {
@@ -286,6 +287,37 @@ TEST_F(AdoDataSetTest, AnEditOfARowDeletedElsewhereFailsAndKeepsTheEdit)
     EXPECT_NE(ErrorOf([&] { tests->Post(); }), "");
     EXPECT_EQ(tests->GetState(), dsEdit);
     EXPECT_EQ(tests->FieldByName("PNameTable")->GetAsString(), QStringLiteral("X"));
+}
+
+// Statements that return no rows: a query's ExecSQL, a command, each with parameters; and a
+// table dataset over every row of its table.
+TEST_F(AdoDataSetTest, StatementsRunWithParametersAndCountTheRowsTheyChanged)
+{
+    auto* query = new TADOQuery(&Owner);
+    query->SetConnection(Connection);
+    query->GetSQL()->SetText(
+        QStringLiteral("UPDATE TTip SET PUnom = :unom\nWHERE PInstrument = :instrument"));
+    query->GetParameters()->ParamByName(QStringLiteral("unom"))->SetValue(230.0);
+    query->GetParameters()->ParamByName(QStringLiteral("instrument"))->SetValue(1);
+    EXPECT_EQ(query->ExecSQL(), 3);
+    EXPECT_EQ(query->GetRowsAffected(), 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip WHERE PUnom = 230")),
+              QStringList{"3"});
+
+    auto* command = new TADOCommand(&Owner);
+    command->SetConnection(Connection);
+    command->SetCommandText(QStringLiteral("Delete * from TPositionCH where PSecIndex = :run"));
+    command->GetParameters()->ParamByName(QStringLiteral("run"))->SetValue(1);
+    EXPECT_EQ(command->Execute(), 2);
+    EXPECT_EQ(command->GetRowsAffected(), 2);
+    command->GetParameters()->ParamByName(QStringLiteral("run"))->SetValue(99);
+    EXPECT_EQ(command->Execute(), 0);
+
+    auto* table = new TADOTable(&Owner);
+    table->SetConnection(Connection);
+    table->SetTableName(QStringLiteral("TPositionCH"));
+    table->Open();
+    EXPECT_EQ(Column(table, QStringLiteral("PNumber")), (QStringList{"B1", "C3"}));
 }
 
 } // namespace
