@@ -351,3 +351,31 @@ int TDataBlockLayout::Compare(const TDataBlock& A, const TDataBlock& B, int Inde
         return 0;
     }
 }
+
+bool TDataBlockLayout::HasOrderKey(int Index) const
+{
+    if (!HasSlot(Index) || IsTextType(FSlots[Index].DataType))
+        return false;
+    switch (FSlots[Index].Kind) {
+    case TSlotKind::Int32:
+    case TSlotKind::Double:
+    case TSlotKind::DateTime:
+    case TSlotKind::Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double TDataBlockLayout::OrderKey(const TDataBlock& Block, int Index) const
+{
+    const TSlot& slot = FSlots[Index];
+    switch (slot.Kind) {
+    case TSlotKind::Int32:
+        return Raw<int32_t>(Block, slot);
+    case TSlotKind::Boolean:
+        return Raw<bool>(Block, slot);
+    default:
+        return Raw<double>(Block, slot);
+    }
+}

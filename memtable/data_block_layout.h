@@ -51,6 +51,11 @@ public:
     // Orders two present values of the slot: <0, 0 or >0. Texts go by the locale's collation;
     // BCD, byte strings, ADT flags and variants all compare equal.
     int Compare(const TDataBlock& A, const TDataBlock& B, int Index, bool CaseInsensitive) const;
+    // Whether the slot's values order as plain numbers (32-bit integers, floats, dates,
+    // Booleans), and such a value as that number: Compare orders two present values as their
+    // keys compare.
+    bool HasOrderKey(int Index) const;
+    double OrderKey(const TDataBlock& Block, int Index) const;
 
 private:
     enum class TSlotKind {

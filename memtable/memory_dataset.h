@@ -116,7 +116,16 @@ private:
     bool AcceptRecord();
     void FreeAllRecords();
     void PrepareFieldLayout();
+    // A record in the making of a sort, with its first sort field's order key when it has one.
+    struct TSortEntry {
+        TMemoryRecord* Record = nullptr;
+        int Index = 0;
+        bool HasKey = false;
+        double Key = 0;
+    };
     QList<TField*> BuildSortFieldList(const QString& FieldNames) const;
+    // The slot of the first sort field when its values order as numbers, else -1.
+    int OrderKeySlot() const;
     void SortRecords();
     // The stored value of a blob field in the record under the cursor (the first or the last
     // record when the cursor is before or after them).

@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 QString KindName(TFieldKind Kind)
@@ -80,6 +81,15 @@ int TRxMemoryData::CompareRecords(const TMemoryRecord* A, const TMemoryRecord* B
     return sign * ((A->GetId() > B->GetId()) - (A->GetId() < B->GetId()));
 }
 
+int TRxMemoryData::OrderKeySlot() const
+{
+    // A descendant may order records its own way: only the dataset's own order may be cut short.
+    if (typeid(*this) != typeid(TRxMemoryData) || FSortFieldList.isEmpty())
+        return -1;
+    const int slot = FieldSlot(FSortFieldList.first());
+    return slot >= 0 && FLayout.HasOrderKey(slot) ? slot : -1;
+}
+
 void TRxMemoryData::SortRecords()
 {
     if (!GetActive() || FRecordList.empty())
@@ -92,19 +102,32 @@ void TRxMemoryData::SortRecords()
                           : INT32_MIN;
     // The order is total (ties fall back on the identifier), so any correct sort gives the same
     // result. The list is rebuilt only once the order is known: a failure leaves it as it was.
-    struct Entry {
-        TMemoryRecord* Record;
-        int Index;
-    };
-    std::vector<Entry> order(FRecordList.size());
+    std::vector<TSortEntry> order(FRecordList.size());
     for (int i = 0; i < RecordListCount(); ++i)
         order[i] = {RecordAt(i), i};
-    std::sort(order.begin(), order.end(), [this](const Entry& A, const Entry& B) {
+    const int keySlot = OrderKeySlot();
+    if (keySlot >= 0) {
+        // The first field's number beside each record keeps most comparisons inside this array
+        // instead of two scattered records.
+        for (TSortEntry& entry : order) {
+            entry.HasKey = FLayout.HasValue(entry.Record->DataBlock(), keySlot);
+            if (entry.HasKey)
+                entry.Key = FLayout.OrderKey(entry.Record->DataBlock(), keySlot);
+        }
+    }
+    const int sign = FSortDescending ? -1 : 1;
+    std::sort(order.begin(), order.end(), [&](const TSortEntry& A, const TSortEntry& B) {
+        if (keySlot >= 0) {
+            const int first = A.HasKey && B.HasKey ? (A.Key > B.Key) - (A.Key < B.Key)
+                                                   : int(A.HasKey) - int(B.HasKey);
+            if (first != 0)
+                return sign * first < 0;
+        }
         return CompareRecords(A.Record, B.Record) < 0;
     });
     std::vector<std::unique_ptr<TMemoryRecord>> sorted;
     sorted.reserve(order.size());
-    for (const Entry& entry : order)
+    for (const TSortEntry& entry : order)
         sorted.push_back(std::move(FRecordList[entry.Index]));
     FRecordList.swap(sorted);
     RenumberRecords();

@@ -1,5 +1,7 @@
 #include "memory_dataset_fixture.h"
 
+#include "memtable/memory_record.h"
+
 namespace {
 
 // A dataset whose order fails part way through a sort, as a failing allocation would.
@@ -181,6 +183,68 @@ TEST_F(SortTest, SortingAnEmptyOrClosedDatasetDoesNothing)
     EXPECT_FALSE(data->GetActive());
     EXPECT_EQ(DatabaseErrorOf([&] { data->SortByFields(QStringLiteral("NOPE")); }),
               "Field 'NOPE' not found");
+}
+
+// The dataset's own sort orders by the first field's number kept beside each record; a
+// descendant's sort asks CompareRecords every time. Both give one and the same order.
+TEST_F(SortTest, NumericFirstFieldsOrderAsCompareRecordsDoes)
+{
+    class TDescendant : public TRxMemoryData {
+    public:
+        using TRxMemoryData::TRxMemoryData;
+    };
+    auto sortedNames = [this](TRxMemoryData* data, auto makeField, int seed, bool descending) {
+        TField* key = makeField(data);
+        AddField<TIntegerField>(data, QStringLiteral("N"));
+        data->Open();
+        for (int i = 0; i < 300; ++i) {
+            const int r = (i * 7919 + seed) % 61;
+            data->Append();
+            if (r % 9 != 0) // every ninth row has no key
+                key->SetValue(
+                    Variant(double(r % 23 - 11) / (key->GetDataType() == ftFloat ? 3 : 1)));
+            data->FieldByName("N")->SetAsInteger(i % 5);
+            data->Post();
+        }
+        data->SortByFields(QStringLiteral("K;N"), false, descending);
+        QStringList order;
+        for (data->First(); !data->GetEof(); data->Next())
+            order << QString::number(data->GetRecNo()) + ":" + key->GetAsString() + ":" +
+                         data->FieldByName("N")->GetAsString() + ":" +
+                         QString::number(data->RecordAt(data->GetRecNo() - 1)->GetId());
+        return order;
+    };
+    const std::pair<const char*, std::function<TField*(TRxMemoryData*)>> types[] = {
+        {"integer", [this](TRxMemoryData* d) { return AddField<TIntegerField>(d, "K"); }},
+        {"float", [this](TRxMemoryData* d) { return AddField<TFloatField>(d, "K"); }},
+        {"date-time", [this](TRxMemoryData* d) { return AddField<TDateTimeField>(d, "K"); }},
+        {"large integer", [this](TRxMemoryData* d) { return AddField<TLargeintField>(d, "K"); }},
+    };
+    for (const auto& [name, makeField] : types) {
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (descending ? " descending" : " ascending"));
+            const QStringList own = sortedNames(NewDataSet(), makeField, 17, descending);
+            const QStringList descendant =
+                sortedNames(new TDescendant(&Owner), makeField, 17, descending);
+            EXPECT_EQ(own, descendant);
+        }
+    }
+    // Booleans: false before true, nulls first.
+    TRxMemoryData* flags = NewDataSet();
+    TField* flag = AddField<TBooleanField>(flags, QStringLiteral("K"));
+    TField* name = AddField<TStringField>(flags, QStringLiteral("NAME"), 5);
+    flags->Open();
+    for (auto [value, text] : {std::pair{Variant(true), "t1"},
+                               {Variant::Null(), "n"},
+                               {Variant(false), "f"},
+                               {Variant(true), "t2"}}) {
+        flags->Append();
+        flag->SetValue(value);
+        name->SetAsString(QString::fromLatin1(text));
+        flags->Post();
+    }
+    flags->SortByFields(QStringLiteral("K"));
+    EXPECT_EQ(Column(flags, QStringLiteral("NAME")), QStringList({"n", "f", "t1", "t2"}));
 }
 
 TEST_F(SortTest, AFailingSortKeepsTheDatasetOpenWithItsRecordsAsTheyWere)
