@@ -2,7 +2,10 @@
 
 #include "platform/db/data_link.h"
 #include "platform/db/dataset_actions.h"
+#include "platform/db/db_registration.h"
 #include "platform/forms/tests/forms_fixture.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
 
 #include <memory>
 
@@ -152,6 +155,39 @@ TEST_F(DataSetActionsTest, AnOnExecuteHandlerComesBeforeTheSource)
     EXPECT_TRUE(Next->Execute());
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(CurrentId(Data), 1);
+}
+
+TEST(DataSetActionsResourceTest, ActionsLoadFromAFormResourceWithTheirSource)
+{
+    RegisterDbClasses();
+    RegisterClasses({TVectorDataSet::StaticClass(), TActionList::StaticClass()});
+    TComponent owner(nullptr);
+    owner.SetName(QStringLiteral("Module"));
+    ReadFormResource(QStringLiteral(R"(object Module: TComponent
+  object Runs: TVectorDataSet
+  end
+  object RunsSource: TDataSource
+    DataSet = Runs
+  end
+  object Actions: TActionList
+    object RunNext: TDataSetNext
+      Caption = 'Next'
+      DataSource = RunsSource
+    end
+    object RunPost: TDataSetPost
+      DataSource = RunsSource
+    end
+  end
+end
+)"),
+                     QStringLiteral("module.form"), &owner);
+    auto* next = ObjectAs<TDataSetNext>(owner.FindComponent(QStringLiteral("RunNext")));
+    auto* post = ObjectAs<TDataSetPost>(owner.FindComponent(QStringLiteral("RunPost")));
+    ASSERT_TRUE(next && post);
+    EXPECT_EQ(next->GetDataSource(), owner.FindComponent(QStringLiteral("RunsSource")));
+    EXPECT_EQ(next->GetCaption(), QStringLiteral("Next"));
+    EXPECT_EQ(next->GetActionList(), owner.FindComponent(QStringLiteral("Actions")));
+    EXPECT_TRUE(ObjectAs<TDataSetAction>(post));
 }
 
 class DataSetActionsFormTest : public FormsTest {
