@@ -42,9 +42,11 @@ double Stamp(int I)
     return 45000.0 + I / 86400.0;
 }
 
+// Large blocks (the record lists) are mapped apart from the heap's arena: count both.
 size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // ---- ours ----
