@@ -97,12 +97,14 @@ void TLinkEngine::ClearQueue()
 {
     FQueue.ClearQueue();
     FSent = false;
+    FDogArmed = false;
     ++FGeneration;
 }
 
 bool TLinkEngine::NextCommand()
 {
     FSent = false;
+    FDogArmed = false;
     return FQueue.NextCommand();
 }
 
@@ -153,9 +155,12 @@ void TLinkEngine::SendNext()
         SendDirective(item);
         return;
     }
-    // A repeat of the same command does not restart the watchdog: it counts from the first.
-    if (!FDog->GetEnabled())
+    // The watchdog counts from the first sending of an item; repeats neither restart it nor,
+    // once it has spoken, start it again: one message per unanswered command.
+    if (!FDogArmed) {
+        FDogArmed = true;
         FDog->SetEnabled(true);
+    }
     FBusy = true;
     FSent = true;
     const unsigned generation = FGeneration;

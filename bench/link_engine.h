@@ -94,6 +94,7 @@ private:
     QByteArray FFrameText;
     int FFrameSource = 0;
     bool FDogShown = false;
+    bool FDogArmed = false;
 
     bool FPolling = false;
     bool FPollAgain = false;
