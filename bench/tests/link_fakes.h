@@ -4,6 +4,7 @@
 #include "bench/link_engine.h"
 #include "bench/link_host.h"
 #include "bench/link_port.h"
+#include "platform/forms/application.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/winapi/message_queue.h"
@@ -21,6 +22,10 @@ class SteppingClock : public ScopedFakeClock {
 public:
     SteppingClock()
     {
+        // Waits end at once in an application that was told to end: take back what an earlier
+        // test may have left (a quit message too).
+        Application->ProcessMessages();
+        Application->ResetTerminated();
         SetIdleWaitHook([this] {
             Advance(10);
             while (!FActions.empty() && FActions.begin()->first <= MonotonicMs()) {
