@@ -3,6 +3,7 @@
 #include "bench/threaded_timer.h"
 #include "platform/winapi/handles.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace bench;
@@ -128,3 +129,26 @@ TEST_F(ThreadedTimerTest, IntervalZeroTicksOnlyWhenAllowed)
 }
 
 } // namespace
+
+TEST(DelayOnTheRealClockTest, NestedDelaysEnd)
+{
+    Application->ProcessMessages();
+    Application->ResetTerminated();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool inner = false;
+    const HWND window = CreateWindowHandle(
+        [&](HWND, TMessage& m) {
+            if (m.Msg == WM_APP) {
+                Delay(300);
+                inner = true;
+            }
+        },
+        nullptr);
+    PostMessage(window, WM_APP, 0, 0);
+    while (!inner && elapsed.elapsed() < 3000)
+        Delay(5);
+    DestroyWindow(window);
+    EXPECT_TRUE(inner);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+}
