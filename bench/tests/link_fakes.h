@@ -16,18 +16,19 @@
 
 namespace bench::testing {
 
-// The clock moves by 10 ms (the shortest timer interval) each time a loop would wait; At() runs an
-// action once the clock has reached a time (from inside whatever wait is going on then).
+// The clock moves by a step (10 ms, the shortest timer interval, unless told otherwise) each time
+// a loop would wait; At() runs an action once the clock has reached a time (from inside whatever
+// wait is going on then).
 class SteppingClock : public ScopedFakeClock {
 public:
-    SteppingClock()
+    explicit SteppingClock(qint64 stepMs = 10)
     {
         // Waits end at once in an application that was told to end: take back what an earlier
         // test may have left (a quit message too).
         Application->ProcessMessages();
         Application->ResetTerminated();
-        SetIdleWaitHook([this] {
-            Advance(10);
+        SetIdleWaitHook([this, stepMs] {
+            Advance(stepMs);
             while (!FActions.empty() && FActions.begin()->first <= MonotonicMs()) {
                 auto action = std::move(FActions.begin()->second);
                 FActions.erase(FActions.begin());
