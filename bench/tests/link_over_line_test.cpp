@@ -183,6 +183,38 @@ TEST_F(LinkOverLineTest, DashesAndResultsDuringTheSetupReachTheParsers)
         [&] { return !FHost.Results.empty() && FHost.Results.back().second == "C3 ----"; }));
 }
 
+// Counts how often the engine looks at the line.
+class CountingPort : public TLinkPort {
+public:
+    explicit CountingPort(TLinkPort& port) : FPort(port) {}
+    int InputCount() override
+    {
+        ++Looks;
+        return FPort.InputCount();
+    }
+    uint8_t ReadByte() override { return FPort.ReadByte(); }
+    void WriteByte(uint8_t Byte) override { FPort.WriteByte(Byte); }
+    int InputDescriptor() override { return FPort.InputDescriptor(); }
+    int Looks = 0;
+
+private:
+    TLinkPort& FPort;
+};
+
+TEST_F(LinkOverLineTest, FarEndHangingUpDoesNotKeepTheLoopBusy)
+{
+    Start();
+    CountingPort counting(FPort);
+    FEngine->SetPort(&counting);
+    Queue({{">", "U"}});
+    ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
+    FSimulator.reset(); // the far end of the line closes: the line reports a hang-up for ever
+    counting.Looks = 0;
+    Delay(1000);
+    EXPECT_LT(counting.Looks, 100); // a loop woken over and over would look thousands of times
+    FEngine->SetPort(nullptr);
+}
+
 TEST_F(LinkOverLineFakeTimeTest, SilentInstallationGetsOneWatchdogMessage)
 {
     Start();
