@@ -225,6 +225,30 @@ TEST_F(LinkOverLineFakeTimeTest, SilentInstallationGetsOneWatchdogMessage)
     EXPECT_EQ(Log(), QList<QByteArray>{">"});
 }
 
+TEST_F(LinkOverLineFakeTimeTest, PortClosesWhileACommandIsBeingSentAndOpensAgain)
+{
+    Start();
+    const qint64 start = Clock.MonotonicMs();
+    Queue({{"220=", "UP"}});
+    // The operator closes the port between two bytes of the command (the main window tells the
+    // link in the port's OnDeActivate).
+    Clock.At(start + 30, [&] {
+        FComm->Close();
+        FEngine->PortChanged();
+    });
+    Delay(500);
+    EXPECT_FALSE(FComm->Connected());
+    EXPECT_EQ(FEngine->Current(), (TTrans{"220=", "UP"}));
+    FComm->Open();
+    ASSERT_TRUE(FComm->Connected());
+    FEngine->PortChanged();
+    FEngine->ClearQueue();
+    FEngine->SetBusy(false);
+    Queue({{">", "U"}});
+    ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
+    EXPECT_TRUE(Called("status 7"));
+}
+
 TEST_F(LinkOverLineFakeTimeTest, EveryErrorReachesTheErrorLineWithAndWithoutAPlace)
 {
     Start();
