@@ -60,7 +60,14 @@ void ArmWakeUp()
     if (!Waker) {
         Waker = std::make_unique<QTimer>();
         Waker->setSingleShot(true);
-        QObject::connect(Waker.get(), &QTimer::timeout, [thread] { detail::WakeQueue(thread); });
+        Waker->setTimerType(Qt::PreciseTimer);
+        QObject::connect(Waker.get(), &QTimer::timeout, [thread] {
+            // A Qt timer may fire a moment before the clock says the timer is due; a wake-up
+            // then would find nothing and the loop would sleep for good.
+            if (!detail::HasDueTimer())
+                ArmWakeUp();
+            detail::WakeQueue(thread);
+        });
     }
     Waker->start(int(std::clamp<qint64>(next - Now(), 0, 24 * 3600 * 1000)));
 }

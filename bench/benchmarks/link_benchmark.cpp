@@ -1,0 +1,125 @@
+// The link on a real pseudo-terminal with the simulator on the far end: what an idle link costs,
+// and how soon a result frame reaches the statistics once its last byte is written.
+#include "bench/comm_link_port.h"
+#include "bench/link_engine.h"
+#include "bench/my_comm.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/tests/link_fakes.h"
+#include "platform/forms/application.h"
+#include "platform/winapi/comm_devices.h"
+#include "platform/winapi/settings_store.h"
+#include "platform/winapi/timers.h"
+#include "tools/simulator/frames.h"
+#include "tools/simulator/simulator_thread.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+
+using namespace bench;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The statistics seam: notes when a result arrived.
+class TimingHost : public testing::RecordingHost {
+public:
+    std::optional<Steady::time_point> Arrived;
+    void ParseResult(TResultParser, const QByteArray&) override { Arrived = Steady::now(); }
+};
+
+// The bench's side of the line, opened on the simulator as the main window opens it.
+struct OpenLink {
+    OpenLink()
+    {
+        SettingsStore::SetDirectoryForTests(SettingsDir.path());
+        SetCommDevicePath("Com2", Simulator.SlavePath());
+        Comm.Open();
+        Engine.SetPort(&Port);
+        Host.Running = true;
+        Dispatcher.SetCurMode(2); // meter errors are being measured
+    }
+    ~OpenLink()
+    {
+        Engine.SetPort(nullptr);
+        SettingsStore::SetDirectoryForTests(QString());
+    }
+
+    QTemporaryDir SettingsDir;
+    simulator::SimulatorThread Simulator;
+    TMyComm Comm{nullptr};
+    TCommLinkPort Port{Comm};
+    TimingHost Host;
+    TLinkEngine Engine{Host};
+    TReplyDispatcher Dispatcher{Engine, Host};
+};
+
+void IdleLinkCpu(benchmark::State& state)
+{
+    OpenLink link;
+    for (auto _ : state) {
+        const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const Steady::time_point start = Steady::now();
+        const UINT_PTR end = SetTimer(nullptr, 0, 10000, nullptr);
+        while (Steady::now() - start < std::chrono::seconds(10))
+            Application->HandleMessage(); // the program's own loop, idle
+        KillTimer(nullptr, end);
+        const double wall = std::chrono::duration<double>(Steady::now() - start).count();
+        state.counters["gui_thread_cpu_percent"] =
+            100 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread) / wall;
+        state.counters["process_cpu_percent"] =
+            100 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / wall;
+    }
+}
+BENCHMARK(IdleLinkCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+void ResultFrameLatency(benchmark::State& state)
+{
+    OpenLink link;
+    const QByteArray frame = simulator::MakeResultFrame(QStringLiteral("C1 0.10"));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        link.Host.Arrived.reset();
+        Steady::time_point written;
+        link.Simulator.Run([&](simulator::InstallationSimulator& s) {
+            s.SendFrame(frame);
+            written = Steady::now(); // the last byte is in the line
+        });
+        const Steady::time_point give_up = Steady::now() + std::chrono::seconds(2);
+        while (!link.Host.Arrived && Steady::now() < give_up)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!link.Host.Arrived) {
+            state.SkipWithError("a result did not arrive");
+            return;
+        }
+        const std::chrono::duration<double> latency = *link.Host.Arrived - written;
+        state.SetIterationTime(latency.count());
+        micros.push_back(latency.count() * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+BENCHMARK(ResultFrameLatency)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

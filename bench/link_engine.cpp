@@ -1,0 +1,325 @@
+#include "bench/link_engine.h"
+
+#include "bench/delay.h"
+#include "bench/link_host.h"
+#include "bench/link_port.h"
+#include "platform/forms/timer_component.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/serial_comm_notifier.h"
+#include "platform/winapi/timers.h"
+
+namespace bench {
+
+const QString SourceNotAnsweringText = QStringLiteral("Источник не отвечает !");
+
+namespace {
+
+constexpr UINT WM_LINKPOLL = WM_APP + 1;
+// A descriptor that reports input with none to read (the far end of the line hung up) is
+// looked at again after this long instead of waking the loop over and over.
+constexpr UINT_PTR HangUpTimer = 1;
+constexpr UINT HangUpRetryMs = 200;
+// Polls in one turn before other events get theirs; the rest follows at once.
+constexpr int PollsPerTurn = 512;
+// A frame never grows beyond this; a line that never sends the zero byte cannot eat the memory.
+constexpr int MaxFrameText = 4096;
+constexpr int ByteSpacingMs = 20;
+
+bool IsRepeated(const TTrans& item)
+{
+    return item == TTrans{"=", "T"} || item == TTrans{"C", "0"};
+}
+
+// The wait after each directive is sent ("go" waits before).
+int DirectiveWaitMs(const QByteArray& directive)
+{
+    if (directive == "pause")
+        return 300;
+    if (directive == "pause3000")
+        return 1700; // the installation is ready well before 3 s, the short wait is intended
+    if (directive == "pause5000")
+        return 5000;
+    return -1;
+}
+
+std::unique_ptr<TTimer> MakeTimer(UINT interval, std::function<void()> handler)
+{
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetEnabled(false);
+    timer->SetInterval(interval);
+    timer->SetOnTimer([handler = std::move(handler)](TObject*) { handler(); });
+    return timer;
+}
+
+} // namespace
+
+TLinkEngine::TLinkEngine(TLinkHost& Host)
+    : FHost(Host),
+      FWindow(CreateWindowHandle(
+          [this](HWND Wnd, TMessage& Message) { WindowProcedure(Wnd, Message); }, nullptr)),
+      FDog(MakeTimer(5000, [this] { DogTimer(); })),
+      FRecuest(MakeTimer(1000, [this] { RecuestTimer(); }))
+{
+}
+
+TLinkEngine::~TLinkEngine()
+{
+    FNotifier.reset();
+    DestroyWindow(FWindow);
+}
+
+void TLinkEngine::SetPort(TLinkPort* Port)
+{
+    FPort = Port;
+    PortChanged();
+}
+
+void TLinkEngine::PortChanged()
+{
+    FNotifier.reset();
+    KillTimer(FWindow, HangUpTimer);
+    const int descriptor = FPort ? FPort->InputDescriptor() : -1;
+    if (descriptor >= 0) {
+        FNotifier = std::make_unique<TCommInputNotifier>(descriptor, [this] { InputArrived(); });
+        FNotifier->SetEnabled(!FPolling);
+    }
+    SchedulePoll();
+}
+
+void TLinkEngine::QueueCommand(const TTrans& Item)
+{
+    FQueue.QueueCommand(Item);
+    SchedulePoll();
+}
+
+void TLinkEngine::ClearQueue()
+{
+    FQueue.ClearQueue();
+    FSent = false;
+    FDogArmed = false;
+    ++FGeneration;
+}
+
+bool TLinkEngine::NextCommand()
+{
+    FSent = false;
+    FDogArmed = false;
+    return FQueue.NextCommand();
+}
+
+void TLinkEngine::SetBusy(bool Value)
+{
+    FBusy = Value;
+    SchedulePoll();
+}
+
+void TLinkEngine::ReplyMatched()
+{
+    NextCommand();
+    FBusy = false;
+    FRecuest->SetEnabled(false);
+    FRecuest->SetInterval(1000);
+    SchedulePoll();
+}
+
+void TLinkEngine::SendText(const QByteArray& Text)
+{
+    const std::weak_ptr<int> alive = FAlive;
+    for (const char byte : EncodeCommandText(Text)) {
+        if (FPort)
+            FPort->WriteByte(uint8_t(byte));
+        Delay(ByteSpacingMs);
+        if (alive.expired())
+            return;
+    }
+}
+
+void TLinkEngine::SendNext()
+{
+    if (FBusy)
+        return;
+    if (Current().Command.isEmpty() && !NextCommand())
+        return;
+    const TTrans item = Current();
+    if (item.Command == "mode") {
+        if (item.Expected.isEmpty()) {
+            ClearQueue();
+            return;
+        }
+        FBusy = true; // waits, sending nothing, until the installation confirms the mode
+        FSent = true;
+        return;
+    }
+    if (item.Expected == "go" || DirectiveWaitMs(item.Expected) >= 0) {
+        SendDirective(item);
+        return;
+    }
+    // The watchdog counts from the first sending of an item; repeats neither restart it nor,
+    // once it has spoken, start it again: one message per unanswered command.
+    if (!FDogArmed) {
+        FDogArmed = true;
+        FDog->SetEnabled(true);
+    }
+    FBusy = true;
+    FSent = true;
+    const unsigned generation = FGeneration;
+    const std::weak_ptr<int> alive = FAlive;
+    SendText(item.Command);
+    if (alive.expired() || generation != FGeneration)
+        return;
+    if (IsRepeated(item)) {
+        FRecuest->SetEnabled(false);
+        FRecuest->SetEnabled(true);
+    }
+}
+
+void TLinkEngine::SendDirective(const TTrans& Item)
+{
+    const unsigned generation = FGeneration;
+    const std::weak_ptr<int> alive = FAlive;
+    const auto stillCurrent = [&] { return !alive.expired() && generation == FGeneration; };
+    if (Item.Expected == "go") {
+        Delay(30);
+        if (!stillCurrent())
+            return;
+    }
+    SendText(Item.Command);
+    if (!stillCurrent())
+        return;
+    NextCommand();
+    if (Item.Expected != "go")
+        Delay(DirectiveWaitMs(Item.Expected));
+}
+
+void TLinkEngine::PollLink()
+{
+    const std::weak_ptr<int> alive = FAlive;
+    SendNext();
+    if (alive.expired() || InputCount() == 0)
+        return;
+    ReceiveByte(FPort->ReadByte());
+}
+
+int TLinkEngine::InputCount() const
+{
+    return FPort ? FPort->InputCount() : 0;
+}
+
+void TLinkEngine::ReceiveByte(uint8_t Byte)
+{
+    if (FAwaitSource) {
+        FAwaitSource = false;
+        FFrameText.clear();
+        FFrameSource = int(Byte) - '0';
+        return;
+    }
+    if (Byte == 0) {
+        FrameComplete();
+        return;
+    }
+    if (Byte != 'Y' && FFrameText.size() < MaxFrameText)
+        FFrameText.append(char(Byte));
+}
+
+void TLinkEngine::FrameComplete()
+{
+    FAwaitSource = true;
+    const QByteArray text = std::exchange(FFrameText, QByteArray());
+    const std::weak_ptr<int> alive = FAlive;
+    if (FOnFrame)
+        FOnFrame(FFrameSource, text);
+    if (!alive.expired())
+        FDog->SetEnabled(false);
+}
+
+void TLinkEngine::InputArrived()
+{
+    if (!FPolling && InputCount() == 0) {
+        // Woken with nothing to read: the far end hung up. Look again a little later.
+        if (FNotifier) {
+            FNotifier->SetEnabled(false);
+            SetTimer(FWindow, HangUpTimer, HangUpRetryMs, nullptr);
+        }
+        return;
+    }
+    RunPolls();
+}
+
+void TLinkEngine::RunPolls()
+{
+    if (FPolling) {
+        FPollAgain = true;
+        return;
+    }
+    FPolling = true;
+    if (FNotifier)
+        FNotifier->SetEnabled(false);
+    const std::weak_ptr<int> alive = FAlive;
+    for (int i = 0; i < PollsPerTurn; ++i) {
+        try {
+            PollLink();
+        } catch (...) {
+            HandleDispatchException(); // the link goes on with the next poll
+        }
+        if (alive.expired())
+            return;
+        if (InputCount() == 0)
+            break;
+    }
+    FPolling = false;
+    if (FNotifier)
+        FNotifier->SetEnabled(true);
+    if (std::exchange(FPollAgain, false) || SenderHasWork() || InputCount() > 0)
+        SchedulePoll();
+}
+
+void TLinkEngine::SchedulePoll()
+{
+    if (!SenderHasWork() && InputCount() == 0)
+        return;
+    if (!FPollPosted && PostMessage(FWindow, WM_LINKPOLL, 0, 0))
+        FPollPosted = true;
+}
+
+bool TLinkEngine::SenderHasWork() const
+{
+    return !FBusy && !FQueue.Empty();
+}
+
+void TLinkEngine::WindowProcedure(HWND Wnd, TMessage& Message)
+{
+    if (Message.Msg == WM_LINKPOLL) {
+        FPollPosted = false;
+        RunPolls();
+    } else if (Message.Msg == WM_TIMER && Message.WParam == HangUpTimer) {
+        KillTimer(Wnd, HangUpTimer);
+        if (FNotifier && !FPolling)
+            FNotifier->SetEnabled(true);
+    } else {
+        Message.Result = DefWindowProc(Wnd, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+void TLinkEngine::DogTimer()
+{
+    FDog->SetEnabled(false);
+    if (FDogShown)
+        return;
+    FDogShown = true;
+    const std::weak_ptr<int> alive = FAlive;
+    FHost.ShowMessage(SourceNotAnsweringText);
+    if (!alive.expired())
+        FDogShown = false;
+}
+
+void TLinkEngine::RecuestTimer()
+{
+    if (IsRepeated(Current())) {
+        FBusy = false;
+        SchedulePoll();
+    }
+    FRecuest->SetEnabled(false);
+}
+
+} // namespace bench

@@ -1,0 +1,110 @@
+#pragma once
+// The link to the installation: the command queue, the sender with its directives, the receiver
+// that assembles reply frames, the reply watchdog and the repeat timer.
+//
+// All of it runs on the GUI thread, one poll at a time: a poll makes one sender step, then reads
+// at most one received byte. Polls are started by events, not by a loop that never rests: the
+// notifier of the port's descriptor while bytes wait (polls then run back to back while input
+// remains), and a posted message while the sender has work. No poll starts while another is
+// waiting inside a Delay (the pauses of the directives, the spacing of the bytes); window and
+// timer events, and the operator's actions, do run then.
+#include "bench/command_queue.h"
+#include "platform/winapi/messages.h"
+
+#include <functional>
+#include <memory>
+
+class TTimer;
+class TCommInputNotifier;
+
+namespace bench {
+
+class TLinkHost;
+class TLinkPort;
+
+// The text of the single message when the installation does not answer.
+extern const QString SourceNotAnsweringText;
+
+class TLinkEngine {
+public:
+    // Source: the code of the frame's first byte less "0" (8 results and errors, 12 the status
+    // byte); Text: the frame's text without the "Y" bytes and without the zero byte.
+    using TFrameEvent = std::function<void(int Source, const QByteArray& Text)>;
+
+    explicit TLinkEngine(TLinkHost& Host);
+    ~TLinkEngine();
+    TLinkEngine(const TLinkEngine&) = delete;
+    TLinkEngine& operator=(const TLinkEngine&) = delete;
+
+    // The line (nullptr: none). Call PortChanged when the port opens or closes, and set nullptr
+    // before the port goes away.
+    void SetPort(TLinkPort* Port);
+    void PortChanged();
+    void SetOnFrame(TFrameEvent Event) { FOnFrame = std::move(Event); }
+
+    // The queue, as the set-up sequences and the run control use it.
+    void QueueCommand(const TTrans& Item);
+    void ClearQueue();
+    bool NextCommand();
+    const TTrans& Current() const { return FQueue.Current(); }
+    const QList<TTrans>& Queue() const { return FQueue.Queue(); }
+    bool Busy() const { return FBusy; }
+    void SetBusy(bool Value);
+
+    // The current item was sent (or, for "mode", is waiting): only then can a reply count for it.
+    bool AwaitingReply() const { return FSent && !Current().Expected.isEmpty(); }
+    // The awaited reply came: the next item becomes current and the repeat stops.
+    void ReplyMatched();
+
+    // Encodes and writes a text at once, outside the queue, 20 ms after every byte.
+    void SendText(const QByteArray& Text);
+    // One sender step.
+    void SendNext();
+    // One poll: one sender step, then at most one received byte.
+    void PollLink();
+    // The port has input (what its notifier calls; a test with a fake port calls it itself).
+    void InputArrived();
+
+    TTimer* Dog() const { return FDog.get(); }
+    TTimer* Recuest() const { return FRecuest.get(); }
+
+private:
+    void RunPolls();
+    void SchedulePoll();
+    bool SenderHasWork() const;
+    int InputCount() const;
+    void ReceiveByte(uint8_t Byte);
+    void FrameComplete();
+    // Sends the current directive item, takes the next one and waits as the directive says.
+    void SendDirective(const TTrans& Item);
+    void DogTimer();
+    void RecuestTimer();
+    void WindowProcedure(HWND Wnd, TMessage& Message);
+
+    TLinkHost& FHost;
+    TLinkPort* FPort = nullptr;
+    TFrameEvent FOnFrame;
+    TCommandQueue FQueue;
+    // Counts the clearings of the queue, so a step that waited knows whether its item still
+    // stands (the stop action may have cleared the link meanwhile).
+    unsigned FGeneration = 0;
+    bool FBusy = false;
+    bool FSent = false;
+    bool FAwaitSource = true;
+    QByteArray FFrameText;
+    int FFrameSource = 0;
+    bool FDogShown = false;
+    bool FDogArmed = false;
+
+    bool FPolling = false;
+    bool FPollAgain = false;
+    bool FPollPosted = false;
+    HWND FWindow = nullptr;
+    std::unique_ptr<TCommInputNotifier> FNotifier;
+    std::unique_ptr<TTimer> FDog;
+    std::unique_ptr<TTimer> FRecuest;
+    // Expires with the engine: a step that waited in Delay checks it before going on.
+    std::shared_ptr<int> FAlive = std::make_shared<int>();
+};
+
+} // namespace bench

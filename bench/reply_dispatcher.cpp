@@ -1,0 +1,291 @@
+#include "bench/reply_dispatcher.h"
+
+#include "bench/delay.h"
+#include "bench/display_codes.h"
+#include "bench/link_engine.h"
+#include "bench/link_host.h"
+#include "platform/forms/timer_component.h"
+
+#include <array>
+
+namespace bench {
+
+namespace {
+
+constexpr int SourceResults = 8;
+constexpr int SourceStatus = 12;
+constexpr int HandMode = 3;
+constexpr int RegulationMode = 1;
+constexpr int WarmUpPoint = 5;
+
+const std::array<QString, 18> ErrorTexts = {
+    QStringLiteral("  Err1 - Нет сигнала синхронизации"),
+    QStringLiteral("  Err2 - Малая мощность для измерения погрешности"),
+    QString(),
+    QStringLiteral("  Err4 - Период частоты счетчика превышает 30 минут"),
+    QStringLiteral("  Err5 - Неверный ввод константы счетчика"),
+    QStringLiteral("  Err6 - Нет сигнала от образцового счетчика"),
+    QStringLiteral("  Err7 - Погрешность > 1000%"),
+    QStringLiteral("  Err8 - Нет сигнала от поверяемого счетчика"),
+    QStringLiteral("  Err9 - Нет сигнала от поверяемого счетчика"),
+    QStringLiteral("  Err10 - Перегрузка по току"),
+    QStringLiteral("  Err11 - Перегрузка по напряжению"),
+    QStringLiteral("  Err12 - Превышение предельного напряжения"),
+    QStringLiteral("  Err13 - Недопустимая комбинация включения фаз"),
+    QStringLiteral("  Err14 - Превышение максимального значения тока"),
+    QStringLiteral("  Err15 - Выход за пределы регулирования U и I"),
+    QStringLiteral("  Err16 - Неизвестная ошибка или ошибка передачи"),
+    QStringLiteral("  Err17 - Недопустимая комбинация включения фаз"),
+    QStringLiteral("  Err18 - Номинальное напряжений больше 70В"),
+};
+
+const QString CheckLevelsText =
+    QStringLiteral("Проверте уровни сигналов тока и напряжения на выходе источника.");
+
+// The mode texts as the display decoding gives them: "Ч" is 0xD7 and "П" is 0xCF.
+const QByteArray SensitivityReply = "\xD7"
+                                    "C1";
+const QByteArray TransducerReply = "\xCF"
+                                   "H\xD7";
+
+// The place an error frame names: 1 to 3, 0 for none.
+int ErrorPlace(const QByteArray& text)
+{
+    for (int place = 1; place <= 3; ++place)
+        if (text.contains("C" + QByteArray::number(place)))
+            return place;
+    return 0;
+}
+
+// The error number an error frame names, 0 for none; "ERR1" must not hide "ERR12".
+int ErrorNumber(const QByteArray& text)
+{
+    for (int number = 10; number <= 18; ++number)
+        if (text.contains("ERR" + QByteArray::number(number)))
+            return number;
+    for (int number = 1; number <= 9; ++number)
+        if (text.contains("ERR" + QByteArray::number(number)))
+            return number;
+    return 0;
+}
+
+} // namespace
+
+QString ErrorText(int Number)
+{
+    return Number >= 1 && Number <= int(ErrorTexts.size()) ? ErrorTexts[Number - 1] : QString();
+}
+
+TReplyDispatcher::TReplyDispatcher(TLinkEngine& Engine, TLinkHost& Host)
+    : FEngine(Engine), FHost(Host), FError(std::make_unique<TTimer>(nullptr))
+{
+    FError->SetEnabled(false);
+    FError->SetInterval(5000);
+    FError->SetOnTimer([this](TObject*) { ErrorTimerTick(); });
+    FEngine.SetOnFrame([this](int source, const QByteArray& text) { HandleFrame(source, text); });
+}
+
+TReplyDispatcher::~TReplyDispatcher()
+{
+    FEngine.SetOnFrame(nullptr);
+}
+
+void TReplyDispatcher::HandleFrame(int Source, const QByteArray& Text)
+{
+    try {
+        DispatchReply(Source, Text);
+    } catch (const std::exception& e) {
+        // One bad frame must not end the link: show why and wait for the next frame.
+        FHost.ShowErrorLine(QString::fromUtf8(e.what()));
+        FErrorPending = true;
+    }
+}
+
+void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
+{
+    if (Source < 9)
+        Text = DecodeDisplayText(Text);
+    if (FErrorPending) {
+        FError->SetEnabled(false);
+        FError->SetEnabled(true);
+        FErrorPending = false;
+    }
+    if (Text.contains("SCEI"))
+        FSCEIflag = 1;
+    else if (Text.contains("CEI"))
+        FSCEIflag = 0;
+    if (Text.contains("SIS"))
+        FExtSyncReported = 0;
+    else if (Text.contains("SPS"))
+        FExtSyncReported = 1;
+
+    if (Source == SourceResults) {
+        if (Text.contains("ERR") && !Text.contains("CC")) {
+            HandleDeviceError(Text); // an error never counts as the awaited reply
+            return;
+        }
+        if (FHost.RunGoingOn() || FHost.WorkMode() == HandMode)
+            ParseResults(Text);
+    } else if (Source == SourceStatus && !Text.isEmpty()) {
+        FHost.ShowInstallationMode(Text[0]);
+    }
+
+    // Only a command that went out (or a mode wait) can be answered: an item that a directive
+    // has just made current must not be passed over by a frame that happens to hold its text.
+    const QByteArray expected = FEngine.Current().Expected;
+    if (!FEngine.AwaitingReply() || !Text.contains(expected))
+        return;
+    ModeConfirmed(expected);
+    FEngine.ReplyMatched();
+}
+
+void TReplyDispatcher::ParseResults(const QByteArray& Text)
+{
+    switch (FCurMode) {
+    case 1:
+    case 3:
+    case 6:
+        FHost.ParseResult(TResultParser::ResultLine, Text);
+        break;
+    case 2:
+        FHost.ParseResult(TResultParser::ErrorLine, Text);
+        break;
+    case 4:
+        FHost.ParseResult(TResultParser::SensitivityLine, Text);
+        break;
+    case 5:
+        FHost.ParseResult(TResultParser::CreepLine, Text);
+        break;
+    case 7:
+        FHost.ParseResult(TResultParser::ResultLine, Text.mid(1));
+        break;
+    case 8:
+        FHost.ParseResult(TResultParser::EnergyLine, Text);
+        break;
+    default:
+        break;
+    }
+}
+
+void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
+{
+    const bool hand = FHost.WorkMode() == HandMode;
+    const auto goOrNavigate = [&] {
+        if (hand)
+            FHost.EnableGo();
+        else
+            FHost.UpdateNavigation();
+    };
+    const auto timedTest = [&](int mode) {
+        FCurMode = mode;
+        FSensCreepDone = 0;
+        if (hand)
+            FHost.EnableGo();
+        FHost.StartCountdown(FHost.LastTimeS() * 60);
+    };
+    if (Expected == "CP") {
+        FCurMode = 1;
+        if (hand)
+            FHost.EnableGo();
+    } else if (Expected == "CE") {
+        FCurMode = 2;
+        goOrNavigate();
+        if (FHost.PointKind() == WarmUpPoint)
+            FHost.StartCountdown(FHost.WarmUpSeconds());
+    } else if (Expected == "SCEI") {
+        FCurMode = 3;
+        goOrNavigate();
+    } else if (Expected == SensitivityReply) {
+        timedTest(4);
+    } else if (Expected == "CC1") {
+        timedTest(5);
+    } else if (Expected == TransducerReply) {
+        FCurMode = 6;
+        goOrNavigate();
+    } else if (Expected == "CLB") {
+        FCurMode = 7;
+        if (hand)
+            FHost.EnableGo();
+        else if (FHost.WorkMode() == RegulationMode)
+            FHost.UpdateNavigation();
+    } else if (Expected == "EL") {
+        FCurMode = 8;
+        if (hand)
+            FHost.EnableGo();
+    }
+}
+
+void TReplyDispatcher::HandleDeviceError(const QByteArray& Text)
+{
+    const int place = ErrorPlace(Text);
+    const int number = ErrorNumber(Text);
+    if (number == 0)
+        return;
+    FErrorPending = true;
+    FHost.ShowErrorLine(ErrorText(number));
+    if (place && FHost.PlaceInUse(place))
+        FHost.MarkPlaceError(place, QStringLiteral("Err%1").arg(number));
+    ActOnError(number);
+}
+
+void TReplyDispatcher::ActOnError(int Number)
+{
+    switch (Number) {
+    case 1:
+    case 2:
+    case 6:
+    case 9:
+        StopWithMessage(CheckLevelsText);
+        break;
+    case 5:
+        StopWithMessage(QStringLiteral("Неверный ввод постоянной счетчика. Измените значение "
+                                       "постоянной и запустите тест повторно."));
+        break;
+    case 10:
+    case 11:
+        Delay(7000); // the installation recovers from an overload by itself; the run goes on
+        break;
+    case 12:
+        if (FHost.StopEnabled())
+            StopWithMessage(QStringLiteral("Превышение предельного напряжения, заданного "
+                                           "переключателем \"Uпред,В\"."));
+        else
+            FHost.ShowMessage(QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
+        break;
+    case 13:
+        StopWithMessage(
+            QStringLiteral("Включите правильную комбинацию фаз и запустите тест повторно."));
+        break;
+    case 15:
+        FEngine.SendText(FHost.AskYesNo(QStringLiteral("Изменить предел регулирования?"),
+                                        QStringLiteral("Выход за допустимые пределы регулирования"))
+                             ? "0"
+                             : "=");
+        break;
+    case 17:
+        if (FHost.StopEnabled())
+            StopWithMessage(QStringLiteral("При выборе схемы включения включен режим \"3Ф3ПНТ\" "
+                                           "и \"АКТ\" недопустимая комбинация."));
+        break;
+    case 18:
+        StopWithMessage(QStringLiteral("В режиме \"РЕАКТ\", \"3Ф3ПНТ\" значение фазного "
+                                       "напряжения не должно превышать 70В."));
+        break;
+    default:
+        break;
+    }
+}
+
+void TReplyDispatcher::StopWithMessage(const QString& Text)
+{
+    FHost.ExecuteStop();
+    FHost.ShowMessage(Text);
+}
+
+void TReplyDispatcher::ErrorTimerTick()
+{
+    FHost.ShowErrorLine(QString());
+    FError->SetEnabled(false);
+}
+
+} // namespace bench

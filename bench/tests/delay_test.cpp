@@ -1,0 +1,154 @@
+#include "bench/delay.h"
+#include "bench/tests/link_fakes.h"
+#include "bench/threaded_timer.h"
+#include "platform/winapi/handles.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace bench;
+using namespace bench::testing;
+
+namespace {
+
+class DelayTest : public ::testing::Test {
+protected:
+    // A window whose posted messages count.
+    DelayTest()
+        : FWindow(CreateWindowHandle(
+              [this](HWND, TMessage& m) {
+                  if (m.Msg == WM_APP)
+                      ++FHandled;
+              },
+              nullptr))
+    {
+    }
+    ~DelayTest() override { DestroyWindow(FWindow); }
+
+    SteppingClock FClock;
+    HWND FWindow;
+    int FHandled = 0;
+};
+
+TEST_F(DelayTest, ZeroHandlesPendingMessagesOnceAndReturns)
+{
+    PostMessage(FWindow, WM_APP, 0, 0);
+    const qint64 start = FClock.MonotonicMs();
+    Delay(0);
+    EXPECT_EQ(FHandled, 1);
+    EXPECT_EQ(FClock.MonotonicMs(), start);
+}
+
+TEST_F(DelayTest, WaitsOnTheMonotonicClockAcrossTheWrapOfTheTickCount)
+{
+    // 25 days in: the 32-bit tick count turns negative as a signed number here.
+    FClock.Advance(qint64(1) << 31);
+    const qint64 start = FClock.MonotonicMs();
+    FClock.At(start + 50, [this] { PostMessage(FWindow, WM_APP, 0, 0); });
+    Delay(100);
+    EXPECT_EQ(FClock.MonotonicMs() - start, 100);
+    EXPECT_EQ(FHandled, 1);
+}
+
+TEST_F(DelayTest, ReturnsEarlyWhenTheApplicationIsClosing)
+{
+    const qint64 start = FClock.MonotonicMs();
+    FClock.At(start + 200, [] { Application->Terminate(); });
+    Delay(5000);
+    EXPECT_EQ(FClock.MonotonicMs() - start, 200);
+    EXPECT_TRUE(ApplicationClosing());
+    Application->ResetTerminated();
+}
+
+class ThreadedTimerTest : public ::testing::Test {
+protected:
+    ThreadedTimerTest()
+    {
+        FTimer.SetOnTimer([this](TObject*) { FTicks.push_back(FClock.MonotonicMs() - FStart); });
+    }
+
+    SteppingClock FClock;
+    qint64 FStart = FClock.MonotonicMs();
+    TThreadedTimer FTimer{nullptr};
+    std::vector<qint64> FTicks;
+};
+
+TEST_F(ThreadedTimerTest, FirstTickComesOneFullIntervalAfterEnabling)
+{
+    FTimer.SetEnabled(true);
+    Delay(3500);
+    EXPECT_EQ(FTicks, (std::vector<qint64>{1000, 2000, 3000}));
+}
+
+TEST_F(ThreadedTimerTest, DisablingCancelsAPendingTickAndEnablingStartsAFreshInterval)
+{
+    FTimer.SetEnabled(true);
+    Delay(900);
+    FTimer.SetEnabled(false);
+    Delay(500);
+    EXPECT_TRUE(FTicks.empty());
+    FTimer.SetEnabled(true);
+    Delay(1100);
+    EXPECT_EQ(FTicks, (std::vector<qint64>{2400}));
+}
+
+TEST_F(ThreadedTimerTest, ChangingTheIntervalRestartsTheCount)
+{
+    FTimer.SetEnabled(true);
+    Delay(700);
+    FTimer.SetInterval(500);
+    Delay(1100);
+    EXPECT_EQ(FTicks, (std::vector<qint64>{1200, 1700}));
+}
+
+TEST_F(ThreadedTimerTest, TicksNeverOverlapAndALateTickDelaysTheNext)
+{
+    int depth = 0;
+    int deepest = 0;
+    FTimer.SetOnTimer([&](TObject*) {
+        FTicks.push_back(FClock.MonotonicMs() - FStart);
+        deepest = std::max(deepest, ++depth);
+        Delay(1500); // longer than the interval: the tick may not come again meanwhile
+        --depth;
+    });
+    FTimer.SetEnabled(true);
+    Delay(5900);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(FTicks, (std::vector<qint64>{1000, 3500}));
+}
+
+TEST_F(ThreadedTimerTest, IntervalZeroTicksOnlyWhenAllowed)
+{
+    FTimer.SetInterval(0);
+    FTimer.SetEnabled(true);
+    Delay(200);
+    EXPECT_TRUE(FTicks.empty());
+    FTimer.SetAllowZero(true);
+    Delay(200);
+    EXPECT_FALSE(FTicks.empty());
+}
+
+} // namespace
+
+TEST(DelayOnTheRealClockTest, NestedDelaysEnd)
+{
+    Application->ProcessMessages();
+    Application->ResetTerminated();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool inner = false;
+    const HWND window = CreateWindowHandle(
+        [&](HWND, TMessage& m) {
+            if (m.Msg == WM_APP) {
+                Delay(300);
+                inner = true;
+            }
+        },
+        nullptr);
+    PostMessage(window, WM_APP, 0, 0);
+    while (!inner && elapsed.elapsed() < 3000)
+        Delay(5);
+    DestroyWindow(window);
+    EXPECT_TRUE(inner);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+}

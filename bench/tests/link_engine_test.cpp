@@ -1,0 +1,277 @@
+#include "bench/command_queue.h"
+#include "bench/delay.h"
+#include "bench/link_engine.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/tests/link_fakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace bench;
+using namespace bench::testing;
+
+namespace {
+
+class LinkEngineTest : public ::testing::Test {
+protected:
+    LinkEngineTest() { FEngine->SetPort(&FPort); }
+
+    // Lets time pass while the link runs by itself.
+    void Run(int ms) { Delay(ms); }
+    // Bytes arrive on the line.
+    void Receive(const QByteArray& bytes)
+    {
+        FPort.Feed(bytes);
+        FEngine->InputArrived();
+    }
+    // Takes the engine's frames instead of the dispatcher.
+    void RecordFrames()
+    {
+        FEngine->SetOnFrame(
+            [this](int source, const QByteArray& text) { FFrames.emplace_back(source, text); });
+    }
+    int Messages(const QString& text) const { return int(FHost.Calls.count("message: " + text)); }
+
+    SteppingClock FClock;
+    FakePort FPort;
+    RecordingHost FHost;
+    std::unique_ptr<TLinkEngine> FEngine = std::make_unique<TLinkEngine>(FHost);
+    TReplyDispatcher FDispatcher{*FEngine, FHost};
+    std::vector<std::pair<int, QByteArray>> FFrames;
+};
+
+TEST(CommandTextTest, EncodingMapsMinusAndPointAndDropsStars)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
+        {"-0.5=", ";0:5="}, {"*", ""}, {"220=", "220="}, {"1.6*=", "1:6="}, {"\x80", "\x80"}};
+    for (const auto& [text, keys] : cases)
+        EXPECT_EQ(EncodeCommandText(text), keys) << text.toStdString();
+}
+
+TEST_F(LinkEngineTest, EveryByteIsFollowedBy20Milliseconds)
+{
+    const qint64 start = FClock.MonotonicMs();
+    FEngine->QueueCommand({"-1.5*=", "T"});
+    Run(200);
+    ASSERT_EQ(FPort.WrittenText(), ";1:5=");
+    for (size_t i = 0; i < FPort.Writes().size(); ++i)
+        EXPECT_EQ(FPort.Writes()[i].At - start, qint64(20 * i)) << i;
+}
+
+TEST_F(LinkEngineTest, DirectivesWaitTheirTimeAndPassWithoutReply)
+{
+    struct Case {
+        QByteArray Directive;
+        qint64 FirstSentAfter; // from queueing
+        qint64 NextSentAfter;  // from the directive's command
+    };
+    const std::vector<Case> cases = {
+        {"go", 30, 20}, {"pause", 0, 320}, {"pause3000", 0, 1720}, {"pause5000", 0, 5020}};
+    for (const Case& c : cases) {
+        FEngine->ClearQueue();
+        FPort = FakePort();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand({"A", c.Directive});
+        FEngine->QueueCommand({"B", "X"});
+        Run(int(c.FirstSentAfter + c.NextSentAfter) + 100);
+        EXPECT_EQ(FPort.WrittenText(), "AB") << c.Directive.toStdString();
+        EXPECT_EQ(FPort.SentAt("A") - start, c.FirstSentAfter) << c.Directive.toStdString();
+        EXPECT_EQ(FPort.SentAt("B") - FPort.SentAt("A"), c.NextSentAfter)
+            << c.Directive.toStdString();
+        EXPECT_TRUE(FEngine->Busy());
+        FEngine->SetBusy(false);
+    }
+}
+
+TEST_F(LinkEngineTest, ModeItemHoldsTheQueueUntilTheModeReply)
+{
+    FEngine->QueueCommand({"mode", "CP"});
+    FEngine->QueueCommand({"X", "T"});
+    Run(2000);
+    EXPECT_EQ(FPort.WrittenText(), "");
+    EXPECT_TRUE(FEngine->Busy());
+    Receive(WireFrame(8, "CF")); // the display shows "CP"
+    Run(100);
+    EXPECT_EQ(FPort.WrittenText(), "X");
+    EXPECT_EQ(FDispatcher.CurMode(), 1);
+}
+
+TEST_F(LinkEngineTest, EmptyModeItemDropsTheQueue)
+{
+    FEngine->QueueCommand({"mode", ""});
+    FEngine->QueueCommand({"X", "T"});
+    Run(500);
+    EXPECT_EQ(FPort.WrittenText(), "");
+    EXPECT_TRUE(FEngine->Queue().isEmpty());
+    EXPECT_TRUE(FEngine->Current().Command.isEmpty());
+}
+
+TEST_F(LinkEngineTest, FramesDropYBytesAndTakeTheByteAfterAZeroAsSource)
+{
+    RecordFrames();
+    Receive(WireFrame(8, "AYBY") + "YCD" + '\0');
+    const std::vector<std::pair<int, QByteArray>> expected = {{8, "AB"}, {'Y' - '0', "CD"}};
+    EXPECT_EQ(FFrames, expected);
+    EXPECT_EQ('Y' - '0', 41);
+}
+
+TEST_F(LinkEngineTest, FrameWithoutZeroByteRunsIntoTheNextOne)
+{
+    RecordFrames();
+    Receive("8AB");
+    EXPECT_TRUE(FFrames.empty());
+    Receive(WireFrame(8, "CD"));
+    const std::vector<std::pair<int, QByteArray>> expected = {{8, "AB8CD"}};
+    EXPECT_EQ(FFrames, expected);
+}
+
+TEST_F(LinkEngineTest, NoPollStartsWhileAPollWaitsInADelay)
+{
+    RecordFrames();
+    const qint64 start = FClock.MonotonicMs();
+    FEngine->QueueCommand({"A", "pause"});
+    qint64 seenAt = -1;
+    FEngine->SetOnFrame([&](int, const QByteArray&) { seenAt = FClock.MonotonicMs(); });
+    // The frame arrives in the middle of the pause; the notifier fires then.
+    FClock.At(start + 100, [&] { Receive(WireFrame(8, "T")); });
+    Run(1000);
+    EXPECT_EQ(seenAt, start + 320);
+}
+
+TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatchdogMessage)
+{
+    for (const TTrans& item : {TTrans{"=", "T"}, TTrans{"C", "0"}}) {
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+        FPort = FakePort();
+        FHost.Calls.clear();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand(item);
+        Run(7000);
+        // Sent at once, then every 1000 ms after the previous sending ended.
+        for (int n = 0; n < 6; ++n)
+            EXPECT_EQ(FPort.SentAt(item.Command, n) - start, n * 1020) << n;
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+        // The answer ends the repeats.
+        Receive(WireFrame(8, item.Expected == "T" ? "I" : "0"));
+        const int sent = FPort.WrittenText().size();
+        Run(3000);
+        EXPECT_EQ(FPort.WrittenText().size(), sent);
+    }
+}
+
+TEST_F(LinkEngineTest, OrdinaryCommandIsSentOnceAndTheWatchdogSpeaksOnce)
+{
+    FEngine->QueueCommand({"5=", "IP"});
+    Run(4900);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+    Run(200);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+    Run(6000);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+    EXPECT_EQ(FPort.WrittenText(), "5=");
+    EXPECT_TRUE(FEngine->Busy());
+}
+
+TEST_F(LinkEngineTest, AnyFrameSilencesTheWatchdog)
+{
+    FEngine->QueueCommand({"5=", "IP"});
+    Run(3000);
+    Receive(WireFrame(8, "00")); // not the reply
+    Run(3000);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+    EXPECT_EQ(FEngine->Current(), (TTrans{"5=", "IP"}));
+}
+
+TEST_F(LinkEngineTest, ReplyMatchesByContainment)
+{
+    FEngine->QueueCommand({"0.5=I=", "T"});
+    FEngine->QueueCommand({"=", "C"});
+    Run(200);
+    Receive(WireFrame(8, "I@0.5")); // shows "T 0.5": holds "T"
+    Run(200);
+    EXPECT_EQ(FPort.WrittenText(), "0:5=I==");
+    EXPECT_EQ(FEngine->Current(), (TTrans{"=", "C"}));
+    EXPECT_EQ(FDispatcher.CurMode(), 0);
+}
+
+TEST_F(LinkEngineTest, ItemMadeCurrentByADirectiveIsNotPassedOverByAResult)
+{
+    // A result "C1 ..." holds "C"; it completes in the poll that sent the directive, before the
+    // next item went out. That item must still be sent and its own reply awaited.
+    RecordFrames();
+    Receive("8"
+            "<1@0.10");
+    FEngine->SetOnFrame([this](int s, const QByteArray& t) { FDispatcher.HandleFrame(s, t); });
+    FEngine->QueueCommand({"=", "go"});
+    FEngine->QueueCommand({"=", "C"});
+    FPort.Feed(QByteArray(1, '\0'));
+    FEngine->InputArrived();
+    Run(500);
+    EXPECT_EQ(FPort.WrittenText(), "==");
+    EXPECT_EQ(FEngine->Current(), (TTrans{"=", "C"}));
+    EXPECT_TRUE(FEngine->Busy());
+}
+
+TEST_F(LinkEngineTest, ClearingTheLinkDuringAPauseKeepsTheNewQueue)
+{
+    const qint64 start = FClock.MonotonicMs();
+    FEngine->QueueCommand({"A", "pause"});
+    FEngine->QueueCommand({"B", "X"});
+    // The stop action clears the link and a new run queues its first command mid-pause.
+    FClock.At(start + 100, [&] {
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+        FEngine->QueueCommand({"N", "U"});
+    });
+    Run(1000);
+    EXPECT_EQ(FPort.WrittenText(), "AN");
+}
+
+TEST(LinkEngineLifetimeTest, EngineMayGoAwayWhileAPollWaitsInADelay)
+{
+    SteppingClock clock;
+    FakePort port;
+    RecordingHost host;
+    auto engine = std::make_unique<TLinkEngine>(host);
+    engine->SetPort(&port);
+    const qint64 start = clock.MonotonicMs();
+    engine->QueueCommand({"ABC", "X"});
+    clock.At(start + 30, [&] {
+        engine->SetPort(nullptr); // the port closes
+        engine.reset();           // and the window that held the link goes
+    });
+    Delay(500);
+    EXPECT_EQ(port.WrittenText(), "AB");
+}
+
+TEST_F(LinkEngineTest, ClosedPortLosesTheBytesAndTheLinkGoesOn)
+{
+    FEngine->SetPort(nullptr);
+    FEngine->QueueCommand({"A", "go"});
+    FEngine->QueueCommand({"B", "X"});
+    Run(500);
+    EXPECT_EQ(FEngine->Current(), (TTrans{"B", "X"}));
+    EXPECT_TRUE(FEngine->Busy());
+}
+
+TEST_F(LinkEngineTest, MalformedFrameLeavesTheLinkAlive)
+{
+    FEngine->QueueCommand({"mode", "CE"});
+    FEngine->QueueCommand({"=", "go"});
+    Run(100);
+    Receive(WireFrame(8, "<>"));
+    EXPECT_EQ(FDispatcher.CurMode(), 2);
+    FHost.Calls.clear();
+    Receive(WireFrame(8, "<1@bad")); // the parser throws
+    EXPECT_EQ(FHost.Calls, QStringList{"error line: 'C1 bad' is not a valid number"});
+    Receive(WireFrame(8, "<1@0.10"));
+    Run(100);
+    ASSERT_EQ(FHost.Results.size(), 1u);
+    EXPECT_EQ(FHost.Results[0].second, "C1 0.10");
+    EXPECT_EQ(FPort.WrittenText(), "=");
+    // The error line empties 5 s after the next frame.
+    Run(5100);
+    EXPECT_EQ(FHost.Calls.last(), "error line: ");
+}
+
+} // namespace
