@@ -4,6 +4,7 @@
 // index. Concrete descendants supply the data and the list's playing.
 #include "platform/rtl/component.h"
 #include "platform/rtl/string_list.h"
+#include "platform/winapi/types.h"
 
 #include <QByteArray>
 #include <memory>
