@@ -923,11 +923,11 @@ void TabcToolbarButton::DrawCaption(TCanvas* Canvas, TRect Rect)
         shadow.right += 1;
         shadow.bottom += 1;
         Canvas->GetFont()->SetColor(clBtnHighlight);
-        Canvas->RequiredState({csHandleValid, csFontValid});
+        Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
         DrawText(dc, GetCaption(), &shadow, format);
         Canvas->GetFont()->SetColor(clBtnShadow);
     }
-    Canvas->RequiredState({csHandleValid, csFontValid});
+    Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
     DrawText(dc, GetCaption(), &Rect, format);
 }
 
