@@ -527,7 +527,8 @@ void TabcToolbarButton::MouseMove(TShiftState Shift, int X, int Y)
         return;
     const bool inside = X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight() &&
                         !(FDropdownCombo && InArrowSegment(X));
-    if (inside && FRepeatTimer)
+    // Re-enabling a running timer would start its period again.
+    if (inside && FRepeatTimer && !FRepeatTimer->GetEnabled())
         FRepeatTimer->SetEnabled(true);
     const int state = FDown ? tbsDown : inside ? tbsPressed : tbsUp;
     if (state != FState) {

@@ -112,6 +112,10 @@ TEST_F(NotebooksTest, AutoTabSetFollowsItsNotebookAndMayVetoAChange)
     EXPECT_EQ(tabs->GetTabIndex(), 1);
     tabs->SetTabIndex(2);
     EXPECT_EQ(notebook->GetPageIndex(), 2);
+    // Turning pages keeps their order.
+    EXPECT_EQ(notebook->Page(2)->GetCaption(), "Page 2");
+    tabs->Loaded();
+    EXPECT_EQ(tabs->GetTabs()->Strings(1), "Page 1");
     tabs->FOnChange = [](TObject*, int, bool& allow) { allow = false; };
     tabs->SetTabIndex(0);
     EXPECT_EQ(notebook->GetPageIndex(), 2);

@@ -5,8 +5,11 @@
 
 #include "components/color_string_grid.h"
 #include "components/drawing_helpers.h"
+#include "components/notebooks.h"
 #include "components/picture_button.h"
+#include "components/speed_form.h"
 #include "components/split_bar.h"
+#include "components/split_container.h"
 #include "components/toolbar_button.h"
 
 #include "platform/winapi/handles.h"
@@ -232,6 +235,51 @@ TEST_F(RenderTest, ColourGridSplitBarAndEdgePanels)
     bar->SetThickness(6);
     Save(RenderTree(host), "split_bar");
     EXPECT_EQ(a->GetWidth() + bar->GetWidth() + b->GetWidth(), host->ClientWidth());
+}
+
+TEST_F(RenderTest, SpeedFormTabSetAndSplitContainer)
+{
+    auto* dialog = new TSpeedForm(Form.get());
+    dialog->SetParent(Form.get());
+    dialog->SetBounds(0, 0, 220, 120);
+    dialog->SetCaption("О программе");
+    dialog->SetVisibleAtRunTime(true);
+    auto* ok = new TabcPicBtn(Form.get());
+    ok->SetParent(dialog->Content());
+    ok->SetBounds(60, 40, 75, 25);
+    ok->SetCaption("OK");
+    ok->SetStyle(absFramedRaised);
+    QImage sheet(230, 260, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, RenderTree(dialog));
+    dialog->Perform(CM_ENTER, 0, 0);
+    painter.drawImage(0, 130, RenderTree(dialog));
+    painter.end();
+    Save(sheet, "speed_form");
+
+    auto* notebook = new TabcLRNoteBook(Form.get());
+    notebook->SetParent(Form.get());
+    notebook->SetBounds(0, 0, 200, 100);
+    for (const char* name : {"Поля", "Условия", "Сортировка"}) {
+        auto* page = new TPage(Form.get());
+        page->SetCaption(name);
+        page->SetParent(notebook);
+    }
+    auto* tabs = new TabcAutoTabSet(Form.get());
+    tabs->SetParent(Form.get());
+    tabs->SetBounds(0, 100, 300, 21);
+    tabs->SetNoteBook(notebook);
+    tabs->Loaded();
+    tabs->SetTabIndex(1);
+    Save(RenderTree(tabs), "auto_tab_set");
+    EXPECT_EQ(notebook->GetPageIndex(), 1);
+
+    auto* split = new TabcCustomSplit(Form.get());
+    split->SetParent(Form.get());
+    split->SetBounds(0, 0, 120, 80);
+    split->SetBevelWidth(2);
+    Save(RenderTree(split), "split_container");
 }
 
 } // namespace
