@@ -20,6 +20,8 @@ LT_BEGIN_CLASS(TSpeedForm, TCustomControl)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poScreenCenter)
     LT_PROPERTY_DEFAULT(Align, GetHostAlign, SetHostAlign, alNone)
     LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, dsWindow)
+    LT_PROPERTY_DEFAULT(Width, GetDialogWidth, SetDialogWidth, 200)
+    LT_PROPERTY_DEFAULT(Height, GetDialogHeight, SetDialogHeight, 150)
     LT_PROPERTY_DEFAULT(Visible, GetVisibleAtRunTime, SetVisibleAtRunTime, false)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsDialog)
     LT_PROPERTY_DEFAULT(StayOnTop, GetStayOnTop, SetStayOnTop, false)
@@ -172,10 +174,40 @@ void TSpeedForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         PlaceContent();
 }
 
+void TSpeedForm::SetDialogWidth(int Value)
+{
+    if (Value != FStoredWidth)
+        SetBounds(FLeft, FTop, Value, FStoredHeight);
+}
+
+void TSpeedForm::SetDialogHeight(int Value)
+{
+    if (Value != FStoredHeight)
+        SetBounds(FLeft, FTop, FStoredWidth, Value);
+}
+
 void TSpeedForm::SetParent(TWinControl* AParent)
 {
     TCustomControl::SetParent(AParent);
     FConstructed = AParent != nullptr || FConstructed;
+}
+
+void TSpeedForm::Loaded()
+{
+    TCustomControl::Loaded();
+    QList<TControl*> strays;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (Controls(i) != FContent)
+            strays.append(Controls(i));
+    for (TControl* child : strays)
+        child->SetParent(FContent);
+}
+
+void TSpeedForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (int i = 0; i < FContent->ControlCount(); ++i)
+        if (TControl* child = FContent->Controls(i); child->GetOwner() == Root)
+            Proc(child);
 }
 
 void TSpeedForm::SetStyle(TStyle Value)

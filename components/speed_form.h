@@ -31,7 +31,16 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void SetParent(TWinControl* AParent) override;
     void Dispatch(TMessage& Message) override;
+    // Controls read into the dialog itself go into its content.
+    void Loaded() override;
+    // The dialog's controls are those of its content.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
+    // The dialog's design size (published as Width and Height), also while it shows as an icon.
+    int GetDialogWidth() const { return FStoredWidth; }
+    void SetDialogWidth(int Value);
+    int GetDialogHeight() const { return FStoredHeight; }
+    void SetDialogHeight(int Value);
     TStyle GetStyle() const { return FStyle; }
     void SetStyle(TStyle Value);
     bool GetVisibleAtRunTime() const { return FStoredVisible; }

@@ -1,7 +1,10 @@
 #include "components_fixture.h"
 
+#include "components/components_registration.h"
+#include "components/picture_button.h"
 #include "components/speed_form.h"
 #include "platform/forms/buttons.h"
+#include "platform/forms/forms_registration.h"
 #include "platform/winapi/message_script.h"
 
 namespace {
@@ -127,6 +130,54 @@ TEST_F(SpeedFormTest, BordersAndCaptionAreHitLikeAWindowFrame)
     EXPECT_EQ(hit(2, 100), HTLEFT);
     EXPECT_EQ(hit(407, 310), HTBOTTOMRIGHT);
     EXPECT_EQ(hit(200, 100), HTCLIENT);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpeedFormTest, ADialogIsReadFromTheOwnersResource)
+{
+    RegisterFormsClasses();
+    RegisterComponentClasses();
+    const QString text = QStringLiteral("object FMain: TForm\n"
+                                        "  Width = 600\n"
+                                        "  Height = 400\n"
+                                        "  object SFAbout: TSpeedForm\n"
+                                        "    Left = 8\n"
+                                        "    Top = 8\n"
+                                        "    Style = dsIcon\n"
+                                        "    Width = 300\n"
+                                        "    Height = 150\n"
+                                        "    Caption = 'О программе '\n"
+                                        "    object BOk: TabcPicBtn\n"
+                                        "      Left = 110\n"
+                                        "      Top = 80\n"
+                                        "      Width = 75\n"
+                                        "      Height = 25\n"
+                                        "      Caption = 'OK'\n"
+                                        "      ModalResult = 1\n"
+                                        "      Style = absFramedRaised\n"
+                                        "      DisabledShadow = False\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(text, QStringLiteral("main.form"));
+    auto* dialog = ObjectAs<TSpeedForm>(form->FindComponent("SFAbout"));
+    auto* ok = ObjectAs<TabcPicBtn>(form->FindComponent("BOk"));
+    ASSERT_TRUE(dialog && ok);
+    EXPECT_FALSE(dialog->GetVisible());
+    EXPECT_EQ(ok->GetParent(), dialog->Content());
+    EXPECT_EQ(ok->GetStyle(), absFramedRaised);
+    EXPECT_EQ(dialog->Content()->GetWidth(), 292);
+    TMessageScript script;
+    script.Then([&] {
+        EXPECT_EQ(dialog->HostForm()->ClientWidth(), 292);
+        EXPECT_EQ(dialog->HostForm()->ClientHeight(), 123);
+        ok->Click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
 }
 
 } // namespace

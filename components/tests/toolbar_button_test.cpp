@@ -251,4 +251,31 @@ TEST_F(ToolbarButtonTest, GlyphOnlyButtonCentresItsGlyph)
     EXPECT_EQ(b->GetDropdownArrowWidth(), 7);
 }
 
+TEST_F(ToolbarButtonTest, FollowsItsActionAndExecutesIt)
+{
+    auto* action = new TAction(Form.get());
+    int executed = 0;
+    action->FOnExecute = [&](TObject*) { ++executed; };
+    TabcToolbarButton* b = AddButton(10);
+    b->FOnClick = nullptr;
+    b->SetAction(action);
+    action->SetEnabled(false);
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_EQ(b->DrawingState(), tbsDisabled);
+    action->SetEnabled(true);
+    EXPECT_TRUE(b->GetEnabled());
+    Press(b);
+    Release(b);
+    EXPECT_EQ(executed, 1);
+    // A toggle button with a group of its own, released again by its action.
+    b->SetGroupIndex(7);
+    b->SetAllowAllUp(true);
+    action->SetChecked(true);
+    EXPECT_TRUE(b->GetDown());
+    action->SetChecked(false);
+    EXPECT_FALSE(b->GetDown());
+    delete action;
+    EXPECT_EQ(b->GetAction(), nullptr);
+}
+
 } // namespace
