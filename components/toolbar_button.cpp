@@ -149,7 +149,7 @@ TabcToolbarButton::TabcToolbarButton(TComponent* AOwner)
     SetBounds(0, 0, 23, 22);
     FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks};
     SetColor(clBtnFace);
-    FGlyph->FOnChange = [this](TObject*) { RedrawButton(true); };
+    FGlyph->FOnChange = [this](TObject*) { RedrawButton(); };
     ++ButtonCount;
 }
 
@@ -234,7 +234,7 @@ void TabcToolbarButton::SetAlignment(TAlignment Value)
 {
     if (Value != FAlignment) {
         FAlignment = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -242,7 +242,7 @@ void TabcToolbarButton::SetDisplayMode(TabcTBButtonDisplayMode Value)
 {
     if (Value != FDisplayMode) {
         FDisplayMode = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -250,7 +250,7 @@ void TabcToolbarButton::SetDropdownAlways(bool Value)
 {
     if (Value != FDropdownAlways) {
         FDropdownAlways = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -258,7 +258,7 @@ void TabcToolbarButton::SetDropdownArrow(bool Value)
 {
     if (Value != FDropdownArrow) {
         FDropdownArrow = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -271,7 +271,7 @@ void TabcToolbarButton::SetDropdownArrowWidth(int Value)
     FDropdownArrowWidth = Value;
     if (FDropdownCombo && !GetComponentState().Contains(csLoading))
         SetWidth(GetWidth() + difference);
-    RedrawButton(true);
+    RedrawButton();
 }
 
 void TabcToolbarButton::SetDropdownCombo(bool Value)
@@ -281,7 +281,7 @@ void TabcToolbarButton::SetDropdownCombo(bool Value)
     FDropdownCombo = Value;
     if (!GetComponentState().Contains(csLoading))
         SetWidth(std::max(1, GetWidth() + (Value ? 1 : -1) * (FDropdownArrowWidth + 2)));
-    RedrawButton(true);
+    RedrawButton();
 }
 
 void TabcToolbarButton::SetDropdownMenu(TPopupMenu* Value)
@@ -291,14 +291,14 @@ void TabcToolbarButton::SetDropdownMenu(TPopupMenu* Value)
     FDropdownMenu = Value;
     if (Value)
         Value->FreeNotification(this);
-    RedrawButton(true);
+    RedrawButton();
 }
 
 void TabcToolbarButton::SetFlat(bool Value)
 {
     if (Value != FFlat) {
         FFlat = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -306,7 +306,7 @@ void TabcToolbarButton::SetHighlightWhenDown(bool Value)
 {
     if (Value != FHighlightWhenDown) {
         FHighlightWhenDown = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -321,7 +321,7 @@ void TabcToolbarButton::SetLayout(TButtonLayout Value)
 {
     if (Value != FLayout) {
         FLayout = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -329,7 +329,7 @@ void TabcToolbarButton::SetMargin(int Value)
 {
     if (Value != FMargin && Value >= -1) {
         FMargin = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -337,7 +337,7 @@ void TabcToolbarButton::SetNoBorder(bool Value)
 {
     if (Value != FNoBorder) {
         FNoBorder = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -345,7 +345,7 @@ void TabcToolbarButton::SetOpaque(bool Value)
 {
     if (Value != FOpaque) {
         FOpaque = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -353,7 +353,7 @@ void TabcToolbarButton::SetSpacing(int Value)
 {
     if (Value != FSpacing) {
         FSpacing = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -361,7 +361,7 @@ void TabcToolbarButton::SetWordWrap(bool Value)
 {
     if (Value != FWordWrap) {
         FWordWrap = Value;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -411,8 +411,8 @@ void TabcToolbarButton::SetDown(bool Value)
     if (Value == FDown || (FDown && !FAllowAllUp))
         return;
     FDown = Value;
-    SetState(!GetEnabled() ? tbsDisabled : FDown ? tbsDown : tbsUp);
-    RedrawButton(true);
+    FState = !GetEnabled() ? tbsDisabled : FDown ? tbsDown : tbsUp;
+    RedrawButton();
     if (FDown) {
         ReleaseGroup();
         ShareAllowAllUp();
@@ -424,8 +424,8 @@ void TabcToolbarButton::ReleaseGroup()
     for (TabcToolbarButton* mate : GroupMates())
         if (mate->FDown) {
             mate->FDown = false;
-            mate->SetState(tbsUp);
-            mate->RedrawButton(true);
+            mate->FState = tbsUp;
+            mate->RedrawButton();
         }
 }
 
@@ -477,7 +477,7 @@ void TabcToolbarButton::MouseEnter()
     if (FState == tbsUp)
         FState = tbsHot;
     if (FFlat || GetNumGlyphs() == 5)
-        RedrawButton(FDown || GetNumGlyphs() == 5);
+        RedrawButton();
     if (FOnMouseEnter)
         FOnMouseEnter(this);
 }
@@ -495,20 +495,14 @@ void TabcToolbarButton::MouseLeave()
     if (FState == tbsHot || releasedPress)
         FState = (FDown && FGroupIndex != 0) ? tbsDown : tbsUp;
     if (FFlat || GetNumGlyphs() == 5 || releasedPress)
-        RedrawButton(true);
+        RedrawButton();
     if (FOnMouseLeave)
         FOnMouseLeave(this);
 }
 
-void TabcToolbarButton::SetState(int Value)
+void TabcToolbarButton::RedrawButton()
 {
-    FState = Value;
-}
-
-void TabcToolbarButton::RedrawButton(bool Erase)
-{
-    // A transparent button lets its parent redraw the background; an opaque one paints it all.
-    (void)Erase;
+    // A windowless button is redrawn as a part of its parent, background included.
     Invalidate();
 }
 
@@ -533,7 +527,7 @@ void TabcToolbarButton::MouseMove(TShiftState Shift, int X, int Y)
     const int state = FDown ? tbsDown : inside ? tbsPressed : tbsUp;
     if (state != FState) {
         FState = state;
-        RedrawButton(true);
+        RedrawButton();
     }
 }
 
@@ -551,9 +545,9 @@ void TabcToolbarButton::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     FMenuPress = HasDropdown() && !(FDropdownCombo && X < GetWidth() - FDropdownArrowWidth - 2);
     if (!FDown) {
         FState = tbsPressed;
-        RedrawButton(true);
+        RedrawButton();
     } else if (FAllowAllUp) {
-        RedrawButton(true);
+        RedrawButton();
     }
     if (!FMenuPress)
         FTracking = true;
@@ -657,7 +651,7 @@ void TabcToolbarButton::Click()
         SetDown(!FDown);
     if (FState == tbsUp || FState == tbsHot) {
         FState = tbsPressed;
-        RedrawButton(true);
+        RedrawButton();
     }
     MouseLeave();
     if (HasDropdown() && (!FDropdownCombo || FMenuPress)) {
@@ -677,7 +671,7 @@ void TabcToolbarButton::Click()
     if (FState == tbsPressed)
         FState = tbsUp;
     if (!GetComponentState().Contains(csDestroying)) {
-        RedrawButton(true);
+        RedrawButton();
         MouseLeave();
     }
 }
@@ -728,10 +722,8 @@ void TabcToolbarButton::RemoveClicks()
     const TPoint origin = ClientToScreen(TPoint(0, 0));
     const TRect mine = Bounds(origin.x, origin.y, GetWidth(), GetHeight());
     MSG msg;
-    bool quit = false;
     while (PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE | PM_NOYIELD)) {
         if (msg.message == WM_QUIT) {
-            quit = true;
             PostQuitMessage(int(msg.wParam));
             break;
         }
@@ -744,7 +736,6 @@ void TabcToolbarButton::RemoveClicks()
             continue;
         kept.push_back(msg);
     }
-    (void)quit;
     for (const MSG& m : kept)
         PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
 }
@@ -765,7 +756,7 @@ void TabcToolbarButton::EnabledChanged()
     } else if (FState == tbsDisabled) {
         FState = (FDown && FGroupIndex != 0) ? tbsDown : tbsUp;
     }
-    RedrawButton(true);
+    RedrawButton();
 }
 
 void TabcToolbarButton::Dispatch(TMessage& Message)
@@ -796,7 +787,7 @@ void TabcToolbarButton::Dispatch(TMessage& Message)
         CheckeredBitmap.reset();
         FGlyph->ReleaseImages();
         FGlyph->CreateStateImage(FState);
-        RedrawButton(true);
+        RedrawButton();
         return;
     default:
         break;

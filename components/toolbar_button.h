@@ -152,8 +152,7 @@ private:
     void MouseEnter();
     void MouseLeave();
     void BecomeHot();
-    void RedrawButton(bool Erase);
-    void SetState(int Value);
+    void RedrawButton();
     void ReleaseGroup();
     void ShareAllowAllUp();
     QList<TabcToolbarButton*> GroupMates() const;
