@@ -783,6 +783,15 @@ void TabcToolbarButton::Dispatch(TMessage& Message)
         }
         break;
     }
+    case CM_DIALOGCHAR:
+        if (IsAccelerator(QChar(char16_t(Message.WParam))) &&
+            KeyDataToShiftState(Message.LParam).Contains(ssAlt) && FParent && FParent->CanFocus() &&
+            GetEnabled() && GetVisible() && FDisplayMode != admGlyphOnly) {
+            Click();
+            Message.Result = 1;
+            return;
+        }
+        break;
     case CM_SYSCOLORCHANGE:
         CheckeredBitmap.reset();
         FGlyph->ReleaseImages();
@@ -793,6 +802,19 @@ void TabcToolbarButton::Dispatch(TMessage& Message)
         break;
     }
     TGraphicControl::Dispatch(Message);
+}
+
+bool TabcToolbarButton::IsAccelerator(QChar Char) const
+{
+    const QString caption = GetCaption();
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toUpper() == Char.toUpper();
+        ++i; // "&&" is a plain ampersand
+    }
+    return false;
 }
 
 // ---- painting -----------------------------------------------------------------------------------

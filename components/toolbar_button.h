@@ -147,6 +147,8 @@ private:
     static void ButtonHookCallback(int Code, HWND Wnd, WPARAM wParam, LPARAM lParam);
     static void CheckHotButton();
     bool UnderCursor() const;
+    // Whether Char is the caption's accelerator ("&Go" for G).
+    bool IsAccelerator(QChar Char) const;
     bool HasDropdown() const { return FDropdownMenu || FDropdownAlways; }
     bool InArrowSegment(int X) const;
     void MouseEnter();

@@ -119,6 +119,11 @@ TEST_F(ToolbarButtonTest, OnlyOneButtonIsHotAndItLeavesWhenTheCursorGoes)
     Pump();
     EXPECT_EQ(TabcToolbarButton::HotButton(), nullptr);
     EXPECT_FALSE(b->Hot());
+    // The application losing the activation drops the hot state too.
+    Send(a, WM_MOUSEMOVE);
+    ASSERT_EQ(TabcToolbarButton::HotButton(), a);
+    SendMessage(Form->Handle(), WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(TabcToolbarButton::HotButton(), nullptr);
     // A disabled button drops the hot state.
     Send(a, WM_MOUSEMOVE);
     a->SetEnabled(false);
@@ -276,6 +281,29 @@ TEST_F(ToolbarButtonTest, FollowsItsActionAndExecutesIt)
     EXPECT_FALSE(b->GetDown());
     delete action;
     EXPECT_EQ(b->GetAction(), nullptr);
+}
+
+TEST_F(ToolbarButtonTest, AltWithTheCaptionsAcceleratorClicks)
+{
+    TabcToolbarButton* b = AddButton(10);
+    b->SetCaption("&Go && stop");
+    const LPARAM alt = LPARAM(1) << 29; // the context bit: Alt is held
+    struct Case {
+        char16_t Char;
+        LPARAM KeyData;
+        TabcTBButtonDisplayMode Mode;
+        size_t Clicks;
+    };
+    const Case cases[] = {{u'g', alt, admBoth, 1},
+                          {u'G', alt, admTextOnly, 2},
+                          {u'g', 0, admBoth, 2},
+                          {u's', alt, admBoth, 2},
+                          {u'g', alt, admGlyphOnly, 2}};
+    for (const Case& c : cases) {
+        b->SetDisplayMode(c.Mode);
+        b->Perform(CM_DIALOGCHAR, c.Char, c.KeyData);
+        EXPECT_EQ(Clicks.size(), c.Clicks) << char(c.Char) << " " << c.KeyData;
+    }
 }
 
 } // namespace
