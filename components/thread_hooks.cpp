@@ -12,8 +12,10 @@ TThreadHookManager::~TThreadHookManager()
 
 TThreadHookManager& TThreadHookManager::Instance()
 {
-    static TThreadHookManager manager;
-    return manager;
+    // Never destroyed: the thread's hook chains end before static objects do, and the hooks end
+    // with the thread anyway.
+    static auto* manager = new TThreadHookManager;
+    return *manager;
 }
 
 THookKinds TThreadHookManager::HooksForCodes(THookEventCodes Codes)
