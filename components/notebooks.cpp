@@ -8,6 +8,7 @@
 
 LT_BEGIN_CLASS(TabcLRNoteBook, TNotebook)
     LT_PROPERTY_DEFAULT(PageIndex, GetPageIndex, SetPageIndex, 0)
+    LT_PROPERTY(ActivePage, GetActivePage, SetActivePage)
 LT_END_CLASS
 
 TabcLRNoteBook::TabcLRNoteBook(TComponent* AOwner) : TNotebook(AOwner) {}
@@ -27,6 +28,15 @@ void TabcLRNoteBook::SetPageIndex(int Value)
     PageShown(Value);
     if (previous >= 0 && previous < PageCount())
         PageHidden(previous);
+}
+
+void TabcLRNoteBook::SetActivePage(const QString& Value)
+{
+    for (int i = 0; i < PageCount(); ++i)
+        if (Page(i)->GetCaption() == Value) {
+            SetPageIndex(i);
+            return;
+        }
 }
 
 void TabcLRNoteBook::PageShown(int Index)

@@ -13,6 +13,8 @@ public:
 
     // Nothing for the current index or one outside the pages.
     void SetPageIndex(int Value);
+    // Shows the page of that caption (nothing for an unknown one).
+    void SetActivePage(const QString& Value);
 
 protected:
     virtual void PageHidden(int Index);

@@ -188,8 +188,20 @@ void TSpeedForm::SetDialogHeight(int Value)
 
 void TSpeedForm::SetParent(TWinControl* AParent)
 {
+    // The dialog lives on its owner form: put on another control, it moves to the form and keeps
+    // its place on the screen.
+    auto* ownerForm = ObjectAs<TCustomForm>(GetOwner());
+    if (AParent && ownerForm && AParent != ownerForm) {
+        const TPoint local =
+            ownerForm->ScreenToClient(AParent->ClientToScreen(TPoint(FLeft, FTop)));
+        FLeft = local.x;
+        FTop = local.y;
+        AParent = ownerForm;
+    }
     TCustomControl::SetParent(AParent);
-    FConstructed = AParent != nullptr || FConstructed;
+    FConstructed = AParent != nullptr;
+    if (AParent)
+        SetBounds(FLeft, FTop, FStoredWidth, FStoredHeight);
 }
 
 void TSpeedForm::Loaded()

@@ -55,6 +55,11 @@ TEST_F(NotebooksTest, OnlyTheShownPageKeepsItsWindow)
         EXPECT_EQ(notebook->GetPageIndex(), 2) << index;
     }
     EXPECT_FALSE(TRedrawLock::Locked(Form.get()));
+    notebook->SetActivePage("Page 0");
+    EXPECT_EQ(notebook->GetPageIndex(), 0);
+    EXPECT_FALSE(notebook->Page(2)->HandleAllocated());
+    notebook->SetActivePage("no such page");
+    EXPECT_EQ(notebook->GetPageIndex(), 0);
     // Without a form nothing is held back, and the page still turns.
     TabcLRNoteBook loose(nullptr);
     for (int i = 0; i < 2; ++i)

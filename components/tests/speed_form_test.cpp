@@ -116,6 +116,19 @@ TEST_F(SpeedFormTest, RefusedSettings)
     EXPECT_EQ(Dialog->Content()->BoundsRect(), TRect(200, 23, 492, 196));
 }
 
+TEST_F(SpeedFormTest, PutOnAnotherControlItMovesToItsOwnerForm)
+{
+    auto* panel = new TPanel(Owner.get());
+    panel->SetBounds(50, 40, 300, 200);
+    panel->SetParent(Owner.get());
+    Dialog->SetBounds(10, 5, 409, 312);
+    Dialog->SetParent(panel);
+    EXPECT_EQ(Dialog->GetParent(), Owner.get());
+    EXPECT_EQ(Dialog->GetLeft(), 60);
+    EXPECT_EQ(Dialog->GetTop(), 45);
+    EXPECT_EQ(Dialog->GetDialogWidth(), 409);
+}
+
 TEST_F(SpeedFormTest, BordersAndCaptionAreHitLikeAWindowFrame)
 {
     Dialog->SetVisibleAtRunTime(true);
