@@ -115,10 +115,9 @@ void TNotebook::ShowPage()
     QList<TPage*> pages = PageList();
     if (FPageIndex >= pages.size())
         FPageIndex = pages.isEmpty() ? 0 : int(pages.size()) - 1;
-    if (TPage* shown = pages.value(FPageIndex)) {
+    // The pages keep their order: it is the notebook's page order.
+    if (TPage* shown = pages.value(FPageIndex))
         shown->SetVisible(true);
-        shown->BringToFront();
-    }
     for (int i = 0; i < pages.size(); ++i)
         if (i != FPageIndex)
             pages[i]->SetVisible(false);

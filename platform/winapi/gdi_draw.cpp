@@ -37,6 +37,28 @@ QRect ShapeBox(int Left, int Top, int Right, int Bottom)
         .adjusted(0, 0, -1, -1);
 }
 
+// A one-pixel line from From up to, not including, To. Qt's cosmetic flat-cap line leaves out the
+// last pixel in its own drawing direction, which is the start for lines drawn up or to the left;
+// straight and diagonal lines are therefore drawn to the pixel before To with both ends included.
+void DrawThinLine(QPainter& Painter, TPoint From, TPoint To)
+{
+    const int dx = To.x - From.x, dy = To.y - From.y;
+    if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) {
+        Painter.drawLine(From.ToQPoint(), To.ToQPoint());
+        return;
+    }
+    const QPoint last(To.x - (dx > 0) + (dx < 0), To.y - (dy > 0) + (dy < 0));
+    QPen pen = Painter.pen();
+    const QPen flat = pen;
+    pen.setCapStyle(Qt::SquareCap);
+    Painter.setPen(pen);
+    if (last == From.ToQPoint())
+        Painter.drawPoint(last);
+    else
+        Painter.drawLine(From.ToQPoint(), last);
+    Painter.setPen(flat);
+}
+
 } // namespace
 
 BOOL LineTo(HDC Handle, int X, int Y)
@@ -49,7 +71,11 @@ BOOL LineTo(HDC Handle, int X, int Y)
     QPainter* p = ShapePainter(Handle, false);
     if (!p)
         return FALSE;
-    if (from != TPoint(X, Y))
+    if (from == TPoint(X, Y))
+        return TRUE;
+    if (p->pen().isCosmetic())
+        DrawThinLine(*p, from, TPoint(X, Y));
+    else
         p->drawLine(from.ToQPoint(), QPoint(X, Y));
     return TRUE;
 }

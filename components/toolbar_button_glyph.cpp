@@ -1,0 +1,289 @@
+#include "components/toolbar_button_glyph.h"
+
+#include "components/drawing_helpers.h"
+#include "platform/winapi/gdi.h"
+
+LT_DEFINE_CLASS(TabcTBButtonGlyph, TObject)
+
+TSharedGlyphCache& ToolbarGlyphCache()
+{
+    static TSharedGlyphCache cache;
+    return cache;
+}
+
+namespace {
+
+// The glyph image of one mask pixel: white (transparent) or black.
+bool IsWhite(const QImage& Mask, int X, int Y)
+{
+    return (Mask.pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF;
+}
+
+// Sets every pixel of Target to white where Keep says so, else black.
+template <class F> void SetMask(TBitmap* Target, F Keep)
+{
+    QImage& image = Target->Image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, Keep(x, y) ? 0xFFFFFFFF : 0xFF000000);
+    Target->GetCanvas()->Changed();
+}
+
+std::unique_ptr<TBitmap> FilledBitmap(TSize Size, TColor Color)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(Size.cx, Size.cy);
+    bitmap->GetCanvas()->GetBrush()->SetColor(Color);
+    bitmap->GetCanvas()->FillRect(TRect(0, 0, Size.cx, Size.cy));
+    return bitmap;
+}
+
+} // namespace
+
+TabcTBButtonGlyph::TabcTBButtonGlyph()
+    : FGlyph(std::make_unique<TBitmap>()), FGlyphMask(std::make_unique<TBitmap>())
+{
+    for (auto& row : FSlots)
+        row.fill(-1);
+    FGlyph->FOnChange = [this](TObject*) { GlyphSourceChanged(true); };
+    FGlyphMask->FOnChange = [this](TObject*) { GlyphSourceChanged(false); };
+    ToolbarGlyphCache().AddUser();
+}
+
+TabcTBButtonGlyph::~TabcTBButtonGlyph()
+{
+    ReleaseImages();
+    FChangeLink.reset();
+    ToolbarGlyphCache().RemoveUser();
+}
+
+bool TabcTBButtonGlyph::UsesImages() const
+{
+    return FImages != nullptr;
+}
+
+bool TabcTBButtonGlyph::HasSource() const
+{
+    if (UsesImages())
+        return FImageIndex >= 0 && FImageIndex < FImages->GetCount();
+    return !FGlyph->Empty();
+}
+
+TSize TabcTBButtonGlyph::GlyphSize() const
+{
+    if (UsesImages())
+        return TSize(FImages->GetWidth(), FImages->GetHeight());
+    if (FGlyph->Empty())
+        return TSize();
+    return TSize(FGlyph->GetWidth() / FNumGlyphs, FGlyph->GetHeight());
+}
+
+void TabcTBButtonGlyph::SetImages(TCustomImageList* Value)
+{
+    if (Value == FImages)
+        return;
+    FChangeLink.reset();
+    FImages = Value;
+    if (FImages) {
+        FChangeLink = std::make_unique<TChangeLink>();
+        FChangeLink->FOnChange = [this](TObject*) { GlyphSourceChanged(false); };
+        FImages->RegisterChanges(FChangeLink.get());
+    }
+    DetectPartCount();
+    GlyphSourceChanged(false);
+}
+
+void TabcTBButtonGlyph::SetImageIndex(int Value)
+{
+    if (Value == FImageIndex)
+        return;
+    FImageIndex = Value;
+    GlyphSourceChanged(false);
+}
+
+void TabcTBButtonGlyph::SetNumGlyphs(int Value)
+{
+    Value = std::clamp(Value, 1, 5);
+    if (Value == FNumGlyphs)
+        return;
+    FNumGlyphs = Value;
+    GlyphSourceChanged(false);
+}
+
+void TabcTBButtonGlyph::SetOldDisabledStyle(bool Value)
+{
+    if (Value == FOldDisabledStyle)
+        return;
+    FOldDisabledStyle = Value;
+    GlyphSourceChanged(false);
+}
+
+void TabcTBButtonGlyph::DetectPartCount()
+{
+    if (UsesImages()) {
+        FNumGlyphs = 1;
+        return;
+    }
+    const int w = FGlyph->GetWidth(), h = FGlyph->GetHeight();
+    if (w > 0 && h > 0 && w % h == 0 && w / h <= 5)
+        FNumGlyphs = w / h;
+}
+
+void TabcTBButtonGlyph::GlyphSourceChanged(bool GlyphChanged)
+{
+    if (GlyphChanged && !FGlyph->Empty()) {
+        FTransparentColor = FGlyph->GetCanvas()->GetPixels(0, FGlyph->GetHeight() - 1);
+        DetectPartCount();
+    }
+    ReleaseImages();
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TabcTBButtonGlyph::ReleaseImages()
+{
+    for (int row = 0; row < 2; ++row) {
+        for (int& slot : FSlots[size_t(row)]) {
+            if (slot >= 0 && FLists[size_t(row)])
+                FLists[size_t(row)]->FreeSlot(slot);
+            slot = -1;
+        }
+        if (FLists[size_t(row)])
+            ToolbarGlyphCache().Get().Release(FLists[size_t(row)]);
+        FLists[size_t(row)] = nullptr;
+    }
+}
+
+TabcGlyphList* TabcTBButtonGlyph::List(int Row, TSize Size)
+{
+    if (!FLists[size_t(Row)])
+        FLists[size_t(Row)] = ToolbarGlyphCache().Get().ListForSize(Size.cx, Size.cy);
+    return FLists[size_t(Row)];
+}
+
+void TabcTBButtonGlyph::RenderPart(int Part, TBitmap* Image, TBitmap* Mask)
+{
+    const TSize size = GlyphSize();
+    Image->SetSize(size.cx, size.cy);
+    Mask->SetMonochrome(true);
+    Mask->SetSize(size.cx, size.cy);
+    if (UsesImages()) {
+        // The list's own transparency: pixels that differ when drawn on black and on white.
+        auto onBlack = FilledBitmap(size, clBlack);
+        auto onWhite = FilledBitmap(size, clWhite);
+        FImages->Draw(onBlack->GetCanvas(), 0, 0, FImageIndex);
+        FImages->Draw(onWhite->GetCanvas(), 0, 0, FImageIndex);
+        Image->Assign(onBlack.get());
+        const QImage& black = onBlack->Image();
+        const QImage& white = onWhite->Image();
+        SetMask(Mask, [&](int x, int y) { return black.pixel(x, y) != white.pixel(x, y); });
+        return;
+    }
+    BitBlt(Image->GetCanvas()->GetHandle(), 0, 0, size.cx, size.cy,
+           FGlyph->GetCanvas()->GetHandle(), Part * size.cx, 0, SRCCOPY);
+    Image->GetCanvas()->Changed();
+    if (!FGlyphMask->Empty()) {
+        TBitmap part;
+        part.Assign(FGlyphMask.get());
+        const QImage& source = part.Image();
+        SetMask(Mask, [&](int x, int y) {
+            return Part * size.cx + x < source.width() && y < source.height() &&
+                   IsWhite(source, Part * size.cx + x, y);
+        });
+    } else {
+        MakeMonoMask32(Mask, Image, TRect(0, 0, size.cx, size.cy), {TColor(-1)}, size);
+    }
+}
+
+std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildNormal(int Part, std::unique_ptr<TBitmap>& Mask)
+{
+    auto image = std::make_unique<TBitmap>();
+    RenderPart(Part, image.get(), Mask.get());
+    return image;
+}
+
+std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildDisabledFromPart(int Part,
+                                                                  std::unique_ptr<TBitmap>& Mask)
+{
+    auto image = std::make_unique<TBitmap>();
+    RenderPart(Part, image.get(), Mask.get());
+    const TSize size = GlyphSize();
+    const TRect all(0, 0, size.cx, size.cy);
+    TBitmap whites, greys;
+    MakeMonoMask32(&whites, image.get(), all, {clWhite}, size);
+    MakeMonoMask32(&greys, image.get(), all, {clGray}, size);
+    PaintThroughMask(&whites, image.get(), TPoint(), clBtnHighlight, size);
+    PaintThroughMask(&greys, image.get(), TPoint(), clBtnShadow, size);
+    // One pixel larger, the new row and column transparent.
+    image->SetSize(size.cx + 1, size.cy + 1);
+    TBitmap old;
+    old.Assign(Mask.get());
+    Mask->SetSize(size.cx + 1, size.cy + 1);
+    const QImage& oldMask = old.Image();
+    SetMask(Mask.get(),
+            [&](int x, int y) { return x >= size.cx || y >= size.cy || IsWhite(oldMask, x, y); });
+    return image;
+}
+
+std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildEmbossed()
+{
+    TBitmap part, transparent;
+    RenderPart(0, &part, &transparent);
+    const TSize size = GlyphSize();
+    const TRect all(0, 0, size.cx, size.cy);
+    TBitmap glyph;
+    if (FOldDisabledStyle) {
+        // Only the black pixels form the glyph.
+        MakeMonoMask32(&glyph, &part, all, {clBlack}, size);
+        const QImage& t = transparent.Image();
+        const QImage black = glyph.Image();
+        SetMask(&glyph, [&](int x, int y) { return IsWhite(black, x, y) && !IsWhite(t, x, y); });
+    } else {
+        // Everything but white, silver and transparent pixels forms the glyph.
+        TBitmap background;
+        MakeMonoMask32(&background, &part, all, {clWhite, clSilver}, size);
+        const QImage& t = transparent.Image();
+        const QImage& b = background.Image();
+        glyph.SetMonochrome(true);
+        glyph.SetSize(size.cx, size.cy);
+        SetMask(&glyph, [&](int x, int y) { return !IsWhite(b, x, y) && !IsWhite(t, x, y); });
+    }
+    auto result = FilledBitmap(TSize(size.cx + 1, size.cy + 1), clBtnFace);
+    PaintThroughMask(&glyph, result.get(), TPoint(1, 1), clBtnHighlight, size);
+    PaintThroughMask(&glyph, result.get(), TPoint(0, 0), clBtnShadow, size);
+    return result;
+}
+
+std::pair<TabcGlyphList*, int> TabcTBButtonGlyph::CreateStateImage(int State)
+{
+    if (State != tbsDisabled && State >= FNumGlyphs)
+        State = tbsUp;
+    const int row = State == tbsDisabled ? 0 : 1;
+    if (FSlots[size_t(row)][size_t(State)] >= 0)
+        return {FLists[size_t(row)], FSlots[size_t(row)][size_t(State)]};
+    if (!HasSource())
+        return {nullptr, -1};
+    const TSize size = GlyphSize();
+    auto mask = std::make_unique<TBitmap>();
+    int index;
+    if (State != tbsDisabled) {
+        auto image = BuildNormal(State, mask);
+        index = List(row, size)->AddImage(image.get(), mask.get());
+    } else if (FNumGlyphs > 1) {
+        auto image = BuildDisabledFromPart(tbsDisabled, mask);
+        index = List(row, TSize(size.cx + 1, size.cy + 1))->AddImage(image.get(), mask.get());
+    } else {
+        auto image = BuildEmbossed();
+        index = List(row, TSize(size.cx + 1, size.cy + 1))
+                    ->AddMaskedImage(image.get(), TColor(ColorToRGB(clBtnFace)));
+    }
+    FSlots[size_t(row)][size_t(State)] = index;
+    return {FLists[size_t(row)], index};
+}
+
+void TabcTBButtonGlyph::Draw(TCanvas* Canvas, int X, int Y, int State)
+{
+    auto [list, index] = CreateStateImage(State);
+    if (list)
+        list->Draw(Canvas, X, Y, index);
+}
