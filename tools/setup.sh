@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   clang-format
   poppler-utils
-  xvfb imagemagick
+  xvfb x11-utils imagemagick
   locales
 )
 locale=ru_RU.UTF-8

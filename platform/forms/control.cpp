@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/form.h"
+#include "platform/forms/graphics.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
@@ -21,6 +22,7 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)
     LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true)
     LT_PROPERTY(Color, GetColor, SetColor)
+    LT_TYPE(ColorTypeInfo())
     LT_PROPERTY_DEFAULT(ParentColor, GetParentColor, SetParentColor, true)
     LT_PROPERTY_READONLY(Font, GetFont)
     LT_PROPERTY_DEFAULT(ParentFont, GetParentFont, SetParentFont, true)

@@ -183,6 +183,7 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
                                         "  Height = 200\n"
                                         "  Caption = 'Тест'\n"
                                         "  KeyPreview = True\n"
+                                        "  Color = clBtnFace\n"
                                         "  object Panel: TWinControl\n"
                                         "    Left = 5\n"
                                         "    Top = 6\n"
@@ -204,6 +205,7 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
     EXPECT_EQ(form->GetName(), "FTest");
     EXPECT_EQ(form->GetCaption(), QStringLiteral("Тест"));
     EXPECT_TRUE(form->GetKeyPreview());
+    EXPECT_EQ(form->GetColor(), clBtnFace); // colours by name
     auto* panel = ObjectAs<TWinControl>(form->FindComponent("Panel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetParent(), form.get());
