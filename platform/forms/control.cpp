@@ -2,6 +2,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/graphics.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
@@ -31,6 +32,7 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_DEFAULT(ShowHint, GetShowHint, SetShowHint, false)
     LT_PROPERTY_DEFAULT(ParentShowHint, GetParentShowHint, SetParentShowHint, true)
     LT_PROPERTY_DEFAULT(Cursor, GetCursor, SetCursor, crDefault)
+    LT_PROPERTY(PopupMenu, GetPopupMenu, SetPopupMenu)
     LT_EVENT(OnClick)
     LT_EVENT(OnDblClick)
     LT_EVENT(OnMouseDown)
@@ -420,6 +422,8 @@ void TControl::Dispatch(TMessage& Message)
     case CM_HITTEST:
         Message.Result = HTCLIENT;
         return;
+    case WM_CONTEXTMENU:
+        return ContextMenu(Message);
     case CM_MOUSEWHEEL: {
         TShiftState shift = KeysToShiftState(LOWORD(Message.WParam));
         TPoint pos = LParamToPoint(Message.LParam);
@@ -457,6 +461,43 @@ void TControl::Dispatch(TMessage& Message)
 void TControl::DefaultHandler(TMessage& Message)
 {
     Message.Result = 0;
+    // A windowless control asks for its context menu itself, as a window's default handling does.
+    if (Message.Msg == WM_RBUTTONUP)
+        Perform(WM_CONTEXTMENU, 0, PointToLParam(ClientToScreen(MessagePoint(Message))));
+}
+
+void TControl::ContextMenu(TMessage& Message)
+{
+    if (FPopupMenu && FPopupMenu->GetAutoPopup()) {
+        TPoint at = LParamToPoint(Message.LParam);
+        if (at == TPoint(-1, -1)) // from the keyboard: at the control's centre
+            at = ClientToScreen(TPoint(FWidth / 2, FHeight / 2));
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(at.x, at.y);
+        Message.Result = 1;
+        return;
+    }
+    if (ObjectAs<TWinControl>(this))
+        return DefaultHandler(Message);
+    Message.Result = FParent ? FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam) : 0;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 TPoint TControl::MessagePoint(const TMessage& Message) const

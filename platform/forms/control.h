@@ -186,7 +186,7 @@ public:
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+    void SetPopupMenu(TPopupMenu* Value);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
@@ -227,7 +227,12 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 protected:
+    // WM_CONTEXTMENU: the control's PopupMenu at the point (with AutoPopup), else the parent's.
+    void ContextMenu(TMessage& Message);
+
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);

@@ -1,10 +1,16 @@
 #include "forms_fixture.h"
 
+#include "platform/forms/forms_registration.h"
 #include "platform/forms/graphic_control.h"
+#include "platform/forms/menus.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -132,6 +138,83 @@ TEST_F(WindowedControlTest, ClicksReachWindowlessChildrenAndCaptureFollowsThePre
     PostMessage(wnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 80));
     Pump();
     EXPECT_EQ(clicks, std::vector<QString>{"label"});
+}
+
+// A right click asks for the context menu: the control's own popup menu, else its parent's.
+TEST_F(WindowedControlTest, ARightClickOpensThePopupMenuOfTheControlOrOfAParent)
+{
+    RegisterFormsClasses();
+    RegisterClasses({TPopupMenu::StaticClass()});
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(QStringLiteral("object FMenus: TForm\n"
+                                          "  Width = 400\n"
+                                          "  Height = 300\n"
+                                          "  object Panel: TWinControl\n"
+                                          "    Left = 10\n"
+                                          "    Top = 10\n"
+                                          "    Width = 200\n"
+                                          "    Height = 100\n"
+                                          "    PopupMenu = PanelMenu\n"
+                                          "    object Inner: TWinControl\n"
+                                          "      Left = 100\n"
+                                          "      Width = 50\n"
+                                          "      Height = 50\n"
+                                          "    end\n"
+                                          "    object Lamp: TGraphicControl\n"
+                                          "      Top = 60\n"
+                                          "      Width = 20\n"
+                                          "      Height = 20\n"
+                                          "      PopupMenu = LampMenu\n"
+                                          "    end\n"
+                                          "  end\n"
+                                          "  object PanelMenu: TPopupMenu\n"
+                                          "  end\n"
+                                          "  object LampMenu: TPopupMenu\n"
+                                          "  end\n"
+                                          "end\n"),
+                           QStringLiteral("menus.form"));
+    auto* panel = ObjectAs<TWinControl>(form->FindComponent("Panel"));
+    auto* inner = ObjectAs<TWinControl>(form->FindComponent("Inner"));
+    auto* lamp = ObjectAs<TControl>(form->FindComponent("Lamp"));
+    auto* panelMenu = ObjectAs<TPopupMenu>(form->FindComponent("PanelMenu"));
+    auto* lampMenu = ObjectAs<TPopupMenu>(form->FindComponent("LampMenu"));
+    ASSERT_TRUE(panel && inner && lamp && panelMenu && lampMenu);
+    EXPECT_EQ(panel->GetPopupMenu(), panelMenu); // declared after the control that uses it
+    form->Show();
+    Pump();
+
+    using Shown = std::vector<std::pair<QString, QString>>; // menu, component it opened for
+    Shown popups;
+    for (TPopupMenu* menu : {panelMenu, lampMenu}) {
+        menu->Items()->Add(new TMenuItem(menu));
+        menu->FOnPopup = [&popups, menu](TObject*) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* shown = QApplication::activePopupWidget())
+                    shown->close();
+            });
+            popups.emplace_back(menu->GetName(), menu->GetPopupComponent()->GetName());
+        };
+    }
+    auto rightClick = [&](HWND wnd, int x, int y) {
+        PostMessage(wnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        PostMessage(wnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    };
+    auto shown = [&] { return std::exchange(popups, {}); };
+    rightClick(panel->Handle(), 20, 20);
+    EXPECT_EQ(shown(), (Shown{{"PanelMenu", "Panel"}}));
+    rightClick(inner->Handle(), 5, 5); // no menu of its own: the parent's
+    EXPECT_EQ(shown(), (Shown{{"PanelMenu", "Panel"}}));
+    rightClick(panel->Handle(), 5, 65); // the windowless control's own menu
+    EXPECT_EQ(shown(), (Shown{{"LampMenu", "Lamp"}}));
+    panelMenu->SetAutoPopup(false);
+    rightClick(inner->Handle(), 5, 5);
+    EXPECT_EQ(shown(), Shown{});
+
+    lampMenu->Free(); // the control forgets a menu that is gone
+    EXPECT_EQ(lamp->GetPopupMenu(), nullptr);
+    rightClick(panel->Handle(), 5, 65);
+    EXPECT_EQ(shown(), Shown{});
 }
 
 TEST_F(WindowedControlTest, RealMousePressesAreHitTestedToTheWindowUnderTheCursor)
