@@ -99,6 +99,50 @@ TEST_F(WindowedControlTest, TabMovesTheFocusInTabOrderUnlessTheControlWantsTab)
     (void)second;
 }
 
+// A control may claim a navigation key by CM_WANTSPECIALKEY; a character that the focused control
+// does not want goes round the form as CM_DIALOGCHAR (an accelerator of a label or a button).
+TEST_F(WindowedControlTest, SpecialKeysAndDialogCharacters)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* first = AddControl(form.get(), "First", 10);
+    TRecordingControl* second = AddControl(form.get(), "Second", 40);
+    auto answer = [](TRecordingControl* Control, UINT Msg, WPARAM Key) {
+        auto previous = Control->WindowProc;
+        Control->WindowProc = [previous, Msg, Key](TMessage& Message) {
+            if (Message.Msg == Msg && Message.WParam == Key)
+                Message.Result = 1;
+            else
+                previous(Message);
+        };
+    };
+    answer(first, CM_WANTSPECIALKEY, VK_TAB);
+    answer(second, CM_DIALOGCHAR, 'k');
+    first->Watched = second->Watched = {WM_KEYDOWN, WM_CHAR};
+    form->Show();
+    first->SetFocus();
+    Pump();
+
+    TypeKey(first->Host(), Qt::Key_Tab, "\t");
+    Pump();
+    EXPECT_EQ(form->GetActiveControl(), first);
+    EXPECT_EQ(first->Log,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_TAB}, {WM_CHAR, '\t'}}));
+    first->Log.clear();
+    TypeKey(first->Host(), Qt::Key_K, "k");
+    TypeKey(first->Host(), Qt::Key_J, "j");
+    Pump();
+    // 'k' is taken by the other control's accelerator; 'j' nobody claims.
+    EXPECT_EQ(first->Log, (std::vector<std::pair<UINT, WPARAM>>{
+                              {WM_KEYDOWN, 'K'}, {WM_KEYDOWN, 'J'}, {WM_CHAR, 'j'}}));
+    first->Log.clear();
+    first->DialogCode = DLGC_WANTCHARS; // an edit keeps every character
+    TypeKey(first->Host(), Qt::Key_K, "k");
+    Pump();
+    EXPECT_EQ(first->Log,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'K'}, {WM_CHAR, 'k'}}));
+    EXPECT_TRUE(second->Log.empty());
+}
+
 TEST_F(WindowedControlTest, ClicksReachWindowlessChildrenAndCaptureFollowsThePress)
 {
     FormPtr form = MakeForm();
