@@ -13,6 +13,57 @@
 #include <algorithm>
 #include <cstdlib>
 
+LT_BEGIN_CLASS(TSizeConstraints, TPersistent)
+    LT_PROPERTY_DEFAULT(MaxHeight, GetMaxHeight, SetMaxHeight, 0)
+    LT_PROPERTY_DEFAULT(MaxWidth, GetMaxWidth, SetMaxWidth, 0)
+    LT_PROPERTY_DEFAULT(MinHeight, GetMinHeight, SetMinHeight, 0)
+    LT_PROPERTY_DEFAULT(MinWidth, GetMinWidth, SetMinWidth, 0)
+LT_END_CLASS
+
+void TSizeConstraints::SetLimits(int& Min, int& Max, int Value, bool SettingMin)
+{
+    Value = std::max(Value, 0);
+    if (SettingMin) {
+        if (Value == Min)
+            return;
+        Min = Value;
+        if (Max > 0 && Max < Min)
+            Max = Min;
+    } else {
+        if (Value == Max)
+            return;
+        Max = Value;
+        if (Max > 0 && Min > Max)
+            Min = Max;
+    }
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TSizeConstraints::Assign(TPersistent* Source)
+{
+    auto* other = ObjectAs<TSizeConstraints>(Source);
+    if (!other)
+        return TPersistent::Assign(Source);
+    FMinHeight = other->FMinHeight;
+    FMaxHeight = other->FMaxHeight;
+    FMinWidth = other->FMinWidth;
+    FMaxWidth = other->FMaxWidth;
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TSizeConstraints::Apply(int& Width, int& Height) const
+{
+    auto limit = [](int& Value, int Min, int Max) {
+        if (Max > 0)
+            Value = std::min(Value, Max);
+        Value = std::max(Value, Min);
+    };
+    limit(Width, FMinWidth, FMaxWidth);
+    limit(Height, FMinHeight, FMaxHeight);
+}
+
 LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_DEFAULT(Left, GetLeft, SetLeft, 0)
     LT_PROPERTY_DEFAULT(Top, GetTop, SetTop, 0)
@@ -26,6 +77,7 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_TYPE(ColorTypeInfo())
     LT_PROPERTY_DEFAULT(ParentColor, GetParentColor, SetParentColor, true)
     LT_PROPERTY_READONLY(Font, GetFont)
+    LT_PROPERTY_READONLY(Constraints, GetConstraints)
     LT_PROPERTY_DEFAULT(ParentFont, GetParentFont, SetParentFont, true)
     LT_PROPERTY(Caption, GetCaption, SetCaption)
     LT_PROPERTY(Hint, GetHint, SetHint)
@@ -151,9 +203,11 @@ TShiftState KeyDataToShiftState(LPARAM KeyData)
 }
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>())
+    : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>())
 {
     WindowProc = [this](TMessage& m) { WndProc(m); };
+    FConstraints->FOnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
     FFont->FOnChange = [this](TObject*) {
         if (!FFollowingParentFont)
             FParentFont = false;
@@ -193,6 +247,7 @@ void TControl::SetParentComponent(TComponent* Value)
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    FConstraints->Apply(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     Invalidate();

@@ -316,6 +316,35 @@ TEST_F(WindowedControlTest, AnchorsAndAlignFollowTheParentsSize)
     EXPECT_EQ(corner->BoundsRect(), TRect(400, 300, 450, 320));
 }
 
+TEST_F(WindowedControlTest, ConstraintsLimitTheSizeHoweverItIsSet)
+{
+    RegisterFormsClasses();
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(QStringLiteral("object FLimits: TForm\n"
+                                          "  Width = 300\n"
+                                          "  Height = 200\n"
+                                          "  object Box: TWinControl\n"
+                                          "    Width = 10\n"
+                                          "    Height = 100\n"
+                                          "    Constraints.MinWidth = 50\n"
+                                          "    Constraints.MaxHeight = 30\n"
+                                          "  end\n"
+                                          "end\n"),
+                           QStringLiteral("limits.form"));
+    auto* box = ObjectAs<TWinControl>(form->FindComponent("Box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BoundsRect(), TRect(0, 0, 50, 30));
+    box->SetAlign(alClient);
+    EXPECT_EQ(box->BoundsRect(), TRect(0, 0, form->ClientWidth(), 30));
+    box->SetAlign(alNone);
+    box->GetConstraints()->SetMaxWidth(40); // below the minimum: the minimum follows
+    EXPECT_EQ(box->GetConstraints()->GetMinWidth(), 40);
+    EXPECT_EQ(box->GetWidth(), 40);
+    box->GetConstraints()->SetMaxHeight(0); // no limit any more
+    box->SetHeight(120);
+    EXPECT_EQ(box->GetHeight(), 120);
+}
+
 TEST_F(WindowedControlTest, RecreatingTheWindowKeepsChildrenAndFocus)
 {
     FormPtr form = MakeForm();
