@@ -112,6 +112,53 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     Application->CancelHint();
 }
 
+// The control under the cursor hears CM_HINTSHOW before its hint shows: it may change the text
+// and the time it stays, or refuse the hint.
+TEST_F(ApplicationTest, AControlMayChangeOrRefuseItsHint)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = AddControl(form.get(), "Button", 10);
+    button->SetHint(QStringLiteral("Start"));
+    button->SetShowHint(true);
+    bool refuse = false;
+    auto previous = button->WindowProc;
+    button->WindowProc = [&](TMessage& Message) {
+        if (Message.Msg != CM_HINTSHOW)
+            return previous(Message);
+        auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+        EXPECT_EQ(info->HintControl, button);
+        info->HintStr = QStringLiteral("Start at 13:05");
+        info->HideTimeout = 100;
+        Message.Result = refuse ? 1 : 0;
+    };
+    form->Show();
+    Pump();
+    auto hover = [&] {
+        MSG move;
+        move.hwnd = button->Handle();
+        move.message = WM_MOUSEMOVE;
+        move.lParam = MAKELPARAM(5, 5);
+        move.pt = button->ClientToScreen(TPoint(5, 5));
+        PostInputMessage(move);
+        Pump();
+        Clock.Advance(Application->HintPause);
+        Pump();
+    };
+    hover();
+    ASSERT_TRUE(Application->HintWindow());
+    EXPECT_TRUE(Application->HintWindow()->IsShowing());
+    EXPECT_EQ(Application->HintWindow()->GetCaption(), "Start at 13:05");
+    Clock.Advance(100);
+    Pump();
+    EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+
+    refuse = true;
+    hover();
+    EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+}
+
 TEST_F(ApplicationTest, MouseEnterAndLeaveFollowTheCursor)
 {
     FormPtr form = MakeForm();
