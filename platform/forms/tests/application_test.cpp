@@ -80,6 +80,17 @@ TEST_F(ApplicationTest, MainWindowHooksSeeMessagesFirst)
     EXPECT_NE(std::find(hooked.begin(), hooked.end(), WM_CLOSE), hooked.end());
 }
 
+// The cursor moves over a control, as the window system reports it.
+void PostMouseMove(TWinControl* Control, int X, int Y)
+{
+    MSG move;
+    move.hwnd = Control->Handle();
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(X, Y);
+    move.pt = Control->ClientToScreen(TPoint(X, Y));
+    PostInputMessage(move);
+}
+
 TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
 {
     FormPtr form = MakeForm();
@@ -89,12 +100,7 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     form->Show();
     Pump();
 
-    MSG move;
-    move.hwnd = button->Handle();
-    move.message = WM_MOUSEMOVE;
-    move.lParam = MAKELPARAM(5, 5);
-    move.pt = button->ClientToScreen(TPoint(5, 5));
-    PostInputMessage(move);
+    PostMouseMove(button, 5, 5);
     Pump();
     EXPECT_EQ(Application->GetHint(), "Starts the test");
     EXPECT_EQ(Application->HintControl(), button);
@@ -134,12 +140,7 @@ TEST_F(ApplicationTest, AControlMayChangeOrRefuseItsHint)
     form->Show();
     Pump();
     auto hover = [&] {
-        MSG move;
-        move.hwnd = button->Handle();
-        move.message = WM_MOUSEMOVE;
-        move.lParam = MAKELPARAM(5, 5);
-        move.pt = button->ClientToScreen(TPoint(5, 5));
-        PostInputMessage(move);
+        PostMouseMove(button, 5, 5);
         Pump();
         Clock.Advance(Application->HintPause);
         Pump();
