@@ -2,6 +2,7 @@
 
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/graphic_control.h"
+#include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
@@ -259,6 +260,40 @@ TEST_F(WindowedControlTest, ARightClickOpensThePopupMenuOfTheControlOrOfAParent)
     EXPECT_EQ(lamp->GetPopupMenu(), nullptr);
     rightClick(panel->Handle(), 5, 65);
     EXPECT_EQ(shown(), Shown{});
+}
+
+// A control shown by a real Qt widget takes the right button's release itself; its popup menu
+// still opens.
+TEST_F(WindowedControlTest, AControlOnAQtWidgetOpensItsPopupMenuToo)
+{
+    FormPtr form = MakeForm();
+    auto* list = new TListBox(form.get());
+    list->SetBounds(10, 10, 120, 80);
+    list->SetParent(form.get());
+    auto* menu = new TPopupMenu(form.get());
+    menu->Items()->Add(new TMenuItem(menu));
+    list->SetPopupMenu(menu);
+    int popups = 0;
+    menu->FOnPopup = [&](TObject*) {
+        ++popups;
+        QTimer::singleShot(0, [] {
+            if (QWidget* shown = QApplication::activePopupWidget())
+                shown->close();
+        });
+    };
+    form->Show();
+    Pump();
+    const QPoint at(20, 20);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->Host()->mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(list->Host(), &event);
+    }
+    Pump();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(menu->GetPopupComponent(), list);
+    ReleaseCapture();
 }
 
 TEST_F(WindowedControlTest, RealMousePressesAreHitTestedToTheWindowUnderTheCursor)
