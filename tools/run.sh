@@ -12,7 +12,10 @@ if [ ! -f "$run_dir/LT5192MDB.mdb" ]; then
 fi
 if [ ! -x "$build/bench/LT5192" ]; then
   echo "Everything that exists is built, and $run_dir holds the demo database. The bench"
-  echo "program's main window is not written yet, so there is nothing to start."
+  echo "program's main window is not written yet, so there is nothing to start. What runs so far:"
+  echo "  $build/tools/simulator/lt5192-simulator   the installation on a pseudo-terminal"
+  echo "  $build/tools/dbtool/lt5192-dbtool demo DIR  a demo database in DIR"
+  echo "  $build/tools/forms_demo/lt5192-forms-demo  a form drawn by the platform's controls"
   exit 0
 fi
 cd "$run_dir"

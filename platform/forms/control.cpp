@@ -1,6 +1,8 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/form.h"
+#include "platform/forms/graphics.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
@@ -10,6 +12,57 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+LT_BEGIN_CLASS(TSizeConstraints, TPersistent)
+    LT_PROPERTY_DEFAULT(MaxHeight, GetMaxHeight, SetMaxHeight, 0)
+    LT_PROPERTY_DEFAULT(MaxWidth, GetMaxWidth, SetMaxWidth, 0)
+    LT_PROPERTY_DEFAULT(MinHeight, GetMinHeight, SetMinHeight, 0)
+    LT_PROPERTY_DEFAULT(MinWidth, GetMinWidth, SetMinWidth, 0)
+LT_END_CLASS
+
+void TSizeConstraints::SetLimits(int& Min, int& Max, int Value, bool SettingMin)
+{
+    Value = std::max(Value, 0);
+    if (SettingMin) {
+        if (Value == Min)
+            return;
+        Min = Value;
+        if (Max > 0 && Max < Min)
+            Max = Min;
+    } else {
+        if (Value == Max)
+            return;
+        Max = Value;
+        if (Max > 0 && Min > Max)
+            Min = Max;
+    }
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TSizeConstraints::Assign(TPersistent* Source)
+{
+    auto* other = ObjectAs<TSizeConstraints>(Source);
+    if (!other)
+        return TPersistent::Assign(Source);
+    FMinHeight = other->FMinHeight;
+    FMaxHeight = other->FMaxHeight;
+    FMinWidth = other->FMinWidth;
+    FMaxWidth = other->FMaxWidth;
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TSizeConstraints::Apply(int& Width, int& Height) const
+{
+    auto limit = [](int& Value, int Min, int Max) {
+        if (Max > 0)
+            Value = std::min(Value, Max);
+        Value = std::max(Value, Min);
+    };
+    limit(Width, FMinWidth, FMaxWidth);
+    limit(Height, FMinHeight, FMaxHeight);
+}
 
 LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_DEFAULT(Left, GetLeft, SetLeft, 0)
@@ -21,14 +74,17 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)
     LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true)
     LT_PROPERTY(Color, GetColor, SetColor)
+    LT_TYPE(ColorTypeInfo())
     LT_PROPERTY_DEFAULT(ParentColor, GetParentColor, SetParentColor, true)
     LT_PROPERTY_READONLY(Font, GetFont)
+    LT_PROPERTY_READONLY(Constraints, GetConstraints)
     LT_PROPERTY_DEFAULT(ParentFont, GetParentFont, SetParentFont, true)
     LT_PROPERTY(Caption, GetCaption, SetCaption)
     LT_PROPERTY(Hint, GetHint, SetHint)
     LT_PROPERTY_DEFAULT(ShowHint, GetShowHint, SetShowHint, false)
     LT_PROPERTY_DEFAULT(ParentShowHint, GetParentShowHint, SetParentShowHint, true)
     LT_PROPERTY_DEFAULT(Cursor, GetCursor, SetCursor, crDefault)
+    LT_PROPERTY(PopupMenu, GetPopupMenu, SetPopupMenu)
     LT_EVENT(OnClick)
     LT_EVENT(OnDblClick)
     LT_EVENT(OnMouseDown)
@@ -147,9 +203,11 @@ TShiftState KeyDataToShiftState(LPARAM KeyData)
 }
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>())
+    : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>())
 {
     WindowProc = [this](TMessage& m) { WndProc(m); };
+    FConstraints->FOnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
     FFont->FOnChange = [this](TObject*) {
         if (!FFollowingParentFont)
             FParentFont = false;
@@ -189,6 +247,7 @@ void TControl::SetParentComponent(TComponent* Value)
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    FConstraints->Apply(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     Invalidate();
@@ -418,6 +477,8 @@ void TControl::Dispatch(TMessage& Message)
     case CM_HITTEST:
         Message.Result = HTCLIENT;
         return;
+    case WM_CONTEXTMENU:
+        return ContextMenu(Message);
     case CM_MOUSEWHEEL: {
         TShiftState shift = KeysToShiftState(LOWORD(Message.WParam));
         TPoint pos = LParamToPoint(Message.LParam);
@@ -455,6 +516,43 @@ void TControl::Dispatch(TMessage& Message)
 void TControl::DefaultHandler(TMessage& Message)
 {
     Message.Result = 0;
+    // A windowless control asks for its context menu itself, as a window's default handling does.
+    if (Message.Msg == WM_RBUTTONUP)
+        Perform(WM_CONTEXTMENU, 0, PointToLParam(ClientToScreen(MessagePoint(Message))));
+}
+
+void TControl::ContextMenu(TMessage& Message)
+{
+    if (FPopupMenu && FPopupMenu->GetAutoPopup()) {
+        TPoint at = LParamToPoint(Message.LParam);
+        if (at == TPoint(-1, -1)) // from the keyboard: at the control's centre
+            at = ClientToScreen(TPoint(FWidth / 2, FHeight / 2));
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(at.x, at.y);
+        Message.Result = 1;
+        return;
+    }
+    if (ObjectAs<TWinControl>(this))
+        return DefaultHandler(Message);
+    Message.Result = FParent ? FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam) : 0;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 TPoint TControl::MessagePoint(const TMessage& Message) const

@@ -107,6 +107,35 @@ using TMouseWheelUpDownEvent =
 TShiftState KeysToShiftState(WPARAM Keys);
 TShiftState KeyDataToShiftState(LPARAM KeyData);
 
+// Limits to a control's size, 0 for none, applied whenever its bounds are set. A maximum below
+// the minimum pulls the minimum down with it, and the other way round.
+class TSizeConstraints : public TPersistent {
+    LT_DECLARE_CLASS(TSizeConstraints)
+public:
+    int GetMaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(int Value) { SetLimits(FMinHeight, FMaxHeight, Value, false); }
+    int GetMaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(int Value) { SetLimits(FMinWidth, FMaxWidth, Value, false); }
+    int GetMinHeight() const { return FMinHeight; }
+    void SetMinHeight(int Value) { SetLimits(FMinHeight, FMaxHeight, Value, true); }
+    int GetMinWidth() const { return FMinWidth; }
+    void SetMinWidth(int Value) { SetLimits(FMinWidth, FMaxWidth, Value, true); }
+    void Assign(TPersistent* Source) override;
+
+    // Width and Height brought within the limits.
+    void Apply(int& Width, int& Height) const;
+
+    TNotifyEvent FOnChange;
+
+private:
+    void SetLimits(int& Min, int& Max, int Value, bool SettingMin);
+
+    int FMaxHeight = 0;
+    int FMaxWidth = 0;
+    int FMinHeight = 0;
+    int FMinWidth = 0;
+};
+
 class TControl : public TComponent {
     LT_DECLARE_CLASS(TControl)
 public:
@@ -167,6 +196,8 @@ public:
     void SetParentColor(bool Value);
 
     TFont* GetFont() const { return FFont.get(); }
+    TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+    void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
     // Copies the font; the control no longer follows its parent's.
     void SetFont(TFont* Value) { FFont->Assign(Value); }
     bool GetParentFont() const { return FParentFont; }
@@ -186,7 +217,7 @@ public:
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+    void SetPopupMenu(TPopupMenu* Value);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
@@ -227,7 +258,12 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 protected:
+    // WM_CONTEXTMENU: the control's PopupMenu at the point (with AutoPopup), else the parent's.
+    void ContextMenu(TMessage& Message);
+
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -262,6 +298,7 @@ protected:
     TColor FColor;
     bool FParentColor = true;
     std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     bool FParentFont = true;
     QString FText;
     QString FHint;

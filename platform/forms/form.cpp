@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
@@ -11,6 +12,8 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 
+#include <utility>
+
 LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY(ActiveControl, GetActiveControl, SetActiveControl)
     LT_PROPERTY_DEFAULT(KeyPreview, GetKeyPreview, SetKeyPreview, false)
@@ -18,6 +21,7 @@ LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSizeable)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
     LT_PROPERTY_DEFAULT(WindowState, GetWindowState, SetWindowState, wsNormal)
+    LT_PROPERTY(WindowMenu, GetWindowMenu, SetWindowMenu)
     LT_EVENT(OnCreate)
     LT_EVENT(OnDestroy)
     LT_EVENT(OnShow)
@@ -78,8 +82,10 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FFocus(*this
 
 TCustomForm::~TCustomForm()
 {
-    if (TCustomForm* frame = MDIFrame())
+    if (TCustomForm* frame = MDIFrame()) {
         frame->FMDIChildren.removeOne(this);
+        frame->UpdateWindowMenu();
+    }
     if (Application && Application->MainForm() == this)
         Application->SetMainForm(nullptr);
     Screen->RemoveForm(this);
@@ -197,6 +203,7 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
     if (TCustomForm* frame = MDIFrame())
         frame->FMDIChildren.prepend(this);
     RecreateWnd();
+    WindowListChanged();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
@@ -299,13 +306,19 @@ void TCustomForm::SetActive(bool Value)
         return;
     }
     if (TCustomForm* frame = MDIFrame()) {
-        TCustomForm* previous = frame->ActiveMDIChild();
+        // The child active so far; not simply the first in the z-order, which a new child
+        // joins before it is shown.
+        TCustomForm* previous = nullptr;
+        for (TCustomForm* child : frame->FMDIChildren)
+            if (child != this && child->FActive)
+                previous = child;
         frame->FMDIChildren.removeOne(this);
         frame->FMDIChildren.prepend(this);
         if (previous && previous != this)
             previous->SetActive(false);
         FHost->raise();
         Screen->SetActiveForm(frame);
+        frame->UpdateWindowMenu();
     }
     if (!MDIFrame()) {
         Screen->SetActiveForm(this);
@@ -548,6 +561,70 @@ void TCustomForm::SetWindowState(TWindowState Value)
     }
 }
 
+void TCustomForm::SetWindowMenu(TMenuItem* Value)
+{
+    if (Value == FWindowMenu)
+        return;
+    if (FWindowMenu) {
+        for (TMenuItem* item : std::exchange(FWindowListItems, {}))
+            item->Free();
+        FWindowMenu->RemoveFreeNotification(this);
+    }
+    FWindowMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    UpdateWindowMenu();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWindowMenu) {
+        FWindowMenu = nullptr;
+        FWindowListItems.clear(); // freed with the item they were under
+    }
+}
+
+void TCustomForm::WindowListChanged()
+{
+    if (TCustomForm* frame = MDIFrame())
+        frame->UpdateWindowMenu();
+}
+
+void TCustomForm::UpdateWindowMenu()
+{
+    if (!FWindowMenu)
+        return;
+    for (TMenuItem* item : std::exchange(FWindowListItems, {}))
+        item->Free();
+    constexpr int Listed = 9;
+    // In the order the children were made, as the screen keeps the forms.
+    QList<TCustomForm*> shown;
+    for (int i = 0; i < Screen->FormCount() && shown.size() < Listed; ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (FMDIChildren.contains(form) && form->GetVisible())
+            shown.append(form);
+    }
+    if (shown.isEmpty())
+        return;
+    auto add = [this](const QString& Caption) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(Caption);
+        FWindowMenu->Add(item);
+        FWindowListItems.append(item);
+        return item;
+    };
+    if (FWindowMenu->Count() > 0)
+        add(QStringLiteral("-"));
+    TCustomForm* active = ActiveMDIChild();
+    for (int i = 0; i < shown.size(); ++i) {
+        TCustomForm* child = shown[i];
+        TMenuItem* item = add(QStringLiteral("&%1 %2").arg(i + 1).arg(child->GetCaption()));
+        item->SetChecked(child == active);
+        item->FOnClick = [child](TObject*) { child->Show(); };
+    }
+}
+
 TCustomForm* TCustomForm::ActiveMDIChild() const
 {
     for (TCustomForm* child : FMDIChildren)
@@ -642,6 +719,11 @@ void TCustomForm::Dispatch(TMessage& Message)
         return;
     case CM_RELEASE:
         Release();
+        return;
+    case CM_SHOWINGCHANGED:
+    case CM_TEXTCHANGED:
+        TWinControl::Dispatch(Message);
+        WindowListChanged();
         return;
     case WM_SIZE:
         TWinControl::Dispatch(Message);

@@ -11,6 +11,8 @@
 
 #include <map>
 
+class TMenuItem;
+
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 LT_REGISTER_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -116,6 +118,10 @@ public:
     int MDIChildCount() const { return int(FMDIChildren.size()); }
     TCustomForm* MDIChildren(int Index) const { return FMDIChildren.at(Index); }
     TCustomForm* ActiveMDIChild() const;
+    // The menu item under which the frame lists its MDI children (after a separator): "&1 Caption"
+    // ... for the first nine shown, the active one checked; choosing one brings it forward.
+    TMenuItem* GetWindowMenu() const { return FWindowMenu; }
+    void SetWindowMenu(TMenuItem* Value);
     void Tile(TTileMode Mode = tbHorizontal);
     void Cascade();
     void Next();
@@ -132,6 +138,7 @@ public:
     TCloseQueryEvent FOnCloseQuery;
 
     void Dispatch(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     bool CanFocus() const override;
     void SetFocus() override;
 
@@ -152,6 +159,10 @@ private:
     void PlaceOnScreen();
     TCustomForm* MDIFrame() const;
     void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
+    // An MDI child came, went, was shown, hidden, activated or renamed: the frame's window list
+    // follows.
+    void WindowListChanged();
+    void UpdateWindowMenu();
 
     TFormFocus FFocus;
     TWinControl* FActiveControl = nullptr;
@@ -167,6 +178,8 @@ private:
     TWindowState FWindowState = wsNormal;
     TRect FNormalBounds;
     QList<TCustomForm*> FMDIChildren;
+    TMenuItem* FWindowMenu = nullptr;
+    QList<TMenuItem*> FWindowListItems;
     std::map<int, TActionClient> FActionClients;
     int FLastActionClient = 0;
 };

@@ -297,8 +297,12 @@ void TWinControl::DefaultHandler(TMessage& Message)
     }
     // A control on a real Qt widget lets the widget do the work with the original event.
     if (Message.Queued && Message.Queued->QtEvent &&
-        FHost->HandleQtEvent(Message.Queued->QtEvent.get()))
+        FHost->HandleQtEvent(Message.Queued->QtEvent.get())) {
+        // The widget took the release; asking for the context menu is still ours.
+        if (Message.Msg == WM_RBUTTONUP)
+            DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
         return;
+    }
     switch (Message.Msg) {
     case WM_NCCALCSIZE:
         // No frame unless a control says otherwise.

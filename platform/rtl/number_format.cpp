@@ -6,7 +6,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -51,9 +50,12 @@ DecimalNumber ExactDigits(double value)
 {
     DecimalNumber number;
     number.Negative = std::signbit(value);
+    // to_chars, unlike printf, never takes the decimal point from the C locale (which Qt sets
+    // from the user's environment).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", MaxDoubleDigits - 1, std::abs(value));
-    const std::string text(buffer);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value),
+                                      std::chars_format::scientific, MaxDoubleDigits - 1);
+    const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
     for (size_t i = 0; i < e; ++i)
         if (text[i] != '.')

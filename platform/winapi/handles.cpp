@@ -141,7 +141,15 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         DestroyWindow(Wnd);
         return 0;
     case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
         return GetParent(Wnd) ? SendMessage(GetParent(Wnd), Msg, wParam, lParam) : 0;
+    case WM_RBUTTONUP: {
+        // The context menu is asked for once the right button is released.
+        TPoint point = LParamToPoint(lParam);
+        ClientToScreen(Wnd, &point);
+        SendMessage(Wnd, WM_CONTEXTMENU, WPARAM(Wnd), PointToLParam(point));
+        return 0;
+    }
     case WM_NCHITTEST: {
         TRect rect;
         return GetWindowRect(Wnd, &rect) && rect.Contains(LParamToPoint(lParam)) ? HTCLIENT

@@ -282,3 +282,25 @@ BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO* Info)
     Info->dwFlags = screen == PrimaryScreen() ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
+
+BOOL AdjustWindowRectEx(TRect* Rect, DWORD Style, BOOL Menu, DWORD ExStyle)
+{
+    if (!Rect)
+        return FALSE;
+    auto grow = [Rect](int By) { InflateRect(Rect, By, By); };
+    if ((ExStyle & WS_EX_DLGMODALFRAME) || ((Style & WS_DLGFRAME) && !(Style & WS_THICKFRAME)))
+        grow(GetSystemMetrics(SM_CXDLGFRAME));
+    else if (Style & WS_THICKFRAME)
+        grow(GetSystemMetrics(SM_CXFRAME));
+    else if (Style & WS_BORDER)
+        grow(GetSystemMetrics(SM_CXBORDER));
+    if (ExStyle & WS_EX_CLIENTEDGE)
+        grow(GetSystemMetrics(SM_CXEDGE));
+    if (ExStyle & WS_EX_STATICEDGE)
+        grow(GetSystemMetrics(SM_CXBORDER));
+    if ((Style & WS_CAPTION) == WS_CAPTION)
+        Rect->top -= GetSystemMetrics((ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if (Menu)
+        Rect->top -= GetSystemMetrics(SM_CYMENU);
+    return TRUE;
+}

@@ -2,6 +2,7 @@
 // The classic system colours and system metrics. A system colour is a TColor with the high bit set
 // and the colour index in the low byte; it is resolved through one fixed table of the classic
 // values, which tests (and a colour-scheme change) may override with SetSysColors.
+#include "platform/winapi/messages.h"
 #include "platform/winapi/types.h"
 
 enum : int {
@@ -159,6 +160,11 @@ enum : int {
 
 // Classic values for the fixed metrics; screen sizes from the primary screen; 0 when unknown.
 int GetSystemMetrics(int Index);
+
+// Grows a client rectangle into the window rectangle that the styles give: the frame (dialog,
+// sizing or thin border), the client and static edges, the caption (small for a tool window) and
+// a menu bar.
+BOOL AdjustWindowRectEx(TRect* Rect, DWORD Style, BOOL Menu, DWORD ExStyle);
 
 enum : UINT {
     SPI_GETWORKAREA = 0x0030,

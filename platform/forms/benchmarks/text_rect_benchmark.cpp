@@ -1,43 +1,94 @@
-// A full repaint of a 1280 x 1024 bitmap by 2,000 TextRect calls through TCanvas (a grid of
-// 40 x 50 cells of 32 x 20 pixels with a filled background and a short text each), as a grid
-// paints its cells. One iteration is one repaint.
+// A full repaint of a 1280 x 1024 control that fills itself with 2,000 TextRect calls (a grid of
+// 40 x 50 cells of 32 x 20 pixels, each with a filled background and a short text), as a grid
+// paints its cells. One iteration is one repaint through the whole path: the host widget's paint
+// event, WM_PAINT, Paint on the control's canvas. The same drawing on a bitmap's canvas shows
+// what the path around it costs.
+#include "platform/forms/application.h"
 #include "platform/forms/bitmap.h"
+#include "platform/forms/custom_control.h"
+#include "platform/forms/form.h"
 
+#include <QApplication>
+#include <QStringList>
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 namespace {
 
-void RepaintByTextRect(benchmark::State& state)
+constexpr int Columns = 40;
+constexpr int Cells = 2000;
+
+const QStringList& CellTexts()
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        for (int i = 0; i < Cells; ++i)
+            list.append(QStringLiteral("R%1").arg(i));
+        return list;
+    }();
+    return texts;
+}
+
+void PaintCells(TCanvas& Canvas)
+{
+    Canvas.GetFont()->SetName(QStringLiteral("DejaVu Sans"));
+    Canvas.GetFont()->SetHeight(-11);
+    for (int i = 0; i < Cells; ++i) {
+        const int x = (i % Columns) * 32;
+        const int y = (i / Columns) * 20;
+        Canvas.GetBrush()->SetColor(i % 2 ? clWindow : clBtnFace);
+        Canvas.TextRect(TRect(x, y, x + 32, y + 20), x + 2, y + 2, CellTexts()[i]);
+    }
+}
+
+class TCellsControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        PaintCells(*Canvas());
+        ++Paints;
+    }
+};
+
+void RepaintControlByTextRect(benchmark::State& state)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 1280, 1024);
+    auto* control = new TCellsControl(form);
+    control->SetBounds(0, 0, 1280, 1024);
+    control->SetParent(form);
+    form->Show();
+    Application->ProcessMessages();
+    control->Paints = 0;
+    for (auto _ : state)
+        control->Host()->repaint();
+    state.counters["paints_per_iteration"] = double(control->Paints) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * Cells);
+    form->FreeForm();
+}
+BENCHMARK(RepaintControlByTextRect)->Unit(benchmark::kMillisecond);
+
+void PaintBitmapByTextRect(benchmark::State& state)
 {
     TBitmap bitmap;
     bitmap.SetSize(1280, 1024);
-    TCanvas* canvas = bitmap.GetCanvas();
-    canvas->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
-    canvas->GetFont()->SetHeight(-11);
-    QStringList texts;
-    for (int i = 0; i < 2000; ++i)
-        texts.append(QStringLiteral("R%1").arg(i));
     for (auto _ : state) {
-        for (int i = 0; i < 2000; ++i) {
-            const int x = (i % 40) * 32;
-            const int y = (i / 40) * 20;
-            canvas->GetBrush()->SetColor(i % 2 ? clWindow : clBtnFace);
-            canvas->TextRect(TRect(x, y, x + 32, y + 20), x + 2, y + 2, texts[i]);
-        }
+        PaintCells(*bitmap.GetCanvas());
         benchmark::DoNotOptimize(bitmap.Image().constBits());
     }
-    state.SetItemsProcessed(state.iterations() * 2000);
+    state.SetItemsProcessed(state.iterations() * Cells);
 }
-BENCHMARK(RepaintByTextRect)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintBitmapByTextRect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

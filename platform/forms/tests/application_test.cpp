@@ -80,6 +80,17 @@ TEST_F(ApplicationTest, MainWindowHooksSeeMessagesFirst)
     EXPECT_NE(std::find(hooked.begin(), hooked.end(), WM_CLOSE), hooked.end());
 }
 
+// The cursor moves over a control, as the window system reports it.
+void PostMouseMove(TWinControl* Control, int X, int Y)
+{
+    MSG move;
+    move.hwnd = Control->Handle();
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(X, Y);
+    move.pt = Control->ClientToScreen(TPoint(X, Y));
+    PostInputMessage(move);
+}
+
 TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
 {
     FormPtr form = MakeForm();
@@ -89,12 +100,7 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     form->Show();
     Pump();
 
-    MSG move;
-    move.hwnd = button->Handle();
-    move.message = WM_MOUSEMOVE;
-    move.lParam = MAKELPARAM(5, 5);
-    move.pt = button->ClientToScreen(TPoint(5, 5));
-    PostInputMessage(move);
+    PostMouseMove(button, 5, 5);
     Pump();
     EXPECT_EQ(Application->GetHint(), "Starts the test");
     EXPECT_EQ(Application->HintControl(), button);
@@ -108,6 +114,48 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     EXPECT_EQ(Application->HintWindow()->GetCaption(), "Start");
     Clock.Advance(Application->HintHidePause);
     Pump();
+    EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+}
+
+// The control under the cursor hears CM_HINTSHOW before its hint shows: it may change the text
+// and the time it stays, or refuse the hint.
+TEST_F(ApplicationTest, AControlMayChangeOrRefuseItsHint)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = AddControl(form.get(), "Button", 10);
+    button->SetHint(QStringLiteral("Start"));
+    button->SetShowHint(true);
+    bool refuse = false;
+    auto previous = button->WindowProc;
+    button->WindowProc = [&](TMessage& Message) {
+        if (Message.Msg != CM_HINTSHOW)
+            return previous(Message);
+        auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+        EXPECT_EQ(info->HintControl, button);
+        info->HintStr = QStringLiteral("Start at 13:05");
+        info->HideTimeout = 100;
+        Message.Result = refuse ? 1 : 0;
+    };
+    form->Show();
+    Pump();
+    auto hover = [&] {
+        PostMouseMove(button, 5, 5);
+        Pump();
+        Clock.Advance(Application->HintPause);
+        Pump();
+    };
+    hover();
+    ASSERT_TRUE(Application->HintWindow());
+    EXPECT_TRUE(Application->HintWindow()->IsShowing());
+    EXPECT_EQ(Application->HintWindow()->GetCaption(), "Start at 13:05");
+    Clock.Advance(100);
+    Pump();
+    EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+
+    refuse = true;
+    hover();
     EXPECT_FALSE(Application->HintWindow()->IsShowing());
     Application->CancelHint();
 }

@@ -1,6 +1,12 @@
+#include "forms_fixture.h"
+
 #include "platform/forms/bitmap.h"
 #include "platform/forms/canvas.h"
+#include "platform/forms/control_canvas.h"
+#include "platform/forms/graphic_control.h"
+#include "platform/winapi/gdi.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +115,52 @@ TEST(Canvas, LockCountsNestedLocks)
     canvas.Unlock();
     canvas.Unlock();
     EXPECT_EQ(canvas.LockCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using ControlCanvasTest = FormsTest;
+
+// Outside a paint, a control canvas draws on its control through the window's device context:
+// a windowless control's drawing is moved to its place in the parent and clipped to it.
+TEST_F(ControlCanvasTest, DrawsOnItsControlOutsideAPaint)
+{
+    FormPtr form = MakeForm();
+    auto* panel = AddControl(form.get(), "Panel", 10);
+    panel->SetBounds(10, 10, 200, 100);
+    auto* lamp = new TGraphicControl(form.get());
+    lamp->SetBounds(20, 30, 10, 10);
+    lamp->SetParent(panel);
+    form->Show();
+    Pump();
+
+    TControlCanvas canvas;
+    canvas.SetControl(lamp);
+    canvas.GetBrush()->SetColor(clRed);
+    canvas.FillRect(TRect(-5, -5, 50, 50));
+    canvas.FreeHandle();
+    EXPECT_FALSE(canvas.HandleAllocated());
+
+    TControlCanvas reader;
+    reader.SetControl(panel);
+    EXPECT_EQ(reader.GetPixels(20, 30), clRed);
+    EXPECT_EQ(reader.GetPixels(29, 39), clRed);
+    EXPECT_NE(reader.GetPixels(19, 30), clRed);
+    EXPECT_NE(reader.GetPixels(30, 40), clRed);
+
+    reader.FreeHandle();
+
+    // A DC given from outside is drawn on and never released by the canvas.
+    QImage image(4, 4, QImage::Format_RGB32);
+    HDC dc = CreateImageDC(&image);
+    reader.SetHandle(dc);
+    reader.GetBrush()->SetColor(clBlue);
+    reader.FillRect(TRect(0, 0, 4, 4));
+    reader.SetHandle(nullptr);
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_TRUE(DeleteDC(dc));
 }
 
 } // namespace

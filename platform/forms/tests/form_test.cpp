@@ -1,7 +1,9 @@
 #include "forms_fixture.h"
 
 #include "platform/forms/forms_registration.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_script.h"
 
@@ -169,6 +171,61 @@ TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)
     Application->SetMainForm(nullptr);
 }
 
+TEST_F(FormTest, TheWindowMenuListsTheShownChildrenAndChecksTheActiveOne)
+{
+    RegisterFormsClasses();
+    RegisterClasses({TMainMenu::StaticClass(), TMenuItem::StaticClass()});
+    FormPtr frame(new TForm(nullptr));
+    frame->LoadFromResource(QStringLiteral("object Frame: TForm\n"
+                                           "  FormStyle = fsMDIForm\n"
+                                           "  WindowMenu = NWindow\n"
+                                           "  object MainMenu1: TMainMenu\n"
+                                           "    object NWindow: TMenuItem\n"
+                                           "      Caption = '&Окно'\n"
+                                           "      object NTile: TMenuItem\n"
+                                           "        Caption = 'Мозаика'\n"
+                                           "      end\n"
+                                           "    end\n"
+                                           "  end\n"
+                                           "end\n"),
+                            QStringLiteral("frame.form"));
+    TMenuItem* menu = frame->GetWindowMenu();
+    ASSERT_NE(menu, nullptr);
+    Application->SetMainForm(frame.get());
+    frame->Show();
+    auto entries = [menu] {
+        QStringList result;
+        for (int i = 0; i < menu->Count(); ++i)
+            result << menu->Items(i)->GetCaption() + (menu->Items(i)->GetChecked() ? "*" : "");
+        return result;
+    };
+    EXPECT_EQ(entries(), QStringList({"Мозаика"})); // no children, no list
+
+    std::vector<FormPtr> children;
+    for (const char* caption : {"Протокол", "Архив", "Запрос"}) {
+        children.push_back(MakeForm());
+        children.back()->SetCaption(QString::fromUtf8(caption));
+        children.back()->SetFormStyle(fsMDIChild);
+        children.back()->Show();
+    }
+    EXPECT_EQ(entries(), QStringList({"Мозаика", "-", "&1 Протокол", "&2 Архив", "&3 Запрос*"}));
+
+    EXPECT_FALSE(children[0]->Active()); // a new child takes over
+    menu->Items(2)->Click();             // brings the first child forward
+    EXPECT_EQ(frame->ActiveMDIChild(), children[0].get());
+    EXPECT_TRUE(children[0]->Active());
+    EXPECT_FALSE(children[2]->Active());
+    children[1]->SetCaption(QStringLiteral("Архив 2"));
+    EXPECT_EQ(entries(), QStringList({"Мозаика", "-", "&1 Протокол*", "&2 Архив 2", "&3 Запрос"}));
+
+    children[0]->Hide();
+    children.pop_back();
+    EXPECT_EQ(entries(), QStringList({"Мозаика", "-", "&1 Архив 2*"}));
+    children.clear();
+    EXPECT_EQ(entries(), QStringList({"Мозаика"}));
+    Application->SetMainForm(nullptr);
+}
+
 } // namespace
 
 namespace {
@@ -183,6 +240,7 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
                                         "  Height = 200\n"
                                         "  Caption = 'Тест'\n"
                                         "  KeyPreview = True\n"
+                                        "  Color = clBtnFace\n"
                                         "  object Panel: TWinControl\n"
                                         "    Left = 5\n"
                                         "    Top = 6\n"
@@ -204,6 +262,7 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
     EXPECT_EQ(form->GetName(), "FTest");
     EXPECT_EQ(form->GetCaption(), QStringLiteral("Тест"));
     EXPECT_TRUE(form->GetKeyPreview());
+    EXPECT_EQ(form->GetColor(), clBtnFace); // colours by name
     auto* panel = ObjectAs<TWinControl>(form->FindComponent("Panel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetParent(), form.get());

@@ -1,10 +1,17 @@
 #include "forms_fixture.h"
 
+#include "platform/forms/forms_registration.h"
 #include "platform/forms/graphic_control.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/menus.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -93,6 +100,50 @@ TEST_F(WindowedControlTest, TabMovesTheFocusInTabOrderUnlessTheControlWantsTab)
     (void)second;
 }
 
+// A control may claim a navigation key by CM_WANTSPECIALKEY; a character that the focused control
+// does not want goes round the form as CM_DIALOGCHAR (an accelerator of a label or a button).
+TEST_F(WindowedControlTest, SpecialKeysAndDialogCharacters)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* first = AddControl(form.get(), "First", 10);
+    TRecordingControl* second = AddControl(form.get(), "Second", 40);
+    auto answer = [](TRecordingControl* Control, UINT Msg, WPARAM Key) {
+        auto previous = Control->WindowProc;
+        Control->WindowProc = [previous, Msg, Key](TMessage& Message) {
+            if (Message.Msg == Msg && Message.WParam == Key)
+                Message.Result = 1;
+            else
+                previous(Message);
+        };
+    };
+    answer(first, CM_WANTSPECIALKEY, VK_TAB);
+    answer(second, CM_DIALOGCHAR, 'k');
+    first->Watched = second->Watched = {WM_KEYDOWN, WM_CHAR};
+    form->Show();
+    first->SetFocus();
+    Pump();
+
+    TypeKey(first->Host(), Qt::Key_Tab, "\t");
+    Pump();
+    EXPECT_EQ(form->GetActiveControl(), first);
+    EXPECT_EQ(first->Log,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_TAB}, {WM_CHAR, '\t'}}));
+    first->Log.clear();
+    TypeKey(first->Host(), Qt::Key_K, "k");
+    TypeKey(first->Host(), Qt::Key_J, "j");
+    Pump();
+    // 'k' is taken by the other control's accelerator; 'j' nobody claims.
+    EXPECT_EQ(first->Log, (std::vector<std::pair<UINT, WPARAM>>{
+                              {WM_KEYDOWN, 'K'}, {WM_KEYDOWN, 'J'}, {WM_CHAR, 'j'}}));
+    first->Log.clear();
+    first->DialogCode = DLGC_WANTCHARS; // an edit keeps every character
+    TypeKey(first->Host(), Qt::Key_K, "k");
+    Pump();
+    EXPECT_EQ(first->Log,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'K'}, {WM_CHAR, 'k'}}));
+    EXPECT_TRUE(second->Log.empty());
+}
+
 TEST_F(WindowedControlTest, ClicksReachWindowlessChildrenAndCaptureFollowsThePress)
 {
     FormPtr form = MakeForm();
@@ -132,6 +183,117 @@ TEST_F(WindowedControlTest, ClicksReachWindowlessChildrenAndCaptureFollowsThePre
     PostMessage(wnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 80));
     Pump();
     EXPECT_EQ(clicks, std::vector<QString>{"label"});
+}
+
+// A right click asks for the context menu: the control's own popup menu, else its parent's.
+TEST_F(WindowedControlTest, ARightClickOpensThePopupMenuOfTheControlOrOfAParent)
+{
+    RegisterFormsClasses();
+    RegisterClasses({TPopupMenu::StaticClass()});
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(QStringLiteral("object FMenus: TForm\n"
+                                          "  Width = 400\n"
+                                          "  Height = 300\n"
+                                          "  object Panel: TWinControl\n"
+                                          "    Left = 10\n"
+                                          "    Top = 10\n"
+                                          "    Width = 200\n"
+                                          "    Height = 100\n"
+                                          "    PopupMenu = PanelMenu\n"
+                                          "    object Inner: TWinControl\n"
+                                          "      Left = 100\n"
+                                          "      Width = 50\n"
+                                          "      Height = 50\n"
+                                          "    end\n"
+                                          "    object Lamp: TGraphicControl\n"
+                                          "      Top = 60\n"
+                                          "      Width = 20\n"
+                                          "      Height = 20\n"
+                                          "      PopupMenu = LampMenu\n"
+                                          "    end\n"
+                                          "  end\n"
+                                          "  object PanelMenu: TPopupMenu\n"
+                                          "  end\n"
+                                          "  object LampMenu: TPopupMenu\n"
+                                          "  end\n"
+                                          "end\n"),
+                           QStringLiteral("menus.form"));
+    auto* panel = ObjectAs<TWinControl>(form->FindComponent("Panel"));
+    auto* inner = ObjectAs<TWinControl>(form->FindComponent("Inner"));
+    auto* lamp = ObjectAs<TControl>(form->FindComponent("Lamp"));
+    auto* panelMenu = ObjectAs<TPopupMenu>(form->FindComponent("PanelMenu"));
+    auto* lampMenu = ObjectAs<TPopupMenu>(form->FindComponent("LampMenu"));
+    ASSERT_TRUE(panel && inner && lamp && panelMenu && lampMenu);
+    EXPECT_EQ(panel->GetPopupMenu(), panelMenu); // declared after the control that uses it
+    form->Show();
+    Pump();
+
+    using Shown = std::vector<std::pair<QString, QString>>; // menu, component it opened for
+    Shown popups;
+    for (TPopupMenu* menu : {panelMenu, lampMenu}) {
+        menu->Items()->Add(new TMenuItem(menu));
+        menu->FOnPopup = [&popups, menu](TObject*) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* shown = QApplication::activePopupWidget())
+                    shown->close();
+            });
+            popups.emplace_back(menu->GetName(), menu->GetPopupComponent()->GetName());
+        };
+    }
+    auto rightClick = [&](HWND wnd, int x, int y) {
+        PostMessage(wnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        PostMessage(wnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    };
+    auto shown = [&] { return std::exchange(popups, {}); };
+    rightClick(panel->Handle(), 20, 20);
+    EXPECT_EQ(shown(), (Shown{{"PanelMenu", "Panel"}}));
+    rightClick(inner->Handle(), 5, 5); // no menu of its own: the parent's
+    EXPECT_EQ(shown(), (Shown{{"PanelMenu", "Panel"}}));
+    rightClick(panel->Handle(), 5, 65); // the windowless control's own menu
+    EXPECT_EQ(shown(), (Shown{{"LampMenu", "Lamp"}}));
+    panelMenu->SetAutoPopup(false);
+    rightClick(inner->Handle(), 5, 5);
+    EXPECT_EQ(shown(), Shown{});
+
+    lampMenu->Free(); // the control forgets a menu that is gone
+    EXPECT_EQ(lamp->GetPopupMenu(), nullptr);
+    rightClick(panel->Handle(), 5, 65);
+    EXPECT_EQ(shown(), Shown{});
+}
+
+// A control shown by a real Qt widget takes the right button's release itself; its popup menu
+// still opens.
+TEST_F(WindowedControlTest, AControlOnAQtWidgetOpensItsPopupMenuToo)
+{
+    FormPtr form = MakeForm();
+    auto* list = new TListBox(form.get());
+    list->SetBounds(10, 10, 120, 80);
+    list->SetParent(form.get());
+    auto* menu = new TPopupMenu(form.get());
+    menu->Items()->Add(new TMenuItem(menu));
+    list->SetPopupMenu(menu);
+    int popups = 0;
+    menu->FOnPopup = [&](TObject*) {
+        ++popups;
+        QTimer::singleShot(0, [] {
+            if (QWidget* shown = QApplication::activePopupWidget())
+                shown->close();
+        });
+    };
+    form->Show();
+    Pump();
+    const QPoint at(20, 20);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->Host()->mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(list->Host(), &event);
+    }
+    Pump();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(menu->GetPopupComponent(), list);
+    ReleaseCapture();
 }
 
 TEST_F(WindowedControlTest, RealMousePressesAreHitTestedToTheWindowUnderTheCursor)
@@ -187,6 +349,35 @@ TEST_F(WindowedControlTest, AnchorsAndAlignFollowTheParentsSize)
     EXPECT_EQ(top->BoundsRect(), TRect(0, 0, 500, 24));
     EXPECT_EQ(client->BoundsRect(), TRect(0, 24, 500, 400));
     EXPECT_EQ(corner->BoundsRect(), TRect(400, 300, 450, 320));
+}
+
+TEST_F(WindowedControlTest, ConstraintsLimitTheSizeHoweverItIsSet)
+{
+    RegisterFormsClasses();
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(QStringLiteral("object FLimits: TForm\n"
+                                          "  Width = 300\n"
+                                          "  Height = 200\n"
+                                          "  object Box: TWinControl\n"
+                                          "    Width = 10\n"
+                                          "    Height = 100\n"
+                                          "    Constraints.MinWidth = 50\n"
+                                          "    Constraints.MaxHeight = 30\n"
+                                          "  end\n"
+                                          "end\n"),
+                           QStringLiteral("limits.form"));
+    auto* box = ObjectAs<TWinControl>(form->FindComponent("Box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BoundsRect(), TRect(0, 0, 50, 30));
+    box->SetAlign(alClient);
+    EXPECT_EQ(box->BoundsRect(), TRect(0, 0, form->ClientWidth(), 30));
+    box->SetAlign(alNone);
+    box->GetConstraints()->SetMaxWidth(40); // below the minimum: the minimum follows
+    EXPECT_EQ(box->GetConstraints()->GetMinWidth(), 40);
+    EXPECT_EQ(box->GetWidth(), 40);
+    box->GetConstraints()->SetMaxHeight(0); // no limit any more
+    box->SetHeight(120);
+    EXPECT_EQ(box->GetHeight(), 120);
 }
 
 TEST_F(WindowedControlTest, RecreatingTheWindowKeepsChildrenAndFocus)

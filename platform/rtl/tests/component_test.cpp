@@ -39,6 +39,23 @@ public:
 LT_BEGIN_CLASS(TLoggingComponent, TComponent)
 LT_END_CLASS
 
+// An interface a component may offer besides its ancestry.
+class IPopupOwner {
+public:
+    virtual ~IPopupOwner() = default;
+    virtual QString PopupText() = 0;
+};
+
+class TPopupOwnerComponent : public TComponent, public IPopupOwner {
+    LT_DECLARE_CLASS(TPopupOwnerComponent)
+public:
+    using TComponent::TComponent;
+    QString PopupText() override { return QStringLiteral("owner"); }
+};
+
+LT_BEGIN_CLASS(TPopupOwnerComponent, TComponent)
+LT_END_CLASS
+
 class ComponentTest : public testing::Test {
 protected:
     void SetUp() override { Log.clear(); }
@@ -283,6 +300,18 @@ TEST_F(ComponentTest, ComponentsAreCreatedByClassNameWithTheirOwner)
     EXPECT_EQ(created->GetOwner(), &owner);
     EXPECT_EQ(owner.GetComponent(0), created);
     EXPECT_EQ(created->GetNamePath(), QString());
+}
+
+TEST_F(ComponentTest, InterfacesAreFoundOnlyOnComponentsThatOfferThem)
+{
+    TPopupOwnerComponent owner(nullptr);
+    TLoggingComponent plain(nullptr, QStringLiteral("Plain"));
+    IPopupOwner* found = nullptr;
+    ASSERT_TRUE(Supports(&owner, found));
+    EXPECT_EQ(found->PopupText(), QStringLiteral("owner"));
+    EXPECT_FALSE(Supports(&plain, found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(Supports<IPopupOwner>(nullptr), nullptr);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -61,6 +63,23 @@ TEST(FormatFloat, LaysOutPlaceholdersSectionsAndLiterals)
         EXPECT_EQ(FormatFloat(format, c.Value, comma), QString::fromUtf8(c.Comma))
             << c.Format << " " << c.Value;
     }
+}
+
+// Qt takes the C locale from the user's environment; a Russian one has a comma for its point.
+TEST(FormatFloat, IgnoresTheCLocalesDecimalPoint)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no Russian locale on this machine";
+    const QString formatted = FormatFloat(QStringLiteral("0.00"), 1234.5);
+    const QString general = FloatToStr(-2.5);
+    double parsed = 0;
+    const bool read = TryStrToFloat(QStringLiteral("2.25"), parsed);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(formatted, "1234.50");
+    EXPECT_EQ(general, "-2.5");
+    EXPECT_TRUE(read);
+    EXPECT_EQ(parsed, 2.25);
 }
 
 TEST(FloatToStrF, FollowsEachFormatsRules)

@@ -225,6 +225,64 @@ TEST(GdiFrames, MenuGlyphsAreBlackOnWhite)
     }
 }
 
+// The box around the pixels of one colour (empty when there are none).
+QRect InkBox(const MemoryDc& M, COLORREF Ink)
+{
+    QRect box;
+    for (int y = 0; y < M.Image().height(); ++y)
+        for (int x = 0; x < M.Image().width(); ++x)
+            if (M.At(x, y) == Ink)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(GdiFrames, CaptionButtonsDrawTheirGlyphs)
+{
+    const COLORREF ink = Sys(COLOR_BTNTEXT);
+    auto draw = [](MemoryDc& M, UINT State) {
+        TRect r(0, 0, 18, 16);
+        return DrawFrameControl(M.Dc, &r, DFC_CAPTION, State);
+    };
+    MemoryDc close(18, 16, Paper);
+    ASSERT_TRUE(draw(close, DFCS_CAPTIONCLOSE));
+    const QRect cross = InkBox(close, ink);
+    ASSERT_FALSE(cross.isEmpty());
+    const QPoint centre = cross.center();
+    EXPECT_EQ(close.At(centre.x(), centre.y()), ink);        // the two strokes cross in the middle
+    EXPECT_EQ(close.At(cross.left() + 1, cross.top()), ink); // strokes two pixels wide
+    EXPECT_EQ(close.At(cross.right() - 1, cross.top()), ink);
+    EXPECT_EQ(close.At(cross.left(), cross.bottom()), ink);
+    EXPECT_EQ(close.At(cross.right(), cross.bottom()), ink);
+    EXPECT_NE(close.At(centre.x(), cross.top()), ink);
+
+    MemoryDc minimize(18, 16, Paper);
+    draw(minimize, DFCS_CAPTIONMIN);
+    const QRect bar = InkBox(minimize, ink);
+    EXPECT_EQ(bar.height(), 2); // a bar at the bottom
+    EXPECT_GT(bar.top(), cross.center().y());
+
+    MemoryDc maximize(18, 16, Paper);
+    draw(maximize, DFCS_CAPTIONMAX);
+    const QRect window = InkBox(maximize, ink);
+    EXPECT_EQ(maximize.At(window.center().x(), window.top() + 1), ink);    // the thick title bar
+    EXPECT_NE(maximize.At(window.center().x(), window.center().y()), ink); // a hollow window
+
+    MemoryDc restore(18, 16, Paper);
+    draw(restore, DFCS_CAPTIONRESTORE);
+    const QRect windows = InkBox(restore, ink);
+    EXPECT_EQ(windows, window); // two smaller windows fill the same square
+    EXPECT_NE(restore.At(windows.left(), windows.top()), ink);
+    EXPECT_EQ(restore.At(windows.right(), windows.top()), ink);
+    EXPECT_EQ(restore.At(windows.left(), windows.bottom()), ink);
+
+    MemoryDc pushed(18, 16, Paper);
+    draw(pushed, DFCS_CAPTIONCLOSE | DFCS_PUSHED);
+    EXPECT_EQ(InkBox(pushed, ink), cross.translated(1, 1));
+    MemoryDc inactive(18, 16, Paper);
+    draw(inactive, DFCS_CAPTIONCLOSE | DFCS_INACTIVE);
+    EXPECT_TRUE(InkBox(inactive, ink).isEmpty());
+}
+
 TEST(GdiFrames, SystemCheckBoxBitmapHoldsFourByThreeBoxes)
 {
     HBITMAP boxes = LoadBitmap(nullptr, OBM_CHECKBOXES);

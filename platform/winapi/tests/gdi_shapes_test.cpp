@@ -50,6 +50,47 @@ TEST(GdiShapes, RectangleOutlinesInPenAndFillsInBrushWithinRightBottomExclusive)
     DeleteObject(brush);
 }
 
+TEST(GdiShapes, PolyPolylineDrawsSeparateLinesAndPolygonCloses)
+{
+    MemoryDc m(12, 12);
+    const TPoint points[] = {{1, 1}, {6, 1}, {1, 5}, {6, 5}};
+    const DWORD counts[] = {2, 2};
+    ASSERT_TRUE(PolyPolyline(m.Dc, points, counts, 2));
+    EXPECT_EQ(m.At(1, 1), Black);
+    EXPECT_EQ(m.At(5, 1), Black);
+    EXPECT_EQ(m.At(1, 5), Black);
+    EXPECT_EQ(m.At(5, 5), Black);
+    EXPECT_EQ(m.At(1, 3), White); // nothing joins the end of one line to the next
+    EXPECT_EQ(m.At(3, 3), White);
+
+    MemoryDc shape(12, 12);
+    SelectObject(shape.Dc, GetStockObject(BLACK_BRUSH));
+    const TPoint triangle[] = {{1, 1}, {9, 1}, {1, 9}};
+    Polygon(shape.Dc, triangle, 3);
+    EXPECT_EQ(shape.At(3, 3), Black); // filled
+    EXPECT_EQ(shape.At(9, 9), White); // outside the closing edge
+    SelectObject(shape.Dc, GetStockObject(WHITE_BRUSH));
+}
+
+TEST(GdiShapes, RoundRectCutsItsCorners)
+{
+    MemoryDc m(20, 20);
+    HPEN pen = CreatePen(PS_SOLID, 1, Red);
+    HBRUSH brush = CreateSolidBrush(Blue);
+    SelectObject(m.Dc, pen);
+    SelectObject(m.Dc, brush);
+    RoundRect(m.Dc, 2, 2, 18, 16, 8, 8);
+    EXPECT_EQ(m.At(2, 2), White); // the corner is cut away
+    EXPECT_EQ(m.At(17, 15), White);
+    EXPECT_EQ(m.At(10, 2), Red); // straight edges in the pen
+    EXPECT_EQ(m.At(2, 9), Red);
+    EXPECT_EQ(m.At(10, 9), Blue); // the inside in the brush
+    SelectObject(m.Dc, GetStockObject(BLACK_PEN));
+    SelectObject(m.Dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 TEST(GdiShapes, FillRectAndFrameRectCoverExactlyTheRectangle)
 {
     MemoryDc m(10, 10);

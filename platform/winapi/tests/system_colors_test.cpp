@@ -32,6 +32,31 @@ TEST(SystemColors, ClassicMetrics)
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
 }
 
+TEST(SystemColors, WindowRectangleGrowsByTheFrameOfItsStyles)
+{
+    struct Case {
+        DWORD Style, ExStyle;
+        BOOL Menu;
+        TRect Expected; // from the client rectangle (10, 20, 110, 70)
+    };
+    const Case cases[] = {
+        {WS_CHILD, 0, FALSE, TRect(10, 20, 110, 70)},
+        {WS_CHILD | WS_BORDER, 0, FALSE, TRect(9, 19, 111, 71)},
+        {WS_CHILD, WS_EX_CLIENTEDGE, FALSE, TRect(8, 18, 112, 72)},
+        {WS_POPUP | WS_BORDER, WS_EX_STATICEDGE, FALSE, TRect(8, 18, 112, 72)},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, FALSE, TRect(7, -2, 113, 73)},
+        {WS_OVERLAPPEDWINDOW, 0, TRUE, TRect(6, -22, 114, 74)},
+        {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, FALSE, TRect(7, 1, 113, 73)},
+        {WS_POPUP | WS_THICKFRAME, WS_EX_DLGMODALFRAME, FALSE, TRect(7, 17, 113, 73)},
+    };
+    for (const Case& c : cases) {
+        TRect r(10, 20, 110, 70);
+        ASSERT_TRUE(AdjustWindowRectEx(&r, c.Style, c.Menu, c.ExStyle));
+        EXPECT_EQ(r, c.Expected) << std::hex << c.Style << " " << c.ExStyle;
+    }
+    EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_BORDER, FALSE, 0));
+}
+
 TEST(SystemColors, ParametersAndMonitorsComeFromTheScreen)
 {
     TRect work;
