@@ -159,6 +159,8 @@ enum : int {
 
 // Classic values for the fixed metrics; screen sizes from the primary screen; 0 when unknown.
 int GetSystemMetrics(int Index);
+// The longest interval between the presses of a double click, in milliseconds (the classic 500).
+UINT GetDoubleClickTime();
 
 enum : UINT {
     SPI_GETWORKAREA = 0x0030,
