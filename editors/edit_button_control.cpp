@@ -98,7 +98,7 @@ int TEditButtonControlEh::PartAt(int Y) const
     int half = FHeight / 2;
     if (Y < half)
         return 1;
-    if (Y >= FHeight - half)
+    if (Y > FHeight - half)
         return 2;
     return 0;
 }
