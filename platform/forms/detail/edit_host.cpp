@@ -1,5 +1,9 @@
 #include "platform/forms/detail/edit_host.h"
 
+#include "platform/forms/win_control.h"
+
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -80,10 +84,19 @@ void TLineEditHost::SetPasswordChar(QChar Value)
     FImpl->Edit->setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
+// The line edit covers only the rectangle's columns, so windowless children of the control
+// beside it (an edit's buttons) stay visible.
 void TLineEditHost::SetTextRect(const TRect& Rect, const TRect& Client)
 {
-    FImpl->Edit->setTextMargins(Rect.left - Client.left, Rect.top - Client.top,
-                                Client.right - Rect.right, Client.bottom - Rect.bottom);
+    TRect insets = Control()->ClientInsets();
+    FImpl->Edit->setGeometry(insets.left + Rect.left, insets.top + Client.top,
+                             std::max(0, int(Rect.Width())), Client.Height());
+    FImpl->Edit->setTextMargins(0, Rect.top - Client.top, 0, Client.bottom - Rect.bottom);
+}
+
+void TLineEditHost::SetAlignment(Qt::Alignment Value)
+{
+    FImpl->Edit->setAlignment(Value | Qt::AlignVCenter);
 }
 
 // ---- TMemoHost ----------------------------------------------------------------------------------
