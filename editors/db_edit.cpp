@@ -575,10 +575,6 @@ void TCustomDBEditEh::WndProc(TMessage& Message)
     if (MRUDroppedDown() && RouteMRUKey(Message))
         return;
     TCustomMaskEdit::WndProc(Message);
-    if (FTextChangePending) {
-        FTextChangePending = false;
-        RefreshMRUDropDown();
-    }
 }
 
 void TCustomDBEditEh::HandleExit()
@@ -728,4 +724,25 @@ void TCustomDBEditEh::DefaultHandler(TMessage& Message)
             return;
     }
     TCustomMaskEdit::DefaultHandler(Message);
+    // The list follows what the user's message did to the text.
+    if (FTextChangePending) {
+        FTextChangePending = false;
+        RefreshMRUDropDown();
+    }
 }
+
+LT_BEGIN_CLASS(TDBEditEh, TCustomDBEditEh)
+    LT_PROPERTY(Alignment, GetAlignment, SetAlignment)
+    LT_STORED(&TCustomDBEditEh::AlignmentAssigned)
+    LT_PROPERTY_DEFAULT(AlwaysShowBorder, GetAlwaysShowBorder, SetAlwaysShowBorder, false)
+    LT_PROPERTY(DataField, GetDataField, SetDataField)
+    LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
+    LT_PROPERTY(EditButtons, GetEditButtons, SetEditButtons)
+    LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
+    LT_PROPERTY(MRUList, GetMRUList, SetMRUList)
+    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_PROPERTY_DEFAULT(WantReturns, GetWantReturns, SetWantReturns, false)
+    LT_PROPERTY_DEFAULT(WantTabs, GetWantTabs, SetWantTabs, false)
+    LT_PROPERTY_DEFAULT(WordWrap, GetWordWrap, SetWordWrap, false)
+    LT_EVENT(OnUpdateData)
+LT_END_CLASS

@@ -55,6 +55,7 @@ public:
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     TAlignment GetAlignment() const;
+    bool AlignmentAssigned() const { return FAlignmentAssigned; }
     void SetAlignment(TAlignment Value);
     bool GetFlat() const { return FFlat; }
     void SetFlat(bool Value);

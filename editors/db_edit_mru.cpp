@@ -113,6 +113,8 @@ void TCustomDBEditEh::MRUCloseUp(bool Accept)
     int row = FMRUListbox->GetItemIndex();
     if (Accept && !FReadOnly && FDataLink->Edit() && row >= 0) {
         InternalSetText(FMRUListbox->GetItems()->Strings(row));
+        // The taken text must not open the list again.
+        FTextChangePending = false;
         if (Focused())
             SelectAll();
     }

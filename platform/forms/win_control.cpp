@@ -274,7 +274,6 @@ void TWinControl::Dispatch(TMessage& Message)
     case CM_CURSORCHANGED:
         if (FHost)
             FHost->setCursor(CursorShape(FCursor));
-        FHost->setFont(FontOf(FFont->GetHandle()));
         return;
     case CM_TEXTCHANGED:
         if (FHost)
