@@ -6,6 +6,7 @@
 // a flat border, and can be shown in place inside a grid. Descendants open their drop-downs
 // through StartDropDown / DropDown / CloseUp.
 #include "editors/edit_button.h"
+#include "editors/drop_down_window.h"
 #include "editors/edit_button_control.h"
 #include "editors/edit_image.h"
 #include "editors/field_data_link.h"
@@ -33,7 +34,7 @@ struct TEditButtonControlLineEh {
 };
 using TEditButtonControlList = std::vector<TEditButtonControlLineEh>;
 
-class TCustomDBEditEh : public TCustomMaskEdit {
+class TCustomDBEditEh : public TCustomMaskEdit, public IPopupOwnerEh {
     LT_DECLARE_CLASS(TCustomDBEditEh)
 public:
     explicit TCustomDBEditEh(TComponent* AOwner);
@@ -99,7 +100,7 @@ public:
     // The button answering ShortCut: the built-in one first, then the others in order. Only
     // visible, enabled buttons answer.
     TEditButtonControlEh* FindButtonByShortCut(TShortCut ShortCut);
-    virtual void CloseUp(bool Accept);
+    void CloseUp(bool Accept) override;
     virtual void DropDown();
 
     // In-place mode inside a holder grid.
