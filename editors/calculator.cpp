@@ -14,6 +14,12 @@
 #include <QGuiApplication>
 #include <cmath>
 
+// The calculator's form resource lives in this static library.
+static void InitEditorsResources()
+{
+    Q_INIT_RESOURCE(editors);
+}
+
 namespace {
 
 constexpr int MaxDigits = 15;
@@ -25,8 +31,8 @@ const char16_t KeyOfTag[24] = {0,   '7', '8', '9', '/', 'S', 'C', '4', '5', '6',
 
 bool IsOperation(QChar Key)
 {
-    return Key == u'+' || Key == u'-' || Key == u'*' || Key == u'/' || Key == u'%' ||
-           Key == u'=' || Key == u'\r';
+    return Key == u'+' || Key == u'-' || Key == u'*' || Key == u'/' || Key == u'%' || Key == u'=' ||
+           Key == u'\r';
 }
 
 bool IsArithmetic(QChar Key)
@@ -36,6 +42,7 @@ bool IsArithmetic(QChar Key)
 
 QString CalculatorResource()
 {
+    InitEditorsResources();
     QFile file(QStringLiteral(":/editors/calculator.form"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());

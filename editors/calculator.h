@@ -4,6 +4,7 @@
 // resource; every button sends its Tag as a key to the one key routine, CalcKey, which typed keys
 // reach too.
 #include "editors/drop_down_window.h"
+#include "platform/forms/control_look.h"
 #include "platform/forms/custom_control.h"
 
 class TLabel;

@@ -5,8 +5,8 @@
 // carries a strip of edit buttons at its right, an image at its left, the recently used texts and
 // a flat border, and can be shown in place inside a grid. Descendants open their drop-downs
 // through StartDropDown / DropDown / CloseUp.
-#include "editors/edit_button.h"
 #include "editors/drop_down_window.h"
+#include "editors/edit_button.h"
 #include "editors/edit_button_control.h"
 #include "editors/edit_image.h"
 #include "editors/field_data_link.h"

@@ -1,6 +1,7 @@
 #include "editors/db_number_edit.h"
 
 #include "editors/number_text.h"
+#include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/math_utils.h"
@@ -142,8 +143,7 @@ QString TCustomDBNumberEditEh::DisplayValueText()
     if (!format.isEmpty())
         return FormatFloat(format, value);
     if (GetCurrency())
-        return CurrToStrF(Currency::FromDouble(value), ffCurrency,
-                          FormatSettings.CurrencyDecimals);
+        return CurrToStrF(Currency::FromDouble(value), ffCurrency, FormatSettings.CurrencyDecimals);
     return FloatToStr(value);
 }
 
@@ -283,8 +283,8 @@ bool TCustomDBNumberEditEh::IsValidChar(QChar Ch)
     double value = 0;
     if (!IsValidNumberText(text, value))
         return false;
-    bool nonNegative = FMinValueAssigned && FMaxValueAssigned && FStoredMinValue >= 0 &&
-                       FStoredMaxValue > 0;
+    bool nonNegative =
+        FMinValueAssigned && FMaxValueAssigned && FStoredMinValue >= 0 && FStoredMaxValue > 0;
     return !(nonNegative && value < 0);
 }
 
@@ -317,9 +317,8 @@ void TCustomDBNumberEditEh::StepValue(bool Up)
 {
     if (FIncrement == 0 || !EditCanModify())
         return;
-    double next = FNumberValue.IsNull()
-                      ? FIncrement
-                      : FNumberValue.AsDouble() + (Up ? FIncrement : -FIncrement);
+    double next = FNumberValue.IsNull() ? FIncrement
+                                        : FNumberValue.AsDouble() + (Up ? FIncrement : -FIncrement);
     InternalSetValue(Variant(ClampValue(next)));
     if (Focused())
         SelectAll();
