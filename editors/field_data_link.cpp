@@ -37,7 +37,11 @@ void TFieldDataLinkEh::SetDataSource(TDataSource* Value)
     if (Value == GetDataSource())
         return;
     TDataLink::SetDataSource(Value);
+    bool wasUnbound = FUnbound;
     UpdateUnbound();
+    // Another open dataset keeps the link active: its fields are bound here.
+    if (wasUnbound == FUnbound)
+        RebindFields();
 }
 
 void TFieldDataLinkEh::SetFieldListAllowed(bool Value)
