@@ -121,6 +121,12 @@ void TCalculatorEh::CreateParams(TCreateParams& Params)
         Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TCalculatorEh::Paint()
+{
+    Canvas()->GetBrush()->SetColor(FColor);
+    Canvas()->FillRect(GetClientRect());
+}
+
 // ---- display ------------------------------------------------------------------------------------
 
 QString TCalculatorEh::DisplayText() const

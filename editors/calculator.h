@@ -39,6 +39,7 @@ public:
     double DisplayValue() const;
 
 protected:
+    void Paint() override;
     void KeyPress(QChar& Key) override;
     void CreateParams(TCreateParams& Params) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;

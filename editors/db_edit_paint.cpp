@@ -29,6 +29,11 @@ TRect TCustomDBEditEh::GetImageRect()
 void TCustomDBEditEh::PaintWindow(HDC DC)
 {
     TCustomMaskEdit::PaintWindow(DC);
+    // The window's own text area covers only the formatting rectangle; the rest takes the colour.
+    TRect client = GetClientRect();
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+    FillRect(DC, &client, brush);
+    DeleteObject(brush);
     TCustomImageList* images = FEditImage->GetImages();
     if (!FEditImage->GetVisible() || !images || FEditImage->GetImageIndex() < 0)
         return;

@@ -14,6 +14,9 @@
 
 struct TLineEditHost::TImpl {
     QLineEdit* Edit;
+    // The formatting rectangle as distances from the client edges, once set.
+    QMargins TextMargins;
+    bool HasTextRect = false;
 };
 
 TLineEditHost::TLineEditHost(TWinControl* Control, QWidget* Parent)
@@ -88,10 +91,28 @@ void TLineEditHost::SetPasswordChar(QChar Value)
 // beside it (an edit's buttons) stay visible.
 void TLineEditHost::SetTextRect(const TRect& Rect, const TRect& Client)
 {
+    FImpl->TextMargins = QMargins(Rect.left - Client.left, Rect.top - Client.top,
+                                  Client.right - Rect.right, Client.bottom - Rect.bottom);
+    FImpl->HasTextRect = true;
+    PlaceTextRect();
+}
+
+void TLineEditHost::PlaceTextRect()
+{
+    if (!FImpl->HasTextRect)
+        return;
     TRect insets = Control()->ClientInsets();
-    FImpl->Edit->setGeometry(insets.left + Rect.left, insets.top + Client.top,
-                             std::max(0, int(Rect.Width())), Client.Height());
-    FImpl->Edit->setTextMargins(0, Rect.top - Client.top, 0, Client.bottom - Rect.bottom);
+    QRect client = rect().adjusted(insets.left, insets.top, -insets.right, -insets.bottom);
+    const QMargins& m = FImpl->TextMargins;
+    FImpl->Edit->setGeometry(client.left() + m.left(), client.top(),
+                             std::max(0, client.width() - m.left() - m.right()), client.height());
+    FImpl->Edit->setTextMargins(0, m.top(), 0, m.bottom());
+}
+
+void TLineEditHost::resizeEvent(QResizeEvent* Event)
+{
+    TEditHost::resizeEvent(Event);
+    PlaceTextRect();
 }
 
 void TLineEditHost::SetAlignment(Qt::Alignment Value)

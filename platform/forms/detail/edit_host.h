@@ -55,7 +55,13 @@ public:
     void SetTextRect(const TRect& Rect, const TRect& Client) override;
     void SetAlignment(Qt::Alignment Value) override;
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
+    // Keeps the line edit inside the formatting rectangle.
+    void PlaceTextRect();
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };
