@@ -6,8 +6,8 @@
 #include "platform/winapi/regions.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QCoreApplication>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -244,6 +244,9 @@ void TButtonsBitmapCache::Clear()
 TButtonsBitmapCache& ButtonsBitmapCache()
 {
     static TButtonsBitmapCache cache;
+    // The faces are freed with the application, while the GDI objects still exist.
+    static const bool cleared = (qAddPostRoutine(ClearButtonsBitmapCache), true);
+    (void)cleared;
     return cache;
 }
 
@@ -373,14 +376,22 @@ int FlatButtonWidthForTextHeight(int TextHeight)
     return std::min(width, GetSystemMetrics(SM_CXVSCROLL));
 }
 
-int ComputeFlatButtonWidth()
+int TextHeightOfFont(TFont* Font)
 {
     QImage image(1, 1, QImage::Format_RGB32);
     HDC dc = CreateImageDC(&image);
+    if (Font)
+        SelectObject(dc, Font->GetHandle());
     TEXTMETRIC metrics;
     GetTextMetrics(dc, &metrics);
     DeleteDC(dc);
-    return FlatButtonWidthForTextHeight(metrics.tmHeight);
+    return metrics.tmHeight;
+}
+
+// A screen device context starts with the system font.
+int ComputeFlatButtonWidth()
+{
+    return FlatButtonWidthForTextHeight(TextHeightOfFont(nullptr));
 }
 
 int FlatButtonWidth()

@@ -71,6 +71,9 @@ TRect CheckBoxRect(TRect Rect, int Alignment, int Layout);
 // Draws image ImageIndex of Images centred in Rect, clipped to it.
 void DrawImageInRect(HDC DC, TRect Rect, TCustomImageList* Images, int ImageIndex, bool Selected);
 
+// The text height (tmHeight) of Font on the screen.
+int TextHeightOfFont(TFont* Font);
+
 // Width of the buttons of flat edits, from the height of the screen font's text.
 int FlatButtonWidthForTextHeight(int TextHeight);
 int ComputeFlatButtonWidth();

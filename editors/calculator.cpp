@@ -385,12 +385,8 @@ void TPopupCalculatorEh::Dispatch(TMessage& Message)
         return TCalculatorEh::Dispatch(Message);
     case CM_DEFERREDCANCELEH:
         return AskOwnerToClose(false);
-    case WM_NCCALCSIZE: {
-        TRect& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
-        InflateRect(&rect, -FBorderWidth, -FBorderWidth);
-        Message.Result = 0;
-        return;
-    }
+    case WM_NCCALCSIZE:
+        return ShrinkClientByBorder(Message, FBorderWidth);
     case WM_NCPAINT: {
         HDC dc = HDC(Message.WParam);
         TRect rect(0, 0, FWidth, FHeight);

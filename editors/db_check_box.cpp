@@ -184,18 +184,7 @@ void TCustomDBCheckBoxEh::Pressed()
 
 void TCustomDBCheckBoxEh::UpdateData()
 {
-    bool handled = false;
-    if (FOnUpdateData) {
-        FInUpdateData = true;
-        try {
-            FOnUpdateData(this, handled);
-        } catch (...) {
-            FInUpdateData = false;
-            throw;
-        }
-        FInUpdateData = false;
-    }
-    if (!handled)
+    if (!FireUpdateDataEh(FOnUpdateData, this, FInUpdateData))
         WriteState();
 }
 

@@ -5,8 +5,6 @@
 #include "editors/field_data_link.h"
 #include "platform/forms/check_buttons.h"
 
-using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
-
 class TCustomDBCheckBoxEh : public TButtonControl {
     LT_DECLARE_CLASS(TCustomDBCheckBoxEh)
 public:

@@ -401,24 +401,22 @@ void TCustomDBComboBoxEh::StartDropDown(bool LowerHalf)
         StepItem(!LowerHalf);
 }
 
+bool TCustomDBComboBoxEh::StepByWheel(bool Up, TShiftState Shift)
+{
+    if (!CanStepByWheel(Shift))
+        return false;
+    StepItem(Up);
+    return true;
+}
+
 bool TCustomDBComboBoxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
-    if (TCustomDBEditEh::DoMouseWheelDown(Shift, MousePos))
-        return true;
-    if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || FReadOnly || !FDataLink->Edit())
-        return false;
-    StepItem(false);
-    return true;
+    return TCustomDBEditEh::DoMouseWheelDown(Shift, MousePos) || StepByWheel(false, Shift);
 }
 
 bool TCustomDBComboBoxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
-    if (TCustomDBEditEh::DoMouseWheelUp(Shift, MousePos))
-        return true;
-    if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || FReadOnly || !FDataLink->Edit())
-        return false;
-    StepItem(true);
-    return true;
+    return TCustomDBEditEh::DoMouseWheelUp(Shift, MousePos) || StepByWheel(true, Shift);
 }
 
 // Navigation keys go to the open list by their virtual key; typed characters stay with the edit.

@@ -106,6 +106,7 @@ private:
     int FindItemIndex(const QString& Text, bool Partial) const;
     void SelectTail(int Length);
     void StepItem(bool Up);
+    bool StepByWheel(bool Up, TShiftState Shift);
     int WidestItemWidth();
     void CompleteTypedText(QChar Typed);
     bool RouteListKey(TMessage& Message);

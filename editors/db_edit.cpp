@@ -145,7 +145,9 @@ void TCustomDBEditEh::InternalSetValue(const Variant& Value)
     InternalSetText(VariantToTextEh(Value));
 }
 
-void TCustomDBEditEh::SetText(const QString& Value)
+// Shows a text or value and, unless called from OnUpdateData, writes it at once; a bound edit
+// puts its dataset into edit state first. A failed write shows the field's value again.
+void TCustomDBEditEh::ShowAndWrite(const std::function<void()>& Show)
 {
     if (IsDesigning(this) && !IsUnbound())
         return;
@@ -157,7 +159,7 @@ void TCustomDBEditEh::SetText(const QString& Value)
             DatabaseError(QStringLiteral("Missing DataSet property"), this);
         source->GetDataSet()->Edit();
     }
-    InternalSetText(Value);
+    Show();
     if (FInUpdateData)
         return;
     try {
@@ -168,27 +170,14 @@ void TCustomDBEditEh::SetText(const QString& Value)
     }
 }
 
+void TCustomDBEditEh::SetText(const QString& Value)
+{
+    ShowAndWrite([&] { InternalSetText(Value); });
+}
+
 void TCustomDBEditEh::AssignValue(const Variant& Value)
 {
-    if (IsDesigning(this) && !IsUnbound())
-        return;
-    if (!IsUnbound()) {
-        TDataSource* source = GetDataSource();
-        if (!source)
-            DatabaseError(QStringLiteral("Missing DataSource property"), this);
-        if (!source->GetDataSet())
-            DatabaseError(QStringLiteral("Missing DataSet property"), this);
-        source->GetDataSet()->Edit();
-    }
-    InternalSetValue(Value);
-    if (FInUpdateData)
-        return;
-    try {
-        UpdateData();
-    } catch (...) {
-        FDataLink->Reset();
-        throw;
-    }
+    ShowAndWrite([&] { InternalSetValue(Value); });
 }
 
 void TCustomDBEditEh::SetMaxLengthFromField()
@@ -239,18 +228,7 @@ void TCustomDBEditEh::SetFocused(bool Value)
 
 bool TCustomDBEditEh::DoUpdateData()
 {
-    bool handled = false;
-    if (!FOnUpdateData)
-        return false;
-    FInUpdateData = true;
-    try {
-        FOnUpdateData(this, handled);
-    } catch (...) {
-        FInUpdateData = false;
-        throw;
-    }
-    FInUpdateData = false;
-    return handled;
+    return FireUpdateDataEh(FOnUpdateData, this, FInUpdateData);
 }
 
 void TCustomDBEditEh::UpdateData()
@@ -383,6 +361,12 @@ bool TCustomDBEditEh::EditCanModify()
     return !FReadOnly && FDataLink->Edit();
 }
 
+bool TCustomDBEditEh::CanStepByWheel(TShiftState Shift)
+{
+    bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+    return plain && !FReadOnly && FDataLink->Edit();
+}
+
 void TCustomDBEditEh::ResetMaxLength()
 {
     if (FMaxLength <= 0)
@@ -455,14 +439,8 @@ void TCustomDBEditEh::UpdateFixedHeight()
 
 void TCustomDBEditEh::FitHeightToFont()
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    HDC dc = CreateImageDC(&image);
-    SelectObject(dc, GetFont()->GetHandle());
-    TEXTMETRIC metrics;
-    GetTextMetrics(dc, &metrics);
-    DeleteDC(dc);
     int extra = GetSystemMetrics(SM_CYBORDER) * (6 + 2 * (int(!FFlat) - int(!FCtl3D)));
-    int textHeight = metrics.tmHeight;
+    int textHeight = TextHeightOfFont(GetFont());
     TCustomImageList* images = FEditImage->GetImages();
     if (images && FEditImage->GetUseImageHeight() && images->GetHeight() > textHeight)
         textHeight = images->GetHeight();

@@ -25,7 +25,6 @@ class TMRUListboxEh;
 // drop-down does not reopen it.
 constexpr UINT CM_DROPDOWNCLOSEDEH = WM_USER + 102;
 
-using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
 using TCloseUpEventEh = std::function<void(TObject* Sender, bool Accept)>;
 
 struct TEditButtonControlLineEh {
@@ -160,6 +159,8 @@ protected:
     // A descendant with its own kind of built-in button makes it again from its constructor.
     void RecreateEditButton();
     bool EditCanModify();
+    // A plain wheel turn may step the value: not read-only and the link enters editing.
+    bool CanStepByWheel(TShiftState Shift);
     bool DoUpdateData();
     void ButtonsChanged();
     void LayoutButtons();
@@ -211,6 +212,7 @@ private:
     void PaintFlatBorder(HDC DC, bool Active);
     bool RouteMRUKey(TMessage& Message);
     void HandleExit();
+    void ShowAndWrite(const std::function<void()>& Show);
     void SetMaxLengthFromField();
 };
 

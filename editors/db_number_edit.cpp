@@ -334,8 +334,7 @@ void TCustomDBNumberEditEh::StartDropDown(bool LowerHalf)
 
 bool TCustomDBNumberEditEh::StepByWheel(bool Up, TShiftState Shift)
 {
-    bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-    if (!plain || FReadOnly || !FDataLink->Edit())
+    if (!CanStepByWheel(Shift))
         return false;
     StepValue(Up);
     return true;

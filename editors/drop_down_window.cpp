@@ -68,6 +68,13 @@ void PlaceDropDownUnderEditEh(TControl* Edit, TWinControl* DropDown, int Align, 
                     Align, Pos);
 }
 
+void ShrinkClientByBorder(TMessage& Message, int BorderWidth)
+{
+    TRect& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
+    InflateRect(&rect, -BorderWidth, -BorderWidth);
+    Message.Result = 0;
+}
+
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown)
 {
     return dynamic_cast<IPopupOwnerEh*>(DropDown->GetOwner());

@@ -37,5 +37,8 @@ public:
 // where it went. Pos is the screen point for its top-left.
 void PlaceDropDownEh(const TRect& ScreenRect, TWinControl* DropDown, int Align, TPoint& Pos);
 void PlaceDropDownUnderEditEh(TControl* Edit, TWinControl* DropDown, int Align, TPoint& Pos);
+// WM_NCCALCSIZE of a drop-down: the client area lies BorderWidth inside the window.
+void ShrinkClientByBorder(TMessage& Message, int BorderWidth);
+
 // The owner of a drop-down as IPopupOwnerEh, or nullptr.
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown);

@@ -9,6 +9,22 @@
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
 
+bool FireUpdateDataEh(const TUpdateDataEventEh& Event, TObject* Sender, bool& InUpdateData)
+{
+    bool handled = false;
+    if (!Event)
+        return false;
+    InUpdateData = true;
+    try {
+        Event(Sender, handled);
+    } catch (...) {
+        InUpdateData = false;
+        throw;
+    }
+    InUpdateData = false;
+    return handled;
+}
+
 LT_BEGIN_CLASS(TFieldDataLinkEh, TDataLink)
 LT_END_CLASS
 

@@ -8,6 +8,11 @@
 
 class TComponent;
 
+using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
+
+// Fires a control's OnUpdateData with InUpdateData set for its duration; answers Handled.
+bool FireUpdateDataEh(const TUpdateDataEventEh& Event, TObject* Sender, bool& InUpdateData);
+
 class TFieldDataLinkEh : public TDataLink {
     LT_DECLARE_CLASS(TFieldDataLinkEh)
 public:

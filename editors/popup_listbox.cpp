@@ -42,13 +42,7 @@ void TPopupListboxEh::SetImages(TCustomImageList* Value)
 
 int TPopupListboxEh::GetTextHeight()
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    HDC dc = CreateImageDC(&image);
-    SelectObject(dc, GetFont()->GetHandle());
-    TEXTMETRIC metrics;
-    GetTextMetrics(dc, &metrics);
-    DeleteDC(dc);
-    return metrics.tmHeight;
+    return TextHeightOfFont(GetFont());
 }
 
 int TPopupListboxEh::RowHeight() const
@@ -176,12 +170,8 @@ void TPopupListboxEh::Dispatch(TMessage& Message)
     case CM_DROPDOWNPLACEMENTEH:
         FSizeGrip->FlipCorner(int(Message.WParam));
         return;
-    case WM_NCCALCSIZE: {
-        TRect& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
-        InflateRect(&rect, -FBorderWidth, -FBorderWidth);
-        Message.Result = 0;
-        return;
-    }
+    case WM_NCCALCSIZE:
+        return ShrinkClientByBorder(Message, FBorderWidth);
     case WM_NCPAINT: {
         HDC dc = HDC(Message.WParam);
         TRect rect(0, 0, FWidth, FHeight);
