@@ -470,6 +470,41 @@ void TCustomDBEditEh::SetInplaceEditHolder(TWinControl* Grid)
     UpdateReadOnlyState();
 }
 
+void TCustomDBEditEh::ShowInRect(const TRect& Rect)
+{
+    if (InPlace())
+        return MoveInPlace(Rect, true);
+    SetBoundsRect(Rect);
+}
+
+void TCustomDBEditEh::MoveInPlace(const TRect& Rect, bool Redraw)
+{
+    if (Rect.IsEmpty())
+        return HideInPlace();
+    HandleNeeded();
+    Perform(CM_CANCELMODE, 0, LPARAM(FInplaceEditHolder));
+    SetBoundsRect(Rect);
+    SetVisible(true);
+    BringToFront();
+    if (Redraw)
+        Invalidate();
+    if (FInplaceEditHolder->Focused())
+        SetFocus();
+}
+
+void TCustomDBEditEh::HideInPlace()
+{
+    if (!InPlace())
+        return SetVisible(false);
+    if (!HandleAllocated() || !GetVisible())
+        return;
+    bool hadFocus = Focused();
+    SetBounds(0, 0, 0, 0);
+    SetVisible(false);
+    if (hadFocus && FInplaceEditHolder->CanFocus())
+        FInplaceEditHolder->SetFocus();
+}
+
 // ---- keyboard -----------------------------------------------------------------------------------
 
 void TCustomDBEditEh::KeyDown(WORD& Key, TShiftState Shift)

@@ -105,6 +105,10 @@ public:
     // In-place mode inside a holder grid.
     void SetInplaceEditHolder(TWinControl* Grid);
     bool InPlace() const { return FHolder != nullptr; }
+    // Shows the edit over Rect (in place: inside the holder, closing open drop-downs).
+    void ShowInRect(const TRect& Rect);
+    void MoveInPlace(const TRect& Rect, bool Redraw);
+    void HideInPlace();
 
     void SetFocus() override;
     void WndProc(TMessage& Message) override;
