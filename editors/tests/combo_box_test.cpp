@@ -155,6 +155,22 @@ TEST_F(ComboBoxTest, FreeModeCompletesTheTypedTextAndKeepsFreeText)
     EXPECT_EQ(Combo->GetValue().AsString(), QStringLiteral("(x)"));
 }
 
+TEST_F(ComboBoxTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
+{
+    Combo->GetItems()->Add(QStringLiteral("one"));
+    Combo->GetItems()->Add(QStringLiteral("two"));
+    Enter();
+    Combo->DropDown();
+    ASSERT_TRUE(Combo->ListVisible());
+    // ( & ! " share their codes with Down, Up, PageUp and PageDown.
+    Type(QStringLiteral("(&!\""));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(&!\""));
+    EXPECT_EQ(Combo->PopupList()->GetItemIndex(), -1);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Combo->PopupList()->GetItemIndex(), 0);
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+}
+
 TEST_F(ComboBoxTest, ButtonPressOpensAndTheNextClickClosesWithoutTakingAValue)
 {
     KeyMode({"one", "two"}, {"1", "2"});
