@@ -1,6 +1,7 @@
 #include "editors/drop_down_window.h"
 
 #include "platform/forms/win_control.h"
+#include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
 namespace {
@@ -73,6 +74,14 @@ void ShrinkClientByBorder(TMessage& Message, int BorderWidth)
     TRect& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
     InflateRect(&rect, -BorderWidth, -BorderWidth);
     Message.Result = 0;
+}
+
+void PaintDropDownFrame(HDC DC, int Width, int Height)
+{
+    TRect rect(0, 0, Width, Height);
+    DrawEdge(DC, &rect, BDR_RAISEDOUTER, BF_RECT);
+    InflateRect(&rect, -1, -1);
+    DrawEdge(DC, &rect, BDR_RAISEDINNER, BF_RECT);
 }
 
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown)

@@ -40,5 +40,8 @@ void PlaceDropDownUnderEditEh(TControl* Edit, TWinControl* DropDown, int Align, 
 // WM_NCCALCSIZE of a drop-down: the client area lies BorderWidth inside the window.
 void ShrinkClientByBorder(TMessage& Message, int BorderWidth);
 
+// WM_NCPAINT of a drop-down: a raised outer and a raised inner edge.
+void PaintDropDownFrame(HDC DC, int Width, int Height);
+
 // The owner of a drop-down as IPopupOwnerEh, or nullptr.
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown);

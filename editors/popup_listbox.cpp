@@ -172,14 +172,8 @@ void TPopupListboxEh::Dispatch(TMessage& Message)
         return;
     case WM_NCCALCSIZE:
         return ShrinkClientByBorder(Message, FBorderWidth);
-    case WM_NCPAINT: {
-        HDC dc = HDC(Message.WParam);
-        TRect rect(0, 0, FWidth, FHeight);
-        DrawEdge(dc, &rect, BDR_RAISEDOUTER, BF_RECT);
-        InflateRect(&rect, -1, -1);
-        DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
-        return;
-    }
+    case WM_NCPAINT:
+        return PaintDropDownFrame(HDC(Message.WParam), FWidth, FHeight);
     default:
         TCustomListBox::Dispatch(Message);
     }
