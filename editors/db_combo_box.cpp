@@ -558,6 +558,7 @@ void TCustomDBComboBoxEh::DropDown()
     list->SetVisible(true);
     list->HandleNeeded();
     list->SizeGrip()->SetGripVisible(FDropDownBox->GetSizable());
+    list->UpdateScrollBar();
     FListVisible = true;
     list->SetSizeChangedByUser(false);
     FDropDownOpen = true;

@@ -97,6 +97,7 @@ void TCustomDBEditEh::MRUDropDown()
     list->SetVisible(true);
     list->HandleNeeded();
     list->SizeGrip()->SetGripVisible(true);
+    list->UpdateScrollBar();
     FMRUList->SetDroppedDown(true);
     list->SetSizeChangedByUser(false);
     list->SizeGrip()->OnParentResized = [this](TObject*) { KeepMRUListSize(); };

@@ -3,6 +3,7 @@
 #include "editors/button_face_paint.h"
 #include "editors/drop_down_window.h"
 #include "platform/forms/image_list.h"
+#include "platform/forms/scroll_bar.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
@@ -24,6 +25,36 @@ TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner)
     SetStyle(lbOwnerDrawFixed);
     FSizeGrip = new TSizeGripEh(this);
     FSizeGrip->SetParent(this);
+    FScrollBar = new TScrollBar(this);
+    FScrollBar->SetKind(sbVertical);
+    FScrollBar->SetTabStop(false);
+    FScrollBar->SetVisible(false);
+    FScrollBar->SetParent(this);
+    FScrollBar->FOnChange = [this](TObject*) {
+        SetTopIndex(FScrollBar->GetPosition());
+        Invalidate();
+    };
+}
+
+void TPopupListboxEh::UpdateScrollBar()
+{
+    if (!FScrollBar)
+        return;
+    int rows = std::max(1, ClientHeight() / RowHeight());
+    bool needed = Count() > 0 && rows < Count();
+    int corner = FSizeGrip->GetCorner();
+    bool gripShown = FSizeGrip->GripVisible() && FSizeGrip->GetVisible();
+    int top = gripShown && corner == 1 ? FSizeGrip->GetHeight() : 0;
+    int bottom =
+        gripShown && corner == 2 ? ClientHeight() - FSizeGrip->GetHeight() : ClientHeight();
+    int width = GetSystemMetrics(SM_CXVSCROLL);
+    FScrollBar->SetBounds(ClientWidth() - width, top, width, std::max(0, bottom - top));
+    if (needed) {
+        FScrollBar->SetParams(GetTopIndex(), 0, Count() - 1);
+        FScrollBar->SetPageSize(rows);
+        FScrollBar->SetLargeChange(rows);
+    }
+    FScrollBar->SetVisible(needed);
 }
 
 void TPopupListboxEh::CreateParams(TCreateParams& Params)
@@ -60,6 +91,7 @@ void TPopupListboxEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TCustomListBox::SetBounds(ALeft, ATop, AWidth, NonClientHeight() + row * FVisibleRows);
     if (FSizeGrip)
         FSizeGrip->UpdatePosition();
+    UpdateScrollBar();
     if (resized)
         FSizeChangedByUser = true;
 }
@@ -79,6 +111,7 @@ void TPopupListboxEh::SelectRow(int Index)
         SetTopIndex(Index);
     else if (Index >= GetTopIndex() + FVisibleRows)
         SetTopIndex(Index - FVisibleRows + 1);
+    UpdateScrollBar();
     Invalidate();
 }
 
@@ -152,6 +185,7 @@ bool TPopupListboxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
     if (!TCustomListBox::DoMouseWheelDown(Shift, MousePos))
         SetTopIndex(std::min(GetTopIndex() + 1, std::max(0, Count() - FVisibleRows)));
+    UpdateScrollBar();
     Invalidate();
     return true;
 }
@@ -160,6 +194,7 @@ bool TPopupListboxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
     if (!TCustomListBox::DoMouseWheelUp(Shift, MousePos))
         SetTopIndex(GetTopIndex() - 1);
+    UpdateScrollBar();
     Invalidate();
     return true;
 }
@@ -169,6 +204,7 @@ void TPopupListboxEh::Dispatch(TMessage& Message)
     switch (Message.Msg) {
     case CM_DROPDOWNPLACEMENTEH:
         FSizeGrip->FlipCorner(int(Message.WParam));
+        UpdateScrollBar();
         return;
     case WM_NCCALCSIZE:
         return ShrinkClientByBorder(Message, FBorderWidth);

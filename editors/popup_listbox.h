@@ -8,6 +8,7 @@
 #include "platform/forms/list_controls.h"
 
 class TCustomImageList;
+class TScrollBar;
 
 class TPopupListboxEh : public TCustomListBox {
     LT_DECLARE_CLASS(TPopupListboxEh)
@@ -25,6 +26,9 @@ public:
     bool SizeChangedByUser() const { return FSizeChangedByUser; }
     void SetSizeChangedByUser(bool Value) { FSizeChangedByUser = Value; }
     QString SearchText() const { return FSearchText; }
+    // Shows the scroll bar at the right while there are more items than rows, beside the grip.
+    void UpdateScrollBar();
+    TScrollBar* ScrollBar() const { return FScrollBar; }
 
     bool CanFocus() const override { return false; }
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -51,6 +55,7 @@ private:
     QString FSearchText;
     uint32_t FLastKeyTime = 0;
     TSizeGripEh* FSizeGrip;
+    TScrollBar* FScrollBar;
     bool FSizeChangedByUser = false;
 };
 

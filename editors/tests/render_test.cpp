@@ -7,6 +7,7 @@
 #include "editors/popup_listbox.h"
 #include "editors_fixture.h"
 
+#include "platform/forms/scroll_bar.h"
 #include "platform/forms/std_labels.h"
 #include "platform/winapi/system_colors.h"
 
@@ -140,6 +141,19 @@ TEST_F(RenderTest, FormRendersEveryControlInItsStates)
     QImage dropped = Render(QStringLiteral("dropdown_open"), Kind->PopupList());
     EXPECT_GT(dropped.height(), normal.height() - 1);
     Kind->CloseUp(false);
+
+    auto* units = new TDBComboBoxEh(Form.get());
+    units->SetParent(Form.get());
+    units->SetBounds(110, 215, 200, 21);
+    for (int i = 1; i <= 12; ++i)
+        units->GetItems()->Add(QStringLiteral("Единица %1").arg(i));
+    units->GetDropDownBox()->SetSizable(true);
+    units->SetFocus();
+    units->DropDown();
+    ASSERT_TRUE(units->ListVisible());
+    Render(QStringLiteral("long_list_open"), units->PopupList());
+    EXPECT_TRUE(units->PopupList()->ScrollBar()->GetVisible());
+    units->CloseUp(false);
 
     Amount->SetFocus();
     Amount->DropDown();
