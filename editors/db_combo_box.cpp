@@ -393,32 +393,6 @@ void TCustomDBComboBoxEh::KeyDown(WORD& Key, TShiftState Shift)
     }
 }
 
-void TCustomDBComboBoxEh::StartDropDown(bool LowerHalf)
-{
-    if (FEditButton->GetStyle() != ebsUpDownEh)
-        return TCustomDBEditEh::StartDropDown(LowerHalf);
-    if (EditCanModify())
-        StepItem(!LowerHalf);
-}
-
-bool TCustomDBComboBoxEh::StepByWheel(bool Up, TShiftState Shift)
-{
-    if (!CanStepByWheel(Shift))
-        return false;
-    StepItem(Up);
-    return true;
-}
-
-bool TCustomDBComboBoxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
-{
-    return TCustomDBEditEh::DoMouseWheelDown(Shift, MousePos) || StepByWheel(false, Shift);
-}
-
-bool TCustomDBComboBoxEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
-{
-    return TCustomDBEditEh::DoMouseWheelUp(Shift, MousePos) || StepByWheel(true, Shift);
-}
-
 // Navigation keys go to the open list by their virtual key; typed characters stay with the edit.
 bool TCustomDBComboBoxEh::RouteListKey(TMessage& Message)
 {

@@ -83,7 +83,6 @@ protected:
     TAlignment DefaultAlignment() override;
     Variant CurrentValue() override;
     bool IsValidChar(QChar Ch) override;
-    void StartDropDown(bool LowerHalf) override;
     void DataChanged() override;
     void InternalSetText(const QString& Text) override;
     void InternalSetValue(const Variant& Value) override;
@@ -94,8 +93,8 @@ protected:
     void Change() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
-    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    bool HasSteps() const override { return true; }
+    void StepUpDown(bool Up) override { StepItem(Up); }
 
 private:
     void UpdateKeyMode();
@@ -106,7 +105,6 @@ private:
     int FindItemIndex(const QString& Text, bool Partial) const;
     void SelectTail(int Length);
     void StepItem(bool Up);
-    bool StepByWheel(bool Up, TShiftState Shift);
     int WidestItemWidth();
     void CompleteTypedText(QChar Typed);
     bool RouteListKey(TMessage& Message);

@@ -361,10 +361,23 @@ bool TCustomDBEditEh::EditCanModify()
     return !FReadOnly && FDataLink->Edit();
 }
 
-bool TCustomDBEditEh::CanStepByWheel(TShiftState Shift)
+bool TCustomDBEditEh::StepByWheel(bool Up, TShiftState Shift)
 {
     bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-    return plain && !FReadOnly && FDataLink->Edit();
+    if (!HasSteps() || !plain || FReadOnly || !FDataLink->Edit())
+        return false;
+    StepUpDown(Up);
+    return true;
+}
+
+bool TCustomDBEditEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    return TCustomMaskEdit::DoMouseWheelDown(Shift, MousePos) || StepByWheel(false, Shift);
+}
+
+bool TCustomDBEditEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    return TCustomMaskEdit::DoMouseWheelUp(Shift, MousePos) || StepByWheel(true, Shift);
 }
 
 void TCustomDBEditEh::ResetMaxLength()

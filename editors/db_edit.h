@@ -163,8 +163,12 @@ protected:
     // A descendant with its own kind of built-in button makes it again from its constructor.
     void RecreateEditButton();
     bool EditCanModify();
-    // A plain wheel turn may step the value: not read-only and the link enters editing.
-    bool CanStepByWheel(TShiftState Shift);
+    // Descendants whose value steps (by an up/down built-in button and the wheel) answer true
+    // and step in StepUpDown; the edit itself has nothing to step.
+    virtual bool HasSteps() const { return false; }
+    virtual void StepUpDown(bool Up) { (void)Up; }
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     bool DoUpdateData();
     void ButtonsChanged();
     void LayoutButtons();
@@ -217,6 +221,8 @@ private:
     bool RouteMRUKey(TMessage& Message);
     void HandleExit();
     void ShowAndWrite(const std::function<void()>& Show);
+    // A plain wheel turn steps when not read-only and the link enters editing.
+    bool StepByWheel(bool Up, TShiftState Shift);
     void SetMaxLengthFromField();
 };
 

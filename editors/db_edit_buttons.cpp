@@ -221,10 +221,15 @@ void TCustomDBEditEh::ButtonMouseUp(TObject* Sender, TMouseButton Button, TShift
         FPressOpenedDropDown = false;
 }
 
+// An up/down built-in button steps the value of a descendant that has steps: the upper half up.
 void TCustomDBEditEh::StartDropDown(bool LowerHalf)
 {
-    (void)LowerHalf;
-    if (FEditButton->GetStyle() == ebsUpDownEh || FDropDownOpen)
+    if (FEditButton->GetStyle() == ebsUpDownEh) {
+        if (HasSteps() && !FReadOnly)
+            StepUpDown(!LowerHalf);
+        return;
+    }
+    if (FDropDownOpen)
         return;
     DropDown();
     FPressOpenedDropDown = true;

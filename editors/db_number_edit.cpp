@@ -324,32 +324,6 @@ void TCustomDBNumberEditEh::StepValue(bool Up)
         SelectAll();
 }
 
-void TCustomDBNumberEditEh::StartDropDown(bool LowerHalf)
-{
-    if (FEditButton->GetStyle() != ebsUpDownEh)
-        return TCustomDBEditEh::StartDropDown(LowerHalf);
-    if (!FReadOnly)
-        StepValue(!LowerHalf);
-}
-
-bool TCustomDBNumberEditEh::StepByWheel(bool Up, TShiftState Shift)
-{
-    if (!CanStepByWheel(Shift))
-        return false;
-    StepValue(Up);
-    return true;
-}
-
-bool TCustomDBNumberEditEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
-{
-    return TCustomDBEditEh::DoMouseWheelDown(Shift, MousePos) || StepByWheel(false, Shift);
-}
-
-bool TCustomDBNumberEditEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
-{
-    return TCustomDBEditEh::DoMouseWheelUp(Shift, MousePos) || StepByWheel(true, Shift);
-}
-
 // A paste that does not make a number puts the old text back.
 void TCustomDBNumberEditEh::PasteNumber(TMessage& Message)
 {

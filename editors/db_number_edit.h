@@ -49,7 +49,6 @@ protected:
     TAlignment EditingAlignment() override { return GetAlignment(); }
     Variant CurrentValue() override { return FNumberValue; }
     bool IsValidChar(QChar Ch) override;
-    void StartDropDown(bool LowerHalf) override;
     void DataChanged() override;
     void InternalSetText(const QString& Text) override;
     void InternalSetValue(const Variant& Value) override;
@@ -59,15 +58,14 @@ protected:
     void Change() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
-    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    bool HasSteps() const override { return true; }
+    void StepUpDown(bool Up) override { StepValue(Up); }
     virtual void ReformatEditText(const QString& Text);
 
 private:
     void SetTextGuarded(const QString& Text);
     void ParseEditText();
     void PasteNumber(TMessage& Message);
-    bool StepByWheel(bool Up, TShiftState Shift);
     QString FieldDisplayFormat() const;
 
     bool FDisplayFormatAssigned = false;

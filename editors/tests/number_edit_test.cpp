@@ -304,6 +304,29 @@ TEST_F(NumberEditTest, StepsFromNullToTheIncrementAndByIt)
     EXPECT_EQ(Edit->GetValue().AsDouble(), 1.5);
 }
 
+TEST_F(NumberEditTest, UpDownButtonHalvesAndTheWheelStep)
+{
+    Edit->GetEditButton()->SetVisible(true);
+    Edit->GetEditButton()->SetStyle(ebsUpDownEh);
+    Edit->SetValue(Variant(10));
+    Pump();
+    TEditButtonControlEh* button = Edit->ButtonControls().front().ButtonControl;
+    int bottom = button->GetHeight() - 1;
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 1));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 1));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 11);
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, bottom));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 9);
+    Edit->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 10);
+    Edit->SetReadOnly(true);
+    Edit->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 10);
+}
+
 TEST_F(NumberEditTest, BoundEditShowsDisplayFormatAndWritesTheNumber)
 {
     TDataSource* source = MakeSource();
