@@ -414,7 +414,7 @@ bool TCustomDBComboBoxEh::RouteListKey(TMessage& Message)
 
 void TCustomDBComboBoxEh::WndProc(TMessage& Message)
 {
-    if (FListVisible && RouteListKey(Message))
+    if (FListVisible && (RouteListKey(Message) || WheelToDropDown(Message, FPopupList)))
         return;
     if (FListVisible) {
         if (Message.Msg == CM_WANTSPECIALKEY &&

@@ -598,9 +598,18 @@ void TCustomDBEditEh::WndProc(TMessage& Message)
                 Message.Msg = WM_LBUTTONDBLCLK;
         }
     }
-    if (MRUDroppedDown() && RouteMRUKey(Message))
+    if (MRUDroppedDown() && (RouteMRUKey(Message) || WheelToDropDown(Message, FMRUListbox)))
         return;
     TCustomMaskEdit::WndProc(Message);
+}
+
+bool TCustomDBEditEh::WheelToDropDown(TMessage& Message, TWinControl* DropDown)
+{
+    if (Message.Msg != CM_MOUSEWHEEL ||
+        !DropDown->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam))
+        return false;
+    Message.Result = 1;
+    return true;
 }
 
 void TCustomDBEditEh::HandleExit()

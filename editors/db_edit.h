@@ -178,6 +178,8 @@ protected:
     void DataChangeCallback();
     void CloseMRUDropDown();
     bool MRUDroppedDown() const;
+    // An open drop-down takes the wheel first: true when it used the turn.
+    static bool WheelToDropDown(TMessage& Message, TWinControl* DropDown);
     TEditButtonControlEh* EditButtonControl() const;
 
     std::unique_ptr<TFieldDataLinkEh> FDataLink;

@@ -73,6 +73,8 @@ void TCustomDBNumberEditEh::WndProc(TMessage& Message)
             return;
         }
     }
+    if (FCalculatorVisible && WheelToDropDown(Message, FPopupCalculator))
+        return;
     if (FCalculatorVisible) {
         switch (Message.Msg) {
         case CM_WANTSPECIALKEY:

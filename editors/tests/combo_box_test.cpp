@@ -168,6 +168,9 @@ TEST_F(ComboBoxTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
     EXPECT_EQ(Combo->PopupList()->GetItemIndex(), -1);
     Press(Qt::Key_Down);
     EXPECT_EQ(Combo->PopupList()->GetItemIndex(), 0);
+    // The open list takes the wheel: the text does not step.
+    Combo->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(&!\""));
     Press(Qt::Key_Escape, QStringLiteral("\x1b"));
 }
 
