@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QTableView>
 
 #include <cmath>
 
@@ -201,11 +202,49 @@ void TMonthCalendar::SetDate(TDateTime Value)
 std::unique_ptr<THostWidget> TMonthCalendar::CreateHostWidget(const TCreateParams& Params,
                                                               QWidget* ParentWidget)
 {
-    if (!ParentWidget)
-        return TWinControl::CreateHostWidget(Params, ParentWidget);
     auto host = std::make_unique<TCalendarHost>(this, ParentWidget);
+    if (!ParentWidget) {
+        // A calendar of its own window (a drop-down) is the kind of window its style asks for.
+        std::unique_ptr<THostWidget> plain = TWinControl::CreateHostWidget(Params, nullptr);
+        host->setWindowFlags(plain->windowFlags());
+        host->setAttribute(Qt::WA_ShowWithoutActivating,
+                           plain->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
     FCalendarHost = host.get();
     return host;
+}
+
+int TMonthCalendar::HitTest(TPoint Point) const
+{
+    if (!FCalendarHost)
+        return MCHT_NOWHERE;
+    QCalendarWidget* calendar = FCalendarHost->Calendar;
+    QPoint at =
+        calendar->mapFrom(FCalendarHost, QPoint(Point.x + FInsets.left, Point.y + FInsets.top));
+    if (!calendar->rect().contains(at))
+        return MCHT_NOWHERE;
+    auto* view = calendar->findChild<QTableView*>();
+    if (!view || !view->geometry().contains(at)) {
+        QWidget* child = calendar->childAt(at);
+        if (child && child->objectName() == QStringLiteral("qt_calendar_nextmonth"))
+            return MCHT_TITLEBTNNEXT;
+        if (child && child->objectName() == QStringLiteral("qt_calendar_prevmonth"))
+            return MCHT_TITLEBTNPREV;
+        return MCHT_TITLE;
+    }
+    QModelIndex index = view->indexAt(view->viewport()->mapFrom(calendar, at));
+    if (!index.isValid())
+        return MCHT_CALENDAR;
+    // The first row names the days of the week.
+    return index.row() == 0 ? MCHT_CALENDARDAY : MCHT_CALENDARDATE;
+}
+
+TSize TMonthCalendar::MinimumSize() const
+{
+    if (!FCalendarHost)
+        return TSize{0, 0};
+    QSize size = FCalendarHost->Calendar->minimumSizeHint();
+    return TSize{size.width(), size.height()};
 }
 
 void TMonthCalendar::CreateWnd()

@@ -51,6 +51,17 @@ private:
     bool FSyncing = false;
 };
 
+// What lies under a point of a month calendar (the classic hit-test codes).
+enum : int {
+    MCHT_NOWHERE = 0x00000000,
+    MCHT_TITLEBTNNEXT = 0x01010003,
+    MCHT_TITLEBTNPREV = 0x02010003,
+    MCHT_TITLE = 0x00010000,
+    MCHT_CALENDAR = 0x00020000,
+    MCHT_CALENDARDATE = 0x00020001,
+    MCHT_CALENDARDAY = 0x00020002,
+};
+
 class TMonthCalendar : public TWinControl {
     LT_DECLARE_CLASS(TMonthCalendar)
 public:
@@ -59,6 +70,10 @@ public:
 
     TDateTime GetDate() const { return FDate; }
     void SetDate(TDateTime Value);
+    // The part of the calendar at a client point: a date, a day name, the title or its buttons.
+    int HitTest(TPoint Point) const;
+    // The smallest client size that shows a whole month.
+    TSize MinimumSize() const;
 
     void DefaultHandler(TMessage& Message) override;
 

@@ -154,6 +154,9 @@ void TCustomEdit::ApplySettings()
     FEditHost->SetReadOnly(FReadOnly);
     FEditHost->SetMaxLength(FMaxLength);
     FEditHost->SetPasswordChar(FPasswordChar);
+    FEditHost->SetAlignment(FTextAlignment == taRightJustify ? Qt::AlignRight
+                            : FTextAlignment == taCenter     ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft);
     ApplyWidgetLook(FEditHost->TextWidget(), this);
     FEditHost->PlaceInnerWidget(FInsets);
     if (FTextRectSet)
@@ -197,6 +200,12 @@ void TCustomEdit::SetCharCase(TEditCharCase Value)
 void TCustomEdit::SetPasswordChar(QChar Value)
 {
     FPasswordChar = Value;
+    ApplySettings();
+}
+
+void TCustomEdit::SetTextAlignment(TAlignment Value)
+{
+    FTextAlignment = Value;
     ApplySettings();
 }
 
@@ -327,6 +336,8 @@ void TCustomEdit::Dispatch(TMessage& Message)
     case WM_SIZE:
         if (FEditHost)
             FEditHost->PlaceInnerWidget(FInsets);
+        if (FEditHost && FTextRectSet)
+            FEditHost->SetTextRect(FTextRect, GetClientRect());
         return TWinControl::Dispatch(Message);
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;

@@ -11,6 +11,7 @@
 // those messages, where a descendant can step in.
 #include "platform/forms/control_look.h"
 #include "platform/forms/win_control.h"
+#include "platform/rtl/alignment.h"
 #include "platform/rtl/strings.h"
 
 #include <memory>
@@ -92,6 +93,8 @@ protected:
     // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
     QString AdjustInsertedText(const QString& Text) const;
     TEditHost* EditHost() const { return FEditHost; }
+    // How the window aligns its text; kept while there is no window.
+    void SetTextAlignment(TAlignment Value);
 
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
@@ -102,6 +105,7 @@ protected:
     bool FHideSelection = true;
     TBorderStyle FBorderStyle = bsSingle;
     bool FCtl3D = true;
+    TAlignment FTextAlignment = taLeftJustify;
 
 private:
     void ApplySettings();

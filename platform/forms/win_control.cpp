@@ -272,10 +272,8 @@ void TWinControl::Dispatch(TMessage& Message)
         UpdateChildrenShowing();
         return;
     case CM_CURSORCHANGED:
-        if (FHost) {
+        if (FHost)
             FHost->setCursor(CursorShape(FCursor));
-            FHost->setFont(FontOf(FFont->GetHandle()));
-        }
         return;
     case CM_TEXTCHANGED:
         if (FHost)

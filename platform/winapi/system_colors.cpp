@@ -98,6 +98,11 @@ COLORREF ColorToRGB(TColor Color)
     return IsSystemColor(Color) ? GetSysColor(Color & 0xFF) : COLORREF(Color);
 }
 
+UINT GetDoubleClickTime()
+{
+    return 500;
+}
+
 int GetSystemMetrics(int Index)
 {
     switch (Index) {

@@ -160,6 +160,8 @@ enum : int {
 
 // Classic values for the fixed metrics; screen sizes from the primary screen; 0 when unknown.
 int GetSystemMetrics(int Index);
+// The longest interval between the presses of a double click, in milliseconds (the classic 500).
+UINT GetDoubleClickTime();
 
 // Grows a client rectangle into the window rectangle that the styles give: the frame (dialog,
 // sizing or thin border), the client and static edges, the caption (small for a tool window) and

@@ -1,5 +1,9 @@
 #include "platform/forms/detail/edit_host.h"
 
+#include "platform/forms/win_control.h"
+
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -10,6 +14,9 @@
 
 struct TLineEditHost::TImpl {
     QLineEdit* Edit;
+    // The formatting rectangle as distances from the client edges, once set.
+    QMargins TextMargins;
+    bool HasTextRect = false;
 };
 
 TLineEditHost::TLineEditHost(TWinControl* Control, QWidget* Parent)
@@ -80,10 +87,37 @@ void TLineEditHost::SetPasswordChar(QChar Value)
     FImpl->Edit->setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
+// The line edit covers only the rectangle's columns, so windowless children of the control
+// beside it (an edit's buttons) stay visible.
 void TLineEditHost::SetTextRect(const TRect& Rect, const TRect& Client)
 {
-    FImpl->Edit->setTextMargins(Rect.left - Client.left, Rect.top - Client.top,
-                                Client.right - Rect.right, Client.bottom - Rect.bottom);
+    FImpl->TextMargins = QMargins(Rect.left - Client.left, Rect.top - Client.top,
+                                  Client.right - Rect.right, Client.bottom - Rect.bottom);
+    FImpl->HasTextRect = true;
+    PlaceTextRect();
+}
+
+void TLineEditHost::PlaceTextRect()
+{
+    if (!FImpl->HasTextRect)
+        return;
+    TRect insets = Control()->ClientInsets();
+    QRect client = rect().adjusted(insets.left, insets.top, -insets.right, -insets.bottom);
+    const QMargins& m = FImpl->TextMargins;
+    FImpl->Edit->setGeometry(client.left() + m.left(), client.top(),
+                             std::max(0, client.width() - m.left() - m.right()), client.height());
+    FImpl->Edit->setTextMargins(0, m.top(), 0, m.bottom());
+}
+
+void TLineEditHost::resizeEvent(QResizeEvent* Event)
+{
+    TEditHost::resizeEvent(Event);
+    PlaceTextRect();
+}
+
+void TLineEditHost::SetAlignment(Qt::Alignment Value)
+{
+    FImpl->Edit->setAlignment(Value | Qt::AlignVCenter);
 }
 
 // ---- TMemoHost ----------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ public:
     virtual void SetPasswordChar(QChar Value) = 0;
     // The formatting rectangle inside the client area (EM_SETRECTNP).
     virtual void SetTextRect(const TRect& Rect, const TRect& Client) = 0;
+    // Horizontal alignment of the text (a single-line edit only).
+    virtual void SetAlignment(Qt::Alignment Value) { (void)Value; }
 };
 
 class TLineEditHost : public TEditHost {
@@ -51,8 +53,15 @@ public:
     void SetMaxLength(int Value) override;
     void SetPasswordChar(QChar Value) override;
     void SetTextRect(const TRect& Rect, const TRect& Client) override;
+    void SetAlignment(Qt::Alignment Value) override;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Keeps the line edit inside the formatting rectangle.
+    void PlaceTextRect();
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };

@@ -1,0 +1,197 @@
+#include "editors/db_combo_box.h"
+#include "editors/popup_listbox.h"
+#include "editors_fixture.h"
+
+namespace {
+
+class ComboBoxTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        Form = MakeForm();
+        Combo = new TDBComboBoxEh(Form.get());
+        Combo->SetParent(Form.get());
+        Combo->SetBounds(10, 10, 150, 21);
+        Other = new TDBComboBoxEh(Form.get());
+        Other->SetParent(Form.get());
+        Other->SetBounds(10, 40, 150, 21);
+        Form->Show();
+        Pump();
+    }
+    void KeyMode(std::initializer_list<const char*> Items, std::initializer_list<const char*> Keys)
+    {
+        for (const char* item : Items)
+            Combo->GetItems()->Add(QString::fromUtf8(item));
+        for (const char* key : Keys)
+            Combo->GetKeyItems()->Add(QString::fromUtf8(key));
+    }
+    TField* BindToNum()
+    {
+        Source = MakeSource();
+        Combo->SetDataSource(Source);
+        Combo->SetDataField(QStringLiteral("NUM"));
+        return Source->GetDataSet()->FieldByName(QStringLiteral("NUM"));
+    }
+    void Enter()
+    {
+        Combo->SetFocus();
+        Pump();
+    }
+    void Type(const QString& Text) { TypeText(Combo->Host(), Text); }
+    void Press(int Key, const QString& Text = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        TypeKey(Combo->Host(), Key, Text, Mods);
+    }
+
+    FormPtr Form;
+    TDBComboBoxEh* Combo = nullptr;
+    TDBComboBoxEh* Other = nullptr;
+    TDataSource* Source = nullptr;
+};
+
+TEST_F(ComboBoxTest, KeyModeShowsTheItemOfTheKeyAndTypingSearchesItems)
+{
+    KeyMode({"Активная", "Реактивная"}, {"1", "2"});
+    TField* num = BindToNum();
+    EXPECT_TRUE(Combo->KeyMode());
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Реактивная"));
+    Enter();
+    Type(QStringLiteral("А"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Активная"));
+    EXPECT_EQ(Combo->GetSelStart(), 1);
+    EXPECT_EQ(Combo->GetSelLength(), 7);
+    Type(QStringLiteral("щ"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Активная"));
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Combo->GetSelStart(), 0);
+    EXPECT_EQ(Combo->GetSelLength(), 8);
+    Other->SetFocus();
+    EXPECT_EQ(num->GetAsInteger(), 1);
+}
+
+TEST_F(ComboBoxTest, OnlyPairedItemsTakePartAndTheListShowsOnlyThem)
+{
+    KeyMode({"a", "b", "c"}, {"1", "2", "3", "4", "5"});
+    EXPECT_EQ(Combo->SearchCount(), 3);
+    Combo->SetValue(Variant(QStringLiteral("4")));
+    EXPECT_EQ(Combo->GetText(), QString());
+    Combo->SetValue(Variant(QStringLiteral("2")));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("b"));
+
+    Combo->GetItems()->Add(QStringLiteral("d without key"));
+    Combo->GetItems()->Add(QStringLiteral("e without key"));
+    Combo->GetKeyItems()->Clear();
+    Combo->GetKeyItems()->Add(QStringLiteral("1"));
+    Combo->GetKeyItems()->Add(QStringLiteral("2"));
+    Enter();
+    Combo->DropDown();
+    ASSERT_TRUE(Combo->ListVisible());
+    EXPECT_EQ(Combo->PopupList()->Count(), 2);
+    Combo->CloseUp(false);
+}
+
+TEST_F(ComboBoxTest, UpAndDownStepThroughTheItems)
+{
+    KeyMode({"one", "two", "three"}, {"1", "2", "3"});
+    Enter();
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("three"));
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("two"));
+    Combo->SetValue(Variant::Null());
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("one"));
+    EXPECT_EQ(Combo->GetValue().AsString(), QStringLiteral("1"));
+}
+
+TEST_F(ComboBoxTest, DelClearsAnOptionalKeyButNotARequiredOne)
+{
+    KeyMode({"Активная", "Реактивная"}, {"1", "2"});
+    TField* num = BindToNum();
+    Enter();
+    num->SetRequired(true);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Реактивная"));
+    num->SetRequired(false);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(Combo->GetText(), QString());
+    Other->SetFocus();
+    EXPECT_TRUE(num->IsNull());
+}
+
+TEST_F(ComboBoxTest, ListTakesNavigationKeysAndEnterPicksTheRow)
+{
+    KeyMode({"one", "two", "three"}, {"1", "2", "3"});
+    Enter();
+    Press(Qt::Key_Down, {}, Qt::AltModifier);
+    ASSERT_TRUE(Combo->ListVisible());
+    EXPECT_TRUE(Combo->Focused());
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Combo->PopupList()->GetItemIndex(), 1);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(Combo->ListVisible());
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("two"));
+    Combo->DropDown();
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(Combo->ListVisible());
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("two"));
+}
+
+TEST_F(ComboBoxTest, FreeModeCompletesTheTypedTextAndKeepsFreeText)
+{
+    Combo->GetItems()->Add(QStringLiteral("Реактивная"));
+    Combo->GetItems()->Add(QStringLiteral("Активная"));
+    Enter();
+    Type(QStringLiteral("Ре"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Реактивная"));
+    EXPECT_EQ(Combo->GetItemIndex(), 0);
+    Combo->SelectAll();
+    Type(QStringLiteral("(x)"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(x)"));
+    EXPECT_EQ(Combo->GetItemIndex(), -1);
+    Other->SetFocus();
+    EXPECT_EQ(Combo->GetValue().AsString(), QStringLiteral("(x)"));
+}
+
+TEST_F(ComboBoxTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
+{
+    Combo->GetItems()->Add(QStringLiteral("one"));
+    Combo->GetItems()->Add(QStringLiteral("two"));
+    Enter();
+    Combo->DropDown();
+    ASSERT_TRUE(Combo->ListVisible());
+    // ( & ! " share their codes with Down, Up, PageUp and PageDown.
+    Type(QStringLiteral("(&!\""));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(&!\""));
+    EXPECT_EQ(Combo->PopupList()->GetItemIndex(), -1);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Combo->PopupList()->GetItemIndex(), 0);
+    // The open list takes the wheel: the text does not step.
+    Combo->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(&!\""));
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+}
+
+TEST_F(ComboBoxTest, ButtonPressOpensAndTheNextClickClosesWithoutTakingAValue)
+{
+    KeyMode({"one", "two"}, {"1", "2"});
+    Pump();
+    TEditButtonControlEh* button = Combo->ButtonControls().front().ButtonControl;
+    auto click = [&] {
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        Pump();
+    };
+    click();
+    EXPECT_TRUE(Combo->ListVisible());
+    EXPECT_TRUE(button->IsDown());
+    Combo->PopupList()->SetItemIndex(1);
+    click();
+    EXPECT_FALSE(Combo->ListVisible());
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_EQ(Combo->GetText(), QString());
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "editors/button_face_paint.h"
+#include "editors/db_edit.h"
+#include "editors/popup_listbox.h"
+#include "editors_fixture.h"
+
+#include "platform/db/db_error.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+class DBEditTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        Form = MakeForm();
+        Edit = AddEdit(10);
+        Other = AddEdit(40);
+        Form->Show();
+        Pump();
+    }
+    TDBEditEh* AddEdit(int Top)
+    {
+        auto* edit = new TDBEditEh(Form.get());
+        edit->SetParent(Form.get());
+        edit->SetBounds(10, Top, 150, 21);
+        return edit;
+    }
+    void Bind(const char* Field)
+    {
+        Source = MakeSource();
+        Edit->SetDataSource(Source);
+        Edit->SetDataField(QString::fromLatin1(Field));
+    }
+    TField* FieldOf(const char* Name)
+    {
+        return Source->GetDataSet()->FieldByName(QString::fromLatin1(Name));
+    }
+    void Enter()
+    {
+        Edit->SetFocus();
+        Pump();
+    }
+    void Leave()
+    {
+        Other->SetFocus();
+        Pump();
+    }
+    void Type(const QString& Text) { TypeText(Edit->Host(), Text); }
+    void Press(int Key, const QString& Text = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        TypeKey(Edit->Host(), Key, Text, Mods);
+    }
+
+    FormPtr Form;
+    TDBEditEh* Edit = nullptr;
+    TDBEditEh* Other = nullptr;
+    TDataSource* Source = nullptr;
+};
+
+TEST_F(DBEditTest, UnboundEditKeepsTheTypedTextAsItsValue)
+{
+    Enter();
+    Type(QStringLiteral("Счётчик 1"));
+    Leave();
+    EXPECT_EQ(Edit->DataLink()->GetUnboundValue().AsString(), QStringLiteral("Счётчик 1"));
+    EXPECT_EQ(Edit->GetValue().AsString(), QStringLiteral("Счётчик 1"));
+    EXPECT_FALSE(Edit->DataLink()->GetEditing());
+}
+
+TEST_F(DBEditTest, ShowsDisplayTextUnfocusedAndEditTextFocused)
+{
+    Bind("AMOUNT");
+    auto* amount = static_cast<TFloatField*>(FieldOf("AMOUNT"));
+    amount->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    amount->SetEditFormat(QStringLiteral("0.##"));
+    Leave();
+    Edit->SetDataField(QString());
+    Edit->SetDataField(QStringLiteral("AMOUNT"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1,234.50"));
+    Enter();
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1234.5"));
+    Leave();
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1,234.50"));
+}
+
+TEST_F(DBEditTest, FirstKeyEntersEditAndLeavingWritesTheField)
+{
+    Bind("NAME");
+    Enter();
+    EXPECT_EQ(Source->GetDataSet()->GetState(), dsBrowse);
+    Press(Qt::Key_End);
+    Type(QStringLiteral("ж"));
+    EXPECT_EQ(Source->GetDataSet()->GetState(), dsEdit);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Alphaж"));
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("Alpha"));
+    Leave();
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("Alphaж"));
+}
+
+TEST_F(DBEditTest, FailingWriteKeepsTheFocusWithTheTextSelected)
+{
+    Bind("NAME");
+    FieldOf("NAME")->SetOnValidate([](TField* field) {
+        if (field->GetAsString() == QStringLiteral("bad"))
+            DatabaseError(QStringLiteral("No bad names"));
+    });
+    Enter();
+    Edit->SelectAll();
+    Type(QStringLiteral("bad"));
+    EXPECT_THROW(Other->SetFocus(), EDatabaseError);
+    Pump();
+    EXPECT_TRUE(Edit->Focused());
+    EXPECT_EQ(Edit->GetSelLength(), 3);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("bad"));
+}
+
+TEST_F(DBEditTest, EscRestoresTheFieldAndSelectsAll)
+{
+    Bind("NAME");
+    Enter();
+    Press(Qt::Key_End);
+    Type(QStringLiteral("xyz"));
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Alpha"));
+    EXPECT_EQ(Edit->GetSelLength(), 5);
+}
+
+TEST_F(DBEditTest, MaxLengthFollowsTheStringFieldUnlessGiven)
+{
+    auto* data = new TRxMemoryData(&Owner);
+    AddField<TStringField>(data, QStringLiteral("LONG"), 20);
+    AddField<TStringField>(data, QStringLiteral("SHORT"), 10);
+    data->Open();
+    AppendRecord(data, {Variant(QStringLiteral("a")), Variant(QStringLiteral("b"))});
+    Source = new TDataSource(&Owner);
+    Source->SetDataSet(data);
+    Edit->SetDataSource(Source);
+    Edit->SetDataField(QStringLiteral("LONG"));
+    EXPECT_EQ(Edit->GetMaxLength(), 20);
+    Edit->SetDataField(QStringLiteral("SHORT"));
+    EXPECT_EQ(Edit->GetMaxLength(), 10);
+    Other->SetMaxLength(15);
+    Other->SetDataSource(Source);
+    Other->SetDataField(QStringLiteral("LONG"));
+    EXPECT_EQ(Other->GetMaxLength(), 15);
+    Other->SetDataField(QStringLiteral("SHORT"));
+    EXPECT_EQ(Other->GetMaxLength(), 15);
+}
+
+TEST_F(DBEditTest, SetTextWritesAtOnceOrOnlySetsInsideOnUpdateData)
+{
+    Bind("NAME");
+    Edit->SetText(QStringLiteral("Beta"));
+    EXPECT_EQ(Source->GetDataSet()->GetState(), dsEdit);
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("Beta"));
+
+    Edit->FOnUpdateData = [this](TObject*, bool& handled) {
+        Edit->SetText(QStringLiteral("Gamma"));
+        handled = true;
+    };
+    Edit->SetText(QStringLiteral("Delta"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Gamma"));
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("Beta"));
+}
+
+TEST_F(DBEditTest, SetTextWithAFieldNameButNoDataSourceRaisesAClearError)
+{
+    Edit->SetName(QStringLiteral("NameEdit"));
+    Edit->SetDataField(QStringLiteral("NAME"));
+    try {
+        Edit->SetText(QStringLiteral("x"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("NameEdit: Missing DataSource property"));
+    }
+}
+
+TEST_F(DBEditTest, NumericFieldRefusesLettersWhileUnboundAcceptsThem)
+{
+    Bind("NUM");
+    Enter();
+    Press(Qt::Key_End);
+    Type(QStringLiteral("7x"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("27"));
+    Edit->SetDataSource(nullptr);
+    Edit->SetDataField(QString());
+    Edit->SelectAll();
+    Type(QStringLiteral("7x"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("7x"));
+}
+
+TEST_F(DBEditTest, EnterAndLineFeedNeverReachTheText)
+{
+    Enter();
+    Type(QStringLiteral("ab"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    Press(Qt::Key_Return, QStringLiteral("\n"), Qt::ControlModifier);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("ab"));
+}
+
+TEST_F(DBEditTest, PasteFromTheClipboardEntersEditing)
+{
+    Bind("NAME");
+    Enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Прибор"));
+    Edit->SelectAll();
+    Press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Прибор"));
+    EXPECT_EQ(Source->GetDataSet()->GetState(), dsEdit);
+    Leave();
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("Прибор"));
+}
+
+TEST_F(DBEditTest, OnlyVisibleEnabledButtonsAnswerTheirShortcut)
+{
+    auto* button = Edit->GetEditButtons()->Add();
+    int clicks = 0;
+    button->FOnClick = [&](TObject*, bool&) { ++clicks; };
+    Enter();
+    Press(Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    button->SetVisible(false);
+    Press(Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    button->SetVisible(true);
+    Edit->SetEnabled(false);
+    Edit->SetEnabled(true);
+    Bind("NAME");
+    Source->GetDataSet()->Close();
+    Press(Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DBEditTest, ButtonsSitAtTheRightAndTheTextStopsBeforeThem)
+{
+    Edit->SetFlat(true);
+    Edit->GetEditButton()->SetVisible(true);
+    Edit->GetEditButton()->SetStyle(ebsEllipsisEh);
+    Edit->GetEditButton()->SetWidth(17);
+    auto* extra = Edit->GetEditButtons()->Add();
+    extra->SetWidth(17);
+    Pump();
+    const TEditButtonControlList& controls = Edit->ButtonControls();
+    ASSERT_EQ(controls.size(), 2u);
+    TEditButtonControlEh* builtIn = controls[0].ButtonControl;
+    TEditButtonControlEh* outer = controls[1].ButtonControl;
+    EXPECT_EQ(outer->GetLeft() + outer->GetWidth(), Edit->ClientWidth());
+    EXPECT_LT(builtIn->GetLeft(), outer->GetLeft());
+    EXPECT_EQ(Edit->ButtonsWidth(), Edit->ClientWidth() - controls[0].EditButtonLine->GetLeft());
+    TRect text;
+    Edit->Perform(EM_GETRECT, 0, LPARAM(&text));
+    EXPECT_EQ(text.right, Edit->ClientWidth() - Edit->ButtonsWidth());
+    EXPECT_EQ(outer->GetHeight(), Edit->ClientHeight());
+
+    Edit->SetHeight(40);
+    Pump();
+    EXPECT_EQ(outer->GetWidth(), 17);
+    EXPECT_EQ(outer->GetHeight(), 17);
+}
+
+class MRUEditTest : public DBEditTest {
+protected:
+    void SetUp() override
+    {
+        DBEditTest::SetUp();
+        TMRUListEh* mru = Edit->GetMRUList();
+        mru->SetActive(true);
+        for (const char* text : {"abd", "ABC", "xyz", "(note)"})
+            mru->Add(QString::fromLatin1(text));
+        Enter();
+    }
+    TMRUListboxEh* List() const { return Edit->GetMRUListbox(); }
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (int i = 0; List() && i < List()->Count(); ++i)
+            shown.append(List()->GetItems()->Strings(i));
+        return shown;
+    }
+};
+
+TEST(MRUListTest, AddLimitAndCaseRules)
+{
+    TMRUListEh list(nullptr);
+    list.Add(QStringLiteral("Abc"));
+    list.Add(QStringLiteral("   "));
+    list.Add(QStringLiteral("x"));
+    list.Add(QStringLiteral("abc"));
+    EXPECT_EQ(list.GetItems()->Count(), 2);
+    EXPECT_EQ(list.GetItems()->Strings(1), QStringLiteral("Abc"));
+    list.SetCaseSensitive(true);
+    list.Add(QStringLiteral("abc"));
+    EXPECT_EQ(list.GetItems()->Count(), 3);
+    list.SetLimit(2);
+    EXPECT_EQ(list.GetItems()->Strings(0), QStringLiteral("Abc"));
+    list.Add(QStringLiteral("new"));
+    EXPECT_EQ(list.GetItems()->Count(), 2);
+    EXPECT_EQ(list.GetItems()->Strings(0), QStringLiteral("abc"));
+    list.SetLimit(-3);
+    EXPECT_EQ(list.GetLimit(), 0);
+    EXPECT_EQ(list.GetItems()->Count(), 0);
+    list.Add(QStringLiteral("kept out"));
+    EXPECT_EQ(list.GetItems()->Count(), 0);
+}
+
+TEST_F(MRUEditTest, TypingOffersMatchingTextsSortedAndEnterTakesOne)
+{
+    Type(QStringLiteral("ab"));
+    ASSERT_NE(List(), nullptr);
+    EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("ABC"), QStringLiteral("abd")}));
+    TPoint listTop = List()->ClientOrigin();
+    EXPECT_GE(listTop.y, Edit->ClientToScreen(TPoint(0, Edit->ClientHeight())).y);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(List()->GetItemIndex(), 1);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("abd"));
+    EXPECT_EQ(Edit->GetSelLength(), 3);
+}
+
+TEST_F(MRUEditTest, CaseSensitiveListOffersOnlyExactPrefixes)
+{
+    Edit->GetMRUList()->SetCaseSensitive(true);
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("abd")});
+}
+
+TEST_F(MRUEditTest, DeletingAllTextClosesTheList)
+{
+    Type(QStringLiteral("x"));
+    EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+}
+
+TEST_F(MRUEditTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
+{
+    Type(QStringLiteral("("));
+    EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+    // ( & ! " share their codes with Down, Up, PageUp and PageDown.
+    Type(QStringLiteral("n&!\""));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("(n&!\""));
+}
+
+TEST_F(MRUEditTest, LeavingTheEditAddsItsTextAndClosesTheList)
+{
+    Type(QStringLiteral("a"));
+    Leave();
+    EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+    TStrings* items = Edit->GetMRUList()->GetItems();
+    EXPECT_EQ(items->Strings(items->Count() - 1), QStringLiteral("a"));
+}
+
+} // namespace

@@ -1,0 +1,365 @@
+#include "editors/calculator.h"
+#include "editors/db_number_edit.h"
+#include "editors/number_text.h"
+#include "editors_fixture.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format_settings.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// Format settings with the given separators for the life of the object.
+class ScopedSeparators {
+public:
+    ScopedSeparators(QChar Decimal, QChar Thousand) : FSaved(FormatSettings)
+    {
+        FormatSettings.DecimalSeparator = Decimal;
+        FormatSettings.ThousandSeparator = Thousand;
+    }
+    ~ScopedSeparators() { FormatSettings = FSaved; }
+
+private:
+    TFormatSettings FSaved;
+};
+
+TEST(NumberTextTest, NormalizeTakesEitherSeparatorAndDropsGrouping)
+{
+    struct Case {
+        QChar Decimal;
+        QChar Thousand;
+        const char* Text;
+        const char* Normal;
+    };
+    const Case cases[] = {
+        {u'.', u',', " 1,234.5 ", "1234.5"}, {u'.', u',', "12,5", "125"},
+        {u'.', u' ', "1 234,5", "1234.5"},   {u',', u' ', "1 234,5", "1234,5"},
+        {u',', u' ', "1234.5", "1234,5"},    {u',', u'.', "1.234,5", "1234,5"},
+        {u'.', u'.', "1.5", "1.5"},
+    };
+    for (const Case& c : cases) {
+        ScopedSeparators separators(c.Decimal, c.Thousand);
+        EXPECT_EQ(NormalizeNumberText(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Normal))
+            << c.Text;
+    }
+}
+
+TEST(NumberTextTest, ThousandSeparatorsGroupTheIntegerPartOnly)
+{
+    struct Case {
+        QChar Decimal;
+        QChar Thousand;
+        const char* Text;
+        bool Group;
+        const char* Result;
+    };
+    const Case cases[] = {
+        {u'.', u',', "1234567", true, "1,234,567"},
+        {u'.', u',', "-1234", true, "-1,234"},
+        {u'.', u',', "123", true, "123"},
+        {u'.', u',', "1234.5678", true, "1,234.5678"},
+        {u'.', u',', "12345E10", true, "12,345E10"},
+        {u'.', u',', "1234", false, "1234"},
+        {u',', u' ', "1234567,25", true, "1 234 567,25"},
+    };
+    for (const Case& c : cases) {
+        ScopedSeparators separators(c.Decimal, c.Thousand);
+        EXPECT_EQ(InsertThousandSeparators(QString::fromUtf8(c.Text), c.Group),
+                  QString::fromUtf8(c.Result))
+            << c.Text;
+    }
+}
+
+TEST(NumberTextTest, EditFormatKeepsTheDigitPatternOfTheFirstSection)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"#,##0.00", "#,##0.00"}, {"0.00 \"кВт\"", "0.00"},
+        {"0.0 'V';-0.0", "0.0"},  {"#,##0.00;(#,##0.00)", "#,##0.00"},
+        {"0.00E+00", "0.000"},    {"", ""},
+    };
+    for (auto [format, edit] : cases)
+        EXPECT_EQ(EditFormatFromDisplayFormat(QString::fromUtf8(format)), QString::fromUtf8(edit))
+            << format;
+    ScopedSeparators separators(u'.', u',');
+    FormatSettings.CurrencyDecimals = 2;
+    EXPECT_EQ(CurrencyEditFormat(), QStringLiteral(",#.00"));
+}
+
+TEST(NumberTextTest, ValidNumberTextsAndLimits)
+{
+    ScopedSeparators separators(u'.', u',');
+    double value = 0;
+    EXPECT_TRUE(IsValidNumberText(QStringLiteral("-"), value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(IsValidNumberText(QStringLiteral("1.5E3"), value));
+    EXPECT_EQ(value, 1500);
+    EXPECT_FALSE(IsValidNumberText(QStringLiteral("1E"), value));
+    EXPECT_FALSE(IsValidNumberText(QStringLiteral("1,5"), value));
+    EXPECT_FALSE(IsValidNumberText(QString(), value));
+
+    struct Case {
+        double Min, Max, Value, Result;
+    };
+    const Case cases[] = {
+        {0, 0, -7, -7},     {0.01, 0.99, 5, 0.99}, {0.01, 0.99, -1, 0.01},
+        {0, 300, 301, 300}, {0, 300, -1, 0},       {5, 0, 1, 5},
+        {5, 0, 900, 900},   {0, -5, 3, -5},        {10, 3, 100, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampNumberEh(c.Value, c.Min, c.Max), c.Result) << c.Min << ' ' << c.Max;
+}
+
+// ---- calculator ---------------------------------------------------------------------------------
+
+class CalculatorTest : public EditorsTest {
+protected:
+    void Keys(TCalculatorEh& Calc, const QString& Keys)
+    {
+        for (QChar key : Keys)
+            Calc.CalcKey(key == u'~' ? QChar(8) : key == u'|' ? QChar(13) : key);
+    }
+};
+
+TEST_F(CalculatorTest, KeySequencesGiveDisplayAndCaption)
+{
+    ScopedSeparators separators(u'.', u',');
+    struct Case {
+        const char* Keys; // ~ Backspace, | Enter
+        const char* Display;
+        const char* Caption;
+    };
+    const Case cases[] = {
+        {"12+3", "3", "="},
+        {"12+3=", "15", "Ok"},
+        {"12+3==", "15", "Ok"},
+        {"200+10%", "220", "Ok"},
+        {"200*10%", "20", "Ok"},
+        {"5/0=", "Error", "Ok"},
+        {"5/0=123~+", "Error", "Ok"},
+        {"5/0=C7", "7", "Ok"},
+        {"1234567890123456", "123456789012345", "Ok"},
+        {"12345678901234I56", "-123456789012345", "Ok"},
+        {"1..5", "1.5", "Ok"},
+        {"1,5", "1.5", "Ok"},
+        {"5I~", "0", "Ok"},
+        {"7+", "7", "="},
+        {"0-5", "5", "="},
+        {"0-5|", "-5", "Ok"},
+        {"9S", "3", "Ok"},
+        {"4R", "0.25", "Ok"},
+        {"0R", "Error", "Ok"},
+    };
+    for (const Case& c : cases) {
+        TCalculatorEh calc(nullptr);
+        Keys(calc, QString::fromLatin1(c.Keys));
+        EXPECT_EQ(calc.DisplayText(), QString::fromLatin1(c.Display)) << c.Keys;
+        EXPECT_EQ(calc.OkCaption(), QString::fromLatin1(c.Caption)) << c.Keys;
+    }
+}
+
+// The owner of a drop-down calculator that records its close-ups.
+class TCalculatorOwner : public TComponent, public IPopupOwnerEh {
+public:
+    using TComponent::TComponent;
+    void CloseUp(bool Accept) override { Closes.append(Accept); }
+    QList<bool> Closes;
+};
+
+TEST_F(CalculatorTest, DropDownComputesOnFirstEnterAndAcceptsOnSecond)
+{
+    ScopedSeparators separators(u'.', u',');
+    TCalculatorOwner owner(nullptr);
+    auto* calc = new TPopupCalculatorEh(&owner);
+    calc->SetValue(Variant(2));
+    Keys(*calc, QStringLiteral("+3|"));
+    EXPECT_EQ(calc->DisplayText(), QStringLiteral("5"));
+    EXPECT_TRUE(owner.Closes.isEmpty());
+    Keys(*calc, QStringLiteral("|"));
+    EXPECT_EQ(owner.Closes, QList<bool>{true});
+    EXPECT_EQ(calc->GetValue().AsDouble(), 5);
+    EXPECT_TRUE(calc->Accepted());
+
+    // 0 - 5: the first Enter computes -5 instead of accepting 5.
+    calc->SetValue(Variant(0));
+    Keys(*calc, QStringLiteral("-5|"));
+    EXPECT_EQ(calc->GetValue().AsDouble(), -5);
+    EXPECT_EQ(owner.Closes.size(), 1);
+
+    Keys(*calc, QStringLiteral("/0="));
+    EXPECT_EQ(calc->GetValue().VarType(), varError);
+    WORD esc = VK_ESCAPE;
+    calc->Perform(WM_KEYDOWN, esc, 0);
+    EXPECT_EQ(owner.Closes.last(), false);
+}
+
+// ---- number edit --------------------------------------------------------------------------------
+
+class NumberEditTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        Form = MakeForm();
+        Edit = new TDBNumberEditEh(Form.get());
+        Edit->SetParent(Form.get());
+        Edit->SetBounds(10, 10, 120, 21);
+        Other = new TDBNumberEditEh(Form.get());
+        Other->SetParent(Form.get());
+        Other->SetBounds(10, 40, 120, 21);
+        Form->Show();
+        Edit->SetFocus();
+        Pump();
+    }
+    void Type(const QString& Text) { TypeText(Edit->Host(), Text); }
+    void Press(int Key, const QString& Text = {}) { TypeKey(Edit->Host(), Key, Text); }
+
+    ScopedSeparators Separators{u'.', u','};
+    FormPtr Form;
+    TDBNumberEditEh* Edit = nullptr;
+    TDBNumberEditEh* Other = nullptr;
+};
+
+TEST_F(NumberEditTest, DecimalPlacesLimitTheTypedDecimals)
+{
+    Type(QStringLiteral("1.234"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1.23"));
+    Edit->SetDecimalPlaces(0);
+    Edit->SelectAll();
+    Type(QStringLiteral("5.2"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("5."));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 5);
+}
+
+TEST_F(NumberEditTest, CommaSeparatorTakesTheDotAndReadsPastedGroups)
+{
+    ScopedSeparators comma(u',', u' ');
+    Type(QStringLiteral("2.5"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("2,5"));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 2.5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1 234,5"));
+    Edit->SelectAll();
+    Edit->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 1234.5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    Edit->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 1234.5);
+}
+
+TEST_F(NumberEditTest, LimitsHoldForTypingAssigningSteppingAndTheCalculator)
+{
+    Edit->SetMinValue(0.01);
+    Edit->SetMaxValue(0.99);
+    Type(QStringLiteral("5"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("5"));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.99);
+    Edit->SelectAll();
+    Type(QStringLiteral("-1"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("-"));
+
+    Edit->SetValue(Variant(7));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.99);
+    Edit->SetValue(Variant::Null());
+    Edit->SetIncrement(1);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.99);
+
+    Edit->DropDown();
+    ASSERT_TRUE(Edit->CalculatorVisible());
+    Type(QStringLiteral("C42"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(Edit->CalculatorVisible());
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.99);
+}
+
+TEST_F(NumberEditTest, HalfTypedTextsReadAsNullUntilTheEditIsLeft)
+{
+    Type(QStringLiteral("0.5"));
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral(".5"));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.5);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("."));
+    EXPECT_TRUE(Edit->GetValue().IsNull());
+    EXPECT_THROW(Other->SetFocus(), EConvertError);
+    EXPECT_TRUE(Edit->Focused());
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    Other->SetFocus();
+    EXPECT_TRUE(Edit->GetValue().IsNull());
+}
+
+TEST_F(NumberEditTest, StepsFromNullToTheIncrementAndByIt)
+{
+    Edit->SetIncrement(0.5);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 0.5);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 1.5);
+    Edit->SetIncrement(0);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 1.5);
+}
+
+TEST_F(NumberEditTest, UpDownButtonHalvesAndTheWheelStep)
+{
+    Edit->GetEditButton()->SetVisible(true);
+    Edit->GetEditButton()->SetStyle(ebsUpDownEh);
+    Edit->SetValue(Variant(10));
+    Pump();
+    TEditButtonControlEh* button = Edit->ButtonControls().front().ButtonControl;
+    int bottom = button->GetHeight() - 1;
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 1));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 1));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 11);
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, bottom));
+    button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, bottom));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 9);
+    Edit->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 10);
+    Edit->SetReadOnly(true);
+    Edit->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 10);
+}
+
+TEST_F(NumberEditTest, BoundEditShowsDisplayFormatAndWritesTheNumber)
+{
+    TDataSource* source = MakeSource();
+    Other->SetFocus();
+    Edit->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    Edit->SetDataSource(source);
+    Edit->SetDataField(QStringLiteral("AMOUNT"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1,234.50"));
+    Edit->SetFocus();
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("1,234.50"));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    Press(Qt::Key_Home);
+    Type(QStringLiteral("9"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("91,234.5"));
+    Other->SetFocus();
+    EXPECT_EQ(source->GetDataSet()->FieldByName(QStringLiteral("AMOUNT"))->GetAsFloat(), 91234.5);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("91,234.50"));
+}
+
+TEST_F(NumberEditTest, CalculatorEscLeavesTheValue)
+{
+    Type(QStringLiteral("3"));
+    Edit->DropDown();
+    Type(QStringLiteral("+4"));
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(Edit->CalculatorVisible());
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 3);
+    Edit->DropDown();
+    Type(QStringLiteral("+4"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 7);
+}
+
+} // namespace
