@@ -109,16 +109,15 @@ void TNotebook::PagesChanged()
         ShowPage();
 }
 
-// The shown page first, so the focus never lands on a page about to hide.
+// The shown page first, so the focus never lands on a page about to hide. Pages are not brought
+// to the front: their order among the children is the page order, and only one shows anyway.
 void TNotebook::ShowPage()
 {
     QList<TPage*> pages = PageList();
     if (FPageIndex >= pages.size())
         FPageIndex = pages.isEmpty() ? 0 : int(pages.size()) - 1;
-    if (TPage* shown = pages.value(FPageIndex)) {
+    if (TPage* shown = pages.value(FPageIndex))
         shown->SetVisible(true);
-        shown->BringToFront();
-    }
     for (int i = 0; i < pages.size(); ++i)
         if (i != FPageIndex)
             pages[i]->SetVisible(false);
@@ -368,10 +367,8 @@ void TPageControl::SheetsChanged()
     TRect display = DisplayRect();
     for (TTabSheet* sheet : sheets) {
         sheet->SetBoundsRect(display);
-        if (sheet == FActivePage) {
+        if (sheet == FActivePage)
             sheet->SetVisible(true);
-            sheet->BringToFront();
-        }
     }
     for (TTabSheet* sheet : sheets)
         if (sheet != FActivePage)

@@ -126,7 +126,9 @@ TEST_F(StandardControlsTest, ResourceRendersOffScreen)
     TPoint inEdit = edit->ClientToScreen(TPoint(60, 8));
     QPoint local = Form->Host()->mapFromGlobal(QPoint(inEdit.x, inEdit.y));
     EXPECT_EQ(QColor(image.pixel(local)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image.pixel(300, 30)), QColor(0xC0, 0xC0, 0xC0));
+    const COLORREF face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(QColor(image.pixel(300, 30)),
+              QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
 }
 
 } // namespace
