@@ -121,6 +121,8 @@ void TNotebook::ShowPage()
     for (int i = 0; i < pages.size(); ++i)
         if (i != FPageIndex)
             pages[i]->SetVisible(false);
+    // A page shown while it is still being read asks for no alignment of its own.
+    Realign();
 }
 
 // ---- TTabSet ------------------------------------------------------------------------------------
