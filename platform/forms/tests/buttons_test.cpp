@@ -7,15 +7,8 @@
 
 namespace {
 
-class ButtonsTest : public FormsTest {
+class ButtonsTest : public ShownFormTest {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        Form = MakeForm();
-        Form->Show();
-        Pump();
-    }
     // A real click of the left button at a point of the form's client area.
     void ClickAt(int x, int y)
     {
@@ -40,7 +33,6 @@ protected:
         return b;
     }
 
-    FormPtr Form;
     std::vector<std::pair<TObject*, bool>> Clicks;
 };
 

@@ -92,3 +92,17 @@ protected:
     ScopedFakeClock Clock;
     std::vector<QString> Errors;
 };
+
+// A test with one shown form to put controls on.
+class ShownFormTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        Form = MakeForm();
+        Form->Show();
+        Pump();
+    }
+
+    FormPtr Form;
+};

@@ -102,6 +102,7 @@ TEST_F(StandardControlsTest, EveryControlLoadsFromTheResourceWithItsProperties)
     EXPECT_EQ(Find<TBitBtn>("BOk")->GetModalResult(), mrOk);
     EXPECT_TRUE(Find<TBitBtn>("BOk")->GetDefault());
     EXPECT_EQ(Find<TMemo>("MNote")->GetLines()->Count(), 2);
+    EXPECT_EQ(Find<TCheckListBox>("CLBPoints")->GetColumns(), 2);
     EXPECT_EQ(Find<TStatusBar>("SBar")->GetPanels()->Count(), 3);
     EXPECT_EQ(Find<TScrollBar>("SBVert")->GetPosition(), 5);
     EXPECT_EQ(Find<TPageControl>("PControl")->GetActivePage(), Find<TTabSheet>("TSView"));
