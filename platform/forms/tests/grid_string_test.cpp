@@ -80,9 +80,10 @@ TEST_F(StringGridTest, PaintsTextFixedCellsAndTheSelection)
     const QImage image = Grab();
     EXPECT_GT(Marks(image, Grid->CellRect(2, 2)), 20);
     EXPECT_EQ(Marks(image, Grid->CellRect(2, 1)), 0);
-    EXPECT_EQ(image.pixel(30, 10), QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
-                                          (ColorToRGB(clBtnFace) >> 16) & 0xFF)
-                                       .rgb());
+    EXPECT_EQ(image.pixel(30, 10),
+              QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
+                     (ColorToRGB(clBtnFace) >> 16) & 0xFF)
+                  .rgb());
     // The line after a scrollable cell is drawn in the cell line colour.
     const TRect cell = Grid->CellRect(1, 1);
     EXPECT_EQ(image.pixel(cell.right, cell.top + 5), QColor(0xC0, 0xC0, 0xC0).rgb());
@@ -93,8 +94,10 @@ TEST_F(StringGridTest, PaintsTextFixedCellsAndTheSelection)
     const COLORREF highlight = ColorToRGB(clHighlight);
     const QRgb expected =
         QColor(highlight & 0xFF, (highlight >> 8) & 0xFF, (highlight >> 16) & 0xFF).rgb();
-    EXPECT_EQ(selected.pixel(Grid->CellRect(4, 3).left + 3, Grid->CellRect(4, 3).top + 3), expected);
-    EXPECT_NE(selected.pixel(Grid->CellRect(2, 2).left + 3, Grid->CellRect(2, 2).top + 3), expected);
+    EXPECT_EQ(selected.pixel(Grid->CellRect(4, 3).left + 3, Grid->CellRect(4, 3).top + 3),
+              expected);
+    EXPECT_NE(selected.pixel(Grid->CellRect(2, 2).left + 3, Grid->CellRect(2, 2).top + 3),
+              expected);
 }
 
 TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
@@ -102,7 +105,9 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
     Grid->SetCells(1, 2, QStringLiteral("below"));
     std::vector<QString> edits;
-    Grid->FOnSetEditText = [&](TObject*, int, int, const QString& value) { edits.push_back(value); };
+    Grid->FOnSetEditText = [&](TObject*, int, int, const QString& value) {
+        edits.push_back(value);
+    };
     Grid->SetFocus();
     TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
     TypeKey(Grid->Host(), Qt::Key_B, QStringLiteral("b"));
@@ -111,6 +116,9 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(1, 1));
+    TRect text;
+    editor->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text, TRect(2, 2, editor->GetWidth() - 2, editor->GetHeight()));
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
     EXPECT_FALSE(edits.empty());
     EXPECT_EQ(edits.back(), QStringLiteral("ab"));
@@ -141,7 +149,8 @@ TEST_F(StringGridTest, EditorRefusesKeysTheGridDoesNotAccept)
     grid->ShowEditor();
     Pump();
     ASSERT_NE(grid->InplaceEditor(), nullptr);
-    for (auto [key, text] : std::vector<std::pair<int, QString>>{{Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}})
+    for (auto [key, text] :
+         std::vector<std::pair<int, QString>>{{Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}})
         TypeKey(grid->InplaceEditor()->Host(), key, text);
     Pump();
     EXPECT_EQ(grid->GetCells(1, 1), QStringLiteral("12"));
