@@ -130,6 +130,39 @@ TEST_F(StandardControlsTest, PageControlWithHiddenTabsGivesTheSheetTheWholeArea)
     EXPECT_TRUE(Find<TTabSheet>("TSTwo")->GetVisible());
 }
 
+TEST_F(StandardControlsTest, ShowingAControlTurnsItsContainerToItsPage)
+{
+    auto* notebook = Find<TNotebook>("NBook");
+    notebook->SetPageIndex(0);
+    Find<TLabel>("LSecond")->Show();
+    EXPECT_EQ(notebook->GetPageIndex(), 1);
+
+    auto* pages = Find<TPageControl>("PHidden");
+    pages->SetActivePageIndex(1);
+    Find<TLabel>("LOne")->Show();
+    EXPECT_EQ(pages->GetActivePage(), Find<TTabSheet>("TSOne"));
+}
+
+TEST_F(StandardControlsTest, NotebookPagesAreListedByCaption)
+{
+    auto* notebook = Find<TNotebook>("NBook");
+    TStrings* pages = notebook->GetPages();
+    ASSERT_EQ(pages->Count(), 2);
+    EXPECT_EQ(pages->Strings(1), QStringLiteral("Second"));
+    EXPECT_EQ(pages->Objects(1), Find<TPage>("PgSecond"));
+
+    pages->Insert(1, QStringLiteral("Middle"));
+    pages->SetStrings(0, QStringLiteral("Первая"));
+    ASSERT_EQ(notebook->PageCount(), 3);
+    EXPECT_EQ(notebook->Page(0)->GetCaption(), QStringLiteral("Первая"));
+    EXPECT_EQ(notebook->Page(1)->GetCaption(), QStringLiteral("Middle"));
+    EXPECT_EQ(notebook->Page(2), Find<TPage>("PgSecond"));
+
+    pages->Delete(1);
+    EXPECT_EQ(notebook->PageCount(), 2);
+    EXPECT_THROW(pages->Strings(2), EListError);
+}
+
 TEST_F(StandardControlsTest, ResourceRendersOffScreen)
 {
     Form->Show();
