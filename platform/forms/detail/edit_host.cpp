@@ -145,8 +145,7 @@ void TLineEditHost::SetTextRect(const TRect& Rect, const TRect& Client)
     FImpl->Edit->setTextMargins(Rect.left - Client.left, Rect.top - Client.top,
                                 Client.right - Rect.right, Client.bottom - Rect.bottom);
     // A formatting rectangle of its own puts the text at its top, as in a grid's cell.
-    FImpl->Edit->setAlignment(Qt::AlignLeft |
-                              (Rect == Client ? Qt::AlignVCenter : Qt::AlignTop));
+    FImpl->Edit->setAlignment(Qt::AlignLeft | (Rect == Client ? Qt::AlignVCenter : Qt::AlignTop));
 }
 
 // ---- TMemoHost ----------------------------------------------------------------------------------
