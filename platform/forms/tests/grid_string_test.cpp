@@ -2,6 +2,9 @@
 
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/string_grid.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/stream.h"
 
 #include <QImage>
 
@@ -154,6 +157,79 @@ TEST_F(StringGridTest, EditorRefusesKeysTheGridDoesNotAccept)
         TypeKey(grid->InplaceEditor()->Host(), key, text);
     Pump();
     EXPECT_EQ(grid->GetCells(1, 1), QStringLiteral("12"));
+}
+
+// Grids as form resources keep them: sizes that differ from the defaults, one per column or row.
+using GridResourceTest = FormsTest;
+
+TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
+{
+    const QString text = QStringLiteral("object FGrids: TForm\n"
+                                        "  Width = 400\n"
+                                        "  Height = 300\n"
+                                        "  object SGrid: TStringGrid\n"
+                                        "    Width = 300\n"
+                                        "    Height = 100\n"
+                                        "    ColCount = 4\n"
+                                        "    RowCount = 3\n"
+                                        "    DefaultRowHeight = 18\n"
+                                        "    Options = [goFixedVertLine, goFixedHorzLine, "
+                                        "goVertLine, goHorzLine, goEditing, goTabs]\n"
+                                        "    ColWidths = (\n"
+                                        "      30\n"
+                                        "      100\n"
+                                        "      64\n"
+                                        "      64)\n"
+                                        "  end\n"
+                                        "  object DGrid: TDrawGrid\n"
+                                        "    Top = 120\n"
+                                        "    FixedCols = 0\n"
+                                        "    RowHeights = (\n"
+                                        "      24\n"
+                                        "      40)\n"
+                                        "    ColWidths = (\n"
+                                        "      1\n"
+                                        "      2\n"
+                                        "      3\n"
+                                        "      4\n"
+                                        "      5\n"
+                                        "      6\n"
+                                        "      7)\n"
+                                        "  end\n"
+                                        "end\n");
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(text, QStringLiteral("grids.form"));
+    auto* strings = ObjectAs<TStringGrid>(form->FindComponent(QStringLiteral("SGrid")));
+    auto* draw = ObjectAs<TDrawGrid>(form->FindComponent(QStringLiteral("DGrid")));
+    ASSERT_NE(strings, nullptr);
+    ASSERT_NE(draw, nullptr);
+    auto widths = [](TCustomGrid* grid) {
+        std::vector<int> result;
+        for (int i = 0; i < grid->GetColCount(); ++i)
+            result.push_back(grid->GetColWidths(i));
+        return result;
+    };
+    EXPECT_EQ(widths(strings), (std::vector<int>{30, 100, 64, 64}));
+    EXPECT_EQ(strings->GetRowHeights(2), 18);
+    EXPECT_TRUE(strings->GetOptions().Contains(goEditing));
+    EXPECT_TRUE(strings->GetOptions().Contains(goTabs));
+    // Sizes past the last column are ignored; rows not listed keep the default height.
+    EXPECT_EQ(widths(draw), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(draw->GetRowHeights(1), 40);
+    EXPECT_EQ(draw->GetRowHeights(4), 24);
+
+    TMemoryStream binary, written;
+    TWriter(&binary).WriteRootComponent(form.get());
+    binary.SetPosition(0);
+    ObjectBinaryToText(&binary, &written);
+    const QString out =
+        QString::fromUtf8(static_cast<const char*>(written.Memory()), qsizetype(written.Size()));
+    FormPtr copy(new TForm(nullptr));
+    copy->LoadFromResource(out, QStringLiteral("written.form"));
+    auto* copied = ObjectAs<TStringGrid>(copy->FindComponent(QStringLiteral("SGrid")));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(widths(copied), (std::vector<int>{30, 100, 64, 64}));
+    EXPECT_EQ(out.count(QStringLiteral("RowHeights")), 1) << "only the draw grid's differ";
 }
 
 } // namespace
