@@ -33,6 +33,7 @@ public:
 
     TNotifyEvent FOnChange;
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:
@@ -60,6 +61,7 @@ public:
     TDateTime GetDate() const { return FDate; }
     void SetDate(TDateTime Value);
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:

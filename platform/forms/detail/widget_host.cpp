@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -69,7 +70,7 @@ bool TWidgetHost::eventFilter(QObject* Watched, QEvent* Event)
 
 bool TWidgetHost::Deliver(QEvent* Event)
 {
-    QWidget* target = InnerWidget();
+    QWidget* target = dynamic_cast<QKeyEvent*>(Event) ? KeyTarget() : InnerWidget();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target);
         area && dynamic_cast<QMouseEvent*>(Event))
         target = area->viewport();
@@ -97,7 +98,6 @@ bool TWidgetHost::HandleQtEvent(QEvent* Event)
 void TWidgetHost::PlaceInnerWidget(const TRect& Insets)
 {
     InnerWidget()->setGeometry(Insets.left, Insets.top,
-                              std::max(0, width() - Insets.left - Insets.right),
-                              std::max(0, height() - Insets.top - Insets.bottom));
+                               std::max(0, width() - Insets.left - Insets.right),
+                               std::max(0, height() - Insets.top - Insets.bottom));
 }
-

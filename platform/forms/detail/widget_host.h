@@ -11,6 +11,8 @@ public:
     TWidgetHost(TWinControl* Control, QWidget* Parent);
 
     virtual QWidget* InnerWidget() const = 0;
+    // The widget that takes the keys; a compound widget may hand them to one of its parts.
+    virtual QWidget* KeyTarget() const { return InnerWidget(); }
     // Hands an event to the inner widget's own handling.
     bool Deliver(QEvent* Event);
     bool HandleQtEvent(QEvent* Event) override;
