@@ -223,6 +223,8 @@ LT_END_CLASS
 TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner), FDate(::Date())
 {
     FTabStop = true;
+    // OnClick tells of a day chosen, by mouse or keys; a press itself would make a second one.
+    FControlStyle.Exclude(csClickEvents);
     SetBounds(0, 0, 191, 154);
 }
 

@@ -6,6 +6,10 @@
 #include "platform/forms/host_widget.h"
 #include "platform/winapi/types.h"
 
+#include <QPointer>
+
+class QMouseEvent;
+
 class TWidgetHost : public THostWidget {
 public:
     TWidgetHost(TWinControl* Control, QWidget* Parent);
@@ -28,5 +32,9 @@ protected:
     void AdoptInnerWidget(QWidget* Widget);
 
 private:
+    bool DeliverTo(QWidget* Target, QEvent* Event);
+    QWidget* MouseTarget(const QMouseEvent& Mouse);
+
     bool FDelivering = false;
+    QPointer<QWidget> FMouseGrab;
 };

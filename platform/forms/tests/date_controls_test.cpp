@@ -2,8 +2,10 @@
 
 #include "platform/forms/date_controls.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QMouseEvent>
 
 namespace {
 
@@ -66,6 +68,32 @@ TEST_F(DateControlsTest, CalendarKeepsWholeDaysAndClicksOnTheUsersChoice)
     Press(calendar, Qt::Key_Right);
     EXPECT_DOUBLE_EQ(calendar->GetDate(), 45324);
     EXPECT_EQ(clicks, 1);
+
+    // A click on the 15th of the month shown.
+    auto* days = widget->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QModelIndex fifteenth;
+    for (int row = 0; row < days->model()->rowCount() && !fifteenth.isValid(); ++row)
+        for (int col = 0; col < days->model()->columnCount(); ++col) {
+            QModelIndex index = days->model()->index(row, col);
+            if (row > 0 && index.data().toString() == QStringLiteral("15")) {
+                fifteenth = index;
+                break;
+            }
+        }
+    ASSERT_TRUE(fifteenth.isValid());
+    QPoint inDays = days->visualRect(fifteenth).center();
+    QPoint global = days->viewport()->mapToGlobal(inDays);
+    QPointF local = Form->Host()->mapFromGlobal(QPointF(global));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, QPointF(global), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(Form->Host(), &event);
+        Pump();
+    }
+    EXPECT_DOUBLE_EQ(calendar->GetDate(), 45337);
+    EXPECT_EQ(clicks, 2);
 }
 
 } // namespace
