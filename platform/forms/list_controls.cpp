@@ -37,10 +37,12 @@ public:
             OnPopup(true);
         QComboBox::showPopup();
     }
+    // Qt also calls this when the combo box is hidden with its list closed: that is no close-up.
     void hidePopup() override
     {
+        const bool wasShown = view()->window()->isVisible();
         QComboBox::hidePopup();
-        if (OnPopup)
+        if (wasShown && OnPopup)
             OnPopup(false);
     }
 };

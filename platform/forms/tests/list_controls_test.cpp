@@ -2,6 +2,8 @@
 
 #include "platform/forms/list_controls.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMouseEvent>
 
 namespace {
@@ -140,6 +142,41 @@ TEST_F(ListControlsTest, ComboBoxKeepsItsTextAndIndexAcrossStyles)
     combo->SetText(QStringLiteral("СЕ102"));
     EXPECT_EQ(combo->GetItemIndex(), -1);
     EXPECT_EQ(combo->GetText(), QStringLiteral("СЕ102"));
+}
+
+TEST_F(ListControlsTest, ChoosingFromTheDroppedDownListSelectsAndCloses)
+{
+    auto* combo = new TComboBox(Form.get());
+    combo->SetStyle(csDropDownList);
+    for (const char* item : {"Поверка", "Регулировка", "Ручной режим"})
+        combo->GetItems()->Add(QString::fromUtf8(item));
+    combo->SetParent(Form.get());
+    std::vector<QString> heard;
+    combo->FOnDropDown = [&](TObject*) { heard.push_back(QStringLiteral("drop")); };
+    combo->FOnSelect = [&](TObject*) { heard.push_back(combo->GetText()); };
+    combo->FOnCloseUp = [&](TObject*) { heard.push_back(QStringLiteral("close")); };
+    Pump();
+    combo->SetDroppedDown(true);
+    Pump();
+    auto* view = combo->Host()->findChild<QComboBox*>()->view();
+    QRect item = view->visualRect(view->model()->index(2, 0));
+    ASSERT_FALSE(item.isEmpty());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(item.center()),
+                          QPointF(view->viewport()->mapToGlobal(item.center())), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        Pump();
+    }
+    EXPECT_EQ(combo->GetItemIndex(), 2);
+    EXPECT_FALSE(combo->GetDroppedDown());
+    EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("drop"), QStringLiteral("close"),
+                                           QStringLiteral("Ручной режим")}));
+
+    // Hiding the form with the list closed is no close-up.
+    Form->Hide();
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 } // namespace
