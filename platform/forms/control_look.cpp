@@ -11,15 +11,18 @@ TFont* ControlFont(const TControl* Control)
     return Control->GetFont();
 }
 
+QColor QtColor(TColor Color)
+{
+    COLORREF rgb = ColorToRGB(Color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
 void ApplyWidgetLook(QWidget* Widget, const TControl* Control)
 {
     TFont* font = ControlFont(Control);
     Widget->setFont(FontOf(font->GetHandle()));
     QPalette palette = Widget->palette();
-    auto toQt = [](TColor color) {
-        COLORREF rgb = ColorToRGB(color);
-        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    };
+    auto toQt = QtColor;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, toQt(Control->GetColor()));
         palette.setColor(group, QPalette::Text, toQt(font->GetColor()));

@@ -1,6 +1,8 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/menu_bar.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
@@ -14,6 +16,7 @@
 LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY(ActiveControl, GetActiveControl, SetActiveControl)
     LT_PROPERTY_DEFAULT(KeyPreview, GetKeyPreview, SetKeyPreview, false)
+    LT_PROPERTY(Menu, GetMenu, SetMenu)
     LT_PROPERTY_DEFAULT(FormStyle, GetFormStyle, SetFormStyle, fsNormal)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSizeable)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
@@ -64,7 +67,8 @@ private:
 
 } // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FFocus(*this)
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FFocus(*this), FMenuBar(std::make_unique<TFormMenuBar>(this))
 {
     FVisible = false;
     FColor = clBtnFace;
@@ -177,6 +181,28 @@ void TCustomForm::CreateWnd()
 {
     TWinControl::CreateWnd();
     FHost->setWindowTitle(FText);
+    FMenuBar->WindowCreated();
+}
+
+TMainMenu* TCustomForm::GetMenu() const
+{
+    return FMenuBar->Menu();
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+    if (TMainMenu* old = GetMenu(); old && old != Value)
+        old->RemoveFreeNotification(this);
+    if (Value)
+        Value->FreeNotification(this);
+    FMenuBar->SetMenu(Value);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == GetMenu())
+        FMenuBar->SetMenu(nullptr);
 }
 
 TCustomForm* TCustomForm::MDIFrame() const
@@ -645,8 +671,14 @@ void TCustomForm::Dispatch(TMessage& Message)
         return;
     case WM_SIZE:
         TWinControl::Dispatch(Message);
+        FMenuBar->Place();
         if (FOnResize)
             FOnResize(this);
+        return;
+    case WM_NCCALCSIZE:
+        // The menu bar lies above the client area.
+        TWinControl::Dispatch(Message);
+        reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0].top += FMenuBar->Height();
         return;
     case CM_DIALOGKEY: {
         WORD key = WORD(Message.WParam);

@@ -49,6 +49,14 @@ inline FormPtr MakeForm(const QString& name = {})
     return form;
 }
 
+// A form read from a text form resource.
+inline FormPtr LoadForm(const QString& text, const QString& fileName = QStringLiteral("test.form"))
+{
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(text, fileName);
+    return form;
+}
+
 inline TRecordingControl* AddControl(TWinControl* parent, const QString& name, int top)
 {
     auto* control = new TRecordingControl(parent);

@@ -197,8 +197,7 @@ TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
                                         "      7)\n"
                                         "  end\n"
                                         "end\n");
-    FormPtr form(new TForm(nullptr));
-    form->LoadFromResource(text, QStringLiteral("grids.form"));
+    FormPtr form = LoadForm(text);
     auto* strings = ObjectAs<TStringGrid>(form->FindComponent(QStringLiteral("SGrid")));
     auto* draw = ObjectAs<TDrawGrid>(form->FindComponent(QStringLiteral("DGrid")));
     ASSERT_NE(strings, nullptr);
@@ -224,8 +223,7 @@ TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
     ObjectBinaryToText(&binary, &written);
     const QString out =
         QString::fromUtf8(static_cast<const char*>(written.Memory()), qsizetype(written.Size()));
-    FormPtr copy(new TForm(nullptr));
-    copy->LoadFromResource(out, QStringLiteral("written.form"));
+    FormPtr copy = LoadForm(out);
     auto* copied = ObjectAs<TStringGrid>(copy->FindComponent(QStringLiteral("SGrid")));
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(widths(copied), (std::vector<int>{30, 100, 64, 64}));
