@@ -8,19 +8,6 @@
 
 namespace {
 
-// Whether Key is the accelerator ("&O" in "&OK") of a caption.
-bool IsAccel(WPARAM Key, const QString& Caption)
-{
-    qsizetype amp = Caption.indexOf(QLatin1Char('&'));
-    while (amp >= 0 && amp + 1 < Caption.size()) {
-        QChar next = Caption[amp + 1];
-        if (next != QLatin1Char('&'))
-            return next.toUpper() == QChar(char16_t(Key)).toUpper();
-        amp = Caption.indexOf(QLatin1Char('&'), amp + 2);
-    }
-    return false;
-}
-
 COLORREF Rgb(TColor Color)
 {
     return ColorToRGB(Color);

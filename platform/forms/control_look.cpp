@@ -11,6 +11,15 @@ TFont* ControlFont(const TControl* Control)
     return Control->GetFont();
 }
 
+bool IsAccel(WPARAM Key, const QString& Caption)
+{
+    for (qsizetype i = Caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < Caption.size();
+         i = Caption.indexOf(QLatin1Char('&'), i + 2))
+        if (Caption[i + 1] != QLatin1Char('&'))
+            return Caption[i + 1].toUpper() == QChar(char16_t(Key)).toUpper();
+    return false;
+}
+
 QColor QtColor(TColor Color)
 {
     COLORREF rgb = ColorToRGB(Color);

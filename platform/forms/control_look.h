@@ -33,6 +33,8 @@ public:
     ~TControlPaintCanvas() override;
 };
 
+// Whether Key is the accelerator of a caption: the character after its first single '&'.
+bool IsAccel(WPARAM Key, const QString& Caption);
 // Draws the caption with the DrawText rules in the control's font colour, greyed (etched) when
 // the control is disabled.
 void DrawCaption(TCanvas* Canvas, const QString& Caption, TRect Rect, UINT Format, bool Enabled);

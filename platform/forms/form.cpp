@@ -675,6 +675,13 @@ void TCustomForm::Dispatch(TMessage& Message)
         if (FOnResize)
             FOnResize(this);
         return;
+    case CM_DIALOGCHAR:
+        // A character no control took; with Alt it may be the accelerator of a menu bar entry.
+        TWinControl::Dispatch(Message);
+        if (!Message.Result && GetKeyState(VK_MENU) < 0 &&
+            FMenuBar->OpenByAccelerator(Message.WParam))
+            Message.Result = 1;
+        return;
     case WM_NCCALCSIZE:
         // The menu bar lies above the client area.
         TWinControl::Dispatch(Message);

@@ -84,3 +84,19 @@ void TFormMenuBar::Rebuild()
     FForm->FrameChanged();
     Place();
 }
+
+bool TFormMenuBar::OpenByAccelerator(WPARAM Key)
+{
+    if (!FBar)
+        return false;
+    for (QAction* action : FBar->actions()) {
+        if (!action->isVisible() || !action->isEnabled() || !IsAccel(Key, action->text()))
+            continue;
+        if (action->menu())
+            FBar->setActiveAction(action);
+        else
+            action->trigger();
+        return true;
+    }
+    return false;
+}

@@ -3,6 +3,8 @@
 // form's window, in the window's non-client area, so the client area starts below it. The bar is
 // a real Qt menu bar rebuilt from the items whenever the menu changes; its drop-down menus are
 // filled from the items each time they open. Choosing an entry clicks its item.
+#include "platform/winapi/types.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -25,6 +27,8 @@ public:
     int Height() const;
     // Lays the bar across the window's top edge.
     void Place();
+    // Alt with the accelerator of an entry: drops its menu down, or clicks an entry without one.
+    bool OpenByAccelerator(WPARAM Key);
 
 private:
     void Rebuild();

@@ -311,13 +311,33 @@ TEST_F(MenuTest, AMainMenuIsTheFormsMenuBarAboveItsClientArea)
     EXPECT_EQ(texts(), QStringList({QStringLiteral("&Сервис"), QStringLiteral("О программе")}));
     EXPECT_NE(bar->actions().at(0)->menu(), nullptr);
 
-    // An entry without sub-items is clicked from the bar itself.
+    // An entry without sub-items is clicked from the bar itself, or with Alt and its accelerator.
     bar->actions().at(1)->trigger();
     EXPECT_EQ(Clicked, std::vector<TObject*>{about});
+    about->SetCaption(QStringLiteral("О &программе"));
+    Control->DialogCode = DLGC_WANTCHARS; // as an edit
+    Press(Qt::Key_G, Qt::AltModifier);    // the key of the Russian "п"
+    EXPECT_EQ(Clicked, (std::vector<TObject*>{about}));
+    TypeKey(Control->Host(), 0x043F, QStringLiteral("п"), Qt::AltModifier, 34);
+    Pump();
+    EXPECT_EQ(Clicked, (std::vector<TObject*>{about, about}));
+    Clicked.clear();
+    // An entry with sub-items drops its menu down.
+    TypeKey(Control->Host(), 0x0441, QStringLiteral("с"), Qt::AltModifier, 46);
+    Pump();
+    EXPECT_EQ(bar->activeAction(), bar->actions().at(0));
+    QMenu* dropped = bar->actions().at(0)->menu();
+    QCoreApplication::processEvents(); // the menu bar drops its menu down from Qt's own loop
+    EXPECT_TRUE(dropped->isVisible());
+    EXPECT_EQ(Clicked, std::vector<TObject*>{service}) << "an item is clicked as its menu opens";
+    dropped->hide();
+    Pump();
+    Clicked.clear();
 
     // The bar follows the items.
     about->SetEnabled(false);
     about->SetCaption(QStringLiteral("О программе..."));
+    EXPECT_TRUE(Clicked.empty());
     EXPECT_EQ(texts().at(1), QStringLiteral("О программе..."));
     EXPECT_FALSE(bar->actions().at(1)->isEnabled());
 
