@@ -1,24 +1,12 @@
 #include "platform/forms/buttons.h"
 
+#include "platform/forms/detail/bit_btn_glyphs.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
 namespace {
-
-// Whether Key is the accelerator ("&O" in "&OK") of a caption.
-bool IsAccel(WPARAM Key, const QString& Caption)
-{
-    qsizetype amp = Caption.indexOf(QLatin1Char('&'));
-    while (amp >= 0 && amp + 1 < Caption.size()) {
-        QChar next = Caption[amp + 1];
-        if (next != QLatin1Char('&'))
-            return next.toUpper() == QChar(char16_t(Key)).toUpper();
-        amp = Caption.indexOf(QLatin1Char('&'), amp + 2);
-    }
-    return false;
-}
 
 COLORREF Rgb(TColor Color)
 {
@@ -77,10 +65,12 @@ void DrawButtonContents(TCanvas* Canvas, const TRect& Face, const QString& Capti
     TSize glyph;
     if (Glyph && !Glyph->Empty())
         glyph = TSize(Glyph->GetWidth() / std::clamp(NumGlyphs, 1, 4), Glyph->GetHeight());
-    TRect measured(0, 0, Face.Width(), 0);
-    if (!Caption.isEmpty())
+    TSize text;
+    if (!Caption.isEmpty()) {
+        TRect measured(0, 0, Face.Width(), 0);
         DrawText(Canvas->GetHandle(), Caption, &measured, DT_CALCRECT | DT_SINGLELINE);
-    TSize text(measured.Width(), measured.Height());
+        text = TSize(measured.Width(), measured.Height());
+    }
     int gap = glyph.cx > 0 && text.cx > 0 ? std::max(0, Spacing) : 0;
     bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
     int total = horizontal ? glyph.cx + gap + text.cx : glyph.cy + gap + text.cy;
@@ -323,7 +313,8 @@ LT_BEGIN_CLASS(TBitBtn, TButton)
     LT_PROPERTY_DEFAULT(Spacing, GetSpacing, SetSpacing, 4)
 LT_END_CLASS
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>())
+TBitBtn::TBitBtn(TComponent* AOwner)
+    : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()), FKindGlyph(std::make_unique<TBitmap>())
 {
     FGlyph->FOnChange = [this](TObject*) { Invalidate(); };
 }
@@ -348,6 +339,7 @@ void TBitBtn::SetKind(TBitBtnKind Value)
         {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
     };
     FKind = Value;
+    DrawKindGlyph(Value, FKindGlyph.get());
     if (Value != bkCustom) {
         FDefault = Value == bkOK || Value == bkYes;
         FCancel = Value == bkCancel || Value == bkNo;
@@ -380,6 +372,7 @@ void TBitBtn::SetSpacing(int Value)
 void TBitBtn::PaintContents(TCanvas* Canvas, const TRect& Face, bool Down)
 {
     TButtonState state = !GetEnabled() ? bsDisabled : Down ? bsDown : bsUp;
-    DrawButtonContents(Canvas, Face, GetCaption(), FGlyph.get(), FNumGlyphs, FLayout, FMargin,
-                       FSpacing, state);
+    bool own = !FGlyph->Empty();
+    DrawButtonContents(Canvas, Face, GetCaption(), own ? FGlyph.get() : FKindGlyph.get(),
+                       own ? FNumGlyphs : 1, FLayout, FMargin, FSpacing, state);
 }

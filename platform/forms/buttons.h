@@ -110,6 +110,8 @@ protected:
 
 private:
     std::unique_ptr<TBitmap> FGlyph;
+    // The kind's own picture, shown while Glyph is empty.
+    std::unique_ptr<TBitmap> FKindGlyph;
     int FNumGlyphs = 1;
     TBitBtnKind FKind = bkCustom;
     TButtonLayout FLayout = blGlyphLeft;

@@ -1,5 +1,6 @@
 #include "platform/forms/chart.h"
 
+#include "platform/forms/control_look.h"
 #include "platform/forms/graphics.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/system_colors.h"
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor ToQColor(TColor Color)
-{
-    const COLORREF rgb = IsSystemColor(Color) ? GetSysColor(Color & 0xFF) : COLORREF(Color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 // The automatic range of the values that Value picks from the points of the active series.
 template <class Pick> TChartAxisRange AutomaticRange(const QList<TLineSeries*>& Series, Pick Value)
@@ -105,12 +100,12 @@ private:
             const TChartPoint& p = Series.Points(i);
             points.append(QPointF(p.X, p.Y));
             if (p.Color != clDefault)
-                colours[i][QXYSeries::PointConfiguration::Color] = ToQColor(p.Color);
+                colours[i][QXYSeries::PointConfiguration::Color] = QtColor(p.Color);
         }
         Line.replace(points);
         Line.clearPointsConfiguration();
         Line.setPointsConfiguration(colours);
-        Line.setColor(ToQColor(Series.LineColor()));
+        Line.setColor(QtColor(Series.LineColor()));
         Line.setPointsVisible(Series.GetPointer()->GetVisible());
         Line.setName(Series.GetName());
         Line.setVisible(Series.GetActive());

@@ -312,6 +312,8 @@ void TControl::SetVisible(bool Value)
 
 void TControl::Show()
 {
+    if (FParent)
+        FParent->ShowControl(this);
     SetVisible(true);
 }
 void TControl::Hide()

@@ -11,15 +11,27 @@ TFont* ControlFont(const TControl* Control)
     return Control->GetFont();
 }
 
+bool IsAccel(WPARAM Key, const QString& Caption)
+{
+    for (qsizetype i = Caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < Caption.size();
+         i = Caption.indexOf(QLatin1Char('&'), i + 2))
+        if (Caption[i + 1] != QLatin1Char('&'))
+            return Caption[i + 1].toUpper() == QChar(char16_t(Key)).toUpper();
+    return false;
+}
+
+QColor QtColor(TColor Color)
+{
+    COLORREF rgb = ColorToRGB(Color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
 void ApplyWidgetLook(QWidget* Widget, const TControl* Control)
 {
     TFont* font = ControlFont(Control);
     Widget->setFont(FontOf(font->GetHandle()));
     QPalette palette = Widget->palette();
-    auto toQt = [](TColor color) {
-        COLORREF rgb = ColorToRGB(color);
-        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    };
+    auto toQt = QtColor;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, toQt(Control->GetColor()));
         palette.setColor(group, QPalette::Text, toQt(font->GetColor()));

@@ -6,11 +6,14 @@
 #include "platform/forms/form.h"
 #include "platform/forms/graphics.h"
 
+class QColor;
 class QWidget;
 
 // The classic border of an edit, list or panel: the first two values of a form's border style.
 using TBorderStyle = TFormBorderStyle;
 
+// A colour (system colours by the classic table) as Qt takes it.
+QColor QtColor(TColor Color);
 // The font the control shows its text with.
 TFont* ControlFont(const TControl* Control);
 // Gives a real Qt widget the control's font, its colour as the base and the font colour as text.
@@ -30,6 +33,8 @@ public:
     ~TControlPaintCanvas() override;
 };
 
+// Whether Key is the accelerator of a caption: the character after its first single '&'.
+bool IsAccel(WPARAM Key, const QString& Caption);
 // Draws the caption with the DrawText rules in the control's font colour, greyed (etched) when
 // the control is disabled.
 void DrawCaption(TCanvas* Canvas, const QString& Caption, TRect Rect, UINT Format, bool Enabled);

@@ -4,6 +4,7 @@
 #include "platform/forms/detail/widget_host.h"
 #include "platform/rtl/type_registry.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -11,11 +12,22 @@
 
 #include <cmath>
 
+namespace {
+
+// Month and day names in the programs' own language, whatever the machine's locale.
+QLocale DateLocale()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+} // namespace
+
 class TDateTimeHost : public TWidgetHost {
 public:
     TDateTimeHost(TWinControl* Control, QWidget* Parent)
         : TWidgetHost(Control, Parent), Edit(new QDateTimeEdit(this)) // a Qt child of the host
     {
+        Edit->setLocale(DateLocale());
         AdoptInnerWidget(Edit);
     }
     QWidget* InnerWidget() const override { return Edit; }
@@ -28,17 +40,40 @@ public:
     TCalendarHost(TWinControl* Control, QWidget* Parent)
         : TWidgetHost(Control, Parent), Calendar(new QCalendarWidget(this)) // a Qt child
     {
+        Calendar->setLocale(DateLocale());
+        Calendar->setFirstDayOfWeek(Qt::Monday);
         Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         AdoptInnerWidget(Calendar);
         for (QWidget* child : Calendar->findChildren<QWidget*>())
             AdoptInnerWidget(child);
     }
     QWidget* InnerWidget() const override { return Calendar; }
+    // The day table moves the chosen day on the arrows; the calendar itself ignores them.
+    QWidget* KeyTarget() const override
+    {
+        auto* days = Calendar->findChild<QAbstractItemView*>();
+        return days ? static_cast<QWidget*>(days) : Calendar;
+    }
 
     QCalendarWidget* Calendar;
 };
 
 namespace {
+
+bool IsInput(const TMessage& Message)
+{
+    return (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ||
+           (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST);
+}
+
+// The arrows move within the date rather than to the next control; true when Message asked.
+bool WantsArrows(TMessage& Message)
+{
+    if (Message.Msg != WM_GETDLGCODE)
+        return false;
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return true;
+}
 
 // Keys and clicks go to the Qt widget: it does all the editing of a date.
 void DeliverInput(TWidgetHost* Host, TWinControl* Control, TMessage& Message)
@@ -159,17 +194,25 @@ void TDateTimePicker::UpdateWidget()
     else
         edit->setDisplayFormat(FDateFormat == dfLong ? QStringLiteral("d MMMM yyyy 'г.'")
                                                      : QStringLiteral("dd.MM.yyyy"));
+    // A format of time only pins the edit's dates to the one it holds; a time picker still keeps
+    // the date that code gives it, and a date picker that was a time picker must change its date.
+    edit->clearMinimumDateTime();
+    edit->clearMaximumDateTime();
     edit->setDateTime(DateTimeToQDateTime(FDateTime));
     FSyncing = false;
 }
 
 void TDateTimePicker::DefaultHandler(TMessage& Message)
 {
-    bool input = (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ||
-                 (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST);
-    if (FPickerHost && input)
+    if (FPickerHost && IsInput(Message))
         return DeliverInput(FPickerHost, this, Message);
     TWinControl::DefaultHandler(Message);
+}
+
+void TDateTimePicker::Dispatch(TMessage& Message)
+{
+    if (!WantsArrows(Message))
+        TWinControl::Dispatch(Message);
 }
 
 // ---- TMonthCalendar -----------------------------------------------------------------------------
@@ -181,6 +224,8 @@ LT_END_CLASS
 TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner), FDate(::Date())
 {
     FTabStop = true;
+    // OnClick tells of a day chosen, by mouse or keys; a press itself would make a second one.
+    FControlStyle.Exclude(csClickEvents);
     SetBounds(0, 0, 191, 154);
 }
 
@@ -272,9 +317,13 @@ void TMonthCalendar::DestroyWnd()
 
 void TMonthCalendar::DefaultHandler(TMessage& Message)
 {
-    bool input = (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ||
-                 (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST);
-    if (FCalendarHost && input)
+    if (FCalendarHost && IsInput(Message))
         return DeliverInput(FCalendarHost, this, Message);
     TWinControl::DefaultHandler(Message);
+}
+
+void TMonthCalendar::Dispatch(TMessage& Message)
+{
+    if (!WantsArrows(Message))
+        TWinControl::Dispatch(Message);
 }

@@ -33,6 +33,7 @@ public:
 
     TNotifyEvent FOnChange;
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:
@@ -75,6 +76,7 @@ public:
     // The smallest client size that shows a whole month.
     TSize MinimumSize() const;
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:

@@ -49,7 +49,9 @@ bool HandleDialogChar(TWinControl* Control, TMessage& Message)
     if (Control->GetComponentState().Contains(csDesigning))
         return false;
     TCustomForm* form = GetParentForm(Control);
-    if (!form || (Control->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS))
+    // A control that takes characters takes them without Alt only.
+    if (!form ||
+        (Message.Msg != CN_SYSCHAR && (Control->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS)))
         return false;
     return form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0;
 }

@@ -194,7 +194,7 @@ void TCustomEdit::SetCharCase(TEditCharCase Value)
         return;
     FCharCase = Value;
     if (FCharCase != ecNormal)
-        SetText(AdjustInsertedText(GetText()));
+        SetText(FoldCase(GetText()));
 }
 
 void TCustomEdit::SetPasswordChar(QChar Value)
@@ -300,11 +300,16 @@ QString TCustomEdit::AdjustInsertedText(const QString& Text) const
         if (lineEnd >= 0)
             result.truncate(lineEnd);
     }
+    return FoldCase(result);
+}
+
+QString TCustomEdit::FoldCase(const QString& Text) const
+{
     if (FCharCase == ecUpperCase)
-        result = result.toUpper();
-    else if (FCharCase == ecLowerCase)
-        result = result.toLower();
-    return result;
+        return Text.toUpper();
+    if (FCharCase == ecLowerCase)
+        return Text.toLower();
+    return Text;
 }
 
 // Replaces the selection as the user would: undoable, within MaxLength, and reported as a change
@@ -347,6 +352,8 @@ void TCustomEdit::Dispatch(TMessage& Message)
             Change();
         return;
     case CM_TEXTCHANGED:
+        // The window folds the case of text set from code as well as of typed text.
+        FText = FoldCase(FText);
         if (FEditHost)
             FEditHost->SetText(FText);
         return;

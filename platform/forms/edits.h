@@ -92,6 +92,7 @@ protected:
     }
     // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
     QString AdjustInsertedText(const QString& Text) const;
+    QString FoldCase(const QString& Text) const;
     TEditHost* EditHost() const { return FEditHost; }
     // How the window aligns its text; kept while there is no window.
     void SetTextAlignment(TAlignment Value);

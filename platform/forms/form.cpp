@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/menu_bar.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/form_resource.h"
@@ -17,6 +18,7 @@
 LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY(ActiveControl, GetActiveControl, SetActiveControl)
     LT_PROPERTY_DEFAULT(KeyPreview, GetKeyPreview, SetKeyPreview, false)
+    LT_PROPERTY(Menu, GetMenu, SetMenu)
     LT_PROPERTY_DEFAULT(FormStyle, GetFormStyle, SetFormStyle, fsNormal)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSizeable)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
@@ -68,7 +70,8 @@ private:
 
 } // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FFocus(*this)
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FFocus(*this), FMenuBar(std::make_unique<TFormMenuBar>(this))
 {
     FVisible = false;
     FColor = clBtnFace;
@@ -183,6 +186,21 @@ void TCustomForm::CreateWnd()
 {
     TWinControl::CreateWnd();
     FHost->setWindowTitle(FText);
+    FMenuBar->WindowCreated();
+}
+
+TMainMenu* TCustomForm::GetMenu() const
+{
+    return FMenuBar->Menu();
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+    if (TMainMenu* old = GetMenu(); old && old != Value)
+        old->RemoveFreeNotification(this);
+    if (Value)
+        Value->FreeNotification(this);
+    FMenuBar->SetMenu(Value);
 }
 
 TCustomForm* TCustomForm::MDIFrame() const
@@ -579,7 +597,11 @@ void TCustomForm::SetWindowMenu(TMenuItem* Value)
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
     TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FWindowMenu) {
+    if (Operation != opRemove || !AComponent)
+        return;
+    if (AComponent == GetMenu())
+        FMenuBar->SetMenu(nullptr);
+    if (AComponent == FWindowMenu) {
         FWindowMenu = nullptr;
         FWindowListItems.clear(); // freed with the item they were under
     }
@@ -727,8 +749,21 @@ void TCustomForm::Dispatch(TMessage& Message)
         return;
     case WM_SIZE:
         TWinControl::Dispatch(Message);
+        FMenuBar->Place();
         if (FOnResize)
             FOnResize(this);
+        return;
+    case CM_DIALOGCHAR:
+        // A character no control took; with Alt it may be the accelerator of a menu bar entry.
+        TWinControl::Dispatch(Message);
+        if (!Message.Result && GetKeyState(VK_MENU) < 0 &&
+            FMenuBar->OpenByAccelerator(Message.WParam))
+            Message.Result = 1;
+        return;
+    case WM_NCCALCSIZE:
+        // The menu bar lies above the client area.
+        TWinControl::Dispatch(Message);
+        reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0].top += FMenuBar->Height();
         return;
     case CM_DIALOGKEY: {
         WORD key = WORD(Message.WParam);

@@ -51,6 +51,9 @@ constexpr TModalResult mrYesToAll = 10;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+class TFormMenuBar;
+class TMainMenu;
+
 class TCustomForm : public TWinControl {
     LT_DECLARE_CLASS(TCustomForm)
 public:
@@ -137,6 +140,10 @@ public:
     TCloseEvent FOnClose;
     TCloseQueryEvent FOnCloseQuery;
 
+    // The main menu shown as the form's menu bar.
+    TMainMenu* GetMenu() const;
+    void SetMenu(TMainMenu* Value);
+
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     bool CanFocus() const override;
@@ -165,6 +172,7 @@ private:
     void UpdateWindowMenu();
 
     TFormFocus FFocus;
+    std::unique_ptr<TFormMenuBar> FMenuBar;
     TWinControl* FActiveControl = nullptr;
     bool FKeyPreview = false;
     bool FActive = false;

@@ -135,6 +135,9 @@ public:
     void SetColWidths(int Index, int Value);
     int GetRowHeights(int Index) const;
     void SetRowHeights(int Index, int Value);
+    // Form resources keep the sizes that differ from the defaults as "ColWidths" and
+    // "RowHeights": a list with one size per column or row.
+    void DefineProperties(TFiler* Filer) override;
     bool GetTabStops(int Index) const;
     void SetTabStops(int Index, bool Value);
     TGridOptions GetOptions() const { return FOptions; }

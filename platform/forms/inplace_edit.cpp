@@ -35,6 +35,13 @@ void TInplaceEdit::UpdateLoc(const TRect& Loc)
     SetVisible(true);
 }
 
+void TInplaceEdit::BoundsChanged()
+{
+    TCustomMaskEdit::BoundsChanged();
+    TRect text(2, 2, std::max(2, FWidth - 2), FHeight);
+    Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
+}
+
 void TInplaceEdit::Hide()
 {
     if (GetVisible())

@@ -28,6 +28,9 @@ public:
     void Dispatch(TMessage& Message) override;
 
 protected:
+    // Keeps the text clear of the cell's edges whenever the editor is moved or sized; a descendant
+    // that puts buttons beside the text places them here.
+    void BoundsChanged() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
 

@@ -37,10 +37,12 @@ public:
             OnPopup(true);
         QComboBox::showPopup();
     }
+    // Qt also calls this when the combo box is hidden with its list closed: that is no close-up.
     void hidePopup() override
     {
+        const bool wasShown = view()->window()->isVisible();
         QComboBox::hidePopup();
-        if (OnPopup)
+        if (wasShown && OnPopup)
             OnPopup(false);
     }
 };
@@ -97,7 +99,8 @@ private:
         QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
         {
             (void)Index;
-            return QSize(Option.rect.width(), FOwner->GetItemHeight());
+            int width = FOwner->GetColumns() > 0 ? FOwner->ColumnWidth() : Option.rect.width();
+            return QSize(width, FOwner->GetItemHeight());
         }
 
     private:
@@ -351,6 +354,7 @@ LT_END_CLASS
 
 LT_BEGIN_CLASS(TListBox, TCustomListBox)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(Columns, GetColumns, SetColumns, 0)
     LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
     LT_PROPERTY_DEFAULT(IntegralHeight, GetIntegralHeight, SetIntegralHeight, false)
     LT_PROPERTY_DEFAULT(ItemHeight, GetItemHeight, SetItemHeight, 16)
@@ -398,6 +402,7 @@ void TCustomListBox::CreateWnd()
     FListHost->PlaceInnerWidget(FInsets);
     list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
+    ApplyColumns();
     int top = FTopIndex;
     ItemsChanged();
     SetTopIndex(top);
@@ -471,14 +476,68 @@ void TCustomListBox::SetItemHeight(int Value)
 
 int TCustomListBox::GetTopIndex() const
 {
-    return FListHost ? FListHost->List->verticalScrollBar()->value() : FTopIndex;
+    if (!FListHost)
+        return FTopIndex;
+    QListWidget* list = FListHost->List;
+    if (FColumns == 0)
+        return list->verticalScrollBar()->value();
+    return std::max(0, list->indexAt(QPoint(1, 1)).row());
 }
 
 void TCustomListBox::SetTopIndex(int Value)
 {
     FTopIndex = std::max(0, Value);
-    if (FListHost)
-        FListHost->List->verticalScrollBar()->setValue(FTopIndex);
+    if (!FListHost)
+        return;
+    QListWidget* list = FListHost->List;
+    if (FColumns == 0)
+        list->verticalScrollBar()->setValue(FTopIndex);
+    else if (QListWidgetItem* item = list->item(std::min(FTopIndex, Count() - 1)))
+        list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void TCustomListBox::SetColumns(int Value)
+{
+    FColumns = std::max(0, Value);
+    ApplyColumns();
+}
+
+// The room the items have: the client area less a scroll bar that the list shows.
+TSize TCustomListBox::ItemArea() const
+{
+    if (FListHost) {
+        QSize size = FListHost->List->viewport()->size();
+        return TSize(size.width(), size.height());
+    }
+    TRect client = GetClientRect();
+    return TSize(client.Width(), client.Height());
+}
+
+int TCustomListBox::ColumnWidth() const
+{
+    return ItemArea().cx / std::max(1, FColumns);
+}
+
+// As the Qt list lays out its columns: a row fits when it ends before the last pixel.
+int TCustomListBox::RowsPerColumn() const
+{
+    return std::max(1, (ItemArea().cy - 1) / FItemHeight);
+}
+
+void TCustomListBox::ApplyColumns()
+{
+    if (!FListHost)
+        return;
+    QListWidget* list = FListHost->List;
+    list->setWrapping(FColumns > 0);
+    list->setGridSize(FColumns > 0 ? QSize(ColumnWidth(), FItemHeight) : QSize());
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Columns scroll by the keyboard only: a scroll bar that comes and goes would change the
+    // number of rows under the items already placed.
+    Qt::ScrollBarPolicy bars = FColumns > 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    list->setVerticalScrollBarPolicy(bars);
+    list->setHorizontalScrollBarPolicy(bars);
+    list->doItemsLayout();
 }
 
 void TCustomListBox::SetMultiSelect(bool Value)
@@ -523,6 +582,11 @@ int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const
     if (Pos.y < 0 || Pos.x < 0 || Pos.x >= client.right)
         return -1;
     int index = GetTopIndex() + Pos.y / FItemHeight;
+    if (FColumns > 0) {
+        if (Pos.y / FItemHeight >= RowsPerColumn())
+            return -1;
+        index += Pos.x / std::max(1, ColumnWidth()) * RowsPerColumn();
+    }
     if (index < Count())
         return index;
     return Existing ? -1 : Count();
@@ -530,8 +594,11 @@ int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const
 
 TRect TCustomListBox::ItemRect(int Index) const
 {
-    int top = (Index - GetTopIndex()) * FItemHeight;
-    return TRect(0, top, GetClientRect().right, top + FItemHeight);
+    int shown = Index - GetTopIndex();
+    if (FColumns == 0)
+        return TRect(0, shown * FItemHeight, GetClientRect().right, (shown + 1) * FItemHeight);
+    int column = shown / RowsPerColumn(), row = shown % RowsPerColumn();
+    return Bounds(column * ColumnWidth(), row * FItemHeight, ColumnWidth(), FItemHeight);
 }
 
 void TCustomListBox::PaintItem(QPainter* Painter, int Index, const TRect& Rect, bool Selected,
@@ -581,6 +648,11 @@ void TCustomListBox::Dispatch(TMessage& Message)
         if (FListHost)
             ApplyWidgetLook(FListHost->List, this);
         return TWinControl::Dispatch(Message);
+    case WM_SIZE:
+        TWinControl::Dispatch(Message);
+        if (FColumns > 0)
+            ApplyColumns();
+        return;
     default:
         TWinControl::Dispatch(Message);
     }
@@ -615,6 +687,7 @@ void TCustomListBox::DefaultHandler(TMessage& Message)
 LT_BEGIN_CLASS(TCheckListBox, TCustomListBox)
     LT_PROPERTY_DEFAULT(AllowGrayed, GetAllowGrayed, SetAllowGrayed, false)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_PROPERTY_DEFAULT(Columns, GetColumns, SetColumns, 0)
     LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
     LT_PROPERTY_DEFAULT(ItemHeight, GetItemHeight, SetItemHeight, 16)
     LT_PROPERTY(Items, GetItems, SetItems)
@@ -662,7 +735,7 @@ void TCheckListBox::DefaultHandler(TMessage& Message)
     if (Message.Msg == WM_LBUTTONDOWN) {
         TPoint p = LParamToPoint(Message.LParam);
         int index = ItemAtPos(p, true);
-        if (index >= 0 && p.x < GetItemHeight())
+        if (index >= 0 && p.x - ItemRect(index).left < GetItemHeight())
             Toggle(index);
     } else if (Message.Msg == WM_CHAR && Message.WParam == ' ' && GetItemIndex() >= 0) {
         return Toggle(GetItemIndex());

@@ -107,6 +107,10 @@ public:
     void SetTopIndex(int Value);
     bool GetMultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool Value);
+    // Above 0 the items flow top to bottom through that many columns of equal width, scrolling
+    // sideways.
+    int GetColumns() const { return FColumns; }
+    void SetColumns(int Value);
     bool GetSelected(int Index) const;
     void SetSelected(int Index, bool Value);
     bool GetSorted() const { return FItems->Sorted(); }
@@ -145,6 +149,10 @@ protected:
 
 private:
     void ItemsChanged();
+    void ApplyColumns();
+    TSize ItemArea() const;
+    int ColumnWidth() const;
+    int RowsPerColumn() const;
     void PaintItem(QPainter* Painter, int Index, const TRect& Rect, bool Selected, bool Focused);
     friend class TListHost;
 
@@ -153,6 +161,7 @@ private:
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 16;
     int FTopIndex = 0;
+    int FColumns = 0;
     bool FMultiSelect = false;
     QList<bool> FSelection;
     bool FIntegralHeight = false;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -521,8 +522,20 @@ QString QtMenuText(const TMenuItem* Item)
     return text;
 }
 
-void FillQtMenu(QMenu* Menu, TMenuItem* Parent)
+namespace {
+
+// Empties a Qt menu for refilling; its sub-menus go once the menu they hang from has closed.
+template <class TQtMenu> void ClearEntries(TQtMenu* Menu)
 {
+    for (QAction* action : Menu->actions())
+        if (QMenu* sub = action->menu())
+            sub->deleteLater();
+    Menu->clear();
+}
+
+template <class TQtMenu> void FillEntries(TQtMenu* Menu, TMenuItem* Parent)
+{
+    ClearEntries(Menu);
     for (int i = 0; i < Parent->Count(); ++i) {
         TMenuItem* item = Parent->Items(i);
         if (!item->GetVisible())
@@ -536,7 +549,6 @@ void FillQtMenu(QMenu* Menu, TMenuItem* Parent)
             QMenu* sub = Menu->addMenu(QtMenuText(item));
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
                 Guarded([&] {
-                    sub->clear();
                     item->Click();
                     FillQtMenu(sub, item);
                 });
@@ -556,4 +568,16 @@ void FillQtMenu(QMenu* Menu, TMenuItem* Parent)
             action->setFont(font);
         }
     }
+}
+
+} // namespace
+
+void FillQtMenu(QMenu* Menu, TMenuItem* Parent)
+{
+    FillEntries(Menu, Parent);
+}
+
+void FillQtMenu(QMenuBar* Menu, TMenuItem* Parent)
+{
+    FillEntries(Menu, Parent);
 }

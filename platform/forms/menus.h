@@ -10,6 +10,7 @@
 #include <memory>
 
 class QMenu;
+class QMenuBar;
 class QWidget;
 class TMenu;
 
@@ -195,5 +196,7 @@ private:
 // bold, shortcut texts, disabled entries greyed; a sub-menu is filled when it opens (after its
 // item's click). Choosing an entry clicks its item (the Qt menu has hidden by then).
 void FillQtMenu(QMenu* Menu, TMenuItem* Parent);
+// The same for a menu bar: an entry with sub-items drops its menu down, one without is clicked.
+void FillQtMenu(QMenuBar* Menu, TMenuItem* Parent);
 // The text of an entry for Qt: the caption and, after a tab, the shortcut text.
 QString QtMenuText(const TMenuItem* Item);

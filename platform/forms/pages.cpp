@@ -52,17 +52,70 @@ void TPage::Paint()
     FillWith(Canvas(), GetClientRect(), GetColor());
 }
 
+// The notebook's pages seen as strings: the captions, with the pages as objects.
+class TNotebookPages : public TStrings {
+public:
+    explicit TNotebookPages(TNotebook* Notebook) : FNotebook(Notebook) {}
+
+    void Clear() override
+    {
+        while (FNotebook->PageCount() > 0)
+            Delete(FNotebook->PageCount() - 1);
+    }
+    void Delete(int Index) override
+    {
+        delete CheckedPage(Index);
+        FNotebook->PagesChanged();
+    }
+    void Insert(int Index, const QString& S) override
+    {
+        auto* page = new TPage(FNotebook);
+        page->SetCaption(S);
+        page->SetParent(FNotebook);
+        // The new page is the last child; the page now at Index gives up its place to it.
+        if (Index < FNotebook->PageCount() - 1)
+            FNotebook->SetChildOrder(page, ChildIndex(FNotebook->Page(Index)));
+        FNotebook->PagesChanged();
+    }
+
+protected:
+    QString Get(int Index) const override { return CheckedPage(Index)->GetCaption(); }
+    int GetCount() const override { return FNotebook->PageCount(); }
+    TObject* GetObject(int Index) const override { return CheckedPage(Index); }
+    void Put(int Index, const QString& S) override { CheckedPage(Index)->SetCaption(S); }
+
+private:
+    int ChildIndex(TControl* Child) const
+    {
+        for (int i = 0; i < FNotebook->ControlCount(); ++i)
+            if (FNotebook->Controls(i) == Child)
+                return i;
+        return -1;
+    }
+    TPage* CheckedPage(int Index) const
+    {
+        if (TPage* page = FNotebook->Page(Index))
+            return page;
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    }
+
+    TNotebook* FNotebook;
+};
+
 LT_BEGIN_CLASS(TNotebook, TCustomControl)
     LT_PROPERTY(ActivePage, GetActivePage, SetActivePage)
     LT_PROPERTY_DEFAULT(PageIndex, GetPageIndex, SetPageIndex, 0)
     LT_EVENT(OnPageChanged)
 LT_END_CLASS
 
-TNotebook::TNotebook(TComponent* AOwner) : TCustomControl(AOwner)
+TNotebook::TNotebook(TComponent* AOwner)
+    : TCustomControl(AOwner), FPages(std::make_unique<TNotebookPages>(this))
 {
     FControlStyle.Include(csAcceptsControls);
     SetBounds(0, 0, 150, 150);
 }
+
+TNotebook::~TNotebook() = default;
 
 QList<TPage*> TNotebook::PageList() const
 {
@@ -103,13 +156,22 @@ void TNotebook::Loaded()
     ShowPage();
 }
 
+void TNotebook::ShowControl(TControl* AControl)
+{
+    int index = PageList().indexOf(ObjectAs<TPage>(AControl));
+    if (index >= 0)
+        SetPageIndex(index);
+    TCustomControl::ShowControl(AControl);
+}
+
 void TNotebook::PagesChanged()
 {
     if (!GetComponentState().Contains(csLoading))
         ShowPage();
 }
 
-// The shown page first, so the focus never lands on a page about to hide.
+// The shown page first, so the focus never lands on a page about to hide. Pages are not brought
+// to the front: their order among the children is the page order, and only one shows anyway.
 void TNotebook::ShowPage()
 {
     QList<TPage*> pages = PageList();
@@ -121,6 +183,8 @@ void TNotebook::ShowPage()
     for (int i = 0; i < pages.size(); ++i)
         if (i != FPageIndex)
             pages[i]->SetVisible(false);
+    // A page shown while it is still being read asks for no alignment of its own.
+    Realign();
 }
 
 // ---- TTabSet ------------------------------------------------------------------------------------
@@ -367,15 +431,20 @@ void TPageControl::SheetsChanged()
     TRect display = DisplayRect();
     for (TTabSheet* sheet : sheets) {
         sheet->SetBoundsRect(display);
-        if (sheet == FActivePage) {
+        if (sheet == FActivePage)
             sheet->SetVisible(true);
-            sheet->BringToFront();
-        }
     }
     for (TTabSheet* sheet : sheets)
         if (sheet != FActivePage)
             sheet->SetVisible(false);
     Invalidate();
+}
+
+void TPageControl::ShowControl(TControl* AControl)
+{
+    if (auto* sheet = ObjectAs<TTabSheet>(AControl); sheet && Sheets().contains(sheet))
+        SetActivePage(sheet);
+    TCustomControl::ShowControl(AControl);
 }
 
 void TPageControl::Loaded()

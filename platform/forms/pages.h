@@ -25,6 +25,7 @@ class TNotebook : public TCustomControl {
     LT_DECLARE_CLASS(TNotebook)
 public:
     explicit TNotebook(TComponent* AOwner);
+    ~TNotebook() override;
 
     int PageCount() const { return int(PageList().size()); }
     TPage* Page(int Index) const { return PageList().value(Index); }
@@ -33,17 +34,24 @@ public:
     // The caption of the shown page; setting it shows the page with that caption.
     QString GetActivePage() const;
     void SetActivePage(const QString& Value);
+    // The pages by caption, in order, each with its TPage as the object; adding a string adds a
+    // page, deleting one frees it.
+    TStrings* GetPages() const { return FPages.get(); }
+    void SetPages(TStrings* Value) { FPages->Assign(Value); }
 
     TNotifyEvent FOnPageChanged;
 
     void Loaded() override;
+    void ShowControl(TControl* AControl) override;
     // A page joined or left the notebook.
     void PagesChanged();
 
 private:
+    friend class TNotebookPages;
     QList<TPage*> PageList() const;
     void ShowPage();
 
+    std::unique_ptr<TStrings> FPages;
     int FPageIndex = 0;
 };
 
@@ -120,6 +128,7 @@ public:
     void Loaded() override;
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void ShowControl(TControl* AControl) override;
 
 protected:
     void Paint() override;

@@ -477,36 +477,41 @@ void TSplitter::Paint()
         Frame3D(dc, r, clBtnHighlight, clBtnShadow, 1);
 }
 
+// The control whose edge touches the splitter on the side it was aligned from.
 TControl* TSplitter::FindSizedControl() const
 {
     if (!FParent)
         return nullptr;
-    TControl* best = nullptr;
     for (int i = 0; i < FParent->ControlCount(); ++i) {
         TControl* c = FParent->Controls(i);
         if (c == this || !c->GetVisible() || c->GetAlign() != FAlign)
             continue;
-        bool before = false;
-        switch (FAlign) {
-        case alLeft:
-            before = c->GetLeft() + c->GetWidth() <= FLeft;
-            break;
-        case alRight:
-            before = c->GetLeft() >= FLeft + FWidth;
-            break;
-        case alTop:
-            before = c->GetTop() + c->GetHeight() <= FTop;
-            break;
-        case alBottom:
-            before = c->GetTop() >= FTop + FHeight;
-            break;
-        default:
-            break;
-        }
-        if (before)
-            best = c;
+        TRect r = c->BoundsRect();
+        bool touches = (FAlign == alLeft && r.right == FLeft) ||
+                       (FAlign == alRight && r.left == FLeft + FWidth) ||
+                       (FAlign == alTop && r.bottom == FTop) ||
+                       (FAlign == alBottom && r.top == FTop + FHeight);
+        if (touches)
+            return c;
     }
-    return best;
+    return nullptr;
+}
+
+// The largest size that leaves MinSize to the controls that fill the rest of the parent.
+int TSplitter::MaxSize() const
+{
+    bool horizontal = FAlign == alLeft || FAlign == alRight;
+    TRect client = FParent->GetClientRect();
+    int free = horizontal ? client.Width() : client.Height();
+    for (int i = 0; i < FParent->ControlCount(); ++i) {
+        TControl* c = FParent->Controls(i);
+        TAlign align = c->GetAlign();
+        bool sameAxis = horizontal ? (align == alLeft || align == alRight)
+                                   : (align == alTop || align == alBottom);
+        if (c->GetVisible() && sameAxis)
+            free -= horizontal ? c->GetWidth() : c->GetHeight();
+    }
+    return std::max(FMinSize, FStartSize + free - FMinSize);
 }
 
 void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -542,7 +547,7 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
         delta = FDownPos.y - p.y;
         break;
     }
-    int size = std::max(FMinSize, FStartSize + delta);
+    int size = std::clamp(FStartSize + delta, FMinSize, MaxSize());
     if (FAlign == alLeft || FAlign == alRight)
         FSized->SetWidth(size);
     else

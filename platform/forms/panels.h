@@ -207,6 +207,7 @@ private:
     // The control that the splitter sizes: the nearest visible one aligned the same way on the
     // side the splitter is aligned to.
     TControl* FindSizedControl() const;
+    int MaxSize() const;
 
     int FMinSize = 30;
     bool FBeveled = false;

@@ -180,6 +180,27 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     Click();
 }
 
+namespace {
+
+// A button held down in its group shows a checkerboard of the face and highlight colours.
+void FillDithered(HDC DC, const TRect& Rect)
+{
+    const COLORREF face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight);
+    QImage pattern(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            COLORREF c = (x + y) % 2 ? face : light;
+            pattern.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    HBITMAP bitmap = CreateBitmapFromImage(pattern);
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    FillRect(DC, &Rect, brush);
+    DeleteObject(brush);
+    DeleteObject(bitmap);
+}
+
+} // namespace
+
 void TSpeedButton::Paint()
 {
     TCanvas* canvas = Canvas();
@@ -187,9 +208,10 @@ void TSpeedButton::Paint()
     TRect face(0, 0, FWidth, FHeight);
     TButtonState state = State();
     bool sunken = state == bsDown || state == bsExclusive;
-    if (!FTransparent || !FFlat || sunken) {
-        HBRUSH brush =
-            CreateSolidBrush(ColorToRGB(state == bsExclusive ? clBtnHighlight : clBtnFace));
+    if (state == bsExclusive) {
+        FillDithered(dc, face);
+    } else if (!FTransparent || !FFlat || sunken) {
+        HBRUSH brush = CreateSolidBrush(ColorToRGB(clBtnFace));
         FillRect(dc, &face, brush);
         DeleteObject(brush);
     }

@@ -4,20 +4,6 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 
-namespace {
-
-// Whether Key is the accelerator ("&N" in "&Name") of a caption.
-bool IsAccelOf(WPARAM Key, const QString& Caption)
-{
-    for (qsizetype i = Caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < Caption.size();
-         i = Caption.indexOf(QLatin1Char('&'), i + 2))
-        if (Caption[i + 1] != QLatin1Char('&'))
-            return Caption[i + 1].toUpper() == QChar(char16_t(Key)).toUpper();
-    return false;
-}
-
-} // namespace
-
 LT_BEGIN_CLASS(TCustomLabel, TGraphicControl)
 LT_END_CLASS
 
@@ -136,7 +122,7 @@ void TCustomLabel::Dispatch(TMessage& Message)
         return;
     case CM_DIALOGCHAR:
         if (FFocusControl && FShowAccelChar && GetEnabled() &&
-            IsAccelOf(Message.WParam, GetCaption()) && FFocusControl->CanFocus()) {
+            IsAccel(Message.WParam, GetCaption()) && FFocusControl->CanFocus()) {
             FFocusControl->SetFocus();
             Message.Result = 1;
             return;

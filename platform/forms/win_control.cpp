@@ -498,6 +498,13 @@ void TWinControl::SetChildOrder(TControl* Child, int Order)
     Child->Invalidate();
 }
 
+void TWinControl::ShowControl(TControl* AControl)
+{
+    (void)AControl;
+    if (FParent)
+        FParent->ShowControl(this);
+}
+
 int TWinControl::GetTabOrder() const
 {
     return FParent ? int(FParent->FTabList.indexOf(const_cast<TWinControl*>(this))) : -1;

@@ -50,6 +50,9 @@ public:
     // is false only enabled ones count.
     TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
     void SetChildOrder(TControl* Child, int Order);
+    // Show() of a child asks its parents to bring it into view: a paged container turns to the
+    // page that holds it.
+    virtual void ShowControl(TControl* AControl);
 
     int GetTabOrder() const;
     void SetTabOrder(int Value);

@@ -85,6 +85,25 @@ void ApplyCapture(MSG& m)
     m.lParam = PointToLParam(p);
 }
 
+HWND RootWindow(HWND Wnd)
+{
+    while (HWND parent = GetParent(Wnd))
+        Wnd = parent;
+    return Wnd;
+}
+
+// A key belongs to the window that has the focus when the key is read, not when it was typed:
+// a key that moves the focus (a grid showing its editor at the first character) takes the keys
+// typed after it along, within the same top-level window.
+void ApplyFocus(MSG& m)
+{
+    if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST || !m.hwnd)
+        return;
+    HWND focus = GetFocus();
+    if (focus && focus != m.hwnd && RootWindow(focus) == RootWindow(m.hwnd))
+        m.hwnd = focus;
+}
+
 class ThreadQueue;
 
 // Lives in the queue's thread and receives the wake-up events posted to it.
@@ -131,8 +150,10 @@ public:
             if (TakeFrom(FPosted, out, wnd, min, max, remove))
                 return true;
             if (TakeFrom(FInput, out, wnd, min, max, remove)) {
-                if (remove)
+                if (remove) {
                     ApplyCapture(out);
+                    ApplyFocus(out);
+                }
                 return true;
             }
             if (FQuitPending && allowQuit && (!wnd || wnd == ThreadMessagesOnly)) {

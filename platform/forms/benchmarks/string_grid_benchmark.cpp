@@ -22,15 +22,22 @@ constexpr int Cols = 20;
 constexpr int Width = 1000;
 constexpr int Height = 600;
 
-QString CellText(int col, int row) { return QStringLiteral("R%1C%2").arg(row).arg(col); }
+QString CellText(int col, int row)
+{
+    return QStringLiteral("R%1C%2").arg(row).arg(col);
+}
 
-QFont BenchFont() { return QFont(QStringLiteral("DejaVu Sans"), 9); }
+QFont BenchFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"), 9);
+}
 
 std::map<std::string, double> NanosPerPage;
 
 // Times the loop itself, so the rewinds to the top (done with the timing paused) stay out.
 template <typename PageDown, typename Paint, typename AtBottom, typename Rewind>
-void RunPages(benchmark::State& state, const std::string& name, PageDown pageDown, Paint paint, AtBottom atBottom, Rewind rewind)
+void RunPages(benchmark::State& state, const std::string& name, PageDown pageDown, Paint paint,
+              AtBottom atBottom, Rewind rewind)
 {
     double total = 0;
     for (auto _ : state) {
@@ -42,7 +49,8 @@ void RunPages(benchmark::State& state, const std::string& name, PageDown pageDow
         const auto start = std::chrono::steady_clock::now();
         pageDown();
         paint();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                     .count();
     }
     NanosPerPage[name] = total / double(state.iterations());
 }

@@ -6,17 +6,38 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
 // ---- TLineEditHost ------------------------------------------------------------------------------
 
+namespace {
+
+// Masks the text with the edit's own password character instead of the style's bullet.
+class TPasswordStyle : public QProxyStyle {
+public:
+    QChar Char = QLatin1Char('*');
+
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override
+    {
+        if (Hint == SH_LineEdit_PasswordCharacter)
+            return Char.unicode();
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
+} // namespace
+
 struct TLineEditHost::TImpl {
     QLineEdit* Edit;
     // The formatting rectangle as distances from the client edges, once set.
     QMargins TextMargins;
     bool HasTextRect = false;
+    Qt::Alignment HorizontalAlignment = Qt::AlignLeft;
+    std::unique_ptr<TPasswordStyle> PasswordStyle;
 };
 
 TLineEditHost::TLineEditHost(TWinControl* Control, QWidget* Parent)
@@ -31,10 +52,20 @@ TLineEditHost::TLineEditHost(TWinControl* Control, QWidget* Parent)
     });
 }
 
-TLineEditHost::~TLineEditHost() = default;
+// The line edit goes before the style it may use.
+TLineEditHost::~TLineEditHost()
+{
+    delete FImpl->Edit;
+}
 
-QWidget* TLineEditHost::InnerWidget() const { return FImpl->Edit; }
-QString TLineEditHost::Text() const { return FImpl->Edit->text(); }
+QWidget* TLineEditHost::InnerWidget() const
+{
+    return FImpl->Edit;
+}
+QString TLineEditHost::Text() const
+{
+    return FImpl->Edit->text();
+}
 
 void TLineEditHost::SetText(const QString& Value)
 {
@@ -48,7 +79,10 @@ int TLineEditHost::SelStart() const
                                           : FImpl->Edit->cursorPosition();
 }
 
-int TLineEditHost::SelLength() const { return FImpl->Edit->selectionLength(); }
+int TLineEditHost::SelLength() const
+{
+    return FImpl->Edit->selectionLength();
+}
 
 void TLineEditHost::SetSelection(int Start, int Length)
 {
@@ -61,12 +95,30 @@ void TLineEditHost::SetSelection(int Start, int Length)
         FImpl->Edit->setCursorPosition(Start);
 }
 
-void TLineEditHost::Insert(const QString& Value) { FImpl->Edit->insert(Value); }
-bool TLineEditHost::Modified() const { return FImpl->Edit->isModified(); }
-void TLineEditHost::SetModified(bool Value) { FImpl->Edit->setModified(Value); }
-bool TLineEditHost::CanUndo() const { return FImpl->Edit->isUndoAvailable(); }
-void TLineEditHost::Undo() { FImpl->Edit->undo(); }
-void TLineEditHost::SetReadOnly(bool Value) { FImpl->Edit->setReadOnly(Value); }
+void TLineEditHost::Insert(const QString& Value)
+{
+    FImpl->Edit->insert(Value);
+}
+bool TLineEditHost::Modified() const
+{
+    return FImpl->Edit->isModified();
+}
+void TLineEditHost::SetModified(bool Value)
+{
+    FImpl->Edit->setModified(Value);
+}
+bool TLineEditHost::CanUndo() const
+{
+    return FImpl->Edit->isUndoAvailable();
+}
+void TLineEditHost::Undo()
+{
+    FImpl->Edit->undo();
+}
+void TLineEditHost::SetReadOnly(bool Value)
+{
+    FImpl->Edit->setReadOnly(Value);
+}
 
 void TLineEditHost::SetMaxLength(int Value)
 {
@@ -84,7 +136,16 @@ void TLineEditHost::SetMaxLength(int Value)
 
 void TLineEditHost::SetPasswordChar(QChar Value)
 {
-    FImpl->Edit->setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    QLineEdit* edit = FImpl->Edit;
+    if (!Value.isNull()) {
+        if (!FImpl->PasswordStyle) {
+            FImpl->PasswordStyle = std::make_unique<TPasswordStyle>();
+            edit->setStyle(FImpl->PasswordStyle.get());
+        }
+        FImpl->PasswordStyle->Char = Value;
+    }
+    edit->setEchoMode(Value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    edit->update();
 }
 
 // The line edit covers only the rectangle's columns, so windowless children of the control
@@ -107,6 +168,16 @@ void TLineEditHost::PlaceTextRect()
     FImpl->Edit->setGeometry(client.left() + m.left(), client.top(),
                              std::max(0, client.width() - m.left() - m.right()), client.height());
     FImpl->Edit->setTextMargins(0, m.top(), 0, m.bottom());
+    ApplyAlignment();
+}
+
+// A formatting rectangle with top or bottom margins of its own puts the text at its top, as in a
+// grid's cell; otherwise the line is centred in the client height.
+void TLineEditHost::ApplyAlignment()
+{
+    const QMargins& m = FImpl->TextMargins;
+    const bool top = FImpl->HasTextRect && (m.top() != 0 || m.bottom() != 0);
+    FImpl->Edit->setAlignment(FImpl->HorizontalAlignment | (top ? Qt::AlignTop : Qt::AlignVCenter));
 }
 
 void TLineEditHost::resizeEvent(QResizeEvent* Event)
@@ -117,7 +188,8 @@ void TLineEditHost::resizeEvent(QResizeEvent* Event)
 
 void TLineEditHost::SetAlignment(Qt::Alignment Value)
 {
-    FImpl->Edit->setAlignment(Value | Qt::AlignVCenter);
+    FImpl->HorizontalAlignment = Value & Qt::AlignHorizontal_Mask;
+    ApplyAlignment();
 }
 
 // ---- TMemoHost ----------------------------------------------------------------------------------
@@ -152,11 +224,23 @@ TMemoHost::TMemoHost(TWinControl* Control, QWidget* Parent)
 
 TMemoHost::~TMemoHost() = default;
 
-QWidget* TMemoHost::InnerWidget() const { return FImpl->Edit; }
-QString TMemoHost::Text() const { return FImpl->Edit->toPlainText(); }
-void TMemoHost::SetText(const QString& Value) { FImpl->Edit->setPlainText(Value); }
+QWidget* TMemoHost::InnerWidget() const
+{
+    return FImpl->Edit;
+}
+QString TMemoHost::Text() const
+{
+    return FImpl->Edit->toPlainText();
+}
+void TMemoHost::SetText(const QString& Value)
+{
+    FImpl->Edit->setPlainText(Value);
+}
 
-int TMemoHost::SelStart() const { return FImpl->Edit->textCursor().selectionStart(); }
+int TMemoHost::SelStart() const
+{
+    return FImpl->Edit->textCursor().selectionStart();
+}
 
 int TMemoHost::SelLength() const
 {
@@ -185,13 +269,34 @@ void TMemoHost::Insert(const QString& Value)
     FImpl->Edit->insertPlainText(text);
 }
 
-bool TMemoHost::Modified() const { return FImpl->Edit->document()->isModified(); }
-void TMemoHost::SetModified(bool Value) { FImpl->Edit->document()->setModified(Value); }
-bool TMemoHost::CanUndo() const { return FImpl->Edit->document()->isUndoAvailable(); }
-void TMemoHost::Undo() { FImpl->Edit->undo(); }
-void TMemoHost::SetReadOnly(bool Value) { FImpl->Edit->setReadOnly(Value); }
-void TMemoHost::SetMaxLength(int Value) { FImpl->MaxLength = Value; }
-void TMemoHost::SetPasswordChar(QChar Value) { (void)Value; }
+bool TMemoHost::Modified() const
+{
+    return FImpl->Edit->document()->isModified();
+}
+void TMemoHost::SetModified(bool Value)
+{
+    FImpl->Edit->document()->setModified(Value);
+}
+bool TMemoHost::CanUndo() const
+{
+    return FImpl->Edit->document()->isUndoAvailable();
+}
+void TMemoHost::Undo()
+{
+    FImpl->Edit->undo();
+}
+void TMemoHost::SetReadOnly(bool Value)
+{
+    FImpl->Edit->setReadOnly(Value);
+}
+void TMemoHost::SetMaxLength(int Value)
+{
+    FImpl->MaxLength = Value;
+}
+void TMemoHost::SetPasswordChar(QChar Value)
+{
+    (void)Value;
+}
 
 void TMemoHost::SetTextRect(const TRect& Rect, const TRect& Client)
 {

@@ -61,6 +61,7 @@ protected:
 private:
     // Keeps the line edit inside the formatting rectangle.
     void PlaceTextRect();
+    void ApplyAlignment();
 
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;

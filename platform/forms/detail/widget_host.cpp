@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -69,14 +70,38 @@ bool TWidgetHost::eventFilter(QObject* Watched, QEvent* Event)
 
 bool TWidgetHost::Deliver(QEvent* Event)
 {
-    QWidget* target = InnerWidget();
+    QWidget* target = dynamic_cast<QKeyEvent*>(Event) ? KeyTarget() : InnerWidget();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target);
         area && dynamic_cast<QMouseEvent*>(Event))
         target = area->viewport();
+    return DeliverTo(target, Event);
+}
+
+bool TWidgetHost::DeliverTo(QWidget* Target, QEvent* Event)
+{
     FDelivering = true;
-    bool used = QCoreApplication::sendEvent(target, Event);
+    bool used = QCoreApplication::sendEvent(Target, Event);
     FDelivering = false;
     return used;
+}
+
+// As Qt does itself: the part of the inner widget under the cursor gets a press, and the part
+// that got the press gets the moves and the release that follow it.
+QWidget* TWidgetHost::MouseTarget(const QMouseEvent& Mouse)
+{
+    const bool pressing =
+        Mouse.type() == QEvent::MouseButtonPress || Mouse.type() == QEvent::MouseButtonDblClick;
+    if (!pressing && FMouseGrab && (Mouse.buttons() || Mouse.type() == QEvent::MouseButtonRelease))
+        return FMouseGrab;
+    QWidget* inner = InnerWidget();
+    QWidget* target = inner->childAt(inner->mapFromGlobal(Mouse.globalPosition()).toPoint());
+    if (!target)
+        target = inner;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
+        target = area->viewport();
+    if (pressing)
+        FMouseGrab = target;
+    return target;
 }
 
 bool TWidgetHost::HandleQtEvent(QEvent* Event)
@@ -85,19 +110,19 @@ bool TWidgetHost::HandleQtEvent(QEvent* Event)
     if (!mouse)
         return Deliver(Event);
     // The kept event is in the coordinates of whatever widget Qt gave it to.
-    QWidget* target = InnerWidget();
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
-        target = area->viewport();
+    QWidget* target = MouseTarget(*mouse);
     QPointF local = target->mapFromGlobal(mouse->globalPosition());
     QMouseEvent moved(mouse->type(), local, mouse->scenePosition(), mouse->globalPosition(),
                       mouse->button(), mouse->buttons(), mouse->modifiers());
-    return Deliver(&moved);
+    bool used = DeliverTo(target, &moved);
+    if (mouse->type() == QEvent::MouseButtonRelease && !mouse->buttons())
+        FMouseGrab = nullptr;
+    return used;
 }
 
 void TWidgetHost::PlaceInnerWidget(const TRect& Insets)
 {
     InnerWidget()->setGeometry(Insets.left, Insets.top,
-                              std::max(0, width() - Insets.left - Insets.right),
-                              std::max(0, height() - Insets.top - Insets.bottom));
+                               std::max(0, width() - Insets.left - Insets.right),
+                               std::max(0, height() - Insets.top - Insets.bottom));
 }
-

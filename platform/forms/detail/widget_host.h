@@ -6,11 +6,17 @@
 #include "platform/forms/host_widget.h"
 #include "platform/winapi/types.h"
 
+#include <QPointer>
+
+class QMouseEvent;
+
 class TWidgetHost : public THostWidget {
 public:
     TWidgetHost(TWinControl* Control, QWidget* Parent);
 
     virtual QWidget* InnerWidget() const = 0;
+    // The widget that takes the keys; a compound widget may hand them to one of its parts.
+    virtual QWidget* KeyTarget() const { return InnerWidget(); }
     // Hands an event to the inner widget's own handling.
     bool Deliver(QEvent* Event);
     bool HandleQtEvent(QEvent* Event) override;
@@ -26,5 +32,9 @@ protected:
     void AdoptInnerWidget(QWidget* Widget);
 
 private:
+    bool DeliverTo(QWidget* Target, QEvent* Event);
+    QWidget* MouseTarget(const QMouseEvent& Mouse);
+
     bool FDelivering = false;
+    QPointer<QWidget> FMouseGrab;
 };

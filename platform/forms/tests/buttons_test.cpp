@@ -1,21 +1,15 @@
 #include "forms_fixture.h"
 
 #include "platform/forms/check_buttons.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/speed_button.h"
 
 #include <QMouseEvent>
 
 namespace {
 
-class ButtonsTest : public FormsTest {
+class ButtonsTest : public ShownFormTest {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        Form = MakeForm();
-        Form->Show();
-        Pump();
-    }
     // A real click of the left button at a point of the form's client area.
     void ClickAt(int x, int y)
     {
@@ -40,7 +34,6 @@ protected:
         return b;
     }
 
-    FormPtr Form;
     std::vector<std::pair<TObject*, bool>> Clicks;
 };
 
@@ -135,6 +128,37 @@ TEST_F(ButtonsTest, RadioGroupChecksOneItemAndClicksOnEveryChange)
     EXPECT_FALSE(third->GetChecked());
     group->GetItems()->Delete(2);
     EXPECT_EQ(group->Buttons(2), nullptr);
+}
+
+TEST_F(ButtonsTest, RadioButtonsUncheckTheirSiblingsOnly)
+{
+    // Two groups of radio buttons, as the query dialog's date and error conditions have.
+    std::vector<TRadioButton*> buttons;
+    std::vector<TObject*> clicked;
+    for (int group = 0; group < 2; ++group) {
+        auto* box = new TGroupBox(Form.get());
+        box->SetBounds(10 + 150 * group, 40, 140, 100);
+        box->SetParent(Form.get());
+        for (int i = 0; i < 3; ++i) {
+            auto* radio = new TRadioButton(Form.get());
+            radio->SetBounds(8, 16 + 20 * i, 120, 17);
+            radio->SetParent(box);
+            radio->FOnClick = [&clicked](TObject* sender) { clicked.push_back(sender); };
+            buttons.push_back(radio);
+        }
+    }
+    buttons[0]->SetChecked(true);
+    buttons[3]->SetChecked(true);
+    ClickAt(10 + buttons[1]->GetLeft() + 5, 40 + buttons[1]->GetTop() + 5);
+    EXPECT_FALSE(buttons[0]->GetChecked());
+    EXPECT_TRUE(buttons[1]->GetChecked());
+    EXPECT_TRUE(buttons[3]->GetChecked()) << "the other group keeps its choice";
+    EXPECT_EQ(clicked, (std::vector<TObject*>{buttons[0], buttons[3], buttons[1]}));
+
+    // Clicking the checked button again changes nothing and clicks no more.
+    ClickAt(10 + buttons[1]->GetLeft() + 5, 40 + buttons[1]->GetTop() + 5);
+    EXPECT_TRUE(buttons[1]->GetChecked());
+    EXPECT_EQ(clicked.size(), 3u);
 }
 
 TEST_F(ButtonsTest, CheckBoxCyclesThroughGrayedOnlyWhenAllowed)

@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -69,6 +71,19 @@ TEST_F(EditTest, TypingInsertsCharactersInOrderAndNavigationKeysMoveTheCaret)
     Press(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
     EXPECT_EQ(Edit->GetText(), QStringLiteral("cb"));
     EXPECT_TRUE(Edit->GetModified());
+}
+
+TEST_F(EditTest, AnInputMethodCommitTypesItsTextThroughKeyPress)
+{
+    Type("a");
+    std::vector<QChar> pressed;
+    Edit->FOnKeyPress = [&](TObject*, QChar& key) { pressed.push_back(key); };
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Щит"));
+    QCoreApplication::sendEvent(Edit->Host()->findChild<QLineEdit*>(), &commit);
+    Pump();
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("aЩит"));
+    EXPECT_EQ(pressed, (std::vector<QChar>{QChar(0x0429), QChar(0x0438), QChar(0x0442)}));
 }
 
 TEST_F(EditTest, KeyPressHandlerChangesOrRefusesTheTypedKey)

@@ -49,6 +49,14 @@ inline FormPtr MakeForm(const QString& name = {})
     return form;
 }
 
+// A form read from a text form resource.
+inline FormPtr LoadForm(const QString& text, const QString& fileName = QStringLiteral("test.form"))
+{
+    FormPtr form(new TForm(nullptr));
+    form->LoadFromResource(text, fileName);
+    return form;
+}
+
 inline TRecordingControl* AddControl(TWinControl* parent, const QString& name, int top)
 {
     auto* control = new TRecordingControl(parent);
@@ -91,4 +99,18 @@ protected:
 
     ScopedFakeClock Clock;
     std::vector<QString> Errors;
+};
+
+// A test with one shown form to put controls on.
+class ShownFormTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        Form = MakeForm();
+        Form->Show();
+        Pump();
+    }
+
+    FormPtr Form;
 };

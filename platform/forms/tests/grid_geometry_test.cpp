@@ -7,8 +7,8 @@ namespace {
 // A draw grid that counts the notifications of its base.
 class TCountingGrid : public TDrawGrid {
 public:
-    using TDrawGrid::TDrawGrid;
     using TCustomGrid::FGridState;
+    using TDrawGrid::TDrawGrid;
     int WidthChanges = 0;
 
 protected:
@@ -55,18 +55,35 @@ TEST_F(GridGeometryTest, CellRectsFollowFixedCellsWidthsLinesAndScrolling)
         {"fixed corner", [](TCustomGrid*) {}, 0, 0, TRect(0, 0, 64, 24)},
         {"first scrollable cell", [](TCustomGrid*) {}, 1, 1, TRect(65, 25, 129, 49)},
         {"next column", [](TCustomGrid*) {}, 2, 1, TRect(130, 25, 194, 49)},
-        {"no line width", [](TCustomGrid* g) { g->SetGridLineWidth(0); }, 1, 1, TRect(64, 24, 128, 48)},
-        {"three-pixel lines", [](TCustomGrid* g) { g->SetGridLineWidth(3); }, 1, 1, TRect(67, 27, 131, 51)},
-        {"lines switched off", [](TCustomGrid* g) { g->SetOptions({}); }, 1, 1, TRect(64, 24, 128, 48)},
-        {"no fixed cells", [](TCustomGrid* g) { g->SetFixedCols(0); g->SetFixedRows(0); }, 1, 1,
-         TRect(65, 25, 129, 49)},
+        {"no line width", [](TCustomGrid* g) { g->SetGridLineWidth(0); }, 1, 1,
+         TRect(64, 24, 128, 48)},
+        {"three-pixel lines", [](TCustomGrid* g) { g->SetGridLineWidth(3); }, 1, 1,
+         TRect(67, 27, 131, 51)},
+        {"lines switched off", [](TCustomGrid* g) { g->SetOptions({}); }, 1, 1,
+         TRect(64, 24, 128, 48)},
+        {"no fixed cells",
+         [](TCustomGrid* g) {
+             g->SetFixedCols(0);
+             g->SetFixedRows(0);
+         },
+         1, 1, TRect(65, 25, 129, 49)},
         {"hidden column", [](TCustomGrid* g) { g->SetColWidths(1, 0); }, 1, 1, TRect()},
         {"column after a hidden one", [](TCustomGrid* g) { g->SetColWidths(1, 0); }, 2, 1,
          TRect(65, 25, 129, 49)},
-        {"wide column", [](TCustomGrid* g) { g->SetColWidths(1, 100); }, 2, 1, TRect(166, 25, 230, 49)},
-        {"scrolled out", [](TCustomGrid* g) { g->SetColCount(20); g->SetLeftCol(3); }, 2, 1, TRect()},
-        {"scrolled in", [](TCustomGrid* g) { g->SetColCount(20); g->SetLeftCol(3); }, 3, 1,
-         TRect(65, 25, 129, 49)},
+        {"wide column", [](TCustomGrid* g) { g->SetColWidths(1, 100); }, 2, 1,
+         TRect(166, 25, 230, 49)},
+        {"scrolled out",
+         [](TCustomGrid* g) {
+             g->SetColCount(20);
+             g->SetLeftCol(3);
+         },
+         2, 1, TRect()},
+        {"scrolled in",
+         [](TCustomGrid* g) {
+             g->SetColCount(20);
+             g->SetLeftCol(3);
+         },
+         3, 1, TRect(65, 25, 129, 49)},
         {"clipped at the client edge", [](TCustomGrid* g) { g->SetColCount(20); }, 6, 1,
          TRect(390, 25, 400, 49)},
         {"past the client edge", [](TCustomGrid* g) { g->SetColCount(20); }, 7, 1, TRect()},
@@ -227,7 +244,8 @@ TEST_F(GridGeometryTest, KeysMoveTheCurrentCellWithinTheScrollableCells)
                                            {Qt::Key_Tab, {}, {2, 1}, {4, 1}},
                                            {Qt::Key_Tab, {}, {4, 1}, {1, 2}},
                                            {Qt::Key_Backtab, Qt::ShiftModifier, {1, 2}, {4, 1}}}) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key << " from " << c.from.X << "," << c.from.Y);
+        SCOPED_TRACE(testing::Message()
+                     << "key " << c.key << " from " << c.from.X << "," << c.from.Y);
         Grid->FocusCell(c.from.X, c.from.Y, true);
         TypeKey(Grid->Host(), c.key, QString(), c.modifiers);
         Pump();
@@ -262,6 +280,61 @@ TEST_F(GridGeometryTest, BadSizesAndIndexesAreRefused)
     Grid->SetRow(4);
     Grid->SetRowCount(3);
     EXPECT_EQ(Grid->GetRow(), 2);
+}
+
+TEST_F(GridGeometryTest, SelectingPastTheEdgeScrollsOnTheTimer)
+{
+    Grid->SetRowCount(100);
+    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goRangeSelect});
+    Mouse(WM_LBUTTONDOWN, 70, 30);
+    Mouse(WM_MOUSEMOVE, 70, 350);
+    const int lastVisible = Grid->GetTopRow() + Grid->VisibleRowCount() - 1;
+    for (int tick = 1; tick <= 3; ++tick) {
+        Clock.Advance(60);
+        Pump();
+        EXPECT_EQ(Grid->GetRow(), lastVisible + tick);
+        EXPECT_EQ(Grid->GetTopRow(), 1 + tick);
+    }
+    EXPECT_EQ(Grid->GetSelection().Top, 1);
+    Mouse(WM_LBUTTONUP, 70, 350);
+    Clock.Advance(600);
+    Pump();
+    EXPECT_EQ(Grid->GetRow(), lastVisible + 3);
+}
+
+// A grid over something else (a data set) keeps its own vertical range and position.
+class TOwnRangeGrid : public TDrawGrid {
+public:
+    using TDrawGrid::TDrawGrid;
+    int Scrolled = 0;
+
+protected:
+    void UpdateScrollRange() override
+    {
+        TDrawGrid::UpdateScrollRange();
+        SetScrollInfo(SB_VERT, {0, 4, 1, 2});
+    }
+    void UpdateScrollPos() override {}
+    void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override
+    {
+        if (ScrollBar != SB_VERT)
+            return TDrawGrid::ModifyScrollBar(ScrollBar, ScrollCode, Pos);
+        (void)Pos;
+        Scrolled += ScrollCode == SB_LINEDOWN ? 1 : ScrollCode == SB_LINEUP ? -1 : 0;
+    }
+};
+
+TEST_F(GridGeometryTest, ADescendantSetsItsOwnVerticalScrollBar)
+{
+    auto* grid = new TOwnRangeGrid(Form.get());
+    grid->SetParent(Form.get());
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetRowCount(3);
+    grid->SetRow(2);
+    EXPECT_EQ(grid->GetScrollInfo(SB_VERT), (TCustomGrid::TScrollInfo{0, 4, 1, 2}));
+    grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(grid->Scrolled, 1);
+    EXPECT_EQ(grid->GetTopRow(), 1);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/string_grid.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/stream.h"
 
 #include <QImage>
 
@@ -80,9 +83,10 @@ TEST_F(StringGridTest, PaintsTextFixedCellsAndTheSelection)
     const QImage image = Grab();
     EXPECT_GT(Marks(image, Grid->CellRect(2, 2)), 20);
     EXPECT_EQ(Marks(image, Grid->CellRect(2, 1)), 0);
-    EXPECT_EQ(image.pixel(30, 10), QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
-                                          (ColorToRGB(clBtnFace) >> 16) & 0xFF)
-                                       .rgb());
+    EXPECT_EQ(image.pixel(30, 10),
+              QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
+                     (ColorToRGB(clBtnFace) >> 16) & 0xFF)
+                  .rgb());
     // The line after a scrollable cell is drawn in the cell line colour.
     const TRect cell = Grid->CellRect(1, 1);
     EXPECT_EQ(image.pixel(cell.right, cell.top + 5), QColor(0xC0, 0xC0, 0xC0).rgb());
@@ -93,8 +97,10 @@ TEST_F(StringGridTest, PaintsTextFixedCellsAndTheSelection)
     const COLORREF highlight = ColorToRGB(clHighlight);
     const QRgb expected =
         QColor(highlight & 0xFF, (highlight >> 8) & 0xFF, (highlight >> 16) & 0xFF).rgb();
-    EXPECT_EQ(selected.pixel(Grid->CellRect(4, 3).left + 3, Grid->CellRect(4, 3).top + 3), expected);
-    EXPECT_NE(selected.pixel(Grid->CellRect(2, 2).left + 3, Grid->CellRect(2, 2).top + 3), expected);
+    EXPECT_EQ(selected.pixel(Grid->CellRect(4, 3).left + 3, Grid->CellRect(4, 3).top + 3),
+              expected);
+    EXPECT_NE(selected.pixel(Grid->CellRect(2, 2).left + 3, Grid->CellRect(2, 2).top + 3),
+              expected);
 }
 
 TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
@@ -102,7 +108,9 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
     Grid->SetCells(1, 2, QStringLiteral("below"));
     std::vector<QString> edits;
-    Grid->FOnSetEditText = [&](TObject*, int, int, const QString& value) { edits.push_back(value); };
+    Grid->FOnSetEditText = [&](TObject*, int, int, const QString& value) {
+        edits.push_back(value);
+    };
     Grid->SetFocus();
     TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
     TypeKey(Grid->Host(), Qt::Key_B, QStringLiteral("b"));
@@ -111,6 +119,9 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(1, 1));
+    TRect text;
+    editor->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text, TRect(2, 2, editor->GetWidth() - 2, editor->GetHeight()));
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
     EXPECT_FALSE(edits.empty());
     EXPECT_EQ(edits.back(), QStringLiteral("ab"));
@@ -141,10 +152,82 @@ TEST_F(StringGridTest, EditorRefusesKeysTheGridDoesNotAccept)
     grid->ShowEditor();
     Pump();
     ASSERT_NE(grid->InplaceEditor(), nullptr);
-    for (auto [key, text] : std::vector<std::pair<int, QString>>{{Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}})
+    for (auto [key, text] :
+         std::vector<std::pair<int, QString>>{{Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}})
         TypeKey(grid->InplaceEditor()->Host(), key, text);
     Pump();
     EXPECT_EQ(grid->GetCells(1, 1), QStringLiteral("12"));
+}
+
+// Grids as form resources keep them: sizes that differ from the defaults, one per column or row.
+using GridResourceTest = FormsTest;
+
+TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
+{
+    const QString text = QStringLiteral("object FGrids: TForm\n"
+                                        "  Width = 400\n"
+                                        "  Height = 300\n"
+                                        "  object SGrid: TStringGrid\n"
+                                        "    Width = 300\n"
+                                        "    Height = 100\n"
+                                        "    ColCount = 4\n"
+                                        "    RowCount = 3\n"
+                                        "    DefaultRowHeight = 18\n"
+                                        "    Options = [goFixedVertLine, goFixedHorzLine, "
+                                        "goVertLine, goHorzLine, goEditing, goTabs]\n"
+                                        "    ColWidths = (\n"
+                                        "      30\n"
+                                        "      100\n"
+                                        "      64\n"
+                                        "      64)\n"
+                                        "  end\n"
+                                        "  object DGrid: TDrawGrid\n"
+                                        "    Top = 120\n"
+                                        "    FixedCols = 0\n"
+                                        "    RowHeights = (\n"
+                                        "      24\n"
+                                        "      40)\n"
+                                        "    ColWidths = (\n"
+                                        "      1\n"
+                                        "      2\n"
+                                        "      3\n"
+                                        "      4\n"
+                                        "      5\n"
+                                        "      6\n"
+                                        "      7)\n"
+                                        "  end\n"
+                                        "end\n");
+    FormPtr form = LoadForm(text);
+    auto* strings = ObjectAs<TStringGrid>(form->FindComponent(QStringLiteral("SGrid")));
+    auto* draw = ObjectAs<TDrawGrid>(form->FindComponent(QStringLiteral("DGrid")));
+    ASSERT_NE(strings, nullptr);
+    ASSERT_NE(draw, nullptr);
+    auto widths = [](TCustomGrid* grid) {
+        std::vector<int> result;
+        for (int i = 0; i < grid->GetColCount(); ++i)
+            result.push_back(grid->GetColWidths(i));
+        return result;
+    };
+    EXPECT_EQ(widths(strings), (std::vector<int>{30, 100, 64, 64}));
+    EXPECT_EQ(strings->GetRowHeights(2), 18);
+    EXPECT_TRUE(strings->GetOptions().Contains(goEditing));
+    EXPECT_TRUE(strings->GetOptions().Contains(goTabs));
+    // Sizes past the last column are ignored; rows not listed keep the default height.
+    EXPECT_EQ(widths(draw), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(draw->GetRowHeights(1), 40);
+    EXPECT_EQ(draw->GetRowHeights(4), 24);
+
+    TMemoryStream binary, written;
+    TWriter(&binary).WriteRootComponent(form.get());
+    binary.SetPosition(0);
+    ObjectBinaryToText(&binary, &written);
+    const QString out =
+        QString::fromUtf8(static_cast<const char*>(written.Memory()), qsizetype(written.Size()));
+    FormPtr copy = LoadForm(out);
+    auto* copied = ObjectAs<TStringGrid>(copy->FindComponent(QStringLiteral("SGrid")));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(widths(copied), (std::vector<int>{30, 100, 64, 64}));
+    EXPECT_EQ(out.count(QStringLiteral("RowHeights")), 1) << "only the draw grid's differ";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace {
@@ -263,8 +264,7 @@ TEST_F(MenuTest, MenusAndActionsReadFromAFormResource)
                                         "    Alignment = paRight\n"
                                         "  end\n"
                                         "end\n");
-    FormPtr form(new TForm(nullptr));
-    form->LoadFromResource(text, QStringLiteral("main.form"));
+    FormPtr form = LoadForm(text);
     auto* menu = ObjectAs<TMainMenu>(form->FindComponent("MainMenu1"));
     auto* hand = ObjectAs<TAction>(form->FindComponent("AHand"));
     auto* list = ObjectAs<TActionList>(form->FindComponent("ActionList1"));
@@ -281,6 +281,96 @@ TEST_F(MenuTest, MenusAndActionsReadFromAFormResource)
     EXPECT_TRUE(menu->Items()->Items(1)->GetRadioItem());
     EXPECT_EQ(hand->GetActionList(), list);
     EXPECT_EQ(ObjectAs<TPopupMenu>(form->FindComponent("PopupMenu1"))->GetAlignment(), paRight);
+}
+
+TEST_F(MenuTest, AMainMenuIsTheFormsMenuBarAboveItsClientArea)
+{
+    auto* menu = new TMainMenu(Form.get());
+    TMenuItem* service = AddItem(menu->Items(), QStringLiteral("&Сервис"));
+    AddItem(service, QStringLiteral("Com 1"));
+    TMenuItem* about = AddItem(menu->Items(), QStringLiteral("О программе"));
+    ShowAndFocus();
+    const int fullHeight = Form->ClientHeight();
+
+    Form->SetMenu(menu);
+    Pump();
+    auto* bar = Form->Host()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const int barHeight = bar->height();
+    EXPECT_GT(barHeight, 0);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, Form->GetWidth(), barHeight));
+    EXPECT_EQ(Form->ClientHeight(), fullHeight - barHeight);
+    // The controls start below the bar.
+    EXPECT_EQ(Control->Host()->geometry().top(), barHeight + Control->GetTop());
+    auto texts = [&] {
+        QStringList result;
+        for (QAction* action : bar->actions())
+            result.append(action->text());
+        return result;
+    };
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("&Сервис"), QStringLiteral("О программе")}));
+    EXPECT_NE(bar->actions().at(0)->menu(), nullptr);
+
+    // An entry without sub-items is clicked from the bar itself, or with Alt and its accelerator.
+    bar->actions().at(1)->trigger();
+    EXPECT_EQ(Clicked, std::vector<TObject*>{about});
+    about->SetCaption(QStringLiteral("О &программе"));
+    Control->DialogCode = DLGC_WANTCHARS; // as an edit
+    Press(Qt::Key_G, Qt::AltModifier);    // the key of the Russian "п"
+    EXPECT_EQ(Clicked, (std::vector<TObject*>{about}));
+    TypeKey(Control->Host(), 0x043F, QStringLiteral("п"), Qt::AltModifier, 34);
+    Pump();
+    EXPECT_EQ(Clicked, (std::vector<TObject*>{about, about}));
+    Clicked.clear();
+    // An entry with sub-items drops its menu down.
+    TypeKey(Control->Host(), 0x0441, QStringLiteral("с"), Qt::AltModifier, 46);
+    Pump();
+    EXPECT_EQ(bar->activeAction(), bar->actions().at(0));
+    QMenu* dropped = bar->actions().at(0)->menu();
+    QCoreApplication::processEvents(); // the menu bar drops its menu down from Qt's own loop
+    EXPECT_TRUE(dropped->isVisible());
+    EXPECT_EQ(Clicked, std::vector<TObject*>{service}) << "an item is clicked as its menu opens";
+    dropped->hide();
+    Pump();
+    Clicked.clear();
+
+    // The bar follows the items.
+    about->SetEnabled(false);
+    about->SetCaption(QStringLiteral("О программе..."));
+    EXPECT_TRUE(Clicked.empty());
+    EXPECT_EQ(texts().at(1), QStringLiteral("О программе..."));
+    EXPECT_FALSE(bar->actions().at(1)->isEnabled());
+
+    // Freeing the menu takes the bar away and gives the client area back.
+    delete menu;
+    Pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form->GetMenu(), nullptr);
+    EXPECT_EQ(Form->ClientHeight(), fullHeight);
+    EXPECT_EQ(Form->Host()->findChild<QMenuBar*>(), nullptr);
+}
+
+TEST_F(MenuTest, AFormResourceGivesTheFormItsMenu)
+{
+    const QString text = QStringLiteral("object FMain: TForm\n"
+                                        "  Width = 400\n"
+                                        "  Height = 300\n"
+                                        "  Menu = MainMenu1\n"
+                                        "  object MainMenu1: TMainMenu\n"
+                                        "    object N4: TMenuItem\n"
+                                        "      Caption = 'О программе'\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    FormPtr form = LoadForm(text);
+    form->Show();
+    Pump();
+    auto* menu = ObjectAs<TMainMenu>(form->FindComponent(QStringLiteral("MainMenu1")));
+    EXPECT_EQ(form->GetMenu(), menu);
+    auto* bar = form->Host()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(form->ClientHeight(), 300 - bar->height());
 }
 
 } // namespace

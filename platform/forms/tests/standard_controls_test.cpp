@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 
 namespace {
@@ -47,20 +48,34 @@ TEST_F(StandardControlsTest, EveryControlLoadsFromTheResourceWithItsProperties)
         const char* Parent;
     };
     for (const Expected& e : {
-             Expected{"PTop", "TPanel", "FStd"},           {"SBHand", "TSpeedButton", "PTop"},
-             {"LTime", "TLabel", "PTop"},                  {"SBar", "TStatusBar", "FStd"},
-             {"GBParam", "TGroupBox", "FStd"},             {"EVoltage", "TEdit", "GBParam"},
-             {"MEDate", "TMaskEdit", "GBParam"},           {"CBKind", "TComboBox", "GBParam"},
-             {"CBFictive", "TCheckBox", "GBParam"},        {"RGReg", "TRadioGroup", "FStd"},
-             {"RBOne", "TRadioButton", "FStd"},            {"BOk", "TBitBtn", "FStd"},
-             {"BCancel", "TButton", "FStd"},               {"Bevel1", "TBevel", "FStd"},
-             {"ShLamp", "TShape", "FStd"},                 {"ImLogo", "TImage", "FStd"},
-             {"MNote", "TMemo", "FStd"},                   {"LBTypes", "TListBox", "FStd"},
-             {"CLBPoints", "TCheckListBox", "FStd"},       {"SBVert", "TScrollBar", "FStd"},
-             {"PControl", "TPageControl", "FStd"},         {"TSView", "TTabSheet", "PControl"},
-             {"NBook", "TNotebook", "FStd"},               {"PgSecond", "TPage", "NBook"},
-             {"TabSet1", "TTabSet", "FStd"},               {"DTPDate", "TDateTimePicker", "FStd"},
-             {"MCDate", "TMonthCalendar", "FStd"},         {"SBox", "TScrollBox", "FStd"},
+             Expected{"PTop", "TPanel", "FStd"},
+             {"SBHand", "TSpeedButton", "PTop"},
+             {"LTime", "TLabel", "PTop"},
+             {"SBar", "TStatusBar", "FStd"},
+             {"GBParam", "TGroupBox", "FStd"},
+             {"EVoltage", "TEdit", "GBParam"},
+             {"MEDate", "TMaskEdit", "GBParam"},
+             {"CBKind", "TComboBox", "GBParam"},
+             {"CBFictive", "TCheckBox", "GBParam"},
+             {"RGReg", "TRadioGroup", "FStd"},
+             {"RBOne", "TRadioButton", "FStd"},
+             {"BOk", "TBitBtn", "FStd"},
+             {"BCancel", "TButton", "FStd"},
+             {"Bevel1", "TBevel", "FStd"},
+             {"ShLamp", "TShape", "FStd"},
+             {"ImLogo", "TImage", "FStd"},
+             {"MNote", "TMemo", "FStd"},
+             {"LBTypes", "TListBox", "FStd"},
+             {"CLBPoints", "TCheckListBox", "FStd"},
+             {"SBVert", "TScrollBar", "FStd"},
+             {"PControl", "TPageControl", "FStd"},
+             {"TSView", "TTabSheet", "PControl"},
+             {"NBook", "TNotebook", "FStd"},
+             {"PgSecond", "TPage", "NBook"},
+             {"TabSet1", "TTabSet", "FStd"},
+             {"DTPDate", "TDateTimePicker", "FStd"},
+             {"MCDate", "TMonthCalendar", "FStd"},
+             {"SBox", "TScrollBox", "FStd"},
              {"SplLeft", "TSplitter", "SBox"},
          }) {
         auto* control = ObjectAs<TControl>(Form->FindComponent(QString::fromLatin1(e.Name)));
@@ -87,10 +102,12 @@ TEST_F(StandardControlsTest, EveryControlLoadsFromTheResourceWithItsProperties)
     EXPECT_EQ(Find<TBitBtn>("BOk")->GetModalResult(), mrOk);
     EXPECT_TRUE(Find<TBitBtn>("BOk")->GetDefault());
     EXPECT_EQ(Find<TMemo>("MNote")->GetLines()->Count(), 2);
+    EXPECT_EQ(Find<TCheckListBox>("CLBPoints")->GetColumns(), 2);
     EXPECT_EQ(Find<TStatusBar>("SBar")->GetPanels()->Count(), 3);
     EXPECT_EQ(Find<TScrollBar>("SBVert")->GetPosition(), 5);
     EXPECT_EQ(Find<TPageControl>("PControl")->GetActivePage(), Find<TTabSheet>("TSView"));
     EXPECT_EQ(Find<TNotebook>("NBook")->GetActivePage(), QStringLiteral("Second"));
+    EXPECT_EQ(Find<TPage>("PgSecond")->BoundsRect(), Find<TNotebook>("NBook")->GetClientRect());
     EXPECT_EQ(Find<TTabSet>("TabSet1")->GetTabIndex(), 0);
     EXPECT_DOUBLE_EQ(Find<TDateTimePicker>("DTPDate")->GetDateTime(), 45323.5);
     EXPECT_FALSE(Find<TTimer>("TTime")->GetEnabled());
@@ -113,6 +130,39 @@ TEST_F(StandardControlsTest, PageControlWithHiddenTabsGivesTheSheetTheWholeArea)
     EXPECT_TRUE(Find<TTabSheet>("TSTwo")->GetVisible());
 }
 
+TEST_F(StandardControlsTest, ShowingAControlTurnsItsContainerToItsPage)
+{
+    auto* notebook = Find<TNotebook>("NBook");
+    notebook->SetPageIndex(0);
+    Find<TLabel>("LSecond")->Show();
+    EXPECT_EQ(notebook->GetPageIndex(), 1);
+
+    auto* pages = Find<TPageControl>("PHidden");
+    pages->SetActivePageIndex(1);
+    Find<TLabel>("LOne")->Show();
+    EXPECT_EQ(pages->GetActivePage(), Find<TTabSheet>("TSOne"));
+}
+
+TEST_F(StandardControlsTest, NotebookPagesAreListedByCaption)
+{
+    auto* notebook = Find<TNotebook>("NBook");
+    TStrings* pages = notebook->GetPages();
+    ASSERT_EQ(pages->Count(), 2);
+    EXPECT_EQ(pages->Strings(1), QStringLiteral("Second"));
+    EXPECT_EQ(pages->Objects(1), Find<TPage>("PgSecond"));
+
+    pages->Insert(1, QStringLiteral("Middle"));
+    pages->SetStrings(0, QStringLiteral("Первая"));
+    ASSERT_EQ(notebook->PageCount(), 3);
+    EXPECT_EQ(notebook->Page(0)->GetCaption(), QStringLiteral("Первая"));
+    EXPECT_EQ(notebook->Page(1)->GetCaption(), QStringLiteral("Middle"));
+    EXPECT_EQ(notebook->Page(2), Find<TPage>("PgSecond"));
+
+    pages->Delete(1);
+    EXPECT_EQ(notebook->PageCount(), 2);
+    EXPECT_THROW(pages->Strings(2), EListError);
+}
+
 TEST_F(StandardControlsTest, ResourceRendersOffScreen)
 {
     Form->Show();
@@ -126,7 +176,17 @@ TEST_F(StandardControlsTest, ResourceRendersOffScreen)
     TPoint inEdit = edit->ClientToScreen(TPoint(60, 8));
     QPoint local = Form->Host()->mapFromGlobal(QPoint(inEdit.x, inEdit.y));
     EXPECT_EQ(QColor(image.pixel(local)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image.pixel(300, 30)), QColor(0xC0, 0xC0, 0xC0));
+    // A glyph without a caption is centred on its speed button (the arrow's middle is green).
+    TPoint inArrow = Find<TSpeedButton>("SBHand")->ClientToScreen(TPoint(14, 12));
+    local = Form->Host()->mapFromGlobal(QPoint(inArrow.x, inArrow.y));
+    EXPECT_EQ(QColor(image.pixel(local)), QColor(0, 128, 0));
+    // The password is masked with the edit's own character.
+    auto* password = Find<TEdit>("EPassword")->Host()->findChild<QLineEdit*>();
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->displayText(), QStringLiteral("******"));
+    const COLORREF face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(QColor(image.pixel(300, 30)),
+              QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
 }
 
 } // namespace

@@ -44,6 +44,28 @@ TEST_F(WindowedControlTest, TypedKeysArriveAsKeyDownThenCharInTypingOrder)
     EXPECT_EQ(edit->Log, expected);
 }
 
+TEST_F(WindowedControlTest, KeysTypedAheadGoWhereAnEarlierKeyMovedTheFocus)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* first = AddControl(form.get(), "First", 10);
+    TRecordingControl* second = AddControl(form.get(), "Second", 40);
+    for (TRecordingControl* control : {first, second}) {
+        control->Watched = {WM_CHAR};
+        control->DialogCode = DLGC_WANTCHARS;
+    }
+    first->FOnKeyPress = [&](TObject*, QChar&) { second->SetFocus(); };
+    form->Show();
+    first->SetFocus();
+    Pump();
+
+    // Both keys are queued for the first control before either is handled.
+    TypeKey(first->Host(), Qt::Key_A, "a");
+    TypeKey(first->Host(), Qt::Key_B, "b");
+    Pump();
+    EXPECT_EQ(first->Log, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'a'}}));
+    EXPECT_EQ(second->Log, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'b'}}));
+}
+
 TEST_F(WindowedControlTest, KeyEventsMayChangeOrSwallowKeysAndKeyPreviewComesFirst)
 {
     FormPtr form = MakeForm();
