@@ -1,4 +1,4 @@
-#include "editors/spec_row.h"
+#include "editors/special_row.h"
 
 #include "editors/key_values.h"
 #include "platform/forms/control.h"
