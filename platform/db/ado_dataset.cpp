@@ -698,32 +698,9 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     return result;
 }
 
-TRecordBuffer* TCustomADODataSet::FieldBuffer()
-{
-    switch (GetState()) {
-    case dsBrowse:
-        return IsEmpty() ? nullptr : ActiveBuffer();
-    case dsEdit:
-    case dsInsert:
-        return ActiveBuffer();
-    case dsCalcFields:
-        return CalcBuffer();
-    case dsFilter:
-        return TempBuffer();
-    default:
-        return nullptr;
-    }
-}
-
 bool TCustomADODataSet::GetFieldData(TField* Field, Variant& Value)
 {
-    if (Field->GetFieldNo() < 1)
-        return TDataSet::GetFieldData(Field, Value);
-    TRecordBuffer* buffer = FieldBuffer();
-    if (!buffer)
-        return false;
-    Value = buffer->Slots.at(Field->GetFieldNo() - 1);
-    return !VarIsClear(Value);
+    return GetSlotFieldData(Field, Value);
 }
 
 void TCustomADODataSet::SetFieldData(TField* Field, const Variant& Value)

@@ -177,7 +177,6 @@ private:
     // Re-reads the view and puts the cursor back on Row (or near where it was).
     void ReviewKeepingRow(int Row);
     int CurrentRow() const;
-    TRecordBuffer* FieldBuffer();
 
     UpdateTarget Target();
     int InsertRow(TRecordBuffer* Buffer, int Position);

@@ -320,6 +320,11 @@ protected:
     {
         return FBuffers.empty() ? nullptr : FBuffers.back().get();
     }
+    // For a descendant that keeps data field N in Slots[N - 1]: the buffer those Slots are read
+    // from and written to in the current state (none while browsing an empty dataset), and
+    // GetFieldData over it (fields without a number go to TDataSet::GetFieldData).
+    TRecordBuffer* FieldBuffer() const;
+    bool GetSlotFieldData(TField* Field, Variant& Value);
     TRecordBuffer* Buffer(int Index) const
     {
         return FBuffers.at(Index).get();

@@ -164,6 +164,34 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value)
         DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
 }
 
+TRecordBuffer* TDataSet::FieldBuffer() const
+{
+    switch (FState) {
+    case dsBrowse:
+        return IsEmpty() ? nullptr : ActiveBuffer();
+    case dsEdit:
+    case dsInsert:
+        return ActiveBuffer();
+    case dsCalcFields:
+        return FCalcBuffer;
+    case dsFilter:
+        return TempBuffer();
+    default:
+        return nullptr;
+    }
+}
+
+bool TDataSet::GetSlotFieldData(TField* Field, Variant& Value)
+{
+    if (Field->GetFieldNo() < 1)
+        return TDataSet::GetFieldData(Field, Value);
+    TRecordBuffer* buffer = FieldBuffer();
+    if (!buffer)
+        return false;
+    Value = buffer->Slots.at(Field->GetFieldNo() - 1);
+    return !VarIsClear(Value);
+}
+
 bool TDataSet::GetCalcFieldData(TRecordBuffer* Buffer, TField* Field, Variant& Value) const
 {
     int offset = Field->GetOffset();

@@ -137,32 +137,9 @@ TGetResult TVectorDataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bo
     return result;
 }
 
-TRecordBuffer* TVectorDataSet::FieldBuffer()
-{
-    switch (GetState()) {
-    case dsBrowse:
-        return IsEmpty() ? nullptr : ActiveBuffer();
-    case dsEdit:
-    case dsInsert:
-        return ActiveBuffer();
-    case dsCalcFields:
-        return CalcBuffer();
-    case dsFilter:
-        return TempBuffer();
-    default:
-        return nullptr;
-    }
-}
-
 bool TVectorDataSet::GetFieldData(TField* Field, Variant& Value)
 {
-    if (Field->GetFieldNo() < 1)
-        return TDataSet::GetFieldData(Field, Value);
-    TRecordBuffer* buffer = FieldBuffer();
-    if (!buffer)
-        return false;
-    Value = buffer->Slots.at(Field->GetFieldNo() - 1);
-    return !VarIsClear(Value);
+    return GetSlotFieldData(Field, Value);
 }
 
 void TVectorDataSet::SetFieldData(TField* Field, const Variant& Value)

@@ -60,7 +60,6 @@ private:
         int Id;
         std::vector<Variant> Values;
     };
-    TRecordBuffer* FieldBuffer();
     bool Accept(int Index);
     int IndexOfId(int Id) const;
     void StoreRow(int Index, TRecordBuffer* Buffer);
