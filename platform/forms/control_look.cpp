@@ -73,6 +73,20 @@ void PaintBorder(HDC DC, int Width, int Height, TBorderStyle Style, bool Ctl3D)
     DeleteObject(brush);
 }
 
+bool BorderMessage(TMessage& Message, int Width, int Height, TBorderStyle Style, bool Ctl3D)
+{
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        CalcBorder(Message, Style, Ctl3D);
+        return true;
+    case WM_NCPAINT:
+        PaintBorder(HDC(Message.WParam), Width, Height, Style, Ctl3D);
+        return true;
+    default:
+        return false;
+    }
+}
+
 TControlPaintCanvas::TControlPaintCanvas(HDC DC, const TControl* Control)
 {
     SetHandle(DC);

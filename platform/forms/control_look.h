@@ -24,6 +24,9 @@ int BorderWidth(TBorderStyle Style, bool Ctl3D);
 void CalcBorder(TMessage& Message, TBorderStyle Style, bool Ctl3D);
 // Paints the border around a window of the given size (WM_NCPAINT's device context).
 void PaintBorder(HDC DC, int Width, int Height, TBorderStyle Style, bool Ctl3D);
+// Answers WM_NCCALCSIZE and WM_NCPAINT of a window of the given size with that border; false
+// for any other message.
+bool BorderMessage(TMessage& Message, int Width, int Height, TBorderStyle Style, bool Ctl3D);
 
 // A canvas on the device context of one paint, with the control's font; it lets the DC go when
 // the paint ends.

@@ -635,11 +635,9 @@ void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Stat
 
 void TCustomListBox::Dispatch(TMessage& Message)
 {
+    if (BorderMessage(Message, FWidth, FHeight, FBorderStyle, FCtl3D))
+        return;
     switch (Message.Msg) {
-    case WM_NCCALCSIZE:
-        return CalcBorder(Message, FBorderStyle, FCtl3D);
-    case WM_NCPAINT:
-        return PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         return;

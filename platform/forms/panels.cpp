@@ -127,14 +127,8 @@ void TCustomPanel::SetCtl3D(bool Value)
 
 void TCustomPanel::Dispatch(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_NCCALCSIZE:
-        return CalcBorder(Message, FBorderStyle, FCtl3D);
-    case WM_NCPAINT:
-        return PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
-    default:
+    if (!BorderMessage(Message, FWidth, FHeight, FBorderStyle, FCtl3D))
         TCustomControl::Dispatch(Message);
-    }
 }
 
 void TCustomPanel::Paint()
@@ -592,14 +586,8 @@ void TScrollBox::SetCtl3D(bool Value)
 
 void TScrollBox::Dispatch(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_NCCALCSIZE:
-        return CalcBorder(Message, FBorderStyle, FCtl3D);
-    case WM_NCPAINT:
-        return PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
-    default:
+    if (!BorderMessage(Message, FWidth, FHeight, FBorderStyle, FCtl3D))
         TWinControl::Dispatch(Message);
-    }
 }
 
 void TScrollBox::PaintWindow(HDC DC)
