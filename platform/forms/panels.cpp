@@ -52,6 +52,15 @@ void BevelFrame(HDC DC, TRect& Rect, TPanelBevel Bevel, int Width, TColor Face)
             Width);
 }
 
+// Two one-pixel frames, the inner one a pixel down and right of the outer: an etched line.
+void EtchedFrame(HDC DC, const TRect& Rect, TColor Outer, TColor Inner)
+{
+    TRect inner(Rect.left + 1, Rect.top + 1, Rect.right, Rect.bottom);
+    Frame3D(DC, inner, Inner, Inner, 1);
+    TRect outer(Rect.left, Rect.top, Rect.right - 1, Rect.bottom - 1);
+    Frame3D(DC, outer, Outer, Outer, 1);
+}
+
 } // namespace
 
 // ---- TCustomPanel -------------------------------------------------------------------------------
@@ -190,13 +199,9 @@ void TBevel::Paint()
     case bsBox:
         Frame3D(dc, r, first, second, 1);
         break;
-    case bsFrame: {
-        TRect inner(1, 1, w, h);
-        Frame3D(dc, inner, second, second, 1);
-        TRect outer(0, 0, w - 1, h - 1);
-        Frame3D(dc, outer, first, first, 1);
+    case bsFrame:
+        EtchedFrame(dc, r, first, second);
         break;
-    }
     case bsTopLine:
         line(first, 0, 0, w, 0);
         line(second, 0, 1, w, 1);
@@ -247,14 +252,10 @@ void TCustomGroupBox::Paint()
     FillWith(dc, client, FColor);
     int textHeight = canvas.TextHeight(QStringLiteral("0"));
     TRect frame(0, textHeight / 2 - 1, client.right, client.bottom);
-    if (FCtl3D) {
-        TRect inner(frame.left + 1, frame.top + 1, frame.right, frame.bottom);
-        Frame3D(dc, inner, clBtnHighlight, clBtnHighlight, 1);
-        TRect outer(frame.left, frame.top, frame.right - 1, frame.bottom - 1);
-        Frame3D(dc, outer, clBtnShadow, clBtnShadow, 1);
-    } else {
+    if (FCtl3D)
+        EtchedFrame(dc, frame, clBtnShadow, clBtnHighlight);
+    else
         Frame3D(dc, frame, clWindowFrame, clWindowFrame, 1);
-    }
     QString caption = GetCaption();
     if (caption.isEmpty())
         return;
