@@ -369,9 +369,29 @@ private:
     int FPos = 0;
 };
 
-[[noreturn]] void Invalid(const char* what, const QString& text)
+// Reads the whole text as one part of a date and time: DateTimeScanner::Date or ::Time.
+bool ScanWhole(const QString& text, TDateTime& value, const TFormatSettings& settings,
+               bool (DateTimeScanner::*part)(TDateTime&))
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    DateTimeScanner scanner(text, settings);
+    TDateTime read = 0;
+    if (!(scanner.*part)(read) || !scanner.AtEnd())
+        return false;
+    value = read;
+    return true;
+}
+
+using TryConvertFn = bool (*)(const QString&, TDateTime&, const TFormatSettings&);
+
+// What tryConvert reads from text, or EConvertError naming what the text should have been.
+TDateTime Converted(TryConvertFn tryConvert, const char* what, const QString& text,
+                    const TFormatSettings& settings)
+{
+    TDateTime value = 0;
+    if (!tryConvert(text, value, settings))
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    return value;
 }
 
 TDateTime Combined(TDateTime date, TDateTime time)
@@ -424,12 +444,7 @@ QString TimeToStr(TDateTime value)
 
 bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& settings)
 {
-    DateTimeScanner scanner(text, settings);
-    TDateTime date = 0;
-    if (!scanner.Date(date) || !scanner.AtEnd())
-        return false;
-    value = date;
-    return true;
+    return ScanWhole(text, value, settings, &DateTimeScanner::Date);
 }
 
 bool TryStrToDate(const QString& text, TDateTime& value)
@@ -439,10 +454,7 @@ bool TryStrToDate(const QString& text, TDateTime& value)
 
 TDateTime StrToDate(const QString& text, const TFormatSettings& settings)
 {
-    TDateTime value = 0;
-    if (!TryStrToDate(text, value, settings))
-        Invalid("date", text);
-    return value;
+    return Converted(TryStrToDate, "date", text, settings);
 }
 
 TDateTime StrToDate(const QString& text)
@@ -452,12 +464,7 @@ TDateTime StrToDate(const QString& text)
 
 bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& settings)
 {
-    DateTimeScanner scanner(text, settings);
-    TDateTime time = 0;
-    if (!scanner.Time(time) || !scanner.AtEnd())
-        return false;
-    value = time;
-    return true;
+    return ScanWhole(text, value, settings, &DateTimeScanner::Time);
 }
 
 bool TryStrToTime(const QString& text, TDateTime& value)
@@ -467,10 +474,7 @@ bool TryStrToTime(const QString& text, TDateTime& value)
 
 TDateTime StrToTime(const QString& text, const TFormatSettings& settings)
 {
-    TDateTime value = 0;
-    if (!TryStrToTime(text, value, settings))
-        Invalid("time", text);
-    return value;
+    return Converted(TryStrToTime, "time", text, settings);
 }
 
 TDateTime StrToTime(const QString& text)
@@ -497,10 +501,7 @@ bool TryStrToDateTime(const QString& text, TDateTime& value)
 
 TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings)
 {
-    TDateTime value = 0;
-    if (!TryStrToDateTime(text, value, settings))
-        Invalid("date and time", text);
-    return value;
+    return Converted(TryStrToDateTime, "date and time", text, settings);
 }
 
 TDateTime StrToDateTime(const QString& text)
