@@ -260,45 +260,12 @@ TEST_F(FormResourceTest, TextAndBinaryConvertBothWays)
     ObjectBinaryToText(&binary, &text);
     const QString canonical = text.DataString();
 
-    const QString expected = QString::fromUtf8(R"(object FMain: TStreamedForm
-  Caption = 'Окно тест'#13#10'it''s more'
-  OnCreate = FormCreate
-  object Panel1: TStreamedControl
-    Width = -5
-    Align = saClient
-    Anchors = [snRight, snBottom]
-    Value = 2.5
-    Serial = 8589934591
-    Accel = 'x'
-    Font.Name = 'DejaVu Sans Mono'
-    Font.Size = 12
-    Buddy = Button1
-    Lines.Strings = (
-      'one'
-      'два')
-    Items = <
-      item
-        FieldName = 'A'
-        Width = 10
-      end
-      item
-        FieldName = 'B'
-      end>
-    Blob = {
-      0102FF}
-    OnClick = ButtonClick
-    object Button1: TStreamedControl
-      Caption = 'OK'
-      Data = Null
-      Source = FMain.Source1
-      OnClick = ButtonClick
-      OnChange = ControlChange
-    end
-  end
-  object Source1: TStreamedSource
-  end
-end
-)");
+    // MainForm as the writer puts it back: the caption's pieces joined into one literal with the
+    // characters it can show as they are, integers in decimal.
+    QString expected = QString::fromUtf8(MainForm);
+    expected.replace(QString::fromUtf8("'Окно '#1090'ест'#13#10'it''s' +\n    ' more'"),
+                     QString::fromUtf8("'Окно тест'#13#10'it''s more'"));
+    expected.replace(QStringLiteral("$1FFFFFFFF"), QStringLiteral("8589934591"));
     EXPECT_EQ(canonical, expected);
 
     TMemoryStream again;
