@@ -9,12 +9,11 @@
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/timers.h"
+#include "testing/offscreen_benchmark_main.h"
 #include "tools/simulator/frames.h"
 #include "tools/simulator/simulator_thread.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
 
@@ -114,12 +113,4 @@ BENCHMARK(ResultFrameLatency)->Iterations(500)->UseManualTime()->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LT_OFFSCREEN_BENCHMARK_MAIN()

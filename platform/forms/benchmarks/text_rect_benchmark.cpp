@@ -7,10 +7,9 @@
 #include "platform/forms/bitmap.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/form.h"
+#include "testing/offscreen_benchmark_main.h"
 
-#include <QApplication>
 #include <QStringList>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -85,12 +84,4 @@ BENCHMARK(PaintBitmapByTextRect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LT_OFFSCREEN_BENCHMARK_MAIN()

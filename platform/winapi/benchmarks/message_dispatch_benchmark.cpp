@@ -2,9 +2,7 @@
 // the way a message loop does.
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include "testing/offscreen_benchmark_main.h"
 
 namespace {
 
@@ -31,12 +29,4 @@ BENCHMARK(DispatchPostedMessages)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LT_OFFSCREEN_BENCHMARK_MAIN()
