@@ -2,6 +2,7 @@
 
 #include "platform/db/jet_sql.h"
 #include "platform/rtl/exceptions.h"
+#include "tools/dbtool/tests/sqlite_rows.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,10 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 
 // The demo database, opened as the programs open it: statements pass the Jet translator.
 class DemoDatabaseTest : public ::testing::Test {
@@ -37,25 +34,7 @@ protected:
         } catch (const Exception& e) {
             return {QStringLiteral("error: ") + e.Message()};
         }
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(FDb.get(), sql.toUtf8().constData(), -1, &statement, nullptr) !=
-            SQLITE_OK)
-            return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(FDb.get()))};
-        if (parameter != 0)
-            sqlite3_bind_int(statement, 1, parameter);
-        QStringList rows;
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
-            rows << columns.join(u'|');
-        }
-        if (rc != SQLITE_DONE)
-            rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(FDb.get()));
-        sqlite3_finalize(statement);
-        return rows;
+        return SqliteRows(FDb.get(), sql, parameter);
     }
 
     QString Value(const QString& sql) { return Rows(sql).value(0); }

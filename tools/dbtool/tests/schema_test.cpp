@@ -1,6 +1,7 @@
 #include "tools/dbtool/database_file.h"
 
 #include "platform/rtl/exceptions.h"
+#include "tools/dbtool/tests/sqlite_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 
 // An open database file, for reading it back with plain queries.
 class Database {
@@ -29,26 +26,7 @@ public:
     sqlite3* Handle() const { return FDb.get(); }
 
     // Every row of the query, its columns joined by '|'.
-    QStringList Rows(const QString& sql) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(FDb.get(), sql.toUtf8().constData(), -1, &statement, nullptr) !=
-            SQLITE_OK)
-            return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(FDb.get()))};
-        QStringList rows;
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
-            rows << columns.join(u'|');
-        }
-        if (rc != SQLITE_DONE)
-            rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(FDb.get()));
-        sqlite3_finalize(statement);
-        return rows;
-    }
+    QStringList Rows(const QString& sql) const { return SqliteRows(FDb.get(), sql); }
 
     QString Value(const QString& sql) const
     {
