@@ -30,6 +30,21 @@ void CheckMark(TCanvas* Canvas, const TRect& Client, TAlignment Alignment, UINT 
     DrawFrameControl(dc, &box, DFC_BUTTON, state);
 }
 
+// Draws the caption on the other side of the client than the check mark; answers the rectangle
+// the focus frame goes around.
+TRect CheckCaption(TCanvas* Canvas, const TRect& Client, TAlignment Alignment,
+                   const QString& Caption, bool WordWrap, bool Enabled)
+{
+    TRect text = Alignment == taLeftJustify ? TRect(0, 0, Client.right - 17, Client.bottom)
+                                            : TRect(17, 0, Client.right, Client.bottom);
+    UINT format = DT_VCENTER | DT_LEFT | (WordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    DrawCaption(Canvas, Caption, text, format, Enabled);
+    TRect extent = text;
+    DrawText(Canvas->GetHandle(), Caption, &extent, DT_CALCRECT | DT_SINGLELINE);
+    int top = (Client.Height() - extent.Height()) / 2;
+    return TRect(text.left - 1, top - 1, text.left + extent.Width() + 1, top + extent.Height() + 1);
+}
+
 } // namespace
 
 // ---- TCustomCheckBox ----------------------------------------------------------------------------
@@ -90,15 +105,8 @@ void TCustomCheckBox::PaintButton(TCanvas* Canvas)
     TRect client = GetClientRect();
     CheckMark(Canvas, client, FAlignment, DFCS_BUTTONCHECK, FState == cbChecked, FState == cbGrayed,
               GetEnabled(), FPressed);
-    TRect text = FAlignment == taLeftJustify ? TRect(0, 0, client.right - 17, client.bottom)
-                                             : TRect(17, 0, client.right, client.bottom);
-    UINT format = DT_VCENTER | DT_LEFT | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
-    DrawCaption(Canvas, GetCaption(), text, format, GetEnabled());
-    TRect extent = text;
-    DrawText(Canvas->GetHandle(), GetCaption(), &extent, DT_CALCRECT | DT_SINGLELINE);
-    int top = (client.Height() - extent.Height()) / 2;
-    DrawFocus(Canvas, TRect(text.left - 1, top - 1, text.left + extent.Width() + 1,
-                            top + extent.Height() + 1));
+    DrawFocus(Canvas,
+              CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, GetEnabled()));
 }
 
 // ---- TRadioButton -------------------------------------------------------------------------------
@@ -156,15 +164,8 @@ void TRadioButton::PaintButton(TCanvas* Canvas)
     TRect client = GetClientRect();
     CheckMark(Canvas, client, FAlignment, DFCS_BUTTONRADIO, FChecked, false, GetEnabled(),
               FPressed);
-    TRect text = FAlignment == taLeftJustify ? TRect(0, 0, client.right - 17, client.bottom)
-                                             : TRect(17, 0, client.right, client.bottom);
-    UINT format = DT_VCENTER | DT_LEFT | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
-    DrawCaption(Canvas, GetCaption(), text, format, GetEnabled());
-    TRect extent = text;
-    DrawText(Canvas->GetHandle(), GetCaption(), &extent, DT_CALCRECT | DT_SINGLELINE);
-    int top = (client.Height() - extent.Height()) / 2;
-    DrawFocus(Canvas, TRect(text.left - 1, top - 1, text.left + extent.Width() + 1,
-                            top + extent.Height() + 1));
+    DrawFocus(Canvas,
+              CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, GetEnabled()));
 }
 
 // ---- TCustomRadioGroup --------------------------------------------------------------------------
