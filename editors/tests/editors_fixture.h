@@ -7,6 +7,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "platform/rtl/clock.h"
+#include "testing/qstring_print.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,11 +15,6 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
 
 struct FormDeleter {
     void operator()(TCustomForm* form) const { form->FreeForm(); }

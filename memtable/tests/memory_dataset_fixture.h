@@ -4,27 +4,13 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
+#include "platform/db/tests/error_message_of.h"
+#include "testing/qstring_print.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
-
-// The message of the EDatabaseError that Action raised ("" when none).
-template <class F> QString DatabaseErrorOf(F&& Action)
-{
-    try {
-        Action();
-    } catch (const EDatabaseError& E) {
-        return E.Message();
-    }
-    return QString();
-}
 
 class MemoryDataTest : public ::testing::Test {
 protected:

@@ -8,7 +8,9 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/db/sqlite_statement.h"
+#include "platform/db/tests/error_message_of.h"
 #include "platform/rtl/exceptions.h"
+#include "testing/qstring_print.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,20 +18,10 @@
 #include <ostream>
 #include <sqlite3.h>
 
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
-
 // The message of the Exception that Action raised, "" when none.
 template <class F> QString ErrorOf(F&& Action)
 {
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return QString();
+    return ErrorMessageOf<Exception>(std::forward<F>(Action));
 }
 
 inline QString JetConnectionString(const QString& DataSource)

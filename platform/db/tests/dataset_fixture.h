@@ -4,27 +4,12 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
+#include "platform/db/tests/error_message_of.h"
+#include "testing/qstring_print.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failure messages for texts and lists of them.
-inline void PrintTo(const QString& Text, std::ostream* Stream)
-{
-    *Stream << '"' << Text.toStdString() << '"';
-}
-
-// Runs Action and answers the message of the EDatabaseError it raised ("" when none).
-template <class F> QString DatabaseErrorOf(F&& Action)
-{
-    try {
-        Action();
-    } catch (const EDatabaseError& E) {
-        return E.Message();
-    }
-    return QString();
-}
 
 class DataSetTest : public ::testing::Test {
 protected:
