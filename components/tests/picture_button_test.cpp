@@ -23,15 +23,8 @@ public:
     std::vector<int> Played;
 };
 
-class PictureButtonTest : public FormsTest {
+class PictureButtonTest : public ShownFormTest {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        Form = MakeForm();
-        Form->Show();
-        Pump();
-    }
     TabcPicBtn* AddButton(int left = 10)
     {
         auto* b = new TabcPicBtn(Form.get());
@@ -39,8 +32,6 @@ protected:
         b->SetParent(Form.get());
         return b;
     }
-
-    FormPtr Form;
 };
 
 TEST_F(PictureButtonTest, PartCountIsDetectedFromThePicture)

@@ -28,17 +28,7 @@ protected:
     }
 };
 
-class SplitContainerTest : public FormsTest {
-protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        Form = MakeForm();
-        Form->Show();
-        Pump();
-    }
-    FormPtr Form;
-};
+class SplitContainerTest : public ShownFormTest {};
 
 TEST_F(SplitContainerTest, PaneIndexOutsideTheListIsRefusedWithOneMessage)
 {

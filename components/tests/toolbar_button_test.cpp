@@ -5,15 +5,8 @@
 
 namespace {
 
-class ToolbarButtonTest : public FormsTest {
+class ToolbarButtonTest : public ShownFormTest {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        Form = MakeForm();
-        Form->Show();
-        Pump();
-    }
     TabcToolbarButton* AddButton(int left, int group = 0)
     {
         auto* b = new TabcToolbarButton(Form.get());
@@ -42,7 +35,6 @@ protected:
     }
     void Release(TControl* b, int x = 5, int y = 5) { Send(b, WM_LBUTTONUP, x, y); }
 
-    FormPtr Form;
     std::vector<TObject*> Clicks;
 };
 
