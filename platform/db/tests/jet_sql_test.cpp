@@ -3,6 +3,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/tests/scoped_format_settings.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -92,18 +93,6 @@ QString ErrorOf(const char* jet)
     }
     return QString();
 }
-
-class ScopedFormatSettings {
-public:
-    explicit ScopedFormatSettings(const TFormatSettings& settings) : FSaved(FormatSettings)
-    {
-        FormatSettings = settings;
-    }
-    ~ScopedFormatSettings() { FormatSettings = FSaved; }
-
-private:
-    TFormatSettings FSaved;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/collation.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/tests/scoped_format_settings.h"
 #include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,6 @@ QString ErrorText(const std::function<void()>& action)
     }
     return QStringLiteral("no error");
 }
-
-// Swaps the global settings for one test and puts them back.
-class ScopedFormatSettings {
-public:
-    explicit ScopedFormatSettings(const TFormatSettings& settings) : FSaved(FormatSettings)
-    {
-        FormatSettings = settings;
-    }
-    ~ScopedFormatSettings() { FormatSettings = FSaved; }
-
-private:
-    TFormatSettings FSaved;
-};
 
 TEST(Variant, KnowsItsKind)
 {
