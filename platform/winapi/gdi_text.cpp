@@ -206,6 +206,20 @@ int AverageCharWidth(const QFontMetrics& M)
     return M.horizontalAdvance(u'x');
 }
 
+// Setting a painter's font makes Qt look the font engine up again, which costs about as much as
+// drawing a short text. Our own painter keeps the font from call to call (set before the text
+// call saves the painter); a caller's painter gets its font back with the state (set after).
+void SetFontBeforeSave(const Dc& D, QPainter& P, const QFont& Font)
+{
+    if (!D.External && P.font() != Font)
+        P.setFont(Font);
+}
+void SetFontAfterSave(const Dc& D, QPainter& P, const QFont& Font)
+{
+    if (D.External)
+        P.setFont(Font);
+}
+
 } // namespace
 
 BOOL GetTextMetrics(HDC Handle, TEXTMETRIC* Metrics)
@@ -277,6 +291,7 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
         d->State.Position.x += width;
     }
 
+    SetFontBeforeSave(*d, *p, font.QtFont);
     p->save();
     if (Rect && (Options & ETO_OPAQUE))
         p->fillRect(Rect->ToQRect(), DeviceColor(*d, d->State.BkColor));
@@ -290,7 +305,7 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
     const int top = vertical == TA_BASELINE ? -m.ascent() : vertical == TA_BOTTOM ? -height : 0;
     if (fillBackground)
         p->fillRect(QRect(left, top, width, height), DeviceColor(*d, d->State.BkColor));
-    p->setFont(font.QtFont);
+    SetFontAfterSave(*d, *p, font.QtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     if (!Dx) {
         p->drawText(QPoint(left, top + m.ascent()), Text);
@@ -372,10 +387,11 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
     QPainter* p = Prepare(*d);
     if (!p)
         return 0;
+    SetFontBeforeSave(*d, *p, font.QtFont);
     p->save();
     if (!(Format & DT_NOCLIP))
         p->setClipRect(Rect->ToQRect().normalized(), Qt::IntersectClip);
-    p->setFont(font.QtFont);
+    SetFontAfterSave(*d, *p, font.QtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     const bool drawText = !(Format & DT_PREFIXONLY);
     const bool underlines = !(Format & (DT_HIDEPREFIX | DT_NOPREFIX));

@@ -264,6 +264,39 @@ TEST(GdiText, EscapementTurnsTheText)
     DeleteObject(up);
 }
 
+TEST(GdiText, EachCallDrawsInTheFontSelectedAtThatMoment)
+{
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_BOLD;
+    lf.lfFaceName = QStringLiteral("DejaVu Sans");
+    HFONT big = CreateFontIndirect(&lf);
+    // Each step draws into its own band of the image, in the font it selects.
+    const auto small = [](TextDc& t) { TextOut(t.Dc, 5, 2, QStringLiteral("Aa")); };
+    const auto bold = [&](TextDc& t) {
+        SelectObject(t.Dc, big);
+        TextOut(t.Dc, 5, 22, QStringLiteral("Aa"));
+        SelectObject(t.Dc, t.Font);
+    };
+    const auto smallAgain = [](TextDc& t) {
+        TRect r(5, 52, 60, 70);
+        DrawText(t.Dc, QStringLiteral("Aa"), &r, DT_SINGLELINE);
+    };
+    TextDc all(60, 70);
+    small(all);
+    bold(all);
+    smallAgain(all);
+    TextDc one(60, 70), two(60, 70), three(60, 70);
+    small(one);
+    bold(two);
+    smallAgain(three);
+    EXPECT_EQ(all.Image().copy(0, 0, 60, 20), one.Image().copy(0, 0, 60, 20));
+    EXPECT_EQ(all.Image().copy(0, 20, 60, 30), two.Image().copy(0, 20, 60, 30));
+    EXPECT_EQ(all.Image().copy(0, 50, 60, 20), three.Image().copy(0, 50, 60, 20));
+    EXPECT_FALSE(two.Inked().isEmpty());
+    DeleteObject(big);
+}
+
 TEST(GdiText, EqualFontDescriptionsShareOneHandle)
 {
     LOGFONT lf;
