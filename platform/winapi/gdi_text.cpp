@@ -29,7 +29,7 @@ struct Run {
 Run StripPrefixes(const QString& Text, bool KeepPrefixes)
 {
     Run run;
-    if (KeepPrefixes) {
+    if (KeepPrefixes || !Text.contains(u'&')) {
         run.Text = Text;
         run.Marked.assign(size_t(Text.size()), false);
         return run;
@@ -76,6 +76,11 @@ struct Layout {
 std::vector<Run> SplitParagraphs(const Run& Text, bool SingleLine)
 {
     std::vector<Run> lines;
+    const bool hasBreaks = Text.Text.contains(u'\r') || Text.Text.contains(u'\n');
+    if (!hasBreaks) {
+        lines.push_back(Text);
+        return lines;
+    }
     if (SingleLine) {
         Run line;
         for (qsizetype i = 0; i < Text.Text.size(); ++i)
@@ -171,14 +176,17 @@ void DrawLine(QPainter& P, const Layout& L, int X, int Y, const Run& Line, bool 
               bool Underlines)
 {
     const int baseline = Y + L.Metrics.ascent();
-    if (Text) {
+    if (Text && L.TabWidth <= 0) {
+        P.drawText(QPoint(X, baseline), Line.Text);
+    } else if (Text) {
         int x = X;
-        const QStringList parts = L.TabWidth > 0 ? Line.Text.split(u'\t') : QStringList{Line.Text};
+        const QStringList parts = Line.Text.split(u'\t');
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
+                x += L.Metrics.horizontalAdvance(parts[i - 1]);
                 x = X + ((x - X) / L.TabWidth + 1) * L.TabWidth;
+            }
             P.drawText(QPoint(x, baseline), parts[i]);
-            x += L.Metrics.horizontalAdvance(parts[i]);
         }
     }
     if (!Underlines)
@@ -196,6 +204,20 @@ void DrawLine(QPainter& P, const Layout& L, int X, int Y, const Run& Line, bool 
 int AverageCharWidth(const QFontMetrics& M)
 {
     return M.horizontalAdvance(u'x');
+}
+
+// Setting a painter's font makes Qt look the font engine up again, which costs about as much as
+// drawing a short text. Our own painter keeps the font from call to call (set before the text
+// call saves the painter); a caller's painter gets its font back with the state (set after).
+void SetFontBeforeSave(const Dc& D, QPainter& P, const QFont& Font)
+{
+    if (!D.External && P.font() != Font)
+        P.setFont(Font);
+}
+void SetFontAfterSave(const Dc& D, QPainter& P, const QFont& Font)
+{
+    if (D.External)
+        P.setFont(Font);
 }
 
 } // namespace
@@ -249,20 +271,27 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
         return FALSE;
     const gdi::Font& font = CurrentFont(*d);
     const QFontMetrics m(font.QtFont);
+    const UINT align = d->State.TextAlign;
+    const int horizontal = align & TA_CENTER;
+    // The text's own background lies inside a clipping rectangle already filled in the same
+    // colour: drawing it again would change nothing.
+    const bool clippedToFilledRect = Rect && (Options & ETO_OPAQUE) && (Options & ETO_CLIPPED);
+    const bool fillBackground = d->State.BkMode == OPAQUE && !clippedToFilledRect;
+    // Measuring shapes the text once more than drawing it: only when something needs the width.
     int width = 0;
     if (Dx)
         for (qsizetype i = 0; i < Text.size(); ++i)
             width += Dx[i];
-    else
+    else if ((align & TA_UPDATECP) || horizontal != TA_LEFT || fillBackground)
         width = m.horizontalAdvance(Text);
     const int height = m.ascent() + m.descent();
-    const UINT align = d->State.TextAlign;
     if (align & TA_UPDATECP) {
         X = d->State.Position.x;
         Y = d->State.Position.y;
         d->State.Position.x += width;
     }
 
+    SetFontBeforeSave(*d, *p, font.QtFont);
     p->save();
     if (Rect && (Options & ETO_OPAQUE))
         p->fillRect(Rect->ToQRect(), DeviceColor(*d, d->State.BkColor));
@@ -271,13 +300,12 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
     p->translate(X, Y);
     if (font.Log.lfEscapement % 3600 != 0)
         p->rotate(-font.Log.lfEscapement / 10.0);
-    const int horizontal = align & TA_CENTER;
     const int left = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
     const int vertical = align & TA_BASELINE;
     const int top = vertical == TA_BASELINE ? -m.ascent() : vertical == TA_BOTTOM ? -height : 0;
-    if (d->State.BkMode == OPAQUE)
+    if (fillBackground)
         p->fillRect(QRect(left, top, width, height), DeviceColor(*d, d->State.BkColor));
-    p->setFont(font.QtFont);
+    SetFontAfterSave(*d, *p, font.QtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     if (!Dx) {
         p->drawText(QPoint(left, top + m.ascent()), Text);
@@ -326,8 +354,9 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
         else
             lines.push_back(paragraph);
     }
+    const bool ellipsis = Format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
     for (Run& line : lines) {
-        if (layout.Width(line.Text) <= box.Width())
+        if (!ellipsis || layout.Width(line.Text) <= box.Width())
             continue;
         if (Format & DT_PATH_ELLIPSIS)
             line = PathEllipsis(line, layout, box.Width());
@@ -358,15 +387,18 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
     QPainter* p = Prepare(*d);
     if (!p)
         return 0;
+    SetFontBeforeSave(*d, *p, font.QtFont);
     p->save();
     if (!(Format & DT_NOCLIP))
         p->setClipRect(Rect->ToQRect().normalized(), Qt::IntersectClip);
-    p->setFont(font.QtFont);
+    SetFontAfterSave(*d, *p, font.QtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     const bool drawText = !(Format & DT_PREFIXONLY);
     const bool underlines = !(Format & (DT_HIDEPREFIX | DT_NOPREFIX));
+    const bool fillBackground = d->State.BkMode == OPAQUE && drawText;
+    const bool needsWidth = fillBackground || (Format & (DT_CENTER | DT_RIGHT));
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int width = layout.Width(lines[i].Text);
+        const int width = needsWidth ? layout.Width(lines[i].Text) : 0;
         int x = box.left;
         if (Format & DT_CENTER)
             x = box.left + (box.Width() - width) / 2;
@@ -378,7 +410,7 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
         p->translate(x, top);
         if (font.Log.lfEscapement % 3600 != 0)
             p->rotate(-font.Log.lfEscapement / 10.0);
-        if (d->State.BkMode == OPAQUE && drawText)
+        if (fillBackground)
             p->fillRect(QRect(0, 0, width, lineHeight), DeviceColor(*d, d->State.BkColor));
         DrawLine(*p, layout, 0, 0, lines[i], drawText, underlines);
         p->restore();

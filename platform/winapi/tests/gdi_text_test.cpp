@@ -193,6 +193,39 @@ TEST(GdiText, OpaqueModeFillsTheTextCell)
     EXPECT_EQ(t.At(5 + t.Width(QStringLiteral("i")), 5), White);
 }
 
+TEST(GdiText, ExtTextOutFillsTheRectangleAndTheTextCellAsItsOptionsSay)
+{
+    constexpr COLORREF Blue = RGB(0, 0, 255);
+    struct Case {
+        UINT Options;
+        int BkMode;
+        COLORREF RectangleOnly, CellInside, CellOutside;
+    };
+    const Case cases[] = {
+        {ETO_OPAQUE | ETO_CLIPPED, OPAQUE, Blue, Blue, White},
+        {ETO_OPAQUE | ETO_CLIPPED, TRANSPARENT, Blue, Blue, White},
+        {ETO_OPAQUE, OPAQUE, Blue, Blue, Blue},
+        {ETO_OPAQUE, TRANSPARENT, Blue, Blue, White},
+        {ETO_CLIPPED, OPAQUE, White, Blue, White},
+        {0, OPAQUE, White, Blue, Blue},
+    };
+    for (const Case& c : cases) {
+        TextDc t(140, 40);
+        SetBkMode(t.Dc, c.BkMode);
+        SetBkColor(t.Dc, Blue);
+        const TRect rect(10, 5, 30, 30);
+        // No descenders: the cell's bottom row is background only.
+        const QString text = QStringLiteral("Wide text here");
+        ExtTextOut(t.Dc, 12, 8, c.Options, &rect, text);
+        const int bottom = 8 + t.LineHeight() - 1;
+        ASSERT_GT(12 + t.Width(text), 40);
+        SCOPED_TRACE(testing::Message() << "options " << c.Options << ", mode " << c.BkMode);
+        EXPECT_EQ(t.At(11, 6), c.RectangleOnly);
+        EXPECT_EQ(t.At(14, bottom), c.CellInside);
+        EXPECT_EQ(t.At(38, bottom), c.CellOutside);
+    }
+}
+
 TEST(GdiText, TextAlignMovesTheReferencePoint)
 {
     TextDc aligned(100, 60);
@@ -229,6 +262,39 @@ TEST(GdiText, EscapementTurnsTheText)
     SelectObject(drawn.Dc, drawn.Font);
     SelectObject(t.Dc, t.Font);
     DeleteObject(up);
+}
+
+TEST(GdiText, EachCallDrawsInTheFontSelectedAtThatMoment)
+{
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_BOLD;
+    lf.lfFaceName = QStringLiteral("DejaVu Sans");
+    HFONT big = CreateFontIndirect(&lf);
+    // Each step draws into its own band of the image, in the font it selects.
+    const auto small = [](TextDc& t) { TextOut(t.Dc, 5, 2, QStringLiteral("Aa")); };
+    const auto bold = [&](TextDc& t) {
+        SelectObject(t.Dc, big);
+        TextOut(t.Dc, 5, 22, QStringLiteral("Aa"));
+        SelectObject(t.Dc, t.Font);
+    };
+    const auto smallAgain = [](TextDc& t) {
+        TRect r(5, 52, 60, 70);
+        DrawText(t.Dc, QStringLiteral("Aa"), &r, DT_SINGLELINE);
+    };
+    TextDc all(60, 70);
+    small(all);
+    bold(all);
+    smallAgain(all);
+    TextDc one(60, 70), two(60, 70), three(60, 70);
+    small(one);
+    bold(two);
+    smallAgain(three);
+    EXPECT_EQ(all.Image().copy(0, 0, 60, 20), one.Image().copy(0, 0, 60, 20));
+    EXPECT_EQ(all.Image().copy(0, 20, 60, 30), two.Image().copy(0, 20, 60, 30));
+    EXPECT_EQ(all.Image().copy(0, 50, 60, 20), three.Image().copy(0, 50, 60, 20));
+    EXPECT_FALSE(two.Inked().isEmpty());
+    DeleteObject(big);
 }
 
 TEST(GdiText, EqualFontDescriptionsShareOneHandle)
