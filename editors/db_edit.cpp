@@ -192,7 +192,7 @@ void TCustomDBEditEh::DataChanged()
     TField* field = GetField();
     if (field) {
         if (!FEditMaskAssigned)
-            FEditMask = field->GetEditMask();
+            TCustomMaskEdit::SetEditMask(field->GetEditMask());
         SetMaxLengthFromField();
         bool memo = ObjectAs<TMemoField>(field) != nullptr;
         if (FEditFocused && FDataLink->CanModify())
@@ -201,7 +201,7 @@ void TCustomDBEditEh::DataChanged()
             TCustomMaskEdit::SetText(memo ? field->GetAsString() : field->GetDisplayText());
     } else {
         if (!FEditMaskAssigned)
-            FEditMask.clear();
+            TCustomMaskEdit::SetEditMask(QString());
         TCustomMaskEdit::SetText(IsUnbound() ? VariantToTextEh(FDataLink->GetUnboundValue())
                                              : QString());
     }
