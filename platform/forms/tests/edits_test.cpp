@@ -1,11 +1,17 @@
 #include "forms_fixture.h"
 
 #include "platform/forms/edits.h"
+#include "platform/forms/menus.h"
+#include "platform/winapi/system_colors.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -211,6 +217,82 @@ TEST_F(EditTest, MemoLinesReadAndWriteTheTextAndEnterBreaksTheLine)
     EXPECT_EQ(memo->GetLines()->Strings(1), QStringLiteral("x"));
     memo->GetLines()->Delete(0);
     EXPECT_EQ(memo->GetText(), QStringLiteral("x\ntwo"));
+}
+
+// The pixels of the highlight colour in the edit's picture.
+int HighlightPixels(TCustomEdit* edit)
+{
+    QImage image = edit->Host()->grab().toImage();
+    QRgb highlight = QtColor(clHighlight).rgb() & 0xffffff;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xffffff) == highlight;
+    return count;
+}
+
+TEST_F(EditTest, AnUnfocusedEditKeepsItsSelectionButShowsItOnlyWithoutHideSelection)
+{
+    Edit->SetText(QStringLiteral("selected text"));
+    Edit->SelectAll();
+    EXPECT_GT(HighlightPixels(Edit), 100);
+    auto* other = new TEdit(Form.get());
+    other->SetParent(Form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetFocus();
+    Pump();
+    Edit->SelectAll();
+    EXPECT_EQ(Edit->GetSelLength(), 13);
+    EXPECT_EQ(HighlightPixels(Edit), 0);
+    Edit->SetHideSelection(false);
+    EXPECT_GT(HighlightPixels(Edit), 100);
+    Edit->SetHideSelection(true);
+    Edit->SetFocus();
+    Pump();
+    EXPECT_GT(HighlightPixels(Edit), 100);
+}
+
+TEST_F(EditTest, ARightClickOpensThePopupMenuOrElseTheEditsOwnMenu)
+{
+    QStringList shown;
+    auto rightClick = [&] {
+        shown.clear();
+        // The menu opens once the queued release is handled: close it when it is there.
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    shown << action->text();
+            menu->close();
+        });
+        closer.start();
+        const QPoint at(20, 10);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, Edit->Host()->mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(Edit->Host(), &event);
+        }
+        Pump();
+    };
+    rightClick();
+    EXPECT_TRUE(shown.contains(QStringLiteral("&Paste"))) << shown.join(u',').toStdString();
+
+    auto* popup = new TPopupMenu(Form.get());
+    auto* item = new TMenuItem(Form.get());
+    item->SetCaption(QStringLiteral("Очистить"));
+    popup->Items()->Add(item);
+    int popups = 0;
+    popup->FOnPopup = [&](TObject*) { ++popups; };
+    Edit->SetPopupMenu(popup);
+    rightClick();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Очистить")});
+    EXPECT_EQ(popup->GetPopupComponent(), Edit);
 }
 
 // A masked edit and a second edit to move the focus to, typed into through real Qt key events.
