@@ -391,6 +391,19 @@ TEST_F(MRUEditTest, DeletingAllTextClosesTheList)
     EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
 }
 
+TEST_F(MRUEditTest, AMaskedEditOffersTheListByItsTextAndClosesItWhenEmptied)
+{
+    Edit->SetEditMask(QStringLiteral("LLL-LLL;0;_"));
+    Edit->SetSelStart(0);
+    Type(QStringLiteral("x"));
+    EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("x__-___"));
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("___-___"));
+    EXPECT_EQ(Edit->GetText(), QString());
+    EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+}
+
 TEST_F(MRUEditTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
 {
     Type(QStringLiteral("("));

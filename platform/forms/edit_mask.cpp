@@ -336,5 +336,5 @@ TEditMask::TEdit TEditMask::Paste(const QString& EditText, int SelStart, int Sel
 QString FormatMaskText(const QString& EditMask, const QString& Value)
 {
     TEditMask mask(EditMask);
-    return mask.IsEmpty() ? Value : mask.FormatText(Value);
+    return mask.IsEmpty() ? Value : mask.TextFromEditText(mask.FormatText(Value));
 }

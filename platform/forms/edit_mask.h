@@ -90,5 +90,6 @@ private:
     QChar FBlank = u'_';
 };
 
-// The edit text that EditMask makes of Value.
+// The Text a masked edit gives for Value put in through EditMask (Value itself without a mask);
+// for an empty Value that is the text of an edit the user has not filled in.
 QString FormatMaskText(const QString& EditMask, const QString& Value);

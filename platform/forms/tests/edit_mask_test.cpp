@@ -59,7 +59,9 @@ TEST(EditMaskTest, SectionsSeparatorsAndEmptyMasks)
     EXPECT_TRUE(TEditMask().IsEmpty());
     EXPECT_TRUE(TEditMask(QStringLiteral(">;1;_")).IsEmpty());
     EXPECT_EQ(FormatMaskText(QString(), QStringLiteral("as is")), QStringLiteral("as is"));
-    EXPECT_EQ(FormatMaskText(Date, QString()), QStringLiteral("__.__.____"));
+    EXPECT_EQ(FormatMaskText(Date, QString()), QStringLiteral("  .  .    "));
+    EXPECT_EQ(FormatMaskText(Code, QString()), QString());
+    EXPECT_EQ(FormatMaskText(Date, QStringLiteral("1.2.2024")), QStringLiteral(" 1. 2.2024"));
 }
 
 TEST(EditMaskTest, FirstMissingPositionFindsEmptyRequiredPositions)
