@@ -192,18 +192,17 @@ void TCustomDBEditEh::DataChanged()
     TField* field = GetField();
     if (field) {
         if (!FEditMaskAssigned)
-            FEditMask = field->GetEditMask();
+            TCustomMaskEdit::SetEditMask(field->GetEditMask());
         SetMaxLengthFromField();
         bool memo = ObjectAs<TMemoField>(field) != nullptr;
         if (FEditFocused && FDataLink->CanModify())
             InternalSetText(memo ? field->GetAsString() : field->GetText());
         else
-            TCustomMaskEdit::SetText(memo ? field->GetAsString() : field->GetDisplayText());
+            SetEditText(memo ? field->GetAsString() : field->GetDisplayText());
     } else {
         if (!FEditMaskAssigned)
-            FEditMask.clear();
-        TCustomMaskEdit::SetText(IsUnbound() ? VariantToTextEh(FDataLink->GetUnboundValue())
-                                             : QString());
+            TCustomMaskEdit::SetEditMask(QString());
+        SetEditText(IsUnbound() ? VariantToTextEh(FDataLink->GetUnboundValue()) : QString());
     }
     UpdateTextAlignment();
     UpdateReadOnlyState();
@@ -773,6 +772,8 @@ LT_BEGIN_CLASS(TDBEditEh, TCustomDBEditEh)
     LT_PROPERTY(DataField, GetDataField, SetDataField)
     LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
     LT_PROPERTY(EditButtons, GetEditButtons, SetEditButtons)
+    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)
+    LT_STORED(&TCustomDBEditEh::EditMaskAssigned)
     LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
     LT_PROPERTY(MRUList, GetMRUList, SetMRUList)
     LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)

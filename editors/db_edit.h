@@ -67,7 +67,9 @@ public:
     void SetWantReturns(bool Value) { FWantReturns = Value; }
     bool GetWordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
+    // The assigned mask wins over the field's EditMask; it is stored only while assigned.
     void SetEditMask(const QString& Value);
+    bool EditMaskAssigned() const { return FEditMaskAssigned; }
     bool GetAutoSize() const { return FAutoSize; }
     virtual void SetAutoSize(bool Value);
 
@@ -155,6 +157,8 @@ protected:
     virtual TAlignment EditingAlignment();
 
     void Change() override;
+    // Esc on a changed masked edit shows the field's value again.
+    void Reset() override { FDataLink->Reset(); }
     void CreateWnd() override;
     void PaintWindow(HDC DC) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;

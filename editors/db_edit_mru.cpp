@@ -35,11 +35,13 @@ void TCustomDBEditEh::MRUItemMatches(const QString& Text, bool& Accept)
 
 void TCustomDBEditEh::RefreshMRUDropDown()
 {
-    if (MRUDroppedDown() && GetText().isEmpty())
+    // The text of an edit nobody typed into: the mask's literals and spaces, if any.
+    const QString empty = FormatMaskText(FEditMask, QString());
+    if (MRUDroppedDown() && GetText() == empty)
         return FMRUList->CloseUp(false);
     if (!FMRUList->GetActive() || !Showing() || FDropDownOpen)
         return;
-    if (!GetText().isEmpty())
+    if (GetText() != empty)
         FMRUList->DropDown();
 }
 

@@ -128,6 +128,59 @@ TEST_F(DBEditTest, EscRestoresTheFieldAndSelectsAll)
     EXPECT_EQ(Edit->GetSelLength(), 5);
 }
 
+TEST_F(DBEditTest, TheFieldsEditMaskServesUntilTheEditHasItsOwn)
+{
+    Bind("NAME");
+    TDataSet* data = Source->GetDataSet();
+    data->Edit();
+    FieldOf("NAME")->SetAsString(QStringLiteral("AB-12"));
+    data->Post();
+    FieldOf("NAME")->SetEditMask(QStringLiteral(">LL-00;1;_"));
+    Edit->SetDataField(QString());
+    Edit->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(Edit->GetEditMask(), QStringLiteral(">LL-00;1;_"));
+    EXPECT_FALSE(Edit->EditMaskAssigned());
+
+    Enter();
+    Edit->SetSelStart(3);
+    Type(QStringLiteral("7x"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("AB-72"));
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("AB-_2"));
+    // An incomplete text is not written and keeps the focus.
+    EXPECT_THROW(Other->SetFocus(), EDBEditError);
+    Pump();
+    EXPECT_TRUE(Edit->Focused());
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("AB-12"));
+    Type(QStringLiteral("5"));
+    Leave();
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("AB-52"));
+
+    // An assigned mask, even an empty one, outlives rebinding.
+    Edit->SetEditMask(QString());
+    EXPECT_TRUE(Edit->EditMaskAssigned());
+    Edit->SetDataField(QString());
+    Edit->SetDataField(QStringLiteral("NAME"));
+    EXPECT_FALSE(Edit->IsMasked());
+}
+
+TEST_F(DBEditTest, EscOnAChangedMaskedEditShowsTheFieldAgain)
+{
+    Bind("NUM");
+    Edit->SetEditMask(QStringLiteral("!999;0;_"));
+    Enter();
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("__2"));
+    Edit->SetSelStart(0);
+    Type(QStringLiteral("4"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("4_2"));
+    EXPECT_EQ(Edit->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0), 1);
+    Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("__2"));
+    EXPECT_FALSE(Edit->GetModified());
+    Leave();
+    EXPECT_EQ(FieldOf("NUM")->GetAsInteger(), 2);
+}
+
 TEST_F(DBEditTest, MaxLengthFollowsTheStringFieldUnlessGiven)
 {
     auto* data = new TRxMemoryData(&Owner);
@@ -335,6 +388,19 @@ TEST_F(MRUEditTest, DeletingAllTextClosesTheList)
     Type(QStringLiteral("x"));
     EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
     Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+}
+
+TEST_F(MRUEditTest, AMaskedEditOffersTheListByItsTextAndClosesItWhenEmptied)
+{
+    Edit->SetEditMask(QStringLiteral("LLL-LLL;0;_"));
+    Edit->SetSelStart(0);
+    Type(QStringLiteral("x"));
+    EXPECT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("x__-___"));
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Edit->GetEditText(), QStringLiteral("___-___"));
+    EXPECT_EQ(Edit->GetText(), QString());
     EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
 }
 

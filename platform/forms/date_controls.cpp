@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -299,6 +300,12 @@ void TMonthCalendar::CreateWnd()
         return;
     QCalendarWidget* calendar = FCalendarHost->Calendar;
     ApplyWidgetLook(calendar, this);
+    // The rows share the height there is rather than keeping a height of their own, so the
+    // whole month fits the classic size.
+    if (auto* days = calendar->findChild<QTableView*>()) {
+        days->verticalHeader()->setMinimumSectionSize(0);
+        days->horizontalHeader()->setMinimumSectionSize(0);
+    }
     FCalendarHost->PlaceInnerWidget(FInsets);
     SetDate(FDate);
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [this] {

@@ -3,7 +3,10 @@
 #include "platform/forms/application.h"
 #include "platform/forms/detail/edit_host.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
+#include "platform/winapi/sounds.h"
+#include "platform/winapi/system_colors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -152,7 +155,7 @@ void TCustomEdit::ApplySettings()
     if (!FEditHost)
         return;
     FEditHost->SetReadOnly(FReadOnly);
-    FEditHost->SetMaxLength(FMaxLength);
+    FEditHost->SetMaxLength(WindowMaxLength());
     FEditHost->SetPasswordChar(FPasswordChar);
     FEditHost->SetAlignment(FTextAlignment == taRightJustify ? Qt::AlignRight
                             : FTextAlignment == taCenter     ? Qt::AlignHCenter
@@ -161,9 +164,32 @@ void TCustomEdit::ApplySettings()
     FEditHost->PlaceInnerWidget(FInsets);
     if (FTextRectSet)
         FEditHost->SetTextRect(FTextRect, GetClientRect());
+    ShowSelection(Focused());
 }
 
-QString TCustomEdit::GetTextBuf() const
+// The window keeps the selection without the focus; HideSelection only stops it being drawn.
+void TCustomEdit::ShowSelection(bool Focused)
+{
+    QWidget* widget = FEditHost->TextWidget();
+    bool shown = !FHideSelection || Focused;
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight,
+                         shown ? QtColor(clHighlight) : palette.color(group, QPalette::Base));
+        palette.setColor(group, QPalette::HighlightedText,
+                         shown ? QtColor(clHighlightText) : palette.color(group, QPalette::Text));
+    }
+    widget->setPalette(palette);
+}
+
+void TCustomEdit::SetHideSelection(bool Value)
+{
+    FHideSelection = Value;
+    if (FEditHost)
+        ShowSelection(Focused());
+}
+
+QString TCustomEdit::EditBuffer() const
 {
     return FEditHost ? FEditHost->Text() : FText;
 }
@@ -240,7 +266,7 @@ int TCustomEdit::GetSelLength()
 
 void TCustomEdit::SetSelStart(int Value)
 {
-    FSelStart = std::clamp(Value, 0, int(GetText().size()));
+    FSelStart = std::clamp(Value, 0, int(EditBuffer().size()));
     FSelLength = 0;
     if (FEditHost)
         FEditHost->SetSelection(FSelStart, 0);
@@ -249,25 +275,25 @@ void TCustomEdit::SetSelStart(int Value)
 void TCustomEdit::SetSelLength(int Value)
 {
     FSelStart = GetSelStart();
-    FSelLength = std::clamp(Value, 0, int(GetText().size()) - FSelStart);
+    FSelLength = std::clamp(Value, 0, int(EditBuffer().size()) - FSelStart);
     if (FEditHost)
         FEditHost->SetSelection(FSelStart, FSelLength);
 }
 
 QString TCustomEdit::GetSelText()
 {
-    return GetText().mid(GetSelStart(), GetSelLength());
+    return EditBuffer().mid(GetSelStart(), GetSelLength());
 }
 
 void TCustomEdit::SetSelText(const QString& Value)
 {
-    InsertText(AdjustInsertedText(Value));
+    ReplaceSelection(AdjustInsertedText(Value));
 }
 
 void TCustomEdit::SelectAll()
 {
     SetSelStart(0);
-    SetSelLength(int(GetText().size()));
+    SetSelLength(int(EditBuffer().size()));
 }
 
 void TCustomEdit::ClearSelection()
@@ -312,15 +338,13 @@ QString TCustomEdit::FoldCase(const QString& Text) const
     return Text;
 }
 
-// Replaces the selection as the user would: undoable, within MaxLength, and reported as a change
-// that the user made.
-void TCustomEdit::InsertText(const QString& Text)
+void TCustomEdit::ReplaceSelection(const QString& Text)
 {
     if (FEditHost) {
         FEditHost->Insert(Text);
         return;
     }
-    QString text = GetText();
+    QString text = EditBuffer();
     QString inserted = Text;
     if (FMaxLength > 0)
         inserted.truncate(std::max<qsizetype>(0, FMaxLength - (text.size() - FSelLength)));
@@ -329,6 +353,20 @@ void TCustomEdit::InsertText(const QString& Text)
     FSelLength = 0;
     FModified = true;
     SetText(text);
+}
+
+void TCustomEdit::ReplaceEditText(const QString& Text, int Caret)
+{
+    if (FEditHost) {
+        FEditHost->SetSelection(0, int(FEditHost->Text().size()));
+        FEditHost->Insert(Text);
+        FEditHost->SetSelection(Caret, 0);
+        return;
+    }
+    FText = Text;
+    FSelStart = Caret;
+    FSelLength = 0;
+    FModified = true;
 }
 
 void TCustomEdit::Dispatch(TMessage& Message)
@@ -377,7 +415,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
     }
     case EM_SETSEL: {
         int start = int(Message.WParam), end = int(Message.LParam);
-        int size = int(GetText().size());
+        int size = int(EditBuffer().size());
         if (start < 0) {
             SetSelStart(GetSelStart());
             return;
@@ -423,7 +461,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
         return;
     case WM_PASTE:
         if (CanEdit())
-            InsertText(AdjustInsertedText(QGuiApplication::clipboard()->text()));
+            ReplaceSelection(AdjustInsertedText(QGuiApplication::clipboard()->text()));
         return;
     case WM_COPY:
         if (FPasswordChar.isNull() && GetSelLength() > 0)
@@ -432,12 +470,12 @@ void TCustomEdit::Dispatch(TMessage& Message)
     case WM_CUT:
         if (FPasswordChar.isNull() && CanEdit() && GetSelLength() > 0) {
             QGuiApplication::clipboard()->setText(GetSelText());
-            InsertText(QString());
+            ReplaceSelection(QString());
         }
         return;
     case WM_CLEAR:
         if (CanEdit() && GetSelLength() > 0)
-            InsertText(QString());
+            ReplaceSelection(QString());
         return;
     case WM_UNDO:
         Message.Result = CanEdit() && CanUndo();
@@ -468,9 +506,15 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
             SetFocus();
         return DeliverMouse(Message);
     case WM_RBUTTONUP:
-        if (!FPopupMenu && Message.Queued)
-            ShowContextMenu(Message.Queued->pt);
+        // Asks for the context menu: the control's PopupMenu when it has one, else ours.
+        DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;
+    case WM_CONTEXTMENU: {
+        TPoint at = LParamToPoint(Message.LParam);
+        if (at == TPoint(-1, -1))
+            at = ClientToScreen(TPoint(FWidth / 2, FHeight / 2));
+        return ShowContextMenu(at);
+    }
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
         return DeliverMouse(Message);
@@ -480,6 +524,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
         // The selection stays when the focus leaves, as the window keeps it.
         QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         FEditHost->Deliver(&event);
+        ShowSelection(in);
         return;
     }
     default:
@@ -539,7 +584,7 @@ void TCustomEdit::HandleCharDefault(TMessage& Message)
     case '\r':
     case '\t':
         if (TakesLayoutChar(ch) && CanEdit())
-            InsertText(ch == QLatin1Char('\r') ? QStringLiteral("\n") : QStringLiteral("\t"));
+            ReplaceSelection(ch == QLatin1Char('\r') ? QStringLiteral("\n") : QStringLiteral("\t"));
         return;
     default:
         break;
@@ -551,7 +596,7 @@ void TCustomEdit::HandleCharDefault(TMessage& Message)
     if (kept && kept->text() == QString(ch) && adjusted == kept->text())
         FEditHost->Deliver(kept);
     else
-        InsertText(adjusted);
+        ReplaceSelection(adjusted);
 }
 
 void TCustomEdit::ShowContextMenu(TPoint ScreenPos)
@@ -579,6 +624,131 @@ void TCustomEdit::ShowContextMenu(TPoint ScreenPos)
     QAction* all = menu.addAction(QStringLiteral("Select &All"));
     QObject::connect(all, &QAction::triggered, [this] { SelectAll(); });
     menu.exec(QPoint(ScreenPos.x, ScreenPos.y));
+}
+
+// ---- TCustomMaskEdit ----------------------------------------------------------------------------
+
+QString TCustomMaskEdit::GetTextBuf() const
+{
+    return IsMasked() ? FMask.TextFromEditText(EditBuffer()) : EditBuffer();
+}
+
+void TCustomMaskEdit::SetEditMask(const QString& Value)
+{
+    if (Value == FEditMask)
+        return;
+    QString text = GetText();
+    FEditMask = Value;
+    FMask = TEditMask(Value);
+    ApplySettings();
+    SetEditText(IsMasked() ? FMask.FormatText(text) : text);
+}
+
+void TCustomMaskEdit::SetEditText(const QString& Value)
+{
+    if (Value == EditBuffer())
+        return;
+    FSettingEditText = true;
+    FText = Value;
+    try {
+        Perform(CM_TEXTCHANGED, 0, 0);
+    } catch (...) {
+        FSettingEditText = false;
+        throw;
+    }
+    FSettingEditText = false;
+}
+
+void TCustomMaskEdit::ValidateEdit()
+{
+    if (!IsMasked() || !GetModified())
+        return;
+    int missing = FMask.FirstMissingPosition(EditBuffer());
+    if (missing < 0)
+        return;
+    SetSelStart(missing);
+    throw EDBEditError(MaskEditErrorText());
+}
+
+void TCustomMaskEdit::Reset()
+{
+    if (!GetModified())
+        return;
+    SetEditText(FOldValue);
+    SetModified(false);
+}
+
+void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TCustomEdit::KeyDown(Key, Shift);
+    if (Key == VK_ESCAPE && Shift == TShiftState{} && IsMasked() && GetModified()) {
+        Reset();
+        Key = 0;
+    }
+}
+
+void TCustomMaskEdit::ApplyMaskEdit(const TEditMask::TEdit& Edit, bool BeepWhenRefused)
+{
+    if (!Edit.Accepted && BeepWhenRefused)
+        MessageBeep(0);
+    if (Edit.Text != EditBuffer())
+        ReplaceEditText(Edit.Text, Edit.Caret);
+    else
+        SetSelStart(Edit.Caret);
+}
+
+void TCustomMaskEdit::ReplaceSelection(const QString& Text)
+{
+    if (!IsMasked())
+        return TCustomEdit::ReplaceSelection(Text);
+    int start = GetSelStart(), length = GetSelLength();
+    if (Text.isEmpty())
+        return ApplyMaskEdit(FMask.Erase(EditBuffer(), start, length, false), false);
+    ApplyMaskEdit(FMask.Paste(EditBuffer(), start, length, Text), true);
+}
+
+void TCustomMaskEdit::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+        // Text set from code goes through the mask; EditText is shown as it stands.
+        if (IsMasked() && !FSettingEditText)
+            FText = FMask.FormatText(FText);
+        return TCustomEdit::Dispatch(Message);
+    case CM_ENTER:
+        FOldValue = EditBuffer();
+        return TCustomEdit::Dispatch(Message);
+    case CM_EXIT:
+        if (IsMasked() && !GetComponentState().Contains(csDesigning))
+            ValidateEdit();
+        return TCustomEdit::Dispatch(Message);
+    case CM_WANTSPECIALKEY:
+        TCustomEdit::Dispatch(Message);
+        if (Message.WParam == VK_ESCAPE && IsMasked() && GetModified())
+            Message.Result = 1;
+        return;
+    default:
+        TCustomEdit::Dispatch(Message);
+    }
+}
+
+void TCustomMaskEdit::DefaultHandler(TMessage& Message)
+{
+    if (!IsMasked())
+        return TCustomEdit::DefaultHandler(Message);
+    bool plainDelete =
+        Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0;
+    ushort code = Message.Msg == WM_CHAR ? ushort(Message.WParam) : 0;
+    bool typed = code == 8 || (code >= 32 && code != 127);
+    if (!plainDelete && !typed)
+        return TCustomEdit::DefaultHandler(Message);
+    if (!CanEdit())
+        return;
+    int start = GetSelStart(), length = GetSelLength();
+    if (plainDelete || code == 8)
+        return ApplyMaskEdit(FMask.Erase(EditBuffer(), start, length, code == 8), false);
+    QString adjusted = AdjustInsertedText(QString(QChar(code)));
+    ApplyMaskEdit(FMask.TypeChar(EditBuffer(), start, length, adjusted.at(0)), true);
 }
 
 // ---- TMemo --------------------------------------------------------------------------------------

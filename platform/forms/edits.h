@@ -10,6 +10,7 @@
 // paste, cut and undo, from the keyboard or from the edit's own context menu, passes through
 // those messages, where a descendant can step in.
 #include "platform/forms/control_look.h"
+#include "platform/forms/edit_mask.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/alignment.h"
 #include "platform/rtl/strings.h"
@@ -43,7 +44,8 @@ public:
     bool GetAutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value) { FAutoSize = Value; }
     bool GetHideSelection() const { return FHideSelection; }
-    void SetHideSelection(bool Value) { FHideSelection = Value; }
+    // An edit without the focus keeps its selection but shows it only while HideSelection is off.
+    void SetHideSelection(bool Value);
     TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
     bool GetCtl3D() const { return FCtl3D; }
@@ -76,7 +78,9 @@ public:
 protected:
     // OnChange; the window reports every change of its text (CN_COMMAND with EN_CHANGE).
     virtual void Change();
-    QString GetTextBuf() const override;
+    QString GetTextBuf() const override { return EditBuffer(); }
+    // The text as the window holds it.
+    QString EditBuffer() const;
     std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
                                                   QWidget* ParentWidget) override;
     void CreateWnd() override;
@@ -92,6 +96,15 @@ protected:
     }
     // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
     QString AdjustInsertedText(const QString& Text) const;
+    // Replaces the selection as the user would: undoable, within MaxLength, and reported as a
+    // change that the user made. A paste, a cut, a deletion and SelText come here.
+    virtual void ReplaceSelection(const QString& Text);
+    // Puts in a whole new text as one change of the user's, the caret at Caret.
+    void ReplaceEditText(const QString& Text, int Caret);
+    // The limit the window applies to typing.
+    virtual int WindowMaxLength() const { return FMaxLength; }
+    void ApplySettings();
+    bool CanEdit() const { return !FReadOnly; }
     QString FoldCase(const QString& Text) const;
     TEditHost* EditHost() const { return FEditHost; }
     // How the window aligns its text; kept while there is no window.
@@ -109,14 +122,12 @@ protected:
     TAlignment FTextAlignment = taLeftJustify;
 
 private:
-    void ApplySettings();
     void TextChangedByWindow();
     void HandleKeyDownDefault(TMessage& Message);
     void HandleCharDefault(TMessage& Message);
-    void InsertText(const QString& Text);
     void DeliverMouse(TMessage& Message);
     void ShowContextMenu(TPoint ScreenPos);
-    bool CanEdit() const { return !FReadOnly; }
+    void ShowSelection(bool Focused);
 
     TEditHost* FEditHost = nullptr;
     // Kept while there is no window.
@@ -134,22 +145,45 @@ public:
     using TCustomEdit::TCustomEdit;
 };
 
-// A masked edit. The mask is kept and published; the text is not checked against it, so every
-// edit behaves as an unmasked one and EditText is the text itself.
+// A masked edit (see TEditMask). With a mask, the window shows EditText, typing fills only the
+// positions that take the character, Backspace, Delete and cuts empty positions instead of
+// moving the rest, and a paste is typed character by character; Text is read from and written
+// through the mask. Without a mask it is a plain edit.
 class TCustomMaskEdit : public TCustomEdit {
     LT_DECLARE_CLASS(TCustomMaskEdit)
 public:
     using TCustomEdit::TCustomEdit;
 
     QString GetEditMask() const { return FEditMask; }
-    void SetEditMask(const QString& Value) { FEditMask = Value; }
-    QString GetEditText() { return GetText(); }
-    void SetEditText(const QString& Value) { SetText(Value); }
-    bool IsMasked() const { return false; }
-    virtual void ValidateEdit() {}
+    // Keeps the text: the old mask's Text is shown through the new mask.
+    void SetEditMask(const QString& Value);
+    // The text as the window shows it; set as it stands, without the mask.
+    QString GetEditText() const { return EditBuffer(); }
+    void SetEditText(const QString& Value);
+    bool IsMasked() const { return !FMask.IsEmpty(); }
+    // Raises EDBEditError, the caret on the first empty required position, when the user
+    // changed a masked text and left it incomplete.
+    virtual void ValidateEdit();
+
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
 
 protected:
+    QString GetTextBuf() const override;
+    int WindowMaxLength() const override { return IsMasked() ? 0 : FMaxLength; }
+    void ReplaceSelection(const QString& Text) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    // Esc on a changed masked edit: the text it had when it got the focus comes back.
+    virtual void Reset();
+
     QString FEditMask;
+
+private:
+    void ApplyMaskEdit(const TEditMask::TEdit& Edit, bool BeepWhenRefused);
+
+    TEditMask FMask;
+    QString FOldValue;
+    bool FSettingEditText = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 
 namespace {
@@ -94,6 +96,30 @@ TEST_F(DateControlsTest, CalendarKeepsWholeDaysAndClicksOnTheUsersChoice)
     }
     EXPECT_DOUBLE_EQ(calendar->GetDate(), 45337);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(DateControlsTest, CalendarShowsAllSixWeeksAtItsClassicSize)
+{
+    auto* calendar = new TMonthCalendar(Form.get());
+    calendar->SetBounds(10, 10, 200, 136);
+    calendar->SetParent(Form.get());
+    // September 2024 starts on a Sunday: its weeks fill all six rows.
+    calendar->SetDate(EncodeDate(2024, 9, 15));
+    Pump();
+    auto* widget = calendar->Host()->findChild<QCalendarWidget*>();
+    auto* days = widget->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QImage image = calendar->Host()->grab().toImage();
+    image.save(QDir::temp().filePath(QStringLiteral("lt5192-month-calendar.png")));
+    QAbstractItemModel* model = days->model();
+    ASSERT_EQ(model->rowCount(), 7);
+    QRect visible = days->viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QRect cell = days->visualRect(model->index(row, model->columnCount() - 1));
+        EXPECT_TRUE(visible.contains(cell)) << row;
+        EXPECT_GE(cell.height(), 12) << row;
+    }
+    EXPECT_LE(widget->geometry().bottom(), calendar->Host()->height());
 }
 
 } // namespace
