@@ -1,6 +1,6 @@
 #include "editors/field_lists.h"
 #include "editors/key_values.h"
-#include "editors/special_row.h"
+#include "editors/lookup_first_row.h"
 #include "editors_fixture.h"
 
 #include "platform/db/db_error.h"

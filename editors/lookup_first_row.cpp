@@ -1,4 +1,4 @@
-#include "editors/special_row.h"
+#include "editors/lookup_first_row.h"
 
 #include "editors/key_values.h"
 #include "platform/forms/control.h"
