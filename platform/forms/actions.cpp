@@ -62,6 +62,10 @@ bool TActionLink::IsEnabledLinked()
 {
     return IsCustomAction();
 }
+bool TActionLink::IsGroupIndexLinked()
+{
+    return IsCustomAction();
+}
 bool TActionLink::IsHelpContextLinked()
 {
     return IsCustomAction();
@@ -331,6 +335,7 @@ void TCustomAction::SetGroupIndex(int Value)
 {
     if (Value == FGroupIndex)
         return;
+    Tell(&TActionLink::SetGroupIndex, Value);
     FGroupIndex = Value;
     if (FChecked)
         UncheckGroup();

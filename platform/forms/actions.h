@@ -51,9 +51,12 @@ public:
     virtual bool IsCaptionLinked();
     virtual bool IsCheckedLinked();
     virtual bool IsEnabledLinked();
+    virtual bool IsGroupIndexLinked();
     virtual bool IsHelpContextLinked();
     virtual bool IsHintLinked();
     virtual bool IsImageIndexLinked();
+    // Whether the client's click handler is the action's OnExecute (any handler, here).
+    virtual bool IsOnExecuteLinked() { return true; }
     virtual bool IsShortCutLinked();
     virtual bool IsVisibleLinked();
 
@@ -61,6 +64,7 @@ public:
     virtual void SetCaption(const QString& Value) { (void)Value; }
     virtual void SetChecked(bool Value) { (void)Value; }
     virtual void SetEnabled(bool Value) { (void)Value; }
+    virtual void SetGroupIndex(int Value) { (void)Value; }
     virtual void SetHelpContext(int Value) { (void)Value; }
     virtual void SetHint(const QString& Value) { (void)Value; }
     virtual void SetImageIndex(int Value) { (void)Value; }
@@ -246,7 +250,8 @@ public:
     using TCustomActionList::TCustomActionList;
 };
 
-// A link whose client is a control: caption, enabled, hint and visible follow the action.
+// A link whose client is a control: caption, enabled, hint and visible follow the action, and
+// the control's OnClick is the action's while the control took it over from the action.
 class TControlActionLink : public TActionLink {
     LT_DECLARE_CLASS(TControlActionLink)
 public:
@@ -255,6 +260,7 @@ public:
     bool IsCaptionLinked() override;
     bool IsEnabledLinked() override;
     bool IsHintLinked() override;
+    bool IsOnExecuteLinked() override;
     bool IsVisibleLinked() override;
     void SetCaption(const QString& Value) override;
     void SetEnabled(bool Value) override;
