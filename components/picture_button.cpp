@@ -17,9 +17,8 @@ TabcPicBtn* TabcPicBtnActionLink::Button() const
 
 bool TabcPicBtnActionLink::IsImageIndexLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsImageIndexLinked() && action &&
-           Button()->GetImageIndex() == action->GetImageIndex();
+    return TActionLink::IsImageIndexLinked() &&
+           Button()->GetImageIndex() == CustomAction()->GetImageIndex();
 }
 
 void TabcPicBtnActionLink::SetImageIndex(int Value)

@@ -59,22 +59,19 @@ TabcToolbarButton* TabcToolbarButtonActionLink::Button() const
 
 bool TabcToolbarButtonActionLink::IsCheckedLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsCheckedLinked() && action && action->GetChecked() == Button()->GetDown();
+    return TActionLink::IsCheckedLinked() && CustomAction()->GetChecked() == Button()->GetDown();
 }
 
 bool TabcToolbarButtonActionLink::IsHelpContextLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsHelpContextLinked() && action &&
-           action->GetHelpContext() == Button()->GetHelpContext();
+    return TActionLink::IsHelpContextLinked() &&
+           CustomAction()->GetHelpContext() == Button()->GetHelpContext();
 }
 
 bool TabcToolbarButtonActionLink::IsImageIndexLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsImageIndexLinked() && action &&
-           action->GetImageIndex() == Button()->GetImageIndex();
+    return TActionLink::IsImageIndexLinked() &&
+           CustomAction()->GetImageIndex() == Button()->GetImageIndex();
 }
 
 void TabcToolbarButtonActionLink::SetChecked(bool Value)

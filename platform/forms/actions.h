@@ -17,6 +17,7 @@
 #include <functional>
 
 class TBasicAction;
+class TCustomAction;
 class TCustomActionList;
 class TCustomEdit;
 class TCustomImageList;
@@ -73,6 +74,8 @@ public:
 
 protected:
     bool IsCustomAction() const;
+    // The action when it is a custom one; every property counts as unlinked without one.
+    TCustomAction* CustomAction() const;
 };
 
 class TBasicAction : public TComponent {

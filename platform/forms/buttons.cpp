@@ -118,9 +118,7 @@ TButtonControl* TButtonActionLink::Button() const
 
 bool TButtonActionLink::IsCheckedLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsCheckedLinked() && action &&
-           Button()->GetChecked() == action->GetChecked();
+    return TActionLink::IsCheckedLinked() && Button()->GetChecked() == CustomAction()->GetChecked();
 }
 
 void TButtonActionLink::SetChecked(bool Value)

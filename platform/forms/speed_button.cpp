@@ -19,15 +19,13 @@ TSpeedButton* TSpeedButtonActionLink::Button() const
 
 bool TSpeedButtonActionLink::IsCheckedLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsCheckedLinked() && action && Button()->GetDown() == action->GetChecked();
+    return TActionLink::IsCheckedLinked() && Button()->GetDown() == CustomAction()->GetChecked();
 }
 
 bool TSpeedButtonActionLink::IsGroupIndexLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsGroupIndexLinked() && action &&
-           Button()->GetGroupIndex() == action->GetGroupIndex();
+    return TActionLink::IsGroupIndexLinked() &&
+           Button()->GetGroupIndex() == CustomAction()->GetGroupIndex();
 }
 
 void TSpeedButtonActionLink::SetChecked(bool Value)
