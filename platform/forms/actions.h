@@ -56,7 +56,8 @@ public:
     virtual bool IsHelpContextLinked();
     virtual bool IsHintLinked();
     virtual bool IsImageIndexLinked();
-    // Whether the client's click handler is the action's OnExecute (any handler, here).
+    // Whether the client's click runs the action's OnExecute; a link that does not know the
+    // client's handler assumes so.
     virtual bool IsOnExecuteLinked() { return true; }
     virtual bool IsShortCutLinked();
     virtual bool IsVisibleLinked();

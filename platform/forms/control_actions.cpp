@@ -24,8 +24,8 @@ bool TControlActionLink::IsOnExecuteLinked()
 {
     if (!TActionLink::IsOnExecuteLinked() || !GetAction())
         return false;
-    if (FClient->FOnClick.target<TActionExecuteRelay>())
-        return true;
+    if (const auto* relay = FClient->FOnClick.target<TActionExecuteRelay>())
+        return relay->Control == FClient;
     // A form resource binds both to the same published method.
     using type_registry_detail::BoundMethod;
     const TMethod own = BoundMethod(FClient->FOnClick);
