@@ -6,6 +6,27 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
 
+LT_DEFINE_CLASS(TabcPicBtnActionLink, TControlActionLink)
+
+TabcPicBtnActionLink::TabcPicBtnActionLink(TabcPicBtn* AClient) : TControlActionLink(AClient) {}
+
+TabcPicBtn* TabcPicBtnActionLink::Button() const
+{
+    return static_cast<TabcPicBtn*>(FClient);
+}
+
+bool TabcPicBtnActionLink::IsImageIndexLinked()
+{
+    return TActionLink::IsImageIndexLinked() &&
+           Button()->GetImageIndex() == CustomAction()->GetImageIndex();
+}
+
+void TabcPicBtnActionLink::SetImageIndex(int Value)
+{
+    if (IsImageIndexLinked())
+        Button()->SetImageIndex(Value);
+}
+
 LT_BEGIN_CLASS(TabcPicBtn, TButton)
     LT_PROPERTY_DEFAULT(TextStyle, GetTextStyle, SetTextStyle, tsNormal)
     LT_PROPERTY(Picture, GetPicture, SetPicture)
@@ -14,6 +35,7 @@ LT_BEGIN_CLASS(TabcPicBtn, TButton)
     LT_PROPERTY(TransparentColor, GetTransparentColor, SetTransparentColor)
     LT_PROPERTY_DEFAULT(DisabledShadow, GetDisabledShadow, SetDisabledShadow, false)
     LT_PROPERTY_DEFAULT(ImageIndex, GetImageIndex, SetImageIndex, -1)
+    LT_STORED(&Self::IsImageIndexStored)
     LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, ablGlyphLeft)
     LT_PROPERTY_DEFAULT(Margin, GetMargin, SetMargin, -1)
     LT_PROPERTY_DEFAULT(NumGlyphs, GetNumGlyphs, SetNumGlyphs, 1)
@@ -34,6 +56,24 @@ TabcPicBtn::TabcPicBtn(TComponent* AOwner)
 TabcPicBtn::~TabcPicBtn()
 {
     FGlyph.reset();
+}
+
+std::unique_ptr<TControlActionLink> TabcPicBtn::CreateActionLink()
+{
+    return std::make_unique<TabcPicBtnActionLink>(this);
+}
+
+void TabcPicBtn::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TButton::ActionChange(Sender, CheckDefaults);
+    if (auto* action = ObjectAs<TCustomAction>(Sender);
+        action && (!CheckDefaults || GetImageIndex() == -1))
+        SetImageIndex(action->GetImageIndex());
+}
+
+bool TabcPicBtn::IsImageIndexStored() const
+{
+    return !FActionLink || !FActionLink->IsImageIndexLinked();
 }
 
 void TabcPicBtn::SetDisabledShadow(bool Value)

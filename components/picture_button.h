@@ -8,6 +8,21 @@
 #include "components/wave_sounds.h"
 #include "platform/forms/buttons.h"
 
+class TabcPicBtn;
+
+// Lets an action drive the button's image index besides caption, enabled, hint and visible.
+class TabcPicBtnActionLink : public TControlActionLink {
+    LT_DECLARE_CLASS(TabcPicBtnActionLink)
+public:
+    explicit TabcPicBtnActionLink(TabcPicBtn* AClient);
+
+    bool IsImageIndexLinked() override;
+    void SetImageIndex(int Value) override;
+
+private:
+    TabcPicBtn* Button() const;
+};
+
 class TabcPicBtn : public TButton {
     LT_DECLARE_CLASS(TabcPicBtn)
 public:
@@ -59,6 +74,9 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    bool IsImageIndexStored() const;
     void CreateWnd() override;
     void PaintButton(TCanvas* Canvas) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -59,22 +59,19 @@ TabcToolbarButton* TabcToolbarButtonActionLink::Button() const
 
 bool TabcToolbarButtonActionLink::IsCheckedLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsCheckedLinked() && action && action->GetChecked() == Button()->GetDown();
+    return TActionLink::IsCheckedLinked() && CustomAction()->GetChecked() == Button()->GetDown();
 }
 
 bool TabcToolbarButtonActionLink::IsHelpContextLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsHelpContextLinked() && action &&
-           action->GetHelpContext() == Button()->GetHelpContext();
+    return TActionLink::IsHelpContextLinked() &&
+           CustomAction()->GetHelpContext() == Button()->GetHelpContext();
 }
 
 bool TabcToolbarButtonActionLink::IsImageIndexLinked()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
-    return TActionLink::IsImageIndexLinked() && action &&
-           action->GetImageIndex() == Button()->GetImageIndex();
+    return TActionLink::IsImageIndexLinked() &&
+           CustomAction()->GetImageIndex() == Button()->GetImageIndex();
 }
 
 void TabcToolbarButtonActionLink::SetChecked(bool Value)
@@ -105,6 +102,7 @@ LT_BEGIN_CLASS(TabcToolbarButton, TGraphicControl)
     LT_PROPERTY_DEFAULT(Default, GetDefault, SetDefault, false)
     LT_PROPERTY_DEFAULT(DisplayMode, GetDisplayMode, SetDisplayMode, admBoth)
     LT_PROPERTY_DEFAULT(Down, GetDown, SetDown, false)
+    LT_STORED(&Self::IsDownStored)
     LT_PROPERTY_DEFAULT(DropdownAlways, GetDropdownAlways, SetDropdownAlways, false)
     LT_PROPERTY_DEFAULT(DropdownArrow, GetDropdownArrow, SetDropdownArrow, true)
     LT_PROPERTY_DEFAULT(DropdownArrowWidth, GetDropdownArrowWidth, SetDropdownArrowWidth, 9)
@@ -113,8 +111,10 @@ LT_BEGIN_CLASS(TabcToolbarButton, TGraphicControl)
     LT_PROPERTY(Glyph, GetGlyph, SetGlyph)
     LT_PROPERTY(GlyphMask, GetGlyphMask, SetGlyphMask)
     LT_PROPERTY_DEFAULT(HelpContext, GetHelpContext, SetHelpContext, 0)
+    LT_STORED(&Self::IsHelpContextStored)
     LT_PROPERTY_DEFAULT(HighlightWhenDown, GetHighlightWhenDown, SetHighlightWhenDown, true)
     LT_PROPERTY_DEFAULT(ImageIndex, GetImageIndex, SetImageIndex, -1)
+    LT_STORED(&Self::IsImageIndexStored)
     LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, blGlyphLeft)
     LT_PROPERTY_DEFAULT(Margin, GetMargin, SetMargin, -1)
     LT_PROPERTY_DEFAULT(ModalResult, GetModalResult, SetModalResult, 0)
@@ -178,34 +178,24 @@ TabcToolbarButton* TabcToolbarButton::HotButton()
 
 // ---- properties ---------------------------------------------------------------------------------
 
-TBasicAction* TabcToolbarButton::GetAction() const
-{
-    return FActionLink ? FActionLink->GetAction() : nullptr;
-}
-
 void TabcToolbarButton::SetAction(TBasicAction* Value)
 {
-    if (!Value) {
-        FActionLink.reset();
-        return;
-    }
-    if (!FActionLink)
-        FActionLink = std::make_unique<TabcToolbarButtonActionLink>(this);
-    FActionLink->SetAction(Value);
-    Value->FreeNotification(this);
-    ActionChange(false);
-    // The button's latched state is the action's checked state from now on.
+    TGraphicControl::SetAction(Value);
     if (auto* action = ObjectAs<TCustomAction>(Value))
         action->SetChecked(FDown);
 }
 
-void TabcToolbarButton::ActionChange(bool CheckDefaults)
+std::unique_ptr<TControlActionLink> TabcToolbarButton::CreateActionLink()
 {
-    auto* action = ObjectAs<TCustomAction>(GetAction());
+    return std::make_unique<TabcToolbarButtonActionLink>(this);
+}
+
+void TabcToolbarButton::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TGraphicControl::ActionChange(Sender, CheckDefaults);
+    auto* action = ObjectAs<TCustomAction>(Sender);
     if (!action)
         return;
-    if (!CheckDefaults || GetEnabled())
-        SetEnabled(action->GetEnabled());
     if (!CheckDefaults || !FDown)
         SetDown(action->GetChecked());
     if (!CheckDefaults || FHelpContext == 0)
@@ -374,8 +364,21 @@ void TabcToolbarButton::Notification(TComponent* AComponent, TOperation Operatio
         FDropdownMenu = nullptr;
     if (AComponent == GetImages())
         FGlyph->SetImages(nullptr);
-    if (FActionLink && AComponent == FActionLink->GetAction())
-        FActionLink.reset();
+}
+
+bool TabcToolbarButton::IsDownStored() const
+{
+    return !FActionLink || !FActionLink->IsCheckedLinked();
+}
+
+bool TabcToolbarButton::IsHelpContextStored() const
+{
+    return !FActionLink || !FActionLink->IsHelpContextLinked();
+}
+
+bool TabcToolbarButton::IsImageIndexStored() const
+{
+    return !FActionLink || !FActionLink->IsImageIndexLinked();
 }
 
 void TabcToolbarButton::Loaded()
@@ -636,14 +639,8 @@ void TabcToolbarButton::DblClick()
 void TabcToolbarButton::Click()
 {
     auto alive = FAlive;
-    auto platformClick = [this] {
-        if (FActionLink && FActionLink->GetAction())
-            FActionLink->Execute(this);
-        else
-            TGraphicControl::Click();
-    };
     if (FRepeating && !FMenuPress) {
-        platformClick();
+        TGraphicControl::Click();
         return;
     }
     FInClick = true;
@@ -656,13 +653,13 @@ void TabcToolbarButton::Click()
     MouseLeave();
     if (HasDropdown() && (!FDropdownCombo || FMenuPress)) {
         if (!FDropdownCombo)
-            platformClick();
+            TGraphicControl::Click();
         if (*alive)
             ClickDropdown();
     } else {
         if (TCustomForm* form = GetParentForm(this))
             form->SetModalResult(FModalResult);
-        platformClick();
+        TGraphicControl::Click();
     }
     // The handlers may have freed the button.
     if (!*alive)

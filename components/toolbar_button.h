@@ -48,8 +48,8 @@ public:
     explicit TabcToolbarButton(TComponent* AOwner);
     ~TabcToolbarButton() override;
 
-    TBasicAction* GetAction() const;
-    void SetAction(TBasicAction* Value);
+    // The button's latched state becomes the action's checked state.
+    void SetAction(TBasicAction* Value) override;
 
     bool GetAllowAllUp() const { return FAllowAllUp; }
     void SetAllowAllUp(bool Value);
@@ -136,6 +136,11 @@ public:
     TabcButtonContentLayout LayoutButtonContent(TCanvas* Canvas, const TRect& Rect, TPoint Offset);
 
 protected:
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    bool IsDownStored() const;
+    bool IsHelpContextStored() const;
+    bool IsImageIndexStored() const;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -164,7 +169,6 @@ private:
     void PopupMenu();
     void RemoveClicks();
     void EnabledChanged();
-    void ActionChange(bool CheckDefaults);
     void DrawContent(TCanvas* Canvas, const TRect& Rect, TPoint Offset);
     void DrawSmallArrow(TCanvas* Canvas, int X, int Y);
     void DrawCaption(TCanvas* Canvas, TRect Rect);
@@ -204,7 +208,6 @@ private:
     TTimer* FRepeatTimer = nullptr;
     bool FInRepeatTick = false;
     int FState = tbsUp;
-    std::unique_ptr<TabcToolbarButtonActionLink> FActionLink;
     // Cleared by the destructor: code that ran an event handler checks it before going on.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

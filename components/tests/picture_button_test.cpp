@@ -1,6 +1,9 @@
 #include "components_fixture.h"
 
+#include "components/components_registration.h"
 #include "components/picture_button.h"
+#include "platform/forms/forms_registration.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 
 namespace {
@@ -232,6 +235,54 @@ TEST_F(PictureButtonTest, SoundsPlayOnEnterAndPressButNotUnderCapture)
     b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(sounds.Played, (std::vector<int>{1, 2}));
     b->SetSoundList(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureButtonTest, TheImageIndexFollowsTheActionWhileTheyAgree)
+{
+    RegisterFormsClasses();
+    RegisterComponentClasses();
+    FormPtr form = LoadForm(QStringLiteral("object FPic: TForm\n"
+                                           "  object ActionList1: TActionList\n"
+                                           "    object AGo: TAction\n"
+                                           "      ImageIndex = 5\n"
+                                           "    end\n"
+                                           "  end\n"
+                                           "  object PTaken: TabcPicBtn\n"
+                                           "    Action = AGo\n"
+                                           "  end\n"
+                                           "  object PKept: TabcPicBtn\n"
+                                           "    ImageIndex = 2\n"
+                                           "    Action = AGo\n"
+                                           "  end\n"
+                                           "end\n"));
+    auto* action = ObjectAs<TAction>(form->FindComponent("AGo"));
+    auto* taken = ObjectAs<TabcPicBtn>(form->FindComponent("PTaken"));
+    auto* kept = ObjectAs<TabcPicBtn>(form->FindComponent("PKept"));
+    ASSERT_TRUE(action && taken && kept);
+    // Set at run time, the action's index replaces the button's own.
+    TabcPicBtn* late = AddButton();
+    late->SetImageIndex(2);
+    late->SetAction(action);
+
+    const TPropInfo* imageIndex = GetPropInfo(taken, QStringLiteral("ImageIndex"));
+    struct Case {
+        TabcPicBtn* Button;
+        int Loaded;
+        int AfterChange;
+        bool StoredAfterChange;
+    };
+    const Case cases[] = {{taken, 5, 7, false}, {kept, 2, 2, true}, {late, 5, 7, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Button->GetImageIndex(), c.Loaded) << c.Button->GetName().toStdString();
+    action->SetImageIndex(7);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.Button->GetImageIndex(), c.AfterChange) << c.Button->GetName().toStdString();
+        EXPECT_EQ(IsStoredProp(c.Button, imageIndex), c.StoredAfterChange);
+    }
 }
 
 } // namespace

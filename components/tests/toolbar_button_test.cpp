@@ -1,6 +1,7 @@
 #include "components_fixture.h"
 
 #include "components/toolbar_button.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 
 namespace {
@@ -273,6 +274,32 @@ TEST_F(ToolbarButtonTest, FollowsItsActionAndExecutesIt)
     EXPECT_FALSE(b->GetDown());
     delete action;
     EXPECT_EQ(b->GetAction(), nullptr);
+}
+
+TEST_F(ToolbarButtonTest, WhatTheActionCarriesIsNotWrittenToTheResource)
+{
+    auto* action = new TAction(Form.get());
+    action->SetChecked(true);
+    action->SetHelpContext(12);
+    action->SetImageIndex(3);
+    TabcToolbarButton* b = AddButton(10);
+    b->SetGroupIndex(7);
+    b->SetAllowAllUp(true);
+    b->SetAction(action);
+    struct Case {
+        const char* Property;
+        std::function<void()> OwnValue;
+    };
+    const Case cases[] = {{"Down", [&] { b->SetDown(false); }},
+                          {"HelpContext", [&] { b->SetHelpContext(5); }},
+                          {"ImageIndex", [&] { b->SetImageIndex(4); }}};
+    for (const Case& c : cases) {
+        const TPropInfo* prop = GetPropInfo(b, QString::fromLatin1(c.Property));
+        EXPECT_FALSE(IsStoredProp(b, prop)) << c.Property;
+        c.OwnValue();
+        EXPECT_TRUE(IsStoredProp(b, prop)) << c.Property;
+    }
+    EXPECT_TRUE(action->GetChecked()) << "the button's own state does not reach the action";
 }
 
 TEST_F(ToolbarButtonTest, AltWithTheCaptionsAcceleratorClicks)

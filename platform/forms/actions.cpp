@@ -48,7 +48,11 @@ bool TBasicActionLink::Update()
 
 bool TActionLink::IsCustomAction() const
 {
-    return ObjectAs<TCustomAction>(GetAction()) != nullptr;
+    return CustomAction() != nullptr;
+}
+TCustomAction* TActionLink::CustomAction() const
+{
+    return ObjectAs<TCustomAction>(GetAction());
 }
 bool TActionLink::IsCaptionLinked()
 {
@@ -59,6 +63,10 @@ bool TActionLink::IsCheckedLinked()
     return IsCustomAction();
 }
 bool TActionLink::IsEnabledLinked()
+{
+    return IsCustomAction();
+}
+bool TActionLink::IsGroupIndexLinked()
 {
     return IsCustomAction();
 }
@@ -83,34 +91,24 @@ bool TActionLink::IsVisibleLinked()
     return IsCustomAction();
 }
 
-namespace {
-TCustomAction* CustomAction(TBasicActionLink* Link)
-{
-    return ObjectAs<TCustomAction>(Link->GetAction());
-}
-} // namespace
-
 bool TControlActionLink::IsCaptionLinked()
 {
-    return TActionLink::IsCaptionLinked() &&
-           FClient->GetCaption() == CustomAction(this)->GetCaption();
+    return TActionLink::IsCaptionLinked() && FClient->GetCaption() == CustomAction()->GetCaption();
 }
 
 bool TControlActionLink::IsEnabledLinked()
 {
-    return TActionLink::IsEnabledLinked() &&
-           FClient->GetEnabled() == CustomAction(this)->GetEnabled();
+    return TActionLink::IsEnabledLinked() && FClient->GetEnabled() == CustomAction()->GetEnabled();
 }
 
 bool TControlActionLink::IsHintLinked()
 {
-    return TActionLink::IsHintLinked() && FClient->GetHint() == CustomAction(this)->GetHint();
+    return TActionLink::IsHintLinked() && FClient->GetHint() == CustomAction()->GetHint();
 }
 
 bool TControlActionLink::IsVisibleLinked()
 {
-    return TActionLink::IsVisibleLinked() &&
-           FClient->GetVisible() == CustomAction(this)->GetVisible();
+    return TActionLink::IsVisibleLinked() && FClient->GetVisible() == CustomAction()->GetVisible();
 }
 
 void TControlActionLink::SetCaption(const QString& Value)
@@ -331,6 +329,7 @@ void TCustomAction::SetGroupIndex(int Value)
 {
     if (Value == FGroupIndex)
         return;
+    Tell(&TActionLink::SetGroupIndex, Value);
     FGroupIndex = Value;
     if (FChecked)
         UncheckGroup();

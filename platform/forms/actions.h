@@ -17,6 +17,7 @@
 #include <functional>
 
 class TBasicAction;
+class TCustomAction;
 class TCustomActionList;
 class TCustomEdit;
 class TCustomImageList;
@@ -51,9 +52,13 @@ public:
     virtual bool IsCaptionLinked();
     virtual bool IsCheckedLinked();
     virtual bool IsEnabledLinked();
+    virtual bool IsGroupIndexLinked();
     virtual bool IsHelpContextLinked();
     virtual bool IsHintLinked();
     virtual bool IsImageIndexLinked();
+    // Whether the client's click runs the action's OnExecute; a link that does not know the
+    // client's handler assumes so.
+    virtual bool IsOnExecuteLinked() { return true; }
     virtual bool IsShortCutLinked();
     virtual bool IsVisibleLinked();
 
@@ -61,6 +66,7 @@ public:
     virtual void SetCaption(const QString& Value) { (void)Value; }
     virtual void SetChecked(bool Value) { (void)Value; }
     virtual void SetEnabled(bool Value) { (void)Value; }
+    virtual void SetGroupIndex(int Value) { (void)Value; }
     virtual void SetHelpContext(int Value) { (void)Value; }
     virtual void SetHint(const QString& Value) { (void)Value; }
     virtual void SetImageIndex(int Value) { (void)Value; }
@@ -69,6 +75,8 @@ public:
 
 protected:
     bool IsCustomAction() const;
+    // The action when it is a custom one; every property counts as unlinked without one.
+    TCustomAction* CustomAction() const;
 };
 
 class TBasicAction : public TComponent {
@@ -246,7 +254,8 @@ public:
     using TCustomActionList::TCustomActionList;
 };
 
-// A link whose client is a control: caption, enabled, hint and visible follow the action.
+// A link whose client is a control: caption, enabled, hint and visible follow the action, and
+// the control's OnClick is the action's while the control took it over from the action.
 class TControlActionLink : public TActionLink {
     LT_DECLARE_CLASS(TControlActionLink)
 public:
@@ -255,6 +264,7 @@ public:
     bool IsCaptionLinked() override;
     bool IsEnabledLinked() override;
     bool IsHintLinked() override;
+    bool IsOnExecuteLinked() override;
     bool IsVisibleLinked() override;
     void SetCaption(const QString& Value) override;
     void SetEnabled(bool Value) override;

@@ -107,6 +107,26 @@ void DrawButtonContents(TCanvas* Canvas, const TRect& Face, const QString& Capti
 
 // ---- TButtonControl -----------------------------------------------------------------------------
 
+LT_DEFINE_CLASS(TButtonActionLink, TControlActionLink)
+
+TButtonActionLink::TButtonActionLink(TButtonControl* AClient) : TControlActionLink(AClient) {}
+
+TButtonControl* TButtonActionLink::Button() const
+{
+    return static_cast<TButtonControl*>(FClient);
+}
+
+bool TButtonActionLink::IsCheckedLinked()
+{
+    return TActionLink::IsCheckedLinked() && Button()->GetChecked() == CustomAction()->GetChecked();
+}
+
+void TButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked())
+        Button()->SetCheckedWithoutClick(Value);
+}
+
 LT_BEGIN_CLASS(TButtonControl, TWinControl)
 LT_END_CLASS
 
@@ -116,6 +136,31 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
     // The button clicks itself when a press completes; the generic mouse click would come twice.
     FControlStyle.Exclude(csClickEvents);
     FControlStyle.Exclude(csDoubleClicks);
+}
+
+std::unique_ptr<TControlActionLink> TButtonControl::CreateActionLink()
+{
+    return std::make_unique<TButtonActionLink>(this);
+}
+
+void TButtonControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TWinControl::ActionChange(Sender, CheckDefaults);
+    if (auto* action = ObjectAs<TCustomAction>(Sender); action && (!CheckDefaults || !GetChecked()))
+        SetCheckedWithoutClick(action->GetChecked());
+}
+
+bool TButtonControl::IsCheckedStored() const
+{
+    return !FActionLink || !FActionLink->IsCheckedLinked();
+}
+
+void TButtonControl::SetCheckedWithoutClick(bool Value)
+{
+    const bool clicksDisabled = FClicksDisabled;
+    FClicksDisabled = true;
+    SetChecked(Value);
+    FClicksDisabled = clicksDisabled;
 }
 
 void TButtonControl::SetWordWrap(bool Value)

@@ -2,6 +2,7 @@
 // The push buttons: TButtonControl (the base of every button with a check state), TButton and
 // TBitBtn, and the drawing of button faces with a glyph strip that TSpeedButton shares. All of
 // them draw their classic look themselves.
+#include "platform/forms/actions.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/panels.h"
 
@@ -28,6 +29,21 @@ LT_REGISTER_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkC
 // The state a button face shows, in the order of the pictures in a glyph strip.
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
+class TButtonControl;
+
+// The check state of a button follows its action's Checked while the two agree.
+class TButtonActionLink : public TControlActionLink {
+    LT_DECLARE_CLASS(TButtonActionLink)
+public:
+    explicit TButtonActionLink(TButtonControl* AClient);
+
+    bool IsCheckedLinked() override;
+    void SetChecked(bool Value) override;
+
+private:
+    TButtonControl* Button() const;
+};
+
 // A button with a check state; a click on one that is not pushed may toggle it. Descendants keep
 // the state and draw it.
 class TButtonControl : public TWinControl {
@@ -44,6 +60,12 @@ public:
     void DefaultHandler(TMessage& Message) override;
 
 protected:
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    bool IsCheckedStored() const;
+    // Takes the action's check state without clicking (which would execute the action again).
+    void SetCheckedWithoutClick(bool Value);
+
     // While set, changing the check state does not click.
     bool FClicksDisabled = false;
     bool FWordWrap = false;
@@ -57,6 +79,9 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
     void DrawFocus(TCanvas* Canvas, const TRect& Rect);
+
+private:
+    friend class TButtonActionLink;
 };
 
 class TButton : public TButtonControl {

@@ -56,6 +56,7 @@ LT_BEGIN_CLASS(TCheckBox, TCustomCheckBox)
     LT_PROPERTY_DEFAULT(Alignment, GetAlignment, SetAlignment, taRightJustify)
     LT_PROPERTY_DEFAULT(AllowGrayed, GetAllowGrayed, SetAllowGrayed, false)
     LT_PROPERTY_DEFAULT(Checked, GetChecked, SetChecked, false)
+    LT_STORED(&Self::IsCheckedStored)
     LT_PROPERTY_DEFAULT(State, GetState, SetState, cbUnchecked)
 LT_END_CLASS
 
@@ -114,6 +115,7 @@ void TCustomCheckBox::PaintButton(TCanvas* Canvas)
 LT_BEGIN_CLASS(TRadioButton, TButtonControl)
     LT_PROPERTY_DEFAULT(Alignment, GetAlignment, SetAlignment, taRightJustify)
     LT_PROPERTY_DEFAULT(Checked, GetChecked, SetChecked, false)
+    LT_STORED(&Self::IsCheckedStored)
 LT_END_CLASS
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)

@@ -1,5 +1,6 @@
 #include "platform/forms/control.h"
 
+#include "platform/forms/actions.h"
 #include "platform/forms/form.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/menus.h"
@@ -71,8 +72,11 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY(Height, GetHeight, SetHeight)
     LT_PROPERTY_DEFAULT(Align, GetAlign, SetAlign, alNone)
     LT_PROPERTY(Anchors, GetAnchors, SetAnchors)
+    LT_PROPERTY(Action, GetAction, SetAction)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)
+    LT_STORED(&Self::IsVisibleStored)
     LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true)
+    LT_STORED(&Self::IsEnabledStored)
     LT_PROPERTY(Color, GetColor, SetColor)
     LT_TYPE(ColorTypeInfo())
     LT_PROPERTY_DEFAULT(ParentColor, GetParentColor, SetParentColor, true)
@@ -80,12 +84,15 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_PROPERTY_READONLY(Constraints, GetConstraints)
     LT_PROPERTY_DEFAULT(ParentFont, GetParentFont, SetParentFont, true)
     LT_PROPERTY(Caption, GetCaption, SetCaption)
+    LT_STORED(&Self::IsCaptionStored)
     LT_PROPERTY(Hint, GetHint, SetHint)
+    LT_STORED(&Self::IsHintStored)
     LT_PROPERTY_DEFAULT(ShowHint, GetShowHint, SetShowHint, false)
     LT_PROPERTY_DEFAULT(ParentShowHint, GetParentShowHint, SetParentShowHint, true)
     LT_PROPERTY_DEFAULT(Cursor, GetCursor, SetCursor, crDefault)
     LT_PROPERTY(PopupMenu, GetPopupMenu, SetPopupMenu)
     LT_EVENT(OnClick)
+    LT_STORED(&Self::IsOnClickStored)
     LT_EVENT(OnDblClick)
     LT_EVENT(OnMouseDown)
     LT_EVENT(OnMouseUp)
@@ -555,6 +562,9 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FPopupMenu)
         FPopupMenu = nullptr;
+    // A freed action lets go of its links before its removal notice arrives.
+    if (Operation == opRemove && FActionLink && !FActionLink->GetAction())
+        SetAction(nullptr);
 }
 
 TPoint TControl::MessagePoint(const TMessage& Message) const
@@ -649,12 +659,6 @@ bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
     if (FOnMouseWheelUp)
         FOnMouseWheelUp(this, Shift, MousePos, handled);
     return handled;
-}
-
-void TControl::Click()
-{
-    if (FOnClick)
-        FOnClick(this);
 }
 
 void TControl::DblClick()

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class TBasicAction;
+class TControlActionLink;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
@@ -241,8 +243,12 @@ public:
 
     // Which control a hit at a client point belongs to (CM_HITTEST answers it).
     bool MouseInControl() const { return FMouseInControl; }
-    // Lets a linked action update the control (idle time); nothing by default.
-    virtual void InitiateAction() {}
+    // The action the control follows (caption, enabled, hint, visible and what more its link
+    // carries) and executes when clicked, unless OnClick is a handler of its own.
+    TBasicAction* GetAction() const;
+    virtual void SetAction(TBasicAction* Value);
+    // Lets a linked action update the control (idle time).
+    virtual void InitiateAction();
 
     TNotifyEvent FOnClick;
     TNotifyEvent FOnDblClick;
@@ -258,9 +264,22 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
+    // The link that a control of this kind follows its action through.
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+    // Takes over the action's values: all of them, or with CheckDefaults only where the control
+    // still has its default.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    // A property that the action link carries is not written to a form resource.
+    bool IsCaptionStored() const;
+    bool IsEnabledStored() const;
+    bool IsHintStored() const;
+    bool IsVisibleStored() const;
+    bool IsOnClickStored() const;
+
     // WM_CONTEXTMENU: the control's PopupMenu at the point (with AutoPopup), else the parent's.
     void ContextMenu(TMessage& Message);
 
@@ -309,6 +328,7 @@ protected:
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
     bool FMouseInControl = false;
+    std::unique_ptr<TControlActionLink> FActionLink;
 
 private:
     bool FFollowingParentFont = false;

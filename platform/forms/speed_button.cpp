@@ -4,14 +4,52 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
+// ---- action link --------------------------------------------------------------------------------
+
+LT_DEFINE_CLASS(TSpeedButtonActionLink, TControlActionLink)
+
+TSpeedButtonActionLink::TSpeedButtonActionLink(TSpeedButton* AClient) : TControlActionLink(AClient)
+{
+}
+
+TSpeedButton* TSpeedButtonActionLink::Button() const
+{
+    return static_cast<TSpeedButton*>(FClient);
+}
+
+bool TSpeedButtonActionLink::IsCheckedLinked()
+{
+    return TActionLink::IsCheckedLinked() && Button()->GetDown() == CustomAction()->GetChecked();
+}
+
+bool TSpeedButtonActionLink::IsGroupIndexLinked()
+{
+    return TActionLink::IsGroupIndexLinked() &&
+           Button()->GetGroupIndex() == CustomAction()->GetGroupIndex();
+}
+
+void TSpeedButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked())
+        Button()->SetDown(Value);
+}
+
+void TSpeedButtonActionLink::SetGroupIndex(int Value)
+{
+    if (IsGroupIndexLinked())
+        Button()->SetGroupIndex(Value);
+}
+
 // ---- TSpeedButton -------------------------------------------------------------------------------
 
 LT_BEGIN_CLASS(TSpeedButton, TGraphicControl)
     LT_PROPERTY_DEFAULT(AllowAllUp, GetAllowAllUp, SetAllowAllUp, false)
     LT_PROPERTY_DEFAULT(Down, GetDown, SetDown, false)
+    LT_STORED(&Self::IsDownStored)
     LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
     LT_PROPERTY(Glyph, GetGlyph, SetGlyph)
     LT_PROPERTY_DEFAULT(GroupIndex, GetGroupIndex, SetGroupIndex, 0)
+    LT_STORED(&Self::IsGroupIndexStored)
     LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, blGlyphLeft)
     LT_PROPERTY_DEFAULT(Margin, GetMargin, SetMargin, -1)
     LT_PROPERTY_DEFAULT(NumGlyphs, GetNumGlyphs, SetNumGlyphs, 1)
@@ -30,6 +68,34 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
 }
 
 TSpeedButton::~TSpeedButton() = default;
+
+std::unique_ptr<TControlActionLink> TSpeedButton::CreateActionLink()
+{
+    return std::make_unique<TSpeedButtonActionLink>(this);
+}
+
+void TSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TGraphicControl::ActionChange(Sender, CheckDefaults);
+    auto* action = ObjectAs<TCustomAction>(Sender);
+    if (!action)
+        return;
+    // The group first: a button outside any group cannot be down.
+    if (!CheckDefaults || FGroupIndex == 0)
+        SetGroupIndex(action->GetGroupIndex());
+    if (!CheckDefaults || !FDown)
+        SetDown(action->GetChecked());
+}
+
+bool TSpeedButton::IsDownStored() const
+{
+    return !FActionLink || !FActionLink->IsCheckedLinked();
+}
+
+bool TSpeedButton::IsGroupIndexStored() const
+{
+    return !FActionLink || !FActionLink->IsGroupIndexLinked();
+}
 
 QList<TSpeedButton*> TSpeedButton::GroupMates() const
 {

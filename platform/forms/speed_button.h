@@ -2,6 +2,23 @@
 // TSpeedButton: a windowless button that draws itself, flat or raised, with a glyph strip.
 #include "platform/forms/buttons.h"
 
+class TSpeedButton;
+
+// Down follows the action's Checked and GroupIndex the action's GroupIndex while they agree.
+class TSpeedButtonActionLink : public TControlActionLink {
+    LT_DECLARE_CLASS(TSpeedButtonActionLink)
+public:
+    explicit TSpeedButtonActionLink(TSpeedButton* AClient);
+
+    bool IsCheckedLinked() override;
+    bool IsGroupIndexLinked() override;
+    void SetChecked(bool Value) override;
+    void SetGroupIndex(int Value) override;
+
+private:
+    TSpeedButton* Button() const;
+};
+
 // A windowless button. With a GroupIndex it stays down when clicked and releases the other
 // buttons of its group on the same parent; AllowAllUp, shared by the group, lets the down one come
 // up again.
@@ -35,6 +52,10 @@ public:
     void Dispatch(TMessage& Message) override;
 
 protected:
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    bool IsDownStored() const;
+    bool IsGroupIndexStored() const;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -4,26 +4,12 @@
 #include "platform/forms/panels.h"
 #include "platform/forms/speed_button.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 class ButtonsTest : public ShownFormTest {
 protected:
     // A real click of the left button at a point of the form's client area.
-    void ClickAt(int x, int y)
-    {
-        QWidget* host = Form->Host();
-        QPoint local(x, y);
-        QPointF global = host->mapToGlobal(QPointF(local));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(local), global, Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(host, &event);
-            Pump();
-        }
-    }
+    void ClickAt(int x, int y) { ClickHostAt(Form->Host(), x, y); }
     TSpeedButton* AddSpeedButton(int left, int group)
     {
         auto* b = new TSpeedButton(Form.get());

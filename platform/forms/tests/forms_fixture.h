@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -80,6 +81,21 @@ inline void TypeKey(QWidget* host, int key, const QString& text,
 inline void Pump()
 {
     Application->ProcessMessages();
+}
+
+// A real click of the left button at a point of the host's client area; the queue runs after the
+// press and after the release.
+inline void ClickHostAt(QWidget* host, int x, int y)
+{
+    QPoint local(x, y);
+    QPointF global = host->mapToGlobal(QPointF(local));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(local), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &event);
+        Pump();
+    }
 }
 
 class FormsTest : public ::testing::Test {
