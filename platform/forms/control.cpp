@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/actions.h"
+#include "platform/forms/drag_control.h"
 #include "platform/forms/form.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/menus.h"
@@ -102,6 +103,12 @@ LT_BEGIN_CLASS(TControl, TComponent)
     LT_EVENT(OnMouseWheel)
     LT_EVENT(OnMouseWheelDown)
     LT_EVENT(OnMouseWheelUp)
+    LT_PROPERTY_DEFAULT(DragCursor, GetDragCursor, SetDragCursor, crDrag)
+    LT_PROPERTY_DEFAULT(DragMode, GetDragMode, SetDragMode, dmManual)
+    LT_EVENT(OnStartDrag)
+    LT_EVENT(OnDragOver)
+    LT_EVENT(OnDragDrop)
+    LT_EVENT(OnEndDrag)
 LT_END_CLASS
 
 namespace {
@@ -125,6 +132,14 @@ void SetMouseCapture(TControl* control, bool capture)
 }
 
 } // namespace
+
+void SetCaptureControl(TControl* Control)
+{
+    if (Control)
+        return SetMouseCapture(Control, true);
+    CaptureControl = nullptr;
+    ReleaseCapture();
+}
 
 TControl* GetCaptureControl()
 {
@@ -224,6 +239,7 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl()
 {
+    DragControlDestroyed(this);
     if (CaptureControl == this)
         SetMouseCapture(this, false);
     SetParent(nullptr);
@@ -441,6 +457,8 @@ void TControl::WndProc(TMessage& Message)
             Message.Msg == WM_MBUTTONDBLCLK)
             Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
+    if (DragInputHandled(this, Message))
+        return;
     Dispatch(Message);
 }
 
@@ -486,6 +504,8 @@ void TControl::Dispatch(TMessage& Message)
     case CM_HITTEST:
         Message.Result = HTCLIENT;
         return;
+    case CM_DRAG:
+        return DoDragMsg(Message);
     case WM_CONTEXTMENU:
         return ContextMenu(Message);
     case CM_MOUSEWHEEL: {
@@ -590,6 +610,9 @@ void TControl::MouseButtonDown(TMessage& Message, TMouseButton Button, bool Doub
         shift.Include(ssDouble);
     TPoint p = MessagePoint(Message);
     MouseDown(Button, shift, p.x, p.y);
+    if (Button == mbLeft && FDragMode == dmAutomatic && !Dragging() &&
+        !GetComponentState().Contains(csDesigning))
+        BeginDrag(false);
 }
 
 void TControl::MouseButtonUp(TMessage& Message, TMouseButton Button)

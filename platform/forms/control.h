@@ -16,6 +16,7 @@
 
 class TBasicAction;
 class TControlActionLink;
+class TDragObject;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
@@ -104,6 +105,21 @@ using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, 
                                             TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent =
     std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// dmAutomatic starts a drag when the left button is pressed on the control and the mouse then
+// moves past the drag threshold; dmManual leaves it to BeginDrag.
+enum TDragMode { dmManual, dmAutomatic };
+LT_REGISTER_ENUM(TDragMode, dmManual, dmAutomatic);
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+LT_REGISTER_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
+
+// Source is the dragged control, or the drag object its OnStartDrag made.
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is nullptr when the drag ended without a drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // The shift state of a mouse message's key flags, and of a key message (from the key state).
 TShiftState KeysToShiftState(WPARAM Keys);
@@ -250,6 +266,19 @@ public:
     // Lets a linked action update the control (idle time).
     virtual void InitiateAction();
 
+    TDragMode GetDragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    // The cursor shown while a drag of this control is over an accepting target.
+    TCursor GetDragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    // Starts dragging the control: at once, or when the mouse has moved Threshold pixels from
+    // the last mouse message it saw (-1: the system drag distance); a release before is a click.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: dropped on the target under the mouse when it accepts, or not.
+    void EndDrag(bool Drop);
+    // A drag of this control is pending or running.
+    bool Dragging() const;
+
     TNotifyEvent FOnClick;
     TNotifyEvent FOnDblClick;
     TMouseEvent FOnMouseDown;
@@ -260,6 +289,10 @@ public:
     TMouseWheelEvent FOnMouseWheel;
     TMouseWheelUpDownEvent FOnMouseWheelDown;
     TMouseWheelUpDownEvent FOnMouseWheelUp;
+    TStartDragEvent FOnStartDrag;
+    TDragOverEvent FOnDragOver;
+    TDragDropEvent FOnDragDrop;
+    TEndDragEvent FOnEndDrag;
 
     virtual void Click();
     virtual void DblClick();
@@ -282,6 +315,16 @@ protected:
 
     // WM_CONTEXTMENU: the control's PopupMenu at the point (with AutoPopup), else the parent's.
     void ContextMenu(TMessage& Message);
+
+    // The drag protocol: OnStartDrag when a drag of this control begins; as a target, OnDragOver
+    // decides acceptance (no handler: rejected) and OnDragDrop takes the drop; OnEndDrag tells
+    // the source how it ended.
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    // CM_DRAG: WParam a TDragMessage, LParam a TDragRec*; Result the acceptance.
+    void DoDragMsg(TMessage& Message);
 
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -329,15 +372,22 @@ protected:
     TControlState FControlState;
     bool FMouseInControl = false;
     std::unique_ptr<TControlActionLink> FActionLink;
+    TDragMode FDragMode = dmManual;
+    TCursor FDragCursor = crDrag;
 
 private:
     bool FFollowingParentFont = false;
     int FWheelAccumulator = 0;
     // The parent keeps FParent in step with its control list.
     friend class TWinControl;
+    // A drag tells its source when it starts and ends.
+    friend class TDragSession;
     void MouseButtonDown(TMessage& Message, TMouseButton Button, bool Double);
     void MouseButtonUp(TMessage& Message, TMouseButton Button);
 };
+
+// Gives the mouse to a control (a windowless one through its parent's window); nullptr releases it.
+void SetCaptureControl(TControl* Control);
 
 // The form a control sits on (the control itself when it is a form), or nullptr.
 TCustomForm* GetParentForm(const TControl* Control);
