@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 TCursor TDragObject::GetDragCursor(bool Accepted, int, int)
 {
@@ -18,7 +19,8 @@ TCursor TDragControlObject::GetDragCursor(bool Accepted, int, int)
     return Accepted ? FControl->GetDragCursor() : crNoDrop;
 }
 
-// One drag: pending until the mouse passes the threshold, then running until it ends.
+// One drag: pending until the mouse passes the threshold, then running until it ends. Handlers
+// called from it may end it or free its source or target; it checks for that after each call.
 class TDragSession {
 public:
     TDragSession(TControl* Source, TPoint Start, int Threshold)
@@ -31,13 +33,13 @@ public:
     bool MoveTo(TPoint Pos);
     void Start(TPoint Pos);
     void Finish(bool Drop);
+    // Control is going away: it is no longer the source or the target.
     void Forget(TControl* Control);
-    // The source went away: the drag ends without telling anyone.
-    void Abandon();
 
 private:
     LRESULT Notify(TControl* Target, TDragMessage Kind, TPoint Pos);
     void ShowCursor(TPoint Pos);
+    void RestoreCursor();
 
     TControl* FSource;
     TPoint FStart;
@@ -46,12 +48,14 @@ private:
     std::unique_ptr<TDragObject> FOwnObject;
     TControl* FTarget = nullptr;
     bool FAccepted = false;
+    bool FEnded = false;
     TCursor FSavedCursor = crDefault;
 };
 
 namespace {
 
-std::unique_ptr<TDragSession> Session;
+// The drag of the moment; whoever works on it holds a copy, so that it outlives its own end.
+std::shared_ptr<TDragSession> Session;
 // Where the last mouse message a control saw happened (screen): a drag starts from the press.
 TPoint LastMousePos;
 
@@ -60,10 +64,26 @@ TPoint MessageScreenPoint(TControl* Receiver, const TMessage& Message)
     return Receiver->ClientToScreen(LParamToPoint(Message.LParam));
 }
 
+// The drag being ended, while its handlers run.
+TDragSession* Ending = nullptr;
+
+// Takes the drag down before telling anyone, so that handlers see no drag running.
+void EndSession(bool Drop)
+{
+    std::shared_ptr<TDragSession> session = std::move(Session);
+    if (!session)
+        return;
+    TDragSession* outer = std::exchange(Ending, session.get());
+    session->Finish(Drop);
+    Ending = outer;
+}
+
 } // namespace
 
 bool TDragSession::MoveTo(TPoint Pos)
 {
+    if (FEnded)
+        return true;
     if (!Running()) {
         if (std::abs(Pos.x - FStart.x) <= FThreshold && std::abs(Pos.y - FStart.y) <= FThreshold)
             return false;
@@ -79,6 +99,9 @@ bool TDragSession::MoveTo(TPoint Pos)
         FAccepted = target && Notify(target, dmDragEnter, Pos);
     } else
         FAccepted = target && Notify(target, dmDragMove, Pos);
+    if (FEnded)
+        return true;
+    FAccepted = FAccepted && FTarget;
     FObject->FDragTarget = FAccepted ? FTarget : nullptr;
     ShowCursor(Pos);
     return true;
@@ -96,6 +119,8 @@ void TDragSession::Start(TPoint Pos)
     FSavedCursor = Screen->GetCursor();
     TDragObject* object = nullptr;
     FSource->DoStartDrag(object);
+    if (FEnded)
+        return;
     if (!object) {
         FOwnObject = std::make_unique<TDragControlObject>(FSource);
         object = FOwnObject.get();
@@ -106,23 +131,33 @@ void TDragSession::Start(TPoint Pos)
 
 void TDragSession::Finish(bool Drop)
 {
-    if (!Running())
+    bool running = Running() && !FEnded;
+    FEnded = true;
+    if (!running)
         return;
     TPoint pos = FObject->FDragPos;
-    TControl* target = FTarget;
-    bool dropped = Drop && target && FAccepted;
-    if (target)
-        Notify(target, dropped ? dmDragDrop : dmDragLeave, pos);
-    Screen->SetCursor(FSavedCursor);
+    bool dropped = Drop && FTarget && FAccepted;
+    if (FTarget)
+        Notify(FTarget, dropped ? dmDragDrop : dmDragLeave, pos);
+    RestoreCursor();
+    if (!FSource)
+        return;
     if (GetCaptureControl() == FSource)
         SetCaptureControl(nullptr);
-    TControl* end = dropped ? target : FSource;
-    TPoint p = end->ScreenToClient(pos);
-    FSource->DoEndDrag(dropped ? target : nullptr, p.x, p.y);
+    TControl* target = dropped ? FTarget : nullptr;
+    TPoint p = (target ? target : FSource)->ScreenToClient(pos);
+    FSource->DoEndDrag(target, p.x, p.y);
 }
 
 void TDragSession::Forget(TControl* Control)
 {
+    if (FSource == Control) {
+        // A source going away ends its drag without telling it.
+        FSource = nullptr;
+        if (Running() && !FEnded)
+            RestoreCursor();
+        FEnded = true;
+    }
     if (FTarget == Control) {
         FTarget = nullptr;
         FAccepted = false;
@@ -131,15 +166,9 @@ void TDragSession::Forget(TControl* Control)
     }
 }
 
-void TDragSession::Abandon()
-{
-    if (Running())
-        Screen->SetCursor(FSavedCursor);
-}
-
 LRESULT TDragSession::Notify(TControl* Target, TDragMessage Kind, TPoint Pos)
 {
-    TDragRec rec{Pos, FObject, Target};
+    TDragRec rec{Pos, FObject};
     return Target->Perform(CM_DRAG, Kind, LPARAM(&rec));
 }
 
@@ -149,22 +178,15 @@ void TDragSession::ShowCursor(TPoint Pos)
     Screen->SetCursor(FObject->GetDragCursor(FAccepted, p.x, p.y));
 }
 
+void TDragSession::RestoreCursor()
+{
+    Screen->SetCursor(FSavedCursor);
+}
+
 TControl* DragControl()
 {
     return Session ? Session->Source() : nullptr;
 }
-
-namespace {
-
-// Takes the drag down before telling anyone, so that handlers see no drag running.
-void EndSession(bool Drop)
-{
-    std::unique_ptr<TDragSession> session = std::move(Session);
-    if (session)
-        session->Finish(Drop);
-}
-
-} // namespace
 
 void CancelDrag()
 {
@@ -175,29 +197,31 @@ bool DragInputHandled(TControl* Receiver, TMessage& Message)
 {
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL)
         LastMousePos = MessageScreenPoint(Receiver, Message);
-    if (!Session)
+    std::shared_ptr<TDragSession> session = Session;
+    if (!session)
         return false;
     switch (Message.Msg) {
     case WM_MOUSEMOVE:
-        return Session->MoveTo(LastMousePos);
+        return session->MoveTo(LastMousePos);
     case WM_LBUTTONUP: {
         // Before the threshold the release is the end of a click.
-        bool running = Session->Running();
+        bool running = session->Running();
         if (running)
-            Session->MoveTo(LastMousePos);
-        EndSession(true);
+            session->MoveTo(LastMousePos);
+        if (Session == session)
+            EndSession(true);
         return running;
     }
     case WM_KEYDOWN: {
         if (Message.WParam != VK_ESCAPE)
             return false;
-        bool running = Session->Running();
+        bool running = session->Running();
         CancelDrag();
         return running;
     }
     case WM_CANCELMODE:
     case CM_CANCELMODE:
-        if (Receiver == Session->Source())
+        if (Receiver == session->Source())
             CancelDrag();
         return false;
     default:
@@ -207,14 +231,14 @@ bool DragInputHandled(TControl* Receiver, TMessage& Message)
 
 void DragControlDestroyed(TControl* Control)
 {
-    if (!Session)
+    if (Ending)
+        Ending->Forget(Control);
+    std::shared_ptr<TDragSession> session = Session;
+    if (!session)
         return;
-    if (Session->Source() == Control) {
-        Session->Abandon();
+    session->Forget(Control);
+    if (!session->Source())
         Session.reset();
-        return;
-    }
-    Session->Forget(Control);
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold)
@@ -223,9 +247,10 @@ void TControl::BeginDrag(bool Immediate, int Threshold)
         return;
     if (Threshold < 0)
         Threshold = GetSystemMetrics(SM_CXDRAG);
-    Session = std::make_unique<TDragSession>(this, LastMousePos, Threshold);
+    auto session = std::make_shared<TDragSession>(this, LastMousePos, Threshold);
+    Session = session;
     if (Immediate)
-        Session->Start(LastMousePos);
+        session->Start(LastMousePos);
 }
 
 void TControl::EndDrag(bool Drop)
@@ -278,7 +303,6 @@ void TControl::DoDragMsg(TMessage& Message)
         DragOver(source, p.x, p.y, dsDragMove, accept);
         break;
     case dmDragLeave:
-    case dmDragCancel:
         DragOver(source, p.x, p.y, dsDragLeave, accept);
         break;
     case dmDragDrop:

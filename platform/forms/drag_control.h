@@ -7,13 +7,12 @@
 #include "platform/forms/control.h"
 
 // What the CM_DRAG notification asks of its target (its WParam).
-enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel };
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop };
 
 // The drag a CM_DRAG notification is about (its LParam); Pos in screen coordinates.
 struct TDragRec {
     TPoint Pos;
     TDragObject* Source = nullptr;
-    TControl* Target = nullptr;
 };
 
 // What is being dragged. OnStartDrag may supply an object of its own; the targets then see it

@@ -1,6 +1,8 @@
 #include "forms_fixture.h"
 #include "platform/forms/drag_control.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/std_labels.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
 
@@ -189,6 +191,91 @@ TEST_F(DragTest, DestroyedTargetOrSourceEndsSafely)
     delete Source;
     Source = nullptr;
     EXPECT_EQ(DragControl(), nullptr);
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
+}
+
+TEST_F(DragTest, HandlersMayEndTheDragOrFreeTheSource)
+{
+    Target->FOnDragOver = [this](TObject*, TObject*, int, int, TDragState state, bool& accept) {
+        Log << QString("over %1").arg(int(state));
+        accept = true;
+        CancelDrag();
+    };
+    Mouse(WM_LBUTTONDOWN, 20, 20);
+    Mouse(WM_MOUSEMOVE, 20, 70);
+    EXPECT_FALSE(Source->Dragging());
+    EXPECT_EQ(Screen->GetCursor(), crDefault) << "a drag cancelled from OnDragOver shows no cursor";
+    EXPECT_EQ(Events(), "start | over 0 | over 1 | end - 10,60");
+
+    Log.clear();
+    Target->FOnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) {
+        accept = true;
+    };
+    Target->FOnDragDrop = [this](TObject*, TObject*, int, int) {
+        Log << "drop";
+        delete Source;
+        Source = nullptr;
+    };
+    Mouse(WM_LBUTTONDOWN, 20, 20);
+    Mouse(WM_MOUSEMOVE, 20, 70);
+    Mouse(WM_LBUTTONUP, 20, 70);
+    EXPECT_EQ(Events(), "start | drop") << "a source freed by the drop hears no end";
+    EXPECT_EQ(DragControl(), nullptr);
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
+}
+
+// A label of a form resource, dragged with its published DragMode and DragCursor: a windowless
+// source holds the mouse through its parent's window.
+TEST_F(FormsTest, WindowlessSourceOfAFormResourceDropsOnAPanel)
+{
+    FormPtr form = LoadForm(QStringLiteral(R"(object FDrag: TForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object Label1: TLabel
+    Left = 10
+    Top = 10
+    Width = 80
+    Height = 20
+    Caption = 'Счётчик'
+    DragCursor = -16
+    DragMode = dmAutomatic
+  end
+  object Panel1: TPanel
+    Left = 10
+    Top = 60
+    Width = 100
+    Height = 40
+  end
+end
+)"));
+    form->Show();
+    Pump();
+    auto* label = ObjectAs<TLabel>(form->FindComponent("Label1"));
+    auto* panel = ObjectAs<TPanel>(form->FindComponent("Panel1"));
+    ASSERT_TRUE(label && panel);
+    EXPECT_EQ(label->GetDragMode(), dmAutomatic);
+    QStringList log;
+    panel->FOnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) {
+        accept = true;
+    };
+    panel->FOnDragDrop = [&](TObject*, TObject* source, int x, int y) {
+        log << QString("drop %1 %2,%3").arg(ObjectAs<TLabel>(source)->GetName()).arg(x).arg(y);
+    };
+    label->FOnEndDrag = [&](TObject*, TObject* target, int, int) {
+        log << QString("end %1").arg(target == panel);
+    };
+    HWND wnd = form->Handle();
+    PostMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+    PostMessage(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 70));
+    Pump();
+    EXPECT_EQ(GetCaptureControl(), label);
+    EXPECT_EQ(Screen->GetCursor(), crMultiDrag);
+    PostMessage(wnd, WM_LBUTTONUP, 0, MAKELPARAM(25, 75));
+    Pump();
+    EXPECT_EQ(log.join(" | "), "drop Label1 15,15 | end 1");
+    EXPECT_EQ(GetCaptureControl(), nullptr);
     EXPECT_EQ(Screen->GetCursor(), crDefault);
 }
 
