@@ -212,11 +212,13 @@ bool DragInputHandled(TControl* Receiver, TMessage& Message)
             EndSession(true);
         return running;
     }
+    case CN_KEYDOWN: // before the form's dialog keys: Esc is not its Cancel button's now
     case WM_KEYDOWN: {
         if (Message.WParam != VK_ESCAPE)
             return false;
         bool running = session->Running();
         CancelDrag();
+        Message.Result = running;
         return running;
     }
     case WM_CANCELMODE:

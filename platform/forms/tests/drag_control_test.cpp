@@ -1,4 +1,5 @@
 #include "forms_fixture.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/drag_control.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/screen.h"
@@ -57,12 +58,6 @@ protected:
                     MAKELPARAM(p.x, p.y));
         Pump();
     }
-    void Key(WPARAM key)
-    {
-        PostMessage(Source->Handle(), WM_KEYDOWN, key, 1);
-        Pump();
-    }
-
     TRecordingControl* Source = nullptr;
     TRecordingControl* Target = nullptr;
     bool Accepts = true;
@@ -111,17 +106,29 @@ TEST_F(DragTest, RejectingTargetGetsNoDropAndTheSourceEndsWithoutTarget)
     EXPECT_EQ(Log.last(), "end - 10,10");
 }
 
-TEST_F(DragTest, EscCancelsTheDrag)
+TEST_F(DragTest, EscCancelsTheDragBeforeTheFormsCancelButton)
 {
+    auto* cancel = new TButton(Form.get());
+    cancel->SetParent(Form.get());
+    cancel->SetBounds(200, 10, 75, 25);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    Target->SetFocus();
+    Pump();
     Mouse(WM_LBUTTONDOWN, 20, 20);
     Mouse(WM_MOUSEMOVE, 20, 70);
-    Key(VK_ESCAPE);
+    TypeKey(Target->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    Pump();
+    EXPECT_EQ(Form->GetModalResult(), mrNone);
     EXPECT_FALSE(Source->Dragging());
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(Screen->GetCursor(), crDefault);
     Mouse(WM_LBUTTONUP, 20, 70);
     EXPECT_EQ(Events(), "start | enter Source 10,10 | leave Source 10,10 | end - 10,60")
         << "no drop, and the release after the cancel is no click";
+    TypeKey(Target->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    Pump();
+    EXPECT_EQ(Form->GetModalResult(), mrCancel) << "without a drag Esc is the form's again";
 }
 
 TEST_F(DragTest, ReleaseWithinTheThresholdIsAClick)
