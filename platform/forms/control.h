@@ -110,6 +110,9 @@ using TMouseWheelUpDownEvent =
 // moves past the drag threshold; dmManual leaves it to BeginDrag.
 enum TDragMode { dmManual, dmAutomatic };
 LT_REGISTER_ENUM(TDragMode, dmManual, dmAutomatic);
+// Docking is not built: a dock drag is an ordinary drag.
+enum TDragKind { dkDrag, dkDock };
+LT_REGISTER_ENUM(TDragKind, dkDrag, dkDock);
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 LT_REGISTER_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
 
@@ -268,6 +271,8 @@ public:
 
     TDragMode GetDragMode() const { return FDragMode; }
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TDragKind GetDragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind Value) { FDragKind = Value; }
     // The cursor shown while a drag of this control is over an accepting target.
     TCursor GetDragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
@@ -373,6 +378,7 @@ protected:
     bool FMouseInControl = false;
     std::unique_ptr<TControlActionLink> FActionLink;
     TDragMode FDragMode = dmManual;
+    TDragKind FDragKind = dkDrag;
     TCursor FDragCursor = crDrag;
 
 private:

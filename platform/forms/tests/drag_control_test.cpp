@@ -247,6 +247,7 @@ TEST_F(FormsTest, WindowlessSourceOfAFormResourceDropsOnAPanel)
     Height = 20
     Caption = 'Счётчик'
     DragCursor = -16
+    DragKind = dkDrag
     DragMode = dmAutomatic
   end
   object Panel1: TPanel
