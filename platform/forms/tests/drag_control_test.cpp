@@ -131,6 +131,16 @@ TEST_F(DragTest, EscCancelsTheDragBeforeTheFormsCancelButton)
     EXPECT_EQ(Form->GetModalResult(), mrCancel) << "without a drag Esc is the form's again";
 }
 
+TEST_F(DragTest, CancelModeOfTheSourceEndsTheDrag)
+{
+    Mouse(WM_LBUTTONDOWN, 20, 20);
+    Mouse(WM_MOUSEMOVE, 20, 70);
+    SendMessage(Source->Handle(), WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(Source->Dragging());
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
+    EXPECT_EQ(Events(), "start | enter Source 10,10 | leave Source 10,10 | end - 10,60");
+}
+
 TEST_F(DragTest, ReleaseWithinTheThresholdIsAClick)
 {
     Mouse(WM_LBUTTONDOWN, 20, 20);
