@@ -356,6 +356,24 @@ TEST_F(DBEditTest, ButtonWithADropdownMenuShowsItUnderTheButtonAndTheClosingClic
     }
     EXPECT_EQ(popups, 2);
     EXPECT_TRUE(Edit->Focused());
+
+    // The window system hands the press that closes the menu on to the window under it while
+    // the menu still runs. A menu that press opened again is closed too, and counted.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popups > 3)
+            popup->close();
+    });
+    closer.start(0);
+    QTimer::singleShot(0, [&] {
+        QApplication::activePopupWidget()->close();
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    });
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    Pump();
+    closer.stop();
+    EXPECT_EQ(popups, 3);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 class MRUEditTest : public DBEditTest {
