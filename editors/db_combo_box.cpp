@@ -538,6 +538,26 @@ void TCustomDBComboBoxEh::DropDown()
     FDropDownOpen = true;
 }
 
+void TCustomDBComboBoxEh::ButtonMouseMove(TObject* Sender, TShiftState Shift, int X, int Y)
+{
+    TCustomDBEditEh::ButtonMouseMove(Sender, Shift, X, Y);
+    if (Sender == EditButtonControl())
+        HandDragToList(EditButtonControl(), X, Y);
+}
+
+// The button pressed to open the list is dragged onto it: the list takes over the press, so
+// the row under the mouse follows it and the release there chooses that row.
+void TCustomDBComboBoxEh::HandDragToList(TControl* From, int X, int Y)
+{
+    if (!FListVisible || GetCaptureControl() != EditButtonControl())
+        return;
+    TPoint p = FPopupList->ScreenToClient(From->ClientToScreen(TPoint(X, Y)));
+    if (!FPopupList->GetClientRect().Contains(p))
+        return;
+    EditButtonControl()->Perform(WM_CANCELMODE, 0, 0);
+    FPopupList->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+}
+
 void TCustomDBComboBoxEh::CloseUp(bool Accept)
 {
     if (!FListVisible)

@@ -95,6 +95,7 @@ protected:
     void KeyPress(QChar& Key) override;
     bool HasSteps() const override { return true; }
     void StepUpDown(bool Up) override { StepItem(Up); }
+    void ButtonMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) override;
 
 private:
     void UpdateKeyMode();
@@ -108,6 +109,7 @@ private:
     int WidestItemWidth();
     void CompleteTypedText(QChar Typed);
     bool RouteListKey(TMessage& Message);
+    void HandDragToList(TControl* From, int X, int Y);
 
     std::unique_ptr<TDropDownBoxEh> FDropDownBox;
     int FItemIndex = -1;

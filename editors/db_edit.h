@@ -216,6 +216,11 @@ protected:
     IInplaceEditHolderEh* FHolder = nullptr;
 
 private:
+    // The button whose drop-down menu is running: the window system hands the press that closes
+    // the menu on to the window under it while the menu still runs, and on this button that
+    // press is spent.
+    TEditButtonControlEh* FMenuButton = nullptr;
+
     void ConfigureButton(int Index, TEditButtonEh* Item, int& Height);
     void ButtonKeyPress(TEditButtonControlEh* Control);
     void RunDropdownMenu(TEditButtonControlEh* Control, TPopupMenu* Menu);

@@ -7,6 +7,8 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QScopeGuard>
+
 bool TCustomDBEditEh::ButtonEnabled()
 {
     return GetEnabled() && FDataLink->GetActive();
@@ -158,7 +160,11 @@ void TCustomDBEditEh::RunDropdownMenu(TEditButtonControlEh* Control, TPopupMenu*
 {
     int x = Menu->GetAlignment() == paRight ? Control->GetWidth() : 0;
     TPoint at = Control->ClientToScreen(TPoint(x, Control->GetHeight()));
-    Menu->Popup(at.x, at.y);
+    FMenuButton = Control;
+    {
+        auto menuClosed = qScopeGuard([this] { FMenuButton = nullptr; });
+        Menu->Popup(at.x, at.y);
+    }
     PostMessage(Handle(), CM_DROPDOWNCLOSEDEH, WPARAM(Control), 0);
     Control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(0xFFFF, 0xFFFF));
 }
@@ -169,7 +175,7 @@ void TCustomDBEditEh::ButtonDown(TObject* Sender, bool TopButton, bool& AutoRepe
         SetFocus();
     Handled = false;
     auto* control = static_cast<TEditButtonControlEh*>(Sender);
-    if (TakeQueuedClose(control))
+    if (control == FMenuButton || TakeQueuedClose(control))
         return;
     TEditButtonEh* item = ItemOfControl(Sender);
     if (!item)

@@ -166,19 +166,32 @@ void TPopupListboxEh::KeyPress(QChar& Key)
     TCustomListBox::KeyPress(Key);
 }
 
+void TPopupListboxEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomListBox::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft)
+        SelectRowAt(TPoint(X, Y));
+}
+
+// Without a button held the row under the mouse follows it; with the left button held (a press
+// in the list, or one handed over by the owner's drop-down button) it tracks the mouse too.
 void TPopupListboxEh::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomListBox::MouseMove(Shift, X, Y);
     TPoint pos(X, Y);
-    bool buttons = Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
-    if ((pos.x != FLastMousePos.x || pos.y != FLastMousePos.y) && !buttons) {
-        int index = ItemAtPos(pos, true);
-        if (index >= 0 && index != GetItemIndex()) {
-            SetItemIndex(index);
-            Invalidate();
-        }
-    }
+    bool otherButtons = Shift.Contains(ssRight) || Shift.Contains(ssMiddle);
+    if ((pos.x != FLastMousePos.x || pos.y != FLastMousePos.y) && !otherButtons)
+        SelectRowAt(pos);
     FLastMousePos = pos;
+}
+
+void TPopupListboxEh::SelectRowAt(TPoint Pos)
+{
+    int index = ItemAtPos(Pos, true);
+    if (index >= 0 && index != GetItemIndex()) {
+        SetItemIndex(index);
+        Invalidate();
+    }
 }
 
 bool TPopupListboxEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

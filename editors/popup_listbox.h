@@ -40,6 +40,7 @@ protected:
     void PaintWindow(HDC DC) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -47,6 +48,8 @@ protected:
 private:
     int RowHeight() const;
     void SelectRow(int Index);
+    // The existing item under the point becomes the selected one.
+    void SelectRowAt(TPoint Pos);
 
     int FBorderWidth = 2;
     TCustomImageList* FImages = nullptr;

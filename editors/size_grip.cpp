@@ -3,6 +3,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/regions.h"
 #include "platform/winapi/system_colors.h"
 
 LT_BEGIN_CLASS(TSizeGripEh, TCustomControl)
@@ -24,6 +25,7 @@ void TSizeGripEh::SetCorner(int Value)
         return;
     FCorner = Value;
     SetCursor(FCorner % 2 == 0 ? crSizeNWSE : crSizeNESW);
+    ApplyWindowRegion();
     UpdatePosition();
     Invalidate();
 }
@@ -33,7 +35,33 @@ void TSizeGripEh::SetTriangleWindow(bool Value)
     if (Value == FTriangleWindow)
         return;
     FTriangleWindow = Value;
+    ApplyWindowRegion();
     Invalidate();
+}
+
+void TSizeGripEh::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    ApplyWindowRegion();
+    UpdatePosition();
+}
+
+void TSizeGripEh::ApplyWindowRegion()
+{
+    if (!HandleAllocated())
+        return;
+    if (!FTriangleWindow) {
+        SetWindowRgn(Handle(), CreateRectRgn(0, 0, FWidth, FHeight), TRUE);
+        return;
+    }
+    const int w = FWidth, h = FHeight;
+    const TPoint triangles[4][3] = {
+        {{w - 1, 0}, {0, 0}, {0, h - 1}},
+        {{w, h - 1}, {w, 0}, {1, 0}},
+        {{0, h}, {w, h}, {w, 0}},
+        {{w, h}, {0, h}, {0, 0}},
+    };
+    SetWindowRgn(Handle(), CreatePolygonRgn(triangles[FCorner], 3, WINDING), TRUE);
 }
 
 void TSizeGripEh::SetGripVisible(bool Value)

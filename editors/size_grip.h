@@ -24,11 +24,15 @@ public:
     TNotifyEvent OnParentResized;
 
 protected:
+    void CreateWnd() override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
 
 private:
+    // The window becomes the triangle of its corner (or the whole rectangle without
+    // TriangleWindow), so clicks beside the triangle reach the list under it.
+    void ApplyWindowRegion();
     void DragTo(TPoint Screen);
 
     TPoint FDownPos;

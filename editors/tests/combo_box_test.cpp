@@ -2,6 +2,9 @@
 #include "editors/popup_listbox.h"
 #include "editors_fixture.h"
 
+#include "platform/winapi/capture.h"
+#include "platform/winapi/message_queue.h"
+
 namespace {
 
 class ComboBoxTest : public EditorsTest {
@@ -39,6 +42,14 @@ protected:
         Pump();
     }
     void Type(const QString& Text) { TypeText(Combo->Host(), Text); }
+    // A mouse message at a screen point, sent where the window system sends it: to the window
+    // that holds the capture, else to Target.
+    static void MouseAt(UINT Msg, TWinControl* Target, TPoint Screen, WPARAM Keys)
+    {
+        TWinControl* to = GetCapture() ? FindControl(GetCapture()) : Target;
+        TPoint p = to->ScreenToClient(Screen);
+        SendMessage(to->Handle(), Msg, Keys, MAKELPARAM(p.x, p.y));
+    }
     void Press(int Key, const QString& Text = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
     {
         TypeKey(Combo->Host(), Key, Text, Mods);
@@ -192,6 +203,34 @@ TEST_F(ComboBoxTest, ButtonPressOpensAndTheNextClickClosesWithoutTakingAValue)
     EXPECT_FALSE(Combo->ListVisible());
     EXPECT_FALSE(button->IsDown());
     EXPECT_EQ(Combo->GetText(), QString());
+}
+
+TEST_F(ComboBoxTest, DraggingFromTheButtonIntoTheListChoosesTheRowReleasedOn)
+{
+    KeyMode({"one", "two", "three"}, {"1", "2", "3"});
+    Pump();
+    TEditButtonControlEh* button = Combo->ButtonControls().front().ButtonControl;
+    TPoint onButton = button->ClientToScreen(TPoint(3, 3));
+    MouseAt(WM_LBUTTONDOWN, Combo, onButton, MK_LBUTTON);
+    ASSERT_TRUE(Combo->ListVisible());
+    TPopupListboxEh* list = Combo->PopupList();
+    auto rowCentre = [&](int row) {
+        TRect r = list->ItemRect(row);
+        return list->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    MouseAt(WM_MOUSEMOVE, Combo, TPoint(onButton.x + 1, onButton.y), MK_LBUTTON);
+    EXPECT_EQ(GetCaptureControl(), button);
+    MouseAt(WM_MOUSEMOVE, Combo, rowCentre(0), MK_LBUTTON);
+    EXPECT_EQ(GetCaptureControl(), list);
+    EXPECT_EQ(list->GetItemIndex(), 0);
+    MouseAt(WM_MOUSEMOVE, Combo, rowCentre(2), MK_LBUTTON);
+    EXPECT_EQ(list->GetItemIndex(), 2);
+    MouseAt(WM_LBUTTONUP, Combo, rowCentre(2), 0);
+    Pump();
+    EXPECT_FALSE(Combo->ListVisible());
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("three"));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "editors_fixture.h"
 
 #include "platform/db/db_error.h"
+#include "platform/forms/menus.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace {
 
@@ -312,6 +315,65 @@ TEST_F(DBEditTest, ButtonsSitAtTheRightAndTheTextStopsBeforeThem)
     Pump();
     EXPECT_EQ(outer->GetWidth(), 17);
     EXPECT_EQ(outer->GetHeight(), 17);
+}
+
+TEST_F(DBEditTest, ButtonWithADropdownMenuShowsItUnderTheButtonAndTheClosingClickIsSpent)
+{
+    auto* menu = new TPopupMenu(Form.get());
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(QStringLiteral("Очистить"));
+    menu->Items()->Add(item);
+    int popups = 0;
+    menu->FOnPopup = [&](TObject*) { ++popups; };
+    Edit->GetEditButton()->SetVisible(true);
+    Edit->GetEditButton()->SetDropdownMenu(menu);
+    Pump();
+    TEditButtonControlEh* button = Edit->ButtonControls().front().ButtonControl;
+    // Closes the menu the next press shows, if it shows one, and notes where it was.
+    QRect shown;
+    auto closeNextMenu = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shown = popup->geometry();
+                popup->close();
+            }
+        });
+    };
+    for (TPopupAlignment alignment : {paLeft, paRight}) {
+        menu->SetAlignment(alignment);
+        closeNextMenu();
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        TPoint corner = button->ClientToScreen(
+            TPoint(alignment == paRight ? button->GetWidth() : 0, button->GetHeight()));
+        EXPECT_EQ(alignment == paRight ? shown.x() + shown.width() : shown.x(), corner.x);
+        EXPECT_EQ(shown.y(), corner.y);
+        EXPECT_FALSE(button->IsDown());
+        // The click that closed the menu on the button arrives before the queue is pumped.
+        closeNextMenu();
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        Pump();
+    }
+    EXPECT_EQ(popups, 2);
+    EXPECT_TRUE(Edit->Focused());
+
+    // The window system hands the press that closes the menu on to the window under it while
+    // the menu still runs. A menu that press opened again is closed too, and counted.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popups > 3)
+            popup->close();
+    });
+    closer.start(0);
+    QTimer::singleShot(0, [&] {
+        QApplication::activePopupWidget()->close();
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    });
+    button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    Pump();
+    closer.stop();
+    EXPECT_EQ(popups, 3);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 class MRUEditTest : public DBEditTest {

@@ -4,6 +4,7 @@
 #include "editors_fixture.h"
 
 #include "platform/forms/custom_control.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
 
 namespace {
@@ -174,6 +175,36 @@ TEST_F(PopupListTest, DraggingTheGripPastTheRightEdgeStopsAtTheWorkArea)
     grip->Perform(WM_LBUTTONUP, 0, MAKELPARAM(far.x, far.y));
     EXPECT_EQ(list->GetLeft() + list->GetWidth(), work.right);
     EXPECT_TRUE(list->SizeChangedByUser());
+}
+
+TEST_F(PopupListTest, OnlyTheGripsTriangleTakesTheMouse)
+{
+    const TRect work = WorkArea();
+    auto* list = new TPopupListboxEh(&Owner);
+    list->SetBounds(work.left + 50, work.top + 50, 150, 100);
+    list->SetVisible(true);
+    list->HandleNeeded();
+    Pump();
+    TSizeGripEh* grip = list->SizeGrip();
+    const int w = grip->GetWidth(), h = grip->GetHeight();
+    struct Case {
+        int Corner;
+        TPoint Inside, Outside;
+    };
+    const Case cases[] = {
+        {0, {1, 1}, {w - 2, h - 2}},
+        {1, {w - 2, 1}, {1, h - 2}},
+        {2, {w - 2, h - 2}, {1, 1}},
+        {3, {1, h - 2}, {w - 2, 1}},
+    };
+    for (const Case& c : cases) {
+        grip->SetCorner(c.Corner);
+        Pump();
+        EXPECT_EQ(WindowFromPoint(grip->ClientToScreen(c.Inside)), grip->Handle()) << c.Corner;
+        EXPECT_EQ(WindowFromPoint(grip->ClientToScreen(c.Outside)), list->Handle()) << c.Corner;
+    }
+    grip->SetTriangleWindow(false);
+    EXPECT_EQ(WindowFromPoint(grip->ClientToScreen(cases[3].Outside)), grip->Handle());
 }
 
 } // namespace
