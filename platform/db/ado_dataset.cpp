@@ -709,13 +709,9 @@ void TCustomADODataSet::SetFieldData(TField* Field, const Variant& Value)
         TDataSet::SetFieldData(Field, Value);
         return;
     }
-    if (!dsWriteModes.Contains(GetState()) || GetState() == dsCalcFields || GetState() == dsFilter)
-        DatabaseError(QString::fromLatin1(SNotEditing), this);
-    if (Field->GetReadOnly() && GetState() != dsNewValue)
-        DatabaseErrorFmt(SFieldReadOnly, {Field->GetDisplayName()}, this);
-    Field->Validate(Value);
-    FieldBuffer()->Slots.at(Field->GetFieldNo() - 1) = VarIsClear(Value) ? Variant::Null() : Value;
-    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+    // The new value of a read-only field may be set (an insert's key read back); a cleared value
+    // is stored as Null.
+    SetSlotFieldData(Field, VarIsClear(Value) ? Variant::Null() : Value, GetState() == dsNewValue);
 }
 
 bool TCustomADODataSet::GetCurrentRecord(TRecordBuffer* Buffer)

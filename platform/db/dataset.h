@@ -325,6 +325,9 @@ protected:
     // GetFieldData over it (fields without a number go to TDataSet::GetFieldData).
     TRecordBuffer* FieldBuffer() const;
     bool GetSlotFieldData(TField* Field, Variant& Value);
+    // Writes a data field's value into its slot: refused outside the editing states and, unless
+    // ReadOnlyAllowed, into a read-only field; validated, then the field-change event.
+    void SetSlotFieldData(TField* Field, const Variant& Value, bool ReadOnlyAllowed);
     TRecordBuffer* Buffer(int Index) const
     {
         return FBuffers.at(Index).get();

@@ -181,6 +181,17 @@ TRecordBuffer* TDataSet::FieldBuffer() const
     }
 }
 
+void TDataSet::SetSlotFieldData(TField* Field, const Variant& Value, bool ReadOnlyAllowed)
+{
+    if (!dsWriteModes.Contains(FState) || FState == dsCalcFields || FState == dsFilter)
+        DatabaseError(QString::fromLatin1(SNotEditing), this);
+    if (Field->GetReadOnly() && !ReadOnlyAllowed)
+        DatabaseErrorFmt(SFieldReadOnly, {Field->GetDisplayName()}, this);
+    Field->Validate(Value);
+    FieldBuffer()->Slots.at(Field->GetFieldNo() - 1) = Value;
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+}
+
 bool TDataSet::GetSlotFieldData(TField* Field, Variant& Value)
 {
     if (Field->GetFieldNo() < 1)

@@ -148,13 +148,7 @@ void TVectorDataSet::SetFieldData(TField* Field, const Variant& Value)
         TDataSet::SetFieldData(Field, Value);
         return;
     }
-    if (!dsWriteModes.Contains(GetState()) || GetState() == dsCalcFields || GetState() == dsFilter)
-        DatabaseError(QString::fromLatin1(SNotEditing), this);
-    if (Field->GetReadOnly())
-        DatabaseErrorFmt(SFieldReadOnly, {Field->GetDisplayName()}, this);
-    Field->Validate(Value);
-    FieldBuffer()->Slots.at(Field->GetFieldNo() - 1) = Value;
-    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+    SetSlotFieldData(Field, Value, false);
 }
 
 void TVectorDataSet::StoreRow(int Index, TRecordBuffer* Buffer)
