@@ -26,12 +26,20 @@ function(lt_library)
       target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} lt_test_main GTest::gtest
                             GTest::gmock)
       target_precompile_headers(${ARG_NAME}_tests PRIVATE ${LT_QT_PCH} <gtest/gtest.h>)
-      gtest_discover_tests(${ARG_NAME}_tests DISCOVERY_MODE PRE_TEST
-                           PROPERTIES ENVIRONMENT "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      if(LT_SANITIZE)
+        # One process per binary: a sanitized start-up costs seconds, too much to pay per test.
+        add_test(NAME ${ARG_NAME}_tests COMMAND ${ARG_NAME}_tests)
+        set_tests_properties(${ARG_NAME}_tests PROPERTIES ENVIRONMENT "${test_data}" TIMEOUT 1800)
+      else()
+        gtest_discover_tests(${ARG_NAME}_tests DISCOVERY_MODE PRE_TEST
+                             PROPERTIES ENVIRONMENT "${test_data}")
+      endif()
     endif()
   endif()
 
-  if(benchmark_FOUND AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks)
+  # Benchmarks are built in the plain build only: timings under the sanitizers mean nothing.
+  if(benchmark_FOUND AND NOT LT_SANITIZE AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks)
     file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
     foreach(src ${bench_sources})
       get_filename_component(stem ${src} NAME_WE)

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Sets up the machine, then configures and builds everything into ./build (or $BUILD_DIR).
+# With --sanitize: the AddressSanitizer/UndefinedBehaviorSanitizer build, into ./build-asan.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+if [ "${1:-}" = "--sanitize" ]; then
+  build=${BUILD_DIR:-$root/build-asan}
+  config=(-DCMAKE_BUILD_TYPE=Debug -DLT_SANITIZE=ON)
+else
+  build=${BUILD_DIR:-$root/build}
+  config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
 bash "$root/tools/setup.sh"
 start=$(date +%s)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${config[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 echo "Build time: $(( $(date +%s) - start )) s"

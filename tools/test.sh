@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Exits non-zero when any test fails.
+#   tools/test.sh              the plain build in ./build
+#   tools/test.sh --sanitize   the sanitized build in ./build-asan (see tools/sanitizers/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-bash "$root/tools/build.sh"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+mode=${1:-}
+ctest_extra=()
+case "$mode" in
+  "") build=${BUILD_DIR:-$root/build} ;;
+  --sanitize)
+    build=${BUILD_DIR:-$root/build-asan}
+    # shellcheck source=sanitizers/environment.sh
+    source "$root/tools/sanitizers/environment.sh"
+    ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
+BUILD_DIR=$build bash "$root/tools/build.sh" $mode
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "${ctest_extra[@]}"
