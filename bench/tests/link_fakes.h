@@ -133,7 +133,7 @@ public:
     }
     void ShowInstallationMode(char Status) override
     {
-        Calls << QString("status %1").arg(QChar(Status));
+        Calls << QString("status 0x%1").arg(uchar(Status), 2, 16, QChar(u'0'));
     }
 };
 
