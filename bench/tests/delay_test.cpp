@@ -99,6 +99,11 @@ TEST_F(ThreadedTimerTest, ChangingTheIntervalRestartsTheCount)
     FTimer.SetInterval(500);
     Delay(1100);
     EXPECT_EQ(FTicks, (std::vector<qint64>{1200, 1700}));
+    // A disabled timer stays still.
+    FTimer.SetEnabled(false);
+    FTimer.SetInterval(100);
+    Delay(500);
+    EXPECT_EQ(FTicks.size(), 2u);
 }
 
 TEST_F(ThreadedTimerTest, TicksNeverOverlapAndALateTickDelaysTheNext)

@@ -104,7 +104,15 @@ public:
     std::vector<std::pair<TResultParser, QByteArray>> Results;
 
     void ShowErrorLine(const QString& Text) override { Calls << "error line: " + Text; }
-    void ShowMessage(const QString& Text) override { Calls << "message: " + Text; }
+    // Runs inside a message box, as the operator would keep it open.
+    std::function<void()> OnMessage;
+
+    void ShowMessage(const QString& Text) override
+    {
+        Calls << "message: " + Text;
+        if (OnMessage)
+            OnMessage();
+    }
     bool AskYesNo(const QString& Text, const QString& Caption) override
     {
         Calls << "ask: " + Text + " / " + Caption;

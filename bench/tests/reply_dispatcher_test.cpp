@@ -152,7 +152,8 @@ TEST_F(ReplyDispatcherTest, ErrorPlaceAndNumber)
     const std::vector<Case> cases = {
         {"ERR12 C2", {"error line: " + ErrorText(12), "place 2: Err12"}},
         {"C1 ERR1", {"error line: " + ErrorText(1), "place 1: Err1"}},
-        {"C3 ERR4", {"error line: " + ErrorText(4)}}, // place 3 is not in use
+        {"C3 ERR4", {"error line: " + ErrorText(4)}},                     // place 3 is not in use
+        {"C2 C1 ERR4", {"error line: " + ErrorText(4), "place 1: Err4"}}, // the lowest place
         {"ERR", {}},
         {"ERR0", {}},
     };
@@ -176,10 +177,14 @@ TEST_F(ReplyDispatcherTest, ErrorNeverAdvancesTheQueueAndItsLineClearsAfterTheNe
     Delay(6000);
     EXPECT_NE(FHost.Calls.last(), "error line: "); // stays until a frame follows
     Frame(8, "00");
-    Delay(4900);
+    Delay(3000);
+    Frame(8, "00"); // later frames do not put the clearing off
+    Delay(1900);
     EXPECT_NE(FHost.Calls.last(), "error line: ");
     Delay(200);
     EXPECT_EQ(FHost.Calls.last(), "error line: ");
+    Delay(10000);
+    EXPECT_EQ(FHost.Calls.count("error line: "), 1); // the clearing ran once
 }
 
 TEST_F(ReplyDispatcherTest, NewerErrorStaysUntilFiveSecondsAfterAFrameOfItsOwn)
@@ -324,6 +329,14 @@ TEST_F(ReplyDispatcherTest, FlagsAndStatusFrames)
     EXPECT_EQ(FDispatcher.ExtSyncReported(), 1);
     Frame(8, "SIS");
     EXPECT_EQ(FDispatcher.ExtSyncReported(), 0);
+    Frame(8, "SPS SIS");
+    EXPECT_EQ(FDispatcher.ExtSyncReported(), 0);
+    // Frames of source 9 and above keep their raw bytes; below 9 "SCEI" would read "RCUT".
+    for (int source = 7; source <= 12; ++source) {
+        Frame(8, "CEI");
+        FDispatcher.DispatchReply(source, "SCEI");
+        EXPECT_EQ(FDispatcher.SCEIflag(), source >= 9 ? 1 : 0) << source;
+    }
 }
 
 TEST_F(ReplyDispatcherTest, StatusFrameGivesItsFirstByteRawAndAnEmptyOneGivesZero)
