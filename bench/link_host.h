@@ -48,7 +48,8 @@ public:
 
     // A result frame for the statistics, decoded. May throw on a malformed number.
     virtual void ParseResult(TResultParser Parser, const QByteArray& Text) = 0;
-    // The status byte of a status frame, raw.
+    // The status byte of a status frame, raw; 0 when the frame came empty (the status byte 0
+    // ends its own frame).
     virtual void ShowInstallationMode(char Status) = 0;
 };
 

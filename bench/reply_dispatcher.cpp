@@ -96,8 +96,7 @@ void TReplyDispatcher::HandleFrame(int Source, const QByteArray& Text)
         DispatchReply(Source, Text);
     } catch (const std::exception& e) {
         // One bad frame must not end the link: show why and wait for the next frame.
-        FHost.ShowErrorLine(QString::fromUtf8(e.what()));
-        FErrorPending = true;
+        ShowError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -126,8 +125,10 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
         }
         if (FHost.RunGoingOn() || FHost.WorkMode() == HandMode)
             ParseResults(Text);
-    } else if (Source == SourceStatus && !Text.isEmpty()) {
-        FHost.ShowInstallationMode(Text[0]);
+    } else if (Source == SourceStatus) {
+        // A status byte 0 is the zero byte that ends its frame (and a "Y" is dropped on the
+        // way): the frame arrives empty, and its first character is that zero byte.
+        FHost.ShowInstallationMode(Text.isEmpty() ? '\0' : Text[0]);
     }
 
     // Only a command that went out (or a mode wait) can be answered: an item that a directive
@@ -221,8 +222,7 @@ void TReplyDispatcher::HandleDeviceError(const QByteArray& Text)
     const int number = ErrorNumber(Text);
     if (number == 0)
         return;
-    FErrorPending = true;
-    FHost.ShowErrorLine(ErrorText(number));
+    ShowError(ErrorText(number));
     if (place && FHost.PlaceInUse(place))
         FHost.MarkPlaceError(place, QStringLiteral("Err%1").arg(number));
     ActOnError(number);
@@ -274,6 +274,15 @@ void TReplyDispatcher::ActOnError(int Number)
     default:
         break;
     }
+}
+
+void TReplyDispatcher::ShowError(const QString& Text)
+{
+    // The clearing that an earlier error started would empty this one before a frame followed
+    // it: this error waits for a frame of its own.
+    FError->SetEnabled(false);
+    FErrorPending = true;
+    FHost.ShowErrorLine(Text);
 }
 
 void TReplyDispatcher::StopWithMessage(const QString& Text)

@@ -45,6 +45,8 @@ private:
     void ParseResults(const QByteArray& Text);
     void ModeConfirmed(const QByteArray& Expected);
     void ActOnError(int Number);
+    // Shows an error on the error line; it clears 5 s after the first frame that follows.
+    void ShowError(const QString& Text);
     void StopWithMessage(const QString& Text);
     void ErrorTimerTick();
 

@@ -25,10 +25,7 @@ TThreadedTimer::~TThreadedTimer() = default;
 
 void TThreadedTimer::SetAllowZero(bool Value)
 {
-    if (Value == FAllowZero)
-        return;
     FAllowZero = Value;
-    Restart();
 }
 
 void TThreadedTimer::SetEnabled(bool Value)
@@ -36,6 +33,7 @@ void TThreadedTimer::SetEnabled(bool Value)
     if (Value == FEnabled)
         return;
     FEnabled = Value;
+    FRunning = Value && (FInterval > 0 || FAllowZero);
     Restart();
 }
 
@@ -43,8 +41,10 @@ void TThreadedTimer::SetInterval(uint32_t Value)
 {
     if (Value == FInterval)
         return;
+    const bool enabled = FEnabled;
+    SetEnabled(false);
     FInterval = Value;
-    Restart();
+    SetEnabled(enabled);
 }
 
 void TThreadedTimer::DoTimer()
@@ -56,10 +56,9 @@ void TThreadedTimer::DoTimer()
 void TThreadedTimer::Restart()
 {
     FTimer->SetEnabled(false);
-    const bool runs = FEnabled && (FInterval > 0 || FAllowZero);
     // An interval of 0 ticks as fast as the message loop lets a timer tick.
     FTimer->SetInterval(std::max<UINT>(FInterval, USER_TIMER_MINIMUM));
-    if (runs && !FTicking)
+    if (FRunning && !FTicking)
         FTimer->SetEnabled(true);
 }
 

@@ -28,6 +28,8 @@ public:
     ~TThreadedTimer() override;
 
     bool GetAllowZero() const { return FAllowZero; }
+    // Only stored: whether an interval of 0 runs is decided when Enabled (or Interval) changes,
+    // so an enabled timer keeps running or keeps still until then.
     void SetAllowZero(bool Value);
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<TTimer> FTimer;
     bool FAllowZero = false;
     bool FEnabled = false;
+    // Enabled with a nonzero interval, or with an interval of 0 that was allowed at the time.
+    bool FRunning = false;
     uint32_t FInterval = 1000;
     TThreadPriority FThreadPriority = tpNormal;
     bool FTicking = false;

@@ -99,6 +99,11 @@ TEST_F(ThreadedTimerTest, ChangingTheIntervalRestartsTheCount)
     FTimer.SetInterval(500);
     Delay(1100);
     EXPECT_EQ(FTicks, (std::vector<qint64>{1200, 1700}));
+    // A disabled timer stays still.
+    FTimer.SetEnabled(false);
+    FTimer.SetInterval(100);
+    Delay(500);
+    EXPECT_EQ(FTicks.size(), 2u);
 }
 
 TEST_F(ThreadedTimerTest, TicksNeverOverlapAndALateTickDelaysTheNext)
@@ -117,15 +122,34 @@ TEST_F(ThreadedTimerTest, TicksNeverOverlapAndALateTickDelaysTheNext)
     EXPECT_EQ(FTicks, (std::vector<qint64>{1000, 3500}));
 }
 
-TEST_F(ThreadedTimerTest, IntervalZeroTicksOnlyWhenAllowed)
+TEST_F(ThreadedTimerTest, IntervalZeroRunsAsAllowedWhenEnabledLastChanged)
 {
+    struct Step {
+        const char* What;
+        std::function<void()> Action;
+        bool Ticks; // within the next 200 ms
+    };
+    const std::vector<Step> steps = {
+        {"enabled with 0 not allowed", [&] { FTimer.SetEnabled(true); }, false},
+        {"allowed while enabled", [&] { FTimer.SetAllowZero(true); }, false},
+        {"enabled again",
+         [&] {
+             FTimer.SetEnabled(false);
+             FTimer.SetEnabled(true);
+         },
+         true},
+        {"no longer allowed while running", [&] { FTimer.SetAllowZero(false); }, true},
+        {"interval 50", [&] { FTimer.SetInterval(50); }, true},
+        // A change of interval passes through Enabled: 0 is not allowed any more.
+        {"interval 0 again", [&] { FTimer.SetInterval(0); }, false},
+    };
     FTimer.SetInterval(0);
-    FTimer.SetEnabled(true);
-    Delay(200);
-    EXPECT_TRUE(FTicks.empty());
-    FTimer.SetAllowZero(true);
-    Delay(200);
-    EXPECT_FALSE(FTicks.empty());
+    for (const Step& step : steps) {
+        step.Action();
+        FTicks.clear();
+        Delay(200);
+        EXPECT_EQ(!FTicks.empty(), step.Ticks) << step.What;
+    }
 }
 
 } // namespace

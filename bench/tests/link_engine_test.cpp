@@ -3,6 +3,7 @@
 #include "bench/link_engine.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/tests/link_fakes.h"
+#include "platform/forms/timer_component.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,11 @@ TEST_F(LinkEngineTest, FrameWithoutZeroByteRunsIntoTheNextOne)
     Receive(WireFrame(8, "CD"));
     const std::vector<std::pair<int, QByteArray>> expected = {{8, "AB8CD"}};
     EXPECT_EQ(FFrames, expected);
+    // A line that never sends the zero byte does not grow a frame without end.
+    Receive(WireFrame(8, QByteArray(10000, '1')));
+    Run(500);
+    ASSERT_EQ(FFrames.size(), 2u);
+    EXPECT_EQ(FFrames[1].second, QByteArray(4096, '1'));
 }
 
 TEST_F(LinkEngineTest, NoPollStartsWhileAPollWaitsInADelay)
@@ -153,6 +159,7 @@ TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatch
         EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
         // The answer ends the repeats.
         Receive(WireFrame(8, item.Expected == "T" ? "I" : "0"));
+        EXPECT_FALSE(FEngine->Recuest()->GetEnabled());
         const int sent = FPort.WrittenText().size();
         Run(3000);
         EXPECT_EQ(FPort.WrittenText().size(), sent);
@@ -170,6 +177,23 @@ TEST_F(LinkEngineTest, OrdinaryCommandIsSentOnceAndTheWatchdogSpeaksOnce)
     EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
     EXPECT_EQ(FPort.WrittenText(), "5=");
     EXPECT_TRUE(FEngine->Busy());
+}
+
+TEST_F(LinkEngineTest, WatchdogStaysSilentWhileItsMessageIsOpen)
+{
+    const qint64 start = FClock.MonotonicMs();
+    FEngine->QueueCommand({"5=", "IP"});
+    // The message box runs a loop until the operator closes it, 20 s later; meanwhile the stop
+    // action clears the link and the next command goes unanswered too.
+    FHost.OnMessage = [&] { Delay(20000); };
+    FClock.At(start + 6000, [&] {
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+        FEngine->QueueCommand({"1=", "IP"});
+    });
+    Run(30000);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+    EXPECT_EQ(FPort.WrittenText(), "5=1=");
 }
 
 TEST_F(LinkEngineTest, AnyFrameSilencesTheWatchdog)

@@ -104,7 +104,15 @@ public:
     std::vector<std::pair<TResultParser, QByteArray>> Results;
 
     void ShowErrorLine(const QString& Text) override { Calls << "error line: " + Text; }
-    void ShowMessage(const QString& Text) override { Calls << "message: " + Text; }
+    // Runs inside a message box, as the operator would keep it open.
+    std::function<void()> OnMessage;
+
+    void ShowMessage(const QString& Text) override
+    {
+        Calls << "message: " + Text;
+        if (OnMessage)
+            OnMessage();
+    }
     bool AskYesNo(const QString& Text, const QString& Caption) override
     {
         Calls << "ask: " + Text + " / " + Caption;
@@ -133,7 +141,7 @@ public:
     }
     void ShowInstallationMode(char Status) override
     {
-        Calls << QString("status %1").arg(QChar(Status));
+        Calls << QString("status 0x%1").arg(uchar(Status), 2, 16, QChar(u'0'));
     }
 };
 

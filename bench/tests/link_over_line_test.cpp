@@ -105,11 +105,29 @@ class LinkOverLineFakeTimeTest : public FakeTime, public LinkOverLineTest {};
 
 TEST_F(LinkOverLineTest, StatusExchangeAtStart)
 {
+    struct Case {
+        std::optional<std::uint8_t> Sent; // none: four wires, active energy
+        QString Call;
+    };
+    // The status byte 0 (new reactive three-wire) ends its frame itself, and a "Y" is dropped on
+    // the way: both reach the status display as 0.
+    const Case cases[] = {{std::nullopt, "status 0x37"},
+                          {0x00, "status 0x00"},
+                          {'Y', "status 0x00"},
+                          {0x03, "status 0x03"}};
     Start();
-    Queue({{">", "U"}});
-    ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
-    EXPECT_EQ(FHost.Calls, QStringList{"status 7"}); // four wires, active energy
-    EXPECT_EQ(Log(), QList<QByteArray>{">"});
+    for (const Case& c : cases) {
+        FHost.Calls.clear();
+        Simulate([&](InstallationSimulator& s) {
+            InstallationSettings settings = FastSettings();
+            settings.Status = c.Sent;
+            s.SetSettings(settings);
+        });
+        Queue({{">", "U"}});
+        ASSERT_TRUE(RunUntil([&] { return LinkIdle(); })) << c.Call.toStdString();
+        EXPECT_EQ(FHost.Calls, QStringList{c.Call});
+    }
+    EXPECT_EQ(Log(), QList<QByteArray>(std::size(cases), ">"));
 }
 
 TEST_F(LinkOverLineTest, FullSetupIsAnsweredAndConfirmedAndResultsFlowForThreePlaces)
@@ -149,20 +167,21 @@ TEST_F(LinkOverLineTest, DamagedFramesAreSurvived)
     Simulate([](InstallationSimulator& s) { s.InjectFrameFault(FrameFault::YInsideText); });
     Queue({{">", "U"}});
     ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
-    EXPECT_EQ(FHost.Calls, QStringList{"status 7"});
+    EXPECT_EQ(FHost.Calls, QStringList{"status 0x37"});
 
-    // A lost byte: the status frame arrives empty, the reply after it is whole.
+    // A lost byte: the status frame arrives empty and reads as the status byte 0, which nothing
+    // tells apart from it; the reply after it is whole.
     FHost.Calls.clear();
     Simulate([](InstallationSimulator& s) { s.InjectFrameFault(FrameFault::DroppedByte); });
     Queue({{">", "U"}});
     ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
-    EXPECT_TRUE(FHost.Calls.isEmpty());
+    EXPECT_EQ(FHost.Calls, QStringList{"status 0x00"});
 
     // A missing zero byte runs the status frame into the reply: the command stays unanswered
     // until the run control clears the link, and the link works on after that.
     Simulate([](InstallationSimulator& s) { s.InjectFrameFault(FrameFault::MissingZeroByte); });
     Queue({{">", "U"}});
-    ASSERT_TRUE(RunUntil([&] { return Called("status 7"); }));
+    ASSERT_TRUE(RunUntil([&] { return Called("status 0x37"); }));
     Delay(300);
     EXPECT_EQ(FEngine->Current(), (TTrans{">", "U"}));
     FEngine->ClearQueue();
@@ -246,7 +265,7 @@ TEST_F(LinkOverLineFakeTimeTest, PortClosesWhileACommandIsBeingSentAndOpensAgain
     FEngine->SetBusy(false);
     Queue({{">", "U"}});
     ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
-    EXPECT_TRUE(Called("status 7"));
+    EXPECT_TRUE(Called("status 0x37"));
 }
 
 TEST_F(LinkOverLineFakeTimeTest, EveryErrorReachesTheErrorLineWithAndWithoutAPlace)

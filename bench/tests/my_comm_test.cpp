@@ -86,12 +86,13 @@ TEST_F(MyCommTest, LoadsFromAFormResourceAndOpensWithItsSettings)
 
 TEST_F(MyCommTest, LineValuesOfTheProperties)
 {
+    // The last row of each table is past the list: the one value more that the enumeration can
+    // hold (nothing else can be set; a form resource names a listed value).
     const std::pair<TBaudRate, int> rates[] = {
-        {BR____110, 110},     {BR____300, 300},    {BR____600, 600},    {BR___1200, 1200},
-        {BR___2400, 2400},    {BR___4800, 4800},   {BR___9600, 9600},   {BR__14400, 14400},
-        {BR__19200, 19200},   {BR__38400, 38400},  {BR__56000, 56000},  {BR__57600, 57600},
-        {BR_115200, 115200},  {BR_128000, 128000}, {BR_256000, 256000}, {TBaudRate(15), 9600},
-        {TBaudRate(-1), 9600}};
+        {BR____110, 110},    {BR____300, 300},    {BR____600, 600},    {BR___1200, 1200},
+        {BR___2400, 2400},   {BR___4800, 4800},   {BR___9600, 9600},   {BR__14400, 14400},
+        {BR__19200, 19200},  {BR__38400, 38400},  {BR__56000, 56000},  {BR__57600, 57600},
+        {BR_115200, 115200}, {BR_128000, 128000}, {BR_256000, 256000}, {TBaudRate(15), 9600}};
     for (const auto& [rate, value] : rates) {
         FComm->SetBaudRate(rate);
         EXPECT_EQ(FComm->BaudRateValue(), value);
@@ -99,7 +100,7 @@ TEST_F(MyCommTest, LineValuesOfTheProperties)
     const std::pair<TStopBits, int> stopBits[] = {{SB_ONESTOPBIT, ONESTOPBIT},
                                                   {SB_ONE5STOPBITS, ONE5STOPBITS},
                                                   {SB_TWOSTOPBITS, TWOSTOPBITS},
-                                                  {TStopBits(7), ONESTOPBIT}};
+                                                  {TStopBits(3), ONESTOPBIT}};
     for (const auto& [bits, value] : stopBits) {
         FComm->SetStopBits(bits);
         EXPECT_EQ(FComm->StopBitsValue(), value);

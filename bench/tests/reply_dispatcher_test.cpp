@@ -85,9 +85,9 @@ TEST_F(ReplyDispatcherTest, EachErrorShowsItsTextAndActs)
         {7, {}},
         {8, {}},
         {9, {"stop", levels}},
-        // The wait of an overload lets the error line of the error before clear meanwhile.
-        {10, {"error line: "}},
-        {11, {"error line: "}},
+        // The wait of an overload leaves its error on the line.
+        {10, {}},
+        {11, {}},
         {12,
          {"stop", "message: Превышение предельного напряжения, заданного переключателем "
                   "\"Uпред,В\"."}},
@@ -152,7 +152,8 @@ TEST_F(ReplyDispatcherTest, ErrorPlaceAndNumber)
     const std::vector<Case> cases = {
         {"ERR12 C2", {"error line: " + ErrorText(12), "place 2: Err12"}},
         {"C1 ERR1", {"error line: " + ErrorText(1), "place 1: Err1"}},
-        {"C3 ERR4", {"error line: " + ErrorText(4)}}, // place 3 is not in use
+        {"C3 ERR4", {"error line: " + ErrorText(4)}},                     // place 3 is not in use
+        {"C2 C1 ERR4", {"error line: " + ErrorText(4), "place 1: Err4"}}, // the lowest place
         {"ERR", {}},
         {"ERR0", {}},
     };
@@ -176,10 +177,42 @@ TEST_F(ReplyDispatcherTest, ErrorNeverAdvancesTheQueueAndItsLineClearsAfterTheNe
     Delay(6000);
     EXPECT_NE(FHost.Calls.last(), "error line: "); // stays until a frame follows
     Frame(8, "00");
-    Delay(4900);
+    Delay(3000);
+    Frame(8, "00"); // later frames do not put the clearing off
+    Delay(1900);
     EXPECT_NE(FHost.Calls.last(), "error line: ");
     Delay(200);
     EXPECT_EQ(FHost.Calls.last(), "error line: ");
+    Delay(10000);
+    EXPECT_EQ(FHost.Calls.count("error line: "), 1); // the clearing ran once
+}
+
+TEST_F(ReplyDispatcherTest, NewerErrorStaysUntilFiveSecondsAfterAFrameOfItsOwn)
+{
+    struct Case {
+        QByteArray Frame; // in display code, as the engine hands it over
+        QString Line;
+    };
+    const std::vector<Case> cases = {
+        {Encode("ERR11"), ErrorText(11)}, // waits 7 s inside its handling
+        {Encode("ERR4"), ErrorText(4)},
+        {"<1@bad", "'C1 bad' is not a valid number"}, // the parser fails
+    };
+    FDispatcher.SetCurMode(2);
+    for (const Case& c : cases) {
+        FHost.Calls.clear();
+        FDispatcher.HandleFrame(8, Encode("ERR7"));
+        FDispatcher.HandleFrame(8, "00"); // the older error's clearing starts
+        Delay(4200);
+        FDispatcher.HandleFrame(8, c.Frame);
+        Delay(7000); // past the older error's clearing; no frame follows the newer error
+        EXPECT_EQ(FHost.Calls.last(), "error line: " + c.Line) << c.Frame.toStdString();
+        FDispatcher.HandleFrame(8, "00");
+        Delay(4900);
+        EXPECT_EQ(FHost.Calls.last(), "error line: " + c.Line) << c.Frame.toStdString();
+        Delay(200);
+        EXPECT_EQ(FHost.Calls.last(), "error line: ") << c.Frame.toStdString();
+    }
 }
 
 TEST_F(ReplyDispatcherTest, CreepResultWithErrMarkerGoesToTheCreepParser)
@@ -193,54 +226,75 @@ TEST_F(ReplyDispatcherTest, CreepResultWithErrMarkerGoesToTheCreepParser)
     EXPECT_EQ(FHost.Results[0].first, TResultParser::CreepLine);
 }
 
-TEST_F(ReplyDispatcherTest, ModeRepliesSetTheModeAndTheParser)
+TEST_F(ReplyDispatcherTest, ModeRepliesInEveryWorkMode)
 {
+    const QStringList none;
+    const QStringList go = {"go"};
+    const QStringList navigate = {"navigate"};
+    const QString countdown = "countdown 120"; // the measuring time of 2 minutes
     struct Case {
         QByteArray Expected;
-        int WorkMode;
         int Mode;
-        QStringList Calls;
+        // The calls in regulation, automatic verification and hand mode.
+        QList<QStringList> Calls;
         std::optional<TResultParser> Parser;
         QByteArray ParsedText; // of the result "H 1"
+        bool ResetsSensCreepDone = false;
     };
     const QByteArray sensitivity = "\xD7"
                                    "C1";
     const QByteArray transducer = "\xCF"
                                   "H\xD7";
     const std::vector<Case> cases = {
-        {"CP", 3, 1, {"go"}, TResultParser::ResultLine, "H 1"},
-        {"CP", 2, 1, {}, TResultParser::ResultLine, "H 1"},
-        {"CE", 2, 2, {"navigate"}, TResultParser::ErrorLine, "H 1"},
-        {"SCEI", 3, 3, {"go"}, TResultParser::ResultLine, "H 1"},
-        {sensitivity, 2, 4, {"countdown 120"}, TResultParser::SensitivityLine, "H 1"},
-        {"CC1", 3, 5, {"go", "countdown 120"}, TResultParser::CreepLine, "H 1"},
-        {transducer, 1, 6, {"navigate"}, TResultParser::ResultLine, "H 1"},
-        {"CLB", 1, 7, {"navigate"}, TResultParser::ResultLine, " 1"},
-        {"CLB", 2, 7, {}, TResultParser::ResultLine, " 1"},
-        {"EL", 3, 8, {"go"}, TResultParser::EnergyLine, "H 1"},
-        {"T", 2, 0, {}, std::nullopt, ""},
+        {"CP", 1, {none, none, go}, TResultParser::ResultLine, "H 1"},
+        {"CE", 2, {navigate, navigate, go}, TResultParser::ErrorLine, "H 1"},
+        {"SCEI", 3, {navigate, navigate, go}, TResultParser::ResultLine, "H 1"},
+        {sensitivity,
+         4,
+         {{countdown}, {countdown}, {"go", countdown}},
+         TResultParser::SensitivityLine,
+         "H 1",
+         true},
+        {"CC1",
+         5,
+         {{countdown}, {countdown}, {"go", countdown}},
+         TResultParser::CreepLine,
+         "H 1",
+         true},
+        {transducer, 6, {navigate, navigate, go}, TResultParser::ResultLine, "H 1"},
+        {"CLB", 7, {navigate, none, go}, TResultParser::ResultLine, " 1"},
+        {"EL", 8, {none, none, go}, TResultParser::EnergyLine, "H 1"},
+        // No mode reply: the energy output's end stays, and nothing is parsed after it.
+        {"T", 9, {none, none, none}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
-        FEngine.ClearQueue();
-        FEngine.SetBusy(false);
-        FDispatcher.SetCurMode(0);
-        FHost.Mode = c.WorkMode;
-        FHost.Calls.clear();
-        FHost.Results.clear();
-        FEngine.QueueCommand({"mode", c.Expected});
-        Delay(50);
-        // The reply decoded: the mode texts as the display shows them.
-        FDispatcher.DispatchReply(0, Encode(c.Expected));
-        EXPECT_EQ(FDispatcher.CurMode(), c.Mode) << c.Expected.toStdString();
-        EXPECT_EQ(FHost.Calls, c.Calls) << c.Expected.toStdString();
-        EXPECT_FALSE(FEngine.Busy());
-        FDispatcher.DispatchReply(8, "X@1");
-        if (c.Parser) {
-            ASSERT_EQ(FHost.Results.size(), 1u) << c.Expected.toStdString();
-            EXPECT_EQ(FHost.Results[0].first, *c.Parser);
-            EXPECT_EQ(FHost.Results[0].second, c.ParsedText);
-        } else {
-            EXPECT_TRUE(FHost.Results.empty());
+        for (const int workMode : {1, 2, 3}) {
+            const std::string where =
+                c.Expected.toStdString() + " in work mode " + std::to_string(workMode);
+            FEngine.ClearQueue();
+            FEngine.SetBusy(false);
+            FDispatcher.SetCurMode(9);
+            FDispatcher.SetSensCreepDone(1);
+            FHost.Mode = workMode;
+            FHost.Calls.clear();
+            FHost.Results.clear();
+            FEngine.QueueCommand({"mode", c.Expected});
+            Delay(50);
+            // The reply decoded: the mode texts as the display shows them.
+            FDispatcher.DispatchReply(0, Encode(c.Expected));
+            EXPECT_EQ(FDispatcher.CurMode(), c.Mode) << where;
+            EXPECT_EQ(FHost.Calls, c.Calls[workMode - 1]) << where;
+            EXPECT_EQ(FDispatcher.SensCreepDone(), c.ResetsSensCreepDone ? 0 : 1) << where;
+            EXPECT_FALSE(FEngine.Busy()) << where;
+            EXPECT_TRUE(FEngine.Current().Command.isEmpty()) << where;
+            FDispatcher.DispatchReply(8, "X@1");
+            if (c.Parser) {
+                ASSERT_EQ(FHost.Results.size(), 1u) << where;
+                EXPECT_EQ(FHost.Results[0].first, *c.Parser) << where;
+                EXPECT_EQ(FHost.Results[0].second, c.ParsedText) << where;
+            } else {
+                EXPECT_TRUE(FHost.Results.empty()) << where;
+            }
         }
     }
 }
@@ -275,9 +329,34 @@ TEST_F(ReplyDispatcherTest, FlagsAndStatusFrames)
     EXPECT_EQ(FDispatcher.ExtSyncReported(), 1);
     Frame(8, "SIS");
     EXPECT_EQ(FDispatcher.ExtSyncReported(), 0);
-    // A status frame is not decoded: "1" would show as "1" anyway, ":" would show as "A".
-    FDispatcher.DispatchReply(12, ":");
-    EXPECT_EQ(FHost.Calls.last(), "status :");
+    Frame(8, "SPS SIS");
+    EXPECT_EQ(FDispatcher.ExtSyncReported(), 0);
+    // Frames of source 9 and above keep their raw bytes; below 9 "SCEI" would read "RCUT".
+    for (int source = 7; source <= 12; ++source) {
+        Frame(8, "CEI");
+        FDispatcher.DispatchReply(source, "SCEI");
+        EXPECT_EQ(FDispatcher.SCEIflag(), source >= 9 ? 1 : 0) << source;
+    }
+}
+
+TEST_F(ReplyDispatcherTest, StatusFrameGivesItsFirstByteRawAndAnEmptyOneGivesZero)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        // Not decoded: ":" would show as "A".
+        {WireFrame(12, ":"), "status 0x3a"},
+        {WireFrame(12, "7"), "status 0x37"},
+        {WireFrame(12, "\x03\x05"), "status 0x03"},
+        // The status byte 0 is the zero byte that ends the frame.
+        {QByteArray("<\0", 2), "status 0x00"},
+        // A "Y" is dropped on the way: the same empty frame.
+        {QByteArray("<Y\0", 3), "status 0x00"},
+    };
+    for (const auto& [wire, call] : cases) {
+        FHost.Calls.clear();
+        FPort.Feed(wire);
+        FEngine.InputArrived();
+        EXPECT_EQ(FHost.Calls, QStringList{call}) << call.toStdString();
+    }
 }
 
 } // namespace

@@ -26,7 +26,8 @@ QByteArray MakeResultFrame(const QString& text)
 
 QByteArray MakeStatusFrame(std::uint8_t status)
 {
-    return MakeFrame(StatusSource, QByteArray(1, static_cast<char>(status)));
+    return MakeFrame(StatusSource,
+                     status ? QByteArray(1, static_cast<char>(status)) : QByteArray());
 }
 
 QByteArray MakeErrorFrame(int number, int place)

@@ -18,6 +18,7 @@ QByteArray MakeFrame(int source, const QByteArray& text);
 QByteArray MakeDisplayFrame(const QString& text);
 // A result or error text (source 8), written in display code.
 QByteArray MakeResultFrame(const QString& text);
+// A status byte 0 is itself the zero byte that ends the frame: "<" and the zero byte.
 QByteArray MakeStatusFrame(std::uint8_t status);
 // An installation error, "ERR<n>" with the place mark "C<p> " in front when place is 1 to 3.
 QByteArray MakeErrorFrame(int number, int place = 0);

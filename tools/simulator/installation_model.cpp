@@ -600,7 +600,8 @@ void InstallationModel::ArmMeasurement(KeyOutcome& out, int delayMs)
 
 QByteArray InstallationModel::StatusFrame() const
 {
-    return MakeStatusFrame(StatusByte(FSettings.Connection, FSettings.ActiveEnergy));
+    return MakeStatusFrame(
+        FSettings.Status.value_or(StatusByte(FSettings.Connection, FSettings.ActiveEnergy)));
 }
 
 QByteArray InstallationModel::StartMeasuring()

@@ -5,12 +5,16 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace simulator {
 
 struct InstallationSettings {
     Wiring Connection = Wiring::FourWire;
     bool ActiveEnergy = true;
+    // The status byte as sent, in place of the one Connection and ActiveEnergy make (whose unused
+    // high bits are "0"): an installation may report the bare bits, 0 among them.
+    std::optional<std::uint8_t> Status;
     // Places 1 to 3 that carry a meter: only they send meter errors and test verdicts.
     std::array<bool, 3> Meters = {true, true, true};
     // Meter errors per place in percent, as the display shows them; each result takes the next.

@@ -100,6 +100,23 @@ TEST_F(SimulatorTest, StatusRequestReportsWiringAndEnergy)
     }
 }
 
+TEST_F(SimulatorTest, StatusByteSetOutrightGoesOutAsItIs)
+{
+    // 0 is the zero byte that ends the frame itself; a "Y" stands in the frame like any byte.
+    const std::pair<std::uint8_t, QByteArray> cases[] = {{0x03, "\x03"}, {0x00, ""}, {'Y', "Y"}};
+    for (const auto& [status, text] : cases) {
+        InstallationSettings settings;
+        settings.Status = status;
+        Start(settings);
+        Port().Press(">");
+        const std::optional<Frame> frame = Port().ReadFrame();
+        ASSERT_TRUE(frame) << int(status);
+        EXPECT_EQ(frame->Source, 12);
+        EXPECT_EQ(frame->Text, text) << int(status);
+        EXPECT_TRUE(Port().ReadUntilShown("U")) << int(status);
+    }
+}
+
 TEST_F(SimulatorTest, SetupIsAnsweredAndMeterErrorsFlowForThreePlaces)
 {
     InstallationSettings settings = FastSettings();
