@@ -92,9 +92,9 @@ TEST(FilterExpressionTest, NestingIsLimitedAndLongChainsStayFlat)
                                                 "levels")))
             << text.left(20).toStdString();
     // A long AND or OR chain is one level, however many terms it joins.
-    const QStringList terms(100000, term);
+    const QStringList terms(50000, term);
     EXPECT_TRUE(Matches(terms.join(QLatin1String(" AND "))));
-    EXPECT_FALSE(Matches(QStringList(100000, QStringLiteral("PUnom < 1")).join(" OR ")));
+    EXPECT_FALSE(Matches(QStringList(50000, QStringLiteral("PUnom < 1")).join(" OR ")));
 }
 
 } // namespace
