@@ -4,6 +4,7 @@
 #include "platform/db/db_consts.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_kinds.h"
+#include "platform/rtl/invalid_cast.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +16,7 @@ TMemBlobStream::TMemBlobStream(TBlobField* Field, TBlobStreamMode Mode)
       FOpenMode(Mode)
 {
     if (!FOwnerDataSet)
-        throw EConvertError(QStringLiteral("Invalid class typecast"));
+        InvalidCastError();
     if (!FOwnerDataSet->ActiveRecordBuffer(FRecordBuffer))
         return;
     if (!Field->GetModified() && Mode != bmRead) {

@@ -7,6 +7,7 @@
 #include "platform/db/db_consts.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_kinds.h"
+#include "platform/rtl/invalid_cast.h"
 #include "platform/rtl/type_registry.h"
 
 #include <algorithm>
@@ -46,13 +47,7 @@ TRxMemoryData::TRxMemoryData(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TRxMemoryData::~TRxMemoryData()
 {
-    Destroying();
-    try {
-        Close();
-    } catch (...) {
-        // A destructor must not throw; the error still reaches the user.
-        InternalHandleException();
-    }
+    CloseOnDestroy();
 }
 
 void TRxMemoryData::SetCapacity(int Value)
@@ -535,7 +530,7 @@ std::unique_ptr<TStream> TRxMemoryData::CreateBlobStream(TField* Field, TBlobStr
 {
     auto* blob = ObjectAs<TBlobField>(Field);
     if (!blob)
-        throw EConvertError(QStringLiteral("Invalid class typecast"));
+        InvalidCastError();
     return std::make_unique<TMemBlobStream>(blob, Mode);
 }
 

@@ -57,7 +57,7 @@ public:
     // and AfterScroll.
     bool Locate(const QString& KeyFields, const Variant& KeyValues,
                 TLocateOptions Options) override;
-    // A TMemBlobStream over a TBlobField; raises EConvertError for any other field.
+    // A TMemBlobStream over a TBlobField; raises EInvalidCast for any other field.
     std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
     // Drops an abandoned blob edit: the edited record's stored value, or none for a new record.
     void CloseBlob(TField* Field) override;

@@ -1,6 +1,9 @@
 #include "memory_dataset_fixture.h"
 
 #include "memtable/memory_blob_stream.h"
+#include "platform/rtl/invalid_cast.h"
+
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,69 @@ TEST_F(BlobTest, WritesAtOffsetsLengthenTheBlob)
         EXPECT_EQ(stored.size(), c.size);
         EXPECT_TRUE(stored.startsWith(c.start));
         EXPECT_TRUE(Data->GetFields()->Fields(0)->IsNull());
+    }
+}
+
+TEST_F(BlobTest, WriteModeStartsEmptyAndReadWriteKeepsTheBlobUntilTruncated)
+{
+    struct Case {
+        const char* name;
+        TBlobStreamMode mode;
+        std::function<void(TMemBlobStream&)> action;
+        QByteArray blob; // after the action and a post
+    };
+    auto write = [](TMemBlobStream& Stream, const char* Bytes) {
+        Stream.Write(Bytes, int64_t(std::strlen(Bytes)));
+    };
+    const Case cases[] = {
+        {"write mode empties it at once", bmWrite, [](TMemBlobStream&) {}, ""},
+        {"write mode writes a new blob", bmWrite, [&](TMemBlobStream& S) { write(S, "ab"); }, "ab"},
+        {"read-write overwrites in place", bmReadWrite, [&](TMemBlobStream& S) { write(S, "ab"); },
+         "abllo"},
+        {"truncate empties it", bmReadWrite, [](TMemBlobStream& S) { S.Truncate(); }, ""},
+        {"truncate, then write", bmReadWrite,
+         [&](TMemBlobStream& S) {
+             S.Truncate();
+             write(S, "x");
+         },
+         "x"},
+        {"seek on from the current position", bmReadWrite,
+         [&](TMemBlobStream& S) {
+             S.Seek(1, soBeginning);
+             EXPECT_EQ(S.Seek(2, soCurrent), 3);
+             write(S, "L");
+         },
+         "helLo"},
+        {"seek back from the current position", bmReadWrite,
+         [&](TMemBlobStream& S) {
+             S.Seek(4, soBeginning);
+             EXPECT_EQ(S.Seek(-3, soCurrent), 1);
+             write(S, "E");
+         },
+         "hEllo"},
+        {"seek from the end", bmReadWrite,
+         [&](TMemBlobStream& S) {
+             EXPECT_EQ(S.Seek(-1, soEnd), 4);
+             write(S, "O");
+         },
+         "hellO"},
+    };
+    Data->Append();
+    Memo->SetAsString(QStringLiteral("hello"));
+    Data->Post();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data->Edit();
+        {
+            std::unique_ptr<TStream> stream = Open(Memo, c.mode);
+            EXPECT_EQ(stream->Size(), c.mode == bmWrite ? 0 : 5);
+            c.action(static_cast<TMemBlobStream&>(*stream));
+        }
+        Data->Post();
+        EXPECT_EQ(Memo->GetAsBytes(), c.blob);
+        Data->Edit();
+        Memo->SetAsString(QStringLiteral("hello"));
+        Data->Post();
     }
 }
 
@@ -156,7 +222,47 @@ TEST_F(BlobTest, WritingNeedsAnEditableFieldInAnEditingDataset)
         EXPECT_EQ(DatabaseErrorOf([&] { Open(Memo, bmReadWrite); }), c.error);
         Data->Cancel();
     }
-    EXPECT_THROW(Data->CreateBlobStream(Data->FieldByName("NAME"), bmRead), EConvertError);
+    EXPECT_THROW(Data->CreateBlobStream(Data->FieldByName("NAME"), bmRead), EInvalidCast);
+}
+
+TEST_F(BlobTest, AnErrorInTheChangeEventOfAClosingStreamGoesToTheApplication)
+{
+    TApplicationErrors errors;
+    Memo->SetOnChange([](TField*) { throw Exception(QStringLiteral("change refused")); });
+    Data->Append();
+    {
+        std::unique_ptr<TStream> stream = Open(Memo, bmWrite);
+        stream->Write("abc", 3);
+    }
+    EXPECT_EQ(errors.Messages, QStringList({"change refused"}));
+    EXPECT_EQ(errors.Senders.value(0), Data);
+    Memo->SetOnChange(nullptr);
+    Data->Post();
+    EXPECT_EQ(Memo->GetAsString(), "abc") << "the blob was written all the same";
+}
+
+// Exposes the active buffer, where only editing may store a blob.
+class TBufferedMemoryData : public TRxMemoryData {
+public:
+    using TRxMemoryData::ActiveBuffer;
+    using TRxMemoryData::TRxMemoryData;
+};
+
+TEST_F(BlobTest, AFilterCannotStoreABlob)
+{
+    auto* data = new TBufferedMemoryData(&Owner);
+    auto* memo = AddField<TMemoField>(data, QStringLiteral("MEMO"));
+    data->Open();
+    AppendRecord(data, {Variant("kept")});
+    QString error;
+    data->SetOnFilterRecord([&](TDataSet*, bool&) {
+        error = DatabaseErrorOf(
+            [&] { data->StoreBlobValueInBuffer(memo, data->ActiveBuffer(), "changed"); });
+    });
+    data->SetFiltered(true);
+    EXPECT_EQ(error, "Dataset not in edit or insert mode");
+    data->SetFiltered(false);
+    EXPECT_EQ(memo->GetAsString(), "kept");
 }
 
 TEST_F(BlobTest, AStreamOnAnEmptyBrowsingDatasetIsClosed)

@@ -5,6 +5,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/db/tests/error_message_of.h"
+#include "testing/application_errors.h"
 #include "testing/qstring_print.h"
 
 #include <gtest/gtest.h>

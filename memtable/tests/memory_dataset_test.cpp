@@ -65,12 +65,13 @@ TEST_F(MemoryDataTest, AutoIncrementGoesOnAfterClearRecordsAndRestartsAfterReope
     TField* id = AddField<TAutoIncField>(data, QStringLiteral("ID"));
     AddField<TStringField>(data, QStringLiteral("NAME"), 10);
     data->Open();
-    enum Step { Add, Clear, Reopen };
+    enum Step { Add, Clear, Reopen, AppendValues, InsertValues };
     struct Case {
         Step step;
         int expected; // the value the record added by this step gets
     };
-    const Case steps[] = {{Add, 1}, {Add, 2}, {Clear, 3}, {Add, 4}, {Reopen, 1}, {Add, 2}};
+    const Case steps[] = {{Add, 1},    {Add, 2},          {Clear, 3},        {Add, 4},
+                          {Reopen, 1}, {AppendValues, 2}, {InsertValues, 3}, {Add, 4}};
     for (const Case& c : steps) {
         SCOPED_TRACE(c.expected);
         if (c.step == Clear)
@@ -79,9 +80,16 @@ TEST_F(MemoryDataTest, AutoIncrementGoesOnAfterClearRecordsAndRestartsAfterReope
             data->Close();
             data->Open();
         }
-        data->Insert();
-        EXPECT_TRUE(id->IsNull());
-        data->Post();
+        // The identifier is left unassigned: the dataset numbers it.
+        if (c.step == AppendValues) {
+            data->AppendRecord({Variant(), Variant("appended")});
+        } else if (c.step == InsertValues) {
+            data->InsertRecord({Variant(), Variant("inserted")});
+        } else {
+            data->Insert();
+            EXPECT_TRUE(id->IsNull());
+            data->Post();
+        }
         EXPECT_EQ(id->GetAsInteger(), c.expected);
     }
 }
@@ -176,12 +184,17 @@ TEST_F(MemoryDataTest, FilterThatRejectsEverythingLeavesTheDatasetEmptyButCounte
 TEST_F(MemoryDataTest, FilterShowsOnlyAcceptedRecordsAndDeleteStepsBackToOne)
 {
     TRxMemoryData* data = MakeNames({"A", "b", "C", "d", "E"});
+    data->SetRecNo(2);
+    TBookmark hidden = data->GetBookmark();
     data->SetFiltered(true);
     data->SetOnFilterRecord([](TDataSet* DataSet, bool& Accept) {
         QString name = DataSet->FieldByName("NAME")->GetAsString();
         Accept = name == name.toUpper();
     });
     EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"A", "C", "E"}));
+    data->SetRecNo(3);
+    data->GotoBookmark(hidden);
+    EXPECT_EQ(Current(data), "C") << "a bookmark of a filtered-out record leads nowhere";
     data->Last();
     data->Delete();
     EXPECT_EQ(Current(data), "C");
@@ -189,26 +202,10 @@ TEST_F(MemoryDataTest, FilterShowsOnlyAcceptedRecordsAndDeleteStepsBackToOne)
     EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"A", "b", "C", "d"}));
 }
 
-// Records the exceptions the dataset hands to the application.
-class TRecordingMemoryData : public TRxMemoryData {
-public:
-    using TRxMemoryData::TRxMemoryData;
-    QStringList Handled;
-
-protected:
-    void InternalHandleException() override
-    {
-        try {
-            throw;
-        } catch (const Exception& E) {
-            Handled.append(E.Message());
-        }
-    }
-};
-
 TEST_F(MemoryDataTest, FilterErrorGoesToTheApplicationAndTheVerdictSoFarCounts)
 {
-    auto* data = new TRecordingMemoryData(&Owner);
+    TApplicationErrors errors;
+    TRxMemoryData* data = NewDataSet();
     AddField<TStringField>(data, QStringLiteral("NAME"), 10);
     data->Open();
     for (const char* name : {"keep", "drop", "fail"})
@@ -221,8 +218,21 @@ TEST_F(MemoryDataTest, FilterErrorGoesToTheApplicationAndTheVerdictSoFarCounts)
     });
     data->SetFiltered(true);
     EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"keep", "fail"}));
-    EXPECT_TRUE(data->Handled.contains("bad drop"));
-    EXPECT_TRUE(data->Handled.contains("bad fail"));
+    EXPECT_TRUE(errors.Messages.contains("bad drop"));
+    EXPECT_TRUE(errors.Messages.contains("bad fail"));
+    EXPECT_EQ(errors.Senders.value(0), data);
+}
+
+TEST_F(MemoryDataTest, AnErrorWhileTheDestructorClosesGoesToTheApplication)
+{
+    TApplicationErrors errors;
+    TRxMemoryData* data = MakeNames({"A"});
+    auto* source = new TDataSource(&Owner);
+    source->SetDataSet(data);
+    source->SetOnStateChange([](TObject*) { throw Exception(QStringLiteral("closing failed")); });
+    data->Free();
+    EXPECT_EQ(errors.Messages, QStringList({"closing failed"}));
+    EXPECT_EQ(source->GetDataSet(), nullptr);
 }
 
 TEST_F(MemoryDataTest, WritingOutsideEditingOrIntoReadOnlyFieldsFailsAndChangesNothing)
@@ -337,6 +347,30 @@ TEST_F(MemoryDataTest, DeletingTheLastRecordMakesTheNewLastOneCurrent)
     EXPECT_EQ(Current(data), "B");
     data->Delete();
     EXPECT_TRUE(data->IsEmpty());
+}
+
+TEST_F(MemoryDataTest, MovingToAnotherRecordPostsThePendingEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TRxMemoryData*)> move;
+    };
+    const Case cases[] = {
+        {"RecNo", [](TRxMemoryData* Data) { Data->SetRecNo(3); }},
+        {"Next", [](TRxMemoryData* Data) { Data->Next(); }},
+        {"Locate", [](TRxMemoryData* Data) { Data->Locate("NAME", Variant("C"), {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRxMemoryData* data = MakeNames({"A", "B", "C"});
+        data->First();
+        data->Edit();
+        data->FieldByName("NAME")->SetAsString(QStringLiteral("edited"));
+        c.move(data);
+        EXPECT_EQ(data->GetState(), dsBrowse);
+        EXPECT_EQ(Column(data, QStringLiteral("NAME")), QStringList({"edited", "B", "C"}));
+        data->Free();
+    }
 }
 
 TEST_F(MemoryDataTest, RecNoAndLongMovesGoStraightToTheRecord)

@@ -222,7 +222,7 @@ TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
 
 TCustomADODataSet::~TCustomADODataSet()
 {
-    Close();
+    CloseOnDestroy();
     SetConnection(nullptr);
 }
 
@@ -342,7 +342,12 @@ void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
     sqlite3* db = FConnection->Handle();
     for (int i = 0; i < Statement.ColumnCount(); ++i) {
         Column column;
-        column.Name = Statement.ColumnName(i);
+        // A statement may name one column twice ("select T.A, T.A ..."): the later ones are
+        // told apart as A_1, A_2...
+        const QString name = Statement.ColumnName(i);
+        column.Name = name;
+        for (int n = 1; ColumnOf(column.Name) >= 0; ++n)
+            column.Name = QStringLiteral("%1_%2").arg(name).arg(n);
         column.Table = Statement.ColumnTableName(i);
         column.Origin = Statement.ColumnOriginName(i);
         std::tie(column.Type, column.Size) = DeclaredType(Statement.ColumnDeclType(i));
@@ -425,12 +430,19 @@ void TCustomADODataSet::MakeFieldDefs()
 {
     TFieldDefs* defs = GetFieldDefs();
     defs->BeginUpdate();
-    defs->Clear();
-    for (const Column& column : FColumns) {
-        TFieldDef* def = defs->Add(
-            column.Name, column.Type == ftUnknown ? ftWideString : column.Type, column.Size);
-        if (column.Table.isEmpty())
-            def->SetAttributes(def->GetAttributes() | TFieldAttributes{faReadonly});
+    try {
+        defs->Clear();
+        for (const Column& column : FColumns) {
+            TFieldDef* def = defs->Add(
+                column.Name, column.Type == ftUnknown ? ftWideString : column.Type, column.Size);
+            if (column.Table.isEmpty())
+                def->SetAttributes(def->GetAttributes() | TFieldAttributes{faReadonly});
+        }
+    } catch (...) {
+        // The definitions that failed must still be seen as changed, or the next open keeps
+        // reading the ones cleared here.
+        defs->EndUpdate();
+        throw;
     }
     defs->EndUpdate();
 }

@@ -217,7 +217,7 @@ class TADODataSet : public TCustomADODataSet {
     LT_DECLARE_CLASS(TADODataSet)
 public:
     explicit TADODataSet(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
-    ~TADODataSet() override { Close(); }
+    ~TADODataSet() override { CloseOnDestroy(); }
 };
 
 // A dataset over every row of TableName.
@@ -225,7 +225,7 @@ class TADOTable : public TCustomADODataSet {
     LT_DECLARE_CLASS(TADOTable)
 public:
     explicit TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
-    ~TADOTable() override { Close(); }
+    ~TADOTable() override { CloseOnDestroy(); }
     const QString& GetTableName() const { return FTableName; }
     void SetTableName(const QString& Value);
 

@@ -20,7 +20,7 @@ TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner)
 
 TADOQuery::~TADOQuery()
 {
-    Close();
+    CloseOnDestroy();
     FSQL.SetOnChange({});
 }
 

@@ -21,6 +21,10 @@ TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSource::~TDataSource()
 {
+    // The handlers belong to an owner that is being destroyed as well; none of them may run now.
+    FOnDataChange = nullptr;
+    FOnStateChange = nullptr;
+    FOnUpdateData = nullptr;
     while (!FDataLinks.empty())
         FDataLinks.back()->SetDataSource(nullptr);
     SetDataSet(nullptr);
@@ -35,6 +39,9 @@ void TDataSource::SetDataSet(TDataSet* Value)
     if (FDataSet) {
         FDataSet->RemoveFreeNotification(this);
         FDataSet->RemoveDataSource(this);
+        // The links let go of the old dataset's fields before they bind to the new one.
+        FDataSet = nullptr;
+        UpdateState();
     }
     FDataSet = Value;
     if (FDataSet) {

@@ -57,6 +57,16 @@ TDataSet::~TDataSet()
     FFields.Clear();
 }
 
+void TDataSet::CloseOnDestroy()
+{
+    Destroying();
+    try {
+        Close();
+    } catch (...) {
+        InternalHandleException();
+    }
+}
+
 void TDataSet::Fire(const TDataSetNotifyEvent& Event)
 {
     if (Event)

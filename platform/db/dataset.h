@@ -215,6 +215,11 @@ public:
     virtual void SetFieldData(TField* Field, const Variant& Value);
 
 protected:
+    // For a descendant's destructor, while its overrides still exist: closes the dataset
+    // without its close events. Nothing may leave a destructor, so an error goes to the
+    // application.
+    void CloseOnDestroy();
+
     // The record-buffer operations a descendant overrides.
     // A new buffer with one CalcSlot per calculated field; descendants size Slots and Blobs.
     virtual std::unique_ptr<TRecordBuffer> AllocRecordBuffer();
@@ -246,8 +251,11 @@ protected:
     {
         (void)Bookmark;
     }
-    // Hands a pending exception to the application; the base does nothing with it.
-    virtual void InternalHandleException() {}
+    // Called inside a catch block: hands the exception being handled to the application.
+    virtual void InternalHandleException()
+    {
+        ApplicationHandleException(this);
+    }
     virtual TBookmark GetBookmarkData(TRecordBuffer* Buffer)
     {
         return Buffer->Bookmark;

@@ -29,6 +29,12 @@ TStringField::TStringField(TComponent* AOwner) : TField(AOwner)
     SetSizeInternal(20);
 }
 
+void TStringField::SetFixedChar(bool Value)
+{
+    if (GetDataType() == ftString || GetDataType() == ftFixedChar)
+        SetDataType(Value ? ftFixedChar : ftString);
+}
+
 QString TStringField::GetAsString()
 {
     Variant value;

@@ -22,9 +22,10 @@ public:
     bool GetAsBoolean() override;
     void SetAsBoolean(bool Value) override;
     TDateTime GetAsDateTime() override;
-    // A fixed-width text (ftFixedChar) rather than a variable one.
+    // A fixed-width text (ftFixedChar) rather than a variable one. Only a plain text switches
+    // between the two; a wide or GUID text keeps its own type.
     bool GetFixedChar() const { return GetDataType() == ftFixedChar; }
-    void SetFixedChar(bool Value) { SetDataType(Value ? ftFixedChar : ftString); }
+    void SetFixedChar(bool Value);
 
 protected:
     void SetVarValue(const Variant& Value) override { SetAsString(VarToStr(Value)); }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,8 @@ enum class TFilterOp {
 struct TFilterExpression::Node {
     TFilterOp Op;
     std::unique_ptr<Node> Left, Right;
+    // The terms of AND and OR, side by side: a long chain of them does not nest.
+    std::vector<std::unique_ptr<Node>> Terms;
     int Column = -1;
     Variant Value;
     std::unique_ptr<QRegularExpression> Pattern; // LIKE with a constant pattern
@@ -124,7 +127,7 @@ private:
         } else {
             static const char* const symbols[] = {"<>", "<=", ">=", "!=", "=", "<", ">", "(", ")"};
             for (const char* symbol : symbols) {
-                if (FText.mid(FPos).startsWith(QLatin1String(symbol))) {
+                if (QStringView(FText).sliced(FPos).startsWith(QLatin1String(symbol))) {
                     FToken = {Tok::Symbol, QLatin1String(symbol)};
                     FPos += qsizetype(strlen(symbol));
                     return;
@@ -164,41 +167,54 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> Or()
-    {
-        auto left = And();
-        while (IsWord("OR")) {
-            Advance();
-            left = Make(TFilterOp::Or, std::move(left), And());
-        }
-        return left;
-    }
+    std::unique_ptr<Node> Or() { return Chain(TFilterOp::Or, "OR", &FilterParser::And); }
+    std::unique_ptr<Node> And() { return Chain(TFilterOp::And, "AND", &FilterParser::Unary); }
 
-    std::unique_ptr<Node> And()
+    // Term, or Op over the terms that Word joins.
+    std::unique_ptr<Node> Chain(TFilterOp Op, const char* Word,
+                                std::unique_ptr<Node> (FilterParser::*Term)())
     {
-        auto left = Unary();
-        while (IsWord("AND")) {
+        auto first = (this->*Term)();
+        if (!IsWord(Word))
+            return first;
+        auto chain = Make(Op);
+        chain->Terms.push_back(std::move(first));
+        while (IsWord(Word)) {
             Advance();
-            left = Make(TFilterOp::And, std::move(left), Unary());
+            chain->Terms.push_back((this->*Term)());
         }
-        return left;
+        return chain;
     }
 
     std::unique_ptr<Node> Unary()
     {
         if (IsWord("NOT")) {
             Advance();
-            return Make(TFilterOp::Not, Unary());
+            Nest();
+            auto node = Make(TFilterOp::Not, Unary());
+            --FNesting;
+            return node;
         }
         if (IsSymbol("(")) {
             Advance();
+            Nest();
             auto inner = Or();
+            --FNesting;
             if (!IsSymbol(")"))
                 Fail(QStringLiteral("')' expected"));
             Advance();
             return inner;
         }
         return Comparison();
+    }
+
+    // Parentheses and NOT nest the parser's calls (and the tree); a text that nests them
+    // without end must not run the stack out.
+    void Nest()
+    {
+        if (++FNesting > MaxNesting)
+            Fail(
+                QStringLiteral("parentheses and NOT nested deeper than %1 levels").arg(MaxNesting));
     }
 
     std::unique_ptr<Node> Comparison()
@@ -294,9 +310,12 @@ private:
         Fail(QStringLiteral("#%1# is not a date").arg(Text));
     }
 
+    static constexpr int MaxNesting = 200;
+
     const QString& FText;
     const TFilterExpression::TFieldResolver& FResolver;
     qsizetype FPos = 0;
+    int FNesting = 0;
     Token FToken;
 };
 
@@ -338,9 +357,11 @@ bool Eval(const Node& N, const TFilterExpression::TValueReader& Value)
 {
     switch (N.Op) {
     case TFilterOp::Or:
-        return Eval(*N.Left, Value) || Eval(*N.Right, Value);
+        return std::any_of(N.Terms.begin(), N.Terms.end(),
+                           [&](const std::unique_ptr<Node>& Term) { return Eval(*Term, Value); });
     case TFilterOp::And:
-        return Eval(*N.Left, Value) && Eval(*N.Right, Value);
+        return std::all_of(N.Terms.begin(), N.Terms.end(),
+                           [&](const std::unique_ptr<Node>& Term) { return Eval(*Term, Value); });
     case TFilterOp::Not:
         return !Eval(*N.Left, Value);
     case TFilterOp::IsNull:

@@ -2,6 +2,7 @@
 
 #include "platform/forms/hint_window.h"
 #include "platform/forms/screen.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
@@ -53,10 +54,15 @@ TApplication* CreateApplication()
 
 TApplication* Application = CreateApplication();
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), HintColor(clInfoBk) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), HintColor(clInfoBk)
+{
+    // Layers below the forms (datasets, streams) report through it what they cannot raise.
+    SetApplicationHandleException([this](TObject* Sender) { HandleException(Sender); });
+}
 
 TApplication::~TApplication()
 {
+    SetApplicationHandleException(nullptr);
     StopHintTimer();
     if (Application == this)
         Application = nullptr;

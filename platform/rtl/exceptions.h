@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <functional>
+
+class TObject;
 
 class Exception : public std::exception {
 public:
@@ -55,3 +58,12 @@ LT_EXCEPTION_CLASS(EClassNotFound, EFilerError);
 
 // Leaves the current operation silently.
 [[noreturn]] void Abort();
+
+// The application's handler for an exception that must go no further: one raised in a callback
+// that the caller has to survive, or in a destructor. The application installs it while it
+// exists; the runtime does not depend on the application itself.
+using TApplicationHandleException = std::function<void(TObject* Sender)>;
+void SetApplicationHandleException(TApplicationHandleException Handler);
+// Called inside a catch block: hands the exception being handled to the application's handler,
+// or, without an application, writes its message to stderr (EAbort stays silent). Never throws.
+void ApplicationHandleException(TObject* Sender);

@@ -2,6 +2,7 @@
 
 #include "platform/db/ado_command.h"
 #include "platform/rtl/date_time.h"
+#include "testing/application_errors.h"
 
 namespace {
 
@@ -318,6 +319,74 @@ TEST_F(AdoDataSetTest, StatementsRunWithParametersAndCountTheRowsTheyChanged)
     table->SetTableName(QStringLiteral("TPositionCH"));
     table->Open();
     EXPECT_EQ(Column(table, QStringLiteral("PNumber")), (QStringList{"B1", "C3"}));
+}
+
+TEST_F(AdoDataSetTest, AColumnSelectedTwiceOpensWithANumberedSecondField)
+{
+    TADODataSet* places = DataSet(QStringLiteral(
+        "select  DISTINCT TMeasure.PIndex, TPositionCH.PNumber, TPositionCH.PPositionCh,"
+        "TPositionCH.PNumber, TPositionCH.PNumber "
+        "from (TMeasure INNER JOIN TPositionCH ON TMeasure.PIndex = TPositionCH.PSecIndex) "
+        "where (TMeasure.PIndex=1)"));
+    places->Open();
+    QStringList names;
+    for (TField* field : *places->GetFields())
+        names << field->GetFieldName();
+    EXPECT_EQ(names, (QStringList{"PIndex", "PNumber", "PPositionCh", "PNumber_1", "PNumber_2"}));
+    EXPECT_EQ(Column(places, QStringLiteral("PNumber")), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(Column(places, QStringLiteral("PNumber_1")), (QStringList{"A1", "A2"}));
+    places->SetFilterText(QStringLiteral("PNumber_2 = 'A2'"));
+    places->SetFiltered(true);
+    EXPECT_EQ(Column(places, QStringLiteral("PPositionCh")), (QStringList{"2"}));
+}
+
+TEST_F(AdoDataSetTest, AStatementThatFailsToOpenLeavesTheQueryClosedAndReusable)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no such table", "select * from TNothing", "no such table: TNothing"},
+        {"a column without a name", "select PTip as [] from TTip", "Field name missing"},
+    };
+    auto* query = new TADOQuery(&Owner);
+    query->SetConnection(Connection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        query->GetSQL()->SetText(QString::fromLatin1(c.sql));
+        EXPECT_TRUE(ErrorOf([&] { query->Open(); }).contains(c.error));
+        EXPECT_FALSE(query->GetActive());
+        query->GetSQL()->SetText(QStringLiteral("select PIndex, PTip from TTip where PIndex < 3"));
+        query->Open();
+        EXPECT_EQ(Column(query, QStringLiteral("PTip")), (QStringList{"Сатурн", "альфа"}));
+        query->Close();
+    }
+}
+
+TEST_F(AdoDataSetTest, AnErrorWhileTheDestructorClosesGoesToTheApplication)
+{
+    auto* query = new TADOQuery(&Owner);
+    query->GetSQL()->SetText(QStringLiteral("select * from TTip"));
+    auto* table = new TADOTable(&Owner);
+    table->SetTableName(QStringLiteral("TTip"));
+    for (TCustomADODataSet* dataSet :
+         {static_cast<TCustomADODataSet*>(DataSet(QStringLiteral("select * from TTip"))),
+          static_cast<TCustomADODataSet*>(query), static_cast<TCustomADODataSet*>(table)}) {
+        SCOPED_TRACE(dataSet->ClassName().toStdString());
+        TApplicationErrors errors;
+        dataSet->SetConnection(Connection);
+        dataSet->Open();
+        auto* source = new TDataSource(&Owner);
+        source->SetDataSet(dataSet);
+        source->SetOnStateChange(
+            [](TObject*) { throw Exception(QStringLiteral("closing failed")); });
+        delete dataSet;
+        EXPECT_EQ(errors.Messages, QStringList({"closing failed"}));
+        EXPECT_EQ(source->GetDataSet(), nullptr);
+        source->Free();
+    }
 }
 
 } // namespace

@@ -79,4 +79,22 @@ TEST(FilterExpressionTest, RefusesBadTextsWithAMessage)
             << text;
 }
 
+TEST(FilterExpressionTest, NestingIsLimitedAndLongChainsStayFlat)
+{
+    const QString term = QStringLiteral("PUnom > 1");
+    EXPECT_TRUE(Matches(QString(200, u'(') + term + QString(200, u')')));
+    EXPECT_TRUE(Matches(QStringLiteral("NOT ").repeated(200) + term));
+    for (const QString& text : {QString(50000, u'(') + term + QString(50000, u')'),
+                                QStringLiteral("NOT ").repeated(50000) + term,
+                                QStringLiteral("(NOT ").repeated(101) + term})
+        EXPECT_TRUE(ErrorOf([&] { Matches(text); })
+                        .endsWith(QLatin1String("parentheses and NOT nested deeper than 200 "
+                                                "levels")))
+            << text.left(20).toStdString();
+    // A long AND or OR chain is one level, however many terms it joins.
+    const QStringList terms(50000, term);
+    EXPECT_TRUE(Matches(terms.join(QLatin1String(" AND "))));
+    EXPECT_FALSE(Matches(QStringList(50000, QStringLiteral("PUnom < 1")).join(" OR ")));
+}
+
 } // namespace

@@ -38,6 +38,27 @@ protected:
     }
 };
 
+// A control's link to one field: it binds the field while the link is active and shows its value.
+class TFieldLink : public TDataLink {
+public:
+    explicit TFieldLink(QString FieldName) : FFieldName(std::move(FieldName)) {}
+    TField* Field = nullptr;
+    QString Shown;
+    QStringList Log;
+
+protected:
+    void ActiveChanged() override
+    {
+        Log << (GetActive() ? "active" : "inactive");
+        Field = GetActive() ? GetDataSet()->FieldByName(FFieldName) : nullptr;
+        RecordChanged(nullptr);
+    }
+    void RecordChanged(TField*) override { Shown = Field ? Field->GetAsString() : QString(); }
+
+private:
+    QString FFieldName;
+};
+
 class DataLinkTest : public DataSetTest {
 protected:
     void Connect(int Rows, int BufferCount)
@@ -235,6 +256,69 @@ TEST_F(DataLinkTest, DataSourceReportsStateAndDataChanges)
     EXPECT_EQ(Source->GetState(), dsInactive);
     Source->SetEnabled(true);
     EXPECT_EQ(Source->GetState(), dsBrowse);
+    // The handlers write to this test's own list: the source goes before the list does.
+    Source->Free();
+}
+
+TEST_F(DataLinkTest, ADataSourceBeingDestroyedFiresNoStateChange)
+{
+    Connect(2, 1);
+    QStringList log;
+    Source->SetOnStateChange([&](TObject*) { log << QStringLiteral("state"); });
+    delete Source;
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(Link.GetActive());
+}
+
+// A source that moves from one open people table to another, with a link to the NAME field.
+class DataSourceSwitchTest : public DataSetTest {
+protected:
+    void SetUp() override
+    {
+        Former = MakePeople(1);
+        Latter = MakePeople(2);
+        Former->Open();
+        Latter->Open();
+        Latter->Last();
+        Source = new TDataSource(&Owner);
+        Source->SetDataSet(Former);
+        NameLink.SetDataSource(Source);
+    }
+
+    TVectorDataSet* Former = nullptr;
+    TVectorDataSet* Latter = nullptr;
+    TDataSource* Source = nullptr;
+    TFieldLink NameLink{QStringLiteral("NAME")};
+};
+
+TEST_F(DataSourceSwitchTest, SwitchingToAnotherOpenDataSetRebindsTheLinks)
+{
+    EXPECT_EQ(NameLink.Shown, "N1");
+    QStringList states;
+    Source->SetOnStateChange(
+        [&](TObject*) { states << QStringLiteral("state %1").arg(Source->GetState()); });
+    Source->SetDataSet(Latter);
+    Source->SetOnStateChange(nullptr);
+    EXPECT_EQ(NameLink.Log, (QStringList{"active", "inactive", "active"}));
+    EXPECT_EQ(states, (QStringList{"state 0", "state 1"}));
+    EXPECT_EQ(NameLink.Field->GetDataSet(), Latter);
+    EXPECT_EQ(NameLink.Shown, "N2");
+    NameLink.Edit();
+    NameLink.Field->SetAsString(QStringLiteral("Written"));
+    Latter->Post();
+    EXPECT_EQ(Latter->RowValue(1, 1).AsString(), "Written");
+    EXPECT_EQ(Former->RowValue(0, 1).AsString(), "N1");
+}
+
+TEST_F(DataSourceSwitchTest, FreeingTheFormerDataSetAfterASwitchLeavesTheLinkSound)
+{
+    Source->SetDataSet(Latter);
+    Former->Free();
+    // The link reads its field again on every move.
+    Latter->First();
+    EXPECT_EQ(NameLink.Shown, "N1");
+    Latter->Last();
+    EXPECT_EQ(NameLink.Shown, "N2");
 }
 
 TEST_F(DataLinkTest, DataSourceRefusesACircle)

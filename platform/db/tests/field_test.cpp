@@ -242,6 +242,33 @@ TEST_F(FieldTest, ValidCharsFollowTheType)
     EXPECT_TRUE(Field("S")->IsValidChar(u'ж'));
 }
 
+TEST_F(FieldTest, FixedCharSwitchesOnlyAPlainTextAndKeepsWideAndGuidTexts)
+{
+    struct Case {
+        const char* name;
+        TStringField* field;
+        bool fixedChar;
+        TFieldType type;
+    };
+    const Case cases[] = {
+        {"string fixed", new TStringField(&Owner), true, ftFixedChar},
+        {"string variable", new TStringField(&Owner), false, ftString},
+        {"wide fixed", new TWideStringField(&Owner), true, ftWideString},
+        {"wide variable", new TWideStringField(&Owner), false, ftWideString},
+        {"guid fixed", new TGuidField(&Owner), true, ftGuid},
+        {"guid variable", new TGuidField(&Owner), false, ftGuid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->SetFixedChar(c.fixedChar);
+        EXPECT_EQ(c.field->GetDataType(), c.type);
+        EXPECT_EQ(c.field->GetFixedChar(), c.type == ftFixedChar);
+    }
+    // And back: a fixed-width text becomes a variable one again.
+    cases[0].field->SetFixedChar(false);
+    EXPECT_EQ(cases[0].field->GetDataType(), ftString);
+}
+
 TEST_F(FieldTest, DefinitionOfATypeWithoutFieldsRefusesToOpen)
 {
     auto* cursor = new TVectorDataSet(&Owner);
