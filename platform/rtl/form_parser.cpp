@@ -1,6 +1,7 @@
 // The text form of a component stream, parsed straight into the binary form.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/number_format.h"
 #include "platform/rtl/stream.h"
 
 #include <cctype>
@@ -165,20 +166,17 @@ void TTokenizer::ReadCharCode(QString& Value)
 void TTokenizer::ReadNumber()
 {
     const qsizetype start = FPos;
-    const bool negative = Peek() == u'-';
     if (Peek() == u'-' || Peek() == u'+')
         ++FPos;
     if (Peek() == u'$') {
         ++FPos;
-        const qsizetype digits = FPos;
         while (isxdigit(Peek().toLatin1()))
             ++FPos;
-        bool ok = false;
-        const quint64 value = FText.mid(digits, FPos - digits).toULongLong(&ok, 16);
-        if (!ok)
+        qint64 value = 0;
+        if (!TryStrToInt64(FText.mid(start, FPos - start), value))
             Error(QStringLiteral("Invalid integer value"));
         FToken.Kind = TTokenKind::Integer;
-        FToken.Integer = negative ? -int64_t(value) : int64_t(value);
+        FToken.Integer = value;
         return;
     }
     bool isFloat = false;

@@ -312,4 +312,38 @@ TEST_F(FormResourceTest, CanonicalValuesKeepTheirTextForm)
     }
 }
 
+// Integers in a text form keep the whole 64-bit range (hexadecimal is a bit pattern); one beyond
+// it is an error at its line.
+TEST_F(FormResourceTest, IntegersKeepThe64BitRange)
+{
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* Text;
+        qint64 Value;
+        const char* Error;
+    } cases[] = {
+        {"-9223372036854775808", Min, nullptr},
+        {"9223372036854775807", std::numeric_limits<qint64>::max(), nullptr},
+        {"-$8000000000000000", Min, nullptr},
+        {"$FFFFFFFFFFFFFFFF", -1, nullptr},
+        {"-$1", -1, nullptr},
+        {"$10000000000000000", 0, "test.form(2): Invalid integer value"},
+        {"-$10000000000000000", 0, "test.form(2): Invalid integer value"},
+        {"-9223372036854775809", 0, "test.form(2): Invalid number -9223372036854775809"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const QString text = QStringLiteral("object FMain: TStreamedForm\n  Serial = %1\nend\n")
+                                 .arg(QString::fromUtf8(c.Text));
+        try {
+            TComponent* root = ReadFormResource(text, QStringLiteral("test.form"));
+            EXPECT_EQ(c.Error, nullptr) << "no error";
+            EXPECT_EQ(ObjectAs<TStreamedForm>(root)->FSerial, c.Value);
+            root->Free();
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message().toStdString(), c.Error ? c.Error : "no error");
+        }
+    }
+}
+
 } // namespace
