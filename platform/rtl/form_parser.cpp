@@ -262,6 +262,12 @@ private:
     void ExpectSymbol(char16_t Symbol);
     QString ExpectIdentifier();
     void MarkLine() { FSource->AddLine(FOutput->Position(), Token().Line); }
+    // Holds one level of nesting; too deep a text is refused at the current line.
+    TStreamNesting Nest()
+    {
+        return TStreamNesting(FNesting,
+                              [this] { FTokens.Error(TStreamNesting::TooDeepMessage()); });
+    }
 
     void ConvertObject();
     void ConvertProperty();
@@ -277,6 +283,7 @@ private:
     TWriter FWriter;
     TStream* FOutput;
     std::shared_ptr<TStreamSource> FSource;
+    int FNesting = 0;
 };
 
 std::shared_ptr<TStreamSource> TTextConverter::Convert()
@@ -308,6 +315,7 @@ QString TTextConverter::ExpectIdentifier()
 
 void TTextConverter::ConvertObject()
 {
+    const TStreamNesting level = Nest();
     MarkLine();
     uint8_t flags = 0;
     if (IsKeyword("inherited"))
@@ -439,6 +447,7 @@ void TTextConverter::ConvertSet()
 
 void TTextConverter::ConvertList()
 {
+    const TStreamNesting level = Nest();
     FTokens.Next();
     FWriter.WriteListBegin();
     while (!IsSymbol(u')')) {
@@ -452,6 +461,7 @@ void TTextConverter::ConvertList()
 
 void TTextConverter::ConvertCollection()
 {
+    const TStreamNesting level = Nest();
     FTokens.Next();
     FWriter.WriteValue(vaCollection);
     while (!IsSymbol(u'>')) {

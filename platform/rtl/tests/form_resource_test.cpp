@@ -346,4 +346,43 @@ TEST_F(FormResourceTest, IntegersKeepThe64BitRange)
     }
 }
 
+// A text form whose nesting takes Levels levels in all, on one line: the root, then lists,
+// collections (an item's property holds the next one) or components inside each other.
+QString NestedText(const QString& Kind, int Levels)
+{
+    const int inner = Levels - 1;
+    QString value;
+    if (Kind == u"list")
+        value = QStringLiteral("(").repeated(inner) + QStringLiteral(")").repeated(inner);
+    else if (Kind == u"collection")
+        value = QStringLiteral("<item Items = ").repeated(inner - 1) + QStringLiteral("<>") +
+                QStringLiteral(" end>").repeated(inner - 1);
+    else
+        return QStringLiteral("object FMain: TStreamedForm ") +
+               QStringLiteral("object C: TStreamedControl ").repeated(inner) +
+               QStringLiteral("end ").repeated(Levels);
+    return QStringLiteral("object FMain: TStreamedForm Missing = %1 end").arg(value);
+}
+
+// The text parser refuses nesting deeper than a stream may have with a clear error at its line,
+// rather than overflowing the stack.
+TEST_F(FormResourceTest, TheParserRefusesNestingTooDeep)
+{
+    const std::string tooDeep = "<text>(1): " + TStreamNesting::TooDeepMessage().toStdString();
+    for (const QString& kind :
+         {QStringLiteral("list"), QStringLiteral("collection"), QStringLiteral("object")}) {
+        SCOPED_TRACE(kind.toStdString());
+        TMemoryStream binary;
+        ObjectTextToBinary(NestedText(kind, TStreamNesting::MaxDepth), &binary);
+        for (const int levels : {TStreamNesting::MaxDepth + 1, 200000}) {
+            try {
+                ObjectTextToBinary(NestedText(kind, levels), &binary);
+                ADD_FAILURE() << levels << ": no error";
+            } catch (const EReadError& error) {
+                EXPECT_EQ(error.Message().toStdString(), tooDeep) << levels;
+            }
+        }
+    }
+}
+
 } // namespace
