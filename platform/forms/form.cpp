@@ -42,7 +42,9 @@ namespace {
 
 constexpr int CascadeStep = 24;
 
-// Other forms are disabled while a modal form runs, and enabled again afterwards.
+// Other forms are disabled while a modal form runs, and enabled again afterwards. Their handles
+// are kept, not the forms: a form released before the modal run is freed by the loop's idle step,
+// and the handle of a freed form is refused safely.
 class DisabledForms {
 public:
     explicit DisabledForms(TCustomForm* modal)
@@ -51,21 +53,20 @@ public:
             TCustomForm* form = Screen->Forms(i);
             if (form != modal && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
                 EnableWindow(form->Handle(), FALSE);
-                FForms.append(form);
+                FWindows.append(form->Handle());
             }
         }
     }
     ~DisabledForms()
     {
-        for (TCustomForm* form : FForms)
-            if (Screen->FormCount() && form->HandleAllocated())
-                EnableWindow(form->Handle(), TRUE);
+        for (HWND window : FWindows)
+            EnableWindow(window, TRUE);
     }
     DisabledForms(const DisabledForms&) = delete;
     DisabledForms& operator=(const DisabledForms&) = delete;
 
 private:
-    QList<TCustomForm*> FForms;
+    QList<HWND> FWindows;
 };
 
 } // namespace

@@ -89,6 +89,31 @@ private:
     std::vector<std::pair<int64_t, int>> FLines;
 };
 
+// One level of nesting (a component, a list, a collection) of a stream being read or converted,
+// held while it lives. Input nested deeper than MaxDepth is refused rather than let to overflow
+// the stack: streams also come from files a user can edit, and forms nest a few levels.
+class TStreamNesting {
+public:
+    static constexpr int MaxDepth = 256;
+    static QString TooDeepMessage();
+
+    // Raises EReadError with TooDeepMessage when Depth is at the limit.
+    explicit TStreamNesting(int& Depth);
+    // Calls RaiseTooDeep, which must throw, instead.
+    template <class Raise> TStreamNesting(int& Depth, Raise RaiseTooDeep) : FDepth(Depth)
+    {
+        if (FDepth >= MaxDepth)
+            RaiseTooDeep();
+        ++FDepth;
+    }
+    ~TStreamNesting() { --FDepth; }
+    TStreamNesting(const TStreamNesting&) = delete;
+    TStreamNesting& operator=(const TStreamNesting&) = delete;
+
+private:
+    int& FDepth;
+};
+
 class TFiler : public TObject {
 public:
     explicit TFiler(TStream* Stream) : FStream(Stream) {}
@@ -275,4 +300,5 @@ private:
     TComponent* FCurrent = nullptr;
     QString FPropPath;
     int64_t FPropPos = 0;
+    int FNesting = 0;
 };

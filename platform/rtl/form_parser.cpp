@@ -1,6 +1,7 @@
 // The text form of a component stream, parsed straight into the binary form.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/number_format.h"
 #include "platform/rtl/stream.h"
 
 #include <cctype>
@@ -165,20 +166,17 @@ void TTokenizer::ReadCharCode(QString& Value)
 void TTokenizer::ReadNumber()
 {
     const qsizetype start = FPos;
-    const bool negative = Peek() == u'-';
     if (Peek() == u'-' || Peek() == u'+')
         ++FPos;
     if (Peek() == u'$') {
         ++FPos;
-        const qsizetype digits = FPos;
         while (isxdigit(Peek().toLatin1()))
             ++FPos;
-        bool ok = false;
-        const quint64 value = FText.mid(digits, FPos - digits).toULongLong(&ok, 16);
-        if (!ok)
+        qint64 value = 0;
+        if (!TryStrToInt64(FText.mid(start, FPos - start), value))
             Error(QStringLiteral("Invalid integer value"));
         FToken.Kind = TTokenKind::Integer;
-        FToken.Integer = negative ? -int64_t(value) : int64_t(value);
+        FToken.Integer = value;
         return;
     }
     bool isFloat = false;
@@ -264,6 +262,12 @@ private:
     void ExpectSymbol(char16_t Symbol);
     QString ExpectIdentifier();
     void MarkLine() { FSource->AddLine(FOutput->Position(), Token().Line); }
+    // Holds one level of nesting; too deep a text is refused at the current line.
+    TStreamNesting Nest()
+    {
+        return TStreamNesting(FNesting,
+                              [this] { FTokens.Error(TStreamNesting::TooDeepMessage()); });
+    }
 
     void ConvertObject();
     void ConvertProperty();
@@ -279,6 +283,7 @@ private:
     TWriter FWriter;
     TStream* FOutput;
     std::shared_ptr<TStreamSource> FSource;
+    int FNesting = 0;
 };
 
 std::shared_ptr<TStreamSource> TTextConverter::Convert()
@@ -310,6 +315,7 @@ QString TTextConverter::ExpectIdentifier()
 
 void TTextConverter::ConvertObject()
 {
+    const TStreamNesting level = Nest();
     MarkLine();
     uint8_t flags = 0;
     if (IsKeyword("inherited"))
@@ -441,6 +447,7 @@ void TTextConverter::ConvertSet()
 
 void TTextConverter::ConvertList()
 {
+    const TStreamNesting level = Nest();
     FTokens.Next();
     FWriter.WriteListBegin();
     while (!IsSymbol(u')')) {
@@ -454,6 +461,7 @@ void TTextConverter::ConvertList()
 
 void TTextConverter::ConvertCollection()
 {
+    const TStreamNesting level = Nest();
     FTokens.Next();
     FWriter.WriteValue(vaCollection);
     while (!IsSymbol(u'>')) {

@@ -55,6 +55,7 @@ private:
     TReader FReader;
     TStream* FOutput;
     QString FLine;
+    int FNesting = 0;
 };
 
 // '...' for printable text, #n for control characters, joined without spaces.
@@ -100,6 +101,7 @@ QString FloatText(double Value)
 
 void TBinaryToText::ConvertObject(const QString& Indent)
 {
+    const TStreamNesting level(FNesting);
     uint8_t flags = 0;
     int childPos = 0;
     FReader.ReadPrefix(flags, childPos);
@@ -181,6 +183,7 @@ void TBinaryToText::ConvertValue(const QString& Indent)
 
 void TBinaryToText::ConvertList(const QString& Indent)
 {
+    const TStreamNesting level(FNesting);
     FReader.ReadListBegin();
     const QString inner = Indent + QStringLiteral("  ");
     FLine += u'(';
@@ -194,6 +197,7 @@ void TBinaryToText::ConvertList(const QString& Indent)
 
 void TBinaryToText::ConvertCollection(const QString& Indent)
 {
+    const TStreamNesting level(FNesting);
     FReader.ReadValue();
     const QString inner = Indent + QStringLiteral("  ");
     FLine += u'<';

@@ -495,12 +495,14 @@ bool ParseInteger(const QString& text, qint64 min, qint64 max, quint64 hexMax, q
     if (!ok)
         return false;
     if (base == 16) {
-        // Hexadecimal is a bit pattern: $FFFFFFFF is -1 as an int.
+        // Hexadecimal is a bit pattern: $FFFFFFFF is -1 as an int. A minus sign negates the
+        // pattern in its own width, in unsigned arithmetic: "-$8000000000000000" is the smallest
+        // Int64, where a signed negation would overflow.
         if (magnitude > hexMax)
             return false;
-        qint64 pattern = hexMax == std::numeric_limits<quint32>::max() ? qint32(quint32(magnitude))
-                                                                       : qint64(magnitude);
-        value = negative ? -pattern : pattern;
+        const quint64 bits = negative ? (0 - magnitude) & hexMax : magnitude;
+        value =
+            hexMax == std::numeric_limits<quint32>::max() ? qint32(quint32(bits)) : qint64(bits);
         return true;
     }
     if (negative ? magnitude > quint64(max) + 1 : magnitude > quint64(max))

@@ -13,6 +13,17 @@ bool IsIntegerTag(TValueType Value)
 }
 } // namespace
 
+QString TStreamNesting::TooDeepMessage()
+{
+    return QStringLiteral("Components, lists or collections nested more than %1 levels deep")
+        .arg(MaxDepth);
+}
+
+TStreamNesting::TStreamNesting(int& Depth)
+    : TStreamNesting(Depth, [] { throw EReadError(TooDeepMessage()); })
+{
+}
+
 void TReader::ReadBuffer(void* Data, int64_t Count)
 {
     FStream->ReadBuffer(Data, Count);
@@ -281,12 +292,15 @@ void TReader::SkipValue()
     case vaFalse:
     case vaTrue:
         return;
-    case vaList:
+    case vaList: {
+        const TStreamNesting level(FNesting);
         while (!EndOfList())
             SkipValue();
         ReadListEnd();
         return;
-    case vaCollection:
+    }
+    case vaCollection: {
+        const TStreamNesting level(FNesting);
         while (!EndOfList()) {
             if (IsIntegerTag(NextValue()))
                 SkipValue();
@@ -299,6 +313,7 @@ void TReader::SkipValue()
         }
         ReadListEnd();
         return;
+    }
     case vaSet:
         while (!ReadStr().isEmpty()) {
         }

@@ -147,6 +147,7 @@ TComponent* TReader::CreateChild(uint8_t Flags, const QString& ClassName, const 
 // The properties up to the list end, then the nested components with this one as their parent.
 void TReader::ReadData(TComponent* Instance)
 {
+    const TStreamNesting level(FNesting);
     const auto restore =
         qScopeGuard([this, outerCurrent = FCurrent, outerParent = FParent, outerOwner = FOwner] {
             FCurrent = outerCurrent;
@@ -324,6 +325,7 @@ void TReader::ReadMethodProp(TPersistent* Instance, const TPropInfo* Prop)
 
 void TReader::ReadCollection(TCollection* Collection)
 {
+    const TStreamNesting level(FNesting);
     Collection->BeginUpdate();
     const QString outerPath = FPropPath;
     const auto restore = qScopeGuard([this, Collection, outerPath] {

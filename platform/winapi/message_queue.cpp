@@ -16,6 +16,7 @@
 #include <QtDebug>
 #include <atomic>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -420,6 +421,35 @@ MSG MakePosted(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return m;
 }
 
+// Runs the send in the window's thread and waits for its answer. The wait happens outside the
+// registry's lock: the receiver may post (to its own window, a release for later) before it
+// answers, and posting takes that lock. The call owns the only reference to the promise, so a call
+// that is dropped unrun (its thread ended) breaks the promise and the wait ends with 0.
+LRESULT SendToOtherThread(DWORD thread, HWND wnd, TMessage& message)
+{
+    auto promise = std::make_shared<std::promise<LRESULT>>();
+    std::future<LRESULT> answer = promise->get_future();
+    bool queued = Registry().With(thread, [&](ThreadQueue& q) {
+        QMetaObject::invokeMethod(q.Pump(), [wnd, &message, promise] {
+            // Runs from Qt's event delivery, which an exception must not cross: the sender
+            // gets it instead.
+            try {
+                promise->set_value(SendMessageRecord(wnd, message));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+    });
+    promise.reset();
+    if (!queued)
+        return 0;
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 DWORD GetCurrentThreadId()
@@ -524,15 +554,8 @@ LRESULT SendMessageRecord(HWND Wnd, TMessage& Message)
     DWORD thread = GetWindowThreadProcessId(Wnd);
     if (!thread)
         return 0;
-    if (thread != GetCurrentThreadId()) {
-        LRESULT result = 0;
-        Registry().With(thread, [&](ThreadQueue& q) {
-            QMetaObject::invokeMethod(
-                q.Pump(), [&] { result = SendMessageRecord(Wnd, Message); },
-                Qt::BlockingQueuedConnection);
-        });
-        return result;
-    }
+    if (thread != GetCurrentThreadId())
+        return SendToOtherThread(thread, Wnd, Message);
     detail::CallCallWndProcHooks(Wnd, Message.Msg, Message.WParam, Message.LParam);
     return CallInsideHandler(Wnd, Message);
 }

@@ -45,6 +45,30 @@ TEST_F(FormTest, ModalFormsNestAndDisableTheOthers)
     EXPECT_EQ(script.Remaining(), 0);
 }
 
+// A released form is freed by the modal loop's idle step while the modal form runs; ending the
+// modal form must not enable the freed form (a use-after-free under the address sanitizer).
+TEST_F(FormTest, AFormReleasedBeforeAModalRunIsFreedSafelyDuringIt)
+{
+    FormPtr main = MakeForm("Main");
+    main->Show();
+    auto* released = new TForm(nullptr);
+    released->SetBounds(10, 10, 100, 100);
+    released->Show();
+    bool releasedFreed = false;
+    released->FOnDestroy = [&](TObject*) { releasedFreed = true; };
+    released->Release();
+    FormPtr dialog = MakeForm("Dialog");
+    TMessageScript script;
+    bool releasedFreedInside = false;
+    script.Then([&] {
+        releasedFreedInside = releasedFreed;
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(releasedFreedInside);
+    EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+}
+
 TEST_F(FormTest, AModalLoopFailsInsteadOfHangingWhenTheScriptRunsOut)
 {
     FormPtr dialog = MakeForm();

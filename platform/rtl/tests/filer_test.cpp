@@ -272,6 +272,73 @@ TEST(FilerTest, TruncatedStreamsFailCleanly)
     }
 }
 
+QByteArray Str(const QByteArray& Text)
+{
+    return char(Text.size()) + Text;
+}
+
+// A binary stream whose nesting takes Levels levels in all: the root, then lists, collections
+// (an item's property holds the next one) or components inside each other.
+QByteArray NestedStream(const QString& Kind, int Levels)
+{
+    const int inner = Levels - 1;
+    QByteArray bytes = "TPF0" + Str("TStreamedForm") + Str("FMain");
+    if (Kind == u"object") {
+        bytes += '\0';
+        for (int n = 1; n <= inner; ++n)
+            bytes += Str("TStreamedControl") + Str("C" + QByteArray::number(n)) + '\0';
+        return bytes + QByteArray(Levels, '\0');
+    }
+    bytes += Str("Missing");
+    if (Kind == u"list") {
+        bytes += QByteArray(inner, vaList) + QByteArray(inner, vaNull);
+    } else {
+        const QByteArray open = QByteArray(1, vaCollection) + char(vaList) + Str("Items");
+        bytes += open.repeated(inner - 1) + char(vaCollection) + char(vaNull) +
+                 QByteArray(2 * (inner - 1), vaNull);
+    }
+    return bytes + QByteArray(2, vaNull);
+}
+
+// The reader (reading components, or skipping the value of an unknown property) and the
+// conversion to text refuse nesting deeper than a stream may have with a clear error, rather
+// than overflowing the stack.
+TEST(FilerTest, NestingTooDeepIsRefused)
+{
+    const QString tooDeep = TStreamNesting::TooDeepMessage();
+    for (const QString& kind :
+         {QStringLiteral("list"), QStringLiteral("collection"), QStringLiteral("object")}) {
+        for (const int levels : {TStreamNesting::MaxDepth, TStreamNesting::MaxDepth + 1, 200000}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(kind).arg(levels).toStdString());
+            const bool fits = levels <= TStreamNesting::MaxDepth;
+            const QByteArray bytes = NestedStream(kind, levels);
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.constData(), bytes.size());
+            stream.SetPosition(0);
+            TReader reader(&stream);
+            reader.OnError = [](TReader*, const QString&, bool& Handled) { Handled = true; };
+            try {
+                reader.ReadRootComponent(nullptr)->Free();
+                EXPECT_TRUE(fits) << "no error";
+            } catch (const EReadError& error) {
+                EXPECT_FALSE(fits) << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().endsWith(tooDeep)) << error.Message().toStdString();
+            }
+            EXPECT_EQ(TStreamedForm::Instances(), 0);
+
+            stream.SetPosition(0);
+            TStringStream text;
+            try {
+                ObjectBinaryToText(&stream, &text);
+                EXPECT_TRUE(fits) << "no error";
+            } catch (const EReadError& error) {
+                EXPECT_FALSE(fits) << error.Message().toStdString();
+                EXPECT_EQ(error.Message(), tooDeep);
+            }
+        }
+    }
+}
+
 // Only what differs from the defaults is written; a collection is always written whole.
 TEST(FilerTest, DefaultValuesAreNotWritten)
 {

@@ -312,4 +312,77 @@ TEST_F(FormResourceTest, CanonicalValuesKeepTheirTextForm)
     }
 }
 
+// Integers in a text form keep the whole 64-bit range (hexadecimal is a bit pattern); one beyond
+// it is an error at its line.
+TEST_F(FormResourceTest, IntegersKeepThe64BitRange)
+{
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* Text;
+        qint64 Value;
+        const char* Error;
+    } cases[] = {
+        {"-9223372036854775808", Min, nullptr},
+        {"9223372036854775807", std::numeric_limits<qint64>::max(), nullptr},
+        {"-$8000000000000000", Min, nullptr},
+        {"$FFFFFFFFFFFFFFFF", -1, nullptr},
+        {"-$1", -1, nullptr},
+        {"$10000000000000000", 0, "test.form(2): Invalid integer value"},
+        {"-$10000000000000000", 0, "test.form(2): Invalid integer value"},
+        {"-9223372036854775809", 0, "test.form(2): Invalid number -9223372036854775809"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const QString text = QStringLiteral("object FMain: TStreamedForm\n  Serial = %1\nend\n")
+                                 .arg(QString::fromUtf8(c.Text));
+        try {
+            TComponent* root = ReadFormResource(text, QStringLiteral("test.form"));
+            EXPECT_EQ(c.Error, nullptr) << "no error";
+            EXPECT_EQ(ObjectAs<TStreamedForm>(root)->FSerial, c.Value);
+            root->Free();
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message().toStdString(), c.Error ? c.Error : "no error");
+        }
+    }
+}
+
+// A text form whose nesting takes Levels levels in all, on one line: the root, then lists,
+// collections (an item's property holds the next one) or components inside each other.
+QString NestedText(const QString& Kind, int Levels)
+{
+    const int inner = Levels - 1;
+    QString value;
+    if (Kind == u"list")
+        value = QStringLiteral("(").repeated(inner) + QStringLiteral(")").repeated(inner);
+    else if (Kind == u"collection")
+        value = QStringLiteral("<item Items = ").repeated(inner - 1) + QStringLiteral("<>") +
+                QStringLiteral(" end>").repeated(inner - 1);
+    else
+        return QStringLiteral("object FMain: TStreamedForm ") +
+               QStringLiteral("object C: TStreamedControl ").repeated(inner) +
+               QStringLiteral("end ").repeated(Levels);
+    return QStringLiteral("object FMain: TStreamedForm Missing = %1 end").arg(value);
+}
+
+// The text parser refuses nesting deeper than a stream may have with a clear error at its line,
+// rather than overflowing the stack.
+TEST_F(FormResourceTest, TheParserRefusesNestingTooDeep)
+{
+    const std::string tooDeep = "<text>(1): " + TStreamNesting::TooDeepMessage().toStdString();
+    for (const QString& kind :
+         {QStringLiteral("list"), QStringLiteral("collection"), QStringLiteral("object")}) {
+        SCOPED_TRACE(kind.toStdString());
+        TMemoryStream binary;
+        ObjectTextToBinary(NestedText(kind, TStreamNesting::MaxDepth), &binary);
+        for (const int levels : {TStreamNesting::MaxDepth + 1, 200000}) {
+            try {
+                ObjectTextToBinary(NestedText(kind, levels), &binary);
+                ADD_FAILURE() << levels << ": no error";
+            } catch (const EReadError& error) {
+                EXPECT_EQ(error.Message().toStdString(), tooDeep) << levels;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -215,10 +215,14 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalWithinRange)
         {"$1F", true, 31},
         {"0x1f", true, 31},
         {"$FFFFFFFF", true, -1},
+        {"-$80000000", true, std::numeric_limits<int>::min()},
+        {"-$FFFFFFFF", true, 1},
         {"2147483647", true, 2147483647},
         {"-2147483648", true, std::numeric_limits<int>::min()},
         {"2147483648", false, 0},
+        {"-2147483649", false, 0},
         {"$100000000", false, 0},
+        {"-$100000000", false, 0},
         {"7 ", false, 0},
         {"1.0", false, 0},
         {"", false, 0},
@@ -234,7 +238,6 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalWithinRange)
             EXPECT_EQ(value, c.Value) << c.Text;
         }
     }
-    EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<qint64>::min());
     EXPECT_EQ(StrToIntDef("x", 3), 3);
     EXPECT_EQ(IntToStr(-1234567890123LL), "-1234567890123");
     try {
@@ -244,6 +247,47 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalWithinRange)
         EXPECT_EQ(e.Message(), "'abc' is not a valid integer value");
     }
     EXPECT_THROW(StrToInt64(QStringLiteral("9223372036854775808")), EConvertError);
+}
+
+// The ends of the 64-bit range are read without overflowing on the way; one beyond them fails.
+// Hexadecimal is a 64-bit pattern, and a minus sign negates the pattern.
+TEST(StrToInt64, AcceptsTheWholeRangeAndRefusesOneBeyond)
+{
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* Text;
+        bool Ok;
+        qint64 Value;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", true, Max},
+        {"-9223372036854775808", true, Min},
+        {"-0", true, 0},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"18446744073709551616", false, 0},
+        {"-18446744073709551616", false, 0},
+        {"$7FFFFFFFFFFFFFFF", true, Max},
+        {"$8000000000000000", true, Min},
+        {"-$8000000000000000", true, Min},
+        {"-$7FFFFFFFFFFFFFFF", true, -Max},
+        {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"-$FFFFFFFFFFFFFFFF", true, 1},
+        {"-0x8000000000000000", true, Min},
+        {"$10000000000000000", false, 0},
+        {"-$10000000000000000", false, 0},
+    };
+    for (const Case& c : cases) {
+        qint64 value = -99;
+        EXPECT_EQ(TryStrToInt64(QString::fromUtf8(c.Text), value), c.Ok) << c.Text;
+        if (c.Ok) {
+            EXPECT_EQ(value, c.Value) << c.Text;
+            EXPECT_EQ(StrToInt64(QString::fromUtf8(c.Text)), c.Value) << c.Text;
+        } else {
+            EXPECT_THROW(StrToInt64(QString::fromUtf8(c.Text)), EConvertError) << c.Text;
+        }
+    }
 }
 
 } // namespace

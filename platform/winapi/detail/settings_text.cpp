@@ -8,7 +8,10 @@ namespace {
 constexpr char Header[] =
     "; Settings shared by the LT5192 programs, one section per key.\n"
     "; name=text is a string value; name:integer=decimal and name:binary=hexadecimal bytes keep\n"
-    "; the other types. %XX stands for a character that would break a line.\n";
+    "; the other types. %XX and %uXXXX stand for a character that would break a line.\n";
+
+// Invisible, and taken for the file's byte-order mark at the start of its first line.
+constexpr QChar ByteOrderMark(0xFEFF);
 
 const QString NameSpecials = QStringLiteral("=:");
 const QString NameLeadSpecials = QStringLiteral("[;#");
@@ -36,6 +39,8 @@ QString Escaped(const QString& text, const QString& specials = {}, const QString
         if (ch == QLatin1Char('%') || ch.unicode() < 0x20 || ch.unicode() == 0x7F || edgeSpace ||
             specials.contains(ch) || (i == 0 && leadSpecials.contains(ch)))
             out += QStringLiteral("%%1").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else if (ch == ByteOrderMark)
+            out += QStringLiteral("%uFEFF");
         else
             out += ch;
     }
@@ -54,6 +59,22 @@ int HexDigit(QChar ch)
     return -1;
 }
 
+// The number written in count hexadecimal digits from text[from] on, or -1.
+int HexNumber(QStringView text, qsizetype from, int count)
+{
+    if (from + count > text.size())
+        return -1;
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+// "%XX" is a character up to U+00FF, "%uXXXX" any UTF-16 unit.
 std::optional<QString> Unescaped(QStringView text)
 {
     QString out;
@@ -62,12 +83,14 @@ std::optional<QString> Unescaped(QStringView text)
             out += text[i];
             continue;
         }
-        const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
-        if (low < 0)
+        const bool wide = i + 1 < text.size() && text[i + 1] == QLatin1Char('u');
+        const qsizetype from = wide ? i + 2 : i + 1;
+        const int count = wide ? 4 : 2;
+        const int code = HexNumber(text, from, count);
+        if (code < 0)
             return std::nullopt;
-        out += QChar(high * 16 + low);
-        i += 2;
+        out += QChar(code);
+        i = from + count - 1;
     }
     return out;
 }
@@ -105,7 +128,8 @@ QString ReadSection(const QString& line, std::optional<QString>& section, Settin
         return QStringLiteral("a section name without \"]\"");
     const std::optional<QString> path = Unescaped(QStringView(header).mid(1, header.size() - 2));
     if (!path)
-        return QStringLiteral("a \"%\" that is not followed by two hexadecimal digits");
+        return QStringLiteral("a \"%\" that is not followed by two hexadecimal digits or by "
+                              "\"u\" and four");
     section = SettingsTree::NormalPath(*path);
     tree.CreateKey(*section);
     return {};
@@ -137,7 +161,9 @@ QString ReadValue(const QString& line, const QString& section, SettingsTree& tre
 
 QString ReadLine(const QByteArray& bytes, std::optional<QString>& section, SettingsTree& tree)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Only the file's first line may start with a byte-order mark, and ReadSettingsText has
+    // taken it away: on any line a U+FEFF is part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString line = decoder(bytes);
     if (decoder.hasError()) {
         if (bytes.startsWith('[')) // the values below a damaged header must not join the key above

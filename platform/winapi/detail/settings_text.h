@@ -8,7 +8,8 @@
 //
 // "%" followed by two hexadecimal digits stands for a character that would break this form:
 // "%" itself, control characters, spaces at either end, and in value names "=", ":" and a
-// leading "[", ";" or "#". Lines starting with ";" or "#" are comments.
+// leading "[", ";" or "#"; "%uFEFF" stands for U+FEFF, which would pass for a byte-order mark.
+// Lines starting with ";" or "#" are comments.
 #include "platform/winapi/settings_tree.h"
 
 #include <QByteArray>

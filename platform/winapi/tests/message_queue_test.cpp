@@ -13,7 +13,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -78,6 +84,55 @@ std::vector<UINT> DrainQueue()
             DispatchMessage(&m);
     }
     return order;
+}
+
+// Ends the test program when a test has not finished in time: a deadlocked thread cannot be
+// woken, and a failing test must end rather than hang.
+class Watchdog {
+public:
+    Watchdog()
+        : FThread([this] {
+              std::unique_lock lock(FMutex);
+              if (!FFinished.wait_for(lock, std::chrono::seconds(20), [this] { return FDone; })) {
+                  std::fprintf(stderr, "%s did not finish in 20 s: a deadlock\n",
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FFinished.notify_one();
+        FThread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FFinished;
+    bool FDone = false;
+    std::thread FThread;
+};
+
+// Sends WM_USER to a window of this thread from another thread, answering it here.
+LRESULT AnswerToASendFromAnotherThread(HWND wnd)
+{
+    std::atomic<bool> answered{false};
+    LRESULT answer = 0;
+    std::thread sender([&] {
+        answer = SendMessage(wnd, WM_USER, 0, 0);
+        answered = true;
+    });
+    while (!answered)
+        QCoreApplication::processEvents();
+    sender.join();
+    return answer;
 }
 
 class MessageQueueTest : public ::testing::Test {
@@ -463,12 +518,40 @@ TEST_F(MessageQueueTest, APostFromAnotherThreadWakesAWaitingLoop)
 
     // A send from another thread waits for this thread to answer.
     window.Handler = [](TMessage& msg) { msg.Result = 77; };
-    LRESULT answer = 0;
-    std::thread sender([&, wnd = window.Wnd] { answer = SendMessage(wnd, WM_USER, 0, 0); });
-    while (answer == 0)
-        QCoreApplication::processEvents();
-    sender.join();
-    EXPECT_EQ(answer, 77);
+    EXPECT_EQ(AnswerToASendFromAnotherThread(window.Wnd), 77);
+}
+
+TEST_F(MessageQueueTest, AReceiverMayPostBeforeItAnswersASendFromAnotherThread)
+{
+    Watchdog watchdog;
+    RecordingWindow window;
+    window.Handler = [&](TMessage& msg) {
+        if (msg.Msg != WM_USER)
+            return;
+        PostMessage(window.Wnd, WM_USER + 1, 0, 0);
+        PostMessage(nullptr, WM_NULL, 0, 0);
+        msg.Result = 77;
+    };
+    EXPECT_EQ(AnswerToASendFromAnotherThread(window.Wnd), 77);
+    DrainQueue();
+    EXPECT_EQ(window.Messages(), (std::vector<UINT>{WM_USER, WM_USER + 1}));
+}
+
+TEST_F(MessageQueueTest, ASendToAThreadThatEndsUnansweredReturnsZero)
+{
+    Watchdog watchdog;
+    std::atomic<HWND> wnd{nullptr};
+    std::thread receiver([&] {
+        HWND own = CreateWindowHandle([](HWND, TMessage& m) { m.Result = 77; }, nullptr);
+        wnd = own;
+        // Ends without ever reading its queue: the send waiting there is dropped with it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        DestroyWindow(own);
+    });
+    while (!wnd)
+        std::this_thread::yield();
+    EXPECT_EQ(SendMessage(wnd, WM_USER, 0, 0), 0);
+    receiver.join();
 }
 
 } // namespace

@@ -77,6 +77,8 @@ TEST(SettingsText, AwkwardNamesAndValuesSurviveTheLineForm)
         {QStringLiteral("100%"), QStringLiteral("%41 stays %41")},
         {QStringLiteral("multi\nline"), QStringLiteral("first\r\nsecond\tthird")},
         {QStringLiteral("Кириллица"), QStringLiteral("1   секунда")},
+        {QStringLiteral("\uFEFFmark"), QStringLiteral("\uFEFFmarked")},
+        {QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF")},
         {QString(), QStringLiteral("the key's default value")},
         {QStringLiteral("empty"), QString()},
     };
@@ -96,6 +98,57 @@ TEST(SettingsText, AwkwardNamesAndValuesSurviveTheLineForm)
         EXPECT_EQ(value->Name, name);
         EXPECT_EQ(value->Data, data) << name.toStdString();
     }
+}
+
+// "%XX" stands for a character up to U+00FF, "%uXXXX" for any UTF-16 unit; anything else after a
+// "%" makes the line unreadable.
+TEST(SettingsText, EscapesReadInBothForms)
+{
+    const struct {
+        const char* Data;
+        const char16_t* Value; // nullptr: the line cannot be read
+    } cases[] = {
+        {"%41%e9", u"A\u00E9"}, {"%u0041%u044F", u"A\u044F"},
+        {"%uFEFF", u"\uFEFF"},  {"%uFEFFx%u", nullptr},
+        {"%u004", nullptr},     {"%u00G1", nullptr},
+        {"%4", nullptr},        {"%", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Data);
+        const SettingsText read = ReadSettingsText(QByteArray("[Key]\nname=") + c.Data);
+        const SettingsValue* value =
+            read.Tree.FindValue(QStringLiteral("Key"), QStringLiteral("name"));
+        if (c.Value) {
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->Data, QStringView(c.Value).toString());
+        } else {
+            EXPECT_EQ(value, nullptr);
+            EXPECT_EQ(read.Problems.size(), 1);
+        }
+    }
+}
+
+// Only the file's first line may start with a byte-order mark; on any other line a U+FEFF is
+// text, and names and values that begin with one survive being saved again.
+TEST_F(SettingsStoreTest, OnlyTheFileStartCarriesAByteOrderMark)
+{
+    PutFile("\xEF\xBB\xBF[Key]\n\xEF\xBB\xBFname=\xEF\xBB\xBFvalue\n");
+    const QString name = QStringLiteral("\uFEFFname");
+    const QString value = QStringLiteral("\uFEFFvalue");
+    const SettingsText read = ReadSettingsText(FileBytes());
+    EXPECT_TRUE(read.Problems.isEmpty()) << read.Problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(read.Tree.Keys().size(), 1);
+    EXPECT_EQ(read.Tree.Keys().first().Path, QStringLiteral("Key"));
+
+    TRegIniFile settings(QString{});
+    settings.WriteString(QStringLiteral("Key"), QStringLiteral("\uFEFFown"),
+                         QStringLiteral("\uFEFF"));
+    settings.WriteString(QStringLiteral("Key"), QStringLiteral("other"), QStringLiteral("2"));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Key"), name, {}), value);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Key"), QStringLiteral("name"), {}), QString());
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Key"), QStringLiteral("\uFEFFown"), {}),
+              QStringLiteral("\uFEFF"));
+    EXPECT_FALSE(FileBytes().contains("\xEF\xBB\xBF")) << "the writer escapes U+FEFF";
 }
 
 TEST(SettingsTree, KeysAndValuesIgnoreCaseAndKeepTheirFirstSpelling)
