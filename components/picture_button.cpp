@@ -48,6 +48,7 @@ LT_BEGIN_CLASS(TabcPicBtn, TButton)
     LT_PROPERTY_DEFAULT(SoundOver, GetSoundOver, SetSoundOver, -1)
     LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, absAutoDetect)
     LT_PROPERTY_DEFAULT(Spacing, GetSpacing, SetSpacing, 4)
+    LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
 LT_END_CLASS
 
 TabcPicBtn::TabcPicBtn(TComponent* AOwner)

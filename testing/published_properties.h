@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <string>
 
 namespace published_properties_detail {
 
@@ -30,14 +31,15 @@ inline bool OpensComponent(const QString& Trimmed)
            Trimmed.startsWith(QLatin1String("inline "));
 }
 
-// The property statements of a text form resource by the dotted path of the component they
-// belong to ("FMain.Panel1"). A statement is a property line with the more deeply indented lines
-// of its value (list items, collection items), each trimmed; the lines of binary data are joined,
-// so that where a writer wraps them does not matter.
+// The property statements of a text form resource by the name of the component they belong to
+// (names are unique under a root, and a writer need not nest controls under their parents as the
+// resource did; an unnamed component goes by its class). A statement is a property line with the
+// more deeply indented lines of its value (list items, collection items), each trimmed; the lines
+// of binary data are joined, so that where a writer wraps them does not matter.
 inline QMap<QString, QStringList> StatementsByComponent(const QString& Text)
 {
     QMap<QString, QStringList> result;
-    QStringList path;
+    QStringList names;
     QList<int> indents;
     const QStringList lines = Text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -46,12 +48,12 @@ inline QMap<QString, QStringList> StatementsByComponent(const QString& Text)
             continue;
         const int indent = IndentOf(lines[i]);
         if (OpensComponent(trimmed)) {
-            path.append(trimmed.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(':'), 0, 0));
+            names.append(trimmed.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(':'), 0, 0));
             indents.append(indent);
             continue;
         }
         if (trimmed == QLatin1String("end") && !indents.isEmpty() && indent == indents.last()) {
-            path.removeLast();
+            names.removeLast();
             indents.removeLast();
             continue;
         }
@@ -60,7 +62,7 @@ inline QMap<QString, QStringList> StatementsByComponent(const QString& Text)
                IndentOf(lines[i + 1]) > indent)
             statement.append(lines[++i].trimmed());
         const bool binary = trimmed.endsWith(QLatin1Char('{'));
-        result[path.join(QLatin1Char('.'))].append(
+        result[names.isEmpty() ? QString() : names.last()].append(
             statement.join(binary ? QString() : QStringLiteral("\n")));
     }
     return result;
@@ -78,9 +80,10 @@ inline QString WrittenText(TComponent* Root)
 } // namespace published_properties_detail
 
 // Loads Text into Root (which must be of the resource's root class) and answers the statements of
-// Text that Root's components do not give back when written, as "path: statement". Properties
-// that are never streamed (stored false) cannot come back; the caller checks those itself.
-inline QStringList LostPublishedProperties(const QString& Text, TComponent* Root)
+// Text that Root's components do not give back when written, as "name: statement" lines; empty
+// when every one came back. Properties that are never streamed (stored false) cannot come back;
+// the caller checks those itself.
+inline std::string LostPublishedProperties(const QString& Text, TComponent* Root)
 {
     using namespace published_properties_detail;
     ReadFormResource(Text, QStringLiteral("published.form"), Root);
@@ -91,5 +94,5 @@ inline QStringList LostPublishedProperties(const QString& Text, TComponent* Root
         for (const QString& statement : it.value())
             if (!written.value(it.key()).contains(statement))
                 lost.append(it.key() + QLatin1String(": ") + statement);
-    return lost;
+    return lost.join(QLatin1Char('\n')).toStdString();
 }

@@ -65,7 +65,7 @@ TEST(BenchPublishedTest, ThePortAndTheTimerLoadWithEachPublishedPropertySet)
     RegisterClasses({bench::TMyComm::StaticClass(), bench::TThreadedTimer::StaticClass(),
                      TPublishedBenchOwner::StaticClass()});
     TPublishedBenchOwner owner(nullptr);
-    EXPECT_EQ(LostPublishedProperties(QString::fromUtf8(BenchResource), &owner), QStringList());
+    EXPECT_EQ(LostPublishedProperties(QString::fromUtf8(BenchResource), &owner), "");
     // The bound handlers are the components' own events: the timer ticks into the owner's log,
     // and the port tells it that it closes.
     bench::Delay(300);

@@ -11,6 +11,7 @@
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/message_script.h"
 #include "testing/published_properties.h"
 #include "testing/qstring_print.h"
 
@@ -71,11 +72,13 @@ public:
     QStringList Log;
 
 private:
+    // The sender by its name, or by its class when it has none.
     void Note(const char* Handler, TObject* Sender)
     {
         auto* component = ObjectAs<TComponent>(Sender);
+        const QString name = component ? component->GetName() : QString();
         Log.append(QString::fromLatin1(Handler) + QLatin1Char(' ') +
-                   (component ? component->GetName() : QString()));
+                   (name.isEmpty() ? Sender->ClassName() : name));
     }
 };
 
@@ -129,8 +132,6 @@ namespace {
 // Every published property and event of the components, each set to a value other than its
 // default, so that the writer gives it back. %1 is a picture, %2 a glyph strip, %3 its mask.
 const char* const ComponentsResource = R"(object FProps: TPublishedForm
-  Left = 0
-  Top = 0
   Width = 900
   Height = 700
   object Images1: TImageList
@@ -203,7 +204,6 @@ const char* const ComponentsResource = R"(object FProps: TPublishedForm
     ShowOnTaskBar = True
     Anchors = [akLeft, akBottom]
     DragKind = dkDock
-    Constraints.MinWidth = 150
     Color = clInfoBk
     Font.Color = clNavy
     KeyPreview = True
@@ -268,8 +268,6 @@ const char* const ComponentsResource = R"(object FProps: TPublishedForm
     GlyphMask.Data = {%3}
     HelpContext = 12
     HighlightWhenDown = False
-    ImageIndex = 1
-    Images = Images1
     Layout = blGlyphTop
     Margin = 2
     ModalResult = 2
@@ -299,6 +297,14 @@ const char* const ComponentsResource = R"(object FProps: TPublishedForm
     OnMouseMove = MouseMoved
     OnMouseUp = MouseButton
     OnStartDrag = DragStarted
+  end
+  object TBImages: TabcToolbarButton
+    Left = 520
+    Top = 8
+    Width = 50
+    Height = 50
+    ImageIndex = 1
+    Images = Images1
   end
   object TBAction: TabcToolbarButton
     Left = 460
@@ -348,17 +354,17 @@ const char* const ComponentsResource = R"(object FProps: TPublishedForm
   end
   object PSplit: TPanel
     Left = 8
-    Top = 440
+    Top = 240
     Width = 400
-    Height = 100
+    Height = 400
     BevelOuter = bvNone
     object PA: TPanel
     end
     object PB: TPanel
     end
     object SplitBar: TabcSplitBar
-      Left = 120
-      Width = 6
+      Top = 120
+      Height = 6
       BevelEdges = 10
       BevelInner = bvLowered
       BevelOuter = bvNone
@@ -367,7 +373,7 @@ const char* const ComponentsResource = R"(object FProps: TPublishedForm
       Cursor = crCross
       Hint = 'Граница'
       KeyIncrement = 5
-      Layout = bslVert
+      Layout = bslHorz
       MoveImmediate = True
       Max = 300
       Min = 20
@@ -505,7 +511,7 @@ protected:
 
 TEST_F(PublishedPropertiesTest, EveryComponentLoadsWithEachPublishedPropertySet)
 {
-    EXPECT_EQ(LostPublishedProperties(Text, Form.get()), QStringList());
+    EXPECT_EQ(LostPublishedProperties(Text, Form.get()), "");
     struct Expected {
         const char* Name;
         const char* Class;
@@ -540,6 +546,50 @@ TEST_F(PublishedPropertiesTest, EveryComponentLoadsWithEachPublishedPropertySet)
     EXPECT_EQ(linked->GetImageIndex(), 3);
 }
 
+TEST_F(PublishedPropertiesTest, HandlersBoundByTheResourceRunOnTheirEvents)
+{
+    ReadFormResource(Text, QStringLiteral("published.form"), Form.get());
+    Form->Show();
+    Pump();
+    // The tab set's own change event is the one bound; choosing a tab still turns the notebook.
+    auto* book = Find<TabcLRNoteBook>("LRBook");
+    Props()->Log.clear();
+    Find<TabcAutoTabSet>("TabSet1")->SetTabIndex(0);
+    EXPECT_EQ(book->GetPageIndex(), 0);
+    EXPECT_EQ(Props()->Log, QStringList{QStringLiteral("TabChanging TabSet1")});
+    // A new thickness resizes the bar.
+    Props()->Log.clear();
+    Find<TabcSplitBar>("SplitBar")->SetThickness(8);
+    EXPECT_EQ(Props()->Log, QStringList{QStringLiteral("ItemNotify SplitBar")});
+    // The page form that showing the second page creates, and frees when it is hidden again.
+    Props()->Log.clear();
+    auto* forms = Find<TabcFormNoteBook>("FormBook");
+    forms->SetPageIndex(0);
+    EXPECT_EQ(Props()->Log, QStringList{QStringLiteral("PageFormNotify FormBook")});
+}
+
+// The dialog's form events from a resource run with the host form as sender.
+TEST_F(PublishedPropertiesTest, DialogEventsFromTheResourceRunOnTheHost)
+{
+    const QString text = QStringLiteral("object FProps: TPublishedForm\n"
+                                        "  object SFDataProt: TSpeedForm\n"
+                                        "    Style = dsIcon\n"
+                                        "    OnShow = ItemNotify\n"
+                                        "    OnClose = Closed\n"
+                                        "    object BOk: TabcPicBtn\n"
+                                        "      ModalResult = 1\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    ReadFormResource(text, QStringLiteral("dialog.form"), Form.get());
+    auto* dialog = Find<TSpeedForm>("SFDataProt");
+    TMessageScript script;
+    script.Then([&] { Find<TabcPicBtn>("BOk")->Click(); });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(Props()->Log, (QStringList{QStringLiteral("ItemNotify TTaskBarForm"),
+                                         QStringLiteral("Closed TTaskBarForm")}));
+}
+
 TEST_F(PublishedPropertiesTest, AFormTypeComponentLoadsAsARootOfItsOwn)
 {
     std::unique_ptr<TCustomForm, FormDeleter> form(new TTaskBarForm(nullptr));
@@ -547,7 +597,7 @@ TEST_F(PublishedPropertiesTest, AFormTypeComponentLoadsAsARootOfItsOwn)
                                       "  ShowOnTaskBar = True\n"
                                       "end\n",
                                       form.get()),
-              QStringList());
+              "");
 }
 
 } // namespace

@@ -89,8 +89,7 @@ TEST(MemoryDataPublishedTest, TheDatasetLoadsWithEachPublishedPropertySet)
     RegisterDbClasses();
     RegisterClass(TPublishedDataOwner::StaticClass());
     TPublishedDataOwner owner(nullptr);
-    EXPECT_EQ(LostPublishedProperties(QString::fromUtf8(MemoryDataResource), &owner),
-              QStringList());
+    EXPECT_EQ(LostPublishedProperties(QString::fromUtf8(MemoryDataResource), &owner), "");
     auto* data = ObjectAs<TRxMemoryData>(owner.FindComponent(QStringLiteral("RxMD")));
     ASSERT_NE(data, nullptr);
     // Opened once loading was done, with the fields of its definitions; the handlers are bound.
