@@ -561,7 +561,7 @@ TEST_F(PublishedPropertiesTest, HandlersBoundByTheResourceRunOnTheirEvents)
     Props()->Log.clear();
     Find<TabcSplitBar>("SplitBar")->SetThickness(8);
     EXPECT_EQ(Props()->Log, QStringList{QStringLiteral("ItemNotify SplitBar")});
-    // The page form that showing the second page creates, and frees when it is hidden again.
+    // Hiding the page whose form was made for it frees the form and tells OnDestroyForm.
     Props()->Log.clear();
     auto* forms = Find<TabcFormNoteBook>("FormBook");
     forms->SetPageIndex(0);
