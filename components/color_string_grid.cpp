@@ -8,6 +8,7 @@
 
 LT_BEGIN_CLASS(TCellProperties, TPersistent)
     LT_PROPERTY(Color, GetColor, SetColor)
+    LT_TYPE(ColorTypeInfo())
     LT_PROPERTY(Font, GetFont, SetFont)
 LT_END_CLASS
 

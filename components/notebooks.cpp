@@ -60,6 +60,8 @@ LT_BEGIN_CLASS(TabcFormNoteBook, TabcLRNoteBook)
     LT_PROPERTY_DEFAULT(FormCreateDestroy, GetFormCreateDestroy, SetFormCreateDestroy, fcOnLoad)
     LT_PROPERTY(Forms, GetForms, SetForms)
     LT_PROPERTY_DEFAULT(HandleException, GetHandleException, SetHandleException, true)
+    LT_EVENT(OnCreateForm)
+    LT_EVENT(OnDestroyForm)
 LT_END_CLASS
 
 TabcFormNoteBook::TabcFormNoteBook(TComponent* AOwner)
@@ -211,6 +213,8 @@ void TabcFormNoteBook::Notification(TComponent* AComponent, TOperation Operation
 
 LT_BEGIN_CLASS(TabcAutoTabSet, TTabSet)
     LT_PROPERTY(NoteBook, GetNoteBook, SetNoteBook)
+    // The tab set's own change event turns the notebook; a form binds this one.
+    LT_EVENT(OnChange)
 LT_END_CLASS
 
 TabcAutoTabSet::TabcAutoTabSet(TComponent* AOwner) : TTabSet(AOwner)

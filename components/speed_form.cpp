@@ -17,17 +17,34 @@ constexpr int MinHeight = 28;
 } // namespace
 
 LT_BEGIN_CLASS(TSpeedForm, TCustomControl)
+    LT_PROPERTY_DEFAULT(AutoScroll, GetAutoScroll, SetAutoScroll, true)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poScreenCenter)
     LT_PROPERTY_DEFAULT(Align, GetHostAlign, SetHostAlign, alNone)
     LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, dsWindow)
     LT_PROPERTY_DEFAULT(Width, GetDialogWidth, SetDialogWidth, 200)
     LT_PROPERTY_DEFAULT(Height, GetDialogHeight, SetDialogHeight, 150)
     LT_PROPERTY_DEFAULT(Visible, GetVisibleAtRunTime, SetVisibleAtRunTime, false)
+    // The dialog's size is streamed as Width and Height.
+    LT_PROPERTY(ClientHeight, GetDialogClientHeight, SetDialogClientHeight)
+    LT_STORED(false)
+    LT_PROPERTY(ClientWidth, GetDialogClientWidth, SetDialogClientWidth)
+    LT_STORED(false)
+    LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
+    LT_PROPERTY(ActiveControl, GetActiveControl, SetActiveControl)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsDialog)
     LT_PROPERTY_DEFAULT(StayOnTop, GetStayOnTop, SetStayOnTop, false)
     LT_PROPERTY_DEFAULT(ShowOnTaskBar, GetShowOnTaskBar, SetShowOnTaskBar, false)
     LT_PROPERTY_DEFAULT(KeyPreview, GetKeyPreview, SetKeyPreview, false)
     LT_PROPERTY_DEFAULT(WindowState, GetWindowState, SetWindowState, wsNormal)
+    LT_EVENT(OnActivate)
+    LT_EVENT(OnClose)
+    LT_EVENT(OnCloseQuery)
+    LT_EVENT(OnCreate)
+    LT_EVENT(OnDeactivate)
+    LT_EVENT(OnDestroy)
+    LT_EVENT(OnHide)
+    LT_EVENT(OnResize)
+    LT_EVENT(OnShow)
 LT_END_CLASS
 
 TSpeedForm::TSpeedForm(TComponent* AOwner) : TCustomControl(AOwner)
@@ -123,6 +140,8 @@ void TSpeedForm::CreateHostForm()
     host->FOnMouseMove = FOnMouseMove;
     host->FOnMouseUp = FOnMouseUp;
     host->FOnMouseWheel = FOnMouseWheel;
+    host->FOnMouseWheelDown = FOnMouseWheelDown;
+    host->FOnMouseWheelUp = FOnMouseWheelUp;
     host->FOnKeyDown = FOnKeyDown;
     host->FOnKeyPress = FOnKeyPress;
     host->FOnKeyUp = FOnKeyUp;
@@ -184,6 +203,26 @@ void TSpeedForm::SetDialogHeight(int Value)
 {
     if (Value != FStoredHeight)
         SetBounds(FLeft, FTop, FStoredWidth, Value);
+}
+
+int TSpeedForm::GetDialogClientWidth() const
+{
+    return FStoredWidth - 2 * FrameWidth;
+}
+
+void TSpeedForm::SetDialogClientWidth(int Value)
+{
+    SetDialogWidth(Value + 2 * FrameWidth);
+}
+
+int TSpeedForm::GetDialogClientHeight() const
+{
+    return FStoredHeight - CaptionHeight - FrameWidth;
+}
+
+void TSpeedForm::SetDialogClientHeight(int Value)
+{
+    SetDialogHeight(Value + CaptionHeight + FrameWidth);
 }
 
 void TSpeedForm::SetParent(TWinControl* AParent)

@@ -31,7 +31,10 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void SetParent(TWinControl* AParent) override;
     void Dispatch(TMessage& Message) override;
-    // Controls read into the dialog itself go into its content.
+    // Controls read into the dialog go straight into its content, so that references to them
+    // (ActiveControl) are resolved with the parent they keep.
+    TComponent* GetChildParent() override { return FContent; }
+    // Controls put into the dialog itself go into its content.
     void Loaded() override;
     // The dialog's controls are those of its content.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -43,6 +46,14 @@ public:
     void SetDialogHeight(int Value);
     TStyle GetStyle() const { return FStyle; }
     void SetStyle(TStyle Value);
+    // The client area is the content box: the dialog without its frame and caption bar.
+    int GetDialogClientWidth() const;
+    void SetDialogClientWidth(int Value);
+    int GetDialogClientHeight() const;
+    void SetDialogClientHeight(int Value);
+    // The content box's.
+    bool GetAutoScroll() const { return FContent->GetAutoScroll(); }
+    void SetAutoScroll(bool Value) { FContent->SetAutoScroll(Value); }
     bool GetVisibleAtRunTime() const { return FStoredVisible; }
     // Applies to the control only in dsWindow.
     void SetVisibleAtRunTime(bool Value);

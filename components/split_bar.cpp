@@ -23,7 +23,11 @@ LT_BEGIN_CLASS(TabcCustomSplitBar, TabcCustomEdgePanel)
 LT_END_CLASS
 
 LT_BEGIN_CLASS(TabcSplitBar, TabcCustomSplitBar)
+    LT_PROPERTY_DEFAULT(BevelInner, GetBevelInner, SetBevelInner, bvNone)
+    LT_PROPERTY_DEFAULT(BevelOuter, GetBevelOuter, SetBevelOuter, bvRaised)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsNone)
     LT_PROPERTY_DEFAULT(Cursor, GetBarCursor, SetBarCursor, crDefault)
+    LT_TYPE(CursorTypeInfo())
     LT_PROPERTY_DEFAULT(KeyIncrement, GetKeyIncrement, SetKeyIncrement, 10)
     LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, bslVert)
     LT_PROPERTY_DEFAULT(MoveImmediate, GetMoveImmediate, SetMoveImmediate, false)
@@ -35,6 +39,8 @@ LT_BEGIN_CLASS(TabcSplitBar, TabcCustomSplitBar)
     LT_PROPERTY_DEFAULT(Thickness, GetThickness, SetThickness, 4)
     LT_PROPERTY(WindowA, GetWindowA, SetWindowA)
     LT_PROPERTY(WindowB, GetWindowB, SetWindowB)
+    LT_EVENT(OnResize)
+    LT_EVENT(OnSplitMove)
 LT_END_CLASS
 
 TabcCustomSplitBar::TabcCustomSplitBar(TComponent* AOwner) : TabcCustomEdgePanel(AOwner)
@@ -288,6 +294,8 @@ void TabcCustomSplitBar::Dispatch(TMessage& Message)
         return;
     }
     TabcCustomEdgePanel::Dispatch(Message);
+    if (Message.Msg == WM_SIZE && FOnResize && !GetComponentState().Contains(csLoading))
+        FOnResize(this);
 }
 
 void TabcCustomSplitBar::KeyDown(WORD& Key, TShiftState Shift)

@@ -70,6 +70,8 @@ public:
     const TDragFeedback* DragLine() const { return FDragLine.get(); }
 
     TNotifyEvent FOnSplitMove;
+    // Fired after the bar's size changed (not while it is being loaded).
+    TNotifyEvent FOnResize;
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -70,6 +70,8 @@ TabcSplitPane::~TabcSplitPane()
 
 LT_BEGIN_CLASS(TabcScrollingSplitPane, TabcCustomScrollBox)
     LT_PROPERTY_DEFAULT(PaneIndex, GetPaneIndex, SetPaneIndex, -1)
+    LT_EVENT(OnScrollH)
+    LT_EVENT(OnScrollV)
 LT_END_CLASS
 
 TabcScrollingSplitPane::TabcScrollingSplitPane(TComponent* AOwner) : TabcCustomScrollBox(AOwner)

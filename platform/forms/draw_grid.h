@@ -54,6 +54,7 @@ public:
     LT_PROPERTY_DEFAULT(GridLineWidth, GetGridLineWidth, SetGridLineWidth, 1)                      \
     LT_PROPERTY_DEFAULT(DefaultDrawing, GetDefaultDrawing, SetDefaultDrawing, true)                \
     LT_PROPERTY(FixedColor, GetFixedColor, SetFixedColor)                                          \
+    LT_TYPE(ColorTypeInfo())                                                                       \
     LT_PROPERTY(Options, GetOptions, SetOptions)                                                   \
     LT_PROPERTY_DEFAULT(ScrollBars, GetScrollBars, SetScrollBars, ssBoth)                          \
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)                     \

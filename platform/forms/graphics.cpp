@@ -91,6 +91,16 @@ const NamedValue CharsetNames[] = {
     {OEM_CHARSET, "OEM_CHARSET"},
 };
 
+// The cursor identifiers of control.h.
+const NamedValue CursorNames[] = {
+    {0, "crDefault"},     {-1, "crNone"},     {-2, "crArrow"},      {-3, "crCross"},
+    {-4, "crIBeam"},      {-6, "crSizeNESW"}, {-7, "crSizeNS"},     {-8, "crSizeNWSE"},
+    {-9, "crSizeWE"},     {-10, "crUpArrow"}, {-11, "crHourGlass"}, {-12, "crDrag"},
+    {-13, "crNoDrop"},    {-14, "crHSplit"},  {-15, "crVSplit"},    {-16, "crMultiDrag"},
+    {-17, "crSQLWait"},   {-18, "crNo"},      {-19, "crAppStart"},  {-20, "crHelp"},
+    {-21, "crHandPoint"}, {-22, "crSizeAll"},
+};
+
 template <size_t N> bool ToIdent(const NamedValue (&Table)[N], int Value, QString& Ident)
 {
     for (const NamedValue& n : Table)
@@ -118,6 +128,15 @@ bool CharsetToIdent(int Value, QString& Ident)
 bool IdentToCharset(const QString& Ident, int& Value)
 {
     return FromIdent(CharsetNames, Ident, Value);
+}
+
+bool CursorToIdent(int Value, QString& Ident)
+{
+    return ToIdent(CursorNames, Value, Ident);
+}
+bool IdentToCursor(const QString& Ident, int& Value)
+{
+    return FromIdent(CursorNames, Ident, Value);
 }
 
 template <class T> bool Store(T& Field, T Value)
@@ -163,6 +182,12 @@ TColor StringToColor(const QString& Text)
 const TTypeInfo* ColorTypeInfo()
 {
     static const TTypeInfo info = MakeIntegerTypeInfo("TColor", IdentToColor, ColorToIdent);
+    return &info;
+}
+
+const TTypeInfo* CursorTypeInfo()
+{
+    static const TTypeInfo info = MakeIntegerTypeInfo("TCursor", IdentToCursor, CursorToIdent);
     return &info;
 }
 

@@ -21,6 +21,8 @@ TColor StringToColor(const QString& Text);
 const TTypeInfo* ColorTypeInfo();
 // Character set names ("DEFAULT_CHARSET", "RUSSIAN_CHARSET").
 const TTypeInfo* CharsetTypeInfo();
+// Cursor names in form resources ("crHandPoint").
+const TTypeInfo* CursorTypeInfo();
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 LT_REGISTER_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);

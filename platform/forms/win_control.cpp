@@ -54,7 +54,10 @@ HWND TWinControl::Handle()
     if (!FHandle) {
         if (FParent)
             FParent->HandleNeeded();
-        CreateWnd();
+        // A visible child gets its window with its parent's: a second one would free the first
+        // and the windows of its children with it.
+        if (!FHandle)
+            CreateWnd();
     }
     return FHandle;
 }

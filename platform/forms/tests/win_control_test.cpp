@@ -456,4 +456,22 @@ TEST_F(WindowedControlTest, NonClientInsetsShrinkTheClientAreaAndPlaceChildren)
     EXPECT_EQ(SendMessage(framed->Handle(), WM_NCHITTEST, 0, PointToLParam(corner)), HTBOTTOMRIGHT);
 }
 
+// Asked for in a form without windows yet, a nested control's window comes once: with its
+// parent's, which makes the windows of its visible children.
+TEST_F(WindowedControlTest, AWindowAskedForBeforeItsParentsIsMadeOnce)
+{
+    FormPtr form = MakeForm();
+    auto* outer = new TRecordingControl(form.get());
+    outer->SetParent(form.get());
+    auto* inner = new TRecordingControl(form.get());
+    inner->SetParent(outer);
+    auto* leaf = new TRecordingControl(form.get());
+    leaf->SetParent(inner);
+    inner->HandleNeeded();
+    const HWND first = inner->Handle();
+    ASSERT_TRUE(leaf->HandleAllocated());
+    EXPECT_EQ(leaf->Host()->parentWidget(), inner->Host());
+    EXPECT_EQ(WindowWidget(first), inner->Host());
+}
+
 } // namespace
