@@ -5,6 +5,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/forms/control_look.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
@@ -140,7 +141,8 @@ void TCustomDBCheckBoxEh::SetStateInternal(TCheckBoxState Value)
     if (Value == FState)
         return;
     FState = Value;
-    if (!FClicksDisabled)
+    // The handlers of a form still being read must not run.
+    if (!FClicksDisabled && !GetComponentState().Contains(csLoading))
         Click();
     Invalidate();
     FStateChanged = true;
@@ -216,9 +218,31 @@ void TCustomDBCheckBoxEh::KeyPress(QChar& Key)
         FDataLink->Reset();
 }
 
+void TCustomDBCheckBoxEh::KeyUp(WORD& Key, TShiftState Shift)
+{
+    bool spaceReleased = Key == VK_SPACE && FPressed;
+    if (spaceReleased) {
+        FPressed = false;
+        Invalidate();
+    }
+    TButtonControl::KeyUp(Key, Shift);
+    if (spaceReleased && Key == VK_SPACE)
+        Toggle();
+}
+
 void TCustomDBCheckBoxEh::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case CM_DIALOGCHAR:
+        // The caption's accelerator toggles, without a click, once the box has the focus.
+        Message.Result = 0;
+        if (!CanFocus() || !IsAccel(Message.WParam, GetCaption()))
+            return;
+        SetFocus();
+        if (Focused())
+            Toggle();
+        Message.Result = 1;
+        return;
     case CM_EXIT:
         // A write that fails keeps the focus here (the focus manager holds it).
         FDataLink->UpdateRecord();
@@ -280,11 +304,15 @@ LT_BEGIN_CLASS(TDBCheckBoxEh, TCustomDBCheckBoxEh)
     LT_PROPERTY_DEFAULT(Alignment, GetAlignment, SetAlignment, taRightJustify)
     LT_PROPERTY_DEFAULT(AllowGrayed, GetAllowGrayed, SetAllowGrayed, false)
     LT_PROPERTY_DEFAULT(AlwaysShowBorder, GetAlwaysShowBorder, SetAlwaysShowBorder, false)
+    // State carries it in a form.
+    LT_PROPERTY_DEFAULT(Checked, GetChecked, SetChecked, false)
+    LT_STORED(false)
     LT_PROPERTY(DataField, GetDataField, SetDataField)
     LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
     LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
     LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
     LT_PROPERTY_DEFAULT(State, GetState, SetState, cbUnchecked)
+    LT_STORED(&TCustomDBCheckBoxEh::IsStateStored)
     LT_PROPERTY(ValueChecked, GetValueChecked, SetValueChecked)
     LT_PROPERTY(ValueUnchecked, GetValueUnchecked, SetValueUnchecked)
 LT_END_CLASS

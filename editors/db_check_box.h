@@ -25,6 +25,8 @@ public:
     TCheckBoxState GetState() const { return FState; }
     // Puts a bound dataset into edit state and writes at once (unless inside OnUpdateData).
     void SetState(TCheckBoxState Value);
+    // A form keeps the state of an unbound box only; a bound one shows its field.
+    bool IsStateStored() const { return FDataLink->GetUnbound() && FState != cbUnchecked; }
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
     bool GetAllowGrayed() const { return FAllowGrayed; }
@@ -54,6 +56,8 @@ protected:
     void Pressed() override;
     void PaintButton(TCanvas* Canvas) override;
     void KeyPress(QChar& Key) override;
+    // Releasing the space bar toggles without a click.
+    void KeyUp(WORD& Key, TShiftState Shift) override;
 
 private:
     void DataChange();

@@ -197,7 +197,7 @@ void TCustomDBComboBoxEh::DataChanged()
             (field->GetDataType() == ftString || field->GetDataType() == ftWideString))
             SetMaxLength(field->GetSize());
         if (FKeyMode || (FEditFocused && FDataLink->CanModify()))
-            InternalSetValue(field->IsNull() ? Variant::Null() : Variant(field->GetText()));
+            InternalSetValue(Variant(field->GetText()));
         else
             TCustomMaskEdit::SetText(field->GetDisplayText());
     } else if (IsUnbound()) {
@@ -458,7 +458,11 @@ void TCustomDBComboBoxEh::DefaultHandler(TMessage& Message)
     bool mouse = Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK;
     if (!FKeyMode || !mouse)
         return TCustomDBEditEh::DefaultHandler(Message);
-    // In key mode the text is not edited by the mouse: a press opens or closes the list.
+    // In key mode the text is not edited by the mouse: a press opens or closes the list, and
+    // the right button still asks for the context menu.
+    if (Message.Msg == WM_RBUTTONUP)
+        SendMessage(Handle(), WM_CONTEXTMENU, WPARAM(Handle()),
+                    PointToLParam(ClientToScreen(MessagePoint(Message))));
     if (Message.Msg == WM_LBUTTONDOWN && ButtonEnabled()) {
         if (FDropDownOpen) {
             CloseUp(false);
@@ -573,11 +577,9 @@ void TCustomDBComboBoxEh::CloseUp(bool Accept)
     TCustomDBEditEh::CloseUp(Accept);
     FDropDownOpen = false;
     if (Accept && !FReadOnly && FDataLink->Edit()) {
-        int row = FPopupList->GetItemIndex();
-        if (row >= 0) {
-            SetItemIndex(row);
-            FDataLink->Modified();
-        }
+        // A list without a selected row clears the value.
+        SetItemIndex(FPopupList->GetItemIndex());
+        FDataLink->Modified();
         if (Focused())
             SelectAll();
     }
@@ -586,13 +588,17 @@ void TCustomDBComboBoxEh::CloseUp(bool Accept)
 }
 
 LT_BEGIN_CLASS(TDBComboBoxEh, TCustomDBComboBoxEh)
-    LT_PROPERTY(DataField, GetDataField, SetDataField)
-    LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
+    LT_DB_EDIT_PUBLISHED
     LT_PROPERTY(DropDownBox, GetDropDownBox, SetDropDownBox)
     LT_PROPERTY(EditButton, GetEditButton, SetEditButton)
-    LT_PROPERTY(EditButtons, GetEditButtons, SetEditButtons)
-    LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
+    LT_PROPERTY(Images, GetImages, SetImages)
+    // The lists go before the text: a key-mode text is found among the items.
     LT_PROPERTY(Items, GetItems, SetItems)
     LT_PROPERTY(KeyItems, GetKeyItems, SetKeyItems)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_DB_TEXT_EDIT_PUBLISHED
+    LT_EVENT(OnButtonClick)
+    LT_EVENT(OnButtonDown)
+    LT_EVENT(OnCloseUp)
+    LT_EVENT(OnDropDown)
+    LT_EVENT(OnNotInList)
 LT_END_CLASS

@@ -44,6 +44,9 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner)
 {
     FControlStyle.Include(csCaptureMouse);
     FControlStyle.Include(csReplicatable);
+    // The text shows the edit's own I-beam (an arrow while it cannot be edited); the button
+    // strip and the image beside it show the arrow.
+    FCursor = crDefault;
     FDataLink = NewDataLink();
     FDataLink->SetControl(this);
     FDataLink->OnDataChange = [this](TObject*) { DataChangeCallback(); };
@@ -766,19 +769,9 @@ void TCustomDBEditEh::DefaultHandler(TMessage& Message)
 }
 
 LT_BEGIN_CLASS(TDBEditEh, TCustomDBEditEh)
-    LT_PROPERTY(Alignment, GetAlignment, SetAlignment)
-    LT_STORED(&TCustomDBEditEh::AlignmentAssigned)
-    LT_PROPERTY_DEFAULT(AlwaysShowBorder, GetAlwaysShowBorder, SetAlwaysShowBorder, false)
-    LT_PROPERTY(DataField, GetDataField, SetDataField)
-    LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
-    LT_PROPERTY(EditButtons, GetEditButtons, SetEditButtons)
-    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)
-    LT_STORED(&TCustomDBEditEh::EditMaskAssigned)
-    LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
-    LT_PROPERTY(MRUList, GetMRUList, SetMRUList)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_DB_EDIT_PUBLISHED
+    LT_DB_TEXT_EDIT_PUBLISHED
+    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
     LT_PROPERTY_DEFAULT(WantReturns, GetWantReturns, SetWantReturns, false)
     LT_PROPERTY_DEFAULT(WantTabs, GetWantTabs, SetWantTabs, false)
-    LT_PROPERTY_DEFAULT(WordWrap, GetWordWrap, SetWordWrap, false)
-    LT_EVENT(OnUpdateData)
 LT_END_CLASS

@@ -42,6 +42,8 @@ public:
     // Text: writing puts a bound dataset into edit state and writes the field at once.
     QString GetText() const { return TCustomMaskEdit::GetText(); }
     void SetText(const QString& Value);
+    // A form keeps the text of an unbound edit only; a bound one shows its field.
+    bool IsTextStored() const { return FDataLink->GetUnbound() && !GetText().isEmpty(); }
     Variant GetValue() { return CurrentValue(); }
     void SetValue(const Variant& Value) { AssignValue(Value); }
 
@@ -84,6 +86,8 @@ public:
     const TEditButtonControlList& ButtonControls() const { return FButtonControls; }
     int ButtonsWidth() const { return FButtonsWidth; }
     bool DropDownOpen() const { return FDropDownOpen; }
+    // The half of an up/down built-in button held down: 0 none, 1 upper, 2 lower.
+    int PressedHalf() const { return FPressedHalf; }
     bool EditFocused() const { return FEditFocused; }
     bool BorderActive() const { return FBorderActive; }
     bool InUpdateData() const { return FInUpdateData; }
@@ -211,6 +215,7 @@ protected:
     int FImageWidth = 0;
     bool FMouseInside = false;
     bool FPressOpenedDropDown = false;
+    int FPressedHalf = 0;
     bool FTextChangePending = false;
     TWinControl* FInplaceEditHolder = nullptr;
     IInplaceEditHolderEh* FHolder = nullptr;
@@ -236,6 +241,35 @@ private:
     bool StepByWheel(bool Up, TShiftState Shift);
     void SetMaxLengthFromField();
 };
+
+// The published properties and events that every data-aware edit of a form shares, for their
+// class descriptions.
+#define LT_DB_EDIT_PUBLISHED                                                                       \
+    LT_PROPERTY(Alignment, GetAlignment, SetAlignment)                                             \
+    LT_STORED(&TCustomDBEditEh::AlignmentAssigned)                                                 \
+    LT_PROPERTY_DEFAULT(AlwaysShowBorder, GetAlwaysShowBorder, SetAlwaysShowBorder, false)         \
+    LT_PROPERTY_DEFAULT(AutoSelect, GetAutoSelect, SetAutoSelect, true)                            \
+    LT_PROPERTY_DEFAULT(AutoSize, GetAutoSize, SetAutoSize, true)                                  \
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)                     \
+    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)                                           \
+    LT_PROPERTY(DataField, GetDataField, SetDataField)                                             \
+    LT_PROPERTY(DataSource, GetDataSource, SetDataSource)                                          \
+    LT_PROPERTY(EditButtons, GetEditButtons, SetEditButtons)                                       \
+    LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)                                             \
+    LT_PROPERTY(MRUList, GetMRUList, SetMRUList)                                                   \
+    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)                                 \
+    LT_EVENT(OnChange)                                                                             \
+    LT_EVENT(OnUpdateData)
+
+// What the edits that keep a text publish besides (the number edit keeps a value instead).
+#define LT_DB_TEXT_EDIT_PUBLISHED                                                                  \
+    LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)                              \
+    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)                                                \
+    LT_STORED(&TCustomDBEditEh::EditMaskAssigned)                                                  \
+    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)                                  \
+    LT_PROPERTY(Text, GetText, SetText)                                                            \
+    LT_STORED(&TCustomDBEditEh::IsTextStored)                                                      \
+    LT_PROPERTY_DEFAULT(WordWrap, GetWordWrap, SetWordWrap, false)
 
 class TDBEditEh : public TCustomDBEditEh {
     LT_DECLARE_CLASS(TDBEditEh)

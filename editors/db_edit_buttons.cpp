@@ -141,6 +141,7 @@ void TCustomDBEditEh::ButtonKeyPress(TEditButtonControlEh* Control)
     bool autoRepeat = false;
     Control->EditButtonDown(false, autoRepeat);
     Control->Click();
+    FPressedHalf = 0;
 }
 
 bool TCustomDBEditEh::TakeQueuedClose(TEditButtonControlEh* Control)
@@ -181,6 +182,7 @@ void TCustomDBEditEh::ButtonDown(TObject* Sender, bool TopButton, bool& AutoRepe
     if (!item)
         return;
     if (control == EditButtonControl()) {
+        FPressedHalf = item->GetStyle() == ebsUpDownEh ? (TopButton ? 1 : 2) : 0;
         if (FOnButtonDown)
             FOnButtonDown(Sender, TopButton, AutoRepeat, Handled);
         if (Handled)
@@ -225,6 +227,8 @@ void TCustomDBEditEh::ButtonMouseUp(TObject* Sender, TMouseButton Button, TShift
     auto* control = static_cast<TControl*>(Sender);
     if (X < 0 || Y < 0 || X >= control->ClientWidth() || Y >= control->ClientHeight())
         FPressOpenedDropDown = false;
+    if (Sender == EditButtonControl())
+        FPressedHalf = 0;
 }
 
 // An up/down built-in button steps the value of a descendant that has steps: the upper half up.

@@ -346,13 +346,22 @@ void TCustomDBNumberEditEh::Dispatch(TMessage& Message)
 }
 
 LT_BEGIN_CLASS(TDBNumberEditEh, TCustomDBNumberEditEh)
+    LT_DB_EDIT_PUBLISHED
+    LT_PROPERTY(currency, GetCurrency, SetCurrency)
+    LT_STORED(&TCustomDBNumberEditEh::CurrencyAssigned)
     LT_PROPERTY_DEFAULT(DecimalPlaces, GetDecimalPlaces, SetDecimalPlaces, 2)
     LT_PROPERTY(DisplayFormat, GetDisplayFormat, SetDisplayFormat)
+    LT_STORED(&TCustomDBNumberEditEh::DisplayFormatAssigned)
+    LT_PROPERTY(EditButton, GetEditButton, SetEditButton)
     LT_PROPERTY_DEFAULT(Increment, GetIncrement, SetIncrement, 1.0)
+    // The limits go before the value, which is kept within them.
     LT_PROPERTY(MaxValue, GetMaxValue, SetMaxValue)
+    LT_STORED(&TCustomDBNumberEditEh::MaxValueAssigned)
     LT_PROPERTY(MinValue, GetMinValue, SetMinValue)
-    LT_PROPERTY(DataField, GetDataField, SetDataField)
-    LT_PROPERTY(DataSource, GetDataSource, SetDataSource)
-    LT_PROPERTY_DEFAULT(Flat, GetFlat, SetFlat, false)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
+    LT_STORED(&TCustomDBNumberEditEh::MinValueAssigned)
+    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
+    LT_PROPERTY(Value, GetValue, SetValue)
+    LT_STORED(&TCustomDBNumberEditEh::IsValueStored)
+    LT_EVENT(OnButtonClick)
+    LT_EVENT(OnButtonDown)
 LT_END_CLASS

@@ -27,6 +27,13 @@ public:
     double GetIncrement() const { return FIncrement; }
     void SetIncrement(double Value) { FIncrement = Value; }
     QString EditFormat() const { return FEditFormat; }
+    // What a form keeps: the format, currency and limits given to the edit, and the value of an
+    // unbound edit that has one.
+    bool DisplayFormatAssigned() const { return FDisplayFormatAssigned; }
+    bool CurrencyAssigned() const { return FCurrencyAssigned; }
+    bool MinValueAssigned() const { return FMinValueAssigned; }
+    bool MaxValueAssigned() const { return FMaxValueAssigned; }
+    bool IsValueStored() const { return FDataLink->GetUnbound() && !FNumberValue.IsNull(); }
     bool CalculatorVisible() const { return FCalculatorVisible; }
 
     virtual QString DisplayValueText();

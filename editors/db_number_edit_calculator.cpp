@@ -66,12 +66,13 @@ void TCustomDBNumberEditEh::CloseUp(bool Accept)
 
 void TCustomDBNumberEditEh::WndProc(TMessage& Message)
 {
-    if (FCalculatorVisible && Message.Msg == WM_CHAR) {
-        ushort code = ushort(Message.WParam);
-        if (code == 13 || (code >= 32 && code <= 126)) {
-            FPopupCalculator->Perform(WM_CHAR, Message.WParam, Message.LParam);
-            return;
-        }
+    // The calculator never has the focus: the keys it answers are handed to it, key-downs
+    // (Delete, the arrows) as well as characters, and the edit behind it sees none of them.
+    bool key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_CHAR;
+    ushort code = ushort(Message.WParam);
+    if (FCalculatorVisible && key && (code == 13 || (code >= 32 && code <= 126))) {
+        FPopupCalculator->Perform(Message.Msg, Message.WParam, Message.LParam);
+        return;
     }
     if (FCalculatorVisible && WheelToDropDown(Message, FPopupCalculator))
         return;

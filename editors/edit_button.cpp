@@ -2,6 +2,7 @@
 
 #include "editors/edit_button_control.h"
 #include "platform/forms/control.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
 
@@ -16,12 +17,16 @@ constexpr TShortCut AltDown = scAlt | VK_DOWN;
 // ---- TEditButtonEh ------------------------------------------------------------------------------
 
 LT_BEGIN_CLASS(TEditButtonEh, TCollectionItem)
+    LT_PROPERTY(DropdownMenu, GetDropdownMenu, SetDropdownMenu)
     LT_PROPERTY(Glyph, GetGlyph, SetGlyph)
     LT_PROPERTY(Hint, GetHint, SetHint)
     LT_PROPERTY_DEFAULT(NumGlyphs, GetNumGlyphs, SetNumGlyphs, 1)
+    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, scNone)
     LT_PROPERTY_DEFAULT(Style, GetStyle, SetStyle, ebsDropDownEh)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, false)
     LT_PROPERTY_DEFAULT(Width, GetWidth, SetWidth, 0)
+    LT_EVENT(OnClick)
+    LT_EVENT(OnDown)
 LT_END_CLASS
 
 TEditButtonEh::TEditButtonEh(TCollection* Collection)
@@ -138,6 +143,7 @@ TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl()
 // ---- descendants --------------------------------------------------------------------------------
 
 LT_BEGIN_CLASS(TDropDownEditButtonEh, TEditButtonEh)
+    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, AltDown)
 LT_END_CLASS
 
 TDropDownEditButtonEh::TDropDownEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection)
@@ -151,6 +157,8 @@ TDropDownEditButtonEh::TDropDownEditButtonEh(TWinControl* EditControl) : TEditBu
 }
 
 LT_BEGIN_CLASS(TVisibleEditButtonEh, TEditButtonEh)
+    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, AltDown)
+    LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)
 LT_END_CLASS
 
 TVisibleEditButtonEh::TVisibleEditButtonEh(TCollection* Collection) : TEditButtonEh(Collection)

@@ -6,6 +6,7 @@
 
 LT_BEGIN_CLASS(TEditImageEh, TPersistent)
     LT_PROPERTY_DEFAULT(ImageIndex, GetImageIndex, SetImageIndex, 0)
+    LT_PROPERTY(Images, GetImages, SetImages)
     LT_PROPERTY_DEFAULT(UseImageHeight, GetUseImageHeight, SetUseImageHeight, true)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, false)
     LT_PROPERTY_DEFAULT(Width, GetWidth, SetWidth, 0)

@@ -69,7 +69,12 @@ LT_BEGIN_CLASS(TSpecRowEh, TPersistent)
     LT_PROPERTY(CellsText, GetCellsText, SetCellsText)
     LT_PROPERTY(Color, GetColor, SetColor)
     LT_STORED(&TSpecRowEh::GetColorAssigned)
+    LT_PROPERTY(Font, GetFont, SetFont)
+    LT_STORED(&TSpecRowEh::GetFontAssigned)
+    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, TShortCut(scAlt | VK_DELETE))
     LT_PROPERTY_DEFAULT(ShowIfNotInKeyList, GetShowIfNotInKeyList, SetShowIfNotInKeyList, true)
+    LT_PROPERTY(Value, GetValue, SetValue)
+    LT_STORED(&TSpecRowEh::IsValueStored)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, false)
 LT_END_CLASS
 
@@ -188,6 +193,11 @@ void TSpecRowEh::SetShowIfNotInKeyList(bool Value)
         return;
     FShowIfNotInKeyList = Value;
     Changed();
+}
+
+bool TSpecRowEh::IsValueStored() const
+{
+    return !VariantsEqualEh(FValue, Variant::Null());
 }
 
 bool TSpecRowEh::MatchesValue(const Variant& V) const

@@ -37,6 +37,8 @@ public:
     bool GetFontAssigned() const { return FFontAssigned; }
     Variant GetValue() const { return FValue; }
     void SetValue(const Variant& Value);
+    // A form keeps a value other than Null.
+    bool IsValueStored() const;
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value);
     bool GetShowIfNotInKeyList() const { return FShowIfNotInKeyList; }

@@ -2,6 +2,8 @@
 #include "editors/key_values.h"
 #include "editors_fixture.h"
 
+#include "platform/db/db_error.h"
+
 namespace {
 
 class CheckBoxTest : public EditorsTest {
@@ -127,6 +129,54 @@ TEST_F(CheckBoxTest, SpaceShowsThePressedLookAndTogglesOnReleaseAndEscRestores)
     EXPECT_FALSE(Box->IsPressedLook());
     EXPECT_EQ(Box->GetState(), cbUnchecked);
     TypeKey(Box->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(Box->GetState(), cbChecked);
+}
+
+TEST_F(CheckBoxTest, TheMouseTogglesWithAClickTheSpaceBarAndTheAcceleratorWithout)
+{
+    Box->SetCaption(QStringLiteral("&Flag"));
+    int clicks = 0;
+    Box->FOnClick = [&](TObject*) { ++clicks; };
+    Box->SetFocus();
+    Pump();
+    struct Case {
+        const char* Input;
+        std::function<void()> Act;
+        TCheckBoxState State;
+        int Clicks;
+    };
+    const Case cases[] = {
+        {"mouse", [&] { Click(); }, cbChecked, 1},
+        {"space", [&] { TypeKey(Box->Host(), Qt::Key_Space, QStringLiteral(" ")); }, cbUnchecked,
+         0},
+        {"accelerator", [&] { Form->Perform(CM_DIALOGCHAR, 'f', 0); }, cbChecked, 0},
+        {"other key", [&] { Form->Perform(CM_DIALOGCHAR, 'x', 0); }, cbChecked, 0},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        c.Act();
+        Pump();
+        EXPECT_EQ(Box->GetState(), c.State) << c.Input;
+        EXPECT_EQ(clicks, c.Clicks) << c.Input;
+    }
+    // Setting the state from code clicks.
+    Box->SetState(cbUnchecked);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CheckBoxTest, AFailedWriteOfSetStateShowsTheFieldAgain)
+{
+    TDataSource* source = MakeSource();
+    TField* flag = source->GetDataSet()->FieldByName(QStringLiteral("FLAG"));
+    Box->SetDataSource(source);
+    Box->SetDataField(QStringLiteral("FLAG"));
+    flag->SetOnValidate([](TField* field) {
+        if (!field->GetAsBoolean())
+            DatabaseError(QStringLiteral("The flag stays on"));
+    });
+    EXPECT_THROW(Box->SetState(cbUnchecked), EDatabaseError);
+    EXPECT_EQ(Box->GetState(), cbChecked);
+    EXPECT_THROW(Box->SetChecked(false), EDatabaseError);
     EXPECT_EQ(Box->GetState(), cbChecked);
 }
 

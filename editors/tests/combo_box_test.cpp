@@ -5,6 +5,9 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
 
 class ComboBoxTest : public EditorsTest {
@@ -231,6 +234,140 @@ TEST_F(ComboBoxTest, DraggingFromTheButtonIntoTheListChoosesTheRowReleasedOn)
     EXPECT_FALSE(button->IsDown());
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(Combo->GetText(), QStringLiteral("three"));
+}
+
+TEST_F(ComboBoxTest, ANullFieldShowsTheItemOfTheEmptyKey)
+{
+    KeyMode({"(нет)", "Активная", "Реактивная"}, {"", "1", "2"});
+    TField* num = BindToNum();
+    Source->GetDataSet()->Edit();
+    num->Clear();
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("(нет)"));
+    EXPECT_EQ(Combo->GetItemIndex(), 0);
+    EXPECT_EQ(Combo->GetValue().VarType(), varString);
+    EXPECT_EQ(Combo->GetValue().AsString(), QString());
+    // Without an item for the empty key nothing shows.
+    Combo->GetKeyItems()->Delete(0);
+    Combo->GetKeyItems()->Insert(0, QStringLiteral("0"));
+    EXPECT_EQ(Combo->GetText(), QString());
+    EXPECT_EQ(Combo->GetItemIndex(), -1);
+}
+
+TEST_F(ComboBoxTest, ClosingTheListTakesTheRowOnlyWhenAcceptedAndEditable)
+{
+    KeyMode({"Активная", "Реактивная"}, {"1", "2"});
+    struct Case {
+        bool Accept;
+        int Row;
+        bool ReadOnly;
+        bool FieldReadOnly;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {true, 0, false, false, "Активная"},    {true, -1, false, false, ""},
+        {false, 0, false, false, "Реактивная"}, {true, 0, true, false, "Реактивная"},
+        {true, 0, false, true, "Реактивная"},
+    };
+    for (const Case& c : cases) {
+        Other->SetFocus();
+        TField* num = BindToNum();
+        num->SetReadOnly(c.FieldReadOnly);
+        Combo->SetReadOnly(c.ReadOnly);
+        Enter();
+        Combo->DropDown();
+        Combo->PopupList()->SetItemIndex(c.Row);
+        Combo->CloseUp(c.Accept);
+        EXPECT_EQ(Combo->GetText(), QString::fromUtf8(c.Shown))
+            << c.Accept << ' ' << c.Row << ' ' << c.ReadOnly << ' ' << c.FieldReadOnly;
+    }
+    // A list closed on no row clears the field.
+    Combo->SetReadOnly(false);
+    TField* num = BindToNum();
+    Enter();
+    Combo->DropDown();
+    Combo->PopupList()->SetItemIndex(-1);
+    Combo->CloseUp(true);
+    Other->SetFocus();
+    EXPECT_TRUE(num->IsNull());
+}
+
+TEST_F(ComboBoxTest, OnNotInListHearsOfATextThatIsNoItem)
+{
+    Combo->GetItems()->Add(QStringLiteral("Активная"));
+    Combo->GetItems()->Add(QStringLiteral("Реактивная"));
+    QStringList heard;
+    Combo->FOnNotInList = [&](TObject* sender, const QString& text, bool&) {
+        EXPECT_EQ(sender, Combo);
+        heard.append(text);
+    };
+    const std::pair<const char*, QStringList> cases[] = {
+        {"(x)", {QStringLiteral("(x)")}},
+        {"Реактивная", {}},
+        {"", {QString()}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        heard.clear();
+        Enter();
+        Combo->SelectAll();
+        Press(Qt::Key_Delete);
+        Type(QString::fromUtf8(typed));
+        Other->SetFocus();
+        EXPECT_EQ(heard, expected) << typed;
+    }
+}
+
+TEST_F(ComboBoxTest, TheFieldsMaxLengthServesTheFreeModeOnly)
+{
+    Source = MakeSource();
+    Combo->SetDataSource(Source);
+    Combo->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(Combo->GetMaxLength(), 20);
+    KeyMode({"Альфа"}, {"Alpha"});
+    EXPECT_EQ(Combo->GetMaxLength(), 0);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Альфа"));
+    Combo->SetDataField(QString());
+    Combo->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(Combo->GetMaxLength(), 0);
+    Combo->GetKeyItems()->Clear();
+    Combo->SetDataField(QString());
+    Combo->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(Combo->GetMaxLength(), 20);
+    // A length of its own goes too when the keys come.
+    Other->SetMaxLength(15);
+    Other->GetKeyItems()->Add(QStringLiteral("1"));
+    EXPECT_EQ(Other->GetMaxLength(), 0);
+}
+
+TEST_F(ComboBoxTest, ARightClickInKeyModeStillOpensTheContextMenu)
+{
+    int popups = 0;
+    TPopupMenu* menu = MakeCountingMenu(Form.get(), popups);
+    Combo->SetPopupMenu(menu);
+    KeyMode({"one", "two"}, {"1", "2"});
+    for (int expected : {1, 2}) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        Combo->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        Combo->Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        Pump();
+        EXPECT_EQ(popups, expected);
+        EXPECT_FALSE(Combo->ListVisible());
+    }
+}
+
+TEST_F(ComboBoxTest, AKeyModeBoxShowsTheArrowOverItsText)
+{
+    Combo->GetItems()->Add(QStringLiteral("one"));
+    Enter();
+    Type(QStringLiteral("o"));
+    int middle = Combo->ClientHeight() / 2;
+    EXPECT_EQ(CursorAt(Combo, TPoint(5, middle)), Qt::IBeamCursor);
+    KeyMode({"two"}, {"2"});
+    EXPECT_EQ(CursorAt(Combo, TPoint(5, middle)), Qt::ArrowCursor);
+    TRect strip = Combo->GetEditButtonsRect();
+    EXPECT_EQ(CursorAt(Combo, TPoint(strip.left + 2, middle)), Qt::ArrowCursor);
 }
 
 } // namespace

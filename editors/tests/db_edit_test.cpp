@@ -4,7 +4,8 @@
 #include "editors_fixture.h"
 
 #include "platform/db/db_error.h"
-#include "platform/forms/menus.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/image_list.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -319,12 +320,8 @@ TEST_F(DBEditTest, ButtonsSitAtTheRightAndTheTextStopsBeforeThem)
 
 TEST_F(DBEditTest, ButtonWithADropdownMenuShowsItUnderTheButtonAndTheClosingClickIsSpent)
 {
-    auto* menu = new TPopupMenu(Form.get());
-    auto* item = new TMenuItem(menu);
-    item->SetCaption(QStringLiteral("Очистить"));
-    menu->Items()->Add(item);
     int popups = 0;
-    menu->FOnPopup = [&](TObject*) { ++popups; };
+    TPopupMenu* menu = MakeCountingMenu(Form.get(), popups);
     Edit->GetEditButton()->SetVisible(true);
     Edit->GetEditButton()->SetDropdownMenu(menu);
     Pump();
@@ -374,6 +371,126 @@ TEST_F(DBEditTest, ButtonWithADropdownMenuShowsItUnderTheButtonAndTheClosingClic
     closer.stop();
     EXPECT_EQ(popups, 3);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(DBEditTest, AFailedWriteOfSetTextShowsTheFieldAgain)
+{
+    Bind("NAME");
+    FieldOf("NAME")->SetOnValidate([](TField* field) {
+        if (field->GetAsString() == QStringLiteral("bad"))
+            DatabaseError(QStringLiteral("No bad names"));
+    });
+    EXPECT_THROW(Edit->SetText(QStringLiteral("bad")), EDatabaseError);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Alpha"));
+    EXPECT_THROW(Edit->SetValue(Variant(QStringLiteral("bad"))), EDatabaseError);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("Alpha"));
+}
+
+TEST_F(DBEditTest, TheWindowIsReadOnlyUnlessTheFieldOrOnUpdateDataTakesTheText)
+{
+    struct Case {
+        bool FieldReadOnly;
+        bool Handler;
+        bool ReadOnly;
+        const char* Shown; // after typing x at the end
+    };
+    const Case cases[] = {
+        {false, false, false, "Alphax"}, {true, false, false, "Alpha"},
+        {true, true, false, "Alphax"},   {false, false, true, "Alpha"},
+        {true, true, true, "Alpha"},
+    };
+    for (const Case& c : cases) {
+        Leave();
+        Edit->SetReadOnly(c.ReadOnly);
+        Edit->FOnUpdateData = nullptr;
+        if (c.Handler)
+            Edit->FOnUpdateData = [](TObject*, bool& handled) { handled = true; };
+        Bind("NAME");
+        FieldOf("NAME")->SetReadOnly(c.FieldReadOnly);
+        Edit->SetDataField(QString());
+        Edit->SetDataField(QStringLiteral("NAME"));
+        Enter();
+        Press(Qt::Key_End);
+        Type(QStringLiteral("x"));
+        EXPECT_EQ(Edit->GetText(), QString::fromLatin1(c.Shown))
+            << c.FieldReadOnly << c.Handler << c.ReadOnly;
+    }
+}
+
+TEST_F(DBEditTest, DeletingKeysPutTheDatasetIntoEditUnlessReadOnly)
+{
+    struct Case {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        bool ReadOnly;
+        TDataSetState State;
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, false, dsEdit},
+        {Qt::Key_Insert, Qt::ShiftModifier, false, dsEdit},
+        {Qt::Key_Delete, Qt::NoModifier, true, dsBrowse},
+        {Qt::Key_Insert, Qt::NoModifier, false, dsBrowse},
+    };
+    for (const Case& c : cases) {
+        Bind("NAME");
+        Edit->SetReadOnly(c.ReadOnly);
+        Enter();
+        Press(Qt::Key_Home);
+        Press(c.Key, {}, c.Mods);
+        EXPECT_EQ(Source->GetDataSet()->GetState(), c.State) << c.Key << ' ' << c.ReadOnly;
+        Leave();
+    }
+    // The deleted character is written when the edit is left.
+    Edit->SetReadOnly(false);
+    Enter();
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete);
+    Leave();
+    EXPECT_EQ(FieldOf("NAME")->GetAsString(), QStringLiteral("lpha"));
+}
+
+TEST_F(DBEditTest, EscOnAChangedEditRestoresItInsteadOfCancellingTheWindow)
+{
+    auto* cancel = new TButton(Form.get());
+    cancel->SetParent(Form.get());
+    cancel->SetBounds(200, 10, 75, 25);
+    cancel->SetCancel(true);
+    int cancels = 0;
+    cancel->FOnClick = [&](TObject*) { ++cancels; };
+    for (const char* mask : {"", "!999;0;_"}) {
+        Bind("NUM");
+        Edit->SetEditMask(QString::fromLatin1(mask));
+        Enter();
+        EXPECT_EQ(Edit->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0), 0) << mask;
+        Edit->SelectAll();
+        Type(QStringLiteral("7"));
+        EXPECT_EQ(Edit->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0), 1) << mask;
+        Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(Edit->GetText(), QStringLiteral("2")) << mask;
+        EXPECT_EQ(cancels, 0) << mask;
+        // Unchanged, the edit lets the window have Esc.
+        Press(Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(cancels, 1) << mask;
+        cancels = 0;
+        Leave();
+    }
+}
+
+TEST_F(DBEditTest, TheArrowShowsOverTheButtonsAndTheImageAndTheIBeamOverTheText)
+{
+    TImageList images(nullptr);
+    Edit->GetEditImage()->SetImages(&images);
+    Edit->GetEditImage()->SetVisible(true);
+    Edit->GetEditButton()->SetVisible(true);
+    Pump();
+    int middle = Edit->ClientHeight() / 2;
+    TRect image = Edit->GetImageRect();
+    TRect strip = Edit->GetEditButtonsRect();
+    ASSERT_GT(image.Width(), 0);
+    ASSERT_GT(strip.Width(), 0);
+    EXPECT_EQ(CursorAt(Edit, TPoint(image.left + 2, middle)), Qt::ArrowCursor);
+    EXPECT_EQ(CursorAt(Edit, TPoint(strip.left + 2, middle)), Qt::ArrowCursor);
+    EXPECT_EQ(CursorAt(Edit, TPoint(image.right + 10, middle)), Qt::IBeamCursor);
 }
 
 class MRUEditTest : public DBEditTest {

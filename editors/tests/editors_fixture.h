@@ -6,11 +6,13 @@
 #include "platform/db/field_kinds.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
+#include "platform/forms/menus.h"
 #include "platform/rtl/clock.h"
 #include "testing/qstring_print.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +46,25 @@ inline void TypeText(QWidget* host, const QString& text)
         int key = ch.unicode() < 128 && ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
         TypeKey(host, key, QString(ch));
     }
+}
+
+// A menu of one item that counts how often it pops up.
+inline TPopupMenu* MakeCountingMenu(TComponent* Owner, int& Popups)
+{
+    auto* menu = new TPopupMenu(Owner);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(QStringLiteral("Очистить"));
+    menu->Items()->Add(item);
+    menu->FOnPopup = [&Popups](TObject*) { ++Popups; };
+    return menu;
+}
+
+// The mouse pointer the window system shows over a point of a control's client area.
+inline Qt::CursorShape CursorAt(TWinControl* Control, TPoint Point)
+{
+    QWidget* host = Control->Host();
+    QWidget* under = host->childAt(QPoint(Point.x, Point.y));
+    return (under ? under : host)->cursor().shape();
 }
 
 class EditorsTest : public ::testing::Test {

@@ -362,4 +362,171 @@ TEST_F(NumberEditTest, CalculatorEscLeavesTheValue)
     EXPECT_EQ(Edit->GetValue().AsDouble(), 7);
 }
 
+TEST_F(NumberEditTest, TheOpenCalculatorTakesKeyDownsAndCharactersFromTheEdit)
+{
+    Edit->SetValue(Variant(123));
+    Press(Qt::Key_Home);
+    Edit->DropDown();
+    ASSERT_TRUE(Edit->CalculatorVisible());
+    Press(Qt::Key_Delete, QStringLiteral("\x7f"));
+    Press(Qt::Key_Up);
+    Press(Qt::Key_End);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("123"));
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 123);
+    Type(QStringLiteral("*2"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(Edit->CalculatorVisible());
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(Edit->CalculatorVisible());
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 246);
+    // Closed, the keys are the edit's again.
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Edit->GetValue().AsDouble(), 247);
+}
+
+TEST_F(NumberEditTest, ClosingTheCalculatorTakesItsValueOnlyWhenAcceptedAndEditable)
+{
+    struct Case {
+        bool Accept;
+        bool ReadOnly;
+        bool FieldReadOnly;
+        double Value;
+    };
+    const Case cases[] = {
+        {true, false, false, 42},
+        {false, false, false, 1234.5},
+        {true, true, false, 1234.5},
+        {true, false, true, 1234.5},
+    };
+    for (const Case& c : cases) {
+        Other->SetFocus();
+        TDataSource* source = MakeSource();
+        source->GetDataSet()->FieldByName(QStringLiteral("AMOUNT"))->SetReadOnly(c.FieldReadOnly);
+        Edit->SetDataSource(source);
+        Edit->SetDataField(QStringLiteral("AMOUNT"));
+        Edit->SetReadOnly(c.ReadOnly);
+        Edit->SetFocus();
+        Edit->DropDown();
+        Edit->PopupCalculator()->SetValue(Variant(42));
+        Edit->CloseUp(c.Accept);
+        EXPECT_EQ(Edit->GetValue().AsDouble(), c.Value)
+            << c.Accept << ' ' << c.ReadOnly << ' ' << c.FieldReadOnly;
+    }
+}
+
+TEST_F(NumberEditTest, CurrencyShowsTheSystemsMoneyFormatUnlessAFormatIsGiven)
+{
+    TFormatSettings saved = FormatSettings;
+    FormatSettings.CurrencyString = QStringLiteral("р.");
+    FormatSettings.CurrencyFormat = 3;
+    FormatSettings.CurrencyDecimals = 2;
+    TDataSource* source = MakeSource();
+    auto* amount = static_cast<TFloatField*>(source->GetDataSet()->FieldByName("AMOUNT"));
+    struct Case {
+        const char* DisplayFormat; // nullptr: none given
+        int Currency;              // -1: not given
+        bool FieldCurrency;
+        double Value;
+        const char* Unfocused;
+        const char* Focused;
+    };
+    const Case cases[] = {
+        {nullptr, 1, false, 1234.5, "1,234.50 р.", "1,234.50"},
+        {nullptr, 0, false, 1234.5, "1234.5", "1234.5"},
+        {nullptr, -1, true, 1234.5, "1,234.50 р.", "1,234.50"},
+        {nullptr, 0, true, 1234.5, "1234.5", "1234.5"},
+        {"0.0", 1, false, 1234.56, "1234.6", "1234.6"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = new TDBNumberEditEh(Form.get());
+        edit->SetParent(Form.get());
+        edit->SetBounds(10, 70, 120, 21);
+        if (c.DisplayFormat)
+            edit->SetDisplayFormat(QString::fromLatin1(c.DisplayFormat));
+        if (c.Currency >= 0)
+            edit->SetCurrency(c.Currency == 1);
+        amount->SetCurrency(c.FieldCurrency);
+        edit->SetDataSource(source);
+        edit->SetDataField(QStringLiteral("AMOUNT"));
+        edit->SetValue(Variant(c.Value));
+        Other->SetFocus();
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.Unfocused)) << c.Value << ' ' << c.Currency;
+        edit->SetFocus();
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(c.Focused)) << c.Value << ' ' << c.Currency;
+        Other->SetFocus();
+        delete edit;
+    }
+    FormatSettings = saved;
+}
+
+TEST_F(NumberEditTest, GivenLimitsReplaceTheFieldsAndRewriteAnUnboundValue)
+{
+    TDataSource* source = MakeSource();
+    auto* num = static_cast<TIntegerField*>(source->GetDataSet()->FieldByName("NUM"));
+    num->SetMinValue(5);
+    num->SetMaxValue(50);
+    Other->SetDataSource(source);
+    Other->SetDataField(QStringLiteral("NUM"));
+    EXPECT_EQ(Other->GetMinValue(), 5);
+    EXPECT_EQ(Other->GetMaxValue(), 50);
+    // A limit given equal to the one the edit holds until then still replaces the field's.
+    Other->SetMinValue(0);
+    Other->SetMaxValue(0);
+    EXPECT_EQ(Other->GetMinValue(), 0);
+    EXPECT_EQ(Other->GetMaxValue(), 0);
+
+    // Unbound, a new limit writes the value being typed as the edit's value at once.
+    struct Case {
+        void (TCustomDBNumberEditEh::*Set)(double);
+        double Limit;
+    };
+    for (const Case& c : {Case{&TCustomDBNumberEditEh::SetMinValue, 1},
+                          Case{&TCustomDBNumberEditEh::SetMaxValue, 99}}) {
+        Edit->SetValue(Variant::Null());
+        Edit->SelectAll();
+        Type(QStringLiteral("7"));
+        EXPECT_TRUE(Edit->DataLink()->GetUnboundValue().IsNull());
+        (Edit->*c.Set)(c.Limit);
+        EXPECT_EQ(Edit->DataLink()->GetUnboundValue().AsDouble(), 7) << c.Limit;
+    }
+}
+
+TEST_F(NumberEditTest, AnUpDownButtonTellsWhichHalfIsHeld)
+{
+    std::vector<int> during;
+    Edit->FOnButtonDown = [&](TObject*, bool, bool&, bool&) {
+        during.push_back(Edit->PressedHalf());
+    };
+    struct Case {
+        TEditButtonStyleEh Style;
+        bool Top;
+        int Half;
+    };
+    const Case cases[] = {
+        {ebsUpDownEh, true, 1},
+        {ebsUpDownEh, false, 2},
+        {ebsDropDownEh, true, 0},
+    };
+    Edit->GetEditButton()->SetVisible(true);
+    for (const Case& c : cases) {
+        Edit->GetEditButton()->SetStyle(c.Style);
+        Pump();
+        during.clear();
+        TEditButtonControlEh* button = Edit->ButtonControls().front().ButtonControl;
+        int y = c.Top ? 1 : button->GetHeight() - 1;
+        button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, y));
+        EXPECT_EQ(Edit->PressedHalf(), c.Half) << c.Style << ' ' << c.Top;
+        button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, y));
+        EXPECT_EQ(during, std::vector<int>{c.Half}) << c.Style << ' ' << c.Top;
+        EXPECT_EQ(Edit->PressedHalf(), 0) << c.Style << ' ' << c.Top;
+        Edit->CloseUp(false);
+    }
+    // Its short cut presses the lower half.
+    Edit->GetEditButton()->SetStyle(ebsUpDownEh);
+    during.clear();
+    TypeKey(Edit->Host(), Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(during, std::vector<int>{2});
+    EXPECT_EQ(Edit->PressedHalf(), 0);
+}
+
 } // namespace
