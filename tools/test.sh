@@ -5,7 +5,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}
-ctest_extra=()
 case "$mode" in
   "") build=${BUILD_DIR:-$root/build} ;;
   --sanitize)
@@ -16,4 +15,4 @@ case "$mode" in
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 BUILD_DIR=$build bash "$root/tools/build.sh" $mode
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "${ctest_extra[@]}"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
