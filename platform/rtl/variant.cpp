@@ -17,6 +17,9 @@ struct Variant::ArrayData {
 
 namespace {
 
+// 2^63, the first magnitude outside qint64: a double below it converts without overflow.
+constexpr double Int64Bound = 9223372036854775808.0;
+
 bool IsIntegerType(int type)
 {
     switch (type) {
@@ -139,7 +142,7 @@ TVariantRelationship CompareStringWith(const Variant& text, const Variant& other
 Currency Currency::FromDouble(double value)
 {
     const double scaled = std::nearbyint(value * 10000.0);
-    if (!(std::abs(scaled) < 9223372036854775808.0))
+    if (!(std::abs(scaled) < Int64Bound))
         throw EMathError(QStringLiteral("Floating point overflow"));
     return Currency{qint64(scaled)};
 }
