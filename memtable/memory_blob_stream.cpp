@@ -90,17 +90,7 @@ int64_t TMemBlobStream::Write(const void* Buffer, int64_t Count)
 
 int64_t TMemBlobStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
-    switch (Origin) {
-    case soBeginning:
-        FCurrentPosition = Offset;
-        break;
-    case soCurrent:
-        FCurrentPosition += Offset;
-        break;
-    case soEnd:
-        FCurrentPosition = BlobSize() + Offset;
-        break;
-    }
+    FCurrentPosition = SeekTarget(Offset, Origin, FCurrentPosition);
     return FCurrentPosition;
 }
 

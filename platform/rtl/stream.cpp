@@ -2,8 +2,10 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <QtNumeric>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 LT_DEFINE_CLASS(TStream, TObject)
 LT_DEFINE_CLASS(TMemoryStream, TStream)
@@ -48,6 +50,20 @@ int64_t TStream::CopyFrom(TStream* Source, int64_t Count)
     return std::max<int64_t>(Count, 0);
 }
 
+int64_t TStream::SeekTarget(int64_t Offset, TSeekOrigin Origin, int64_t Position)
+{
+    int64_t Base = 0;
+    if (Origin == soCurrent)
+        Base = Position;
+    else if (Origin == soEnd)
+        Base = Size();
+    int64_t Target = 0;
+    if (qAddOverflow(Base, Offset, &Target))
+        return Offset > 0 ? std::numeric_limits<int64_t>::max()
+                          : std::numeric_limits<int64_t>::min();
+    return Target;
+}
+
 // --- TMemoryStream
 
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count)
@@ -74,17 +90,7 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
-    switch (Origin) {
-    case soBeginning:
-        FPosition = Offset;
-        break;
-    case soCurrent:
-        FPosition += Offset;
-        break;
-    case soEnd:
-        FPosition = Size() + Offset;
-        break;
-    }
+    FPosition = SeekTarget(Offset, Origin, FPosition);
     return FPosition;
 }
 
@@ -181,11 +187,7 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count)
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
-    int64_t Target = Offset;
-    if (Origin == soCurrent)
-        Target += FFile.pos();
-    else if (Origin == soEnd)
-        Target += FFile.size();
+    const int64_t Target = SeekTarget(Offset, Origin, FFile.pos());
     if (Target < 0 || !FFile.seek(Target))
         return -1;
     return Target;

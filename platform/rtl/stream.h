@@ -36,6 +36,11 @@ public:
     // Copies Count bytes from Source's position; Count 0 copies the whole Source from its start.
     // Returns the number of bytes copied.
     int64_t CopyFrom(TStream* Source, int64_t Count);
+
+protected:
+    // Where a seek by Offset from Origin lands for a stream standing at Position (soEnd counts
+    // from Size()). Nothing is clamped to the content; a sum beyond 64 bits stops at the limit.
+    int64_t SeekTarget(int64_t Offset, TSeekOrigin Origin, int64_t Position);
 };
 
 // A stream in memory that grows as it is written. Seeking past the end is allowed; a write there

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -39,6 +40,8 @@ TEST(MemoryStream, GrowsAsWrittenAndZeroFillsGaps)
 
 TEST(MemoryStream, SeeksFromEachOriginAndReadsWhatThereIs)
 {
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t Min = std::numeric_limits<int64_t>::min();
     TMemoryStream Stream;
     Stream.WriteBuffer("0123456789", 10);
     const struct {
@@ -47,8 +50,20 @@ TEST(MemoryStream, SeeksFromEachOriginAndReadsWhatThereIs)
         int64_t Position;
         int64_t Read; // of 4 bytes asked
     } Cases[] = {
-        {2, soBeginning, 2, 4}, {3, soCurrent, 9, 1},    {-4, soEnd, 6, 4},
-        {5, soEnd, 15, 0},      {-20, soCurrent, -5, 0}, {0, soBeginning, 0, 4},
+        {2, soBeginning, 2, 4},
+        {3, soCurrent, 9, 1},
+        {-4, soEnd, 6, 4},
+        {5, soEnd, 15, 0},
+        {-20, soCurrent, -5, 0},
+        {0, soBeginning, 0, 4},
+        // A seek beyond 64 bits stops at the limit instead of wrapping round to the other end.
+        {Max, soCurrent, Max, 0},
+        {1, soCurrent, Max, 0},
+        {Max, soEnd, Max, 0},
+        {-5, soBeginning, -5, 0},
+        {Min, soCurrent, Min, 0},
+        {-1, soCurrent, Min, 0},
+        {0, soBeginning, 0, 4},
     };
     Stream.SetPosition(4);
     for (const auto& Case : Cases) {
