@@ -274,39 +274,10 @@ bool TRxMemoryData::AcceptRecord()
 
 TGetResult TRxMemoryData::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck)
 {
-    int count = RecordListCount();
-    auto accepted = [this] { return !GetFiltered() || AcceptRecord(); };
-    TGetResult result = grOK;
-    switch (GetMode) {
-    case gmCurrent:
-        if (FCurrentIndex < 0 || FCurrentIndex >= count || !accepted())
-            result = grError;
-        break;
-    case gmNext:
-        if (FCurrentIndex >= count - 1)
-            return grEOF;
-        do
-            ++FCurrentIndex;
-        while (FCurrentIndex < count && !accepted());
-        if (FCurrentIndex >= count) {
-            FCurrentIndex = count - 1;
-            result = grEOF;
-        }
-        break;
-    case gmPrior:
-        do
-            --FCurrentIndex;
-        while (FCurrentIndex >= 0 && !accepted());
-        if (FCurrentIndex < 0) {
-            FCurrentIndex = -1;
-            result = grBOF;
-        }
-        break;
-    }
+    const TGetResult result = StepCursor(FCurrentIndex, RecordListCount(), GetMode, DoCheck,
+                                         [this] { return !GetFiltered() || AcceptRecord(); });
     if (result == grOK)
         CopyRecordToBuffer(RecordAt(FCurrentIndex), Buffer);
-    else if (result == grError && DoCheck)
-        DatabaseError(QString::fromLatin1(SNoDataFound), this);
     return result;
 }
 

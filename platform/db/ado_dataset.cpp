@@ -678,34 +678,13 @@ void TCustomADODataSet::SetOnFilterRecord(const TFilterRecordEvent& Value)
 
 TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck)
 {
-    const int count = int(FView.size());
-    TGetResult result = grOK;
-    switch (GetMode) {
-    case gmCurrent:
-        if (FCurrent < 0 || FCurrent >= count)
-            result = grError;
-        break;
-    case gmNext:
-        if (FCurrent < count)
-            ++FCurrent;
-        if (FCurrent >= count)
-            result = grEOF;
-        break;
-    case gmPrior:
-        if (FCurrent >= 0)
-            --FCurrent;
-        if (FCurrent < 0)
-            result = grBOF;
-        break;
-    }
+    const TGetResult result = StepCursor(FCurrent, int(FView.size()), GetMode, DoCheck);
     if (result == grOK) {
         const int row = FView[FCurrent];
         FRows.ReadRow(row, Buffer->Slots);
         Buffer->Bookmark = RowBookmark(row);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
-    } else if (result == grError && DoCheck) {
-        DatabaseError(QString::fromLatin1(SNoDataFound), this);
     }
     return result;
 }

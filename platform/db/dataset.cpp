@@ -293,6 +293,31 @@ int TDataSet::GetPriorRecords()
     return count;
 }
 
+TGetResult TDataSet::StepCursor(int& Current, int Count, TGetMode GetMode, bool DoCheck,
+                                const std::function<bool()>& Accept)
+{
+    const auto accepted = [&] { return !Accept || Accept(); };
+    switch (GetMode) {
+    case gmCurrent:
+        if (Current >= 0 && Current < Count && accepted())
+            return grOK;
+        if (DoCheck)
+            DatabaseError(QString::fromLatin1(SNoDataFound), this);
+        return grError;
+    case gmNext:
+        do
+            Current = std::clamp(Current + 1, 0, Count);
+        while (Current < Count && !accepted());
+        return Current < Count ? grOK : grEOF;
+    case gmPrior:
+        do
+            Current = std::clamp(Current - 1, -1, Count - 1);
+        while (Current >= 0 && !accepted());
+        return Current >= 0 ? grOK : grBOF;
+    }
+    return grError;
+}
+
 void TDataSet::AdjustFirstRecord(int Delta)
 {
     if (Delta == 0)

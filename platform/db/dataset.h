@@ -288,6 +288,12 @@ protected:
     void SetCalcFieldData(TRecordBuffer* Buffer, TField* Field, const Variant& Value);
     // Computes the lookup fields and runs OnCalcFields for Buffer in the calc-fields state.
     void GetCalcFields(TRecordBuffer* Buffer);
+    // The cursor movement of GetRecord over a descendant's Count records, Current being the
+    // cursor's index: gmCurrent checks the record there, gmNext and gmPrior step until Accept
+    // (asked with Current on the candidate; none accepts all) takes a record, and stop at Count
+    // or -1 past either end. A missing current record raises "No data found" when DoCheck is set.
+    TGetResult StepCursor(int& Current, int Count, TGetMode GetMode, bool DoCheck,
+                          const std::function<bool()>& Accept = {});
     // Makes the fields from the definitions; they belong to the dataset.
     void CreateFields();
     void DestroyFields();

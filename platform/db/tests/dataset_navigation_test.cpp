@@ -147,4 +147,75 @@ TEST_F(NavigationTest, ClosedDatasetRefusesNavigation)
               "People: Cannot perform this operation on a closed dataset");
 }
 
+// The cursor stepping every descendant's GetRecord shares, over five records of which the ones
+// named in Refused are filtered out.
+class TSteppingDataSet : public TVectorDataSet {
+public:
+    using TDataSet::StepCursor;
+    using TVectorDataSet::TVectorDataSet;
+};
+
+TEST_F(NavigationTest, StepCursorMovesOverAcceptedRecordsAndStopsPastTheEnds)
+{
+    TSteppingDataSet dataSet(&Owner);
+    const struct {
+        TGetMode Mode;
+        int From;
+        QList<int> Refused;
+        TGetResult Result;
+        int To;
+    } Cases[] = {
+        {gmCurrent, 2, {}, grOK, 2},
+        {gmCurrent, 0, {}, grOK, 0},
+        {gmCurrent, 4, {}, grOK, 4},
+        {gmCurrent, -1, {}, grError, -1},
+        {gmCurrent, 5, {}, grError, 5},
+        {gmCurrent, 2, {2}, grError, 2},
+        {gmNext, -1, {}, grOK, 0},
+        {gmNext, 3, {}, grOK, 4},
+        {gmNext, 4, {}, grEOF, 5},
+        {gmNext, 5, {}, grEOF, 5},
+        {gmNext, 1, {2, 3}, grOK, 4},
+        {gmNext, 1, {2, 3, 4}, grEOF, 5},
+        {gmNext, -1, {0, 1}, grOK, 2},
+        {gmPrior, 5, {}, grOK, 4},
+        {gmPrior, 1, {}, grOK, 0},
+        {gmPrior, 0, {}, grBOF, -1},
+        {gmPrior, -1, {}, grBOF, -1},
+        {gmPrior, 4, {1, 2, 3}, grOK, 0},
+        {gmPrior, 4, {0, 1, 2, 3}, grBOF, -1},
+        {gmPrior, 5, {4}, grOK, 3},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << Case.Mode << " from " << Case.From);
+        int current = Case.From;
+        const auto accept = [&] {
+            EXPECT_GE(current, 0);
+            EXPECT_LT(current, 5);
+            return !Case.Refused.contains(current);
+        };
+        EXPECT_EQ(dataSet.StepCursor(current, 5, Case.Mode, false, accept), Case.Result);
+        EXPECT_EQ(current, Case.To);
+    }
+}
+
+TEST_F(NavigationTest, StepCursorReportsAMissingCurrentRecordOnlyWhenAsked)
+{
+    TSteppingDataSet dataSet(&Owner);
+    int current = 3;
+    EXPECT_EQ(DatabaseErrorOf([&] { dataSet.StepCursor(current, 3, gmCurrent, true); }),
+              "No data found");
+    EXPECT_EQ(DatabaseErrorOf(
+                  [&] { EXPECT_EQ(dataSet.StepCursor(current, 3, gmCurrent, false), grError); }),
+              "");
+    // Running off either end is no error.
+    EXPECT_EQ(DatabaseErrorOf([&] {
+                  EXPECT_EQ(dataSet.StepCursor(current, 0, gmNext, true), grEOF);
+                  EXPECT_EQ(current, 0);
+                  EXPECT_EQ(dataSet.StepCursor(current, 0, gmPrior, true), grBOF);
+                  EXPECT_EQ(current, -1);
+              }),
+              "");
+}
+
 } // namespace

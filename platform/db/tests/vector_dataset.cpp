@@ -1,8 +1,6 @@
 #include "vector_dataset.h"
 
 #include "platform/db/data_source.h"
-#include "platform/db/db_consts.h"
-#include "platform/db/db_error.h"
 #include "platform/rtl/type_registry.h"
 
 #include <cstring>
@@ -98,32 +96,8 @@ bool TVectorDataSet::Accept(int Index)
 
 TGetResult TVectorDataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck)
 {
-    int count = int(FRows.size());
-    TGetResult result = grOK;
-    switch (GetMode) {
-    case gmCurrent:
-        if (FCurrent < 0 || FCurrent >= count || !Accept(FCurrent))
-            result = grError;
-        break;
-    case gmNext:
-        do {
-            ++FCurrent;
-        } while (FCurrent < count && !Accept(FCurrent));
-        if (FCurrent >= count) {
-            FCurrent = count;
-            result = grEOF;
-        }
-        break;
-    case gmPrior:
-        do {
-            --FCurrent;
-        } while (FCurrent >= 0 && !Accept(FCurrent));
-        if (FCurrent < 0) {
-            FCurrent = -1;
-            result = grBOF;
-        }
-        break;
-    }
+    const TGetResult result = StepCursor(FCurrent, int(FRows.size()), GetMode, DoCheck,
+                                         [this] { return Accept(FCurrent); });
     if (result == grOK) {
         ++FGetRecordCalls;
         Buffer->Slots = FRows[FCurrent].Values;
@@ -131,8 +105,6 @@ TGetResult TVectorDataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bo
         Buffer->Bookmark = IdBookmark(FRows[FCurrent].Id);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
-    } else if (result == grError && DoCheck) {
-        DatabaseError(QString::fromLatin1(SNoDataFound), this);
     }
     return result;
 }
