@@ -4,7 +4,6 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
-#include "platform/db/dataset_actions.h"
 #include "platform/db/field_kinds.h"
 #include "platform/rtl/type_registry.h"
 
@@ -23,10 +22,5 @@ void RegisterDbClasses()
                      TVariantField::StaticClass(),    TGuidField::StaticClass(),
                      TAggregateField::StaticClass(),  TADOConnection::StaticClass(),
                      TADODataSet::StaticClass(),      TADOTable::StaticClass(),
-                     TADOQuery::StaticClass(),        TADOCommand::StaticClass(),
-                     TDataSetFirst::StaticClass(),    TDataSetPrior::StaticClass(),
-                     TDataSetNext::StaticClass(),     TDataSetLast::StaticClass(),
-                     TDataSetInsert::StaticClass(),   TDataSetDelete::StaticClass(),
-                     TDataSetEdit::StaticClass(),     TDataSetPost::StaticClass(),
-                     TDataSetCancel::StaticClass(),   TDataSetRefresh::StaticClass()});
+                     TADOQuery::StaticClass(),        TADOCommand::StaticClass()});
 }

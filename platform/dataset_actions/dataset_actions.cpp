@@ -1,4 +1,4 @@
-#include "platform/db/dataset_actions.h"
+#include "platform/dataset_actions/dataset_actions.h"
 
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
@@ -230,4 +230,13 @@ void TDataSetRefresh::ExecuteTarget(TObject* Target)
 void TDataSetRefresh::UpdateTarget(TObject* Target)
 {
     SetEnabled(Browsable(GetDataSet(Target)));
+}
+
+void RegisterDataSetActions()
+{
+    RegisterClasses({TDataSetFirst::StaticClass(), TDataSetPrior::StaticClass(),
+                     TDataSetNext::StaticClass(), TDataSetLast::StaticClass(),
+                     TDataSetInsert::StaticClass(), TDataSetDelete::StaticClass(),
+                     TDataSetEdit::StaticClass(), TDataSetPost::StaticClass(),
+                     TDataSetCancel::StaticClass(), TDataSetRefresh::StaticClass()});
 }

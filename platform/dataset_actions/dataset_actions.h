@@ -60,3 +60,7 @@ LT_DATASET_ACTION(TDataSetPost)
 LT_DATASET_ACTION(TDataSetCancel)
 LT_DATASET_ACTION(TDataSetRefresh)
 #undef LT_DATASET_ACTION
+
+// Registers the dataset actions so form resources can create them by name. A program whose forms
+// hold them calls it once at start-up.
+void RegisterDataSetActions();

@@ -1,8 +1,8 @@
-#include "dataset_fixture.h"
+#include "platform/dataset_actions/dataset_actions.h"
 
 #include "platform/db/data_link.h"
-#include "platform/db/dataset_actions.h"
 #include "platform/db/db_registration.h"
+#include "platform/db/tests/dataset_fixture.h"
 #include "platform/forms/tests/forms_fixture.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
@@ -160,6 +160,7 @@ TEST_F(DataSetActionsTest, AnOnExecuteHandlerComesBeforeTheSource)
 TEST(DataSetActionsResourceTest, ActionsLoadFromAFormResourceWithTheirSource)
 {
     RegisterDbClasses();
+    RegisterDataSetActions();
     RegisterClasses({TVectorDataSet::StaticClass(), TActionList::StaticClass()});
     TComponent owner(nullptr);
     owner.SetName(QStringLiteral("Module"));
