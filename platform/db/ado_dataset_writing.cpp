@@ -1,0 +1,290 @@
+#include "platform/db/ado_dataset.h"
+
+#include "platform/db/ado_connection.h"
+#include "platform/db/db_consts.h"
+#include "platform/db/db_error.h"
+#include "platform/db/detail/ado_values.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/sqlite_statement.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+using namespace ado;
+
+namespace {
+
+const char SRowNotFound[] =
+    "Row cannot be located for updating. Some values may have been changed since it was last read";
+
+// Whether an edit left a value as it was; values of kinds that do not compare differ.
+bool SameValue(const Variant& A, const Variant& B)
+{
+    if (VarIsClear(A) || VarIsClear(B))
+        return VarIsClear(A) && VarIsClear(B);
+    try {
+        return VarCompareValue(A, B) == vrEqual;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TCustomADODataSet::UpdateTarget TCustomADODataSet::Target()
+{
+    UpdateTarget target;
+    target.Table = FRecordset.UniqueTable();
+    if (target.Table.isEmpty()) {
+        for (const Column& column : FColumns) {
+            if (column.Table.isEmpty())
+                continue;
+            if (target.Table.isEmpty())
+                target.Table = column.Table;
+            else if (target.Table.compare(column.Table, Qt::CaseInsensitive) != 0)
+                DatabaseError(QStringLiteral("Insufficient base table information for updating "
+                                             "or refreshing"),
+                              this);
+        }
+    }
+    if (target.Table.isEmpty())
+        DatabaseError(QString::fromLatin1(SDataSetReadOnly), this);
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (FColumns[i].Table.compare(target.Table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (FColumns[i].Type == ftAutoInc)
+            target.KeyColumn = i;
+        else
+            target.Columns.push_back(i);
+    }
+    if (target.KeyColumn < 0)
+        DatabaseError(QStringLiteral("Insufficient key column information for updating or "
+                                     "refreshing"),
+                      this);
+    return target;
+}
+
+Variant TCustomADODataSet::StoredValue(int Index, const Variant& Value) const
+{
+    // A text is cut to the column's declared length, as the database would refuse it.
+    const Column& column = FColumns[Index];
+    if (VarIsClear(Value))
+        return Variant::Null();
+    if (IsTextType(column.Type) && column.Size > 0)
+        return Value.AsString().left(column.Size);
+    return Value;
+}
+
+void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
+{
+    const UpdateTarget target = Target();
+    QStringList assignments;
+    std::vector<int> changed;
+    for (int column : target.Columns) {
+        if (SameValue(Buffer->Slots[column], FRows.Get(Row, column)))
+            continue;
+        changed.push_back(column);
+        assignments
+            << QStringLiteral("%1 = ?%2").arg(Quoted(FColumns[column].Origin)).arg(changed.size());
+    }
+    if (!changed.empty()) {
+        SqliteStatement statement(FConnection->Handle(),
+                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                      .arg(Quoted(target.Table),
+                                           assignments.join(QStringLiteral(", ")),
+                                           Quoted(FColumns[target.KeyColumn].Origin))
+                                      .arg(changed.size() + 1));
+        for (int i = 0; i < int(changed.size()); ++i)
+            statement.Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
+        statement.Bind(int(changed.size()) + 1, FRows.Get(Row, target.KeyColumn));
+        if (statement.Execute() == 0)
+            DatabaseError(QString::fromLatin1(SRowNotFound), this);
+        for (int column : changed)
+            FRows.Set(Row, column, StoredValue(column, Buffer->Slots[column]));
+    }
+    Resynchronize(Row, target, false);
+}
+
+int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
+{
+    const UpdateTarget target = Target();
+    std::vector<int> columns;
+    for (int column : target.Columns)
+        if (!VarIsClear(Buffer->Slots[column]))
+            columns.push_back(column);
+    if (!VarIsClear(Buffer->Slots[target.KeyColumn]))
+        columns.push_back(target.KeyColumn);
+    QStringList names, markers;
+    for (int column : columns) {
+        names << Quoted(FColumns[column].Origin);
+        markers << QStringLiteral("?%1").arg(markers.size() + 1);
+    }
+    const QString sql =
+        columns.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(target.Table))
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(Quoted(target.Table), names.join(QStringLiteral(", ")),
+                                   markers.join(QStringLiteral(", ")));
+    SqliteStatement statement(FConnection->Handle(), sql);
+    for (int i = 0; i < int(columns.size()); ++i)
+        statement.Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
+    statement.Execute();
+    const qint64 key = sqlite3_last_insert_rowid(FConnection->Handle());
+
+    const int row = FRows.AppendRow();
+    for (int column = 0; column < ColumnCount(); ++column)
+        FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
+    FDeleted.push_back(false);
+    // The cache always learns the new key: later edits of the row find it by that key.
+    FRows.Set(row, target.KeyColumn, IntegerVariant(key));
+    FView.insert(FView.begin() + Position, row);
+    FViewIndex.push_back(Position);
+    for (int i = Position + 1; i < int(FView.size()); ++i)
+        FViewIndex[FView[i]] = i;
+    Resynchronize(row, target, true);
+    return row;
+}
+
+void TCustomADODataSet::Resynchronize(int Row, const UpdateTarget& Target, bool AfterInsert)
+{
+    const int resync = FRecordset.UpdateResync();
+    QString sql;
+    if (!FRecordset.ResyncCommand().isEmpty()) {
+        sql = TranslateJetSql(FRecordset.ResyncCommand());
+    } else if (resync & (AfterInsert ? adResyncInserts : adResyncUpdates)) {
+        QStringList names;
+        for (int column : Target.Columns)
+            names << Quoted(FColumns[column].Origin);
+        if (names.isEmpty())
+            return;
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(names.join(QStringLiteral(", ")), Quoted(Target.Table),
+                       Quoted(FColumns[Target.KeyColumn].Origin));
+    } else {
+        return;
+    }
+    SqliteStatement statement(FConnection->Handle(), sql);
+    statement.Bind(1, FRows.Get(Row, Target.KeyColumn));
+    if (!statement.Step())
+        return;
+    for (int i = 0; i < statement.ColumnCount(); ++i) {
+        const int column = ColumnOf(statement.ColumnName(i));
+        if (column >= 0)
+            FRows.Set(Row, column, Converted(statement.ColumnValue(i), FColumns[column].Type));
+    }
+}
+
+void TCustomADODataSet::InternalPost()
+{
+    TDataSet::InternalPost();
+    if (GetState() == dsEdit) {
+        UpdateRow(CurrentRow(), ActiveBuffer());
+        return;
+    }
+    const bool append = GetBookmarkFlag(ActiveBuffer()) == bfEOF;
+    const int position = append ? int(FView.size()) : std::clamp(FCurrent, 0, int(FView.size()));
+    InsertRow(ActiveBuffer(), position);
+    FCurrent = position;
+}
+
+void TCustomADODataSet::InternalAddRecord(TRecordBuffer* Buffer, bool Append)
+{
+    const int position = Append ? int(FView.size()) : std::clamp(FCurrent, 0, int(FView.size()));
+    InsertRow(Buffer, position);
+    FCurrent = position;
+}
+
+void TCustomADODataSet::InternalDelete()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    const UpdateTarget target = Target();
+    SqliteStatement statement(
+        FConnection->Handle(),
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));
+    statement.Bind(1, FRows.Get(row, target.KeyColumn));
+    // A row another program deleted meanwhile is gone as asked.
+    statement.Execute();
+    FDeleted[row] = true;
+    FView.erase(FView.begin() + FCurrent);
+    FViewIndex[row] = -1;
+    for (int i = FCurrent; i < int(FView.size()); ++i)
+        FViewIndex[FView[i]] = i;
+    if (FCurrent >= int(FView.size()))
+        FCurrent = int(FView.size()) - 1;
+}
+
+void TCustomADODataSet::DoOnNewRecord()
+{
+    if (!FMasterFields.isEmpty()) {
+        const QStringList names = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
+        for (int i = 0; i < names.size() && i < int(FMasterValues.size()); ++i)
+            if (!VarIsClear(FMasterValues[i]))
+                FieldByName(names[i].trimmed())->SetValue(FMasterValues[i]);
+    }
+    TDataSet::DoOnNewRecord();
+}
+
+// ---- re-reading ----
+
+void TCustomADODataSet::InternalRefresh()
+{
+    const int row = CurrentRow();
+    int keyColumn = -1;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (FColumns[i].Type == ftAutoInc)
+            keyColumn = i;
+    const Variant key = row >= 0 && keyColumn >= 0 ? FRows.Get(row, keyColumn) : Variant();
+    const int position = FCurrent;
+    Fetch();
+    RebuildView();
+    FCurrent = std::min(position, int(FView.size()) - 1);
+    if (VarIsClear(key))
+        return;
+    for (int i = 0; i < int(FView.size()); ++i) {
+        if (FRows.Get(FView[i], keyColumn) == key) {
+            FCurrent = i;
+            break;
+        }
+    }
+}
+
+void TCustomADODataSet::RequeryRows()
+{
+    CheckBrowseMode();
+    Fetch();
+    RebuildView();
+    First();
+}
+
+void TCustomADODataSet::Requery()
+{
+    CheckActive();
+    RequeryRows();
+}
+
+void TCustomADODataSet::MasterChanged()
+{
+    std::vector<Variant> values;
+    for (TField* field : FMasterLink.GetFields())
+        values.push_back(field->GetValue());
+    if (values == FMasterValues)
+        return;
+    FMasterValues = std::move(values);
+    if (FMasterFields.isEmpty())
+        for (int i = 0; i < int(FMasterValues.size()); ++i)
+            FParameters.ParamByName(FMasterLink.GetFields()[i]->GetFieldName())
+                ->SetValue(FMasterValues[i]);
+    if (GetActive())
+        RequeryRows();
+}
+
+void TCustomADODataSet::MasterDisabled()
+{
+    if (!FMasterFields.isEmpty())
+        FMasterValues.assign(FIndexFieldNames.split(u';', Qt::SkipEmptyParts).size(),
+                             Variant::Null());
+    if (GetActive())
+        RequeryRows();
+}
