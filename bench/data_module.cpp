@@ -4,19 +4,15 @@
 #include "platform/db/field.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
-#include <QFile>
 #include <cmath>
 
 // The resource of a static library is registered by name, outside any namespace.
-static QString DataModuleResource()
+static void InitDataModuleResource()
 {
     Q_INIT_RESOURCE(data_module);
-    QFile file(QStringLiteral(":/bench/data_module.form"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("The resource data_module.form is missing"));
-    return QString::fromUtf8(file.readAll());
 }
 
 namespace bench {
@@ -83,7 +79,9 @@ TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
 {
     RegisterDbClasses();
     RegisterClasses({TRxMemoryData::StaticClass()});
-    LoadFromResource(DataModuleResource(), QStringLiteral("data_module.form"));
+    InitDataModuleResource();
+    ReadFormResourceFile(QStringLiteral(":/bench/data_module.form"), this);
+    AfterConstruction();
 }
 
 void TDM::AfterConstruction()

@@ -10,7 +10,6 @@
 #include "platform/winapi/system_colors.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <cmath>
 
@@ -40,14 +39,6 @@ bool IsArithmetic(QChar Key)
     return Key == u'+' || Key == u'-' || Key == u'*' || Key == u'/';
 }
 
-QString CalculatorResource()
-{
-    InitEditorsResources();
-    QFile file(QStringLiteral(":/editors/calculator.form"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 LT_BEGIN_CLASS(TCalculatorEh, TCustomControl)
@@ -63,7 +54,8 @@ LT_END_CLASS
 TCalculatorEh::TCalculatorEh(TComponent* AOwner) : TCustomControl(AOwner)
 {
     FParentColor = false;
-    ReadFormResource(CalculatorResource(), QStringLiteral("calculator.form"), this);
+    InitEditorsResources();
+    ReadFormResourceFile(QStringLiteral(":/editors/calculator.form"), this);
     FTextBox = ObjectAs<TLabel>(FindComponent(QStringLiteral("TextBox")));
     FEqualButton = ObjectAs<TSpeedButtonEh>(FindComponent(QStringLiteral("spEqual")));
     for (int i = 0; i < GetComponentCount(); ++i)

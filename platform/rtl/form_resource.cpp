@@ -3,6 +3,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stream.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 TComponent* ReadFormResource(const QString& Text, const QString& FileName, TComponent* Root)
@@ -21,6 +23,18 @@ TComponent* ReadFormResource(const QByteArray& Utf8, const QString& FileName, TC
     if (decoder.hasError())
         throw EReadError(QStringLiteral("%1: The form resource is not UTF-8 text").arg(FileName));
     return ReadFormResource(text, FileName, Root);
+}
+
+TComponent* ReadFormResourceFile(const QString& Path, TComponent* Root)
+{
+    QFile file(Path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EReadError(
+            QStringLiteral("Cannot read form resource \"%1\". %2").arg(Path, file.errorString()));
+    return ReadFormResource(bytes, QFileInfo(Path).fileName(), Root);
 }
 
 namespace {

@@ -44,3 +44,7 @@ TComponent* ReadFormResource(const QString& Text, const QString& FileName,
 // The same for a resource kept as UTF-8 bytes; bytes that are not UTF-8 raise EReadError.
 TComponent* ReadFormResource(const QByteArray& Utf8, const QString& FileName,
                              TComponent* Root = nullptr);
+// The same for the resource kept at Path, a file or a Qt resource (":/folder/name.form"), whose
+// errors name it by its file name. A resource that cannot be read raises EReadError
+// "Cannot read form resource "<Path>". <reason>".
+TComponent* ReadFormResourceFile(const QString& Path, TComponent* Root = nullptr);

@@ -2,22 +2,15 @@
 
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/standard_controls.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "tools/forms_demo/level_gauge.h"
 #include "tools/forms_demo/status_lamp.h"
 
-#include <QFile>
-
 // The resource of a static library is registered by name, outside any namespace.
-static QString DemoFormResource()
+static void InitDemoFormResource()
 {
     Q_INIT_RESOURCE(demo_form);
-    QFile file(QStringLiteral(":/forms_demo/demo_form.form"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("The resource demo_form.form is missing"));
-    return QString::fromUtf8(file.readAll());
 }
 
 LT_BEGIN_CLASS(TFDemo, TForm)
@@ -26,7 +19,8 @@ LT_END_CLASS
 
 TFDemo::TFDemo(TComponent* AOwner) : TForm(AOwner)
 {
-    ReadFormResource(DemoFormResource(), QStringLiteral("demo_form.form"), this);
+    InitDemoFormResource();
+    ReadFormResourceFile(QStringLiteral(":/forms_demo/demo_form.form"), this);
 }
 
 void TFDemo::LampClick(TObject* Sender)

@@ -4,6 +4,8 @@
 #include "platform/rtl/stream.h"
 #include "platform/rtl/tests/streamed_components.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace streamed;
@@ -50,6 +52,13 @@ const char* const MainForm = R"(object FMain: TStreamedForm
   end
 end
 )";
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
 
 template <class T> T* Child(TComponent* Root, const char* Name)
 {
@@ -220,6 +229,58 @@ TEST_F(FormResourceTest, ResourceBytesMustBeUtf8)
                                   QStringLiteral("latin1.form")),
                  EReadError);
     EXPECT_EQ(TStreamedForm::Instances(), 0);
+}
+
+TEST_F(FormResourceTest, ReadsAResourceByPathFromAFileOrTheQtResources)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.form"));
+    WriteFile(file, MainForm);
+    for (const QString& path : {file, QStringLiteral(":/rtl/small.form")}) {
+        SCOPED_TRACE(path.toStdString());
+        TStreamedForm form(nullptr);
+        EXPECT_EQ(ReadFormResourceFile(path, &form), &form);
+        EXPECT_EQ(Child<TStreamedControl>(&form, "Panel1")->FWidth, path == file ? -5 : 7);
+    }
+    TComponent* root = ReadFormResourceFile(QStringLiteral(":/rtl/small.form"));
+    ASSERT_NE(ObjectAs<TStreamedForm>(root), nullptr);
+    EXPECT_EQ(ObjectAs<TStreamedForm>(root)->GetCaption(), QStringLiteral("из ресурса"));
+    root->Free();
+}
+
+TEST_F(FormResourceTest, AMissingOrBrokenResourceRaisesAnErrorNamingIt)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* Name) { return dir.filePath(QString::fromLatin1(Name)); };
+    WriteFile(path("broken.form"), "object FMain: TStreamedForm\n  Width 5\nend\n");
+    WriteFile(path("latin1.form"), "object FMain: TStreamedForm\n  Caption = '\xff'\nend\n");
+    WriteFile(path("empty.form"), "");
+    const QString cannotRead = QStringLiteral("Cannot read form resource \"%1\". ");
+    const struct {
+        QString Path;
+        QString Message; // its start, where the reason is the system's
+    } cases[] = {
+        {path("missing.form"), cannotRead.arg(path("missing.form"))},
+        {QStringLiteral(":/rtl/missing.form"),
+         cannotRead.arg(QStringLiteral(":/rtl/missing.form"))},
+        {dir.path(), cannotRead.arg(dir.path())},
+        {path("broken.form"), QStringLiteral("broken.form(2): '=' expected")},
+        {path("latin1.form"), QStringLiteral("latin1.form: The form resource is not UTF-8 text")},
+        {path("empty.form"), QStringLiteral("empty.form(1): ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        for (bool intoRoot : {false, true}) {
+            TStreamedForm form(nullptr);
+            try {
+                ReadFormResourceFile(c.Path, intoRoot ? &form : nullptr);
+                ADD_FAILURE() << "no error";
+            } catch (const EReadError& error) {
+                EXPECT_TRUE(error.Message().startsWith(c.Message)) << error.Message().toStdString();
+            }
+            EXPECT_EQ(form.GetComponentCount(), 0);
+        }
+    }
 }
 
 // An error handler may let reading go on with the next property.
