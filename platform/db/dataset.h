@@ -9,9 +9,10 @@
 //
 // What a descendant does: InternalOpen makes the default fields when GetDefaultFields() says so
 // (CreateFields) and binds them (BindFields(true)); InternalClose unbinds them and destroys default
-// fields; GetRecord fills a buffer and ends with GetCalcFields(Buffer); GetFieldData/SetFieldData
-// handle data fields and leave calculated ones (GetFieldNo() < 1) to the base; its destructor
-// calls Close(), because the base's destructor can no longer reach the descendant's overrides.
+// fields; GetRecord moves its cursor with StepCursor, fills a buffer and ends with
+// GetCalcFields(Buffer); GetFieldData/SetFieldData handle data fields and leave calculated ones
+// (GetFieldNo() < 1) to the base; its destructor calls Close(), because the base's destructor can
+// no longer reach the descendant's overrides.
 // RecNo, RecordCount, SetRecNo and bookmarks should be answered directly: MoveBy jumps through
 // SetRecNo on a sequenced dataset instead of reading every record on the way.
 #include "platform/db/db_types.h"
