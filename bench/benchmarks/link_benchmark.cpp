@@ -9,11 +9,13 @@
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/timers.h"
-#include "testing/offscreen_benchmark_main.h"
 #include "tools/simulator/frames.h"
 #include "tools/simulator/simulator_thread.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
 
@@ -112,5 +114,3 @@ void ResultFrameLatency(benchmark::State& state)
 BENCHMARK(ResultFrameLatency)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-LT_OFFSCREEN_BENCHMARK_MAIN()

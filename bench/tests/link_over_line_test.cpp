@@ -7,6 +7,7 @@
 #include "bench/tests/link_fakes.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
+#include "testing/fast_installation_settings.h"
 #include "tools/simulator/simulator_thread.h"
 
 #include <QDeadlineTimer>
@@ -38,22 +39,12 @@ QList<QByteArray> Commands(const QList<TTrans>& items)
     return commands;
 }
 
-InstallationSettings FastSettings()
-{
-    InstallationSettings settings;
-    settings.ResultIntervalMs = 40;
-    settings.ModeReplyDelayMs = 100;
-    settings.SettleMs = 250;
-    settings.FrequencySettleMs = 250;
-    return settings;
-}
-
 class LinkOverLineTest : public ::testing::Test {
 protected:
     LinkOverLineTest() { SettingsStore::SetDirectoryForTests(FSettingsDir.path()); }
     ~LinkOverLineTest() override { SettingsStore::SetDirectoryForTests(QString()); }
 
-    void Start(InstallationSettings settings = FastSettings())
+    void Start(InstallationSettings settings = FastInstallationSettings())
     {
         Application->ResetTerminated();
         FSimulator = std::make_unique<simulator::SimulatorThread>(std::move(settings));
@@ -119,7 +110,7 @@ TEST_F(LinkOverLineTest, StatusExchangeAtStart)
     for (const Case& c : cases) {
         FHost.Calls.clear();
         Simulate([&](InstallationSimulator& s) {
-            InstallationSettings settings = FastSettings();
+            InstallationSettings settings = FastInstallationSettings();
             settings.Status = c.Sent;
             s.SetSettings(settings);
         });

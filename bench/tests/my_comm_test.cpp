@@ -2,7 +2,7 @@
 
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
-#include "platform/winapi/tests/pseudo_terminal_pair.h"
+#include "testing/pseudo_terminal_pair.h"
 
 #include <gtest/gtest.h>
 #include <memory>

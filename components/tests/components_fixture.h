@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the component tests: the forms fixture, pixels of rendered controls, and the
 // folder the rendering test writes its pictures to.
-#include "platform/forms/tests/forms_fixture.h"
+#include "testing/forms_fixture.h"
 
 #include "platform/winapi/gdi.h"
 

@@ -128,7 +128,7 @@ TEST_F(CheckBoxTest, SpaceShowsThePressedLookAndTogglesOnReleaseAndEscRestores)
     Pump();
     EXPECT_FALSE(Box->IsPressedLook());
     EXPECT_EQ(Box->GetState(), cbUnchecked);
-    TypeKey(Box->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    PressKey(Box->Host(), Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_EQ(Box->GetState(), cbChecked);
 }
 
@@ -147,7 +147,7 @@ TEST_F(CheckBoxTest, TheMouseTogglesWithAClickTheSpaceBarAndTheAcceleratorWithou
     };
     const Case cases[] = {
         {"mouse", [&] { Click(); }, cbChecked, 1},
-        {"space", [&] { TypeKey(Box->Host(), Qt::Key_Space, QStringLiteral(" ")); }, cbUnchecked,
+        {"space", [&] { PressKey(Box->Host(), Qt::Key_Space, QStringLiteral(" ")); }, cbUnchecked,
          0},
         {"accelerator", [&] { Form->Perform(CM_DIALOGCHAR, 'f', 0); }, cbChecked, 0},
         {"other key", [&] { Form->Perform(CM_DIALOGCHAR, 'x', 0); }, cbChecked, 0},

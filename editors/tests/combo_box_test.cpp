@@ -55,7 +55,7 @@ protected:
     }
     void Press(int Key, const QString& Text = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
     {
-        TypeKey(Combo->Host(), Key, Text, Mods);
+        PressKey(Combo->Host(), Key, Text, Mods);
     }
 
     FormPtr Form;

@@ -55,7 +55,7 @@ protected:
     void Type(const QString& Text) { TypeText(Edit->Host(), Text); }
     void Press(int Key, const QString& Text = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
     {
-        TypeKey(Edit->Host(), Key, Text, Mods);
+        PressKey(Edit->Host(), Key, Text, Mods);
     }
 
     FormPtr Form;

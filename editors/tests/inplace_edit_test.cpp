@@ -87,7 +87,7 @@ TEST_F(InplaceEditTest, HolderSeesKeysFirstAndDecidesModifying)
     EXPECT_TRUE(Edit->Focused());
     TypeText(Edit->Host(), QStringLiteral("a#b"));
     EXPECT_EQ(Edit->GetText(), QStringLiteral("ab"));
-    TypeKey(Edit->Host(), Qt::Key_Down, QString());
+    PressKey(Edit->Host(), Qt::Key_Down, QString());
     EXPECT_EQ(Grid->Moves, 1);
 
     Grid->CanModify = false;

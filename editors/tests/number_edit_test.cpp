@@ -213,7 +213,7 @@ protected:
         Pump();
     }
     void Type(const QString& Text) { TypeText(Edit->Host(), Text); }
-    void Press(int Key, const QString& Text = {}) { TypeKey(Edit->Host(), Key, Text); }
+    void Press(int Key, const QString& Text = {}) { PressKey(Edit->Host(), Key, Text); }
 
     ScopedSeparators Separators{u'.', u','};
     FormPtr Form;
@@ -524,7 +524,7 @@ TEST_F(NumberEditTest, AnUpDownButtonTellsWhichHalfIsHeld)
     // Its short cut presses the lower half.
     Edit->GetEditButton()->SetStyle(ebsUpDownEh);
     during.clear();
-    TypeKey(Edit->Host(), Qt::Key_Down, {}, Qt::AltModifier);
+    PressKey(Edit->Host(), Qt::Key_Down, {}, Qt::AltModifier);
     EXPECT_EQ(during, std::vector<int>{2});
     EXPECT_EQ(Edit->PressedHalf(), 0);
 }

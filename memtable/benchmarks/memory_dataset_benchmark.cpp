@@ -1,20 +1,19 @@
 // The in-memory dataset against an in-memory SQLite database doing the same work: appending
 // records of five fields (integer, float, string 20, date-time, boolean), sorting them by two
-// fields, finding a key near the end, and the heap each record takes. Run by hand; the ratios
-// (ours / SQLite) are printed after the table.
+// fields, finding a key near the end, and the heap each record takes. Locate scans the records, so
+// its peer is SQLite's scan of a table without an index; the lookup through an index is shown
+// beside it for scale. Run by hand; the ratios of the medians (ours / SQLite) follow the table.
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
+#include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <QString>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -251,52 +250,12 @@ BENCHMARK(MemoryLocate)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteLookupIndexed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteLookupUnindexed)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration and its counters to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& run : Runs) {
-            Times[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                          benchmark::GetTimeUnitMultiplier(benchmark::kSecond) /
-                                          benchmark::GetTimeUnitMultiplier(run.time_unit);
-            for (const auto& [name, counter] : run.counters)
-                Counters[run.benchmark_name() + " " + name] = counter.value;
-        }
-    }
-
-    void PrintRatio(const char* What, const std::string& Ours, const std::string& Peer)
-    {
-        if (Times.count(Ours) && Times.count(Peer))
-            std::printf("%-34s ours/SQLite = %.2f\n", What, Times[Ours] / Times[Peer]);
-    }
-
-    std::map<std::string, double> Times;
-    std::map<std::string, double> Counters;
-};
+LT_MEDIAN_RATIO("append 1,000,000", "MemoryAppend", "SqliteAppend");
+LT_MEDIAN_RATIO("sort 1,000,000 by two fields", "MemorySort", "SqliteSort");
+LT_MEDIAN_RATIO("locate near the end of 100,000: scan / SQLite scan", "MemoryLocate",
+                "SqliteLookupUnindexed");
+LT_MEDIAN_RATIO("locate near the end of 100,000: scan / SQLite index lookup", "MemoryLocate",
+                "SqliteLookupIndexed");
+LT_MEDIAN_RATIO("heap per appended record", "MemoryAppend", "SqliteAppend", "bytes/record");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.PrintRatio("append 1,000,000", "MemoryAppend/iterations:1",
-                        "SqliteAppend/iterations:1");
-    reporter.PrintRatio("sort 1,000,000 by two fields", "MemorySort/iterations:1",
-                        "SqliteSort/iterations:1");
-    reporter.PrintRatio("locate near the end of 100,000", "MemoryLocate", "SqliteLookupIndexed");
-    reporter.PrintRatio("  (against the unindexed lookup)", "MemoryLocate",
-                        "SqliteLookupUnindexed");
-    const std::string ours = "MemoryAppend/iterations:1 bytes/record";
-    const std::string peer = "SqliteAppend/iterations:1 bytes/record";
-    if (reporter.Counters.count(ours) && reporter.Counters.count(peer))
-        std::printf("%-34s ours %.0f, SQLite %.0f, ours/SQLite = %.2f\n", "heap per record (bytes)",
-                    reporter.Counters[ours], reporter.Counters[peer],
-                    reporter.Counters[ours] / reporter.Counters[peer]);
-    benchmark::Shutdown();
-    return 0;
-}

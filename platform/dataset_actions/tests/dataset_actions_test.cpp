@@ -1,11 +1,11 @@
 #include "platform/dataset_actions/dataset_actions.h"
+#include "testing/dataset_fixture.h"
 
 #include "platform/db/data_link.h"
 #include "platform/db/db_registration.h"
-#include "platform/db/tests/dataset_fixture.h"
-#include "platform/forms/tests/forms_fixture.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "testing/forms_fixture.h"
 
 #include <memory>
 

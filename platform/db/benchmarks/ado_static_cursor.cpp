@@ -1,18 +1,18 @@
 // The static cursor against the floor of reading the same rows with a plain sqlite3_step loop:
 // opening and walking TResult with 1,000,000 rows, and moving a master over 10,000 runs while a
-// detail follows it. Prints the ratio to the floor and the peak memory after each benchmark.
+// detail follows it. Prints the peak memory after each benchmark and the ratio of the medians of
+// the cursor and the floor after the table.
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlite_statement.h"
+#include "testing/benchmark_main.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -196,38 +196,7 @@ void BM_MasterDetailSwitch(benchmark::State& State)
 }
 BENCHMARK(BM_MasterDetailSwitch)->Unit(benchmark::kMicrosecond)->Iterations(Runs);
 
-// Prints each benchmark as usual, then the static cursor's ratio to the floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Report) override
-    {
-        ConsoleReporter::ReportRuns(Report);
-        for (const Run& run : Report)
-            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double floor = FTimes["BM_StepLoopFloor/iterations:3"];
-        const double cursor = FTimes["BM_StaticCursorOpenAndWalk/iterations:3"];
-        if (floor > 0)
-            std::printf("static cursor open+walk / sqlite3_step floor: %.2fx\n", cursor / floor);
-        std::printf("peak memory: %.0f MB\n", PeakMegabytes());
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
+LT_MEDIAN_RATIO("static cursor open + walk 1,000,000 rows / raw step loop",
+                "BM_StaticCursorOpenAndWalk", "BM_StepLoopFloor");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Database::Instance();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}

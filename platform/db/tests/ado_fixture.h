@@ -8,8 +8,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/db/sqlite_statement.h"
-#include "platform/db/tests/error_message_of.h"
 #include "platform/rtl/exceptions.h"
+#include "testing/error_message_of.h"
 #include "testing/qstring_print.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "dataset_fixture.h"
+#include "testing/dataset_fixture.h"
 
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"

@@ -3,7 +3,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/rtl/tests/scoped_format_settings.h"
+#include "testing/scoped_format_settings.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "dataset_fixture.h"
+#include "testing/dataset_fixture.h"
 
 #include "platform/db/data_link.h"
 

@@ -1,19 +1,19 @@
-// Paging through a string grid of 100,000 rows x 20 columns: each iteration scrolls one page down
-// and paints the grid (from the top again once the bottom is reached), against a QTableWidget of
-// the same data, size and font in the same run. Prints the time per page of each and their ratio.
+// Paging through a string grid of 100,000 rows x 20 columns: each iteration walks the grid from
+// the top to the bottom a page at a time and paints every page, against a QTableWidget of the same
+// data, size, font, row height and column width in the same run. The pages of a walk differ a
+// little between the two (their headers take different room), so the comparison is of the time
+// per page; its medians' ratio follows the table.
 #include "platform/forms/form.h"
 #include "platform/forms/string_grid.h"
+#include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <chrono>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -21,38 +21,37 @@ constexpr int Rows = 100000;
 constexpr int Cols = 20;
 constexpr int Width = 1000;
 constexpr int Height = 600;
+constexpr int RowHeight = 20;
+constexpr int ColWidth = 64;
 
 QString CellText(int col, int row)
 {
     return QStringLiteral("R%1C%2").arg(row).arg(col);
 }
 
-QFont BenchFont()
-{
-    return QFont(QStringLiteral("DejaVu Sans"), 9);
-}
-
-std::map<std::string, double> NanosPerPage;
-
-// Times the loop itself, so the rewinds to the top (done with the timing paused) stay out.
+// One iteration is one walk from the top (put back with the timing paused) to the bottom, the
+// first page painted too; the time per page is a counter.
 template <typename PageDown, typename Paint, typename AtBottom, typename Rewind>
-void RunPages(benchmark::State& state, const std::string& name, PageDown pageDown, Paint paint,
-              AtBottom atBottom, Rewind rewind)
+void WalkPages(benchmark::State& state, PageDown pageDown, Paint paint, AtBottom atBottom,
+               Rewind rewind)
 {
-    double total = 0;
     for (auto _ : state) {
-        if (atBottom()) {
-            state.PauseTiming();
-            rewind();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        rewind();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        pageDown();
+        int pages = 1;
         paint();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                     .count();
+        while (!atBottom()) {
+            pageDown();
+            paint();
+            ++pages;
+        }
+        const std::chrono::duration<double> walk = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(walk.count());
+        state.counters["pages"] = pages;
+        state.counters["us_per_page"] = walk.count() * 1e6 / pages;
     }
-    NanosPerPage[name] = total / double(state.iterations());
 }
 
 void OurStringGrid(benchmark::State& state)
@@ -62,7 +61,8 @@ void OurStringGrid(benchmark::State& state)
     auto* grid = new TStringGrid(&form);
     grid->SetColCount(Cols);
     grid->SetRowCount(Rows);
-    grid->SetDefaultRowHeight(20);
+    grid->SetDefaultRowHeight(RowHeight);
+    grid->SetDefaultColWidth(ColWidth);
     grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
     grid->GetFont()->SetSize(9);
     for (int row = 0; row < Rows; ++row)
@@ -72,55 +72,42 @@ void OurStringGrid(benchmark::State& state)
     grid->SetBounds(0, 0, Width, Height);
     form.HandleNeeded();
     QImage image(Width, Height, QImage::Format_RGB32);
-    RunPages(
-        state, "OurStringGrid", [&] { grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0); },
+    WalkPages(
+        state, [&] { grid->Perform(WM_VSCROLL, SB_PAGEDOWN, 0); },
         [&] {
             grid->Host()->render(&image);
             benchmark::DoNotOptimize(image.constBits());
         },
         [&] { return grid->GetTopRow() + grid->VisibleRowCount() >= Rows; },
-        [&] { grid->SetTopRow(1); });
-    state.counters["pages"] = double(state.iterations());
+        [&] { grid->SetTopRow(grid->GetFixedRows()); });
 }
-BENCHMARK(OurStringGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OurStringGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void PeerTableWidget(benchmark::State& state)
 {
     QTableWidget table(Rows, Cols);
-    table.setFont(BenchFont());
-    table.verticalHeader()->setDefaultSectionSize(20);
-    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    for (QHeaderView* header : {table.verticalHeader(), table.horizontalHeader()})
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    table.verticalHeader()->setDefaultSectionSize(RowHeight);
+    table.horizontalHeader()->setDefaultSectionSize(ColWidth);
     for (int row = 0; row < Rows; ++row)
         for (int col = 0; col < Cols; ++col)
             table.setItem(row, col, new QTableWidgetItem(CellText(col, row)));
     table.resize(Width, Height);
     QImage image(Width, Height, QImage::Format_RGB32);
     QScrollBar* bar = table.verticalScrollBar();
-    RunPages(
-        state, "PeerTableWidget", [&] { bar->setValue(bar->value() + bar->pageStep()); },
+    WalkPages(
+        state, [&] { bar->setValue(bar->value() + bar->pageStep()); },
         [&] {
             table.render(&image);
             benchmark::DoNotOptimize(image.constBits());
         },
         [&] { return bar->value() >= bar->maximum(); }, [&] { bar->setValue(0); });
-    state.counters["pages"] = double(state.iterations());
 }
-BENCHMARK(PeerTableWidget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeerTableWidget)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+LT_MEDIAN_RATIO("string grid page down and paint, per page", "OurStringGrid", "PeerTableWidget",
+                "us_per_page");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto ours = NanosPerPage.find("OurStringGrid");
-    const auto peer = NanosPerPage.find("PeerTableWidget");
-    if (ours != NanosPerPage.end() && peer != NanosPerPage.end() && peer->second > 0)
-        std::printf("per page: ours %.1f us, QTableWidget %.1f us, ratio ours/QTableWidget %.2f\n",
-                    ours->second / 1000, peer->second / 1000, ours->second / peer->second);
-    return 0;
-}

@@ -2,14 +2,15 @@
 // 40 x 50 cells of 32 x 20 pixels, each with a filled background and a short text), as a grid
 // paints its cells. One iteration is one repaint through the whole path: the host widget's paint
 // event, WM_PAINT, Paint on the control's canvas. The same drawing on a bitmap's canvas shows
-// what the path around it costs.
+// what the path around it costs: the ratio of their medians follows the table.
 #include "platform/forms/application.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/form.h"
-#include "testing/offscreen_benchmark_main.h"
+#include "testing/benchmark_main.h"
 
 #include <QStringList>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -82,6 +83,7 @@ void PaintBitmapByTextRect(benchmark::State& state)
 }
 BENCHMARK(PaintBitmapByTextRect)->Unit(benchmark::kMillisecond);
 
-} // namespace
+LT_MEDIAN_RATIO("2,000 TextRect cells: repaint through WM_PAINT / on a bitmap",
+                "RepaintControlByTextRect", "PaintBitmapByTextRect");
 
-LT_OFFSCREEN_BENCHMARK_MAIN()
+} // namespace

@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "testing/forms_fixture.h"
 
 #include "platform/forms/hint_window.h"
 #include "platform/forms/screen.h"

@@ -1,4 +1,3 @@
-#include "forms_fixture.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/drag_control.h"
 #include "platform/forms/panels.h"
@@ -6,6 +5,7 @@
 #include "platform/forms/std_labels.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
+#include "testing/forms_fixture.h"
 
 #include <QStringList>
 

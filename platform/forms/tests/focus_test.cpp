@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "testing/forms_fixture.h"
 
 #include "platform/winapi/handles.h"
 

@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "testing/forms_fixture.h"
 
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/string_grid.h"

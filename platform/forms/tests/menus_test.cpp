@@ -1,4 +1,4 @@
-#include "forms_fixture.h"
+#include "testing/forms_fixture.h"
 
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/menus.h"

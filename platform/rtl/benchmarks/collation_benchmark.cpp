@@ -1,6 +1,8 @@
 // Sorting a list ignoring case goes through AnsiCompareText once per comparison; this measures
-// it against a plain code-unit comparison of the same words.
+// it against a plain code-unit comparison of the same words; the ratio of their medians follows
+// the table.
 #include "platform/rtl/collation.h"
+#include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +48,7 @@ void SortByCodeUnits(benchmark::State& state)
 BENCHMARK(SortByAnsiCompareText)->Arg(1000);
 BENCHMARK(SortByCodeUnits)->Arg(1000);
 
-} // namespace
+LT_MEDIAN_RATIO("sort 1,000 words ignoring case: AnsiCompareText / code units",
+                "SortByAnsiCompareText", "SortByCodeUnits");
 
-BENCHMARK_MAIN();
+} // namespace

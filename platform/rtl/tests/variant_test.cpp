@@ -1,8 +1,8 @@
 #include "platform/rtl/collation.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/rtl/tests/scoped_format_settings.h"
 #include "platform/rtl/variant.h"
+#include "testing/scoped_format_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // the way a message loop does.
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
-#include "testing/offscreen_benchmark_main.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -28,5 +29,3 @@ void DispatchPostedMessages(benchmark::State& state)
 BENCHMARK(DispatchPostedMessages)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-LT_OFFSCREEN_BENCHMARK_MAIN()

@@ -1,7 +1,7 @@
 #include "platform/winapi/serial_comm.h"
 
 #include "platform/winapi/detail/line_settings.h"
-#include "platform/winapi/tests/pseudo_terminal_pair.h"
+#include "testing/pseudo_terminal_pair.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "testing/fast_installation_settings.h"
 #include "tools/simulator/simulator_thread.h"
 #include "tools/simulator/tests/host_side.h"
 
@@ -23,16 +24,6 @@ const std::vector<Item> FullSetupAndMeterError = {
     {"100=", "@@"}, {"@", ""},    {"5=", "IP"},  {"10=C", "CC"}, {"0.5=I=", "T"},
     {"=", ""},      {"=", "C"},   {"1.6=", "T"}, {"60=", ""}};
 
-InstallationSettings FastSettings()
-{
-    InstallationSettings settings;
-    settings.ResultIntervalMs = 40;
-    settings.ModeReplyDelayMs = 100;
-    settings.SettleMs = 300;
-    settings.FrequencySettleMs = 300;
-    return settings;
-}
-
 // Plays the items as the host does: keys one by one, then the awaited reply.
 void Play(HostPort& port, const std::vector<Item>& items)
 {
@@ -54,7 +45,7 @@ QList<QByteArray> Commands(const std::vector<Item>& items)
 
 class SimulatorTest : public ::testing::Test {
 protected:
-    void Start(InstallationSettings settings = FastSettings())
+    void Start(InstallationSettings settings = FastInstallationSettings())
     {
         FSimulator = std::make_unique<SimulatorThread>(std::move(settings));
         FPort = std::make_unique<HostPort>(FSimulator->SlavePath());
@@ -119,7 +110,7 @@ TEST_F(SimulatorTest, StatusByteSetOutrightGoesOutAsItIs)
 
 TEST_F(SimulatorTest, SetupIsAnsweredAndMeterErrorsFlowForThreePlaces)
 {
-    InstallationSettings settings = FastSettings();
+    InstallationSettings settings = FastInstallationSettings();
     settings.MeterErrors = {QStringList{"0.10", "0.12"}, QStringList{"-0.20"}, QStringList{"0.30"}};
     Start(settings);
     Play(Port(), FullSetupAndMeterError);
@@ -150,7 +141,7 @@ TEST_F(SimulatorTest, KeysInOneBurstDecodeAsKeysOneByOne)
 
 TEST_F(SimulatorTest, AKeyStopsTheResultsUntilTheNextModeReply)
 {
-    InstallationSettings settings = FastSettings();
+    InstallationSettings settings = FastInstallationSettings();
     settings.ModeReplyDelayMs = 400; // ten result intervals
     Start(settings);
     Play(Port(), FullSetupAndMeterError);

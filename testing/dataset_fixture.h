@@ -1,11 +1,10 @@
 #pragma once
 // Datasets for the tests: an owner that frees them, and a people table of ID, NAME, AGE rows.
-#include "vector_dataset.h"
-
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
-#include "platform/db/tests/error_message_of.h"
+#include "testing/error_message_of.h"
 #include "testing/qstring_print.h"
+#include "testing/vector_dataset.h"
 
 #include <gtest/gtest.h>
 

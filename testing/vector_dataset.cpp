@@ -1,4 +1,4 @@
-#include "vector_dataset.h"
+#include "testing/vector_dataset.h"
 
 #include "platform/db/data_source.h"
 #include "platform/rtl/type_registry.h"

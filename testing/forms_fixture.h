@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the forms tests: a control that records the messages it gets, a form that is
-// freed at the end, and helpers that deliver real Qt input to a host.
+// Shared pieces of the tests of controls: a control that records the messages it gets, a form that
+// is freed at the end, and helpers that deliver real Qt input to a host.
 #include "platform/forms/application.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/form.h"
@@ -67,7 +67,14 @@ inline TRecordingControl* AddControl(TWinControl* parent, const QString& name, i
     return control;
 }
 
-// Delivers a key press and release to a host the way the window system does.
+// Runs the queue until it is empty (PM_NOYIELD is not needed: Qt has nothing of its own here).
+inline void Pump()
+{
+    Application->ProcessMessages();
+}
+
+// Delivers a key press and release to a host the way the window system does; the messages stay
+// queued until the queue runs.
 inline void TypeKey(QWidget* host, int key, const QString& text,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint32 scanCode = 0)
 {
@@ -77,10 +84,21 @@ inline void TypeKey(QWidget* host, int key, const QString& text,
     }
 }
 
-// Runs the queue until it is empty (PM_NOYIELD is not needed: Qt has nothing of its own here).
-inline void Pump()
+// A key press and release, handled before it returns.
+inline void PressKey(QWidget* host, int key, const QString& text,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    Application->ProcessMessages();
+    TypeKey(host, key, text, modifiers);
+    Pump();
+}
+
+// Types text character by character (Cyrillic included) as key events with their text.
+inline void TypeText(QWidget* host, const QString& text)
+{
+    for (QChar ch : text) {
+        int key = ch.unicode() < 128 && ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
+        PressKey(host, key, QString(ch));
+    }
 }
 
 // A real click of the left button at a point of the host's client area; the queue runs after the

@@ -1,0 +1,108 @@
+// main() of every benchmark binary. Each benchmark repeats, and the repetitions of all benchmarks
+// run in random order, so that a slow spell of a loaded machine falls on both sides of a
+// comparison alike; the table shows the aggregates of the repetitions, then the ratios of the
+// medians. Flags given on the command line override these defaults.
+#include "testing/benchmark_main.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+std::vector<MedianRatio>& Ratios()
+{
+    static std::vector<MedianRatio> ratios;
+    return ratios;
+}
+
+// The table as usual; keeps the medians by benchmark function name.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Report) override
+    {
+        ConsoleReporter::ReportRuns(Report);
+        for (const Run& run : Report)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                FMedians[run.run_name.function_name] = run;
+    }
+
+    void PrintRatios() const
+    {
+        bool first = true;
+        for (const MedianRatio& ratio : Ratios()) {
+            const auto ours = FMedians.find(ratio.Ours);
+            const auto peer = FMedians.find(ratio.Peer);
+            if (ours == FMedians.end() || peer == FMedians.end())
+                continue;
+            if (first)
+                std::printf("\nMedians of %lld interleaved repetitions, ours / peer:\n",
+                            static_cast<long long>(ours->second.repetitions));
+            first = false;
+            const double oursValue = Value(ours->second, ratio.Counter);
+            const double peerValue = Value(peer->second, ratio.Counter);
+            std::printf("  %-58s %6.2f  (%s / %s)\n", ratio.Label.c_str(), oursValue / peerValue,
+                        Text(oursValue, ratio.Counter).c_str(),
+                        Text(peerValue, ratio.Counter).c_str());
+        }
+    }
+
+private:
+    // Seconds of real time per iteration, or the counter's value.
+    static double Value(const Run& Median, const std::string& Counter)
+    {
+        if (!Counter.empty()) {
+            const auto counter = Median.counters.find(Counter);
+            return counter == Median.counters.end() ? 0 : counter->second.value;
+        }
+        return Median.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(Median.time_unit);
+    }
+
+    static std::string Text(double Value, const std::string& Counter)
+    {
+        char text[64];
+        if (!Counter.empty())
+            std::snprintf(text, sizeof text, "%.4g %s", Value, Counter.c_str());
+        else if (Value >= 1)
+            std::snprintf(text, sizeof text, "%.3g s", Value);
+        else if (Value >= 1e-3)
+            std::snprintf(text, sizeof text, "%.3g ms", Value * 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.3g us", Value * 1e6);
+        return text;
+    }
+
+    std::map<std::string, Run> FMedians;
+};
+
+} // namespace
+
+bool AddMedianRatio(MedianRatio Ratio)
+{
+    Ratios().push_back(std::move(Ratio));
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    // The same platform whatever desktop a run by hand starts on.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    std::vector<char*> args{argv[0], repetitions, interleaving, aggregates};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the benchmark binaries share: one main() (linked from lt_benchmark_main) that runs every
+// benchmark repeatedly in random interleaving on the off-screen platform, and the comparisons it
+// prints after the runs. One sample of each side is noise on a shared machine: a comparison is the
+// ratio of the two sides' medians over the repetitions.
+#include <string>
+
+struct MedianRatio {
+    std::string Label;
+    // Benchmark function names: ours, and the peer it is measured against.
+    std::string Ours;
+    std::string Peer;
+    // A user counter to compare instead of the real time per iteration.
+    std::string Counter = {};
+};
+
+// Registers a comparison to print after the runs; answers true so that it can initialise a static.
+bool AddMedianRatio(MedianRatio Ratio);
+
+#define LT_BENCHMARK_CONCAT2(a, b) a##b
+#define LT_BENCHMARK_CONCAT(a, b) LT_BENCHMARK_CONCAT2(a, b)
+// LT_MEDIAN_RATIO("label", "Ours", "Peer"[, "counter"]) at namespace scope.
+#define LT_MEDIAN_RATIO(...)                                                                       \
+    [[maybe_unused]] static const bool LT_BENCHMARK_CONCAT(lt_median_ratio_, __LINE__) =           \
+        AddMedianRatio(MedianRatio{__VA_ARGS__})
