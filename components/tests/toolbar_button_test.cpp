@@ -249,6 +249,27 @@ TEST_F(ToolbarButtonTest, GlyphOnlyButtonCentresItsGlyph)
     EXPECT_EQ(b->GetDropdownArrowWidth(), 7);
 }
 
+TEST_F(ToolbarButtonTest, CaptionIsMeasuredInTheButtonsFont)
+{
+    TabcToolbarButton* b = AddButton(10);
+    b->SetBounds(10, 10, 150, 40);
+    b->SetCaption("Go");
+    b->GetFont()->SetSize(24);
+    TBitmap measured, painted;
+    measured.GetCanvas()->SetFont(b->GetFont());
+    const TSize expected = measured.GetCanvas()->TextExtent("Go");
+    // As the paint gives its buffer the font: set, but not yet selected into the DC.
+    painted.SetSize(150, 40);
+    painted.GetCanvas()->SetFont(b->GetFont());
+    for (const bool wrap : {false, true}) {
+        b->SetWordWrap(wrap);
+        const TabcButtonContentLayout layout =
+            b->LayoutButtonContent(painted.GetCanvas(), TRect(0, 0, 150, 40), TPoint());
+        EXPECT_EQ(layout.Text.Width(), expected.cx) << wrap;
+        EXPECT_EQ(layout.Text.Height(), expected.cy) << wrap;
+    }
+}
+
 TEST_F(ToolbarButtonTest, FollowsItsActionAndExecutesIt)
 {
     auto* action = new TAction(Form.get());
