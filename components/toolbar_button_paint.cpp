@@ -7,7 +7,8 @@
 
 namespace {
 
-// The gap a wrapped caption keeps where margin or spacing is shared out.
+// What a wrapped caption leaves for a margin or spacing that is shared out, or for the margin
+// beside no glyph.
 constexpr int DefaultWrapGap = 4;
 // The rows of the small drop-down arrow.
 constexpr int SmallArrowHeight = 3;
