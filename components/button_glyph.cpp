@@ -1,6 +1,7 @@
 #include "components/button_glyph.h"
 
 #include "components/drawing_helpers.h"
+#include "platform/forms/button_layout.h"
 #include "platform/winapi/gdi.h"
 
 LT_DEFINE_CLASS(TabcButtonGlyph, TObject)
@@ -25,8 +26,24 @@ std::unique_ptr<TBitmap> NewBitmap(TSize Size, TColor Fill)
 // A mask that is white where the source is not.
 void Invert(TBitmap* Mask)
 {
-    Mask->Image().invertPixels();
+    PatBlt(Mask->GetCanvas()->GetHandle(), 0, 0, Mask->GetWidth(), Mask->GetHeight(), DSTINVERT);
     Mask->GetCanvas()->Changed();
+}
+
+// Right-to-left reading puts a glyph meant for the left on the right, and the other way round.
+TButtonLayout ReadingLayout(TabcButtonLayout Layout, UINT BiDiFlags)
+{
+    const bool mirrored = BiDiFlags & DT_RIGHT;
+    switch (Layout) {
+    case ablGlyphLeft:
+        return mirrored ? blGlyphRight : blGlyphLeft;
+    case ablGlyphRight:
+        return mirrored ? blGlyphLeft : blGlyphRight;
+    case ablGlyphTop:
+        return blGlyphTop;
+    default:
+        return blGlyphBottom;
+    }
 }
 
 TColor BottomLeft(TBitmap* Bitmap)
@@ -280,70 +297,29 @@ int TabcButtonGlyph::CreateStateImage(int State)
 TGlyphTextLayout TabcButtonGlyph::LayoutGlyphAndText(TCanvas* Canvas,
                                                      const TDrawFaceParams& Params) const
 {
-    TabcButtonLayout layout = Params.Layout;
-    if (Params.BiDiFlags & DT_RIGHT) {
-        if (layout == ablGlyphLeft)
-            layout = ablGlyphRight;
-        else if (layout == ablGlyphRight)
-            layout = ablGlyphLeft;
-    }
-    const TSize b(Params.Client.Width(), Params.Client.Height());
-    const TSize g = HasSource() ? GlyphSize() : TSize();
-    TRect measured;
-    if (!Params.Caption.isEmpty()) {
-        measured = TRect(0, 0, b.cx, 0);
-        Canvas->RequiredState({csHandleValid, csFontValid});
-        DrawText(Canvas->GetHandle(), Params.Caption, &measured, DT_CALCRECT | Params.BiDiFlags);
-    }
-    const TSize t(measured.Width(), measured.Height());
-    TPoint glyph, text;
-    const bool horizontal = layout == ablGlyphLeft || layout == ablGlyphRight;
-    if (horizontal) {
-        glyph.y = (b.cy - g.cy + 1) / 2;
-        text.y = (b.cy - t.cy + 1) / 2;
+    const TSize face(Params.Client.Width(), Params.Client.Height());
+    const TSize glyph = HasSource() ? GlyphSize() : TSize();
+    const TSize text = MeasureButtonCaption(Canvas, Params.Caption, face.cx, Params.BiDiFlags);
+    TPoint glyphAt, textAt;
+    if (Params.Layout == ablGlyphCenter || Params.Layout == ablGlyphTiled) {
+        textAt = TPoint((face.cx - text.cx + 1) / 2, (face.cy - text.cy + 1) / 2);
+        if (Params.Layout == ablGlyphCenter)
+            glyphAt = TPoint((face.cx - glyph.cx + 1) / 2, (face.cy - glyph.cy + 1) / 2);
     } else {
-        glyph.x = (b.cx - g.cx + 1) / 2;
-        text.x = (b.cx - t.cx + 1) / 2;
+        TButtonContentSizes sizes;
+        sizes.Face = face;
+        sizes.Glyph = glyph;
+        sizes.Caption = text;
+        sizes.Layout = ReadingLayout(Params.Layout, Params.BiDiFlags);
+        sizes.Margin = Params.Margin;
+        sizes.Spacing = Params.Spacing;
+        const TButtonContentPlaces at = LayOutButtonContent(sizes);
+        glyphAt = at.Glyph;
+        textAt = at.Caption;
     }
-    if (layout == ablGlyphCenter || layout == ablGlyphTiled) {
-        text.y = (b.cy - t.cy + 1) / 2;
-        glyph = layout == ablGlyphCenter ? TPoint((b.cx - g.cx + 1) / 2, (b.cy - g.cy + 1) / 2)
-                                         : TPoint(0, 0);
-    }
-    int spacing = (t.cx == 0 || g.cx == 0) ? 0 : Params.Spacing;
-    int margin = Params.Margin;
-    const int along = horizontal ? b.cx : b.cy;
-    const int glyphAlong = horizontal ? g.cx : g.cy, textAlong = horizontal ? t.cx : t.cy;
-    if (margin == -1) {
-        if (spacing == -1)
-            margin = spacing = (along - (glyphAlong + textAlong)) / 3;
-        else
-            margin = (along - (glyphAlong + spacing + textAlong) + 1) / 2;
-    } else if (spacing == -1) {
-        spacing = (along - (margin + glyphAlong) - textAlong) / 2;
-    }
-    switch (layout) {
-    case ablGlyphLeft:
-        glyph.x = margin;
-        text.x = margin + g.cx + spacing;
-        break;
-    case ablGlyphRight:
-        glyph.x = b.cx - margin - g.cx;
-        text.x = glyph.x - spacing - t.cx;
-        break;
-    case ablGlyphTop:
-        glyph.y = margin;
-        text.y = margin + g.cy + spacing;
-        break;
-    case ablGlyphBottom:
-        glyph.y = b.cy - margin - g.cy;
-        text.y = glyph.y - spacing - t.cy;
-        break;
-    default:
-        break;
-    }
-    const int dx = Params.Client.left, dy = Params.Client.top;
-    return {TPoint(glyph.x + dx, glyph.y + dy), Bounds(text.x + dx, text.y + dy, t.cx, t.cy)};
+    const TPoint origin = Params.Client.TopLeft();
+    return {TPoint(origin.x + glyphAt.x, origin.y + glyphAt.y),
+            Bounds(origin.x + textAt.x, origin.y + textAt.y, text.cx, text.cy)};
 }
 
 TRect TabcButtonGlyph::DrawFace(TCanvas* Canvas, const TDrawFaceParams& Params)

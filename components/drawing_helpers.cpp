@@ -34,6 +34,49 @@ void MakeMonochrome(TBitmap* Mask, TSize Size)
     Mask->SetSize(Size.cx, Size.cy);
 }
 
+BITMAPINFO TopDownInfo(int Width, int Height, WORD BitCount)
+{
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height;
+    info.bmiHeader.biBitCount = BitCount;
+    return info;
+}
+
+// Fills Pixels (sized to the bitmap) with its rows top down, each pixel 0x00RRGGBB; false when
+// the bitmap's pixels cannot be read.
+bool ReadPixels(TBitmap* Bitmap, std::vector<uint32_t>& Pixels)
+{
+    const int width = Bitmap->GetWidth(), height = Bitmap->GetHeight();
+    Pixels.assign(size_t(width) * size_t(height), 0);
+    if (Pixels.empty())
+        return false;
+    BITMAPINFO info = TopDownInfo(width, height, 32);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const bool read =
+        GetDIBits(dc, Bitmap->GetHandle(), 0, UINT(height), Pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    return read;
+}
+
+// Writes rows as ReadPixels reads them into a bitmap of their size.
+void WritePixels(TBitmap* Bitmap, const std::vector<uint32_t>& Pixels)
+{
+    BITMAPINFO info = TopDownInfo(Bitmap->GetWidth(), Bitmap->GetHeight(), 32);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetDIBits(dc, Bitmap->GetHandle(), 0, UINT(Bitmap->GetHeight()), Pixels.data(), &info,
+              DIB_RGB_COLORS);
+    DeleteDC(dc);
+    Bitmap->GetCanvas()->Changed();
+}
+
+// A colour as a pixel of the rows ReadPixels reads (red in the high byte).
+uint32_t PixelOf(TColor Color)
+{
+    const COLORREF rgb = ColorToRGB(Color);
+    return uint32_t(GetRValue(rgb)) << 16 | uint32_t(GetGValue(rgb)) << 8 | GetBValue(rgb);
+}
+
 } // namespace
 
 void DrawBevelEdges(TCanvas* Canvas, TRect& Rect, TColor TopLeft, TColor BottomRight, int Width,
@@ -63,13 +106,14 @@ void DrawBevelEdges(TCanvas* Canvas, TRect& Rect, TColor TopLeft, TColor BottomR
 
 void MakeGreyBitmap(TBitmap* Bitmap)
 {
-    QImage& image = Bitmap->Image();
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y) {
-            const int red = qRed(image.pixel(x, y));
-            image.setPixel(x, y, qRgb(red, red, red));
-        }
-    Bitmap->GetCanvas()->Changed();
+    std::vector<uint32_t> pixels;
+    if (!ReadPixels(Bitmap, pixels))
+        return;
+    for (uint32_t& pixel : pixels) {
+        const uint32_t red = (pixel >> 16) & 0xFF;
+        pixel = red << 16 | red << 8 | red;
+    }
+    WritePixels(Bitmap, pixels);
 }
 
 void MakeColorMask(TBitmap* Mask, TBitmap* Source, const TRect& Rect,
@@ -98,21 +142,14 @@ void MakeMonoMask32(TBitmap* Mask, TBitmap* Source, const TRect& Rect,
                     const std::vector<TColor>& Colors, TSize Size)
 {
     const int width = Source->GetWidth(), height = Source->GetHeight();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(std::max(height, 0)));
-    BITMAPINFO info;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (height > 0)
-        GetDIBits(dc, Source->GetHandle(), 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteDC(dc);
+    std::vector<uint32_t> pixels;
+    ReadPixels(Source, pixels);
 
     std::vector<uint32_t> colors;
     for (TColor color : Colors)
         colors.push_back(color == TColor(-1) && height > 0
                              ? pixels[size_t(height - 1) * size_t(width)] & 0xFFFFFF
-                             : uint32_t(color));
+                             : PixelOf(color));
 
     const int stride = MonoMaskStride(Size.cx);
     std::vector<uint8_t> bits(size_t(stride) * size_t(std::max<LONG>(Size.cy, 0)), 0);
@@ -131,12 +168,9 @@ void MakeMonoMask32(TBitmap* Mask, TBitmap* Source, const TRect& Rect,
         }
 
     MakeMonochrome(Mask, Size);
-    BITMAPINFO maskInfo;
-    maskInfo.bmiHeader.biWidth = Size.cx;
-    maskInfo.bmiHeader.biHeight = -Size.cy;
-    maskInfo.bmiHeader.biBitCount = 1;
+    BITMAPINFO maskInfo = TopDownInfo(Size.cx, Size.cy, 1);
     maskInfo.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
-    dc = CreateCompatibleDC(nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
     SetDIBits(dc, Mask->GetHandle(), 0, UINT(Size.cy), bits.data(), &maskInfo, DIB_RGB_COLORS);
     DeleteDC(dc);
     Mask->GetCanvas()->Changed();
@@ -157,18 +191,9 @@ void PaintThroughMask(TBitmap* Mask, TBitmap* Dest, TPoint Pos, TColor Color, TS
 std::unique_ptr<TBitmap> CopyBitmapDeviceIndependent(TBitmap* Bitmap)
 {
     auto copy = std::make_unique<TBitmap>();
-    const int width = Bitmap->GetWidth(), height = Bitmap->GetHeight();
-    copy->SetSize(width, height);
-    if (width == 0 || height == 0)
-        return copy;
-    BITMAPINFO info;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> rows(size_t(width) * size_t(height));
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (GetDIBits(dc, Bitmap->GetHandle(), 0, UINT(height), rows.data(), &info, DIB_RGB_COLORS))
-        SetDIBits(dc, copy->GetHandle(), 0, UINT(height), rows.data(), &info, DIB_RGB_COLORS);
-    DeleteDC(dc);
+    copy->SetSize(Bitmap->GetWidth(), Bitmap->GetHeight());
+    std::vector<uint32_t> rows;
+    if (ReadPixels(Bitmap, rows))
+        WritePixels(copy.get(), rows);
     return copy;
 }

@@ -39,3 +39,5 @@ std::unique_ptr<TBitmap> CopyBitmapDeviceIndependent(TBitmap* Bitmap);
 // The raster operation that paints the brush where the source is white and keeps the destination
 // where it is black (with text colour black and background white).
 constexpr DWORD ROP_PaintThroughMask = 0x00E20746;
+// The raster operation that keeps the destination only where the source is black.
+constexpr DWORD ROP_DestAndNotSource = 0x00220326;

@@ -17,19 +17,23 @@ TabcCustomScrollBox::TabcCustomScrollBox(TComponent* AOwner) : TScrollBox(AOwner
 
 void TabcCustomScrollBox::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) {
-        const bool horizontal = Message.Msg == WM_HSCROLL;
-        const TScrollEvent& event = horizontal ? FOnScrollH : FOnScrollV;
-        auto code = TScrollCode(LOWORD(Message.WParam));
-        int pos = HIWORD(Message.WParam);
-        if (event)
-            event(this, code, pos);
-        Message.WParam = MAKEWPARAM(LOWORD(Message.WParam), pos);
+    if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL)
+        ScrollMessage(Message);
+    else
         TScrollBox::Dispatch(Message);
-        Scrolled(horizontal, code, pos);
-        return;
-    }
+}
+
+void TabcCustomScrollBox::ScrollMessage(TMessage& Message)
+{
+    const bool horizontal = Message.Msg == WM_HSCROLL;
+    const TScrollEvent& event = horizontal ? FOnScrollH : FOnScrollV;
+    auto code = TScrollCode(LOWORD(Message.WParam));
+    int pos = HIWORD(Message.WParam);
+    if (event)
+        event(this, code, pos);
+    Message.WParam = MAKEWPARAM(LOWORD(Message.WParam), pos);
     TScrollBox::Dispatch(Message);
+    Scrolled(horizontal, code, pos);
 }
 
 // ---- panes --------------------------------------------------------------------------------------

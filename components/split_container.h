@@ -31,6 +31,10 @@ protected:
         (void)Code;
         (void)Pos;
     }
+
+private:
+    // The own scroll event may change the position before the box scrolls.
+    void ScrollMessage(TMessage& Message);
 };
 
 // What every pane has: its container and its place in the container's list.

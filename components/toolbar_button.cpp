@@ -17,21 +17,6 @@ TabcToolbarButton* HotButtonInstance = nullptr;
 TTimer* SharedTimer = nullptr;
 bool InSharedTick = false;
 int ButtonCount = 0;
-std::unique_ptr<TBitmap> CheckeredBitmap;
-
-// clBtnFace with clBtnHighlight where row and column are both even or both odd.
-TBitmap* Checkered()
-{
-    if (!CheckeredBitmap) {
-        CheckeredBitmap = std::make_unique<TBitmap>();
-        CheckeredBitmap->SetSize(8, 8);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                CheckeredBitmap->GetCanvas()->SetPixels(
-                    x, y, (x % 2 == y % 2) ? clBtnHighlight : clBtnFace);
-    }
-    return CheckeredBitmap.get();
-}
 
 void ReleaseComponentLater(TComponent* Component, bool InOwnTick)
 {
@@ -170,7 +155,7 @@ TabcToolbarButton::~TabcToolbarButton()
     FActionLink.reset();
     UnregisterHookCallback(&ButtonHookCallback);
     if (--ButtonCount == 0) {
-        CheckeredBitmap.reset();
+        ReleaseCheckered();
         ReleaseComponentLater(SharedTimer, InSharedTick);
         SharedTimer = nullptr;
     }
@@ -514,131 +499,6 @@ void TabcToolbarButton::RedrawButton()
     Invalidate();
 }
 
-// ---- mouse --------------------------------------------------------------------------------------
-
-bool TabcToolbarButton::InArrowSegment(int X) const
-{
-    return FDropdownCombo && X >= GetWidth() - FDropdownArrowWidth - 2;
-}
-
-void TabcToolbarButton::MouseMove(TShiftState Shift, int X, int Y)
-{
-    TGraphicControl::MouseMove(Shift, X, Y);
-    BecomeHot();
-    if (!FTracking)
-        return;
-    const bool inside = X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight() &&
-                        !(FDropdownCombo && InArrowSegment(X));
-    // Re-enabling a running timer would start its period again.
-    if (inside && FRepeatTimer && !FRepeatTimer->GetEnabled())
-        FRepeatTimer->SetEnabled(true);
-    const int state = FDown ? tbsDown : inside ? tbsPressed : tbsUp;
-    if (state != FState) {
-        FState = state;
-        RedrawButton();
-    }
-}
-
-void TabcToolbarButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    if (!GetEnabled()) {
-        TGraphicControl::MouseDown(Button, Shift, X, Y);
-        return;
-    }
-    MouseEnter();
-    if (Button != mbLeft) {
-        TGraphicControl::MouseDown(Button, Shift, X, Y);
-        return;
-    }
-    FMenuPress = HasDropdown() && !(FDropdownCombo && X < GetWidth() - FDropdownArrowWidth - 2);
-    if (!FDown) {
-        FState = tbsPressed;
-        RedrawButton();
-    } else if (FAllowAllUp) {
-        RedrawButton();
-    }
-    if (!FMenuPress)
-        FTracking = true;
-    auto alive = FAlive;
-    TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (!*alive)
-        return;
-    if (FMenuPress) {
-        Click();
-    } else if (FRepeating) {
-        Click();
-        if (!*alive)
-            return;
-        if (!FRepeatTimer) {
-            FRepeatTimer = new TTimer(this);
-            FRepeatTimer->SetOnTimer([this](TObject*) { RepeatTick(); });
-        }
-        FRepeatTimer->SetInterval(UINT(FRepeatDelay));
-        FRepeatTimer->SetEnabled(true);
-    }
-    if (*alive)
-        FMenuPress = false;
-}
-
-void TabcToolbarButton::RepeatTick()
-{
-    auto alive = FAlive;
-    FInRepeatTick = true;
-    FRepeatTimer->SetInterval(UINT(FRepeatInterval));
-    TPoint p = ScreenToClient([] {
-        TPoint cursor;
-        GetCursorPos(&cursor);
-        return cursor;
-    }());
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < GetWidth() && p.y < GetHeight();
-    if (FRepeating && FTracking && GetCaptureControl() == this && inside)
-        Click();
-    else
-        FRepeatTimer->SetEnabled(false);
-    if (*alive)
-        FInRepeatTick = false;
-}
-
-void TabcToolbarButton::FreeRepeatTimer()
-{
-    if (!FRepeatTimer)
-        return;
-    FRepeatTimer->SetEnabled(false);
-    if (FInRepeatTick) {
-        // Never inside its own tick: the timer goes at the next idle moment.
-        RemoveComponent(FRepeatTimer);
-        Application->ReleaseLater(FRepeatTimer);
-    } else {
-        delete FRepeatTimer;
-    }
-    FRepeatTimer = nullptr;
-}
-
-void TabcToolbarButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    FreeRepeatTimer();
-    if (Button == mbRight && GetEnabled()) {
-        FTracking = false;
-        MouseLeave();
-    }
-    auto alive = FAlive;
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!*alive || Button != mbLeft || !FTracking)
-        return;
-    FTracking = false;
-    const bool inside = X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight();
-    if (!inside || FRepeating)
-        MouseLeave();
-    else
-        Click();
-}
-
-void TabcToolbarButton::DblClick()
-{
-    if (FDown)
-        TGraphicControl::DblClick();
-}
-
 // ---- clicking -----------------------------------------------------------------------------------
 
 void TabcToolbarButton::Click()
@@ -761,6 +621,43 @@ void TabcToolbarButton::EnabledChanged()
     RedrawButton();
 }
 
+void TabcToolbarButton::CancelMode()
+{
+    FreeRepeatTimer();
+    if (FTracking) {
+        FTracking = false;
+        MouseLeave();
+    }
+}
+
+bool TabcToolbarButton::ClickOnDialogKey(const TMessage& Message)
+{
+    const WORD key = WORD(Message.WParam);
+    const bool mine = (key == VK_RETURN && FDefault) || (key == VK_ESCAPE && FCancel);
+    if (!mine || !KeyDataToShiftState(Message.LParam).IsEmpty() || !GetEnabled() || !Showing())
+        return false;
+    Click();
+    return true;
+}
+
+bool TabcToolbarButton::ClickOnDialogChar(const TMessage& Message)
+{
+    if (!IsAccelerator(QChar(char16_t(Message.WParam))) ||
+        !KeyDataToShiftState(Message.LParam).Contains(ssAlt) || !FParent || !FParent->CanFocus() ||
+        !GetEnabled() || !GetVisible() || FDisplayMode == admGlyphOnly)
+        return false;
+    Click();
+    return true;
+}
+
+void TabcToolbarButton::SysColorChange()
+{
+    ReleaseCheckered();
+    FGlyph->ReleaseImages();
+    FGlyph->CreateStateImage(FState);
+    RedrawButton();
+}
+
 void TabcToolbarButton::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -768,37 +665,22 @@ void TabcToolbarButton::Dispatch(TMessage& Message)
         EnabledChanged();
         return;
     case WM_CANCELMODE:
-        FreeRepeatTimer();
-        if (FTracking) {
-            FTracking = false;
-            MouseLeave();
-        }
+        CancelMode();
         return;
-    case CM_DIALOGKEY: {
-        const WORD key = WORD(Message.WParam);
-        const TShiftState shift = KeyDataToShiftState(Message.LParam);
-        if (((key == VK_RETURN && FDefault) || (key == VK_ESCAPE && FCancel)) && shift.IsEmpty() &&
-            GetEnabled() && Showing()) {
-            Click();
+    case CM_DIALOGKEY:
+        if (ClickOnDialogKey(Message)) {
             Message.Result = 1;
             return;
         }
         break;
-    }
     case CM_DIALOGCHAR:
-        if (IsAccelerator(QChar(char16_t(Message.WParam))) &&
-            KeyDataToShiftState(Message.LParam).Contains(ssAlt) && FParent && FParent->CanFocus() &&
-            GetEnabled() && GetVisible() && FDisplayMode != admGlyphOnly) {
-            Click();
+        if (ClickOnDialogChar(Message)) {
             Message.Result = 1;
             return;
         }
         break;
     case CM_SYSCOLORCHANGE:
-        CheckeredBitmap.reset();
-        FGlyph->ReleaseImages();
-        FGlyph->CreateStateImage(FState);
-        RedrawButton();
+        SysColorChange();
         return;
     default:
         break;
@@ -817,202 +699,4 @@ bool TabcToolbarButton::IsAccelerator(QChar Char) const
         ++i; // "&&" is a plain ampersand
     }
     return false;
-}
-
-// ---- painting -----------------------------------------------------------------------------------
-
-TabcButtonContentLayout TabcToolbarButton::LayoutButtonContent(TCanvas* Canvas, const TRect& Rect,
-                                                               TPoint Offset)
-{
-    const TSize b(Rect.Width(), Rect.Height());
-    const bool showGlyph = FDisplayMode != admTextOnly;
-    const TSize g = showGlyph ? FGlyph->GlyphSize() : TSize();
-    const bool hasGlyph = g.cx > 0 && g.cy > 0;
-    const bool arrow = FDropdownArrow && !FDropdownCombo && HasDropdown();
-    const int a = arrow ? FDropdownArrowWidth : 0, arrowHeight = arrow ? 3 : 0;
-    const bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight || !hasGlyph;
-    const TButtonLayout layout = horizontal && FLayout > blGlyphRight ? blGlyphLeft : FLayout;
-
-    TSize t;
-    const QString caption = GetCaption();
-    if (FDisplayMode != admGlyphOnly && !caption.isEmpty()) {
-        TRect measure(0, 0, b.cx - (horizontal ? a : 0), 0);
-        UINT format = DT_CALCRECT;
-        if (FWordWrap) {
-            const int spacing = FSpacing == -1 ? 4 : FSpacing;
-            const int margin = !hasGlyph        ? 4
-                               : FMargin != -1  ? FMargin
-                               : FSpacing != -1 ? FSpacing
-                                                : 4;
-            if (horizontal && hasGlyph)
-                measure.right -= g.cx + spacing;
-            measure.right -= 2 * margin;
-            format |= DT_WORDBREAK;
-        } else {
-            format |= DT_SINGLELINE;
-        }
-        DrawText(Canvas->GetHandle(), caption, &measure, format);
-        t = TSize(measure.Width(), measure.Height());
-    }
-
-    TPoint glyph, text, arrowPos;
-    if (horizontal) {
-        glyph.y = (b.cy - g.cy + 1) / 2;
-        text.y = (b.cy - t.cy + 1) / 2;
-    } else {
-        glyph.x = (b.cx - g.cx - a + 1) / 2;
-        text.x = (b.cx - t.cx + 1) / 2;
-        arrowPos.x = glyph.x + g.cx;
-    }
-    int spacing = (t.cx == 0 || t.cy == 0 || !hasGlyph) ? 0 : FSpacing;
-    int margin = FMargin;
-    const int along = horizontal ? b.cx : b.cy;
-    const int glyphAlong = horizontal ? g.cx : g.cy, textAlong = horizontal ? t.cx : t.cy;
-    const int arrowAlong = horizontal ? a : 0;
-    if (margin == -1 && spacing == -1) {
-        margin = spacing = (along - (glyphAlong + textAlong + arrowAlong)) / 3;
-    } else if (margin == -1) {
-        margin = (along - (glyphAlong + spacing + textAlong + arrowAlong) + 1) / 2;
-    } else if (spacing == -1) {
-        spacing = (along - margin - glyphAlong - arrowAlong - textAlong) / 2;
-    }
-    switch (layout) {
-    case blGlyphLeft:
-        glyph.x = margin;
-        text.x = margin + g.cx + spacing;
-        arrowPos.x = text.x + t.cx;
-        break;
-    case blGlyphRight:
-        arrowPos.x = b.cx - margin - a;
-        glyph.x = arrowPos.x - g.cx;
-        text.x = glyph.x - spacing - t.cx;
-        break;
-    case blGlyphTop:
-        glyph.y = margin;
-        text.y = margin + g.cy + spacing;
-        break;
-    case blGlyphBottom:
-        glyph.y = b.cy - margin - g.cy;
-        text.y = glyph.y - spacing - t.cy;
-        break;
-    }
-    arrowPos.x += 1;
-    arrowPos.y = hasGlyph ? glyph.y + (g.cy - arrowHeight) / 2 : text.y + (t.cy - arrowHeight) / 2;
-    const int dx = Rect.left + Offset.x, dy = Rect.top + Offset.y;
-    TabcButtonContentLayout result;
-    result.Glyph = TPoint(glyph.x + dx, glyph.y + dy);
-    result.Arrow = TPoint(arrowPos.x + dx, arrowPos.y + dy);
-    result.Text = TRect(text.x + dx, text.y + dy, text.x + dx + t.cx, text.y + dy + t.cy);
-    return result;
-}
-
-void TabcToolbarButton::DrawSmallArrow(TCanvas* Canvas, int X, int Y)
-{
-    const int cx = X + FDropdownArrowWidth / 2;
-    auto triangle = [Canvas](TColor color, std::vector<TPoint> points) {
-        Canvas->GetPen()->SetColor(color);
-        Canvas->GetBrush()->SetColor(color);
-        Canvas->GetBrush()->SetStyle(bsSolid);
-        Canvas->Polygon(points);
-    };
-    if (!GetEnabled()) {
-        triangle(clBtnHighlight,
-                 {TPoint(cx - 1, Y + 1), TPoint(cx + 3, Y + 1), TPoint(cx + 1, Y + 3)});
-        triangle(clBtnShadow, {TPoint(cx - 2, Y), TPoint(cx + 2, Y), TPoint(cx, Y + 2)});
-    } else {
-        triangle(GetFont()->GetColor(), {TPoint(cx - 2, Y), TPoint(cx + 2, Y), TPoint(cx, Y + 2)});
-    }
-}
-
-void TabcToolbarButton::DrawCaption(TCanvas* Canvas, TRect Rect)
-{
-    Canvas->GetBrush()->SetStyle(bsClear);
-    UINT format = DT_VCENTER | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
-    format |= FAlignment == taLeftJustify    ? DT_LEFT
-              : FAlignment == taRightJustify ? DT_RIGHT
-                                             : DT_CENTER;
-    HDC dc = Canvas->GetHandle();
-    if (!GetEnabled()) {
-        TRect shadow = Rect;
-        shadow.left += 1;
-        shadow.top += 1;
-        shadow.right += 1;
-        shadow.bottom += 1;
-        Canvas->GetFont()->SetColor(clBtnHighlight);
-        Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
-        DrawText(dc, GetCaption(), &shadow, format);
-        Canvas->GetFont()->SetColor(clBtnShadow);
-    }
-    Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
-    DrawText(dc, GetCaption(), &Rect, format);
-}
-
-void TabcToolbarButton::DrawContent(TCanvas* Canvas, const TRect& Rect, TPoint Offset)
-{
-    const TabcButtonContentLayout layout = LayoutButtonContent(Canvas, Rect, Offset);
-    if (FDisplayMode != admTextOnly)
-        FGlyph->Draw(Canvas, layout.Glyph.x, layout.Glyph.y, FState);
-    if (FDisplayMode != admGlyphOnly)
-        DrawCaption(Canvas, layout.Text);
-    if (FDropdownArrow && !FDropdownCombo && HasDropdown())
-        DrawSmallArrow(Canvas, layout.Arrow.x, layout.Arrow.y);
-}
-
-void TabcToolbarButton::Paint()
-{
-    const bool buffered = FOpaque || !FFlat;
-    std::unique_ptr<TBitmap> buffer;
-    TCanvas* canvas = Canvas();
-    if (buffered) {
-        buffer = std::make_unique<TBitmap>();
-        buffer->SetSize(GetWidth(), GetHeight());
-        canvas = buffer->GetCanvas();
-        canvas->GetBrush()->SetColor(GetColor());
-        canvas->FillRect(TRect(0, 0, GetWidth(), GetHeight()));
-    }
-    canvas->SetFont(GetFont());
-    TRect r(0, 0, GetWidth(), GetHeight());
-    const bool pushed = FState == tbsPressed || FState == tbsDown;
-    const bool combo = FDropdownCombo && HasDropdown();
-    const bool pushedLook = pushed && !(combo && FMenuOpenFromArrow);
-    const bool border = GetComponentState().Contains(csDesigning) ||
-                        (!FNoBorder && (!FFlat || pushed || (FHot && GetEnabled())));
-    auto edge = [this](bool sunken) {
-        if (!FFlat)
-            return std::pair<UINT, UINT>(sunken ? EDGE_SUNKEN : EDGE_RAISED,
-                                         BF_RECT | BF_SOFT | BF_MIDDLE);
-        return std::pair<UINT, UINT>(sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    };
-    HDC dc = canvas->GetHandle();
-    if (combo) {
-        if (border) {
-            TRect arrow(r.right - 2 - FDropdownArrowWidth, 0, r.right - 2, GetHeight());
-            auto [kind, flags] = edge(FMenuOpenFromArrow);
-            DrawEdge(dc, &arrow, kind, flags);
-        }
-        r.right -= FDropdownArrowWidth + 2;
-    }
-    if (border) {
-        TRect frame = r;
-        auto [kind, flags] = edge(pushedLook);
-        DrawEdge(dc, &frame, kind, flags);
-    }
-    if (!FNoBorder) {
-        const int inset = FFlat ? 1 : 2;
-        r = TRect(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
-    }
-    TPoint offset;
-    if (pushedLook) {
-        if (FState == tbsDown && FHighlightWhenDown && !(FFlat && FHot)) {
-            canvas->GetBrush()->SetBitmap(Checkered());
-            canvas->FillRect(r);
-            canvas->GetBrush()->SetBitmap(nullptr);
-        }
-        offset = TPoint(1, 1);
-    }
-    DrawContent(canvas, r, offset);
-    if (combo)
-        DrawSmallArrow(canvas, GetWidth() - FDropdownArrowWidth - 2, GetHeight() / 2 - 1);
-    if (buffer)
-        Canvas()->Draw(0, 0, buffer.get());
 }

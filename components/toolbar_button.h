@@ -169,6 +169,16 @@ private:
     void PopupMenu();
     void RemoveClicks();
     void EnabledChanged();
+    void CancelMode();
+    // Click on Enter for the default button or Esc for the cancel one; true when clicked.
+    bool ClickOnDialogKey(const TMessage& Message);
+    // Click on Alt and the caption's accelerator; true when clicked.
+    bool ClickOnDialogChar(const TMessage& Message);
+    void SysColorChange();
+    // clBtnFace with clBtnHighlight where row and column are both even or both odd.
+    static TBitmap* Checkered();
+    static void ReleaseCheckered();
+    TSize MeasureCaption(TCanvas* Canvas, int Width, bool Horizontal, TSize Glyph) const;
     void DrawContent(TCanvas* Canvas, const TRect& Rect, TPoint Offset);
     void DrawSmallArrow(TCanvas* Canvas, int X, int Y);
     void DrawCaption(TCanvas* Canvas, TRect Rect);

@@ -13,22 +13,6 @@ TSharedGlyphCache& ToolbarGlyphCache()
 
 namespace {
 
-// The glyph image of one mask pixel: white (transparent) or black.
-bool IsWhite(const QImage& Mask, int X, int Y)
-{
-    return (Mask.pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF;
-}
-
-// Sets every pixel of Target to white where Keep says so, else black.
-template <class F> void SetMask(TBitmap* Target, F Keep)
-{
-    QImage& image = Target->Image();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, Keep(x, y) ? 0xFFFFFFFF : 0xFF000000);
-    Target->GetCanvas()->Changed();
-}
-
 std::unique_ptr<TBitmap> FilledBitmap(TSize Size, TColor Color)
 {
     auto bitmap = std::make_unique<TBitmap>();
@@ -164,9 +148,8 @@ TabcGlyphList* TabcTBButtonGlyph::List(int Row, TSize Size)
 void TabcTBButtonGlyph::RenderPart(int Part, TBitmap* Image, TBitmap* Mask)
 {
     const TSize size = GlyphSize();
+    const TRect all(0, 0, size.cx, size.cy);
     Image->SetSize(size.cx, size.cy);
-    Mask->SetMonochrome(true);
-    Mask->SetSize(size.cx, size.cy);
     if (UsesImages()) {
         // The list's own transparency: pixels that differ when drawn on black and on white.
         auto onBlack = FilledBitmap(size, clBlack);
@@ -174,25 +157,21 @@ void TabcTBButtonGlyph::RenderPart(int Part, TBitmap* Image, TBitmap* Mask)
         FImages->Draw(onBlack->GetCanvas(), 0, 0, FImageIndex);
         FImages->Draw(onWhite->GetCanvas(), 0, 0, FImageIndex);
         Image->Assign(onBlack.get());
-        const QImage& black = onBlack->Image();
-        const QImage& white = onWhite->Image();
-        SetMask(Mask, [&](int x, int y) { return black.pixel(x, y) != white.pixel(x, y); });
+        BitBlt(onWhite->GetCanvas()->GetHandle(), 0, 0, size.cx, size.cy,
+               onBlack->GetCanvas()->GetHandle(), 0, 0, SRCINVERT);
+        MakeMonoMask32(Mask, onWhite.get(), all, {clBlack}, size);
+        PatBlt(Mask->GetCanvas()->GetHandle(), 0, 0, size.cx, size.cy, DSTINVERT);
+        Mask->GetCanvas()->Changed();
         return;
     }
     BitBlt(Image->GetCanvas()->GetHandle(), 0, 0, size.cx, size.cy,
            FGlyph->GetCanvas()->GetHandle(), Part * size.cx, 0, SRCCOPY);
     Image->GetCanvas()->Changed();
-    if (!FGlyphMask->Empty()) {
-        TBitmap part;
-        part.Assign(FGlyphMask.get());
-        const QImage& source = part.Image();
-        SetMask(Mask, [&](int x, int y) {
-            return Part * size.cx + x < source.width() && y < source.height() &&
-                   IsWhite(source, Part * size.cx + x, y);
-        });
-    } else {
-        MakeMonoMask32(Mask, Image, TRect(0, 0, size.cx, size.cy), {TColor(-1)}, size);
-    }
+    if (!FGlyphMask->Empty())
+        MakeMonoMask32(Mask, FGlyphMask.get(), Bounds(Part * size.cx, 0, size.cx, size.cy),
+                       {clWhite}, size);
+    else
+        MakeMonoMask32(Mask, Image, all, {TColor(-1)}, size);
 }
 
 std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildNormal(int Part, std::unique_ptr<TBitmap>& Mask)
@@ -214,14 +193,9 @@ std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildDisabledFromPart(int Part,
     MakeMonoMask32(&greys, image.get(), all, {clGray}, size);
     PaintThroughMask(&whites, image.get(), TPoint(), clBtnHighlight, size);
     PaintThroughMask(&greys, image.get(), TPoint(), clBtnShadow, size);
-    // One pixel larger, the new row and column transparent.
+    // One pixel larger; the new row and column come white, which the mask makes transparent.
     image->SetSize(size.cx + 1, size.cy + 1);
-    TBitmap old;
-    old.Assign(Mask.get());
     Mask->SetSize(size.cx + 1, size.cy + 1);
-    const QImage& oldMask = old.Image();
-    SetMask(Mask.get(),
-            [&](int x, int y) { return x >= size.cx || y >= size.cy || IsWhite(oldMask, x, y); });
     return image;
 }
 
@@ -231,23 +205,17 @@ std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildEmbossed()
     RenderPart(0, &part, &transparent);
     const TSize size = GlyphSize();
     const TRect all(0, 0, size.cx, size.cy);
+    // The old style's glyph is its black pixels, the new one's all but white and silver ones;
+    // transparent pixels are in neither.
     TBitmap glyph;
-    if (FOldDisabledStyle) {
-        // Only the black pixels form the glyph.
+    if (FOldDisabledStyle)
         MakeMonoMask32(&glyph, &part, all, {clBlack}, size);
-        const QImage& t = transparent.Image();
-        const QImage black = glyph.Image();
-        SetMask(&glyph, [&](int x, int y) { return IsWhite(black, x, y) && !IsWhite(t, x, y); });
-    } else {
-        // Everything but white, silver and transparent pixels forms the glyph.
-        TBitmap background;
-        MakeMonoMask32(&background, &part, all, {clWhite, clSilver}, size);
-        const QImage& t = transparent.Image();
-        const QImage& b = background.Image();
-        glyph.SetMonochrome(true);
-        glyph.SetSize(size.cx, size.cy);
-        SetMask(&glyph, [&](int x, int y) { return !IsWhite(b, x, y) && !IsWhite(t, x, y); });
-    }
+    else
+        MakeMonoMask32(&glyph, &part, all, {clWhite, clSilver}, size);
+    BitBlt(glyph.GetCanvas()->GetHandle(), 0, 0, size.cx, size.cy,
+           transparent.GetCanvas()->GetHandle(), 0, 0,
+           FOldDisabledStyle ? ROP_DestAndNotSource : NOTSRCERASE);
+    glyph.GetCanvas()->Changed();
     auto result = FilledBitmap(TSize(size.cx + 1, size.cy + 1), clBtnFace);
     PaintThroughMask(&glyph, result.get(), TPoint(1, 1), clBtnHighlight, size);
     PaintThroughMask(&glyph, result.get(), TPoint(0, 0), clBtnShadow, size);

@@ -108,6 +108,25 @@ TEST(MakeColorMask, MatchesMakeMonoMask32)
     EXPECT_EQ(Pixel(direct, 2, 1), clBlack);
 }
 
+TEST(MakeMonoMask32, MarksColoursWhoseRedAndBlueDiffer)
+{
+    // Navy and maroon, red and blue, the face colour and its mirror differ only in the order of red
+    // and blue.
+    const TColor row[] = {clRed, clBlue, clNavy, clMaroon, clBtnFace};
+    std::unique_ptr<TBitmap> source = Filled(5, 1, clWhite);
+    for (int x = 0; x < 5; ++x)
+        source->GetCanvas()->SetPixels(x, 0, row[x]);
+    TBitmap blitted, direct;
+    const std::vector<TColor> listed = {clRed, clNavy, clBtnFace};
+    MakeColorMask(&blitted, source.get(), TRect(0, 0, 5, 1), listed, TSize(5, 1));
+    MakeMonoMask32(&direct, source.get(), TRect(0, 0, 5, 1), listed, TSize(5, 1));
+    const TColor expected[] = {clWhite, clBlack, clWhite, clBlack, clWhite};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(Pixel(direct, x, 0), expected[x]) << x;
+        EXPECT_EQ(Pixel(blitted, x, 0), expected[x]) << x;
+    }
+}
+
 TEST(PaintThroughMask, PaintsOnlyWhereTheMaskIsWhite)
 {
     std::unique_ptr<TBitmap> source = Filled(3, 1, clWhite);

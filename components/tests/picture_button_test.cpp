@@ -52,6 +52,26 @@ TEST_F(PictureButtonTest, PartCountIsDetectedFromThePicture)
     EXPECT_EQ(b->GetMargin(), -1);
 }
 
+TEST_F(PictureButtonTest, TransparentColourIsReplacedWhateverItsRedAndBlue)
+{
+    // Red (the bottom-left pixel, so transparent) round a blue square: the mirror of each other.
+    TabcPicBtn* b = AddButton();
+    auto picture = Picture(16, 16, clRed);
+    TCanvas* c = picture->GetBitmap()->GetCanvas();
+    c->GetBrush()->SetColor(clBlue);
+    c->FillRect(TRect(4, 4, 12, 12));
+    b->SetPicture(picture.get());
+    const QImage image = RenderControl(b);
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            red += PixelColor(image, x, y) == clRed;
+            blue += PixelColor(image, x, y) == clBlue;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(blue, 8 * 8);
+}
+
 TEST_F(PictureButtonTest, GlyphStateFollowsEnabledPressedHotFocusAndDefault)
 {
     TabcPicBtn* b = AddButton();

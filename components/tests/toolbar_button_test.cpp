@@ -1,6 +1,7 @@
 #include "components_fixture.h"
 
 #include "components/toolbar_button.h"
+#include "platform/forms/image_list.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 
@@ -231,6 +232,69 @@ TEST_F(ToolbarButtonTest, DisabledOnePartGlyphIsEmbossed)
     EXPECT_EQ(PixelColor(image, gx + 1, gy + 1), face);
 }
 
+TEST_F(ToolbarButtonTest, GlyphTransparencyComesFromItsMaskItsImageListOrItsCorner)
+{
+    // Fuchsia (the corner) with a black, a navy and a white pixel.
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->SetSize(8, 8);
+    TCanvas* c = glyph->GetCanvas();
+    c->GetBrush()->SetColor(clFuchsia);
+    c->FillRect(TRect(0, 0, 8, 8));
+    c->SetPixels(2, 2, clBlack);
+    c->SetPixels(4, 4, clNavy);
+    c->SetPixels(6, 2, clWhite);
+    // A mask that is white (transparent) at the navy pixel only.
+    auto mask = std::make_unique<TBitmap>();
+    mask->SetSize(8, 8);
+    mask->GetCanvas()->GetBrush()->SetColor(clBlack);
+    mask->GetCanvas()->FillRect(TRect(0, 0, 8, 8));
+    mask->GetCanvas()->SetPixels(4, 4, clWhite);
+    auto* images = new TImageList(Form.get());
+    images->SetWidth(8);
+    images->SetHeight(8);
+    images->AddMasked(glyph.get(), clFuchsia);
+
+    const TColor face = TColor(ColorToRGB(clBtnFace)), shadow = TColor(ColorToRGB(clBtnShadow)),
+                 light = TColor(ColorToRGB(clBtnHighlight));
+    enum Source { Corner, Mask, Images };
+    struct Case {
+        const char* What;
+        Source From;
+        bool Enabled, OldStyle;
+        TColor Corner, Black, BelowBlack, Navy, White;
+    };
+    const Case cases[] = {
+        {"corner colour", Corner, true, false, face, clBlack, face, clNavy, clWhite},
+        {"glyph mask", Mask, true, false, clFuchsia, clBlack, clFuchsia, face, clWhite},
+        {"image list", Images, true, false, face, clBlack, face, clNavy, clWhite},
+        {"embossed", Corner, false, false, face, shadow, light, shadow, face},
+        {"embossed, old style", Corner, false, true, face, shadow, light, face, face},
+    };
+    for (const Case& k : cases) {
+        TabcToolbarButton* b = AddButton(10);
+        b->SetDisplayMode(admGlyphOnly);
+        if (k.From == Images) {
+            b->SetImages(images);
+            b->SetImageIndex(0);
+        } else {
+            b->SetGlyph(glyph.get());
+        }
+        if (k.From == Mask)
+            b->SetGlyphMask(mask.get());
+        b->SetOldDisabledStyle(k.OldStyle);
+        b->SetEnabled(k.Enabled);
+        const QImage image = RenderControl(b);
+        const TPoint at = b->LayoutButtonContent(b->Canvas(), TRect(1, 1, 29, 29), TPoint()).Glyph;
+        auto pixel = [&](int x, int y) { return PixelColor(image, at.x + x, at.y + y); };
+        EXPECT_EQ(pixel(0, 7), k.Corner) << k.What;
+        EXPECT_EQ(pixel(2, 2), k.Black) << k.What;
+        EXPECT_EQ(pixel(3, 3), k.BelowBlack) << k.What;
+        EXPECT_EQ(pixel(4, 4), k.Navy) << k.What;
+        EXPECT_EQ(pixel(6, 2), k.White) << k.What;
+        delete b;
+    }
+}
+
 TEST_F(ToolbarButtonTest, GlyphOnlyButtonCentresItsGlyph)
 {
     auto glyph = std::make_unique<TBitmap>();
@@ -247,6 +311,27 @@ TEST_F(ToolbarButtonTest, GlyphOnlyButtonCentresItsGlyph)
     EXPECT_EQ(layout.Text.Width(), 0);
     b->SetDropdownArrowWidth(3);
     EXPECT_EQ(b->GetDropdownArrowWidth(), 7);
+}
+
+TEST_F(ToolbarButtonTest, CaptionIsMeasuredInTheButtonsFont)
+{
+    TabcToolbarButton* b = AddButton(10);
+    b->SetBounds(10, 10, 150, 40);
+    b->SetCaption("Go");
+    b->GetFont()->SetSize(24);
+    TBitmap measured, painted;
+    measured.GetCanvas()->SetFont(b->GetFont());
+    const TSize expected = measured.GetCanvas()->TextExtent("Go");
+    // As the paint gives its buffer the font: set, but not yet selected into the DC.
+    painted.SetSize(150, 40);
+    painted.GetCanvas()->SetFont(b->GetFont());
+    for (const bool wrap : {false, true}) {
+        b->SetWordWrap(wrap);
+        const TabcButtonContentLayout layout =
+            b->LayoutButtonContent(painted.GetCanvas(), TRect(0, 0, 150, 40), TPoint());
+        EXPECT_EQ(layout.Text.Width(), expected.cx) << wrap;
+        EXPECT_EQ(layout.Text.Height(), expected.cy) << wrap;
+    }
 }
 
 TEST_F(ToolbarButtonTest, FollowsItsActionAndExecutesIt)

@@ -62,46 +62,24 @@ void DrawButtonContents(TCanvas* Canvas, const TRect& Face, const QString& Capti
                         int NumGlyphs, TButtonLayout Layout, int Margin, int Spacing,
                         TButtonState State)
 {
-    TSize glyph;
+    TButtonContentSizes sizes;
+    sizes.Face = TSize(Face.Width(), Face.Height());
     if (Glyph && !Glyph->Empty())
-        glyph = TSize(Glyph->GetWidth() / std::clamp(NumGlyphs, 1, 4), Glyph->GetHeight());
-    TSize text;
-    if (!Caption.isEmpty()) {
-        TRect measured(0, 0, Face.Width(), 0);
-        DrawText(Canvas->GetHandle(), Caption, &measured, DT_CALCRECT | DT_SINGLELINE);
-        text = TSize(measured.Width(), measured.Height());
-    }
-    int gap = glyph.cx > 0 && text.cx > 0 ? std::max(0, Spacing) : 0;
-    bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
-    int total = horizontal ? glyph.cx + gap + text.cx : glyph.cy + gap + text.cy;
-    int room = horizontal ? Face.Width() : Face.Height();
-    int start = Margin < 0 ? (room - total) / 2 : Margin;
-    TPoint glyphPos, textPos;
-    int cx = Face.left + (Face.Width() - glyph.cx) / 2,
-        cy = Face.top + (Face.Height() - glyph.cy) / 2;
-    int tx = Face.left + (Face.Width() - text.cx) / 2,
-        ty = Face.top + (Face.Height() - text.cy) / 2;
-    switch (Layout) {
-    case blGlyphLeft:
-        glyphPos = TPoint(Face.left + start, cy);
-        textPos = TPoint(glyphPos.x + glyph.cx + gap, ty);
-        break;
-    case blGlyphRight:
-        glyphPos = TPoint(Face.right - start - glyph.cx, cy);
-        textPos = TPoint(glyphPos.x - gap - text.cx, ty);
-        break;
-    case blGlyphTop:
-        glyphPos = TPoint(cx, Face.top + start);
-        textPos = TPoint(tx, glyphPos.y + glyph.cy + gap);
-        break;
-    case blGlyphBottom:
-        glyphPos = TPoint(cx, Face.bottom - start - glyph.cy);
-        textPos = TPoint(tx, glyphPos.y - gap - text.cy);
-        break;
-    }
-    DrawGlyph(Canvas->GetHandle(), Glyph, NumGlyphs, State, glyphPos.x, glyphPos.y);
+        sizes.Glyph = TSize(Glyph->GetWidth() / std::clamp(NumGlyphs, 1, 4), Glyph->GetHeight());
+    sizes.Caption = MeasureButtonCaption(Canvas, Caption, Face.Width(), DT_SINGLELINE);
+    sizes.Layout = Layout;
+    // Here any negative margin centres and a negative spacing is none; centring leaves an odd
+    // pixel after the content.
+    sizes.Margin = Margin < 0 ? -1 : Margin;
+    sizes.Spacing = std::max(0, Spacing);
+    sizes.OddPixelBefore = false;
+    const TButtonContentPlaces at = LayOutButtonContent(sizes);
+    DrawGlyph(Canvas->GetHandle(), Glyph, NumGlyphs, State, Face.left + at.Glyph.x,
+              Face.top + at.Glyph.y);
     if (!Caption.isEmpty())
-        DrawCaption(Canvas, Caption, Bounds(textPos.x, textPos.y, text.cx, text.cy),
+        DrawCaption(Canvas, Caption,
+                    Bounds(Face.left + at.Caption.x, Face.top + at.Caption.y, sizes.Caption.cx,
+                           sizes.Caption.cy),
                     DT_SINGLELINE | DT_LEFT, State != bsDisabled);
 }
 

@@ -4,12 +4,11 @@
 // them draw their classic look themselves.
 #include "platform/forms/actions.h"
 #include "platform/forms/bitmap.h"
+#include "platform/forms/button_layout.h"
 #include "platform/forms/panels.h"
 
 #include <memory>
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-LT_REGISTER_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
 enum TBitBtnKind {
     bkCustom,
     bkOK,

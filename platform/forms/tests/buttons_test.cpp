@@ -3,6 +3,7 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/speed_button.h"
+#include "platform/winapi/gdi.h"
 
 namespace {
 
@@ -22,6 +23,43 @@ protected:
 
     std::vector<std::pair<TObject*, bool>> Clicks;
 };
+
+// The first and the last column of the image's inner part (a frame of three pixels left out) that
+// hold dark pixels.
+std::pair<int, int> DarkColumns(const QImage& Image)
+{
+    int first = Image.width(), last = -1;
+    for (int y = 3; y < Image.height() - 3; ++y)
+        for (int x = 3; x < Image.width() - 3; ++x)
+            if (qGray(Image.pixel(x, y)) < 64) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(ButtonsTest, CaptionInALargeFontIsWholeAndCentred)
+{
+    TBitmap measure;
+    measure.GetCanvas()->GetFont()->SetSize(24);
+    const int width = measure.GetCanvas()->TextExtent("Go").cx;
+    auto* speed = new TSpeedButton(Form.get());
+    auto* bit = new TBitBtn(Form.get());
+    for (TControl* b : std::initializer_list<TControl*>{speed, bit}) {
+        b->SetParent(Form.get());
+        b->SetBounds(10, 10, 200, 60);
+        b->SetCaption("Go");
+        b->GetFont()->SetSize(24);
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        HDC dc = CreateImageDC(&image);
+        b->Perform(WM_PAINT, WPARAM(dc), 0);
+        DeleteDC(dc);
+        const auto [first, last] = DarkColumns(image);
+        EXPECT_GT(last - first + 1, width * 3 / 4) << b->ClassName().toStdString();
+        EXPECT_NEAR(first, 199 - last, 3) << b->ClassName().toStdString();
+    }
+}
 
 TEST_F(ButtonsTest, SpeedButtonGroupKeepsOneButtonDown)
 {
