@@ -378,8 +378,7 @@ int FlatButtonWidthForTextHeight(int TextHeight)
 
 int TextHeightOfFont(TFont* Font)
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    HDC dc = CreateImageDC(&image);
+    HDC dc = CreateCompatibleDC(nullptr);
     if (Font)
         SelectObject(dc, Font->GetHandle());
     TEXTMETRIC metrics;

@@ -1,6 +1,7 @@
 #include "editors/calculator.h"
 
 #include "editors/edit_button_control.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/std_labels.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/format_settings.h"
@@ -9,8 +10,6 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <cmath>
 
 // The calculator's form resource lives in this static library.
@@ -288,12 +287,12 @@ void TCalculatorEh::CalcKey(QChar Key)
 
 void TCalculatorEh::CopyDisplay()
 {
-    QGuiApplication::clipboard()->setText(DisplayText());
+    Clipboard()->SetAsText(DisplayText());
 }
 
 void TCalculatorEh::PasteDisplay()
 {
-    QString text = QGuiApplication::clipboard()->text();
+    QString text = Clipboard()->GetAsText();
     if (!text.isEmpty())
         ShowValue(StrToFloat(text.trimmed()));
 }
@@ -359,6 +358,17 @@ void TPopupCalculatorEh::KeyDown(WORD& Key, TShiftState Shift)
     }
 }
 
+// A dark line with a raised edge inside it.
+void TPopupCalculatorEh::PaintFrame(HDC DC)
+{
+    TRect rect(0, 0, FWidth, FHeight);
+    HBRUSH dark = CreateSolidBrush(ColorToRGB(cl3DDkShadow));
+    FrameRect(DC, &rect, dark);
+    DeleteObject(dark);
+    InflateRect(&rect, -1, -1);
+    DrawEdge(DC, &rect, BDR_RAISEDINNER, BF_RECT);
+}
+
 void TPopupCalculatorEh::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -379,16 +389,8 @@ void TPopupCalculatorEh::Dispatch(TMessage& Message)
         return AskOwnerToClose(false);
     case WM_NCCALCSIZE:
         return ShrinkClientByBorder(Message, FBorderWidth);
-    case WM_NCPAINT: {
-        HDC dc = HDC(Message.WParam);
-        TRect rect(0, 0, FWidth, FHeight);
-        HBRUSH dark = CreateSolidBrush(ColorToRGB(cl3DDkShadow));
-        FrameRect(dc, &rect, dark);
-        DeleteObject(dark);
-        InflateRect(&rect, -1, -1);
-        DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
-        return;
-    }
+    case WM_NCPAINT:
+        return PaintFrame(HDC(Message.WParam));
     default:
         TCalculatorEh::Dispatch(Message);
     }

@@ -96,6 +96,7 @@ protected:
 
 private:
     void AskOwnerToClose(bool Accept);
+    void PaintFrame(HDC DC);
 
     int FBorderWidth = 2;
     bool FFlat = true;

@@ -230,18 +230,22 @@ void TCustomDBCheckBoxEh::KeyUp(WORD& Key, TShiftState Shift)
         Toggle();
 }
 
+// The caption's accelerator toggles, without a click, once the box has the focus.
+bool TCustomDBCheckBoxEh::ToggleByAccel(WPARAM Char)
+{
+    if (!CanFocus() || !IsAccel(Char, GetCaption()))
+        return false;
+    SetFocus();
+    if (Focused())
+        Toggle();
+    return true;
+}
+
 void TCustomDBCheckBoxEh::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case CM_DIALOGCHAR:
-        // The caption's accelerator toggles, without a click, once the box has the focus.
-        Message.Result = 0;
-        if (!CanFocus() || !IsAccel(Message.WParam, GetCaption()))
-            return;
-        SetFocus();
-        if (Focused())
-            Toggle();
-        Message.Result = 1;
+        Message.Result = ToggleByAccel(Message.WParam) ? 1 : 0;
         return;
     case CM_EXIT:
         // A write that fails keeps the focus here (the focus manager holds it).

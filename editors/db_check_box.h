@@ -61,6 +61,7 @@ protected:
 
 private:
     void DataChange();
+    bool ToggleByAccel(WPARAM Char);
 
     TAlignment FAlignment = taRightJustify;
     bool FAllowGrayed = false;

@@ -4,6 +4,7 @@
 #include "editors/popup_listbox.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/image_list.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/type_registry.h"
@@ -11,9 +12,6 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/keyboard.h"
 #include "platform/winapi/message_queue.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 // ---- TDropDownBoxEh -----------------------------------------------------------------------------
 
@@ -351,11 +349,6 @@ void TCustomDBComboBoxEh::StepItem(bool Up)
 
 void TCustomDBComboBoxEh::KeyPress(QChar& Key)
 {
-    if (FListVisible && (Key == u'\r' || Key == QChar(27))) {
-        CloseUp(Key == u'\r');
-        Key = QChar();
-        return;
-    }
     TCustomDBEditEh::KeyPress(Key);
     if (Key.isNull())
         return;
@@ -417,11 +410,6 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message)
     if (FListVisible && (RouteListKey(Message) || WheelToDropDown(Message, FPopupList)))
         return;
     if (FListVisible) {
-        if (Message.Msg == CM_WANTSPECIALKEY &&
-            (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
-            Message.Result = 1;
-            return;
-        }
         if (Message.Msg == WM_KILLFOCUS && HWND(Message.WParam) != FPopupList->Handle())
             CloseUp(false);
         if (Message.Msg == CM_CANCELMODE) {
@@ -440,7 +428,7 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message)
 void TCustomDBComboBoxEh::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_PASTE && FKeyMode) {
-        QString text = QGuiApplication::clipboard()->text();
+        QString text = Clipboard()->GetAsText();
         if (!text.isEmpty())
             CompleteText(text);
         return;
@@ -478,8 +466,7 @@ void TCustomDBComboBoxEh::DefaultHandler(TMessage& Message)
 
 int TCustomDBComboBoxEh::WidestItemWidth()
 {
-    QImage image(1, 1, QImage::Format_RGB32);
-    HDC dc = CreateImageDC(&image);
+    HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, GetFont()->GetHandle());
     int widest = 0;
     for (int i = 0; i < FSearchCount; ++i) {

@@ -547,8 +547,20 @@ void TCustomDBEditEh::KeyDown(WORD& Key, TShiftState Shift)
         FDataLink->Edit();
 }
 
+// Enter accepts an open drop-down and Esc drops it; the edit sees neither.
+bool TCustomDBEditEh::CloseDropDownByKey(QChar& Key)
+{
+    if (!FDropDownOpen || (Key != u'\r' && Key != QChar(27)))
+        return false;
+    CloseUp(Key == u'\r');
+    Key = QChar();
+    return true;
+}
+
 void TCustomDBEditEh::KeyPress(QChar& Key)
 {
+    if (CloseDropDownByKey(Key))
+        return;
     if (FHolder) {
         FHolder->EditorKeyPress(this, Key);
         if (Key.isNull())
@@ -587,6 +599,13 @@ void TCustomDBEditEh::KeyUp(WORD& Key, TShiftState Shift)
 
 void TCustomDBEditEh::WndProc(TMessage& Message)
 {
+    // While a drop-down is open, Enter and Esc are its own, not the window's buttons'.
+    bool dropDownKey = Message.Msg == CM_WANTSPECIALKEY &&
+                       (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE);
+    if (FDropDownOpen && dropDownKey) {
+        Message.Result = 1;
+        return;
+    }
     if (FHolder) {
         FHolder->EditorWndProcHook(this, Message);
         if (Message.Result != 0)
@@ -629,38 +648,61 @@ void TCustomDBEditEh::HandleExit()
     SetFocused(false);
 }
 
+// The typed character's text is kept for the key handlers while the character is handled.
+void TCustomDBEditEh::TypedChar(TMessage& Message)
+{
+    FTypedCharText = QString(QChar(char16_t(Message.WParam)));
+    try {
+        TCustomMaskEdit::Dispatch(Message);
+    } catch (...) {
+        FTypedCharText.clear();
+        throw;
+    }
+    FTypedCharText.clear();
+}
+
+LRESULT TCustomDBEditEh::DialogCode()
+{
+    LRESULT code = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+    if (FWantTabs)
+        code |= DLGC_WANTTAB;
+    if (FWantReturns)
+        code |= DLGC_WANTALLKEYS;
+    if (FInplaceEditHolder && (FInplaceEditHolder->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB))
+        code |= DLGC_WANTTAB;
+    return code;
+}
+
+// Enter and Esc choose from the recent texts while one is selected; Esc restores a changed text.
+bool TCustomDBEditEh::WantsSpecialKey(WORD Key)
+{
+    bool mruChoice = MRUDroppedDown() && FMRUListbox->GetItemIndex() >= 0;
+    return ((Key == VK_RETURN || Key == VK_ESCAPE) && mruChoice) ||
+           (Key == VK_ESCAPE && GetModified());
+}
+
+// A press outside the edit and its list of recent texts closes the list.
+void TCustomDBEditEh::CloseMRUOnCancelMode(TControl* Sender)
+{
+    bool inside = Sender == this || ContainsControl(Sender) ||
+                  (FMRUListbox && (Sender == FMRUListbox || FMRUListbox->ContainsControl(Sender)));
+    if (MRUDroppedDown() && !inside)
+        FMRUList->CloseUp(false);
+}
+
 void TCustomDBEditEh::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_CHAR:
-        FTypedCharText = QString(QChar(char16_t(Message.WParam)));
-        try {
-            TCustomMaskEdit::Dispatch(Message);
-        } catch (...) {
-            FTypedCharText.clear();
-            throw;
-        }
-        FTypedCharText.clear();
-        return;
+        return TypedChar(Message);
     case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
-        if (FWantTabs)
-            Message.Result |= DLGC_WANTTAB;
-        if (FWantReturns)
-            Message.Result |= DLGC_WANTALLKEYS;
-        if (FInplaceEditHolder && (FInplaceEditHolder->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB))
-            Message.Result |= DLGC_WANTTAB;
+        Message.Result = DialogCode();
         return;
-    case CM_WANTSPECIALKEY: {
-        WORD key = WORD(Message.WParam);
+    case CM_WANTSPECIALKEY:
         TCustomMaskEdit::Dispatch(Message);
-        if ((key == VK_RETURN || key == VK_ESCAPE) && MRUDroppedDown() &&
-            FMRUListbox->GetItemIndex() >= 0)
-            Message.Result = 1;
-        else if (key == VK_ESCAPE && GetModified())
+        if (WantsSpecialKey(WORD(Message.WParam)))
             Message.Result = 1;
         return;
-    }
     case WM_PASTE:
     case WM_CUT:
     case WM_UNDO:
@@ -730,16 +772,9 @@ void TCustomDBEditEh::Dispatch(TMessage& Message)
     case CM_GETDATALINK:
         Message.Result = LRESULT(FDataLink.get());
         return;
-    case CM_CANCELMODE: {
+    case CM_CANCELMODE:
         TCustomMaskEdit::Dispatch(Message);
-        auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-        bool inside =
-            sender == this || ContainsControl(sender) ||
-            (FMRUListbox && (sender == FMRUListbox || FMRUListbox->ContainsControl(sender)));
-        if (MRUDroppedDown() && !inside)
-            FMRUList->CloseUp(false);
-        return;
-    }
+        return CloseMRUOnCancelMode(reinterpret_cast<TControl*>(Message.LParam));
     default:
         TCustomMaskEdit::Dispatch(Message);
     }

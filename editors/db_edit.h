@@ -229,6 +229,11 @@ private:
     void ConfigureButton(int Index, TEditButtonEh* Item, int& Height);
     void ButtonKeyPress(TEditButtonControlEh* Control);
     void RunDropdownMenu(TEditButtonControlEh* Control, TPopupMenu* Menu);
+    bool CloseDropDownByKey(QChar& Key);
+    void TypedChar(TMessage& Message);
+    LRESULT DialogCode();
+    bool WantsSpecialKey(WORD Key);
+    void CloseMRUOnCancelMode(TControl* Sender);
     bool TakeQueuedClose(TEditButtonControlEh* Control);
     TEditButtonEh* ItemOfControl(TObject* Control) const;
     void MRUDropDown();

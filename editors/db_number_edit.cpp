@@ -290,11 +290,6 @@ bool TCustomDBNumberEditEh::IsValidChar(QChar Ch)
 
 void TCustomDBNumberEditEh::KeyPress(QChar& Key)
 {
-    if (FCalculatorVisible && (Key == u'\r' || Key == QChar(27))) {
-        CloseUp(Key == u'\r');
-        Key = QChar();
-        return;
-    }
     TCustomDBEditEh::KeyPress(Key);
     if (Key.isNull())
         return;

@@ -78,12 +78,6 @@ void TCustomDBNumberEditEh::WndProc(TMessage& Message)
         return;
     if (FCalculatorVisible) {
         switch (Message.Msg) {
-        case CM_WANTSPECIALKEY:
-            if (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) {
-                Message.Result = 1;
-                return;
-            }
-            break;
         case WM_KILLFOCUS:
             CloseUp(false);
             break;

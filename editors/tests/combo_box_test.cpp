@@ -2,10 +2,13 @@
 #include "editors/popup_listbox.h"
 #include "editors_fixture.h"
 
+#include "platform/forms/clipboard.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -117,6 +120,18 @@ TEST_F(ComboBoxTest, UpAndDownStepThroughTheItems)
     Press(Qt::Key_Down);
     EXPECT_EQ(Combo->GetText(), QStringLiteral("one"));
     EXPECT_EQ(Combo->GetValue().AsString(), QStringLiteral("1"));
+}
+
+TEST_F(ComboBoxTest, AKeyModePasteSearchesTheTextOfAClipboardHeldOpen)
+{
+    KeyMode({"one", "two"}, {"1", "2"});
+    Enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("one"));
+    Clipboard()->Open();
+    Clipboard()->SetAsText(QStringLiteral("tw"));
+    Combo->Perform(WM_PASTE, 0, 0);
+    Clipboard()->Close();
+    EXPECT_EQ(Combo->GetValue().AsString(), QStringLiteral("2"));
 }
 
 TEST_F(ComboBoxTest, DelClearsAnOptionalKeyButNotARequiredOne)

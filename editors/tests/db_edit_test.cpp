@@ -1,5 +1,7 @@
 #include "editors/button_face_paint.h"
+#include "editors/db_combo_box.h"
 #include "editors/db_edit.h"
+#include "editors/db_number_edit.h"
 #include "editors/popup_listbox.h"
 #include "editors_fixture.h"
 
@@ -473,6 +475,49 @@ TEST_F(DBEditTest, EscOnAChangedEditRestoresItInsteadOfCancellingTheWindow)
         EXPECT_EQ(cancels, 1) << mask;
         cancels = 0;
         Leave();
+    }
+}
+
+TEST_F(DBEditTest, AnOpenDropDownTakesEnterAndEscFromTheWindowsButtons)
+{
+    int oks = 0, cancels = 0;
+    auto addButton = [&](int Top, int& Clicks) {
+        auto* button = new TButton(Form.get());
+        button->SetParent(Form.get());
+        button->SetBounds(200, Top, 75, 25);
+        button->FOnClick = [&Clicks](TObject*) { ++Clicks; };
+        return button;
+    };
+    addButton(10, oks)->SetDefault(true);
+    addButton(40, cancels)->SetCancel(true);
+    auto* combo = new TDBComboBoxEh(Form.get());
+    combo->GetItems()->Add(QStringLiteral("one"));
+    auto* number = new TDBNumberEditEh(Form.get());
+    struct Control {
+        const char* Name;
+        TCustomDBEditEh* Edit;
+    };
+    struct Key {
+        int Code;
+        const char* Text;
+    };
+    int top = 70;
+    for (const Control& control : {Control{"combo", combo}, Control{"number", number}}) {
+        control.Edit->SetParent(Form.get());
+        control.Edit->SetBounds(10, top += 30, 150, 21);
+        control.Edit->SetFocus();
+        Pump();
+        for (const Key& key : {Key{Qt::Key_Escape, "\x1b"}, Key{Qt::Key_Return, "\r"}}) {
+            control.Edit->DropDown();
+            ASSERT_TRUE(control.Edit->DropDownOpen()) << control.Name;
+            TypeKey(control.Edit->Host(), key.Code, QString::fromLatin1(key.Text));
+            EXPECT_FALSE(control.Edit->DropDownOpen()) << control.Name << ' ' << key.Code;
+            EXPECT_EQ(oks + cancels, 0) << control.Name << ' ' << key.Code;
+        }
+        // Closed, the edit lets the window have Enter.
+        TypeKey(control.Edit->Host(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(oks, 1) << control.Name;
+        oks = 0;
     }
 }
 

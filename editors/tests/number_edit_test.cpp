@@ -3,6 +3,7 @@
 #include "editors/number_text.h"
 #include "editors_fixture.h"
 
+#include "platform/forms/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 
@@ -157,6 +158,21 @@ TEST_F(CalculatorTest, KeySequencesGiveDisplayAndCaption)
         EXPECT_EQ(calc.DisplayText(), QString::fromLatin1(c.Display)) << c.Keys;
         EXPECT_EQ(calc.OkCaption(), QString::fromLatin1(c.Caption)) << c.Keys;
     }
+}
+
+TEST_F(CalculatorTest, CopyAndPasteJoinAClipboardHeldOpen)
+{
+    ScopedSeparators separators(u'.', u',');
+    QGuiApplication::clipboard()->setText(QStringLiteral("1"));
+    TCalculatorEh calc(nullptr);
+    Clipboard()->Open();
+    Clipboard()->SetAsText(QStringLiteral("7.5"));
+    Keys(calc, QStringLiteral("\x16I\x03"));
+    EXPECT_EQ(calc.DisplayText(), QStringLiteral("-7.5"));
+    // The copy waits for the clipboard to close, as one copy with what was put before.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1"));
+    Clipboard()->Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("-7.5"));
 }
 
 // The owner of a drop-down calculator that records its close-ups.

@@ -465,6 +465,40 @@ void TControl::WndProc(TMessage& Message)
     Dispatch(Message);
 }
 
+// The control hears of the mouse coming or going; the parent hears of it too, naming the control
+// in lParam.
+void TControl::MouseEnterLeave(TMessage& Message)
+{
+    bool enter = Message.Msg == CM_MOUSEENTER;
+    if (Message.LParam == 0 || Message.LParam == LPARAM(this)) {
+        FMouseInControl = enter;
+        const TNotifyEvent& event = enter ? FOnMouseEnter : FOnMouseLeave;
+        if (event)
+            event(this);
+    }
+    if (FParent)
+        FParent->Perform(Message.Msg, 0, Message.LParam ? Message.LParam : LPARAM(this));
+}
+
+// A turn the control does not use goes on to its parent.
+void TControl::WheelTurned(TMessage& Message)
+{
+    TShiftState shift = KeysToShiftState(LOWORD(Message.WParam));
+    TPoint pos = LParamToPoint(Message.LParam);
+    Message.Result = DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(Message.WParam), pos);
+    if (!Message.Result && FParent)
+        Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+void TControl::CancelMouseMode(TMessage& Message)
+{
+    FControlState.Exclude(csLButtonDown);
+    FControlState.Exclude(csClicked);
+    if (CaptureControl == this)
+        SetMouseCapture(this, false);
+    DefaultHandler(Message);
+}
+
 void TControl::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -492,18 +526,8 @@ void TControl::Dispatch(TMessage& Message)
         return;
     }
     case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-        bool enter = Message.Msg == CM_MOUSEENTER;
-        if (Message.LParam == 0 || Message.LParam == LPARAM(this)) {
-            FMouseInControl = enter;
-            const TNotifyEvent& event = enter ? FOnMouseEnter : FOnMouseLeave;
-            if (event)
-                event(this);
-        }
-        if (FParent)
-            FParent->Perform(Message.Msg, 0, Message.LParam ? Message.LParam : LPARAM(this));
-        return;
-    }
+    case CM_MOUSELEAVE:
+        return MouseEnterLeave(Message);
     case CM_HITTEST:
         Message.Result = HTCLIENT;
         return;
@@ -511,22 +535,11 @@ void TControl::Dispatch(TMessage& Message)
         return DoDragMsg(Message);
     case WM_CONTEXTMENU:
         return ContextMenu(Message);
-    case CM_MOUSEWHEEL: {
-        TShiftState shift = KeysToShiftState(LOWORD(Message.WParam));
-        TPoint pos = LParamToPoint(Message.LParam);
-        Message.Result = DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(Message.WParam), pos);
-        if (!Message.Result && FParent)
-            Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-        return;
-    }
+    case CM_MOUSEWHEEL:
+        return WheelTurned(Message);
     case WM_CANCELMODE:
     case CM_CANCELMODE:
-        FControlState.Exclude(csLButtonDown);
-        FControlState.Exclude(csClicked);
-        if (CaptureControl == this)
-            SetMouseCapture(this, false);
-        DefaultHandler(Message);
-        return;
+        return CancelMouseMode(Message);
     case CM_PARENTCOLORCHANGED:
         ParentColorChanged(TColor(Message.LParam));
         return;

@@ -390,6 +390,9 @@ private:
     friend class TDragSession;
     void MouseButtonDown(TMessage& Message, TMouseButton Button, bool Double);
     void MouseButtonUp(TMessage& Message, TMouseButton Button);
+    void MouseEnterLeave(TMessage& Message);
+    void WheelTurned(TMessage& Message);
+    void CancelMouseMode(TMessage& Message);
 };
 
 // Gives the mouse to a control (a windowless one through its parent's window); nullptr releases it.

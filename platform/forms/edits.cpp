@@ -1,15 +1,13 @@
 #include "platform/forms/edits.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/detail/edit_host.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
-#include "platform/winapi/sounds.h"
 #include "platform/winapi/system_colors.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
@@ -24,23 +22,6 @@ LT_BEGIN_CLASS(TEdit, TCustomEdit)
     LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)
     LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
     LT_PROPERTY_DEFAULT(HideSelection, GetHideSelection, SetHideSelection, true)
-    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
-    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
-    LT_PROPERTY(Text, GetText, SetText)
-    LT_EVENT(OnChange)
-LT_END_CLASS
-
-LT_BEGIN_CLASS(TCustomMaskEdit, TCustomEdit)
-LT_END_CLASS
-
-LT_BEGIN_CLASS(TMaskEdit, TCustomMaskEdit)
-    LT_PROPERTY_DEFAULT(AutoSelect, GetAutoSelect, SetAutoSelect, true)
-    LT_PROPERTY_DEFAULT(AutoSize, GetAutoSize, SetAutoSize, true)
-    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
-    LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)
-    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
-    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)
     LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
     LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
     LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
@@ -85,11 +66,6 @@ Qt::KeyboardModifiers CurrentModifiers()
     if (GetKeyState(VK_CONTROL) < 0)
         modifiers |= Qt::ControlModifier;
     return modifiers;
-}
-
-QKeyEvent* KeptKeyEvent(const TMessage& Message)
-{
-    return Message.Queued ? dynamic_cast<QKeyEvent*>(Message.Queued->QtEvent.get()) : nullptr;
 }
 
 } // namespace
@@ -369,6 +345,41 @@ void TCustomEdit::ReplaceEditText(const QString& Text, int Caret)
     FModified = true;
 }
 
+void TCustomEdit::GetSelMessage(TMessage& Message)
+{
+    int start = GetSelStart(), end = start + GetSelLength();
+    if (Message.WParam)
+        *reinterpret_cast<DWORD*>(Message.WParam) = DWORD(start);
+    if (Message.LParam)
+        *reinterpret_cast<DWORD*>(Message.LParam) = DWORD(end);
+    Message.Result = MAKELONG(start, end);
+}
+
+// A negative start drops the selection; a negative or too large end means the end of the text.
+void TCustomEdit::SetSelMessage(const TMessage& Message)
+{
+    int start = int(Message.WParam), end = int(Message.LParam);
+    int size = int(EditBuffer().size());
+    if (start < 0) {
+        SetSelStart(GetSelStart());
+        return;
+    }
+    if (end < 0 || end > size)
+        end = size;
+    SetSelStart(std::min(start, end));
+    SetSelLength(std::abs(end - start));
+}
+
+// No rectangle gives the text the whole client area again.
+void TCustomEdit::SetTextRect(const TRect* Rect)
+{
+    FTextRectSet = Rect != nullptr;
+    if (FTextRectSet)
+        FTextRect = *Rect;
+    if (FEditHost)
+        FEditHost->SetTextRect(FTextRectSet ? FTextRect : GetClientRect(), GetClientRect());
+}
+
 void TCustomEdit::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -404,28 +415,10 @@ void TCustomEdit::Dispatch(TMessage& Message)
     case CM_FONTCHANGED:
         ApplySettings();
         return TWinControl::Dispatch(Message);
-    case EM_GETSEL: {
-        int start = GetSelStart(), end = start + GetSelLength();
-        if (Message.WParam)
-            *reinterpret_cast<DWORD*>(Message.WParam) = DWORD(start);
-        if (Message.LParam)
-            *reinterpret_cast<DWORD*>(Message.LParam) = DWORD(end);
-        Message.Result = MAKELONG(start, end);
-        return;
-    }
-    case EM_SETSEL: {
-        int start = int(Message.WParam), end = int(Message.LParam);
-        int size = int(EditBuffer().size());
-        if (start < 0) {
-            SetSelStart(GetSelStart());
-            return;
-        }
-        if (end < 0 || end > size)
-            end = size;
-        SetSelStart(std::min(start, end));
-        SetSelLength(std::abs(end - start));
-        return;
-    }
+    case EM_GETSEL:
+        return GetSelMessage(Message);
+    case EM_SETSEL:
+        return SetSelMessage(Message);
     case EM_GETMODIFY:
         Message.Result = GetModified();
         return;
@@ -453,23 +446,18 @@ void TCustomEdit::Dispatch(TMessage& Message)
         return;
     case EM_SETRECT:
     case EM_SETRECTNP:
-        FTextRectSet = Message.LParam != 0;
-        if (FTextRectSet)
-            FTextRect = *reinterpret_cast<const TRect*>(Message.LParam);
-        if (FEditHost)
-            FEditHost->SetTextRect(FTextRectSet ? FTextRect : GetClientRect(), GetClientRect());
-        return;
+        return SetTextRect(reinterpret_cast<const TRect*>(Message.LParam));
     case WM_PASTE:
         if (CanEdit())
-            ReplaceSelection(AdjustInsertedText(QGuiApplication::clipboard()->text()));
+            ReplaceSelection(AdjustInsertedText(Clipboard()->GetAsText()));
         return;
     case WM_COPY:
         if (FPasswordChar.isNull() && GetSelLength() > 0)
-            QGuiApplication::clipboard()->setText(GetSelText());
+            Clipboard()->SetAsText(GetSelText());
         return;
     case WM_CUT:
         if (FPasswordChar.isNull() && CanEdit() && GetSelLength() > 0) {
-            QGuiApplication::clipboard()->setText(GetSelText());
+            Clipboard()->SetAsText(GetSelText());
             ReplaceSelection(QString());
         }
         return;
@@ -624,243 +612,4 @@ void TCustomEdit::ShowContextMenu(TPoint ScreenPos)
     QAction* all = menu.addAction(QStringLiteral("Select &All"));
     QObject::connect(all, &QAction::triggered, [this] { SelectAll(); });
     menu.exec(QPoint(ScreenPos.x, ScreenPos.y));
-}
-
-// ---- TCustomMaskEdit ----------------------------------------------------------------------------
-
-QString TCustomMaskEdit::GetTextBuf() const
-{
-    return IsMasked() ? FMask.TextFromEditText(EditBuffer()) : EditBuffer();
-}
-
-void TCustomMaskEdit::SetEditMask(const QString& Value)
-{
-    if (Value == FEditMask)
-        return;
-    QString text = GetText();
-    FEditMask = Value;
-    FMask = TEditMask(Value);
-    ApplySettings();
-    SetEditText(IsMasked() ? FMask.FormatText(text) : text);
-}
-
-void TCustomMaskEdit::SetEditText(const QString& Value)
-{
-    if (Value == EditBuffer())
-        return;
-    FSettingEditText = true;
-    FText = Value;
-    try {
-        Perform(CM_TEXTCHANGED, 0, 0);
-    } catch (...) {
-        FSettingEditText = false;
-        throw;
-    }
-    FSettingEditText = false;
-}
-
-void TCustomMaskEdit::ValidateEdit()
-{
-    if (!IsMasked() || !GetModified())
-        return;
-    int missing = FMask.FirstMissingPosition(EditBuffer());
-    if (missing < 0)
-        return;
-    SetSelStart(missing);
-    throw EDBEditError(MaskEditErrorText());
-}
-
-void TCustomMaskEdit::Reset()
-{
-    if (!GetModified())
-        return;
-    SetEditText(FOldValue);
-    SetModified(false);
-}
-
-void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift)
-{
-    TCustomEdit::KeyDown(Key, Shift);
-    if (Key == VK_ESCAPE && Shift == TShiftState{} && IsMasked() && GetModified()) {
-        Reset();
-        Key = 0;
-    }
-}
-
-void TCustomMaskEdit::ApplyMaskEdit(const TEditMask::TEdit& Edit, bool BeepWhenRefused)
-{
-    if (!Edit.Accepted && BeepWhenRefused)
-        MessageBeep(0);
-    if (Edit.Text != EditBuffer())
-        ReplaceEditText(Edit.Text, Edit.Caret);
-    else
-        SetSelStart(Edit.Caret);
-}
-
-void TCustomMaskEdit::ReplaceSelection(const QString& Text)
-{
-    if (!IsMasked())
-        return TCustomEdit::ReplaceSelection(Text);
-    int start = GetSelStart(), length = GetSelLength();
-    if (Text.isEmpty())
-        return ApplyMaskEdit(FMask.Erase(EditBuffer(), start, length, false), false);
-    ApplyMaskEdit(FMask.Paste(EditBuffer(), start, length, Text), true);
-}
-
-void TCustomMaskEdit::Dispatch(TMessage& Message)
-{
-    switch (Message.Msg) {
-    case CM_TEXTCHANGED:
-        // Text set from code goes through the mask; EditText is shown as it stands.
-        if (IsMasked() && !FSettingEditText)
-            FText = FMask.FormatText(FText);
-        return TCustomEdit::Dispatch(Message);
-    case CM_ENTER:
-        FOldValue = EditBuffer();
-        return TCustomEdit::Dispatch(Message);
-    case CM_EXIT:
-        if (IsMasked() && !GetComponentState().Contains(csDesigning))
-            ValidateEdit();
-        return TCustomEdit::Dispatch(Message);
-    case CM_WANTSPECIALKEY:
-        TCustomEdit::Dispatch(Message);
-        if (Message.WParam == VK_ESCAPE && IsMasked() && GetModified())
-            Message.Result = 1;
-        return;
-    default:
-        TCustomEdit::Dispatch(Message);
-    }
-}
-
-void TCustomMaskEdit::DefaultHandler(TMessage& Message)
-{
-    if (!IsMasked())
-        return TCustomEdit::DefaultHandler(Message);
-    bool plainDelete =
-        Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE && GetKeyState(VK_SHIFT) >= 0;
-    ushort code = Message.Msg == WM_CHAR ? ushort(Message.WParam) : 0;
-    bool typed = code == 8 || (code >= 32 && code != 127);
-    if (!plainDelete && !typed)
-        return TCustomEdit::DefaultHandler(Message);
-    if (!CanEdit())
-        return;
-    int start = GetSelStart(), length = GetSelLength();
-    if (plainDelete || code == 8)
-        return ApplyMaskEdit(FMask.Erase(EditBuffer(), start, length, code == 8), false);
-    QString adjusted = AdjustInsertedText(QString(QChar(code)));
-    ApplyMaskEdit(FMask.TypeChar(EditBuffer(), start, length, adjusted.at(0)), true);
-}
-
-// ---- TMemo --------------------------------------------------------------------------------------
-
-namespace {
-
-// The lines of a memo, read from and written to its text.
-class TMemoStrings : public TStrings {
-public:
-    explicit TMemoStrings(TMemo* Memo) : FMemo(Memo) {}
-
-    void Clear() override { FMemo->SetText(QString()); }
-    void Delete(int Index) override
-    {
-        QStringList lines = Lines();
-        lines.removeAt(Index);
-        Store(lines);
-    }
-    void Insert(int Index, const QString& S) override
-    {
-        QStringList lines = Lines();
-        lines.insert(std::clamp(Index, 0, int(lines.size())), S);
-        Store(lines);
-    }
-
-protected:
-    QString Get(int Index) const override { return Lines().value(Index); }
-    int GetCount() const override { return int(Lines().size()); }
-    void Put(int Index, const QString& S) override
-    {
-        QStringList lines = Lines();
-        if (Index >= 0 && Index < lines.size())
-            lines[Index] = S;
-        Store(lines);
-    }
-
-private:
-    QStringList Lines() const
-    {
-        QString text = FMemo->GetText();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (text.isEmpty())
-            return {};
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        return text.split(QLatin1Char('\n'));
-    }
-    void Store(const QStringList& Lines) { FMemo->SetText(Lines.join(QLatin1Char('\n'))); }
-
-    TMemo* FMemo;
-};
-
-} // namespace
-
-LT_BEGIN_CLASS(TMemo, TCustomEdit)
-    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
-    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
-    LT_PROPERTY_DEFAULT(HideSelection, GetHideSelection, SetHideSelection, true)
-    LT_PROPERTY(Lines, GetLines, SetLines)
-    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
-    LT_PROPERTY_DEFAULT(ScrollBars, GetScrollBars, SetScrollBars, ssNone)
-    LT_PROPERTY_DEFAULT(WantReturns, GetWantReturns, SetWantReturns, true)
-    LT_PROPERTY_DEFAULT(WantTabs, GetWantTabs, SetWantTabs, false)
-    LT_PROPERTY_DEFAULT(WordWrap, GetWordWrap, SetWordWrap, true)
-    LT_EVENT(OnChange)
-LT_END_CLASS
-
-TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
-{
-    SetBounds(0, 0, 185, 89);
-    FAutoSize = false;
-}
-
-TMemo::~TMemo()
-{
-    DestroyHandle();
-}
-
-std::unique_ptr<TEditHost> TMemo::MakeEditHost(QWidget* ParentWidget)
-{
-    auto host = std::make_unique<TMemoHost>(this, ParentWidget);
-    host->SetWordWrap(FWordWrap);
-    host->SetScrollBars(FScrollBars == ssHorizontal || FScrollBars == ssBoth,
-                        FScrollBars == ssVertical || FScrollBars == ssBoth);
-    return host;
-}
-
-void TMemo::SetScrollBars(TScrollStyle Value)
-{
-    FScrollBars = Value;
-    RecreateWnd();
-}
-
-void TMemo::SetWordWrap(bool Value)
-{
-    FWordWrap = Value;
-    RecreateWnd();
-}
-
-bool TMemo::TakesLayoutChar(QChar Char) const
-{
-    return Char == QLatin1Char('\r') ? FWantReturns : FWantTabs;
-}
-
-void TMemo::Dispatch(TMessage& Message)
-{
-    if (Message.Msg != WM_GETDLGCODE)
-        return TCustomEdit::Dispatch(Message);
-    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-    if (FWantReturns)
-        Message.Result |= DLGC_WANTALLKEYS;
-    if (FWantTabs)
-        Message.Result |= DLGC_WANTTAB;
 }

@@ -128,6 +128,9 @@ private:
     void DeliverMouse(TMessage& Message);
     void ShowContextMenu(TPoint ScreenPos);
     void ShowSelection(bool Focused);
+    void GetSelMessage(TMessage& Message);
+    void SetSelMessage(const TMessage& Message);
+    void SetTextRect(const TRect* Rect);
 
     TEditHost* FEditHost = nullptr;
     // Kept while there is no window.

@@ -40,8 +40,6 @@ LT_END_CLASS
 
 namespace {
 
-constexpr int CascadeStep = 24;
-
 // Other forms are disabled while a modal form runs, and enabled again afterwards. Their handles
 // are kept, not the forms: a form released before the modal run is freed by the loop's idle step,
 // and the handle of a freed form is refused safely.
@@ -204,14 +202,6 @@ void TCustomForm::SetMenu(TMainMenu* Value)
     FMenuBar->SetMenu(Value);
 }
 
-TCustomForm* TCustomForm::MDIFrame() const
-{
-    if (FFormStyle != fsMDIChild || !Application)
-        return nullptr;
-    TCustomForm* main = Application->MainForm();
-    return main && main != this && main->FFormStyle == fsMDIForm ? main : nullptr;
-}
-
 void TCustomForm::SetFormStyle(TFormStyle Value)
 {
     if (Value == FFormStyle)
@@ -349,14 +339,6 @@ void TCustomForm::SetActive(bool Value)
     Activate();
 }
 
-void TCustomForm::ActivateWindowFocus()
-{
-    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
-    if (target && !SetFocusedControl(target))
-        return;
-    ::SetFocus(target ? target->Handle() : Handle());
-}
-
 TModalResult TCustomForm::ShowModal()
 {
     if (FVisible || !FEnabled || FModal || FFormStyle == fsMDIChild)
@@ -451,74 +433,6 @@ void TCustomForm::Release()
         Application->ReleaseLater(this);
 }
 
-void TCustomForm::SetActiveControl(TWinControl* Control)
-{
-    if (Control == FActiveControl)
-        return;
-    if (Control && (Control == this || GetParentForm(Control) != this ||
-                    (!GetComponentState().Contains(csLoading) && !Control->CanFocus())))
-        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
-    if (!FActive || GetComponentState().Contains(csLoading) || !Control) {
-        FActiveControl = Control;
-        return;
-    }
-    FocusControl(Control);
-}
-
-void TCustomForm::FocusControl(TWinControl* Control)
-{
-    if (!FActive || !Control->CanFocus()) {
-        if (Control->CanFocus())
-            FActiveControl = Control;
-        return;
-    }
-    if (!SetFocusedControl(Control))
-        return;
-    if (GetFocus() != Control->Handle())
-        ::SetFocus(Control->Handle());
-}
-
-bool TCustomForm::SetFocusedControl(TWinControl* Control)
-{
-    if (!FFocus.SetFocusedControl(Control))
-        return false;
-    FActiveControl = Control == this ? nullptr : Control;
-    return true;
-}
-
-void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
-{
-    if (Removing && Control->ContainsControl(FActiveControl))
-        FActiveControl = Control->GetParent() == this ? nullptr : Control->GetParent();
-    if (Control->Focused() || Control->ContainsControl(FFocus.FocusedControl())) {
-        TWinControl* next =
-            FindNextControl(ObjectAs<TWinControl>(FActiveControl), true, true, false);
-        if (next && !Control->ContainsControl(next))
-            next->SetFocus();
-        else if (HandleAllocated())
-            ::SetFocus(Handle());
-    }
-}
-
-void TCustomForm::ControlRemoving(TWinControl* Control)
-{
-    if (Control->ContainsControl(FActiveControl))
-        FActiveControl = nullptr;
-    FFocus.ControlRemoving(Control);
-}
-
-bool TCustomForm::CanFocus() const
-{
-    return FVisible && FEnabled;
-}
-
-void TCustomForm::SetFocus()
-{
-    if (!CanFocus())
-        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
-    SetActiveWindow(Handle());
-}
-
 bool TCustomForm::IsShortCut(TMessage& Message)
 {
     for (auto& [id, client] : std::map<int, TActionClient>(FActionClients))
@@ -580,21 +494,6 @@ void TCustomForm::SetWindowState(TWindowState Value)
     }
 }
 
-void TCustomForm::SetWindowMenu(TMenuItem* Value)
-{
-    if (Value == FWindowMenu)
-        return;
-    if (FWindowMenu) {
-        for (TMenuItem* item : std::exchange(FWindowListItems, {}))
-            item->Free();
-        FWindowMenu->RemoveFreeNotification(this);
-    }
-    FWindowMenu = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    UpdateWindowMenu();
-}
-
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
     TWinControl::Notification(AComponent, Operation);
@@ -608,124 +507,28 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     }
 }
 
-void TCustomForm::WindowListChanged()
-{
-    if (TCustomForm* frame = MDIFrame())
-        frame->UpdateWindowMenu();
-}
-
-void TCustomForm::UpdateWindowMenu()
-{
-    if (!FWindowMenu)
-        return;
-    for (TMenuItem* item : std::exchange(FWindowListItems, {}))
-        item->Free();
-    constexpr int Listed = 9;
-    // In the order the children were made, as the screen keeps the forms.
-    QList<TCustomForm*> shown;
-    for (int i = 0; i < Screen->FormCount() && shown.size() < Listed; ++i) {
-        TCustomForm* form = Screen->Forms(i);
-        if (FMDIChildren.contains(form) && form->GetVisible())
-            shown.append(form);
-    }
-    if (shown.isEmpty())
-        return;
-    auto add = [this](const QString& Caption) {
-        auto* item = new TMenuItem(nullptr);
-        item->SetCaption(Caption);
-        FWindowMenu->Add(item);
-        FWindowListItems.append(item);
-        return item;
-    };
-    if (FWindowMenu->Count() > 0)
-        add(QStringLiteral("-"));
-    TCustomForm* active = ActiveMDIChild();
-    for (int i = 0; i < shown.size(); ++i) {
-        TCustomForm* child = shown[i];
-        TMenuItem* item = add(QStringLiteral("&%1 %2").arg(i + 1).arg(child->GetCaption()));
-        item->SetChecked(child == active);
-        item->FOnClick = [child](TObject*) { child->Show(); };
-    }
-}
-
-TCustomForm* TCustomForm::ActiveMDIChild() const
-{
-    for (TCustomForm* child : FMDIChildren)
-        if (child->GetVisible())
-            return child;
-    return nullptr;
-}
-
-void TCustomForm::ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds)
-{
-    Child->FWindowState = wsNormal;
-    Child->SetBoundsRect(Bounds);
-}
-
-void TCustomForm::Tile(TTileMode Mode)
-{
-    QList<TCustomForm*> shown;
-    for (TCustomForm* child : FMDIChildren)
-        if (child->GetVisible() && child->FWindowState != wsMinimized)
-            shown.append(child);
-    if (shown.isEmpty())
-        return;
-    TRect area = GetClientRect();
-    int n = int(shown.size());
-    for (int i = 0; i < n; ++i) {
-        if (Mode == tbHorizontal) {
-            int h = area.Height() / n;
-            ArrangeMDIChild(shown[i], Bounds(area.left, area.top + i * h, area.Width(), h));
-        } else {
-            int w = area.Width() / n;
-            ArrangeMDIChild(shown[i], Bounds(area.left + i * w, area.top, w, area.Height()));
-        }
-    }
-}
-
-void TCustomForm::Cascade()
-{
-    TRect area = GetClientRect();
-    int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4;
-    int positions = std::max(1, std::min(area.Width() - w, area.Height() - h) / CascadeStep + 1);
-    int i = 0;
-    // The active child ends on top: it is placed last.
-    for (auto it = FMDIChildren.rbegin(); it != FMDIChildren.rend(); ++it) {
-        if (!(*it)->GetVisible() || (*it)->FWindowState == wsMinimized)
-            continue;
-        int offset = (i++ % positions) * CascadeStep;
-        ArrangeMDIChild(*it, Bounds(area.left + offset, area.top + offset, w, h));
-        if ((*it)->FHost)
-            (*it)->FHost->raise();
-    }
-}
-
-void TCustomForm::Next()
-{
-    if (FMDIChildren.size() < 2)
-        return;
-    TCustomForm* active = FMDIChildren.first();
-    FMDIChildren.removeFirst();
-    FMDIChildren.append(active);
-    TCustomForm* next = FMDIChildren.first();
-    next->FActive = false;
-    next->SetActive(true);
-}
-
-void TCustomForm::Previous()
-{
-    if (FMDIChildren.size() < 2)
-        return;
-    TCustomForm* previous = FMDIChildren.last();
-    previous->SetActive(true);
-}
-
 void TCustomForm::PaintWindow(HDC DC)
 {
     TRect client = GetClientRect();
     HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
     FillRect(DC, &client, brush);
     DeleteObject(brush);
+}
+
+// Tab moves the focus in tab order (Shift+Tab back); the arrows move it among the active
+// control's siblings.
+bool TCustomForm::SelectByDialogKey(WORD Key)
+{
+    if (Key == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    }
+    bool arrow = Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+    if (!arrow || !FActiveControl || !FActiveControl->GetParent())
+        return false;
+    FActiveControl->GetParent()->SelectNext(FActiveControl, Key == VK_RIGHT || Key == VK_DOWN,
+                                            false);
+    return true;
 }
 
 void TCustomForm::Dispatch(TMessage& Message)
@@ -766,24 +569,12 @@ void TCustomForm::Dispatch(TMessage& Message)
         TWinControl::Dispatch(Message);
         reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0].top += FMenuBar->Height();
         return;
-    case CM_DIALOGKEY: {
-        WORD key = WORD(Message.WParam);
-        if (GetKeyState(VK_MENU) < 0)
-            break;
-        if (key == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
-            SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
-            Message.Result = 1;
-            return;
-        }
-        if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) &&
-            FActiveControl && FActiveControl->GetParent()) {
-            FActiveControl->GetParent()->SelectNext(FActiveControl,
-                                                    key == VK_RIGHT || key == VK_DOWN, false);
+    case CM_DIALOGKEY:
+        if (GetKeyState(VK_MENU) >= 0 && SelectByDialogKey(WORD(Message.WParam))) {
             Message.Result = 1;
             return;
         }
         break;
-    }
     default:
         break;
     }

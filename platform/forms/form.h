@@ -164,6 +164,7 @@ private:
     void SetActive(bool Value);
     void ActivateWindowFocus();
     void PlaceOnScreen();
+    bool SelectByDialogKey(WORD Key);
     TCustomForm* MDIFrame() const;
     void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
     // An MDI child came, went, was shown, hidden, activated or renamed: the frame's window list

@@ -232,15 +232,46 @@ void TCustomGrid::DoExit()
 
 // --- messages ---
 
+LRESULT TCustomGrid::DialogCode() const
+{
+    LRESULT code = DLGC_WANTARROWS;
+    if (FOptions.Contains(goTabs))
+        code |= DLGC_WANTTAB;
+    if (FOptions.Contains(goEditing))
+        code |= DLGC_WANTCHARS;
+    return code;
+}
+
+// While a selection is dragged, the timer scrolls towards the mouse held outside the cells.
+void TCustomGrid::ScrollTowardsMouse()
+{
+    TGridScrollDirections direction;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    if (FLastMouse.x < info.Horz.FixedBoundary)
+        direction.Include(sdLeft);
+    else if (FLastMouse.x >= info.Horz.FullVisBoundary)
+        direction.Include(sdRight);
+    if (FLastMouse.y < info.Vert.FixedBoundary)
+        direction.Include(sdUp);
+    else if (FLastMouse.y >= info.Vert.FullVisBoundary)
+        direction.Include(sdDown);
+    if (!direction.IsEmpty())
+        TimedScroll(direction);
+}
+
+void TCustomGrid::StepRowByWheel(int WheelDelta)
+{
+    const int row = std::clamp(FCurrent.Y + (WheelDelta < 0 ? 1 : -1), FFixedRows, FRowCount - 1);
+    if (row != FCurrent.Y)
+        FocusCell(FCurrent.X, row, true);
+}
+
 void TCustomGrid::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTARROWS;
-        if (FOptions.Contains(goTabs))
-            Message.Result |= DLGC_WANTTAB;
-        if (FOptions.Contains(goEditing))
-            Message.Result |= DLGC_WANTCHARS;
+        Message.Result = DialogCode();
         return;
     case WM_COMMAND:
         if (FInplaceEdit && HIWORD(Message.WParam) == EN_CHANGE &&
@@ -258,14 +289,12 @@ void TCustomGrid::Dispatch(TMessage& Message)
         return CalcNonClient(Message);
     case WM_NCPAINT:
         return PaintNonClient(HDC(Message.WParam));
-    case WM_NCHITTEST: {
-        const LRESULT hit = NonClientHitTest(LParamToPoint(Message.LParam));
-        if (hit != HTNOWHERE) {
+    case WM_NCHITTEST:
+        if (const LRESULT hit = NonClientHitTest(LParamToPoint(Message.LParam)); hit != HTNOWHERE) {
             Message.Result = hit;
             return;
         }
         return TCustomControl::Dispatch(Message);
-    }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
         return NonClientButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
@@ -285,31 +314,13 @@ void TCustomGrid::Dispatch(TMessage& Message)
         InvalidateRectOf(GetSelection());
         return;
     case WM_TIMER:
-        if (Message.WParam == 1 && FGridState == gsSelecting) {
-            TGridScrollDirections direction;
-            TGridDrawInfo info;
-            CalcDrawInfo(info);
-            if (FLastMouse.x < info.Horz.FixedBoundary)
-                direction.Include(sdLeft);
-            else if (FLastMouse.x >= info.Horz.FullVisBoundary)
-                direction.Include(sdRight);
-            if (FLastMouse.y < info.Vert.FixedBoundary)
-                direction.Include(sdUp);
-            else if (FLastMouse.y >= info.Vert.FullVisBoundary)
-                direction.Include(sdDown);
-            if (!direction.IsEmpty())
-                TimedScroll(direction);
-            return;
-        }
+        if (Message.WParam == 1 && FGridState == gsSelecting)
+            return ScrollTowardsMouse();
         return TCustomControl::Dispatch(Message);
-    case WM_MOUSEWHEEL: {
-        const int delta = TWMMouseWheel(Message).WheelDelta();
-        const int row = std::clamp(FCurrent.Y + (delta < 0 ? 1 : -1), FFixedRows, FRowCount - 1);
-        if (row != FCurrent.Y)
-            FocusCell(FCurrent.X, row, true);
+    case WM_MOUSEWHEEL:
+        StepRowByWheel(TWMMouseWheel(Message).WheelDelta());
         Message.Result = 1;
         return;
-    }
     default:
         TCustomControl::Dispatch(Message);
     }

@@ -300,6 +300,9 @@ private:
     TRect ScrollBarRect(int Bar) const;
     void StartTimedScroll();
     void StopTimedScroll();
+    LRESULT DialogCode() const;
+    void ScrollTowardsMouse();
+    void StepRowByWheel(int WheelDelta);
 
     int FColCount = 5;
     int FRowCount = 5;

@@ -71,6 +71,7 @@ private:
     void ItemsChanged();
     void UserChose(int Index);
     void UserTyped(const QString& Text);
+    void TypeChar(TMessage& Message);
 
     std::unique_ptr<TStringList> FItems;
     TComboHost* FComboHost = nullptr;

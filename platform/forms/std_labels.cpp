@@ -111,6 +111,16 @@ void TCustomLabel::AdjustBounds()
     SetBounds(left, FTop, r.Width(), r.Height());
 }
 
+// The label's accelerator character focuses its FocusControl.
+bool TCustomLabel::FocusByAccel(WPARAM Char)
+{
+    if (!FFocusControl || !FShowAccelChar || !GetEnabled() || !IsAccel(Char, GetCaption()) ||
+        !FFocusControl->CanFocus())
+        return false;
+    FFocusControl->SetFocus();
+    return true;
+}
+
 void TCustomLabel::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -121,13 +131,7 @@ void TCustomLabel::Dispatch(TMessage& Message)
         Invalidate();
         return;
     case CM_DIALOGCHAR:
-        if (FFocusControl && FShowAccelChar && GetEnabled() &&
-            IsAccel(Message.WParam, GetCaption()) && FFocusControl->CanFocus()) {
-            FFocusControl->SetFocus();
-            Message.Result = 1;
-            return;
-        }
-        Message.Result = 0;
+        Message.Result = FocusByAccel(Message.WParam) ? 1 : 0;
         return;
     default:
         TGraphicControl::Dispatch(Message);

@@ -38,6 +38,8 @@ protected:
     void AdjustBounds();
 
 private:
+    bool FocusByAccel(WPARAM Char);
+
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
     TTextLayout FLayout = tlTop;

@@ -191,6 +191,25 @@ bool TWinControl::RouteMouseToChild(TMessage& Message)
     return true;
 }
 
+// A dialog key or character is offered to the children in turn (a default button takes
+// Enter...); true when one took it.
+bool TWinControl::OfferToChildren(const TMessage& Message)
+{
+    for (TControl* child : QList<TControl*>(FControls))
+        if (child->GetVisible() && child->Perform(Message.Msg, Message.WParam, Message.LParam))
+            return true;
+    return false;
+}
+
+void TWinControl::FontChanged()
+{
+    for (TControl* child : FControls)
+        child->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
+    if (FHost)
+        FHost->setFont(FontOf(FFont->GetHandle()));
+    Invalidate();
+}
+
 void TWinControl::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -238,14 +257,7 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
-        // Offered to the children in turn (a default button takes Enter...).
-        for (TControl* child : QList<TControl*>(FControls))
-            if (child->GetVisible() &&
-                child->Perform(Message.Msg, Message.WParam, Message.LParam)) {
-                Message.Result = 1;
-                return;
-            }
-        Message.Result = 0;
+        Message.Result = OfferToChildren(Message) ? 1 : 0;
         return;
     case CM_ENTER:
         return DoEnter();
@@ -257,12 +269,7 @@ void TWinControl::Dispatch(TMessage& Message)
         Invalidate();
         return;
     case CM_FONTCHANGED:
-        for (TControl* child : FControls)
-            child->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
-        if (FHost)
-            FHost->setFont(FontOf(FFont->GetHandle()));
-        Invalidate();
-        return;
+        return FontChanged();
     case CM_ENABLEDCHANGED:
         if (FHost)
             EnableWindow(FHandle, FEnabled);
@@ -314,76 +321,6 @@ void TWinControl::DefaultHandler(TMessage& Message)
     default:
         Message.Result = DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
     }
-}
-
-void TWinControl::HandleKeyMessage(TMessage& Message)
-{
-    bool handled = false;
-    switch (Message.Msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        handled = DoKeyDown(Message);
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        handled = DoKeyUp(Message);
-        break;
-    default:
-        handled = DoKeyPress(Message);
-    }
-    if (!handled)
-        DefaultHandler(Message);
-}
-
-bool TWinControl::DoKeyDown(TMessage& Message)
-{
-    TCustomForm* form = ParentForm();
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyDown(Message))
-        return true;
-    WORD key = WORD(Message.WParam);
-    KeyDown(key, KeyDataToShiftState(Message.LParam));
-    Message.WParam = key;
-    return key == 0;
-}
-
-bool TWinControl::DoKeyUp(TMessage& Message)
-{
-    TCustomForm* form = ParentForm();
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyUp(Message))
-        return true;
-    WORD key = WORD(Message.WParam);
-    KeyUp(key, KeyDataToShiftState(Message.LParam));
-    Message.WParam = key;
-    return key == 0;
-}
-
-bool TWinControl::DoKeyPress(TMessage& Message)
-{
-    TCustomForm* form = ParentForm();
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyPress(Message))
-        return true;
-    QChar ch(char16_t(Message.WParam));
-    KeyPress(ch);
-    Message.WParam = ch.unicode();
-    return ch.isNull();
-}
-
-void TWinControl::KeyDown(WORD& Key, TShiftState Shift)
-{
-    if (FOnKeyDown)
-        FOnKeyDown(this, Key, Shift);
-}
-
-void TWinControl::KeyUp(WORD& Key, TShiftState Shift)
-{
-    if (FOnKeyUp)
-        FOnKeyUp(this, Key, Shift);
-}
-
-void TWinControl::KeyPress(QChar& Key)
-{
-    if (FOnKeyPress)
-        FOnKeyPress(this, Key);
 }
 
 void TWinControl::DoEnter()
@@ -699,79 +636,4 @@ void TWinControl::UpdateChildrenShowing()
     for (TControl* child : FControls)
         if (auto* windowed = ObjectAs<TWinControl>(child))
             windowed->UpdateShowing();
-}
-
-void TWinControl::AnchorChildren(int OldWidth, int OldHeight)
-{
-    int dx = FWidth - OldWidth, dy = FHeight - OldHeight;
-    if (OldWidth == 0 && OldHeight == 0)
-        return;
-    for (TControl* child : FControls) {
-        if (child->GetAlign() != alNone)
-            continue;
-        TAnchors a = child->GetAnchors();
-        TRect r = child->BoundsRect();
-        auto shift = [](bool low, bool high, int delta, LONG& from, LONG& to) {
-            if (high && low)
-                to += delta;
-            else if (high) {
-                from += delta;
-                to += delta;
-            } else if (!low) {
-                from += delta / 2;
-                to += delta / 2;
-            }
-        };
-        shift(a.Contains(akLeft), a.Contains(akRight), dx, r.left, r.right);
-        shift(a.Contains(akTop), a.Contains(akBottom), dy, r.top, r.bottom);
-        child->SetBoundsRect(r);
-    }
-}
-
-void TWinControl::Loaded()
-{
-    TControl::Loaded();
-    Realign();
-}
-
-void TWinControl::Realign()
-{
-    if (FAligning || GetComponentState().Contains(csLoading))
-        return;
-    FAligning = true;
-    AlignChildren();
-    FAligning = false;
-}
-
-// Top and bottom bands first, then left and right, then the client fill, in list order.
-void TWinControl::AlignChildren()
-{
-    TRect room = GetClientRect();
-    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* child : FControls) {
-            if (child->GetAlign() != kind || !child->GetVisible())
-                continue;
-            int w = child->GetWidth(), h = child->GetHeight();
-            switch (kind) {
-            case alTop:
-                child->SetBounds(room.left, room.top, room.Width(), h);
-                room.top += h;
-                break;
-            case alBottom:
-                child->SetBounds(room.left, room.bottom - h, room.Width(), h);
-                room.bottom -= h;
-                break;
-            case alLeft:
-                child->SetBounds(room.left, room.top, w, room.Height());
-                room.left += w;
-                break;
-            case alRight:
-                child->SetBounds(room.right - w, room.top, w, room.Height());
-                room.right -= w;
-                break;
-            default:
-                child->SetBoundsRect(room);
-            }
-        }
-    }
 }

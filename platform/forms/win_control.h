@@ -141,6 +141,8 @@ private:
     void AnchorChildren(int OldWidth, int OldHeight);
     void AlignChildren();
     void HandleKeyMessage(TMessage& Message);
+    bool OfferToChildren(const TMessage& Message);
+    void FontChanged();
     friend class THostWidget;
 };
 

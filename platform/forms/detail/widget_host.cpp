@@ -126,3 +126,13 @@ void TWidgetHost::PlaceInnerWidget(const TRect& Insets)
                                std::max(0, width() - Insets.left - Insets.right),
                                std::max(0, height() - Insets.top - Insets.bottom));
 }
+
+QKeyEvent* KeptKeyEvent(const TMessage& Message)
+{
+    return Message.Queued ? dynamic_cast<QKeyEvent*>(Message.Queued->QtEvent.get()) : nullptr;
+}
+
+bool MakesCharacter(const QKeyEvent* Key)
+{
+    return Key && !Key->text().isEmpty() && Key->text() != QStringLiteral("\x7f");
+}

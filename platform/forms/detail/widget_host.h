@@ -8,7 +8,9 @@
 
 #include <QPointer>
 
+class QKeyEvent;
 class QMouseEvent;
+struct TMessage;
 
 class TWidgetHost : public THostWidget {
 public:
@@ -38,3 +40,8 @@ private:
     bool FDelivering = false;
     QPointer<QWidget> FMouseGrab;
 };
+
+// The Qt key event a queued key message was made from; nullptr for one that code sent.
+QKeyEvent* KeptKeyEvent(const TMessage& Message);
+// A key that makes a character waits for its WM_CHAR; other keys go to the widget at once.
+bool MakesCharacter(const QKeyEvent* Key);

@@ -1,5 +1,6 @@
 #include "testing/forms_fixture.h"
 
+#include "platform/forms/clipboard.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/menus.h"
 #include "platform/winapi/system_colors.h"
@@ -149,6 +150,21 @@ TEST_F(EditTest, CutCopyAndUndoFromKeysWorkOnTheSelection)
     Edit->SetSelLength(2);
     Press(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("he"));
+}
+
+TEST_F(EditTest, ClipboardMessagesJoinAClipboardHeldOpen)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("system"));
+    Clipboard()->Open();
+    Clipboard()->SetAsText(QStringLiteral("pending"));
+    Edit->PasteFromClipboard();
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("pending"));
+    Edit->SetSelStart(0);
+    Edit->SetSelLength(3);
+    Edit->CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("system"));
+    Clipboard()->Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pen"));
 }
 
 TEST_F(EditTest, OnChangeFollowsEveryChangeButModifiedOnlyTheUsersOnes)
