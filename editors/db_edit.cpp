@@ -464,7 +464,7 @@ void TCustomDBEditEh::FitHeightToFont()
 
 void TCustomDBEditEh::SetFocus()
 {
-    if (FHolder && !(HandleAllocated() && Host()->isVisible()))
+    if (FHolder && !(HandleAllocated() && IsWindowVisible(Handle())))
         return;
     TCustomMaskEdit::SetFocus();
 }

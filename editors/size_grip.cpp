@@ -68,7 +68,7 @@ void TSizeGripEh::SetGripVisible(bool Value)
 {
     FGripVisible = Value;
     if (HandleAllocated())
-        Host()->setVisible(Value && GetVisible());
+        ShowWindow(Handle(), Value && GetVisible() ? SW_SHOW : SW_HIDE);
 }
 
 void TSizeGripEh::FlipCorner(int Code)
