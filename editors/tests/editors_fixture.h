@@ -5,6 +5,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menus.h"
 #include "platform/rtl/clock.h"
