@@ -12,6 +12,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/sounds.h"

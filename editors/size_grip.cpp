@@ -2,6 +2,7 @@
 
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/regions.h"
 #include "platform/winapi/system_colors.h"
