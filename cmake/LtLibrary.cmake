@@ -25,7 +25,7 @@ function(lt_library)
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
     if(test_sources)
       add_executable(${ARG_NAME}_tests ${test_sources})
-      # A folder's tests look inside it, so they see what it keeps to itself.
+      # A folder's tests (and benchmarks) look inside it: they see what it keeps to itself.
       target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS} lt_test_main
                             GTest::gtest GTest::gmock)
       target_precompile_headers(${ARG_NAME}_tests PRIVATE ${LT_QT_PCH} <gtest/gtest.h>)
@@ -47,7 +47,8 @@ function(lt_library)
     foreach(src ${bench_sources})
       get_filename_component(stem ${src} NAME_WE)
       add_executable(${ARG_NAME}_${stem} ${src})
-      target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} benchmark::benchmark)
+      target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS}
+                            benchmark::benchmark)
     endforeach()
   endif()
 endfunction()
