@@ -1,6 +1,6 @@
 #include "bench/comm_link_port.h"
 
-#include "bench/my_comm.h"
+#include "bench/serial_port_component.h"
 
 namespace bench {
 

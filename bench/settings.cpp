@@ -1,26 +1,26 @@
 #include "bench/settings.h"
 
-#include "archive/protocol_settings.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_settings.h"
 
 namespace bench {
 
-using archive::ReadSettingBool;
-using archive::ReadSettingInteger;
+using shared::ReadSettingBool;
+using shared::ReadSettingInteger;
 
 QString StendSection()
 {
-    return archive::SettingsKey + QStringLiteral("\\confStend");
+    return shared::SettingsKey + QStringLiteral("\\confStend");
 }
 
 QString MeasureSection()
 {
-    return archive::SettingsKey + QStringLiteral("\\confMeasure");
+    return shared::SettingsKey + QStringLiteral("\\confMeasure");
 }
 
 QString GrafSection()
 {
-    return archive::SettingsKey + QStringLiteral("\\confGraf");
+    return shared::SettingsKey + QStringLiteral("\\confGraf");
 }
 
 namespace {

@@ -1,21 +1,23 @@
 # One static library per folder, its tests in <folder>/tests as one GoogleTest binary, and its
 # benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, never run by CTest).
 #
-#   lt_library(NAME <target> [LINKS <targets...>])
+#   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
 #
-# Sources are found by glob so that adding a file needs no edit here.
+# LINKS reach whoever links the library; PRIVATE_LINKS stay inside it, so a library that wraps Qt
+# Widgets keeps them from the layers above. Sources are found by glob so that adding a file needs
+# no edit here.
 set(LT_QT_PCH <QString> <QByteArray> <QList> <QHash> <QDateTime> <QVariant> <vector> <memory>
     <string> <functional>)
 
 function(lt_library)
-  cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.h)
   add_library(${ARG_NAME} STATIC ${sources} ${headers})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS} Qt6::Core)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS} Qt6::Core PRIVATE ${ARG_PRIVATE_LINKS})
   target_precompile_headers(${ARG_NAME} PRIVATE ${LT_QT_PCH})
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -23,8 +25,9 @@ function(lt_library)
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
     if(test_sources)
       add_executable(${ARG_NAME}_tests ${test_sources})
-      target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} lt_testing GTest::gtest
-                            GTest::gmock)
+      # A folder's tests (and benchmarks) look inside it: they see what it keeps to itself.
+      target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS} lt_testing
+                            GTest::gtest GTest::gmock)
       target_precompile_headers(${ARG_NAME}_tests PRIVATE ${LT_QT_PCH} <gtest/gtest.h>)
       set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(LT_SANITIZE)
@@ -44,7 +47,8 @@ function(lt_library)
     foreach(src ${bench_sources})
       get_filename_component(stem ${src} NAME_WE)
       add_executable(${ARG_NAME}_${stem} ${src})
-      target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} lt_benchmark_main)
+      target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS}
+                            lt_benchmark_main)
     endforeach()
   endif()
 endfunction()

@@ -12,6 +12,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/sounds.h"
@@ -464,7 +465,7 @@ void TCustomDBEditEh::FitHeightToFont()
 
 void TCustomDBEditEh::SetFocus()
 {
-    if (FHolder && !(HandleAllocated() && Host()->isVisible()))
+    if (FHolder && !(HandleAllocated() && IsWindowVisible(Handle())))
         return;
     TCustomMaskEdit::SetFocus();
 }

@@ -1,6 +1,6 @@
 #include "editors/db_number_edit.h"
 
-#include "editors/number_text.h"
+#include "editors/number_edit_text.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/rtl/format_settings.h"

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/regions.h"
 #include "platform/winapi/system_colors.h"
@@ -68,7 +69,7 @@ void TSizeGripEh::SetGripVisible(bool Value)
 {
     FGripVisible = Value;
     if (HandleAllocated())
-        Host()->setVisible(Value && GetVisible());
+        ShowWindow(Handle(), Value && GetVisible() ? SW_SHOW : SW_HIDE);
 }
 
 void TSizeGripEh::FlipCorner(int Code)

@@ -3,6 +3,7 @@
 // is freed at the end, and helpers that deliver real Qt input to a host.
 #include "platform/forms/application.h"
 #include "platform/forms/custom_control.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "platform/rtl/clock.h"
 #include "platform/winapi/message_queue.h"

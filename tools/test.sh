@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Exits non-zero when any test fails.
+# Sets up, checks the layer rule, builds and runs every test. Exits non-zero when any fails.
 #   tools/test.sh              the plain build in ./build
 #   tools/test.sh --sanitize   the sanitized build in ./build-asan (see tools/sanitizers/)
 set -euo pipefail
@@ -14,5 +14,9 @@ case "$mode" in
     ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
+bash "$root/tools/setup.sh"
+# The layer rule first: a leak fails in seconds, before the build. The format check
+# (tools/check_format.sh) joins here once the tree is formatted.
+bash "$root/tools/check_layers.sh"
 BUILD_DIR=$build bash "$root/tools/build.sh" $mode
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

@@ -2,8 +2,8 @@
 // and how soon a result frame reaches the statistics once its last byte is written.
 #include "bench/comm_link_port.h"
 #include "bench/link_engine.h"
-#include "bench/my_comm.h"
 #include "bench/reply_dispatcher.h"
+#include "bench/serial_port_component.h"
 #include "bench/tests/link_fakes.h"
 #include "platform/forms/application.h"
 #include "platform/winapi/comm_devices.h"

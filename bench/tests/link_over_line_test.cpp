@@ -2,8 +2,8 @@
 // own serial port component.
 #include "bench/comm_link_port.h"
 #include "bench/delay.h"
-#include "bench/my_comm.h"
 #include "bench/reply_dispatcher.h"
+#include "bench/serial_port_component.h"
 #include "bench/tests/link_fakes.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"

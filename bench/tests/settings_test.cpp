@@ -1,5 +1,5 @@
-#include "archive/protocol_settings.h"
 #include "bench/settings.h"
+#include "shared/protocol_settings.h"
 
 #include "platform/winapi/registry.h"
 
@@ -33,7 +33,7 @@ TEST_F(SettingsTest, ANewUserGetsTheDefaults)
     EXPECT_EQ(ReadStendSettings(Ini()).ComNo, 1);
     EXPECT_EQ(ReadMeasureSettings(Ini()), TMeasureSettings{});
     EXPECT_EQ(ReadGrafSettings(Ini()), TGrafSettings{});
-    const archive::TProtocolData data = archive::ReadProtocolData(Ini());
+    const shared::TProtocolData data = shared::ReadProtocolData(Ini());
     EXPECT_FALSE(data.AutoInc);
     EXPECT_EQ(data.NumProt, QStringLiteral("0"));
     EXPECT_EQ(data.PPover, QString());
@@ -82,24 +82,24 @@ TEST_F(SettingsTest, AValueThatCannotBeReadYieldsItsDefault)
     EXPECT_EQ(settings.Tipf, 0);
     EXPECT_EQ(settings.Test, 0);
     EXPECT_EQ(settings.Ch, (std::array<bool, 3>{false, true, false}));
-    EXPECT_EQ(archive::ReadProtocolData(Ini()).NumProt, QStringLiteral("0"));
+    EXPECT_EQ(shared::ReadProtocolData(Ini()).NumProt, QStringLiteral("0"));
 }
 
 // The two programs each hold their own registry object over the one store.
 TEST_F(SettingsTest, TheProtocolDataIsSharedAndTheLastWriterWins)
 {
     TRegIniFile archiveIni{QString()};
-    archive::TProtocolData bench;
+    shared::TProtocolData bench;
     bench.AutoInc = true;
     bench.NumProt = QStringLiteral("12");
     bench.PPover = QStringLiteral("ЦСМ");
     bench.MakerPov = QStringLiteral("Иванов И.И.");
     bench.Ot = QStringLiteral("01.03.2003");
-    archive::WriteProtocolData(Ini(), bench);
-    EXPECT_EQ(archive::ReadProtocolData(archiveIni), bench);
-    archive::WriteProtocolNumber(archiveIni, QStringLiteral("13"));
-    EXPECT_EQ(archive::ReadProtocolData(Ini()).NumProt, QStringLiteral("13"));
-    EXPECT_EQ(archive::ReadProtocolData(Ini()).MakerPov, QStringLiteral("Иванов И.И."));
+    shared::WriteProtocolData(Ini(), bench);
+    EXPECT_EQ(shared::ReadProtocolData(archiveIni), bench);
+    shared::WriteProtocolNumber(archiveIni, QStringLiteral("13"));
+    EXPECT_EQ(shared::ReadProtocolData(Ini()).NumProt, QStringLiteral("13"));
+    EXPECT_EQ(shared::ReadProtocolData(Ini()).MakerPov, QStringLiteral("Иванов И.И."));
 }
 
 } // namespace

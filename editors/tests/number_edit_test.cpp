@@ -1,6 +1,6 @@
 #include "editors/calculator.h"
 #include "editors/db_number_edit.h"
-#include "editors/number_text.h"
+#include "editors/number_edit_text.h"
 #include "editors_fixture.h"
 
 #include "platform/forms/clipboard.h"

@@ -1,6 +1,7 @@
 #include "platform/forms/chart.h"
 
 #include "platform/forms/control_look.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/graphics.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/system_colors.h"

@@ -17,7 +17,7 @@ public:
     virtual void AfterConstruction();
     // OnDestroy, once. A descendant whose handler uses its own members calls it in its own
     // destructor.
-    virtual void BeforeDestruction();
+    void BeforeDestruction() override;
 
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;

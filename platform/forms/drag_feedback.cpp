@@ -1,5 +1,7 @@
 #include "platform/forms/drag_feedback.h"
 
+#include "platform/forms/detail/host_widget.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -36,7 +38,7 @@ private:
 
 } // namespace
 
-TDragFeedback::TDragFeedback(TWinControl* Window, TColor Pattern) : FPattern(Pattern)
+TDragFeedback::TDragFeedback(TWinControl* Window, TColor Pattern)
 {
     QWidget* host = Window ? Window->Host() : nullptr;
     if (!host)

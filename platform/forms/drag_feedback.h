@@ -25,7 +25,6 @@ public:
 
 private:
     QPointer<QWidget> FOverlay;
-    TColor FPattern;
     TRect FRect;
     bool FVisible = false;
 };

@@ -2,6 +2,7 @@
 // rows, and scrolling on a timer while a selection is dragged outside the cells.
 #include "platform/forms/grids.h"
 
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/timers.h"

@@ -2,6 +2,7 @@
 // into WM_HSCROLL/WM_VSCROLL that scroll by cells or pages.
 #include "platform/forms/grids.h"
 
+#include "platform/forms/detail/host_widget.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 

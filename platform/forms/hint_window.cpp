@@ -1,5 +1,6 @@
 #include "platform/forms/hint_window.h"
 
+#include "platform/forms/detail/host_widget.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
@@ -54,6 +55,11 @@ void THintWindow::ActivateHint(const TRect& Rect, const QString& Hint)
     if (!FVisible)
         SetVisible(true);
     Invalidate();
+}
+
+bool THintWindow::IsShowing() const
+{
+    return FHost && FHost->isVisible();
 }
 
 void THintWindow::ReleaseHint()

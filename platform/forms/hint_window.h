@@ -12,7 +12,7 @@ public:
     // Shows Hint in Rect (screen coordinates).
     void ActivateHint(const TRect& Rect, const QString& Hint);
     void ReleaseHint();
-    bool IsShowing() const { return FHost && FHost->isVisible(); }
+    bool IsShowing() const;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

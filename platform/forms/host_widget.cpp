@@ -1,4 +1,4 @@
-#include "platform/forms/host_widget.h"
+#include "platform/forms/detail/host_widget.h"
 
 #include "platform/forms/win_control.h"
 #include "platform/rtl/clock.h"

@@ -1,7 +1,7 @@
 #include "platform/forms/menu_bar.h"
 
 #include "platform/forms/control_look.h"
-#include "platform/forms/host_widget.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/win_control.h"
 

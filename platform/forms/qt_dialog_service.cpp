@@ -1,4 +1,5 @@
 // The dialog service of the programs: real Qt dialogs, modal to the active form.
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_service.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/printer.h"

@@ -1,5 +1,7 @@
 #include "platform/forms/redraw_lock.h"
 
+#include "platform/forms/detail/host_widget.h"
+
 TRedrawLock::TRedrawLock(TWinControl* Window) : FWindow(Window)
 {
     if (!FWindow || !FWindow->Host())

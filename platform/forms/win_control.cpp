@@ -1,5 +1,6 @@
 #include "platform/forms/win_control.h"
 
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_keys.h"
 #include "platform/forms/form.h"
 #include "platform/rtl/type_registry.h"

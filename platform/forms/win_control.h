@@ -6,10 +6,12 @@
 // decides the client rectangle inside the window, WM_NCPAINT paints the rest, WM_NCHITTEST
 // classifies points (custom codes allowed).
 #include "platform/forms/control.h"
-#include "platform/forms/host_widget.h"
 
 #include <QList>
 #include <memory>
+
+class QWidget;
+class THostWidget;
 
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;

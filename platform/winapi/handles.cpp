@@ -220,6 +220,16 @@ BOOL IsWindowVisible(HWND Wnd)
     return widget && widget->isVisible();
 }
 
+BOOL ShowWindow(HWND Wnd, int CmdShow)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget)
+        return FALSE;
+    const bool wasVisible = widget->isVisible();
+    widget->setVisible(CmdShow != SW_HIDE);
+    return wasVisible;
+}
+
 BOOL IsWindowEnabled(HWND Wnd)
 {
     QWidget* widget = WindowWidget(Wnd);

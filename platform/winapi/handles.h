@@ -38,6 +38,11 @@ HWND WidgetWindow(const QWidget* Widget);
 DWORD GetWindowThreadProcessId(HWND Wnd);
 
 BOOL IsWindowVisible(HWND Wnd);
+// Shows (SW_SHOW) or hides (SW_HIDE) a window's host; TRUE when it was visible before. A stale
+// handle or a window without a host is left alone.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+BOOL ShowWindow(HWND Wnd, int CmdShow);
 BOOL IsWindowEnabled(HWND Wnd);
 BOOL EnableWindow(HWND Wnd, BOOL Enable);
 // Window rectangle in screen coordinates; client rectangle from (0, 0).

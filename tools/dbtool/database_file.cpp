@@ -1,8 +1,8 @@
 #include "tools/dbtool/database_file.h"
 
 #include "platform/rtl/exceptions.h"
+#include "shared/database_schema.h"
 #include "tools/dbtool/demo_data.h"
-#include "tools/dbtool/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ void Fill(sqlite3* db, DatabaseContent content)
 {
     Execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     Execute(db, QStringLiteral("BEGIN"));
-    QStringList statements = SchemaStatements();
+    QStringList statements = shared::SchemaStatements();
     if (content == DatabaseContent::Demo)
         statements << DemoStatements();
     for (const QString& statement : statements)

@@ -3,7 +3,7 @@
 // client area. The widget never sees Qt input directly: what Qt delivers to it goes to the host
 // (and so into our queue as messages), and the control hands the kept events back with Deliver
 // when its default handling lets the widget act.
-#include "platform/forms/host_widget.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/winapi/types.h"
 
 #include <QPointer>

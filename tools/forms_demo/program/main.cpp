@@ -1,6 +1,7 @@
 // The forms demo. Without arguments it shows the demo form in a window until it is closed; with
 // "--png FILE" it renders the form off-screen into a PNG file and ends.
 #include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
 #include "tools/forms_demo/demo_form.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/panels.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"

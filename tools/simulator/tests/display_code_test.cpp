@@ -11,7 +11,7 @@ using simulator::testing::DisplayTable;
 TEST(DisplayCode, EveryShownCharacterComesBackThroughTheHostsTable)
 {
     for (char code = '0'; code <= 'X'; ++code) {
-        const QString shown(QChar(DisplayTable()[code - '0']));
+        const QString shown{QChar(DisplayTable()[code - '0'])};
         const QByteArray encoded = EncodeDisplayText(shown);
         ASSERT_EQ(encoded.size(), 1) << shown.toStdString();
         EXPECT_EQ(DecodeDisplay(encoded), shown) << "code " << code;

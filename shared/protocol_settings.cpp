@@ -1,8 +1,8 @@
-#include "archive/protocol_settings.h"
+#include "shared/protocol_settings.h"
 
 #include "platform/winapi/registry.h"
 
-namespace archive {
+namespace shared {
 
 // A registry error here is a bad value of this user's settings, not a fault of the program: the
 // default stands in for it.
@@ -70,4 +70,4 @@ void WriteProtocolNumber(TRegIniFile& Ini, const QString& Number)
     Ini.WriteString(ConfUstSection, QStringLiteral("enumProt"), Number);
 }
 
-} // namespace archive
+} // namespace shared

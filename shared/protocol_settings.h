@@ -11,7 +11,7 @@
 
 class TRegIniFile;
 
-namespace archive {
+namespace shared {
 
 // The programs' key, and the protocol data's section below HKEY_CURRENT_USER.
 inline const QString SettingsKey = QStringLiteral("SoftWare\\LT5192M v2.0");
@@ -43,4 +43,4 @@ void WriteProtocolData(TRegIniFile& Ini, const TProtocolData& Data);
 // After a protocol with auto-increment: the raised number alone.
 void WriteProtocolNumber(TRegIniFile& Ini, const QString& Number);
 
-} // namespace archive
+} // namespace shared

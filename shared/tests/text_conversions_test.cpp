@@ -1,10 +1,10 @@
-#include "archive/number_text.h"
 #include "platform/rtl/exceptions.h"
+#include "shared/text_conversions.h"
 
 #include <gtest/gtest.h>
 
-using archive::ParseNumberText;
-using archive::TableNameFromFile;
+using shared::ParseNumberText;
+using shared::TableNameFromFile;
 
 TEST(ParseNumberText, ReadsTheTextsOfTheInstallationAndTheOperator)
 {

@@ -3,7 +3,7 @@
 // from export file paths. Both programs share these routines.
 #include <QString>
 
-namespace archive {
+namespace shared {
 
 // Blanks are dropped and a comma reads as a point; any character other than a digit, a point or a
 // minus sign gives 0. Raises EConvertError "'x' is not a valid integer value" for a text without a
@@ -13,4 +13,4 @@ double ParseNumberText(const QString& text);
 // The file name of path without its extension (from its last point on).
 QString TableNameFromFile(const QString& path);
 
-} // namespace archive
+} // namespace shared

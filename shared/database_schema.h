@@ -5,9 +5,9 @@
 // 0), DATETIME (a TDateTime number) and VARCHAR(n) (text of at most n characters).
 #include <QStringList>
 
-namespace dbtool {
+namespace shared {
 
 // CREATE TABLE and CREATE INDEX statements, every link column indexed.
 QStringList SchemaStatements();
 
-} // namespace dbtool
+} // namespace shared

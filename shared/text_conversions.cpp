@@ -1,8 +1,8 @@
-#include "archive/number_text.h"
+#include "shared/text_conversions.h"
 
 #include "platform/rtl/exceptions.h"
 
-namespace archive {
+namespace shared {
 namespace {
 
 QString Normalised(const QString& text)
@@ -102,4 +102,4 @@ QString TableNameFromFile(const QString& path)
     return point < 0 ? name : name.left(point);
 }
 
-} // namespace archive
+} // namespace shared

@@ -1,4 +1,4 @@
-#include "bench/my_comm.h"
+#include "bench/serial_port_component.h"
 
 #include "platform/rtl/type_registry.h"
 

@@ -1,4 +1,4 @@
-#include "editors/number_text.h"
+#include "editors/number_edit_text.h"
 
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_format.h"

@@ -1,8 +1,8 @@
-#include "tools/dbtool/schema.h"
+#include "shared/database_schema.h"
 
 #include <vector>
 
-namespace dbtool {
+namespace shared {
 namespace {
 
 struct ColumnDef {
@@ -181,4 +181,4 @@ QStringList SchemaStatements()
     return statements;
 }
 
-} // namespace dbtool
+} // namespace shared
