@@ -3,6 +3,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
 
