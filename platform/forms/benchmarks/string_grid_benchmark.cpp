@@ -1,6 +1,7 @@
 // Paging through a string grid of 100,000 rows x 20 columns: each iteration scrolls one page down
 // and paints the grid (from the top again once the bottom is reached), against a QTableWidget of
 // the same data, size and font in the same run. Prints the time per page of each and their ratio.
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "platform/forms/string_grid.h"
 
