@@ -3,6 +3,7 @@
 // data, size, font, row height and column width in the same run. The pages of a walk differ a
 // little between the two (their headers take different room), so the comparison is of the time
 // per page; its medians' ratio follows the table.
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "platform/forms/string_grid.h"
 #include "testing/benchmark_main.h"

@@ -6,6 +6,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/custom_control.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "testing/benchmark_main.h"
 
