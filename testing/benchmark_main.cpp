@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,6 +23,9 @@ std::vector<MedianRatio>& Ratios()
 // The table as usual; keeps the medians by benchmark function name.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, as the library's own main does it.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& Report) override
     {
         ConsoleReporter::ReportRuns(Report);
@@ -44,7 +48,7 @@ public:
             first = false;
             const double oursValue = Value(ours->second, ratio.Counter);
             const double peerValue = Value(peer->second, ratio.Counter);
-            std::printf("  %-58s %6.2f  (%s / %s)\n", ratio.Label.c_str(), oursValue / peerValue,
+            std::printf("  %-62s %8.2f  (%s / %s)\n", ratio.Label.c_str(), oursValue / peerValue,
                         Text(oursValue, ratio.Counter).c_str(),
                         Text(peerValue, ratio.Counter).c_str());
         }
