@@ -14,8 +14,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(test_fonts);
-    for (const char* font : {":/testing/fonts/DejaVuSans.ttf", ":/testing/fonts/DejaVuSans-Bold.ttf",
-                             ":/testing/fonts/DejaVuSansMono.ttf"})
+    for (const char* font :
+         {":/testing/fonts/DejaVuSans.ttf", ":/testing/fonts/DejaVuSans-Bold.ttf",
+          ":/testing/fonts/DejaVuSansMono.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(font));
     return RUN_ALL_TESTS();
 }

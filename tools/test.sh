@@ -15,8 +15,8 @@ case "$mode" in
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 bash "$root/tools/setup.sh"
-# The layer rule first: a leak fails in seconds, before the build. The format check
-# (tools/check_format.sh) joins here once the tree is formatted.
+# The layer rule and the format first: either fails in seconds, before the build.
 bash "$root/tools/check_layers.sh"
+bash "$root/tools/check_format.sh"
 BUILD_DIR=$build bash "$root/tools/build.sh" $mode
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

@@ -4,8 +4,8 @@
 #include "platform/winapi/registry.h"
 
 #include <QTemporaryDir>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

@@ -14,7 +14,6 @@
 class TDataSet;
 class TField;
 
-
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, QString& Text, bool DisplayText)>;
 using TFieldSetTextEvent = std::function<void(TField* Sender, const QString& Text)>;

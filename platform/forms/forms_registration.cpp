@@ -10,6 +10,6 @@ void RegisterFormsClasses()
 {
     RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(),
                      TCustomControl::StaticClass(), TGraphicControl::StaticClass(),
-                     TCustomForm::StaticClass(), TForm::StaticClass(),
-                     TChart::StaticClass(), TLineSeries::StaticClass()});
+                     TCustomForm::StaticClass(), TForm::StaticClass(), TChart::StaticClass(),
+                     TLineSeries::StaticClass()});
 }

@@ -287,7 +287,8 @@ private:
 #define LT_PROPERTY_READONLY(Name, Getter) B.Property(#Name, &Self::Getter, nullptr);
 #define LT_PROPERTY_WRITEONLY(Name, Setter) B.Property(#Name, nullptr, &Self::Setter);
 #define LT_PROPERTY_DEFAULT(Name, Getter, Setter, ...)                                             \
-    LT_PROPERTY(Name, Getter, Setter) LT_DEFAULT(__VA_ARGS__)
+    LT_PROPERTY(Name, Getter, Setter)                                                              \
+    LT_DEFAULT(__VA_ARGS__)
 #define LT_EVENT(Name) B.Property(#Name, &Self::F##Name, &Self::F##Name);
 #define LT_DEFAULT(...) B.Default(__VA_ARGS__);
 #define LT_STORED(Value) B.Stored(Value);
