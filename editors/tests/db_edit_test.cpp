@@ -510,12 +510,12 @@ TEST_F(DBEditTest, AnOpenDropDownTakesEnterAndEscFromTheWindowsButtons)
         for (const Key& key : {Key{Qt::Key_Escape, "\x1b"}, Key{Qt::Key_Return, "\r"}}) {
             control.Edit->DropDown();
             ASSERT_TRUE(control.Edit->DropDownOpen()) << control.Name;
-            TypeKey(control.Edit->Host(), key.Code, QString::fromLatin1(key.Text));
+            PressKey(control.Edit->Host(), key.Code, QString::fromLatin1(key.Text));
             EXPECT_FALSE(control.Edit->DropDownOpen()) << control.Name << ' ' << key.Code;
             EXPECT_EQ(oks + cancels, 0) << control.Name << ' ' << key.Code;
         }
         // Closed, the edit lets the window have Enter.
-        TypeKey(control.Edit->Host(), Qt::Key_Return, QStringLiteral("\r"));
+        PressKey(control.Edit->Host(), Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(oks, 1) << control.Name;
         oks = 0;
     }
