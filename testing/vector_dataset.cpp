@@ -81,17 +81,7 @@ bool TVectorDataSet::Accept(int Index)
     }
     if (!GetFiltered() || !GetOnFilterRecord())
         return true;
-    TDataSetState saved = SetTempState(dsFilter);
-    TempBuffer()->Slots = row.Values;
-    bool accept = true;
-    try {
-        GetOnFilterRecord()(this, accept);
-    } catch (...) {
-        RestoreState(saved);
-        throw;
-    }
-    RestoreState(saved);
-    return accept;
+    return FilterRecordAccepts([this, &row] { TempBuffer()->Slots = row.Values; });
 }
 
 TGetResult TVectorDataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck)

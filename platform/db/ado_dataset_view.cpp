@@ -20,17 +20,7 @@ bool TCustomADODataSet::RowAccepted(int Row)
         return false;
     if (!GetOnFilterRecord())
         return true;
-    TDataSetState saved = SetTempState(dsFilter);
-    FRows.ReadRow(Row, TempBuffer()->Slots);
-    bool accept = true;
-    try {
-        GetOnFilterRecord()(this, accept);
-    } catch (...) {
-        RestoreState(saved);
-        throw;
-    }
-    RestoreState(saved);
-    return accept;
+    return FilterRecordAccepts([this, Row] { FRows.ReadRow(Row, TempBuffer()->Slots); });
 }
 
 void TCustomADODataSet::RebuildView()

@@ -280,6 +280,21 @@ void TDataSet::SetFiltered(bool Value)
     FFiltered = Value;
 }
 
+bool TDataSet::FilterRecordAccepts(const std::function<void()>& FillTempBuffer)
+{
+    TDataSetState saved = SetTempState(dsFilter);
+    bool accept = true;
+    try {
+        FillTempBuffer();
+        GetOnFilterRecord()(this, accept);
+    } catch (...) {
+        RestoreState(saved);
+        throw;
+    }
+    RestoreState(saved);
+    return accept;
+}
+
 void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value)
 {
     FOnFilterRecord = Value;

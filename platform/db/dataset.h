@@ -379,6 +379,9 @@ protected:
     // Switches the state for an internal read (filtering, calculating) without telling anyone.
     TDataSetState SetTempState(TDataSetState Value);
     void RestoreState(TDataSetState Value);
+    // Asks OnFilterRecord (which must be set) about the record that FillTempBuffer puts into the
+    // temporary buffer, in the filter state; the state comes back whatever the handler throws.
+    bool FilterRecordAccepts(const std::function<void()>& FillTempBuffer);
     void SetModified(bool Value)
     {
         FModified = Value;
