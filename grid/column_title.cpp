@@ -4,8 +4,8 @@
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/field.h"
+#include "platform/rtl/type_registry.h"
 
 LT_BEGIN_CLASS(TColumnTitleEh, TPersistent)
     LT_PROPERTY(Alignment, GetAlignment, SetAlignment)
@@ -366,9 +366,9 @@ int TColumnTitleEh::SortMarkerWidth() const
 void TColumnTitleEh::ResetToDefaults()
 {
     const bool fontWasSet = FColumn->IsAssigned(cvTitleFont);
-    for (TColumnEhValue value : {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont,
-                                 cvTitleButton, cvTitleEndEllipsis, cvTitleToolTips,
-                                 cvTitleOrientation})
+    for (TColumnEhValue value :
+         {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont, cvTitleButton,
+          cvTitleEndEllipsis, cvTitleToolTips, cvTitleOrientation})
         FColumn->Unassigned(value);
     FCaption.clear();
     SyncDefaultFont();

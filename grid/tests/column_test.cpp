@@ -63,8 +63,8 @@ TEST_F(ColumnTest, WidthIsKeptWithinItsLimits)
     };
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
     TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
-    for (const Case& c : std::vector<Case>{{200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120},
-                                           {200, 30, 150, 150}}) {
+    for (const Case& c : std::vector<Case>{
+             {200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120}, {200, 30, 150, 150}}) {
         column->SetMaxWidth(c.maxWidth);
         column->SetMinWidth(c.minWidth);
         column->SetWidth(c.width);
