@@ -240,7 +240,7 @@ TFont* TColumnEh::GetFont() const
     if (!IsAssigned(cvFont)) {
         TFont* defaultFont = DefaultFont();
         if (defaultFont != FFont.get() && FFont->GetHandle() != defaultFont->GetHandle())
-            CopyFontQuietly(defaultFont);
+            AssignFontQuietly(FFont.get(), defaultFont);
     }
     return FFont.get();
 }
@@ -259,23 +259,10 @@ void TColumnEh::FontChanged(TObject* Sender)
     Changed(false);
 }
 
-void TColumnEh::CopyFontQuietly(TFont* Source) const
-{
-    TNotifyEvent saved = std::move(FFont->FOnChange);
-    FFont->FOnChange = nullptr;
-    try {
-        FFont->Assign(Source);
-    } catch (...) {
-        FFont->FOnChange = std::move(saved);
-        throw;
-    }
-    FFont->FOnChange = std::move(saved);
-}
-
 void TColumnEh::SyncDefaultFont()
 {
     if (!IsAssigned(cvFont) && DefaultFont() != FFont.get())
-        CopyFontQuietly(DefaultFont());
+        AssignFontQuietly(FFont.get(), DefaultFont());
 }
 
 bool TColumnEh::GetReadOnly() const

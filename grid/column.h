@@ -303,7 +303,6 @@ private:
     // Stores Value under the usual rule: nothing when set and equal, else store and set.
     template <class T> bool StoreAssigned(T& Field, const T& Value, TColumnEhValue Flag);
     void FontChanged(TObject* Sender);
-    void CopyFontQuietly(TFont* Source) const;
     void SpecRowChanged(TObject* Sender);
     void ImageListChanged(TObject* Sender);
     // Repaints the grid when there is one.

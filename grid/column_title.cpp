@@ -166,7 +166,7 @@ TFont* TColumnTitleEh::GetFont() const
         TFont* defaultFont = DefaultFont();
         if (FFont->GetHandle() != defaultFont->GetHandle() ||
             FFont->GetColor() != defaultFont->GetColor())
-            CopyFontQuietly(defaultFont);
+            AssignFontQuietly(FFont.get(), defaultFont);
     }
     return FFont.get();
 }
@@ -183,23 +183,23 @@ void TColumnTitleEh::FontChanged(TObject* Sender)
     ColumnChanged(true);
 }
 
-void TColumnTitleEh::CopyFontQuietly(TFont* Source) const
+void AssignFontQuietly(TFont* Target, TFont* Source)
 {
-    TNotifyEvent saved = std::move(FFont->FOnChange);
-    FFont->FOnChange = nullptr;
+    TNotifyEvent saved = std::move(Target->FOnChange);
+    Target->FOnChange = nullptr;
     try {
-        FFont->Assign(Source);
+        Target->Assign(Source);
     } catch (...) {
-        FFont->FOnChange = std::move(saved);
+        Target->FOnChange = std::move(saved);
         throw;
     }
-    FFont->FOnChange = std::move(saved);
+    Target->FOnChange = std::move(saved);
 }
 
 void TColumnTitleEh::SyncDefaultFont()
 {
     if (!FColumn->IsAssigned(cvTitleFont))
-        CopyFontQuietly(DefaultFont());
+        AssignFontQuietly(FFont.get(), DefaultFont());
 }
 
 void TColumnTitleEh::SetImageIndex(int Value)
