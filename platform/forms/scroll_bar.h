@@ -1,6 +1,8 @@
 #pragma once
-// TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does arrives
-// as OnScroll (with the classic scroll code, the position changeable) and then OnChange.
+// TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does reaches
+// the window procedure as the reflected CN_HSCROLL/CN_VSCROLL notification (the classic scroll
+// code in the low word of wParam, the thumb position in the high word, the bar's window in
+// lParam), and from there OnScroll (the position changeable) and then OnChange.
 #include "platform/forms/win_control.h"
 
 class TScrollBarHost;
@@ -46,6 +48,7 @@ public:
     TNotifyEvent FOnChange;
     TScrollEvent FOnScroll;
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:
@@ -56,7 +59,10 @@ protected:
 
 private:
     void UpdateWidget();
+    // The greatest position the thumb can reach (the page takes the end of the range).
+    int MaxPosition() const { return std::max(FMin, FMax - std::max(0, FPageSize - 1)); }
     void UserScrolled(TScrollCode Code, int Position);
+    void DoScroll(TMessage& Message);
 
     TScrollBarHost* FScrollHost = nullptr;
     TScrollBarKind FKind = sbHorizontal;
