@@ -93,12 +93,48 @@ void TScrollBar::UpdateWidget()
     FSyncing = false;
 }
 
+// Only the thumb's messages carry a position; the others leave it to the receiver.
 void TScrollBar::UserScrolled(TScrollCode Code, int Position)
 {
     if (FSyncing)
         return;
-    Perform(FKind == sbHorizontal ? CN_HSCROLL : CN_VSCROLL, MAKEWPARAM(Code, Position),
+    const bool thumb = Code == scTrack || Code == scPosition;
+    Perform(FKind == sbHorizontal ? CN_HSCROLL : CN_VSCROLL, MAKEWPARAM(Code, thumb ? Position : 0),
             LPARAM(FHandle));
+}
+
+// The keys of a focused bar as the classic control takes them, whatever its orientation (a Qt
+// scroll bar turns a horizontal bar's arrows the other way). False for a key it does not take.
+bool TScrollBar::ScrollByKey(WORD Key)
+{
+    TScrollCode code;
+    switch (Key) {
+    case VK_LEFT:
+    case VK_UP:
+        code = scLineUp;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        code = scLineDown;
+        break;
+    case VK_PRIOR:
+        code = scPageUp;
+        break;
+    case VK_NEXT:
+        code = scPageDown;
+        break;
+    case VK_HOME:
+        code = scTop;
+        break;
+    case VK_END:
+        code = scBottom;
+        break;
+    default:
+        return false;
+    }
+    UserScrolled(code, FPosition);
+    UserScrolled(scEndScroll, FPosition);
+    return true;
 }
 
 // The new position follows from the code; a thumb message carries its own.
@@ -194,6 +230,8 @@ void TScrollBar::SetPageSize(int Value)
 
 void TScrollBar::DefaultHandler(TMessage& Message)
 {
+    if (FScrollHost && Message.Msg == WM_KEYDOWN && ScrollByKey(WORD(Message.WParam)))
+        return;
     if (FScrollHost && Message.Msg == WM_LBUTTONDOWN && !Focused() && CanFocus())
         SetFocus();
     TWinControl::DefaultHandler(Message);

@@ -1,8 +1,9 @@
 #pragma once
 // TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does reaches
 // the window procedure as the reflected CN_HSCROLL/CN_VSCROLL notification (the classic scroll
-// code in the low word of wParam, the thumb position in the high word, the bar's window in
-// lParam), and from there OnScroll (the position changeable) and then OnChange.
+// code in the low word of wParam, the thumb position in the high word for the thumb's codes, the
+// bar's window in lParam), and from there OnScroll (the position changeable) and then OnChange.
+// The keys of a focused bar scroll it by a line, a page or to an end, then end the scroll.
 #include "platform/forms/win_control.h"
 
 class TScrollBarHost;
@@ -62,6 +63,7 @@ private:
     // The greatest position the thumb can reach (the page takes the end of the range).
     int MaxPosition() const { return std::max(FMin, FMax - std::max(0, FPageSize - 1)); }
     void UserScrolled(TScrollCode Code, int Position);
+    bool ScrollByKey(WORD Key);
     void DoScroll(TMessage& Message);
 
     TScrollBarHost* FScrollHost = nullptr;

@@ -45,30 +45,46 @@ protected:
     std::vector<std::pair<TScrollCode, int>> Scrolls;
 };
 
-// Each user action reaches the window procedure as the reflected notification with the classic
-// code, the new position and the bar's window, and then OnScroll.
-TEST_F(ScrollBarTest, UserScrollingArrivesAsReflectedNotifications)
+// Each key reaches the window procedure as the reflected notification with the classic code and
+// the bar's window, then the end of the scroll; OnScroll gets the new position.
+TEST_F(ScrollBarTest, KeysArriveAsReflectedNotificationsWithTheClassicCodes)
 {
     struct Case {
+        TScrollBarKind Kind;
         int Key;
         TScrollCode Code;
         int Position;
     };
-    const Case cases[] = {{Qt::Key_Down, scLineDown, 51},     {Qt::Key_Up, scLineUp, 50},
-                          {Qt::Key_PageDown, scPageDown, 60}, {Qt::Key_PageUp, scPageUp, 50},
-                          {Qt::Key_End, scBottom, 100},       {Qt::Key_Home, scTop, 0}};
+    const Case cases[] = {
+        {sbVertical, Qt::Key_Down, scLineDown, 51},     {sbVertical, Qt::Key_Up, scLineUp, 50},
+        {sbVertical, Qt::Key_PageDown, scPageDown, 60}, {sbVertical, Qt::Key_PageUp, scPageUp, 50},
+        {sbVertical, Qt::Key_End, scBottom, 100},       {sbVertical, Qt::Key_Home, scTop, 0},
+        {sbHorizontal, Qt::Key_Right, scLineDown, 1},   {sbHorizontal, Qt::Key_Left, scLineUp, 0}};
     Bar->SetFocus();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        Bar->SetKind(c.Kind);
         Notified.clear();
         Scrolls.clear();
         PressKey(Bar->Host(), c.Key, QString());
-        SCOPED_TRACE(c.Key);
-        EXPECT_EQ(Notified, (std::vector<TNotice>{
-                                {CN_VSCROLL, MAKEWPARAM(c.Code, c.Position), Bar->Handle()}}));
-        EXPECT_EQ(Scrolls, (std::vector<std::pair<TScrollCode, int>>{{c.Code, c.Position}}));
+        const UINT msg = c.Kind == sbVertical ? CN_VSCROLL : CN_HSCROLL;
+        EXPECT_EQ(Notified,
+                  (std::vector<TNotice>{{msg, MAKEWPARAM(c.Code, 0), Bar->Handle()},
+                                        {msg, MAKEWPARAM(scEndScroll, 0), Bar->Handle()}}));
+        EXPECT_EQ(Scrolls, (std::vector<std::pair<TScrollCode, int>>{{c.Code, c.Position},
+                                                                     {scEndScroll, c.Position}}));
         EXPECT_EQ(Bar->GetPosition(), c.Position);
         EXPECT_EQ(Inner()->value(), c.Position);
     }
+}
+
+// A click on an arrow scrolls by a line.
+TEST_F(ScrollBarTest, AClickOnAnArrowScrollsByALine)
+{
+    ClickHostAt(Bar->Host(), 8, 195);
+    ASSERT_FALSE(Scrolls.empty());
+    EXPECT_EQ(Scrolls.front(), std::make_pair(scLineDown, 51));
+    EXPECT_EQ(Bar->GetPosition(), 51);
 }
 
 // Dragging the thumb with the mouse tracks; letting go gives the final position and then the end.
@@ -98,15 +114,15 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenEndsWithThePosition)
     EXPECT_EQ(Notified.back().Msg, CN_VSCROLL);
 }
 
-// A handler may change the position it is given; a horizontal bar reports CN_HSCROLL.
-TEST_F(ScrollBarTest, OnScrollMayChangeThePositionAndAHorizontalBarReportsHorizontally)
+// A handler may change the position it is given.
+TEST_F(ScrollBarTest, OnScrollMayChangeThePosition)
 {
-    Bar->SetKind(sbHorizontal);
-    Bar->FOnScroll = [](TObject*, TScrollCode, int& Pos) { Pos = 5; };
+    Bar->FOnScroll = [](TObject*, TScrollCode Code, int& Pos) {
+        if (Code == scLineDown)
+            Pos = 5;
+    };
     Bar->SetFocus();
-    PressKey(Bar->Host(), Qt::Key_Right, QString());
-    ASSERT_EQ(Notified.size(), 1u);
-    EXPECT_EQ(Notified[0].Msg, CN_HSCROLL);
+    PressKey(Bar->Host(), Qt::Key_Down, QString());
     EXPECT_EQ(Bar->GetPosition(), 5);
     EXPECT_EQ(Inner()->value(), 5);
 }
