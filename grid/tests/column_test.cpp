@@ -1,6 +1,8 @@
 #include "grid_fixture.h"
 
 #include "grid/column_defaults.h"
+#include "grid/grid_scroll_bar.h"
+#include "platform/forms/menus.h"
 
 namespace {
 
@@ -259,6 +261,26 @@ TEST_F(ColumnTest, HiddenColumnWithoutColumnLinesKeepsItsFitShare)
     first->SetWidth(50);
     EXPECT_EQ(first->GetFitBaseWidth(), 40);
     EXPECT_EQ(second->GetFitBaseWidth(), 100);
+}
+
+TEST_F(ColumnTest, FreedComponentsLeaveTheColumnsAndTheScrollBarSettings)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(Data));
+    TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
+    TDataSource* list = MakeSource(MakeDataSet());
+    column->GetDropDownBox()->SetListSource(list);
+    auto* menu = new TPopupMenu(&Owner);
+    column->SetPopupMenu(menu);
+    auto* bar = new TScrollBar(Form.get());
+    bar->SetParent(Form.get());
+    grid->GetHorzScrollBar()->SetExtScrollBar(bar);
+
+    delete list;
+    delete menu;
+    delete bar;
+    EXPECT_EQ(column->GetDropDownBox()->GetListSource(), nullptr);
+    EXPECT_EQ(column->GetPopupMenu(), nullptr);
+    EXPECT_EQ(grid->GetHorzScrollBar()->GetExtScrollBar(), nullptr);
 }
 
 } // namespace
