@@ -11,15 +11,11 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
-namespace {
-
-QString FirstItem(const QString& List)
+QString FirstValueInList(const QString& List)
 {
     int pos = 0;
     return ExtractFieldName(List, pos);
 }
-
-} // namespace
 
 bool ValueInList(const QString& List, const QString& Text)
 {
@@ -204,7 +200,7 @@ void TCustomDBCheckBoxEh::WriteState()
     else if (field->GetDataType() == ftBoolean)
         field->SetAsBoolean(GetChecked());
     else
-        field->SetText(FirstItem(GetChecked() ? FValueChecked : FValueUnchecked));
+        field->SetText(FirstValueInList(GetChecked() ? FValueChecked : FValueUnchecked));
 }
 
 // ---- input --------------------------------------------------------------------------------------

@@ -82,5 +82,7 @@ public:
     using TCustomDBCheckBoxEh::TCustomDBCheckBoxEh;
 };
 
-// The first item of a ';' list equal to Text ignoring case.
+// Whether an item of a ';' list equals Text ignoring case.
 bool ValueInList(const QString& List, const QString& Text);
+// The first item of a ';' list: the value written for the list.
+QString FirstValueInList(const QString& List);
