@@ -5,16 +5,16 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/grids.h"
 #include "platform/rtl/alignment.h"
+#include "platform/winapi/system_colors.h"
 #include "platform/winapi/types.h"
 
 #include <QString>
 
 class TFont;
 
-class TColCellParamsEh {
-public:
+struct TColCellParamsEh {
     TAlignment Alignment = taLeftJustify;
-    TColor Background = 0;
+    TColor Background = clWindow;
     TCheckBoxState CheckboxState = cbUnchecked;
     int Col = -1;
     // Not owned: the column's font, or one its user made for the cell.
