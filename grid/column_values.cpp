@@ -121,8 +121,7 @@ bool FieldMayChange(const TColumnEh* Column, bool MemoText)
     }
     if (!tested->GetCanModify())
         return false;
-    bool memoText =
-        MemoText && grid && grid->GetDrawMemoText() && tested->GetDataType() == ftMemo;
+    bool memoText = MemoText && grid && grid->GetDrawMemoText() && tested->GetDataType() == ftMemo;
     if (tested->IsBlob() && !tested->GetOnSetText() && !memoText)
         return false;
     return !grid || grid->CanEditRecord();
@@ -400,11 +399,10 @@ TEditButtonKindEh TColumnEh::DefaultEditButtonKind() const
     if (field->GetFieldKind() == fkLookup) {
         TCustomDBGridEh* grid = GetGrid();
         QList<TField*> keys = LookupKeyFieldList(field);
-        bool keysWritable = AllCanModify(keys) ||
-                            (grid && grid->GetComponentState().Contains(csDesigning));
+        bool keysWritable =
+            AllCanModify(keys) || (grid && grid->GetComponentState().Contains(csDesigning));
         bool columnReadOnly = IsAssigned(cvReadOnly) && FReadOnly;
-        return grid && LinkAllowsChanges(grid) && !keys.isEmpty() && keysWritable &&
-                       !columnReadOnly
+        return grid && LinkAllowsChanges(grid) && !keys.isEmpty() && keysWritable && !columnReadOnly
                    ? ebkLookup
                    : ebkNone;
     }

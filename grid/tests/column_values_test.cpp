@@ -1,18 +1,23 @@
 #include "grid_fixture.h"
 
+#include "editors/button_face_paint.h"
 #include "editors/edit_button.h"
 #include "editors/key_values.h"
-#include "editors/button_face_paint.h"
 #include "editors/lookup_first_row.h"
 #include "editors/mru_list.h"
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
 #include "grid/grid_columns.h"
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_query.h"
 #include "platform/db/db_error.h"
 #include "platform/forms/image_list.h"
 #include "platform/rtl/date_time.h"
 #include "platform/winapi/system_colors.h"
 #include "testing/error_message_of.h"
+#include "tools/dbtool/database_file.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -131,21 +136,14 @@ TEST_F(ColumnValuesTest, KeyedPickListShowsTheTextOfTheKey)
         const char* Text;
     };
     const Case cases[] = {
-        {plc, "PLC", Variant(0), -1, "*"},
-        {plc, "PLC", Variant(1), -1, "L"},
-        {plc, "PLC", Variant(2), -1, "C"},
-        {plc, "PLC", Variant(3), -1, ""},
-        {plc, "PLC", Variant::Null(), -1, ""},
-        {plc, "PLC", Variant(3), 0, "*"},
+        {plc, "PLC", Variant(0), -1, "*"},       {plc, "PLC", Variant(1), -1, "L"},
+        {plc, "PLC", Variant(2), -1, "C"},       {plc, "PLC", Variant(3), -1, ""},
+        {plc, "PLC", Variant::Null(), -1, ""},   {plc, "PLC", Variant(3), 0, "*"},
         {plc, "PLC", Variant(3), 3, ""}, // beyond the pick list
-        {mode, "PMode", Variant(0), -1, "п"},
-        {mode, "PMode", Variant(1), -1, "ч"},
-        {mode, "PMode", Variant(2), -1, "с"},
-        {mode, "PMode", Variant(5), -1, "прогр"},
-        {mode, "PMode", Variant(3), -1, ""},
-        {sex, "NAME", Variant("F"), -1, "Female"},
-        {sex, "NAME", Variant("X"), -1, ""},
-        {sex, "NAME", Variant("X"), 1, "Female"},
+        {mode, "PMode", Variant(0), -1, "п"},    {mode, "PMode", Variant(1), -1, "ч"},
+        {mode, "PMode", Variant(2), -1, "с"},    {mode, "PMode", Variant(5), -1, "прогр"},
+        {mode, "PMode", Variant(3), -1, ""},     {sex, "NAME", Variant("F"), -1, "Female"},
+        {sex, "NAME", Variant("X"), -1, ""},     {sex, "NAME", Variant("X"), 1, "Female"},
         {sex, "NAME", Variant("X"), 2, "Other"},
     };
     for (const Case& c : cases) {
@@ -155,6 +153,39 @@ TEST_F(ColumnValuesTest, KeyedPickListShowsTheTextOfTheKey)
             << c.Field << " " << VarToStr(c.Value).toStdString() << " not-in-list "
             << c.NotInKeyListIndex;
     }
+}
+
+// The archive's test-point grid over the demo database: LC by its pick list, KM with "0.0".
+class DemoTestPointsTest : public GridTest {};
+
+TEST_F(DemoTestPointsTest, LcAndKmColumnsShowTheirTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path = dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Demo);
+    auto* connection = new TADOConnection(&Owner);
+    connection->SetLoginPrompt(false);
+    connection->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Mode=Share Deny None")
+            .arg(path));
+    auto* points = new TADOQuery(&Owner);
+    points->SetConnection(connection);
+    points->GetSQL()->SetText(QStringLiteral(
+        "select PNumPoint1, PKM, PLC from TTestPoint where PSecIndex = 1 order by PNumPoint1"));
+    points->Open();
+    TDBGridEh* grid = MakeGrid(MakeSource(points));
+    TColumnEh* km = grid->GetColumns()->Add();
+    km->SetFieldName(QStringLiteral("PKM"));
+    km->SetDisplayFormat(QStringLiteral("0.0"));
+    TColumnEh* lc = grid->GetColumns()->Add();
+    lc->SetFieldName(QStringLiteral("PLC"));
+    lc->GetKeyList()->SetText(QStringLiteral("0\n1\n2"));
+    lc->GetPickList()->SetText(QStringLiteral("*\nL\nC"));
+
+    QStringList shown;
+    for (points->First(); !points->GetEof(); points->Next())
+        shown << km->CellDisplayText() + QStringLiteral(" ") + lc->CellDisplayText();
+    EXPECT_EQ(shown, QStringList({"1.0 *", "1.0 *", "1.0 *", "0.5 L", "0.8 C", "1.0 *"}));
 }
 
 TEST_F(ColumnValuesTest, DisplayFormatAppliesToNumbersAndDates)
@@ -237,8 +268,8 @@ TEST_F(ColumnValuesTest, LookupShowsTheSpecialRowForItsValueOrAnUnknownKey)
         row->SetShowIfNotInKeyList(c.ShowIfNotInKeyList);
         Put(QStringLiteral("TYPEID"), c.Key);
         EXPECT_EQ(column->CellDisplayText(), QString::fromUtf8(c.Text))
-            << "visible " << c.Visible << " row " << VarToStr(c.RowValue).toStdString()
-            << " key " << VarToStr(c.Key).toStdString();
+            << "visible " << c.Visible << " row " << VarToStr(c.RowValue).toStdString() << " key "
+            << VarToStr(c.Key).toStdString();
     }
 }
 
@@ -271,16 +302,11 @@ TEST_F(ColumnValuesTest, CheckStateFromBooleanOrKeyListLines)
         TCheckBoxState State;
     };
     const Case cases[] = {
-        {flag, "FLAG", Variant(true), cbChecked},
-        {flag, "FLAG", Variant(false), cbUnchecked},
-        {flag, "FLAG", Variant::Null(), cbGrayed},
-        {yesNo, "NAME", Variant("yes"), cbChecked},
-        {yesNo, "NAME", Variant("Y"), cbChecked},
-        {yesNo, "NAME", Variant("No"), cbUnchecked},
-        {yesNo, "NAME", Variant("n"), cbUnchecked},
-        {yesNo, "NAME", Variant("Ye"), cbGrayed},
-        {yesNo, "NAME", Variant::Null(), cbGrayed},
-        {yesOnly, "NAME", Variant("No"), cbGrayed},
+        {flag, "FLAG", Variant(true), cbChecked},     {flag, "FLAG", Variant(false), cbUnchecked},
+        {flag, "FLAG", Variant::Null(), cbGrayed},    {yesNo, "NAME", Variant("yes"), cbChecked},
+        {yesNo, "NAME", Variant("Y"), cbChecked},     {yesNo, "NAME", Variant("No"), cbUnchecked},
+        {yesNo, "NAME", Variant("n"), cbUnchecked},   {yesNo, "NAME", Variant("Ye"), cbGrayed},
+        {yesNo, "NAME", Variant::Null(), cbGrayed},   {yesOnly, "NAME", Variant("No"), cbGrayed},
         {yesOnly, "NAME", Variant("YES"), cbChecked},
     };
     for (const Case& c : cases) {
@@ -305,12 +331,9 @@ TEST_F(ColumnValuesTest, SettingACheckStateWritesTheFirstValueOfItsLine)
         Variant Written;
     };
     const Case cases[] = {
-        {flag, "FLAG", cbChecked, Variant(true)},
-        {flag, "FLAG", cbUnchecked, Variant(false)},
-        {flag, "FLAG", cbGrayed, Variant::Null()},
-        {yesNo, "NAME", cbChecked, Variant("Y")},
-        {yesNo, "NAME", cbUnchecked, Variant("N")},
-        {yesNo, "NAME", cbGrayed, Variant::Null()},
+        {flag, "FLAG", cbChecked, Variant(true)},   {flag, "FLAG", cbUnchecked, Variant(false)},
+        {flag, "FLAG", cbGrayed, Variant::Null()},  {yesNo, "NAME", cbChecked, Variant("Y")},
+        {yesNo, "NAME", cbUnchecked, Variant("N")}, {yesNo, "NAME", cbGrayed, Variant::Null()},
     };
     Put(QStringLiteral("NAME"), Variant("x"));
     for (const Case& c : cases) {
@@ -429,8 +452,6 @@ TEST_F(ColumnValuesTest, StepPutsTheDatasetIntoEditOnlyWhereChangesAreAllowed)
 
 TEST_F(ColumnValuesTest, ModifyingNeedsEveryLevelToAllowIt)
 {
-    auto* blob = new TBlobField(&Owner);
-    (void)blob;
     TColumnEh* num = AddColumn(QStringLiteral("NUM"));
     TColumnEh* note = AddColumn(QStringLiteral("NOTE"));
     TColumnEh* type = AddColumn(QStringLiteral("TYPENAME"));
@@ -520,9 +541,8 @@ TEST_F(ColumnValuesTest, RefusedValueRaisesTheFieldMessageAndChangesNothing)
     TColumnEh* num = AddColumn(QStringLiteral("NUM"));
     num->GetMRUList()->SetActive(true);
     Put(QStringLiteral("NUM"), Variant(3));
-    EXPECT_EQ(ErrorMessageOf<Exception>([&] {
-                  num->WriteCellValue(QStringLiteral("abc"), Variant::Null(), true);
-              }),
+    EXPECT_EQ(ErrorMessageOf<Exception>(
+                  [&] { num->WriteCellValue(QStringLiteral("abc"), Variant::Null(), true); }),
               "'abc' is not a valid integer value");
     EXPECT_EQ(Get(QStringLiteral("NUM")).AsInteger(), 3);
     EXPECT_EQ(Data->GetState(), dsEdit);
@@ -536,13 +556,24 @@ TEST_F(ColumnValuesTest, RefusedValueRaisesTheFieldMessageAndChangesNothing)
     EXPECT_EQ(Get(QStringLiteral("PLC")).AsInteger(), 1);
 }
 
-TEST_F(ColumnValuesTest, WriteWithoutGridOrWithHiddenEditorKeepsTheMruList)
+TEST_F(ColumnValuesTest, ColumnOutsideAGridFollowsItsFieldAndWritesNothing)
 {
-    TColumnEh* num = AddColumn(QStringLiteral("NUM"));
-    num->GetMRUList()->SetActive(true);
-    Data->Edit();
-    num->WriteCellValue(QStringLiteral("8"), Variant::Null(), true);
-    EXPECT_EQ(num->GetMRUList()->GetItems()->Count(), 0) << "no editor shows";
+    TCollection columns(nullptr, TDBGridColumnEh::StaticClass(),
+                        CollectionItemFactory<TDBGridColumnEh>());
+    auto* column = static_cast<TColumnEh*>(columns.Add());
+    column->SetField(Data->FieldByName(QStringLiteral("NUM")));
+    column->GetMRUList()->SetActive(true);
+    EXPECT_TRUE(column->CanModifyField(true));
+    EXPECT_EQ(Data->GetState(), dsBrowse) << "no grid link to start an edit";
+    Data->FieldByName(QStringLiteral("NUM"))->SetReadOnly(true);
+    EXPECT_FALSE(column->CanModifyField(false));
+    Data->FieldByName(QStringLiteral("NUM"))->SetReadOnly(false);
+
+    Put(QStringLiteral("NUM"), Variant(3));
+    column->WriteCellValue(QStringLiteral("8"), Variant(8), true);
+    column->StepFieldValue(1);
+    EXPECT_EQ(Get(QStringLiteral("NUM")).AsInteger(), 3);
+    EXPECT_EQ(column->GetMRUList()->GetItems()->Count(), 0);
 }
 
 TEST_F(ColumnValuesTest, CellParamsCarryTheColumnsView)
