@@ -17,6 +17,23 @@ QString FirstValueInList(const QString& List)
     return ExtractFieldName(List, pos);
 }
 
+TCheckBoxState FieldCheckState(TField* Field, const QString& CheckedValues,
+                               const QString& UncheckedValues)
+{
+    if (!Field)
+        return cbUnchecked;
+    if (Field->IsNull())
+        return cbGrayed;
+    if (Field->GetDataType() == ftBoolean)
+        return Field->GetAsBoolean() ? cbChecked : cbUnchecked;
+    QString text = Field->GetText();
+    if (ValueInList(CheckedValues, text))
+        return cbChecked;
+    if (ValueInList(UncheckedValues, text))
+        return cbUnchecked;
+    return cbGrayed;
+}
+
 bool ValueInList(const QString& List, const QString& Text)
 {
     int pos = 0;
@@ -111,19 +128,7 @@ TCheckBoxState TCustomDBCheckBoxEh::GetFieldState()
             return cbUnchecked;
         return cbGrayed;
     }
-    TField* field = GetField();
-    if (!field)
-        return cbUnchecked;
-    if (field->IsNull())
-        return cbGrayed;
-    if (field->GetDataType() == ftBoolean)
-        return field->GetAsBoolean() ? cbChecked : cbUnchecked;
-    QString text = field->GetText();
-    if (ValueInList(FValueChecked, text))
-        return cbChecked;
-    if (ValueInList(FValueUnchecked, text))
-        return cbUnchecked;
-    return cbGrayed;
+    return FieldCheckState(GetField(), FValueChecked, FValueUnchecked);
 }
 
 void TCustomDBCheckBoxEh::DataChange()

@@ -86,3 +86,7 @@ public:
 bool ValueInList(const QString& List, const QString& Text);
 // The first item of a ';' list: the value written for the list.
 QString FirstValueInList(const QString& List);
+// The state a field's value shows: unchecked without a field, grayed for Null, a Boolean as it
+// is, any other value by its text in the checked or the unchecked ';' list (grayed in neither).
+TCheckBoxState FieldCheckState(TField* Field, const QString& CheckedValues,
+                               const QString& UncheckedValues);

@@ -253,20 +253,10 @@ bool TColumnEh::LookupValueFound(TField* Field)
 
 TCheckBoxState TColumnEh::CheckboxState() const
 {
-    TField* field = GetField();
-    if (!field)
-        return cbUnchecked;
-    if (field->IsNull())
-        return cbGrayed;
-    if (field->GetDataType() == ftBoolean)
-        return field->GetAsBoolean() ? cbChecked : cbUnchecked;
-    QString text = field->GetText();
+    // Line 0 of the key list holds the values meaning checked, line 1 those meaning unchecked.
     TStrings* keys = GetKeyList();
-    if (keys->Count() > 0 && ListContainsName(keys->Strings(0), text))
-        return cbChecked;
-    if (keys->Count() > 1 && ListContainsName(keys->Strings(1), text))
-        return cbUnchecked;
-    return cbGrayed;
+    return FieldCheckState(GetField(), keys->Count() > 0 ? keys->Strings(0) : QString(),
+                           keys->Count() > 1 ? keys->Strings(1) : QString());
 }
 
 void TColumnEh::SetCheckboxState(TCheckBoxState Value)
