@@ -12,6 +12,7 @@
 #include "platform/db/ado_query.h"
 #include "platform/db/db_error.h"
 #include "platform/forms/image_list.h"
+#include "platform/forms/inplace_edit.h"
 #include "platform/rtl/date_time.h"
 #include "platform/winapi/system_colors.h"
 #include "testing/error_message_of.h"
@@ -574,6 +575,27 @@ TEST_F(ColumnValuesTest, ColumnOutsideAGridFollowsItsFieldAndWritesNothing)
     column->StepFieldValue(1);
     EXPECT_EQ(Get(QStringLiteral("NUM")).AsInteger(), 3);
     EXPECT_EQ(column->GetMRUList()->GetItems()->Count(), 0);
+}
+
+TEST_F(ColumnValuesTest, ShownEditorGivesTheCurrentTextAndFillsTheMruList)
+{
+    TColumnEh* plc = AddPLC();
+    plc->GetMRUList()->SetActive(true);
+    QStringList texts;
+    plc->FOnUpdateData = [&](TObject*, QString& Text, Variant&, bool&, bool&) { texts << Text; };
+    Put(QStringLiteral("PLC"), Variant(0));
+    plc->StepFieldValue(1);
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgEditing});
+    Form->Show();
+    Grid->SetFocus();
+    Grid->ShowEditor();
+    ASSERT_TRUE(Grid->EditorVisible());
+    Grid->InplaceEditor()->SetText(QStringLiteral("L?"));
+    plc->StepFieldValue(1);
+    EXPECT_EQ(texts, QStringList({"0", "L?"}));
+    EXPECT_EQ(Get(QStringLiteral("PLC")).AsInteger(), 2);
+    EXPECT_EQ(plc->GetMRUList()->GetItems()->Count(), 1);
+    EXPECT_EQ(plc->GetMRUList()->GetItems()->Strings(0), QStringLiteral("L?"));
 }
 
 TEST_F(ColumnValuesTest, CellParamsCarryTheColumnsView)
