@@ -449,6 +449,14 @@ TEST_F(ColumnValuesTest, StepPutsTheDatasetIntoEditOnlyWhereChangesAreAllowed)
     num->StepFieldValue(1);
     EXPECT_EQ(Data->GetState(), dsBrowse);
     EXPECT_TRUE(Get(QStringLiteral("NUM")).IsNull());
+    Grid->SetReadOnly(false);
+
+    // The memo text the grid draws may be edited in the cell, but not stepped.
+    TColumnEh* note = AddColumn(QStringLiteral("NOTE"));
+    Grid->SetDrawMemoText(true);
+    ASSERT_TRUE(note->CanModifyField(false));
+    note->StepFieldValue(1);
+    EXPECT_EQ(Data->GetState(), dsBrowse);
 }
 
 TEST_F(ColumnValuesTest, ModifyingNeedsEveryLevelToAllowIt)
