@@ -72,6 +72,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     SetColor(clWindow);
     SetParentColor(false);
     SetTabStop(true);
+    // The column widths come from the columns, the row heights from the fonts.
+    SetSaveCellExtents(false);
     LayoutChanged();
 }
 
