@@ -33,12 +33,14 @@ QList<TField*> LookupKeyFieldList(TField* Field)
     return keys;
 }
 
-// The key of a lookup field's record; Unassigned, equal to no key, without usable key fields.
-Variant LookupKeyValue(TField* Field)
+// Whether a lookup cell shows the special row instead of its value: the record's key is the
+// row's value, or the row stands in for keys that the lookup does not find.
+bool ShowsSpecialRow(TField* Field, TSpecRowEh* Row)
 {
-    if (LookupKeyFieldList(Field).isEmpty())
-        return Variant();
-    return Field->GetDataSet()->GetFieldValues(Field->GetKeyFields());
+    bool keyIsRowValue = !LookupKeyFieldList(Field).isEmpty() &&
+                         VariantsEqualEh(Field->GetDataSet()->GetFieldValues(Field->GetKeyFields()),
+                                         Row->GetValue());
+    return keyIsRowValue || (Row->GetShowIfNotInKeyList() && !TColumnEh::LookupValueFound(Field));
 }
 
 bool AllCanModify(const QList<TField*>& Fields)
@@ -155,7 +157,8 @@ void StepLookupList(TColumnEh* Column, TDataSet* List, const QString& Current, b
     TField* field = Column->GetField();
     const QString& listKeys = field->GetLookupKeyFields();
     if (LookupKeyFieldList(field).first()->IsNull() ||
-        !List->Locate(listKeys, LookupKeyValue(field), TLocateOptions())) {
+        !List->Locate(listKeys, field->GetDataSet()->GetFieldValues(field->GetKeyFields()),
+                      TLocateOptions())) {
         List->First();
     } else if (Forward) {
         if (!List->GetEof())
@@ -222,8 +225,7 @@ QString TColumnEh::CellDisplayText() const
     if (grid && grid->GetDrawMemoText() && field->GetDataType() == ftMemo)
         return field->GetAsString();
     if (kind == ckLookup && FDropDownSpecRow->GetVisible() &&
-        (VariantsEqualEh(LookupKeyValue(field), FDropDownSpecRow->GetValue()) ||
-         (FDropDownSpecRow->GetShowIfNotInKeyList() && !LookupValueFound(field))))
+        ShowsSpecialRow(field, FDropDownSpecRow.get()))
         return FDropDownSpecRow->GetCellText(0);
     return FormatDisplayText(field, FDisplayFormat);
 }
