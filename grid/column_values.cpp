@@ -9,7 +9,9 @@
 #include "editors/mru_list.h"
 #include "grid/column.h"
 #include "grid/db_grid.h"
+#include "grid/drop_down_box.h"
 #include "grid/grid_data_link.h"
+#include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field_kinds.h"
@@ -306,6 +308,9 @@ void TColumnEh::FillCellParams(TColCellParamsEh& Params) const
 
 TDataSet* TColumnEh::ListDataSet() const
 {
+    TDataSource* listSource = FDropDownBox ? FDropDownBox->GetListSource() : nullptr;
+    if (listSource && listSource->GetDataSet())
+        return listSource->GetDataSet();
     TField* field = GetField();
     return field ? field->GetLookupDataSet() : nullptr;
 }
