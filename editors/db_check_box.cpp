@@ -11,15 +11,28 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
-namespace {
-
-QString FirstItem(const QString& List)
+QString FirstValueInList(const QString& List)
 {
     int pos = 0;
     return ExtractFieldName(List, pos);
 }
 
-} // namespace
+TCheckBoxState FieldCheckState(TField* Field, const QString& CheckedValues,
+                               const QString& UncheckedValues)
+{
+    if (!Field)
+        return cbUnchecked;
+    if (Field->IsNull())
+        return cbGrayed;
+    if (Field->GetDataType() == ftBoolean)
+        return Field->GetAsBoolean() ? cbChecked : cbUnchecked;
+    QString text = Field->GetText();
+    if (ValueInList(CheckedValues, text))
+        return cbChecked;
+    if (ValueInList(UncheckedValues, text))
+        return cbUnchecked;
+    return cbGrayed;
+}
 
 bool ValueInList(const QString& List, const QString& Text)
 {
@@ -115,19 +128,7 @@ TCheckBoxState TCustomDBCheckBoxEh::GetFieldState()
             return cbUnchecked;
         return cbGrayed;
     }
-    TField* field = GetField();
-    if (!field)
-        return cbUnchecked;
-    if (field->IsNull())
-        return cbGrayed;
-    if (field->GetDataType() == ftBoolean)
-        return field->GetAsBoolean() ? cbChecked : cbUnchecked;
-    QString text = field->GetText();
-    if (ValueInList(FValueChecked, text))
-        return cbChecked;
-    if (ValueInList(FValueUnchecked, text))
-        return cbUnchecked;
-    return cbGrayed;
+    return FieldCheckState(GetField(), FValueChecked, FValueUnchecked);
 }
 
 void TCustomDBCheckBoxEh::DataChange()
@@ -204,7 +205,7 @@ void TCustomDBCheckBoxEh::WriteState()
     else if (field->GetDataType() == ftBoolean)
         field->SetAsBoolean(GetChecked());
     else
-        field->SetText(FirstItem(GetChecked() ? FValueChecked : FValueUnchecked));
+        field->SetText(FirstValueInList(GetChecked() ? FValueChecked : FValueUnchecked));
 }
 
 // ---- input --------------------------------------------------------------------------------------

@@ -82,5 +82,11 @@ public:
     using TCustomDBCheckBoxEh::TCustomDBCheckBoxEh;
 };
 
-// The first item of a ';' list equal to Text ignoring case.
+// Whether an item of a ';' list equals Text ignoring case.
 bool ValueInList(const QString& List, const QString& Text);
+// The first item of a ';' list: the value written for the list.
+QString FirstValueInList(const QString& List);
+// The state a field's value shows: unchecked without a field, grayed for Null, a Boolean as it
+// is, any other value by its text in the checked or the unchecked ';' list (grayed in neither).
+TCheckBoxState FieldCheckState(TField* Field, const QString& CheckedValues,
+                               const QString& UncheckedValues);

@@ -6,8 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 
-void FieldsToListEh(QList<TField*>* List, TDataSet* DataSet, TComponent* Component,
-                    const QString& FieldNames)
+QString FindFieldsEh(TDataSet* DataSet, const QString& FieldNames, QList<TField*>& List)
 {
     int pos = 0;
     while (pos < FieldNames.size()) {
@@ -16,10 +15,21 @@ void FieldsToListEh(QList<TField*>* List, TDataSet* DataSet, TComponent* Compone
             continue;
         TField* field = DataSet->FindField(name);
         if (!field)
-            DatabaseErrorFmt(SFieldNotFound, {name}, Component);
-        if (List)
-            List->append(field);
+            return name;
+        List.append(field);
     }
+    return QString();
+}
+
+void FieldsToListEh(QList<TField*>* List, TDataSet* DataSet, TComponent* Component,
+                    const QString& FieldNames)
+{
+    QList<TField*> found;
+    QString missing = FindFieldsEh(DataSet, FieldNames, found);
+    if (List)
+        List->append(found);
+    if (!missing.isEmpty())
+        DatabaseErrorFmt(SFieldNotFound, {missing}, Component);
 }
 
 void FieldsToArrayEh(TDataSet* DataSet, TComponent* Component, const QString& FieldNames,

@@ -16,6 +16,9 @@ using TFieldsArrEh = std::vector<TField*>;
 // without a field raises "Field '<name>' not found" for Component.
 void FieldsToListEh(QList<TField*>* List, TDataSet* DataSet, TComponent* Component,
                     const QString& FieldNames);
+// Appends to List the fields of the names in order until a name has none; answers that name, or
+// an empty text when every name has a field. Never raises.
+QString FindFieldsEh(TDataSet* DataSet, const QString& FieldNames, QList<TField*>& List);
 void FieldsToArrayEh(TDataSet* DataSet, TComponent* Component, const QString& FieldNames,
                      TFieldsArrEh& Fields);
 // Null clears every field of the list; otherwise one field takes Value and several fields take

@@ -4,6 +4,7 @@
 // user did not set follows a default from the field, the grid or the grid's ColumnDefValues;
 // the AssignedValues flags say which values were set. TDBGridColumnEh is the class that forms
 // stream as the items of a grid's Columns.
+#include "grid/col_cell_params.h"
 #include "grid/column_title.h"
 #include "grid/drop_down_box.h"
 #include "platform/forms/check_buttons.h"
@@ -88,20 +89,6 @@ enum TEditButtonKindEh {
     ebkDate,
     ebkUpDown,
     ebkDropDown
-};
-
-// The parameters of one cell handed to OnGetCellParams; the grid reuses one record.
-struct TColCellParamsEh {
-    TAlignment Alignment = taLeftJustify;
-    TColor Background = clWindow;
-    TCheckBoxState CheckboxState = cbUnchecked;
-    int Col = -1;
-    TFont* Font = nullptr;
-    int ImageIndex = -1;
-    bool* ReadOnly = nullptr;
-    int Row = -1;
-    TGridDrawState State;
-    QString Text;
 };
 
 using TGetColCellParamsEventEh =

@@ -141,6 +141,14 @@ TEST_F(FieldListsTest, ResolvesNamesAndRaisesForTheMissingOne)
         EXPECT_EQ(e.Message(), QStringLiteral("Field 'MISSING' not found"));
     }
     FieldsToListEh(nullptr, data, nullptr, QString());
+
+    QList<TField*> found;
+    EXPECT_EQ(FindFieldsEh(data, QStringLiteral("NUM;MISSING;NAME"), found), "MISSING");
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->GetFieldName(), QStringLiteral("NUM"));
+    found.clear();
+    EXPECT_EQ(FindFieldsEh(data, QStringLiteral("NAME; NUM"), found), QString());
+    EXPECT_EQ(found.size(), 2);
 }
 
 TEST_F(FieldListsTest, SetFieldsValueWritesElementsOrClearsAll)

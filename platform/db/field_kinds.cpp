@@ -721,6 +721,36 @@ TAggregateField::TAggregateField(TComponent* AOwner) : TField(AOwner)
     SetFieldKind(fkAggregate);
 }
 
+TFieldType TAggregateField::GetResultType() const
+{
+    switch (FValue.VarType()) {
+    case varSmallint:
+    case varShortInt:
+    case varByte:
+        return ftSmallint;
+    case varInteger:
+    case varWord:
+    case varLongWord:
+        return ftInteger;
+    case varInt64:
+        return ftLargeint;
+    case varSingle:
+    case varDouble:
+        return ftFloat;
+    case varCurrency:
+        return ftCurrency;
+    case varDate:
+        return ftDateTime;
+    case varBoolean:
+        return ftBoolean;
+    case varOleStr:
+    case varString:
+        return ftString;
+    default:
+        return ftUnknown;
+    }
+}
+
 TField* CreateFieldOfType(TFieldType Type, TComponent* Owner)
 {
     switch (Type) {

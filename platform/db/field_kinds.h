@@ -345,7 +345,12 @@ public:
     bool GetActive() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
     Variant GetAsVariant() override { return FValue; }
+    // The value lives in the field, not in a record buffer of the dataset.
+    bool IsNull() override { return VarIsClear(FValue); }
     void SetAggregateValue(const Variant& Value) { FValue = Value; }
+    // The field type of the value last set (ftUnknown while there is none), which decides how a
+    // display format applies to it.
+    TFieldType GetResultType() const;
 
 private:
     QString FExpression;

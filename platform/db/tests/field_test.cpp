@@ -178,6 +178,32 @@ TEST_F(FieldTest, ConversionsBetweenTypes)
               "Cannot access field 'M' as type DateTime");
 }
 
+TEST_F(FieldTest, AggregateValueDecidesNullAndResultType)
+{
+    TAggregateField sum(&Owner);
+    EXPECT_TRUE(sum.IsNull()); // no dataset to ask: the value is the field's own
+    EXPECT_EQ(sum.GetResultType(), ftUnknown);
+    struct Case {
+        Variant Value;
+        TFieldType ResultType;
+    };
+    const Case cases[] = {
+        {Variant(2.5), ftFloat},
+        {Variant(Currency::FromDouble(1.25)), ftCurrency},
+        {Variant::FromDateTime(EncodeDate(2024, 5, 6)), ftDateTime},
+        {Variant(7), ftInteger},
+        {Variant(QStringLiteral("x")), ftString},
+    };
+    for (const Case& c : cases) {
+        sum.SetAggregateValue(c.Value);
+        EXPECT_FALSE(sum.IsNull()) << VarToStr(c.Value).toStdString();
+        EXPECT_EQ(sum.GetResultType(), c.ResultType) << VarToStr(c.Value).toStdString();
+    }
+    sum.SetAggregateValue(Variant::Null());
+    EXPECT_TRUE(sum.IsNull());
+    EXPECT_EQ(sum.GetResultType(), ftUnknown);
+}
+
 TEST_F(FieldTest, FormatsAndEventsShapeTheText)
 {
     auto* f = static_cast<TFloatField*>(Field("F"));
