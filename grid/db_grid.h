@@ -1,0 +1,355 @@
+#pragma once
+// TCustomDBGridEh: the data-aware grid. Its rows show the records of a data source's dataset
+// and its columns are the TColumnEh items of Columns. Layout work is bracketed (BeginLayout ...
+// EndLayout) and runs once at the outermost end; the layout pass maps columns to fields, builds
+// default columns from the dataset's fields and turns columns, fonts and options into the grid's
+// geometry. TDBGridEh only publishes the properties.
+#include "grid/column.h"
+#include "grid/grid_columns.h"
+#include "platform/forms/grids.h"
+
+#include <functional>
+#include <memory>
+
+class TBookmarkListEh;
+class TColumnDefValuesEh;
+class TDataSet;
+class TDataSource;
+class TDBGridEhScrollBar;
+class TDBGridEhSelection;
+class TField;
+class TGridDataLinkEh;
+
+enum TDBGridOption {
+    dgEditing,
+    dgAlwaysShowEditor,
+    dgTitles,
+    dgIndicator,
+    dgColumnResize,
+    dgColLines,
+    dgRowLines,
+    dgTabs,
+    dgRowSelect,
+    dgAlwaysShowSelection,
+    dgConfirmDelete,
+    dgCancelOnExit,
+    dgMultiSelect
+};
+LT_REGISTER_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator,
+                 dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
+                 dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect);
+using TDBGridOptions = TSet<TDBGridOption>;
+
+enum TDBGridEhOption {
+    dghFixed3D,
+    dghFrozen3D,
+    dghFooter3D,
+    dghData3D,
+    dghResizeWholeRightPart,
+    dghHighlightFocus,
+    dghClearSelection,
+    dghFitRowHeightToText,
+    dghAutoSortMarking,
+    dghMultiSortMarking,
+    dghEnterAsTab,
+    dghTraceColSizing,
+    dghIncSearch,
+    dghPreferIncSearch,
+    dghRowHighlight,
+    dghDblClickOptimizeColWidth
+};
+LT_REGISTER_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D,
+                 dghResizeWholeRightPart, dghHighlightFocus, dghClearSelection,
+                 dghFitRowHeightToText, dghAutoSortMarking, dghMultiSortMarking, dghEnterAsTab,
+                 dghTraceColSizing, dghIncSearch, dghPreferIncSearch, dghRowHighlight,
+                 dghDblClickOptimizeColWidth);
+using TDBGridEhOptions = TSet<TDBGridEhOption>;
+
+enum TDBGridEhAllowedOperation { alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh };
+LT_REGISTER_ENUM(TDBGridEhAllowedOperation, alopInsertEh, alopUpdateEh, alopDeleteEh,
+                 alopAppendEh);
+using TDBGridEhAllowedOperations = TSet<TDBGridEhAllowedOperation>;
+
+enum TDBGridEhSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
+LT_REGISTER_ENUM(TDBGridEhSelectionType, gstNon, gstRecordBookmarks, gstRectangle, gstColumns,
+                 gstAll);
+using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType>;
+
+enum TDBGridEhEditAction { geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh };
+LT_REGISTER_ENUM(TDBGridEhEditAction, geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh,
+                 geaSelectAllEh);
+using TDBGridEhEditActions = TSet<TDBGridEhEditAction>;
+
+inline constexpr TDBGridOptions DefaultDBGridOptions{
+    dgEditing, dgTitles,   dgIndicator,     dgColumnResize, dgColLines,
+    dgRowLines, dgTabs,    dgConfirmDelete, dgCancelOnExit};
+inline constexpr TDBGridEhOptions DefaultDBGridEhOptions{dghFixed3D, dghHighlightFocus,
+                                                         dghClearSelection};
+inline constexpr TDBGridEhAllowedOperations AllDBGridEhOperations{alopInsertEh, alopUpdateEh,
+                                                                  alopDeleteEh, alopAppendEh};
+inline constexpr TDBGridEhAllowedSelections DefaultDBGridEhSelections{
+    gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+
+using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent =
+    std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
+using TDrawColumnEhCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol,
+                                                  TColumnEh* Column, TGridDrawState State)>;
+using TDrawDataCellEvent =
+    std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TDrawFooterCellEvent =
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column,
+                       const TRect& Rect, TGridDrawState State)>;
+using TGetBtnEhParamsEvent =
+    std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background,
+                       TSortMarkerEh& SortMarker, bool IsDown)>;
+using TGetCellEhParamsEvent = std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont,
+                                                 TColor& Background, TGridDrawState State)>;
+using TGetFooterParamsEvent = std::function<void(
+    TObject* Sender, int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+    TAlignment& Alignment, TGridDrawState State, QString& Text)>;
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+
+class TCustomDBGridEh : public TCustomGrid {
+    LT_DECLARE_CLASS(TCustomDBGridEh)
+public:
+    explicit TCustomDBGridEh(TComponent* AOwner);
+    ~TCustomDBGridEh() override;
+
+    // ---- data and columns
+    TDataSource* GetDataSource() const;
+    void SetDataSource(TDataSource* Value);
+    TGridDataLinkEh* DataLink() const { return FDataLink.get(); }
+    TDBGridColumnsEh* GetColumns() const { return FColumns.get(); }
+    void SetColumns(TDBGridColumnsEh* Value);
+    TColumnDefValuesEh* GetColumnDefValues() const { return FColumnDefValues.get(); }
+    void SetColumnDefValues(TColumnDefValuesEh* Value);
+    // The visible columns in collection order, as the last layout left them.
+    const TColumnsEhList& VisibleColumns() const { return FVisibleColumns; }
+    // The sort-marked columns in sort order.
+    TColumnsEhList& SortMarkedColumns() { return FSortMarkedColumns; }
+    // The first column whose FieldName equals FieldName, case ignored; raises
+    // EInvalidGridOperation "Field name '<name>' is not found" when there is none.
+    TColumnEh* ColumnByFieldName(const QString& FieldName) const;
+
+    // ---- options and looks
+    TDBGridOptions GetOptions() const { return FOptions; }
+    void SetOptions(TDBGridOptions Value);
+    TDBGridEhOptions GetOptionsEh() const { return FOptionsEh; }
+    void SetOptionsEh(TDBGridEhOptions Value);
+    TDBGridEhAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
+    void SetAllowedOperations(TDBGridEhAllowedOperations Value) { FAllowedOperations = Value; }
+    TDBGridEhAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+    TDBGridEhEditActions GetEditActions() const { return FEditActions; }
+    void SetEditActions(TDBGridEhEditActions Value) { FEditActions = Value; }
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool GetFlat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    void SetAutoFitColWidths(bool Value);
+    int GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    void SetMinAutoFitWidth(int Value);
+    bool GetDrawMemoText() const { return FDrawMemoText; }
+    void SetDrawMemoText(bool Value);
+    TFont* GetTitleFont() const { return FTitleFont.get(); }
+    void SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+    TFont* GetFooterFont() const { return FFooterFont.get(); }
+    void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+    TColor GetFooterColor() const { return FFooterColor; }
+    void SetFooterColor(TColor Value);
+    int GetFooterRowCount() const { return FFooterRowCount; }
+    void SetFooterRowCount(int Value);
+    int GetFrozenCols() const { return FFrozenCols; }
+    void SetFrozenCols(int Value);
+    int GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(int Value);
+    int GetRowLines() const { return FRowLines; }
+    void SetRowLines(int Value);
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value);
+    bool GetSortLocal() const { return FSortLocal; }
+    void SetSortLocal(bool Value) { FSortLocal = Value; }
+    int GetTitleHeight() const { return FTitleHeight; }
+    void SetTitleHeight(int Value);
+    int GetTitleLines() const { return FTitleLines; }
+    void SetTitleLines(int Value);
+    TCustomImageList* GetTitleImages() const { return FTitleImages; }
+    void SetTitleImages(TCustomImageList* Value);
+    bool GetUseMultiTitle() const { return FUseMultiTitle; }
+    void SetUseMultiTitle(bool Value);
+    int GetVTitleMargin() const { return FVTitleMargin; }
+    void SetVTitleMargin(int Value);
+    TImeMode GetImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode Value) { FImeMode = Value; }
+    const QString& GetImeName() const { return FImeName; }
+    void SetImeName(const QString& Value) { FImeName = Value; }
+
+    // Settings objects of the scroll bars and the selection; none until they are connected.
+    TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar; }
+    TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar; }
+    TDBGridEhSelection* Selection() const { return FSelection; }
+    TBookmarkListEh* SelectedRows() const { return FSelectedRows; }
+
+    // ---- coordinates
+    int IndicatorOffset() const { return FIndicatorOffset; }
+    int TitleOffset() const { return FTitleOffset; }
+    int RawToDataColumn(int RawCol) const { return RawCol - FIndicatorOffset; }
+    int DataToRawColumn(int DataCol) const { return DataCol + FIndicatorOffset; }
+    // The column of the current grid column, nullptr on the indicator or without columns.
+    TColumnEh* CurrentColumn() const;
+    int CurrentDataColumn() const { return RawToDataColumn(GetCol()); }
+    void SetCurrentDataColumn(int Index);
+    // The field of the current column.
+    TField* SelectedField() const;
+
+    // ---- layout
+    void BeginLayout();
+    void EndLayout();
+    bool TryBeginLayout();
+    void EndLayoutSilently();
+    void LockLayout();
+    void UnlockLayout();
+    void DeferLayout();
+    virtual void LayoutChanged();
+    int LayoutLock() const { return FLayoutLock; }
+    int UpdateLock() const { return FUpdateLock; }
+    bool LayoutRunning() const { return FLayoutRunning; }
+    // Set while the data link reports a change of the dataset's layout.
+    bool GetLayoutFromDataLink() const { return FLayoutFromDataLink; }
+    void SetLayoutFromDataLink(bool Value) { FLayoutFromDataLink = Value; }
+    void RebuildSortMarkedColumns();
+    // Text measured in Font as the grid's canvas would measure it.
+    int TextWidthIn(TFont* Font, const QString& Text) const;
+    TEXTMETRIC TextMetricsIn(TFont* Font) const;
+    // The height of "Wg" in Font.
+    int TextHeightIn(TFont* Font) const;
+    // The width of a sort index written in the sort-number font.
+    int SortNumberWidth(int SortIndex) const;
+    // A column is going away: it leaves the grid's lists.
+    void ColumnFreed(TColumnEh* Column);
+
+    // ---- editing
+    bool CanEditRecord() const;
+    // The in-place editor exists and shows.
+    virtual bool EditorVisible() const;
+
+    // ---- what the data link reports
+    virtual void LinkActive(bool Value);
+    virtual void DataChanged();
+    virtual void Scroll(int Distance);
+    virtual void RecordChanged(TField* Field);
+    virtual void UpdateData();
+    virtual void EditingChanged();
+    // Makes each data column that shows Field current, the last one ending current.
+    void SelectFieldColumns(TField* Field);
+
+    virtual void SortMarkingChanged();
+    virtual void ApplySorting() {}
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    void Dispatch(TMessage& Message) override;
+
+    // ---- events
+    TNotifyEvent FOnApplyFilter;
+    TDBGridEhClickEvent FOnCellClick;
+    TDBGridEhClickEvent FOnTitleClick;
+    TCheckTitleEhBtnEvent FOnCheckButton;
+    TNotifyEvent FOnColEnter;
+    TNotifyEvent FOnColExit;
+    TNotifyEvent FOnColWidthsChanged;
+    TNotifyEvent FOnEditButtonClick;
+    TNotifyEvent FOnSortMarkingChanged;
+    TMovedEvent FOnColumnMoved;
+    TDrawColumnEhCellEvent FOnDrawColumnCell;
+    TDrawDataCellEvent FOnDrawDataCell;
+    TDrawFooterCellEvent FOnDrawFooterCell;
+    TGetBtnEhParamsEvent FOnGetBtnParams;
+    TGetCellEhParamsEvent FOnGetCellParams;
+    TGetFooterParamsEvent FOnGetFooterParams;
+    TNotifyEvent FOnSumListAfterRecalcAll;
+    TNotifyEvent FOnSumListRecalcAll;
+    TTitleEhClickEvent FOnTitleBtnClick;
+
+    // Which values a form resource stores.
+    bool IsColumnsStored() const;
+
+protected:
+    virtual std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues();
+    virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
+    virtual void InternalLayout();
+    virtual void DefineFieldMap();
+    // Tab stops and widths of the grid columns from the columns.
+    void SetColumnAttributes();
+
+private:
+    void ApplyBaseOptions();
+    void PostDeferredLayout();
+    void TitleFontChanged(TObject* Sender);
+    void FooterFontChanged(TObject* Sender);
+    void RemoveForeignDefaultColumns();
+    void BuildDefaultColumns();
+    void RebuildVisibleColumns();
+    void UpdateFixedCells(int HiddenCols);
+    void UpdateRowHeights();
+    int TitleRowHeight();
+    bool FieldIsEditable(TField* Field) const;
+    int ColumnGridWidth(const TColumnEh* Column) const;
+    // Whether the grid is going away (notifications then change nothing).
+    bool IsDestroying() const;
+
+    std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
+    std::unique_ptr<TDBGridColumnsEh> FColumns;
+    TColumnsEhList FVisibleColumns;
+    std::unique_ptr<TGridDataLinkEh> FDataLink;
+    std::unique_ptr<TFont> FTitleFont;
+    TColumnsEhList FSortMarkedColumns;
+    std::unique_ptr<TFont> FFooterFont;
+
+    TDBGridEhScrollBar* FHorzScrollBar = nullptr;
+    TDBGridEhScrollBar* FVertScrollBar = nullptr;
+    TDBGridEhSelection* FSelection = nullptr;
+    TBookmarkListEh* FSelectedRows = nullptr;
+
+    TDBGridOptions FOptions = DefaultDBGridOptions;
+    TDBGridEhOptions FOptionsEh = DefaultDBGridEhOptions;
+    TDBGridEhAllowedOperations FAllowedOperations = AllDBGridEhOperations;
+    TDBGridEhAllowedSelections FAllowedSelections = DefaultDBGridEhSelections;
+    TDBGridEhEditActions FEditActions;
+    bool FReadOnly = false;
+    bool FFlat = false;
+    bool FAutoFitColWidths = false;
+    int FMinAutoFitWidth = 0;
+    bool FDrawMemoText = false;
+    TColor FFooterColor = clWindow;
+    int FFooterRowCount = 0;
+    int FFrozenCols = 0;
+    int FRowHeight = 0;
+    int FRowLines = 0;
+    bool FRowSizingAllowed = false;
+    bool FSortLocal = false;
+    int FTitleHeight = 0;
+    int FTitleLines = 0;
+    TCustomImageList* FTitleImages = nullptr;
+    bool FUseMultiTitle = false;
+    int FVTitleMargin = 10;
+    int FTextVertMargin = 4;
+    TImeMode FImeMode = imDontCare;
+    QString FImeName;
+
+    int FIndicatorOffset = 1;
+    int FTitleOffset = 1;
+    int FLayoutLock = 0;
+    int FUpdateLock = 0;
+    bool FLayoutRunning = false;
+    bool FLayoutFromDataLink = false;
+};
+
+class TDBGridEh : public TCustomDBGridEh {
+    LT_DECLARE_CLASS(TDBGridEh)
+public:
+    using TCustomDBGridEh::TCustomDBGridEh;
+};

@@ -1,0 +1,12 @@
+#include "grid/grid_registration.h"
+
+#include "grid/column_defaults.h"
+#include "grid/db_grid.h"
+#include "platform/rtl/type_registry.h"
+
+void RegisterGridClasses()
+{
+    RegisterClasses({TDBGridEh::StaticClass(), TDBGridColumnEh::StaticClass(),
+                     TColumnTitleEh::StaticClass(), TDBGridEhColumnDefValuesEh::StaticClass(),
+                     TColumnTitleDefValuesEh::StaticClass(), TDBGridColumnsEh::StaticClass()});
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Shared pieces of the grid's tests: grids on a form, bound through a data source to in-memory
+// datasets of persistent fields.
+#include "grid/db_grid.h"
+#include "grid/grid_data_link.h"
+#include "memtable/memory_dataset.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field_kinds.h"
+#include "testing/dataset_fields.h"
+#include "testing/forms_fixture.h"
+#include "testing/qstring_print.h"
+
+class GridTest : public FormsTest, public DataSetFields {
+protected:
+    // An open dataset NAME string(20), NUM integer, FLAG boolean, AMOUNT float with two records.
+    TRxMemoryData* MakeDataSet()
+    {
+        auto* data = new TRxMemoryData(&Owner);
+        AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+        AddField<TIntegerField>(data, QStringLiteral("NUM"));
+        AddField<TBooleanField>(data, QStringLiteral("FLAG"));
+        AddField<TFloatField>(data, QStringLiteral("AMOUNT"));
+        data->Open();
+        AppendRecord(
+            data, {Variant(QStringLiteral("Alpha")), Variant(2), Variant(true), Variant(1234.5)});
+        AppendRecord(
+            data, {Variant(QStringLiteral("Beta")), Variant(3), Variant(false), Variant(0.5)});
+        return data;
+    }
+    TDataSource* MakeSource(TDataSet* DataSet)
+    {
+        auto* source = new TDataSource(&Owner);
+        source->SetDataSet(DataSet);
+        return source;
+    }
+    // A grid on the form, bound to Source when given.
+    TDBGridEh* MakeGrid(TDataSource* Source = nullptr)
+    {
+        auto* grid = new TDBGridEh(Form.get());
+        grid->SetParent(Form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetDataSource(Source);
+        return grid;
+    }
+
+    FormPtr Form = MakeForm();
+};
