@@ -1,7 +1,9 @@
 #include "grid/db_grid.h"
 
+#include "grid/bookmark_list.h"
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
+#include "grid/grid_selection.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -59,6 +61,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     FColumnDefValues = CreateColumnDefValues();
     FColumns = CreateColumns();
     FDataLink = std::make_unique<TGridDataLinkEh>(this);
+    FSelectedRows = std::make_unique<TBookmarkListEh>(this);
+    FSelection = std::make_unique<TDBGridEhSelection>(this);
     FTitleFont = std::make_unique<TFont>();
     FTitleFont->Assign(GetFont());
     FTitleFont->FOnChange = [this](TObject* Sender) { TitleFontChanged(Sender); };
@@ -435,6 +439,7 @@ void TCustomDBGridEh::LinkActive(bool Value)
         return;
     if (!Value)
         HideEditor();
+    FSelection->LinkActive(Value);
     LayoutChanged();
 }
 

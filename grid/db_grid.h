@@ -190,8 +190,8 @@ public:
     // Settings objects of the scroll bars and the selection; none until they are connected.
     TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar; }
     TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar; }
-    TDBGridEhSelection* Selection() const { return FSelection; }
-    TBookmarkListEh* SelectedRows() const { return FSelectedRows; }
+    TDBGridEhSelection* Selection() const { return FSelection.get(); }
+    TBookmarkListEh* SelectedRows() const { return FSelectedRows.get(); }
 
     // ---- coordinates
     int IndicatorOffset() const { return FIndicatorOffset; }
@@ -311,8 +311,8 @@ private:
 
     TDBGridEhScrollBar* FHorzScrollBar = nullptr;
     TDBGridEhScrollBar* FVertScrollBar = nullptr;
-    TDBGridEhSelection* FSelection = nullptr;
-    TBookmarkListEh* FSelectedRows = nullptr;
+    std::unique_ptr<TDBGridEhSelection> FSelection;
+    std::unique_ptr<TBookmarkListEh> FSelectedRows;
 
     TDBGridOptions FOptions = DefaultDBGridOptions;
     TDBGridEhOptions FOptionsEh = DefaultDBGridEhOptions;
