@@ -199,6 +199,5 @@ TGridRect TBookmarkListEh::SelectedRowsRect()
     }
     if (first < 0)
         return {-1, -1, -1, -1};
-    return {0, first + FGrid->TitleOffset(), FGrid->GetColCount() - 1,
-            last + FGrid->TitleOffset()};
+    return {0, first + FGrid->TitleOffset(), FGrid->GetColCount() - 1, last + FGrid->TitleOffset()};
 }
