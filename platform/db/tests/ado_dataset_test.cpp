@@ -148,12 +148,7 @@ TEST_F(AdoDataSetTest, FilterSelectsRowsAndABadFilterChangesNothing)
 TEST_F(AdoDataSetTest, DetailFollowsItsMasterThroughMasterFieldsAndIndexFieldNames)
 {
     TADODataSet* measures = DataSet(QStringLiteral("select * from TMeasure"));
-    auto* source = new TDataSource(&Owner);
-    source->SetDataSet(measures);
-    TADODataSet* positions = DataSet(QStringLiteral("select * from TPositionCH"));
-    positions->SetDataSource(source);
-    positions->SetMasterFields(QStringLiteral("PIndex"));
-    positions->SetIndexFieldNames(QStringLiteral("PSecIndex"));
+    TADODataSet* positions = PlacesOf(measures);
     positions->Open(); // the master is closed: no rows
     EXPECT_TRUE(positions->IsEmpty());
     measures->Open();
@@ -285,12 +280,7 @@ TEST_F(AdoDataSetTest, RequeryAndRefreshSeeOtherWritersAndRefreshKeepsTheRow)
 TEST_F(AdoDataSetTest, BookmarksOfAnEarlierFetchAreStale)
 {
     TADODataSet* measures = DataSet(QStringLiteral("select * from TMeasure"));
-    auto* source = new TDataSource(&Owner);
-    source->SetDataSet(measures);
-    TADODataSet* positions = DataSet(QStringLiteral("select * from TPositionCH"));
-    positions->SetDataSource(source);
-    positions->SetMasterFields(QStringLiteral("PIndex"));
-    positions->SetIndexFieldNames(QStringLiteral("PSecIndex"));
+    TADODataSet* positions = PlacesOf(measures);
     measures->Open();
     positions->Open();
     const auto goTo = [&](int Key) {
