@@ -4,7 +4,6 @@
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -12,6 +11,7 @@
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/menus.h"
 #include "platform/rtl/collation.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/message_queue.h"
 
@@ -76,6 +76,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     SetColor(clWindow);
     SetParentColor(false);
     SetTabStop(true);
+    // The column widths come from the columns, the row heights from the fonts.
+    SetSaveCellExtents(false);
     LayoutChanged();
 }
 
@@ -753,7 +755,7 @@ void TCustomDBGridEh::UpdateRowHeights()
         const int lines = (rowHeight - base) / textHeight;
         const int rest = (rowHeight - base) % textHeight;
         rowHeight = (rest > textHeight / 2 || lines == 0) ? base + (lines + 1) * textHeight
-                                                         : base + lines * textHeight;
+                                                          : base + lines * textHeight;
         FRowLines = (rowHeight - base) / textHeight;
         FRowHeight = base;
     }

@@ -63,8 +63,8 @@ TEST_F(ColumnTest, WidthIsKeptWithinItsLimits)
     };
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
     TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
-    for (const Case& c : std::vector<Case>{{200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120},
-                                           {200, 30, 150, 150}}) {
+    for (const Case& c : std::vector<Case>{
+             {200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120}, {200, 30, 150, 150}}) {
         column->SetMaxWidth(c.maxWidth);
         column->SetMinWidth(c.minWidth);
         column->SetWidth(c.width);
@@ -220,14 +220,20 @@ TEST_F(ColumnTest, AssignCopiesOnlyTheSetValues)
 
 TEST_F(ColumnTest, FieldOfAClosedDatasetIsBoundAtTheFirstReadAfterOpening)
 {
-    TDBGridEh* grid = MakeGrid(MakeSource(Data));
-    TColumnEh* column = AddColumn(grid, QStringLiteral("amount"));
-    EXPECT_EQ(column->GetFieldName(), QStringLiteral("AMOUNT")) << "the field's exact name";
-    TField* amount = Data->FieldByName(QStringLiteral("AMOUNT"));
-    EXPECT_EQ(column->GetField(), amount);
+    // Fields made from definitions exist only while the dataset is open.
+    auto* data = new TRxMemoryData(&Owner);
+    data->GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    TColumnEh* column = AddColumn(grid, QStringLiteral("code"));
+    EXPECT_EQ(column->GetField(), nullptr);
 
-    delete amount;
-    EXPECT_EQ(column->BoundField(), nullptr) << "a freed field leaves the column";
+    data->Open();
+    ASSERT_NE(column->GetField(), nullptr);
+    EXPECT_EQ(column->GetField(), data->FieldByName(QStringLiteral("Code")));
+    EXPECT_EQ(column->GetFieldName(), QStringLiteral("Code")) << "the field's exact name";
+
+    data->Close();
+    EXPECT_EQ(column->BoundField(), nullptr) << "the freed field left the column";
     EXPECT_EQ(column->GetField(), nullptr);
 }
 
