@@ -1,8 +1,10 @@
 #include "grid/db_grid.h"
 
+#include "grid/bookmark_list.h"
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_scroll_bar.h"
+#include "grid/grid_selection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -60,6 +62,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     FColumnDefValues = CreateColumnDefValues();
     FColumns = CreateColumns();
     FDataLink = std::make_unique<TGridDataLinkEh>(this);
+    FSelectedRows = std::make_unique<TBookmarkListEh>(this);
+    FSelection = std::make_unique<TDBGridEhSelection>(this);
     FTitleFont = std::make_unique<TFont>();
     FTitleFont->Assign(GetFont());
     FTitleFont->FOnChange = [this](TObject* Sender) { TitleFontChanged(Sender); };
@@ -459,6 +463,7 @@ void TCustomDBGridEh::LinkActive(bool Value)
         return;
     if (!Value)
         HideEditor();
+    FSelection->LinkActive(Value);
     LayoutChanged();
 }
 

@@ -189,9 +189,8 @@ public:
     void SetHorzScrollBar(TDBGridEhScrollBar* Value);
     TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
     void SetVertScrollBar(TDBGridEhScrollBar* Value);
-    // The selection settings; none until they are connected.
-    TDBGridEhSelection* Selection() const { return FSelection; }
-    TBookmarkListEh* SelectedRows() const { return FSelectedRows; }
+    TDBGridEhSelection* Selection() const { return FSelection.get(); }
+    TBookmarkListEh* SelectedRows() const { return FSelectedRows.get(); }
 
     // ---- coordinates
     int IndicatorOffset() const { return FIndicatorOffset; }
@@ -313,8 +312,8 @@ private:
 
     std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
     std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
-    TDBGridEhSelection* FSelection = nullptr;
-    TBookmarkListEh* FSelectedRows = nullptr;
+    std::unique_ptr<TDBGridEhSelection> FSelection;
+    std::unique_ptr<TBookmarkListEh> FSelectedRows;
 
     TDBGridOptions FOptions = DefaultDBGridOptions;
     TDBGridEhOptions FOptionsEh = DefaultDBGridEhOptions;

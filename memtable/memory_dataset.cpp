@@ -119,9 +119,15 @@ void TRxMemoryData::FreeAllRecords()
 {
     while (!FRecordList.empty())
         FRecordList.pop_back();
+    RestartRecordIds();
+    FCurrentIndex = -1;
+}
+
+void TRxMemoryData::RestartRecordIds()
+{
     FRecordsById.clear();
     FLastRecordId = INT32_MIN;
-    FCurrentIndex = -1;
+    ++FFetchGeneration;
 }
 
 void TRxMemoryData::ClearRecords()
@@ -401,10 +407,8 @@ void TRxMemoryData::InternalDelete()
         --FCurrentIndex;
     while (GetFiltered() && FCurrentIndex >= 0 && !AcceptRecord())
         --FCurrentIndex;
-    if (FRecordList.empty()) {
-        FRecordsById.clear();
-        FLastRecordId = INT32_MIN;
-    }
+    if (FRecordList.empty())
+        RestartRecordIds();
 }
 
 // ---- navigation and bookmarks ----

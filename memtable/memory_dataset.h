@@ -51,6 +51,9 @@ public:
     bool BookmarkValid(const TBookmark& Bookmark) override;
     // Bookmarks order by creation, not by position.
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+    // A new generation each time record identifiers start again (the last record deleted,
+    // ClearRecords, Close): from then on an old bookmark may name a new record.
+    uint32_t GetFetchGeneration() const override { return FFetchGeneration; }
     // The fields of the last sort.
     bool GetIsIndexField(TField* Field) override;
     // Raises BeforeScroll, and when a record is found (even the current one) a data-set change
@@ -115,6 +118,8 @@ private:
     void CopyBufferToRecord(TMemoryRecord* Record, TRecordBuffer* Buffer);
     bool AcceptRecord();
     void FreeAllRecords();
+    // Identifiers start again from the first one, in a new fetch generation.
+    void RestartRecordIds();
     void PrepareFieldLayout();
     // A record in the making of a sort, with its first sort field's order key when it has one.
     struct TSortEntry {
@@ -134,6 +139,7 @@ private:
     int FCurrentIndex = -1;
     int32_t FLastRecordId = INT32_MIN;
     int32_t FNextAutoIncValue = 1;
+    uint32_t FFetchGeneration = 0;
     bool FCursorOpen = false;
     TDataBlockLayout FLayout;
     std::vector<std::unique_ptr<TMemoryRecord>> FRecordList;

@@ -115,6 +115,58 @@ TEST_F(MemoryDataTest, RecordIdentifiersRestartWhenTheListEmpties)
     EXPECT_EQ(IdOf(data->GetBookmark()), first) << "after ClearRecords";
 }
 
+// Identifiers starting again make an old bookmark name a new record: a bookmark holder sees that
+// in the fetch generation, which changes then and only then.
+TEST_F(MemoryDataTest, FetchGenerationChangesWhenRecordIdentifiersRestart)
+{
+    struct Case {
+        const char* Name;
+        void (*Step)(TRxMemoryData* Data);
+        bool NewGeneration;
+    };
+    const Case cases[] = {
+        {"append", [](TRxMemoryData* Data) { AppendRecord(Data, {Variant("X")}); }, false},
+        {"delete one of several", [](TRxMemoryData* Data) { Data->Delete(); }, false},
+        {"sort",
+         [](TRxMemoryData* Data) { Data->SortByFields(QStringLiteral("NAME"), false, true); },
+         false},
+        {"filter",
+         [](TRxMemoryData* Data) {
+             Data->SetOnFilterRecord([](TDataSet*, bool& Accept) { Accept = true; });
+             Data->SetFiltered(true);
+         },
+         false},
+        {"edit",
+         [](TRxMemoryData* Data) {
+             Data->Edit();
+             Data->FieldByName("NAME")->SetAsString(QStringLiteral("Z"));
+             Data->Post();
+         },
+         false},
+        {"delete the last record",
+         [](TRxMemoryData* Data) {
+             while (!Data->IsEmpty())
+                 Data->Delete();
+         },
+         true},
+        {"ClearRecords", [](TRxMemoryData* Data) { Data->ClearRecords(); }, true},
+        {"reopen",
+         [](TRxMemoryData* Data) {
+             Data->Close();
+             Data->Open();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRxMemoryData* data = MakeNames({"A", "B"});
+        const uint32_t generation = data->GetFetchGeneration();
+        c.Step(data);
+        EXPECT_EQ(data->GetFetchGeneration() != generation, c.NewGeneration);
+        data->Free();
+    }
+}
+
 TEST_F(MemoryDataTest, BookmarkOfADeletedRecordIsValidButLeadsNowhere)
 {
     TRxMemoryData* data = MakeNames({"A", "B", "C"});

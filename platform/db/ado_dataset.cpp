@@ -11,8 +11,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <compare>
 #include <cstring>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace ado;
 
@@ -31,17 +33,32 @@ LT_END_CLASS
 
 namespace {
 
-TBookmark RowBookmark(int Row)
+// A bookmark holds the row's index among the rows of one fetch and that fetch's generation:
+// after the statement runs again the same index may name another record.
+struct RowBookmarkParts {
+    int32_t Row = -1;
+    uint32_t Generation = 0;
+};
+
+TBookmark RowBookmark(int Row, uint32_t Generation)
 {
-    return TBookmark(reinterpret_cast<const char*>(&Row), sizeof Row);
+    const RowBookmarkParts parts{Row, Generation};
+    return TBookmark(reinterpret_cast<const char*>(&parts), sizeof parts);
 }
 
-int BookmarkRow(const TBookmark& Bookmark)
+RowBookmarkParts PartsOf(const TBookmark& Bookmark)
 {
-    int row = -1;
-    if (Bookmark.size() == sizeof row)
-        std::memcpy(&row, Bookmark.constData(), sizeof row);
-    return row;
+    RowBookmarkParts parts;
+    if (Bookmark.size() == sizeof parts)
+        std::memcpy(&parts, Bookmark.constData(), sizeof parts);
+    return parts;
+}
+
+// The row a bookmark names in the rows of Generation's fetch; -1 for a bookmark of another one.
+int BookmarkRow(const TBookmark& Bookmark, uint32_t Generation)
+{
+    const RowBookmarkParts parts = PartsOf(Bookmark);
+    return parts.Generation == Generation ? parts.Row : -1;
 }
 
 // The field type (and text length) of a declared column type.
@@ -301,6 +318,7 @@ void TCustomADODataSet::Fetch()
     if (FColumns.empty())
         ReadColumns(*statement);
     FetchRows(*statement);
+    ++FFetchGeneration;
 }
 
 void TCustomADODataSet::MakeFieldDefs()
@@ -360,7 +378,7 @@ void TCustomADODataSet::InternalOpen()
     if (GetDefaultFields())
         CreateFields();
     BindFields(true);
-    SetBookmarkSize(sizeof(int));
+    SetBookmarkSize(sizeof(RowBookmarkParts));
     FRecordset.Reset();
     FCursorOpen = true;
     RebuildView();
@@ -403,7 +421,7 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     if (result == grOK) {
         const int row = FView[FCurrent];
         FRows.ReadRow(row, Buffer->Slots);
-        Buffer->Bookmark = RowBookmark(row);
+        Buffer->Bookmark = RowBookmark(row, FFetchGeneration);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
     }
@@ -461,14 +479,14 @@ void TCustomADODataSet::SetRecNo(int Value)
 
 void TCustomADODataSet::InternalGotoBookmark(const TBookmark& Bookmark)
 {
-    const int row = BookmarkRow(Bookmark);
+    const int row = BookmarkRow(Bookmark, FFetchGeneration);
     if (row >= 0 && row < int(FViewIndex.size()) && FViewIndex[row] >= 0)
         FCurrent = FViewIndex[row];
 }
 
 bool TCustomADODataSet::BookmarkValid(const TBookmark& Bookmark)
 {
-    const int row = BookmarkRow(Bookmark);
+    const int row = BookmarkRow(Bookmark, FFetchGeneration);
     return FCursorOpen && row >= 0 && row < int(FViewIndex.size()) && FViewIndex[row] >= 0;
 }
 
@@ -476,7 +494,8 @@ int TCustomADODataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookm
 {
     if (Bookmark1.isEmpty() || Bookmark2.isEmpty())
         return TDataSet::CompareBookmarks(Bookmark1, Bookmark2);
-    const int a = BookmarkRow(Bookmark1);
-    const int b = BookmarkRow(Bookmark2);
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const RowBookmarkParts a = PartsOf(Bookmark1);
+    const RowBookmarkParts b = PartsOf(Bookmark2);
+    const auto order = std::tie(a.Generation, a.Row) <=> std::tie(b.Generation, b.Row);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

@@ -115,8 +115,12 @@ public:
     int GetRecNo() override;
     void SetRecNo(int Value) override;
     bool IsSequenced() override { return true; }
+    // A bookmark names a row of one fetch: after Requery, Refresh or a move of the master it is
+    // invalid, going to it leaves the cursor where it is, and it equals no bookmark of the new
+    // rows. Bookmarks of one fetch order by load order, whatever Sort says.
     bool BookmarkValid(const TBookmark& Bookmark) override;
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+    uint32_t GetFetchGeneration() const override { return FFetchGeneration; }
     bool GetFieldData(TField* Field, Variant& Value) override;
     void SetFieldData(TField* Field, const Variant& Value) override;
     bool GetCurrentRecord(TRecordBuffer* Buffer) override;
@@ -210,6 +214,8 @@ private:
     int FCurrent = -1;           // position in FView; -1 before the first, size after the last
     bool FCursorOpen = false;
     std::optional<UpdateTarget> FTarget;
+    // Counts the fetches; part of every bookmark.
+    uint32_t FFetchGeneration = 0;
 };
 
 // A dataset over CommandText.

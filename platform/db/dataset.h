@@ -109,6 +109,11 @@ public:
     }
     // <0, 0 or >0 in the dataset's own order of bookmarks.
     virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2);
+    // Changes whenever the dataset reads its records anew (a re-run statement, record
+    // identifiers starting again), so that a holder of bookmarks can tell that they may now name
+    // other records or none. Stays the same for a dataset whose bookmarks never outlive their
+    // records.
+    virtual uint32_t GetFetchGeneration() const { return 0; }
 
     // Linked controls. While disabled they hear nothing; enabling tells them once.
     void DisableControls();

@@ -4,6 +4,8 @@
 #include "platform/rtl/date_time.h"
 #include "testing/application_errors.h"
 
+#include <functional>
+
 namespace {
 
 using AdoDataSetTest = AdoTest;
@@ -146,12 +148,7 @@ TEST_F(AdoDataSetTest, FilterSelectsRowsAndABadFilterChangesNothing)
 TEST_F(AdoDataSetTest, DetailFollowsItsMasterThroughMasterFieldsAndIndexFieldNames)
 {
     TADODataSet* measures = DataSet(QStringLiteral("select * from TMeasure"));
-    auto* source = new TDataSource(&Owner);
-    source->SetDataSet(measures);
-    TADODataSet* positions = DataSet(QStringLiteral("select * from TPositionCH"));
-    positions->SetDataSource(source);
-    positions->SetMasterFields(QStringLiteral("PIndex"));
-    positions->SetIndexFieldNames(QStringLiteral("PSecIndex"));
+    TADODataSet* positions = PlacesOf(measures);
     positions->Open(); // the master is closed: no rows
     EXPECT_TRUE(positions->IsEmpty());
     measures->Open();
@@ -276,6 +273,72 @@ TEST_F(AdoDataSetTest, RequeryAndRefreshSeeOtherWritersAndRefreshKeepsTheRow)
     EXPECT_EQ(tests->GetRecNo(), 3);
     tests->SetRecNo(2);
     EXPECT_EQ(tests->FieldByName("PIndex")->GetAsInteger(), 2);
+}
+
+// A bookmark is a row's place in the rows of one fetch. Whatever runs the statement again may put
+// another record there: the old bookmark is then invalid, leads nowhere and equals nothing.
+TEST_F(AdoDataSetTest, BookmarksOfAnEarlierFetchAreStale)
+{
+    TADODataSet* measures = DataSet(QStringLiteral("select * from TMeasure"));
+    TADODataSet* positions = PlacesOf(measures);
+    measures->Open();
+    positions->Open();
+    const auto goTo = [&](int Key) {
+        ASSERT_TRUE(positions->Locate(QStringLiteral("PIndex"), Key, {}));
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Step;
+        bool Stale;
+    };
+    const Case cases[] = {
+        {"Refresh", [&] { positions->Refresh(); }, true},
+        {"Requery", [&] { positions->Requery(); }, true},
+        {"master moves away and back",
+         [&] {
+             measures->Next();
+             measures->Prior();
+         },
+         true},
+        {"reopen",
+         [&] {
+             positions->Close();
+             positions->Open();
+         },
+         true},
+        {"Sort", [&] { positions->SetSort(QStringLiteral("PNumber DESC")); }, false},
+        {"Filter",
+         [&] {
+             positions->SetFilter(QStringLiteral("PPositionCh > 0"));
+             positions->SetFiltered(true);
+         },
+         false},
+        {"edit and append",
+         [&] {
+             goTo(1);
+             positions->Edit();
+             positions->FieldByName("PNumber")->SetAsString(QStringLiteral("Z1"));
+             positions->Post();
+             positions->AppendRecord({Variant(), Variant(), 3, QStringLiteral("A3")});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        positions->SetSort(QString());
+        positions->SetFiltered(false);
+        goTo(2);
+        const TBookmark second = positions->GetBookmark();
+        const uint32_t generation = positions->GetFetchGeneration();
+        c.Step();
+        EXPECT_EQ(positions->GetFetchGeneration() != generation, c.Stale);
+        EXPECT_EQ(positions->BookmarkValid(second), !c.Stale);
+        goTo(1);
+        positions->GotoBookmark(second);
+        EXPECT_EQ(positions->FieldByName("PIndex")->GetAsInteger(), c.Stale ? 1 : 2);
+        goTo(2);
+        EXPECT_EQ(positions->CompareBookmarks(second, positions->GetBookmark()) == 0, !c.Stale);
+    }
 }
 
 TEST_F(AdoDataSetTest, AnEditOfARowDeletedElsewhereFailsAndKeepsTheEdit)

@@ -76,6 +76,19 @@ protected:
         return dataSet;
     }
 
+    // A closed dataset of the places (TPositionCH) of the run that Runs stands on, following it
+    // through MasterFields and IndexFieldNames.
+    TADODataSet* PlacesOf(TADODataSet* Runs)
+    {
+        auto* source = new TDataSource(&Owner);
+        source->SetDataSet(Runs);
+        TADODataSet* places = DataSet(QStringLiteral("select * from TPositionCH"));
+        places->SetDataSource(source);
+        places->SetMasterFields(QStringLiteral("PIndex"));
+        places->SetIndexFieldNames(QStringLiteral("PSecIndex"));
+        return places;
+    }
+
     // The rows of a statement run beside the datasets, columns joined by '|'.
     QStringList Rows(const QString& Sql)
     {
