@@ -255,12 +255,19 @@ TEST(DrawCellImage, AlignsTheImageAndCentresItVertically)
 {
     auto image = LargeImage();
     const TRect cell(10, 10, 71, 40);
-    const std::pair<TAlignment, int> cases[] = {
-        {taLeftJustify, 1 + 10}, {taRightJustify, 1 + 71 - 20}, {taCenter, 1 + (10 + 71 - 20) / 2}};
-    for (auto [alignment, left] : cases) {
+    struct Case {
+        TAlignment Alignment;
+        int DX, Left;
+    };
+    // DX shifts the image whatever the alignment (right-aligned it then leaves the cell).
+    const Case cases[] = {{taLeftJustify, 1, 1 + 10},
+                          {taRightJustify, 0, 71 - 20},
+                          {taRightJustify, -2, -2 + 71 - 20},
+                          {taCenter, 1, 1 + (10 + 71 - 20) / 2}};
+    for (const Case& c : cases) {
         auto bitmap = FilledBitmap(80, 50);
-        DrawCellImage(nullptr, image.get(), bitmap->GetCanvas(), alignment, 1, 0, cell);
-        EXPECT_EQ(InkBox(*bitmap), Bounds(left, (10 + 40 - 20) / 2, 20, 20)) << int(alignment);
+        DrawCellImage(nullptr, image.get(), bitmap->GetCanvas(), c.Alignment, c.DX, 0, cell);
+        EXPECT_EQ(InkBox(*bitmap), Bounds(c.Left, (10 + 40 - 20) / 2, 20, 20)) << c.DX;
     }
 }
 
