@@ -71,10 +71,9 @@ bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRe
 {
     // The platform has no right-to-left layouts, so no reading-order flag is added.
     const int room = CellRect.Width() - DX - 2;
-    TCanvas* canvas = Grid->Canvas();
-    canvas->RequiredState({csHandleValid, csFontValid});
+    TFontMeasuringDC dc(Grid->Canvas()->GetFont());
     TRect r(0, 0, room, 0);
-    DrawText(canvas->GetHandle(), Text, &r,
+    DrawText(dc, Text, &r,
              DT_CALCRECT | DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : 0u));
     Width = r.Width();
     Height = r.Height();
@@ -84,4 +83,14 @@ bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRe
 bool PointInGridRect(int Col, int Row, const TGridRect& GridRect)
 {
     return GridRect.Contains(Col, Row);
+}
+
+TFontMeasuringDC::TFontMeasuringDC(TFont* Font) : FDC(CreateCompatibleDC(nullptr))
+{
+    SelectObject(FDC, Font->GetHandle());
+}
+
+TFontMeasuringDC::~TFontMeasuringDC()
+{
+    DeleteDC(FDC);
 }

@@ -9,6 +9,7 @@
 
 class TCanvas;
 class TField;
+class TFont;
 
 // True when every field of the list can be modified (true for an empty list).
 bool AllFieldsCanModify(const QList<TField*>& List);
@@ -27,8 +28,22 @@ void SwapRectAxes(TRect& Rect);
 // The width that DrawText computes; the canvas's own text width misses the extra width of bold
 // and italic glyphs.
 int TextWidthExact(TCanvas* Canvas, const QString& Text);
-// Measures Text on the grid's canvas in a cell's text area (the cell less DX + 2 in width, less
+// Measures Text in the grid's canvas font in a cell's text area (the cell less DX + 2 in width, less
 // DY - 1 in height) and tells whether it does not fit there. The size is measured either way.
 bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRect& CellRect,
                      const QString& Text, int& Width, int& Height);
 bool PointInGridRect(int Col, int Row, const TGridRect& GridRect);
+
+// A memory DC holding a font, to measure text outside painting (a control's canvas has a DC only
+// while it paints).
+class TFontMeasuringDC {
+public:
+    explicit TFontMeasuringDC(TFont* Font);
+    ~TFontMeasuringDC();
+    TFontMeasuringDC(const TFontMeasuringDC&) = delete;
+    TFontMeasuringDC& operator=(const TFontMeasuringDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};
