@@ -17,10 +17,11 @@ inline std::unique_ptr<TBitmap> FilledBitmap(int Width, int Height, TColor Color
 // The smallest rectangle holding every pixel of Area that is not Background (empty when none).
 inline TRect InkBox(TBitmap& Bitmap, const TRect& Area, TColor Background = clWhite)
 {
+    const TColor background = TColor(ColorToRGB(Background));
     TRect box(Area.right, Area.bottom, Area.left, Area.top);
     for (int y = Area.top; y < Area.bottom; ++y)
         for (int x = Area.left; x < Area.right; ++x)
-            if (Bitmap.GetCanvas()->GetPixels(x, y) != Background) {
+            if (Bitmap.GetCanvas()->GetPixels(x, y) != background) {
                 box.left = std::min<LONG>(box.left, x);
                 box.top = std::min<LONG>(box.top, y);
                 box.right = std::max<LONG>(box.right, x + 1);
