@@ -3,6 +3,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stream.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/resources.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -260,6 +261,15 @@ void TBitmap::LoadFromStream(TStream* Stream)
     const bool mono = size >= 30 && qFromLittleEndian<quint16>(data.constData() + 28) == 1;
     FPixelFormat = mono ? pf1bit : pfDevice;
     ReplaceImage(image, mono);
+}
+
+void TBitmap::LoadFromResourceName(const QString& Name)
+{
+    const QImage image = ResourceExists(Name) ? QImage(ResourcePath(Name)) : QImage();
+    if (image.isNull())
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(Name));
+    FPixelFormat = pfDevice;
+    ReplaceImage(image, false);
 }
 
 void TBitmap::SaveToStream(TStream* Stream)

@@ -67,6 +67,9 @@ public:
     // BMP data from the stream's position; raises EInvalidGraphic "Bitmap image is not valid" and
     // leaves the bitmap and the stream position as they were when the data is not a bitmap.
     void LoadFromStream(TStream* Stream) override;
+    // The bitmap resource Name (see platform/winapi/resources.h); raises EResNotFound
+    // "Resource Name not found" and stays as it was when there is none.
+    void LoadFromResourceName(const QString& Name);
     void SaveToStream(TStream* Stream) override;
     // Form resources keep the pixels as "Data": a 32-bit size and the BMP data.
     void DefineProperties(TFiler* Filer) override;

@@ -4,6 +4,7 @@
 
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/inplace_edit.h"
+#include "platform/forms/screen.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/timers.h"
 
@@ -262,7 +263,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y)
             const TCursor cursor = state == gsColSizing   ? crHSplit
                                    : state == gsRowSizing ? crVSplit
                                                           : FCursor;
-            FHost->setCursor(CursorShape(cursor));
+            FHost->setCursor(Screen->QtCursor(cursor));
         }
         break;
     }

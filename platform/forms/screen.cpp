@@ -2,6 +2,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/resources.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -41,7 +42,27 @@ void TScreen::SetCursor(TCursor Value)
         QApplication::restoreOverrideCursor();
     FCursor = Value;
     if (Value != crDefault)
-        QApplication::setOverrideCursor(QCursor(CursorShape(Value)));
+        QApplication::setOverrideCursor(QtCursor(Value));
+}
+
+HCURSOR TScreen::GetCursors(TCursor Index) const
+{
+    auto it = FCursors.find(Index);
+    return it == FCursors.end() ? nullptr : it->second;
+}
+
+void TScreen::SetCursors(TCursor Index, HCURSOR Handle)
+{
+    if (Handle)
+        FCursors[Index] = Handle;
+    else
+        FCursors.erase(Index);
+}
+
+QCursor TScreen::QtCursor(TCursor Index) const
+{
+    HCURSOR own = GetCursors(Index);
+    return own ? CursorOf(own) : QCursor(CursorShape(Index));
 }
 
 TWinControl* TScreen::ActiveControl() const

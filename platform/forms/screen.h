@@ -6,6 +6,9 @@
 #include "platform/forms/control.h"
 
 #include <QList>
+#include <map>
+
+class QCursor;
 
 class TCustomForm;
 class TWinControl;
@@ -25,6 +28,13 @@ public:
     TCursor GetCursor() const { return FCursor; }
     // Anything but crDefault overrides every control's cursor until set back.
     void SetCursor(TCursor Value);
+    // The program's own cursors by index (the standard cursors have indexes 0 and below): the
+    // handle kept for Index, or nullptr.
+    HCURSOR GetCursors(TCursor Index) const;
+    // Keeps Handle as the cursor of Index; nullptr forgets it. The caller loads and destroys it.
+    void SetCursors(TCursor Index, HCURSOR Handle);
+    // The Qt cursor that shows Index: the program's own when one is kept, else the standard one.
+    QCursor QtCursor(TCursor Index) const;
 
     int FormCount() const { return int(FForms.size()); }
     TCustomForm* Forms(int Index) const { return FForms.at(Index); }
@@ -49,6 +59,7 @@ public:
 
 private:
     TCursor FCursor = crDefault;
+    std::map<TCursor, HCURSOR> FCursors;
     QList<TCustomForm*> FForms;
     TCustomForm* FActiveForm = nullptr;
 };

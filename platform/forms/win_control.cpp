@@ -3,6 +3,7 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_keys.h"
 #include "platform/forms/form.h"
+#include "platform/forms/screen.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
@@ -109,7 +110,7 @@ void TWinControl::CreateWnd()
     FHost = CreateHostWidget(params, parentWidget);
     FHost->setWindowTitle(params.Caption);
     FHost->setEnabled(!(params.Style & WS_DISABLED));
-    FHost->setCursor(CursorShape(FCursor));
+    FHost->setCursor(Screen->QtCursor(FCursor));
     FHost->setFont(FontOf(FFont->GetHandle()));
     FHandle = CreateWindowHandle([this](HWND, TMessage& m) { MainWndProc(m); }, FHost.get(),
                                  params.WndParent);
@@ -284,7 +285,7 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_CURSORCHANGED:
         if (FHost)
-            FHost->setCursor(CursorShape(FCursor));
+            FHost->setCursor(Screen->QtCursor(FCursor));
         return;
     case CM_TEXTCHANGED:
         if (FHost)

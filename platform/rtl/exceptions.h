@@ -48,6 +48,7 @@ LT_EXCEPTION_CLASS(EInvalidPointer, Exception);
 LT_EXCEPTION_CLASS(EComponentError, Exception);
 LT_EXCEPTION_CLASS(EDatabaseError, Exception);
 LT_EXCEPTION_CLASS(EOutOfResources, Exception);
+LT_EXCEPTION_CLASS(EResNotFound, Exception);
 LT_EXCEPTION_CLASS(EStreamError, Exception);
 LT_EXCEPTION_CLASS(EFCreateError, EStreamError);
 LT_EXCEPTION_CLASS(EFOpenError, EStreamError);

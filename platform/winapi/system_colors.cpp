@@ -1,5 +1,9 @@
 #include "platform/winapi/system_colors.h"
 
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <array>
@@ -85,6 +89,11 @@ BOOL SetSysColors(int Count, const int* Indexes, const COLORREF* Values)
         }
         CurrentColors()[size_t(Indexes[i])] = Values[i] & 0xFFFFFF;
     }
+    // Windows that keep colours of their own (the grid style) hear of the change. Only the
+    // calling thread's top-level windows: messages are sent, not posted.
+    for (HWND wnd : ChildWindows(nullptr))
+        if (GetWindowThreadProcessId(wnd) == GetCurrentThreadId())
+            SendMessage(wnd, WM_SYSCOLORCHANGE, 0, 0);
     return allSet;
 }
 

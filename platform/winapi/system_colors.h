@@ -91,6 +91,7 @@ COLORREF GetSysColor(int Index);
 // nullptr for an index outside the table.
 HBRUSH GetSysColorBrush(int Index);
 // Overrides entries of the table; indexes outside it are skipped. Returns FALSE when any was.
+// Then sends WM_SYSCOLORCHANGE to every top-level window of the calling thread.
 BOOL SetSysColors(int Count, const int* Indexes, const COLORREF* Values);
 // Puts the classic values back (tests call it in their tear-down).
 void RestoreClassicSysColors();

@@ -154,12 +154,14 @@ struct HRGN__;
 struct HFONT__;
 struct HPEN__;
 struct HBRUSH__;
+struct HCURSOR__;
 using HDC = HDC__*;
 using HBITMAP = HBITMAP__*;
 using HRGN = HRGN__*;
 using HFONT = HFONT__*;
 using HPEN = HPEN__*;
 using HBRUSH = HBRUSH__*;
+using HCURSOR = HCURSOR__*;
 using HMONITOR = void*;
 
 #ifndef TRUE

@@ -6,9 +6,11 @@
 #include "platform/winapi/regions.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <map>
@@ -42,8 +44,24 @@ QRect ClientArea(HWND Wnd, const QRect& Window)
     return QRect(client.left, client.top, client.Width(), client.Height()) & Window;
 }
 
+// The screen's context: a colour device of the primary screen's size whose drawing is dropped
+// (nothing here may draw over other programs); what it is good for is asking the device.
+HDC OpenScreenDc()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    OpenDc open;
+    open.Scratch = std::make_unique<QImage>(size, QImage::Format_RGB32);
+    open.Painter = std::make_unique<QPainter>(open.Scratch.get());
+    HDC dc = CreatePainterDC(open.Painter.get());
+    OpenDcs().emplace(dc, std::move(open));
+    return dc;
+}
+
 HDC OpenWindowDc(HWND Wnd, bool ClientOnly)
 {
+    if (!Wnd)
+        return OpenScreenDc();
     QWidget* widget = WindowWidget(Wnd);
     if (!widget)
         return nullptr;

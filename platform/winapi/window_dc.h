@@ -7,7 +7,7 @@
 #include "platform/winapi/messages.h"
 
 // The client area, the origin at its top-left (inside the non-client insets that WM_NCCALCSIZE
-// gives).
+// gives). Wnd nullptr: the screen, to ask the device about (its drawing is dropped).
 HDC GetDC(HWND Wnd);
 // The whole window, non-client area included, the origin at the window's top-left.
 HDC GetWindowDC(HWND Wnd);

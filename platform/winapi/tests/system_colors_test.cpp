@@ -1,6 +1,9 @@
 #include "platform/winapi/system_colors.h"
 
+#include "platform/winapi/handles.h"
+
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,23 @@ TEST(SystemColors, SystemColoursResolveThroughTheTable)
     EXPECT_EQ(ColorToRGB(clWindow), RGB(9, 9, 9));
     RestoreClassicSysColors();
     EXPECT_EQ(ColorToRGB(clWindow), RGB(255, 255, 255));
+}
+
+TEST(SystemColors, AChangeIsSentToTheTopLevelWindows)
+{
+    std::vector<HWND> told;
+    auto listen = [&told](HWND Wnd, TMessage& Message) {
+        if (Message.Msg == WM_SYSCOLORCHANGE)
+            told.push_back(Wnd);
+    };
+    HWND top = CreateWindowHandle(listen, nullptr); // a window without a host hears it too
+    CreateWindowHandle(listen, nullptr, top); // a child is not told
+    const int index = COLOR_HIGHLIGHT;
+    const COLORREF navy = RGB(0, 0, 128);
+    SetSysColors(1, &index, &navy);
+    EXPECT_EQ(told, std::vector<HWND>{top});
+    DestroyWindow(top);
+    RestoreClassicSysColors();
 }
 
 TEST(SystemColors, ClassicMetrics)

@@ -85,4 +85,14 @@ TEST_F(WindowDcTest, HiddenOrStaleWindowsAndForeignContextsAreHarmless)
     EXPECT_EQ(GetDC(stale), nullptr);
 }
 
+TEST(ScreenDc, IsAColourDeviceWhoseDrawingIsDropped)
+{
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), -1);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+    EXPECT_EQ(GetNearestColor(screen, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+}
+
 } // namespace
