@@ -1,20 +1,30 @@
 #include "grid_fixture.h"
 
 #include "grid/column_defaults.h"
+#include "grid/grid_scroll_bar.h"
+#include "platform/forms/menus.h"
 
 namespace {
 
-// A grid that counts its layout passes.
+// A grid that counts its layout passes and can be told to fail in them.
 class TCountingGrid : public TDBGridEh {
 public:
     using TDBGridEh::TDBGridEh;
     int Layouts = 0;
+    bool FailFieldMap = false;
 
 protected:
     void InternalLayout() override
     {
         ++Layouts;
         TDBGridEh::InternalLayout();
+    }
+    void DefineFieldMap() override
+    {
+        if (FailFieldMap)
+            throw EInvalidGridOperation(
+                QStringLiteral("Grid requested to display more than 256 columns"));
+        TDBGridEh::DefineFieldMap();
     }
 };
 
@@ -63,8 +73,8 @@ TEST_F(ColumnTest, WidthIsKeptWithinItsLimits)
     };
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
     TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
-    for (const Case& c : std::vector<Case>{{200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120},
-                                           {200, 30, 150, 150}}) {
+    for (const Case& c : std::vector<Case>{
+             {200, 0, 500, 200}, {0, 30, 10, 30}, {0, 0, 120, 120}, {200, 30, 150, 150}}) {
         column->SetMaxWidth(c.maxWidth);
         column->SetMinWidth(c.minWidth);
         column->SetWidth(c.width);
@@ -161,6 +171,37 @@ TEST_F(ColumnTest, LayoutChangesInsideABracketRunOnce)
     EXPECT_EQ(grid->UpdateLock(), 0);
 }
 
+TEST_F(ColumnTest, FailedLayoutClosesItsBracket)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    grid->FailFieldMap = true;
+    EXPECT_THROW(grid->LayoutChanged(), EInvalidGridOperation);
+    EXPECT_EQ(grid->LayoutLock(), 0);
+    EXPECT_EQ(grid->UpdateLock(), 0);
+    EXPECT_EQ(grid->GetColumns()->UpdateCount(), 0);
+    EXPECT_FALSE(grid->LayoutRunning());
+
+    grid->FailFieldMap = false;
+    grid->LayoutChanged();
+    EXPECT_EQ(grid->GetColumns()->Count(), 4);
+}
+
+TEST_F(ColumnTest, DeferredLayoutRunsOnceTheLockIsGone)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    Form->Show();
+    Pump();
+    grid->Layouts = 0;
+    grid->LockLayout();
+    grid->LayoutChanged();
+    grid->DeferLayout();
+    grid->DeferLayout();
+    EXPECT_EQ(grid->Layouts, 0) << "dropped under the lock";
+    grid->UnlockLayout();
+    Pump();
+    EXPECT_EQ(grid->Layouts, 1) << "one queued layout";
+}
+
 TEST_F(ColumnTest, FollowsTheGridUntilSet)
 {
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
@@ -220,14 +261,20 @@ TEST_F(ColumnTest, AssignCopiesOnlyTheSetValues)
 
 TEST_F(ColumnTest, FieldOfAClosedDatasetIsBoundAtTheFirstReadAfterOpening)
 {
-    TDBGridEh* grid = MakeGrid(MakeSource(Data));
-    TColumnEh* column = AddColumn(grid, QStringLiteral("amount"));
-    EXPECT_EQ(column->GetFieldName(), QStringLiteral("AMOUNT")) << "the field's exact name";
-    TField* amount = Data->FieldByName(QStringLiteral("AMOUNT"));
-    EXPECT_EQ(column->GetField(), amount);
+    // Fields made from definitions exist only while the dataset is open.
+    auto* data = new TRxMemoryData(&Owner);
+    data->GetFieldDefs()->Add(QStringLiteral("Code"), ftInteger);
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    TColumnEh* column = AddColumn(grid, QStringLiteral("code"));
+    EXPECT_EQ(column->GetField(), nullptr);
 
-    delete amount;
-    EXPECT_EQ(column->BoundField(), nullptr) << "a freed field leaves the column";
+    data->Open();
+    ASSERT_NE(column->GetField(), nullptr);
+    EXPECT_EQ(column->GetField(), data->FieldByName(QStringLiteral("Code")));
+    EXPECT_EQ(column->GetFieldName(), QStringLiteral("Code")) << "the field's exact name";
+
+    data->Close();
+    EXPECT_EQ(column->BoundField(), nullptr) << "the freed field left the column";
     EXPECT_EQ(column->GetField(), nullptr);
 }
 
@@ -253,6 +300,26 @@ TEST_F(ColumnTest, HiddenColumnWithoutColumnLinesKeepsItsFitShare)
     first->SetWidth(50);
     EXPECT_EQ(first->GetFitBaseWidth(), 40);
     EXPECT_EQ(second->GetFitBaseWidth(), 100);
+}
+
+TEST_F(ColumnTest, FreedComponentsLeaveTheColumnsAndTheScrollBarSettings)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(Data));
+    TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
+    TDataSource* list = MakeSource(MakeDataSet());
+    column->GetDropDownBox()->SetListSource(list);
+    auto* menu = new TPopupMenu(&Owner);
+    column->SetPopupMenu(menu);
+    auto* bar = new TScrollBar(Form.get());
+    bar->SetParent(Form.get());
+    grid->GetHorzScrollBar()->SetExtScrollBar(bar);
+
+    delete list;
+    delete menu;
+    delete bar;
+    EXPECT_EQ(column->GetDropDownBox()->GetListSource(), nullptr);
+    EXPECT_EQ(column->GetPopupMenu(), nullptr);
+    EXPECT_EQ(grid->GetHorzScrollBar()->GetExtScrollBar(), nullptr);
 }
 
 } // namespace

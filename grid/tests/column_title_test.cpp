@@ -116,8 +116,8 @@ TEST_F(ColumnTitleTest, TitleClicksCycleTheMarker)
         bool keepOthers;
         std::vector<TSortMarkerEh> markers;
     };
-    for (const Case& c : {Case{false, {smDownEh, smUpEh, smDownEh}},
-                          Case{true, {smDownEh, smUpEh, smNoneEh}}}) {
+    for (const Case& c :
+         {Case{false, {smDownEh, smUpEh, smDownEh}}, Case{true, {smDownEh, smUpEh, smNoneEh}}}) {
         Title(0)->SetSortMarker(smNoneEh);
         for (TSortMarkerEh expected : c.markers) {
             Title(0)->AdvanceSortMarker(c.keepOthers);

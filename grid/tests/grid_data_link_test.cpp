@@ -47,8 +47,8 @@ TEST_F(GridDataLinkTest, MapGrowsToEightSixteenAndThirtyTwoEntries)
     Link->ClearFieldMap();
     EXPECT_EQ(Link->MapCapacity(), 0);
     Link->SetMapFromColumns(true);
-    const std::vector<std::pair<int, int>> capacityAfter{{1, 8}, {8, 8}, {9, 16}, {16, 16},
-                                                         {17, 32}};
+    const std::vector<std::pair<int, int>> capacityAfter{
+        {1, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}};
     int mapped = 0;
     for (const auto& [count, capacity] : capacityAfter) {
         while (mapped < count) {
@@ -102,9 +102,17 @@ TEST_F(GridDataLinkTest, CellModifiedLastsUntilTheRecordOrDatasetChanges)
     const std::vector<Case> cases{
         {"scrolled", [&] { Data->Next(); }, true},
         {"record changed",
-         [&] { Data->Edit(); Data->FieldByName(QStringLiteral("NUM"))->SetValue(Variant(7)); },
+         [&] {
+             Data->Edit();
+             Data->FieldByName(QStringLiteral("NUM"))->SetValue(Variant(7));
+         },
          false},
-        {"dataset changed", [&] { Data->First(); Data->Refresh(); }, false},
+        {"dataset changed",
+         [&] {
+             Data->First();
+             Data->Refresh();
+         },
+         false},
         {"closed", [&] { Data->Close(); }, false},
     };
     for (const Case& c : cases) {

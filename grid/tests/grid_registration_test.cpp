@@ -78,7 +78,7 @@ TEST_F(GridRegistrationTest, FormRoundTripStoresOnlyAssignedValues)
             .value(QStringLiteral("DBGrid1"));
     // Besides what the resource set, only what a control always stores and the grid's fonts and
     // footer colour, which have no default.
-    const QStringList alwaysStored{"Anchors", "Color =", "Font.",      "TabOrder",
+    const QStringList alwaysStored{"Anchors",     "Color =",     "Font.",     "TabOrder",
                                    "FooterColor", "FooterFont.", "TitleFont."};
     for (const QString& statement : gridStatements) {
         const bool always = std::any_of(alwaysStored.begin(), alwaysStored.end(),
