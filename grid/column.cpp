@@ -7,11 +7,11 @@
 #include "grid/db_grid.h"
 #include "grid/grid_columns.h"
 #include "grid/grid_data_link.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/menus.h"
+#include "platform/rtl/type_registry.h"
 
 LT_DEFINE_CLASS(TColumnEh, TCollectionItem)
 
@@ -240,7 +240,7 @@ TFont* TColumnEh::GetFont() const
     if (!IsAssigned(cvFont)) {
         TFont* defaultFont = DefaultFont();
         if (defaultFont != FFont.get() && FFont->GetHandle() != defaultFont->GetHandle())
-            CopyFontQuietly(defaultFont);
+            AssignFontQuietly(FFont.get(), defaultFont);
     }
     return FFont.get();
 }
@@ -259,23 +259,10 @@ void TColumnEh::FontChanged(TObject* Sender)
     Changed(false);
 }
 
-void TColumnEh::CopyFontQuietly(TFont* Source) const
-{
-    TNotifyEvent saved = std::move(FFont->FOnChange);
-    FFont->FOnChange = nullptr;
-    try {
-        FFont->Assign(Source);
-    } catch (...) {
-        FFont->FOnChange = std::move(saved);
-        throw;
-    }
-    FFont->FOnChange = std::move(saved);
-}
-
 void TColumnEh::SyncDefaultFont()
 {
     if (!IsAssigned(cvFont) && DefaultFont() != FFont.get())
-        CopyFontQuietly(DefaultFont());
+        AssignFontQuietly(FFont.get(), DefaultFont());
 }
 
 bool TColumnEh::GetReadOnly() const
@@ -402,8 +389,7 @@ void TColumnEh::SetImeName(const QString& Value)
 
 QString TColumnEh::GetLookupDisplayFields() const
 {
-    return IsAssigned(cvLookupDisplayFields) ? FLookupDisplayFields
-                                             : DefaultLookupDisplayFields();
+    return IsAssigned(cvLookupDisplayFields) ? FLookupDisplayFields : DefaultLookupDisplayFields();
 }
 
 void TColumnEh::SetLookupDisplayFields(const QString& Value)
@@ -476,8 +462,7 @@ void TColumnEh::SetDblClickNextVal(bool Value)
 
 bool TColumnEh::GetToolTips() const
 {
-    return IsAssigned(cvToolTips) ? FToolTips
-                                  : GridDefault(this, &TColumnDefValuesEh::GetToolTips);
+    return IsAssigned(cvToolTips) ? FToolTips : GridDefault(this, &TColumnDefValuesEh::GetToolTips);
 }
 
 void TColumnEh::SetToolTips(bool Value)
@@ -487,9 +472,8 @@ void TColumnEh::SetToolTips(bool Value)
 
 bool TColumnEh::GetDropDownSizing() const
 {
-    return IsAssigned(cvDropDownSizing)
-               ? FDropDownSizing
-               : GridDefault(this, &TColumnDefValuesEh::GetDropDownSizing);
+    return IsAssigned(cvDropDownSizing) ? FDropDownSizing
+                                        : GridDefault(this, &TColumnDefValuesEh::GetDropDownSizing);
 }
 
 void TColumnEh::SetDropDownSizing(bool Value)
@@ -556,8 +540,7 @@ void TColumnEh::SetAutoFitColWidth(bool Value)
 {
     FAutoFitColWidth = Value;
     TCustomDBGridEh* grid = GetGrid();
-    if (grid && grid->GetAutoFitColWidths() &&
-        !grid->GetComponentState().Contains(csLoading) &&
+    if (grid && grid->GetAutoFitColWidths() && !grid->GetComponentState().Contains(csLoading) &&
         !grid->GetComponentState().Contains(csDesigning))
         SetWidth(FFitBaseWidth);
     Changed(false);
@@ -846,7 +829,9 @@ bool TColumnEh::IsDropDownShowTitlesStored() const
 }
 
 // Properties that are stored only when set and different from their defaults.
-#define LT_FLAGGED_PROPERTY(Name) LT_PROPERTY(Name, Get##Name, Set##Name) LT_STORED(&Self::Is##Name##Stored)
+#define LT_FLAGGED_PROPERTY(Name)                                                                  \
+    LT_PROPERTY(Name, Get##Name, Set##Name)                                                        \
+    LT_STORED(&Self::Is##Name##Stored)
 
 LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_FLAGGED_PROPERTY(Alignment)

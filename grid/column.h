@@ -77,14 +77,7 @@ enum TColumnEhValue {
 using TColumnEhValues = TSet<TColumnEhValue>;
 
 // How a column shows and steps its values, first match wins (see ColumnKind).
-enum TColumnKindEh {
-    ckPlain,
-    ckPickList,
-    ckLookup,
-    ckKeyedPickList,
-    ckKeyedImages,
-    ckCheckBoxes
-};
+enum TColumnKindEh { ckPlain, ckPickList, ckLookup, ckKeyedPickList, ckKeyedImages, ckCheckBoxes };
 
 // The edit button a column shows by default, numbered as the in-place editor's styles.
 enum TEditButtonKindEh {
@@ -113,8 +106,8 @@ struct TColCellParamsEh {
 
 using TGetColCellParamsEventEh =
     std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh* Params)>;
-using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& Text,
-                                                     Variant& Value, bool& UseText, bool& Handled)>;
+using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& Text, Variant& Value,
+                                                     bool& UseText, bool& Handled)>;
 using TNotInListEventEh =
     std::function<void(TObject* Sender, const Variant& NewText, bool& RecheckInList)>;
 using TColumnButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
@@ -310,7 +303,6 @@ private:
     // Stores Value under the usual rule: nothing when set and equal, else store and set.
     template <class T> bool StoreAssigned(T& Field, const T& Value, TColumnEhValue Flag);
     void FontChanged(TObject* Sender);
-    void CopyFontQuietly(TFont* Source) const;
     void SpecRowChanged(TObject* Sender);
     void ImageListChanged(TObject* Sender);
     // Repaints the grid when there is one.

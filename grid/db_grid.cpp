@@ -2,7 +2,6 @@
 
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -10,6 +9,7 @@
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/menus.h"
 #include "platform/rtl/collation.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/message_queue.h"
 
@@ -72,6 +72,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     SetColor(clWindow);
     SetParentColor(false);
     SetTabStop(true);
+    // The column widths come from the columns, the row heights from the fonts.
+    SetSaveCellExtents(false);
     LayoutChanged();
 }
 
@@ -748,7 +750,7 @@ void TCustomDBGridEh::UpdateRowHeights()
         const int lines = (rowHeight - base) / textHeight;
         const int rest = (rowHeight - base) % textHeight;
         rowHeight = (rest > textHeight / 2 || lines == 0) ? base + (lines + 1) * textHeight
-                                                         : base + lines * textHeight;
+                                                          : base + lines * textHeight;
         FRowLines = (rowHeight - base) / textHeight;
         FRowHeight = base;
     }
