@@ -155,6 +155,10 @@ TEST_F(ColumnValuesTest, KeyedPickListShowsTheTextOfTheKey)
             << c.Field << " " << VarToStr(c.Value).toStdString() << " not-in-list "
             << c.NotInKeyListIndex;
     }
+    TColumnEh* unbound = AddColumn(QStringLiteral("NOPE"));
+    SetLines(unbound->GetKeyList(), {""});
+    SetLines(unbound->GetPickList(), {"nothing"});
+    EXPECT_EQ(unbound->CellDisplayText(), QString()) << "a column without a field";
 }
 
 // The archive's test-point grid over the demo database: LC by its pick list, KM with "0.0".
