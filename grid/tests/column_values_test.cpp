@@ -7,6 +7,7 @@
 #include "editors/mru_list.h"
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
+#include "grid/drop_down_box.h"
 #include "grid/grid_columns.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
@@ -154,6 +155,10 @@ TEST_F(ColumnValuesTest, KeyedPickListShowsTheTextOfTheKey)
             << c.Field << " " << VarToStr(c.Value).toStdString() << " not-in-list "
             << c.NotInKeyListIndex;
     }
+    TColumnEh* unbound = AddColumn(QStringLiteral("NOPE"));
+    SetLines(unbound->GetKeyList(), {""});
+    SetLines(unbound->GetPickList(), {"nothing"});
+    EXPECT_EQ(unbound->CellDisplayText(), QString()) << "a column without a field";
 }
 
 // The archive's test-point grid over the demo database: LC by its pick list, KM with "0.0".
@@ -399,6 +404,27 @@ TEST_F(ColumnValuesTest, StepMovesThroughTheListOfEachKind)
             << c.Field << " " << VarToStr(c.Before).toStdString() << " by " << c.Step << " gave "
             << VarToStr(Get(QString::fromLatin1(c.Field))).toStdString();
     }
+}
+
+TEST_F(ColumnValuesTest, LookupListComesFromTheDropDownBoxFirst)
+{
+    TColumnEh* type = AddColumn(QStringLiteral("TYPENAME"));
+    EXPECT_EQ(type->ListDataSet(), Types);
+    auto* source = new TDataSource(&Owner);
+    type->GetDropDownBox()->SetListSource(source);
+    EXPECT_EQ(type->ListDataSet(), Types) << "a list source without a dataset";
+    auto* shortList = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(shortList, QStringLiteral("ID"));
+    AddField<TStringField>(shortList, QStringLiteral("TITLE"), 20);
+    shortList->Open();
+    AppendRecord(shortList, {Variant(3), Variant(QStringLiteral("Меркурий"))});
+    AppendRecord(shortList, {Variant(2), Variant(QStringLiteral("ЦЭ6803"))});
+    source->SetDataSet(shortList);
+    EXPECT_EQ(type->ListDataSet(), shortList);
+    Put(QStringLiteral("TYPEID"), Variant(3));
+    type->StepFieldValue(1);
+    EXPECT_EQ(Get(QStringLiteral("TYPEID")).AsInteger(), 2) << "the list's order, not the lookup's";
+    EXPECT_EQ(AddColumn(QStringLiteral("NOPE"))->ListDataSet(), nullptr);
 }
 
 TEST_F(ColumnValuesTest, StepLeavesAPlainTextAndARefusedNumberAsTheyWere)

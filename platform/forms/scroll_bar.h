@@ -3,7 +3,8 @@
 // the window procedure as the reflected CN_HSCROLL/CN_VSCROLL notification (the classic scroll
 // code in the low word of wParam, the thumb position in the high word for the thumb's codes, the
 // bar's window in lParam), and from there OnScroll (the position changeable) and then OnChange.
-// The keys of a focused bar scroll it by a line, a page or to an end, then end the scroll.
+// The keys of a focused bar scroll it by a line, a page or to an end, then end the scroll. As in
+// the classic message, a thumb position travels in 16 bits.
 #include "platform/forms/win_control.h"
 
 class TScrollBarHost;
