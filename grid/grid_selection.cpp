@@ -7,13 +7,6 @@ TBookmarkListEh* TDBGridEhSelection::Rows() const
     return FGrid->SelectedRows();
 }
 
-void TDBGridEhSelection::ChangeKind(TDBGridEhSelectionType Value)
-{
-    if (Value == FKind)
-        return;
-    FKind = Value;
-}
-
 void TDBGridEhSelection::Clear()
 {
     try {

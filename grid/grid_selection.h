@@ -13,7 +13,7 @@ public:
     TDBGridEhSelection& operator=(const TDBGridEhSelection&) = delete;
 
     TDBGridEhSelectionType GetKind() const { return FKind; }
-    void ChangeKind(TDBGridEhSelectionType Value);
+    void ChangeKind(TDBGridEhSelectionType Value) { FKind = Value; }
     // Empties what the kind holds; the kind becomes gstNon even when emptying fails. A grid that
     // always shows its editor shows it again.
     void Clear();
