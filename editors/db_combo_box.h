@@ -10,9 +10,6 @@
 class TPopupListboxEh;
 class TCustomImageList;
 
-enum TDropDownAlign { daLeft, daRight, daCenter };
-LT_REGISTER_ENUM(TDropDownAlign, daLeft, daRight, daCenter);
-
 using TNotInListEventEh =
     std::function<void(TObject* Sender, const QString& NewText, bool& RecheckInList)>;
 

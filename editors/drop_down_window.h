@@ -2,6 +2,7 @@
 // What the drop-down windows of the edits and the grid's cells share: the placement under the
 // control they drop from, the messages they take, and the interfaces through which a drop-down
 // asks its owner to close it and an owner reads a drop-down's value.
+#include "platform/rtl/type_info.h"
 #include "platform/rtl/variant.h"
 #include "platform/winapi/messages.h"
 #include "platform/winapi/types.h"
@@ -14,6 +15,10 @@ class TWinControl;
 constexpr UINT CM_DROPDOWNPLACEMENTEH = WM_USER + 100;
 // Posted to a drop-down to close it later without taking its value.
 constexpr UINT CM_DEFERREDCANCELEH = WM_USER + 101;
+
+// Where a drop-down lines up with the control it drops from (the Align of the placement below).
+enum TDropDownAlign { daLeft, daRight, daCenter };
+LT_REGISTER_ENUM(TDropDownAlign, daLeft, daRight, daCenter);
 
 class IPopupOwnerEh {
 public:

@@ -7,11 +7,11 @@
 #include "grid/db_grid.h"
 #include "grid/grid_columns.h"
 #include "grid/grid_data_link.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/menus.h"
+#include "platform/rtl/type_registry.h"
 
 LT_DEFINE_CLASS(TColumnEh, TCollectionItem)
 
@@ -27,6 +27,7 @@ TColumnEh::TColumnEh(TCollection* Collection)
     FEditButtons->OnChanged = [this](TObject*) { Changed(false); };
     FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
     FDropDownSpecRow->OnChanged = [this](TObject* Sender) { SpecRowChanged(Sender); };
+    FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
     FMRUList = std::make_unique<TMRUListEh>(this);
     FImageChangeLink->FOnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
 }
@@ -240,7 +241,7 @@ TFont* TColumnEh::GetFont() const
     if (!IsAssigned(cvFont)) {
         TFont* defaultFont = DefaultFont();
         if (defaultFont != FFont.get() && FFont->GetHandle() != defaultFont->GetHandle())
-            CopyFontQuietly(defaultFont);
+            AssignFontQuietly(FFont.get(), defaultFont);
     }
     return FFont.get();
 }
@@ -259,23 +260,10 @@ void TColumnEh::FontChanged(TObject* Sender)
     Changed(false);
 }
 
-void TColumnEh::CopyFontQuietly(TFont* Source) const
-{
-    TNotifyEvent saved = std::move(FFont->FOnChange);
-    FFont->FOnChange = nullptr;
-    try {
-        FFont->Assign(Source);
-    } catch (...) {
-        FFont->FOnChange = std::move(saved);
-        throw;
-    }
-    FFont->FOnChange = std::move(saved);
-}
-
 void TColumnEh::SyncDefaultFont()
 {
     if (!IsAssigned(cvFont) && DefaultFont() != FFont.get())
-        CopyFontQuietly(DefaultFont());
+        AssignFontQuietly(FFont.get(), DefaultFont());
 }
 
 bool TColumnEh::GetReadOnly() const
@@ -402,8 +390,7 @@ void TColumnEh::SetImeName(const QString& Value)
 
 QString TColumnEh::GetLookupDisplayFields() const
 {
-    return IsAssigned(cvLookupDisplayFields) ? FLookupDisplayFields
-                                             : DefaultLookupDisplayFields();
+    return IsAssigned(cvLookupDisplayFields) ? FLookupDisplayFields : DefaultLookupDisplayFields();
 }
 
 void TColumnEh::SetLookupDisplayFields(const QString& Value)
@@ -476,8 +463,7 @@ void TColumnEh::SetDblClickNextVal(bool Value)
 
 bool TColumnEh::GetToolTips() const
 {
-    return IsAssigned(cvToolTips) ? FToolTips
-                                  : GridDefault(this, &TColumnDefValuesEh::GetToolTips);
+    return IsAssigned(cvToolTips) ? FToolTips : GridDefault(this, &TColumnDefValuesEh::GetToolTips);
 }
 
 void TColumnEh::SetToolTips(bool Value)
@@ -487,9 +473,8 @@ void TColumnEh::SetToolTips(bool Value)
 
 bool TColumnEh::GetDropDownSizing() const
 {
-    return IsAssigned(cvDropDownSizing)
-               ? FDropDownSizing
-               : GridDefault(this, &TColumnDefValuesEh::GetDropDownSizing);
+    return IsAssigned(cvDropDownSizing) ? FDropDownSizing
+                                        : GridDefault(this, &TColumnDefValuesEh::GetDropDownSizing);
 }
 
 void TColumnEh::SetDropDownSizing(bool Value)
@@ -556,8 +541,7 @@ void TColumnEh::SetAutoFitColWidth(bool Value)
 {
     FAutoFitColWidth = Value;
     TCustomDBGridEh* grid = GetGrid();
-    if (grid && grid->GetAutoFitColWidths() &&
-        !grid->GetComponentState().Contains(csLoading) &&
+    if (grid && grid->GetAutoFitColWidths() && !grid->GetComponentState().Contains(csLoading) &&
         !grid->GetComponentState().Contains(csDesigning))
         SetWidth(FFitBaseWidth);
     Changed(false);
@@ -642,6 +626,18 @@ void TColumnEh::SetEditButtons(TEditButtonsEh* Value)
 void TColumnEh::SetDropDownSpecRow(TSpecRowEh* Value)
 {
     FDropDownSpecRow->Assign(Value);
+}
+
+void TColumnEh::SetDropDownBox(TColumnDropDownBoxEh* Value)
+{
+    FDropDownBox->Assign(Value);
+}
+
+void TColumnEh::RequestFreeNotification(TComponent* AComponent)
+{
+    TCustomDBGridEh* grid = GetGrid();
+    if (AComponent && grid)
+        AComponent->FreeNotification(grid);
 }
 
 void TColumnEh::SetMRUList(TMRUListEh* Value)
@@ -736,6 +732,7 @@ void TColumnEh::Assign(TPersistent* Source)
         FOnEditButtonClick = source->FOnEditButtonClick;
         FOnEditButtonDown = source->FOnEditButtonDown;
         SetEditButtons(source->GetEditButtons());
+        SetDropDownBox(source->GetDropDownBox());
         SetMRUList(source->GetMRUList());
         SetDisplayFormat(source->FDisplayFormat);
         SetEditMask(source->FEditMask);
@@ -846,7 +843,9 @@ bool TColumnEh::IsDropDownShowTitlesStored() const
 }
 
 // Properties that are stored only when set and different from their defaults.
-#define LT_FLAGGED_PROPERTY(Name) LT_PROPERTY(Name, Get##Name, Set##Name) LT_STORED(&Self::Is##Name##Stored)
+#define LT_FLAGGED_PROPERTY(Name)                                                                  \
+    LT_PROPERTY(Name, Get##Name, Set##Name)                                                        \
+    LT_STORED(&Self::Is##Name##Stored)
 
 LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_FLAGGED_PROPERTY(Alignment)
@@ -859,6 +858,7 @@ LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_TYPE(ColorTypeInfo())
     LT_FLAGGED_PROPERTY(DblClickNextVal)
     LT_PROPERTY_DEFAULT(DisplayFormat, GetDisplayFormat, SetDisplayFormat, QString())
+    LT_PROPERTY(DropDownBox, GetDropDownBox, SetDropDownBox)
     LT_PROPERTY_DEFAULT(DropDownRows, GetDropDownRows, SetDropDownRows, 7)
     LT_FLAGGED_PROPERTY(DropDownShowTitles)
     LT_FLAGGED_PROPERTY(DropDownSizing)

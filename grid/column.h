@@ -5,6 +5,7 @@
 // the AssignedValues flags say which values were set. TDBGridColumnEh is the class that forms
 // stream as the items of a grid's Columns.
 #include "grid/column_title.h"
+#include "grid/drop_down_box.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/grids.h"
 #include "platform/rtl/collection.h"
@@ -15,7 +16,6 @@
 #include <memory>
 
 class TChangeLink;
-class TColumnDropDownBoxEh;
 class TCustomDBGridEh;
 class TCustomImageList;
 class TDataSet;
@@ -77,14 +77,7 @@ enum TColumnEhValue {
 using TColumnEhValues = TSet<TColumnEhValue>;
 
 // How a column shows and steps its values, first match wins (see ColumnKind).
-enum TColumnKindEh {
-    ckPlain,
-    ckPickList,
-    ckLookup,
-    ckKeyedPickList,
-    ckKeyedImages,
-    ckCheckBoxes
-};
+enum TColumnKindEh { ckPlain, ckPickList, ckLookup, ckKeyedPickList, ckKeyedImages, ckCheckBoxes };
 
 // The edit button a column shows by default, numbered as the in-place editor's styles.
 enum TEditButtonKindEh {
@@ -113,15 +106,15 @@ struct TColCellParamsEh {
 
 using TGetColCellParamsEventEh =
     std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh* Params)>;
-using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& Text,
-                                                     Variant& Value, bool& UseText, bool& Handled)>;
+using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& Text, Variant& Value,
+                                                     bool& UseText, bool& Handled)>;
 using TNotInListEventEh =
     std::function<void(TObject* Sender, const Variant& NewText, bool& RecheckInList)>;
 using TColumnButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
 using TColumnButtonDownEventEh =
     std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
 
-class TColumnEh : public TCollectionItem {
+class TColumnEh : public TCollectionItem, public IDropDownGridOwnerEh {
     LT_DECLARE_CLASS(TColumnEh)
 public:
     explicit TColumnEh(TCollection* Collection);
@@ -226,8 +219,18 @@ public:
     void SetDropDownSpecRow(TSpecRowEh* Value);
     TMRUListEh* GetMRUList() const { return FMRUList.get(); }
     void SetMRUList(TMRUListEh* Value);
-    // The drop-down box settings; none until they are connected to the column.
-    TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox; }
+    TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
+    void SetDropDownBox(TColumnDropDownBoxEh* Value);
+
+    // What the drop-down box settings reach through the column. The column's drop-down grid
+    // comes with the lookup grid; until then the column keeps the options for it.
+    void RequestFreeNotification(TComponent* AComponent) override;
+    TCustomDBGridEh* GetDropDownGrid() override { return nullptr; }
+    TDBLookupGridEhOptions GetDropDownGridOptions() override { return FDropDownGridOptions; }
+    void SetDropDownGridOptions(TDBLookupGridEhOptions Value) override
+    {
+        FDropDownGridOptions = Value;
+    }
 
     const TGetColCellParamsEventEh& GetOnGetCellParams() const { return FOnGetCellParams; }
     void SetOnGetCellParams(TGetColCellParamsEventEh Value);
@@ -310,7 +313,6 @@ private:
     // Stores Value under the usual rule: nothing when set and equal, else store and set.
     template <class T> bool StoreAssigned(T& Field, const T& Value, TColumnEhValue Flag);
     void FontChanged(TObject* Sender);
-    void CopyFontQuietly(TFont* Source) const;
     void SpecRowChanged(TObject* Sender);
     void ImageListChanged(TObject* Sender);
     // Repaints the grid when there is one.
@@ -326,7 +328,8 @@ private:
     TColor FColor = clWindow;
     bool FDblClickNextVal = false;
     QString FDisplayFormat;
-    TColumnDropDownBoxEh* FDropDownBox = nullptr;
+    std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+    TDBLookupGridEhOptions FDropDownGridOptions{dlgColLinesEh};
     int FDropDownRows = 7;
     bool FDropDownShowTitles = false;
     bool FDropDownSizing = false;

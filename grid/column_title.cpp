@@ -4,8 +4,8 @@
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/field.h"
+#include "platform/rtl/type_registry.h"
 
 LT_BEGIN_CLASS(TColumnTitleEh, TPersistent)
     LT_PROPERTY(Alignment, GetAlignment, SetAlignment)
@@ -166,7 +166,7 @@ TFont* TColumnTitleEh::GetFont() const
         TFont* defaultFont = DefaultFont();
         if (FFont->GetHandle() != defaultFont->GetHandle() ||
             FFont->GetColor() != defaultFont->GetColor())
-            CopyFontQuietly(defaultFont);
+            AssignFontQuietly(FFont.get(), defaultFont);
     }
     return FFont.get();
 }
@@ -183,23 +183,23 @@ void TColumnTitleEh::FontChanged(TObject* Sender)
     ColumnChanged(true);
 }
 
-void TColumnTitleEh::CopyFontQuietly(TFont* Source) const
+void AssignFontQuietly(TFont* Target, TFont* Source)
 {
-    TNotifyEvent saved = std::move(FFont->FOnChange);
-    FFont->FOnChange = nullptr;
+    TNotifyEvent saved = std::move(Target->FOnChange);
+    Target->FOnChange = nullptr;
     try {
-        FFont->Assign(Source);
+        Target->Assign(Source);
     } catch (...) {
-        FFont->FOnChange = std::move(saved);
+        Target->FOnChange = std::move(saved);
         throw;
     }
-    FFont->FOnChange = std::move(saved);
+    Target->FOnChange = std::move(saved);
 }
 
 void TColumnTitleEh::SyncDefaultFont()
 {
     if (!FColumn->IsAssigned(cvTitleFont))
-        CopyFontQuietly(DefaultFont());
+        AssignFontQuietly(FFont.get(), DefaultFont());
 }
 
 void TColumnTitleEh::SetImageIndex(int Value)
@@ -366,9 +366,9 @@ int TColumnTitleEh::SortMarkerWidth() const
 void TColumnTitleEh::ResetToDefaults()
 {
     const bool fontWasSet = FColumn->IsAssigned(cvTitleFont);
-    for (TColumnEhValue value : {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont,
-                                 cvTitleButton, cvTitleEndEllipsis, cvTitleToolTips,
-                                 cvTitleOrientation})
+    for (TColumnEhValue value :
+         {cvTitleColor, cvTitleCaption, cvTitleAlignment, cvTitleFont, cvTitleButton,
+          cvTitleEndEllipsis, cvTitleToolTips, cvTitleOrientation})
         FColumn->Unassigned(value);
     FCaption.clear();
     SyncDefaultFont();

@@ -14,6 +14,10 @@
 class TColumnEh;
 class TCustomDBGridEh;
 
+// Copies Source into Target with Target's change notification held back, so that a default
+// copied in does not count as the user's setting.
+void AssignFontQuietly(TFont* Target, TFont* Source);
+
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
 LT_REGISTER_ENUM(TSortMarkerEh, smNoneEh, smDownEh, smUpEh);
 
@@ -90,8 +94,6 @@ public:
 private:
     TCustomDBGridEh* Grid() const;
     void FontChanged(TObject* Sender);
-    // Copies Source into the title font without it counting as an explicit setting.
-    void CopyFontQuietly(TFont* Source) const;
     void ColumnChanged(bool AllColumns);
 
     TColumnEh* FColumn;

@@ -36,8 +36,8 @@ enum TDBGridOption {
     dgMultiSelect
 };
 LT_REGISTER_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator,
-                 dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
-                 dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect);
+                 dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection,
+                 dgConfirmDelete, dgCancelOnExit, dgMultiSelect);
 using TDBGridOptions = TSet<TDBGridOption>;
 
 enum TDBGridEhOption {
@@ -66,8 +66,7 @@ LT_REGISTER_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3
 using TDBGridEhOptions = TSet<TDBGridEhOption>;
 
 enum TDBGridEhAllowedOperation { alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh };
-LT_REGISTER_ENUM(TDBGridEhAllowedOperation, alopInsertEh, alopUpdateEh, alopDeleteEh,
-                 alopAppendEh);
+LT_REGISTER_ENUM(TDBGridEhAllowedOperation, alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh);
 using TDBGridEhAllowedOperations = TSet<TDBGridEhAllowedOperation>;
 
 enum TDBGridEhSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
@@ -76,13 +75,12 @@ LT_REGISTER_ENUM(TDBGridEhSelectionType, gstNon, gstRecordBookmarks, gstRectangl
 using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType>;
 
 enum TDBGridEhEditAction { geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh };
-LT_REGISTER_ENUM(TDBGridEhEditAction, geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh,
-                 geaSelectAllEh);
+LT_REGISTER_ENUM(TDBGridEhEditAction, geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh);
 using TDBGridEhEditActions = TSet<TDBGridEhEditAction>;
 
 inline constexpr TDBGridOptions DefaultDBGridOptions{
-    dgEditing, dgTitles,   dgIndicator,     dgColumnResize, dgColLines,
-    dgRowLines, dgTabs,    dgConfirmDelete, dgCancelOnExit};
+    dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+    dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
 inline constexpr TDBGridEhOptions DefaultDBGridEhOptions{dghFixed3D, dghHighlightFocus,
                                                          dghClearSelection};
 inline constexpr TDBGridEhAllowedOperations AllDBGridEhOperations{alopInsertEh, alopUpdateEh,
@@ -99,8 +97,8 @@ using TDrawColumnEhCellEvent = std::function<void(TObject* Sender, const TRect& 
 using TDrawDataCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TDrawFooterCellEvent =
-    std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column,
-                       const TRect& Rect, TGridDrawState State)>;
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
+                       TGridDrawState State)>;
 using TGetBtnEhParamsEvent =
     std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background,
                        TSortMarkerEh& SortMarker, bool IsDown)>;
@@ -187,9 +185,11 @@ public:
     const QString& GetImeName() const { return FImeName; }
     void SetImeName(const QString& Value) { FImeName = Value; }
 
-    // Settings objects of the scroll bars and the selection; none until they are connected.
-    TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar; }
-    TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar; }
+    TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
+    void SetHorzScrollBar(TDBGridEhScrollBar* Value);
+    TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
+    void SetVertScrollBar(TDBGridEhScrollBar* Value);
+    // The selection settings; none until they are connected.
     TDBGridEhSelection* Selection() const { return FSelection; }
     TBookmarkListEh* SelectedRows() const { return FSelectedRows; }
 
@@ -280,6 +280,8 @@ public:
 protected:
     virtual std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues();
     virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
+    // Kind 1 vertical, else horizontal.
+    virtual std::unique_ptr<TDBGridEhScrollBar> CreateScrollBar(int Kind);
     virtual void InternalLayout();
     virtual void DefineFieldMap();
     // Tab stops and widths of the grid columns from the columns.
@@ -309,8 +311,8 @@ private:
     TColumnsEhList FSortMarkedColumns;
     std::unique_ptr<TFont> FFooterFont;
 
-    TDBGridEhScrollBar* FHorzScrollBar = nullptr;
-    TDBGridEhScrollBar* FVertScrollBar = nullptr;
+    std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
+    std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
     TDBGridEhSelection* FSelection = nullptr;
     TBookmarkListEh* FSelectedRows = nullptr;
 

@@ -22,10 +22,7 @@ public:
     TColumnEh* Add() { return static_cast<TColumnEh*>(TCollection::Add()); }
     // A column the grid makes from a field itself (not Persistent).
     TColumnEh* AddAutoColumn();
-    TColumnEh* Items(int Index) const
-    {
-        return static_cast<TColumnEh*>(TCollection::Items(Index));
-    }
+    TColumnEh* Items(int Index) const { return static_cast<TColumnEh*>(TCollection::Items(Index)); }
     TDBGridColumnsState State() const;
     TPersistent* GetOwner() override;
 

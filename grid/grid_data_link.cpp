@@ -23,7 +23,8 @@ void TGridDataLinkEh::ClearFieldMap()
 bool TGridDataLinkEh::MapField(const QString& FieldName)
 {
     if (FMappedCount >= MaxMapSize)
-        throw EInvalidGridOperation(QStringLiteral("Grid requested to display more than 256 columns"));
+        throw EInvalidGridOperation(
+            QStringLiteral("Grid requested to display more than 256 columns"));
     TDataSet* dataSet = GetDataSet();
     TField* field = nullptr;
     if (dataSet)

@@ -4,6 +4,12 @@ namespace {
 TDBGridEhDataService* GDataService = nullptr;
 }
 
-TDBGridEhDataService* DBGridEhDataService() { return GDataService; }
+TDBGridEhDataService* DBGridEhDataService()
+{
+    return GDataService;
+}
 
-void SetDBGridEhDataService(TDBGridEhDataService* service) { GDataService = service; }
+void SetDBGridEhDataService(TDBGridEhDataService* service)
+{
+    GDataService = service;
+}

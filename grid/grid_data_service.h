@@ -4,7 +4,7 @@
 // work of its own yet: the dataset features that do the sorting and filtering join it later.
 class TDBGridEhDataService {
 public:
-  virtual ~TDBGridEhDataService() = default;
+    virtual ~TDBGridEhDataService() = default;
 };
 
 // The program-wide data service; exists between the grid unit's start and end.

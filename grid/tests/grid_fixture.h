@@ -23,8 +23,8 @@ protected:
         data->Open();
         AppendRecord(
             data, {Variant(QStringLiteral("Alpha")), Variant(2), Variant(true), Variant(1234.5)});
-        AppendRecord(
-            data, {Variant(QStringLiteral("Beta")), Variant(3), Variant(false), Variant(0.5)});
+        AppendRecord(data,
+                     {Variant(QStringLiteral("Beta")), Variant(3), Variant(false), Variant(0.5)});
         return data;
     }
     TDataSource* MakeSource(TDataSet* DataSet)

@@ -406,7 +406,7 @@ void TApplication::ActivateHint()
         FHintWindow = new THintWindow(this);
     }
     FHintWindow->SetColor(info.HintColor);
-    TRect rect = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
+    TRect rect = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     OffsetRect(&rect, info.HintPos.x, info.HintPos.y);
     FHintWindow->ActivateHint(rect, info.HintStr);
     FHintActive = true;

@@ -231,7 +231,7 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()),
       FConstraints(std::make_unique<TSizeConstraints>())
 {
-    WindowProc = [this](TMessage& m) { WndProc(m); };
+    RestoreOwnWindowProc();
     FConstraints->FOnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
     FFont->FOnChange = [this](TObject*) {
         if (!FFollowingParentFont)
@@ -441,6 +441,26 @@ void TControl::SetCursor(TCursor Value)
     Perform(CM_CURSORCHANGED, 0, 0);
 }
 
+namespace {
+// The control's own window procedure, of a type of its own so that it can be told apart from one
+// put in its place.
+struct TOwnWindowProc {
+    TControl* Control;
+    void operator()(TMessage& Message) const { Control->WndProc(Message); }
+};
+} // namespace
+
+bool TControl::HasOwnWindowProc() const
+{
+    const auto* own = WindowProc.target<TOwnWindowProc>();
+    return own && own->Control == this;
+}
+
+void TControl::RestoreOwnWindowProc()
+{
+    WindowProc = TOwnWindowProc{this};
+}
+
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     TMessage message;
@@ -521,6 +541,9 @@ void TControl::Dispatch(TMessage& Message)
     case WM_MBUTTONUP:
         return MouseButtonUp(Message, mbMiddle);
     case WM_MOUSEMOVE: {
+        // As with presses and releases, the window's own handling comes first (a Qt widget
+        // drags its thumb or its selection).
+        DefaultHandler(Message);
         TPoint p = MessagePoint(Message);
         MouseMove(KeysToShiftState(Message.WParam), p.x, p.y);
         return;

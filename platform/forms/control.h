@@ -249,6 +249,11 @@ public:
     LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
     // Where Perform and the window deliver messages; replaceable to subclass a control.
     std::function<void(TMessage&)> WindowProc;
+    // Whether WindowProc is still the control's own (WndProc), not one that another object put
+    // in its place.
+    bool HasOwnWindowProc() const;
+    // Gives the control its own window procedure back.
+    void RestoreOwnWindowProc();
     virtual void WndProc(TMessage& Message);
     // Hands the message to the handler of its number, else to DefaultHandler.
     virtual void Dispatch(TMessage& Message);

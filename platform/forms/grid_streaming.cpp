@@ -37,6 +37,8 @@ void DefineSizes(TFiler* Filer, const QString& Name, int Count, int Default,
 void TCustomGrid::DefineProperties(TFiler* Filer)
 {
     TCustomControl::DefineProperties(Filer);
+    if (!FSaveCellExtents)
+        return;
     DefineSizes(
         Filer, QStringLiteral("ColWidths"), FColCount, FDefaultColWidth,
         [this](int Index) { return GetColWidths(Index); },

@@ -136,8 +136,11 @@ public:
     int GetRowHeights(int Index) const;
     void SetRowHeights(int Index, int Value);
     // Form resources keep the sizes that differ from the defaults as "ColWidths" and
-    // "RowHeights": a list with one size per column or row.
+    // "RowHeights": a list with one size per column or row, unless SaveCellExtents is off (a
+    // descendant that derives the sizes from something it stores itself).
     void DefineProperties(TFiler* Filer) override;
+    bool GetSaveCellExtents() const { return FSaveCellExtents; }
+    void SetSaveCellExtents(bool Value) { FSaveCellExtents = Value; }
     bool GetTabStops(int Index) const;
     void SetTabStops(int Index, bool Value);
     TGridOptions GetOptions() const { return FOptions; }
@@ -319,6 +322,7 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     TColor FFixedColor;
     bool FDefaultDrawing = true;
+    bool FSaveCellExtents = true;
     TScrollInfo FScrollInfo[2];
     bool FTimedScrolling = false;
     TPoint FLastMouse;

@@ -40,9 +40,10 @@ void THintWindow::CreateParams(TCreateParams& Params)
     Params.WndParent = nullptr;
 }
 
-TRect THintWindow::CalcHintRect(int MaxWidth, const QString& Hint) const
+TRect THintWindow::CalcHintRect(int MaxWidth, const QString& Hint, void* Data)
 {
-    QFontMetrics metrics(FontOf(const_cast<TFont*>(GetFont())->GetHandle()));
+    (void)Data;
+    QFontMetrics metrics(FontOf(GetFont()->GetHandle()));
     QRect text = metrics.boundingRect(QRect(0, 0, MaxWidth, 0), Qt::TextWordWrap, Hint);
     return TRect(0, 0, text.width() + 2 * HintMargin + 4, text.height() + 2 * HintMargin);
 }

@@ -8,7 +8,8 @@ public:
     explicit THintWindow(TComponent* AOwner);
 
     // The screen rectangle the text needs, at most MaxWidth wide, with its top-left at (0, 0).
-    TRect CalcHintRect(int MaxWidth, const QString& Hint) const;
+    // Data is what the hint's control put in THintInfo::HintData; a plain hint window ignores it.
+    virtual TRect CalcHintRect(int MaxWidth, const QString& Hint, void* Data);
     // Shows Hint in Rect (screen coordinates).
     void ActivateHint(const TRect& Rect, const QString& Hint);
     void ReleaseHint();

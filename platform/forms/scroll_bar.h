@@ -1,6 +1,9 @@
 #pragma once
-// TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does arrives
-// as OnScroll (with the classic scroll code, the position changeable) and then OnChange.
+// TScrollBar: a stand-alone scroll bar, shown by a real Qt scroll bar. What the user does reaches
+// the window procedure as the reflected CN_HSCROLL/CN_VSCROLL notification (the classic scroll
+// code in the low word of wParam, the thumb position in the high word for the thumb's codes, the
+// bar's window in lParam), and from there OnScroll (the position changeable) and then OnChange.
+// The keys of a focused bar scroll it by a line, a page or to an end, then end the scroll.
 #include "platform/forms/win_control.h"
 
 class TScrollBarHost;
@@ -46,6 +49,7 @@ public:
     TNotifyEvent FOnChange;
     TScrollEvent FOnScroll;
 
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
 protected:
@@ -56,7 +60,11 @@ protected:
 
 private:
     void UpdateWidget();
+    // The greatest position the thumb can reach (the page takes the end of the range).
+    int MaxPosition() const { return std::max(FMin, FMax - std::max(0, FPageSize - 1)); }
     void UserScrolled(TScrollCode Code, int Position);
+    bool ScrollByKey(WORD Key);
+    void DoScroll(TMessage& Message);
 
     TScrollBarHost* FScrollHost = nullptr;
     TScrollBarKind FKind = sbHorizontal;

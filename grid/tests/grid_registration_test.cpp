@@ -1,0 +1,101 @@
+#include "grid_fixture.h"
+
+#include "grid/column_defaults.h"
+#include "grid/grid_registration.h"
+#include "testing/published_properties.h"
+
+namespace {
+
+class GridRegistrationTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        RegisterGridClasses();
+    }
+};
+
+const char* const GridForm = R"(object F: TForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object DBGrid1: TDBGridEh
+    Width = 300
+    Height = 200
+    ColumnDefValues.Title.TitleButton = True
+    Flat = True
+    Options = [dgTitles, dgIndicator, dgColLines, dgRowLines]
+    OptionsEh = [dghFixed3D, dghMultiSortMarking]
+    TitleLines = 2
+    Columns = <
+      item
+        EditButtons = <>
+        FieldName = 'NAME'
+        Title.Caption = 'Имя'
+        Title.SortIndex = 2
+        Title.SortMarker = smUpEh
+        Width = 120
+      end
+      item
+        Checkboxes = False
+        EditButtons = <>
+        FieldName = 'FLAG'
+        KeyList.Strings = (
+          'Y;Yes'
+          'N;No')
+        Title.SortIndex = 1
+        Title.SortMarker = smDownEh
+        Visible = False
+      end
+      item
+        EditButtons = <>
+        FieldName = 'MISSING'
+      end>
+  end
+end
+)";
+
+TEST_F(GridRegistrationTest, FormRoundTripStoresOnlyAssignedValues)
+{
+    FormPtr form(new TForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(QString::fromUtf8(GridForm), form.get()), "");
+
+    auto* grid = ObjectAs<TDBGridEh>(form->FindComponent(QStringLiteral("DBGrid1")));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetColumns()->Count(), 3);
+    EXPECT_EQ(grid->GetColumns()->State(), csCustomized);
+    EXPECT_EQ(grid->SortMarkedColumns().Count(), 2);
+    EXPECT_EQ(grid->SortMarkedColumns().Items(0)->GetFieldName(), QStringLiteral("FLAG"));
+    EXPECT_TRUE(grid->GetColumnDefValues()->GetTitle()->GetTitleButton());
+
+    const QString written = published_properties_detail::WrittenText(form.get());
+    const QStringList gridStatements =
+        published_properties_detail::StatementsByComponent(written).value(
+            QStringLiteral("DBGrid1"));
+    const QStringList given =
+        published_properties_detail::StatementsByComponent(QString::fromUtf8(GridForm))
+            .value(QStringLiteral("DBGrid1"));
+    // Besides what the resource set, only what a control always stores and the grid's fonts and
+    // footer colour, which have no default.
+    const QStringList alwaysStored{"Anchors",     "Color =",     "Font.",     "TabOrder",
+                                   "FooterColor", "FooterFont.", "TitleFont."};
+    for (const QString& statement : gridStatements) {
+        const bool always = std::any_of(alwaysStored.begin(), alwaysStored.end(),
+                                        [&](const QString& p) { return statement.startsWith(p); });
+        EXPECT_TRUE(always || given.contains(statement))
+            << "not assigned: " << statement.toStdString();
+    }
+}
+
+TEST_F(GridRegistrationTest, ColumnsOfTheGridsOwnAreNotStored)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(MakeDataSet()));
+    ASSERT_EQ(grid->GetColumns()->Count(), 4);
+    EXPECT_EQ(grid->GetColumns()->State(), csDefault);
+    const QString written = published_properties_detail::WrittenText(Form.get());
+    EXPECT_FALSE(written.contains(QStringLiteral("Columns"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("ColWidths"))) << "widths come from the columns";
+}
+
+} // namespace
