@@ -63,9 +63,8 @@ int SingleLineX(TCanvas* Canvas, const TRect& Rect, int DX, const QString& Text,
     }
 }
 
-void WriteThroughWorkBitmap(TCanvas* Canvas, const TRect& Rect, int DX, int DY,
-                            const QString& Text, UINT Flags, TTextLayout Layout,
-                            DRAWTEXTPARAMS& Params)
+void WriteThroughWorkBitmap(TCanvas* Canvas, const TRect& Rect, int DX, int DY, const QString& Text,
+                            UINT Flags, TTextLayout Layout, DRAWTEXTPARAMS& Params)
 {
     TWorkBitmapUse use(Rect);
     TCanvas* work = use.Bitmap()->GetCanvas();
@@ -107,7 +106,7 @@ QString ShortenWithEllipsis(const QString& Text, TCanvas* Canvas, int MaxWidth)
     auto fits = [&](int length) {
         return Canvas->TextWidth(Text.left(length) + Ellipsis) <= MaxWidth;
     };
-    int low = 0;                    // the longest cut known to fit, or 0
+    int low = 0;                     // the longest cut known to fit, or 0
     int high = int(cuts.size()) - 1; // the longest cut not yet ruled out
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;

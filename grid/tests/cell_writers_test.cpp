@@ -158,8 +158,12 @@ TEST(WorkBitmap, LivesWhileItHasUsersAndOnlyGrows)
     AcquireWorkBitmap();
     TBitmap* bitmap = WorkBitmap();
     ASSERT_NE(bitmap, nullptr);
-    { TWorkBitmapUse use(TRect(0, 0, 40, 10)); }
-    { TWorkBitmapUse use(TRect(0, 0, 10, 30)); }
+    {
+        TWorkBitmapUse use(TRect(0, 0, 40, 10));
+    }
+    {
+        TWorkBitmapUse use(TRect(0, 0, 10, 30));
+    }
     EXPECT_EQ(bitmap->GetWidth(), 40);
     EXPECT_EQ(bitmap->GetHeight(), 30);
     EXPECT_EQ(bitmap->GetCanvas()->LockCount(), 0);
@@ -279,8 +283,8 @@ TEST(DrawCellImage, ClipsALargeImageAndRestoresTheClipping)
     const TRect cell(10, 10, 24, 22); // smaller than the image
     for (bool callerClips : {false, true}) {
         SCOPED_TRACE(callerClips);
-        for (TCustomImageList* fromList : {static_cast<TCustomImageList*>(&list),
-                                           static_cast<TCustomImageList*>(nullptr)}) {
+        for (TCustomImageList* fromList :
+             {static_cast<TCustomImageList*>(&list), static_cast<TCustomImageList*>(nullptr)}) {
             auto bitmap = FilledBitmap(60, 40);
             TCanvas* canvas = bitmap->GetCanvas();
             HDC dc = canvas->GetHandle();

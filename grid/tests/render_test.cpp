@@ -114,8 +114,8 @@ TEST(GridRender, CellSampler)
                       i % 2 ? QStringLiteral("L") : QStringLiteral("C"), taCenter, tlTop, false,
                       false, 0, 0, false);
         WriteCellText(canvas, TRect(220, top, 330, top + rowHeight - 1), 2, 2,
-                      QStringLiteral("Заметка о поверке номер %1").arg(i + 1), taLeftJustify,
-                      tlTop, false, true, 0, 0, false);
+                      QStringLiteral("Заметка о поверке номер %1").arg(i + 1), taLeftJustify, tlTop,
+                      false, true, 0, 0, false);
     }
     canvas->GetBrush()->SetColor(clInfoBk);
     canvas->GetFont()->SetColor(clInfoText);
