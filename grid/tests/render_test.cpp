@@ -62,7 +62,7 @@ TEST(GridRender, TitleRow)
 
     TRect volts = FixedCell(canvas, TRect(222, 0, 262, 90));
     const int length = WriteVerticalText(canvas, volts, true, 2, 4, QStringLiteral("Напряжение"),
-                                         vthaCenter, vtvaBottom, false);
+                                         taCenter, tlBottom, false);
     TRect cut = FixedCell(canvas, TRect(262, 0, 330, 90));
     WriteCellText(canvas, cut, 2, 2, QStringLiteral("Длинный заголовок колонки"), taLeftJustify,
                   tlTop, false, true, 0, 0, false);
