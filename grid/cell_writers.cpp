@@ -63,9 +63,8 @@ int SingleLineX(TCanvas* Canvas, const TRect& Rect, int DX, const QString& Text,
     }
 }
 
-void WriteThroughWorkBitmap(TCanvas* Canvas, const TRect& Rect, int DX, int DY,
-                            const QString& Text, UINT Flags, TTextLayout Layout,
-                            DRAWTEXTPARAMS& Params)
+void WriteThroughWorkBitmap(TCanvas* Canvas, const TRect& Rect, int DX, int DY, const QString& Text,
+                            UINT Flags, TTextLayout Layout, DRAWTEXTPARAMS& Params)
 {
     TWorkBitmapUse use(Rect);
     TCanvas* work = use.Bitmap()->GetCanvas();
@@ -107,7 +106,7 @@ QString ShortenWithEllipsis(const QString& Text, TCanvas* Canvas, int MaxWidth)
     auto fits = [&](int length) {
         return Canvas->TextWidth(Text.left(length) + Ellipsis) <= MaxWidth;
     };
-    int low = 0;                    // the longest cut known to fit, or 0
+    int low = 0;                     // the longest cut known to fit, or 0
     int high = int(cuts.size()) - 1; // the longest cut not yet ruled out
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
@@ -203,17 +202,13 @@ private:
 
 // The turned text through the work bitmap, for a background the device cannot show solid.
 void WriteVerticalThroughWorkBitmap(TCanvas* Canvas, const TRect& Rect, int DX, int DY,
-                                    const QString& Text, TVertTextHorzAlignment HorzAlignment)
+                                    const QString& Text, TAlignment HorzAlignment)
 {
     TWorkBitmapUse use(Rect);
     TCanvas* work = use.Bitmap()->GetCanvas();
     const TRect area(0, 0, Rect.Width(), Rect.Height());
     PrepareWorkCanvas(work, Canvas, area);
-    UINT flags = DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK;
-    if (HorzAlignment == vthaRight)
-        flags |= DT_RIGHT;
-    else if (HorzAlignment == vthaCenter)
-        flags |= DT_CENTER;
+    const UINT flags = AlignmentFlags(HorzAlignment) | DT_WORDBREAK;
     {
         TVerticalFontScope turned(work);
         TRect textRect(DX, Rect.Height() - 1, Rect.Width() - 1, DY);
@@ -248,8 +243,8 @@ private:
 } // namespace
 
 int WriteVerticalText(TCanvas* Canvas, const TRect& Rect, bool UseWorkBitmap, int DX, int DY,
-                      const QString& Text, TVertTextHorzAlignment HorzAlignment,
-                      TVertTextVertAlignment VertAlignment, bool MeasureOnly)
+                      const QString& Text, TAlignment HorzAlignment, TTextLayout VertAlignment,
+                      bool MeasureOnly)
 {
     // The extent along the text is the unturned width. Fonts here report no overhang, and the
     // platform has no outline metrics to correct italic fonts by their slant.
@@ -264,15 +259,15 @@ int WriteVerticalText(TCanvas* Canvas, const TRect& Rect, bool UseWorkBitmap, in
         return length;
     }
     int x = Rect.left + DX;
-    if (HorzAlignment == vthaRight)
+    if (HorzAlignment == taRightJustify)
         x = Rect.right - extent.cy;
-    else if (HorzAlignment == vthaCenter)
+    else if (HorzAlignment == taCenter)
         x = Rect.left + Rect.Width() / 2 - (extent.cy + metrics.tmOverhang) / 2;
     // The text runs upward from its start point.
     int y = Rect.bottom - DY;
-    if (VertAlignment == vtvaTop)
+    if (VertAlignment == tlTop)
         y = Rect.top + length;
-    else if (VertAlignment == vtvaCenter)
+    else if (VertAlignment == tlCenter)
         y = Rect.top + Rect.Height() / 2 + length / 2;
     TVerticalFontScope turned(Canvas);
     UINT options = ETO_CLIPPED;

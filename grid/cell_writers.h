@@ -27,16 +27,12 @@ void WriteCellText(TCanvas* Canvas, const TRect& Rect, int DX, int DY, const QSt
 // A font like Font turned by 90 degrees (reading bottom to top); the caller deletes it.
 HFONT MakeVerticalFont(TFont* Font);
 
-// Where turned text goes across its cell (left, right, centre) and along it (ending at the top,
-// centred, starting at the bottom).
-enum TVertTextHorzAlignment { vthaLeft, vthaRight, vthaCenter };
-enum TVertTextVertAlignment { vtvaTop, vtvaCenter, vtvaBottom };
-
 // Writes Text turned by 90 degrees into Rect and returns its length in pixels; with MeasureOnly
-// it only returns the length.
+// it only returns the length. HorzAlignment places it across the cell (left is the text's top
+// side); VertAlignment along it: tlTop ends it at the top, tlBottom starts it DY above the bottom.
 int WriteVerticalText(TCanvas* Canvas, const TRect& Rect, bool UseWorkBitmap, int DX, int DY,
-                      const QString& Text, TVertTextHorzAlignment HorzAlignment,
-                      TVertTextVertAlignment VertAlignment, bool MeasureOnly);
+                      const QString& Text, TAlignment HorzAlignment, TTextLayout VertAlignment,
+                      bool MeasureOnly);
 
 // Draws image ImageIndex of ImageList (or Graphic when there is no list) in Rect, aligned
 // horizontally, centred vertically, clipped to Rect when it does not fit.

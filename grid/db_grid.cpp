@@ -3,8 +3,10 @@
 #include "grid/bookmark_list.h"
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
+#include "grid/grid_routines.h"
 #include "grid/grid_scroll_bar.h"
 #include "grid/grid_selection.h"
+#include "grid/grid_unit.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -21,35 +23,6 @@ LT_DEFINE_CLASS(TCustomDBGridEh, TCustomGrid)
 namespace {
 // The grid's deferred-layout message.
 constexpr UINT WM_DEFERRED_LAYOUT = WM_USER + 100;
-
-// A memory device context with a font selected, for measuring without the grid's window.
-class TMeasuringDC {
-public:
-    explicit TMeasuringDC(TFont* Font) : FDC(CreateCompatibleDC(nullptr))
-    {
-        SelectObject(FDC, Font->GetHandle());
-    }
-    ~TMeasuringDC() { DeleteDC(FDC); }
-    TMeasuringDC(const TMeasuringDC&) = delete;
-    TMeasuringDC& operator=(const TMeasuringDC&) = delete;
-    operator HDC() const { return FDC; }
-
-private:
-    HDC FDC;
-};
-
-// The font of the numbers beside the sort markers of several sorted columns: "Arial", one pixel
-// lower than the 9-pixel marker images.
-TFont* SortNumberFont()
-{
-    static TFont* font = [] {
-        auto* created = new TFont;
-        created->SetName(QStringLiteral("Arial"));
-        created->SetHeight(-8);
-        return created;
-    }();
-    return font;
-}
 
 bool Changed(TDBGridOptions A, TDBGridOptions B, TDBGridOptions Which)
 {
@@ -220,7 +193,7 @@ void TCustomDBGridEh::SortMarkingChanged()
 
 int TCustomDBGridEh::TextWidthIn(TFont* Font, const QString& Text) const
 {
-    TMeasuringDC dc(Font);
+    TFontMeasuringDC dc(Font);
     TSize size;
     GetTextExtentPoint32(dc, Text, &size);
     return size.cx;
@@ -228,7 +201,7 @@ int TCustomDBGridEh::TextWidthIn(TFont* Font, const QString& Text) const
 
 TEXTMETRIC TCustomDBGridEh::TextMetricsIn(TFont* Font) const
 {
-    TMeasuringDC dc(Font);
+    TFontMeasuringDC dc(Font);
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     return metrics;
@@ -236,7 +209,7 @@ TEXTMETRIC TCustomDBGridEh::TextMetricsIn(TFont* Font) const
 
 int TCustomDBGridEh::TextHeightIn(TFont* Font) const
 {
-    TMeasuringDC dc(Font);
+    TFontMeasuringDC dc(Font);
     TSize size;
     GetTextExtentPoint32(dc, QStringLiteral("Wg"), &size);
     return size.cy;

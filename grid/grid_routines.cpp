@@ -73,8 +73,7 @@ bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRe
     const int room = CellRect.Width() - DX - 2;
     TFontMeasuringDC dc(Grid->Canvas()->GetFont());
     TRect r(0, 0, room, 0);
-    DrawText(dc, Text, &r,
-             DT_CALCRECT | DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : 0u));
+    DrawText(dc, Text, &r, DT_CALCRECT | DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : 0u));
     Width = r.Width();
     Height = r.Height();
     return Width > room || Height > CellRect.Height() - DY + 1;

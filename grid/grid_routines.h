@@ -28,8 +28,8 @@ void SwapRectAxes(TRect& Rect);
 // The width that DrawText computes; the canvas's own text width misses the extra width of bold
 // and italic glyphs.
 int TextWidthExact(TCanvas* Canvas, const QString& Text);
-// Measures Text in the grid's canvas font in a cell's text area (the cell less DX + 2 in width, less
-// DY - 1 in height) and tells whether it does not fit there. The size is measured either way.
+// Measures Text in the grid's canvas font in a cell's text area (the cell less DX + 2 in width,
+// less DY - 1 in height) and tells whether it does not fit there. The size is measured either way.
 bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRect& CellRect,
                      const QString& Text, int& Width, int& Height);
 bool PointInGridRect(int Col, int Row, const TGridRect& GridRect);

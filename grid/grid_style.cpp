@@ -50,8 +50,8 @@ void SetGlobalGridStyle(TDBGridEhStyle* Style)
 
 TDBGridEhStyle::TDBGridEhStyle()
 {
-    FNotifyWindow = CreateWindowHandle(
-        [this](HWND, TMessage& Message) { NotifyWindowProc(Message); }, nullptr);
+    FNotifyWindow =
+        CreateWindowHandle([this](HWND, TMessage& Message) { NotifyWindowProc(Message); }, nullptr);
     RefreshColorDepth();
 }
 

@@ -10,9 +10,9 @@ class TFont;
 class TImageList;
 
 // The grid's cursors in the screen's cursor table.
-constexpr TCursor crSelectColumnEh = 101;           // over the bottom of a title cell
-constexpr TCursor crSelectRowsEh = 102;             // over the indicator column
-constexpr TCursor crSelectRowsRightToLeftEh = 103;  // the same in a right-to-left layout
+constexpr TCursor crSelectColumnEh = 101;          // over the bottom of a title cell
+constexpr TCursor crSelectRowsEh = 102;            // over the indicator column
+constexpr TCursor crSelectRowsRightToLeftEh = 103; // the same in a right-to-left layout
 
 // Indexes in GridIndicatorImages().
 enum TGridIndicatorImage {

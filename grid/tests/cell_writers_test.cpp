@@ -158,8 +158,12 @@ TEST(WorkBitmap, LivesWhileItHasUsersAndOnlyGrows)
     AcquireWorkBitmap();
     TBitmap* bitmap = WorkBitmap();
     ASSERT_NE(bitmap, nullptr);
-    { TWorkBitmapUse use(TRect(0, 0, 40, 10)); }
-    { TWorkBitmapUse use(TRect(0, 0, 10, 30)); }
+    {
+        TWorkBitmapUse use(TRect(0, 0, 40, 10));
+    }
+    {
+        TWorkBitmapUse use(TRect(0, 0, 10, 30));
+    }
     EXPECT_EQ(bitmap->GetWidth(), 40);
     EXPECT_EQ(bitmap->GetHeight(), 30);
     EXPECT_EQ(bitmap->GetCanvas()->LockCount(), 0);
@@ -199,31 +203,37 @@ TEST(WriteVerticalText, ReadsBottomUpFromDYAboveTheBottom)
     const int dy = 4;
     const QString mark = QStringLiteral("W");
     const QString padding = QStringLiteral("          ");
-    auto write = [&](const QString& text, TVertTextVertAlignment vert) {
+    auto write = [&](const QString& text, TTextLayout vert, TAlignment horz = taLeftJustify) {
         auto bitmap = FilledBitmap(60, 170);
         const int length =
-            WriteVerticalText(bitmap->GetCanvas(), cell, false, 2, dy, text, vthaLeft, vert, false);
+            WriteVerticalText(bitmap->GetCanvas(), cell, false, 2, dy, text, horz, vert, false);
         return std::make_pair(InkBox(*bitmap), length);
     };
     // The first character sits at the bottom, the last at the top.
-    const auto [first, length] = write(mark + padding, vtvaBottom);
-    const auto [last, ignored] = write(padding + mark, vtvaBottom);
+    const auto [first, length] = write(mark + padding, tlBottom);
+    const auto [last, ignored] = write(padding + mark, tlBottom);
     (void)ignored;
     EXPECT_GT(first.top, last.bottom);
     EXPECT_LE(first.bottom, cell.bottom - dy);
     EXPECT_GE(first.bottom, cell.bottom - dy - 3);
     // Turned: the glyph is taller than wide along the text's run.
-    const auto [run, runLength] = write(QStringLiteral("WWWWWW"), vtvaBottom);
+    const auto [run, runLength] = write(QStringLiteral("WWWWWW"), tlBottom);
     EXPECT_GT(run.Height(), 3 * run.Width());
     EXPECT_NEAR(run.Height(), runLength, 3);
     // Ending at the top: the text's end meets the cell's top.
-    const auto [top, topLength] = write(QStringLiteral("WWWWWW"), vtvaTop);
+    const auto [top, topLength] = write(QStringLiteral("WWWWWW"), tlTop);
     EXPECT_NEAR(top.top, cell.top, 2);
     EXPECT_EQ(topLength, runLength);
+    // Across the cell: the text's top side lies DX from the left, or it ends at the right edge.
+    EXPECT_GE(run.left, cell.left + 2);
+    EXPECT_LE(run.left, cell.left + 2 + 4);
+    const TRect right = write(QStringLiteral("WWWWWW"), tlBottom, taRightJustify).first;
+    EXPECT_LE(right.right, cell.right);
+    EXPECT_GE(right.right, cell.right - 4);
     // Measuring draws nothing.
     auto bitmap = FilledBitmap(60, 170);
     EXPECT_EQ(WriteVerticalText(bitmap->GetCanvas(), cell, false, 2, dy, QStringLiteral("WWWWWW"),
-                                vthaLeft, vtvaBottom, true),
+                                taLeftJustify, tlBottom, true),
               runLength);
     EXPECT_TRUE(InkBox(*bitmap).IsEmpty());
     EXPECT_EQ(length, bitmap->GetCanvas()->TextWidth(mark + padding));
@@ -233,8 +243,8 @@ TEST(WriteVerticalText, PutsTheCanvasFontBack)
 {
     auto bitmap = FilledBitmap(60, 100);
     TCanvas* canvas = bitmap->GetCanvas();
-    WriteVerticalText(canvas, TRect(0, 0, 30, 100), false, 2, 2, QStringLiteral("Title"),
-                      vthaCenter, vtvaCenter, false);
+    WriteVerticalText(canvas, TRect(0, 0, 30, 100), false, 2, 2, QStringLiteral("Title"), taCenter,
+                      tlCenter, false);
     canvas->FillRect(TRect(0, 0, 60, 100));
     canvas->TextOut(0, 0, QStringLiteral("WWW"));
     auto plain = FilledBitmap(60, 100);
@@ -279,8 +289,8 @@ TEST(DrawCellImage, ClipsALargeImageAndRestoresTheClipping)
     const TRect cell(10, 10, 24, 22); // smaller than the image
     for (bool callerClips : {false, true}) {
         SCOPED_TRACE(callerClips);
-        for (TCustomImageList* fromList : {static_cast<TCustomImageList*>(&list),
-                                           static_cast<TCustomImageList*>(nullptr)}) {
+        for (TCustomImageList* fromList :
+             {static_cast<TCustomImageList*>(&list), static_cast<TCustomImageList*>(nullptr)}) {
             auto bitmap = FilledBitmap(60, 40);
             TCanvas* canvas = bitmap->GetCanvas();
             HDC dc = canvas->GetHandle();

@@ -52,8 +52,8 @@ TEST(MixColors, BlendsHalfLightensAndPushesAwayFromMidGrey)
         {clWhite, clHighlight, true, RGB(202, 202, 234)}, // the selected cell on a white grid
         {clWhite, clHighlight, false, RGB(186, 186, 212)},
         {clBlack, clBlack, false, RGB(135, 135, 135)},
-        {clBlack, clBlack, true, RGB(138, 138, 138)},     // 135 - (122 - 135) / 4 = 138.25
-        {clWhite, clWhite, true, RGB(255, 255, 255)},     // 265.75 is limited to 255
+        {clBlack, clBlack, true, RGB(138, 138, 138)},        // 135 - (122 - 135) / 4 = 138.25
+        {clWhite, clWhite, true, RGB(255, 255, 255)},        // 265.75 is limited to 255
         {clBtnFace, clBtnShadow, false, RGB(203, 202, 201)}, // (212, 208, 200) and grey
         {TColor(RGB(255, 0, 0)), clBlack, false, RGB(186, 135, 135)}, // red in the low byte
     };
@@ -158,22 +158,91 @@ TEST_F(GridStyleColours, DataCellsOnTheTrueColourDisplay)
     const TDBGridOptions multi{dgMultiSelect};
     // The current cell is column 1, row 1 (the first record).
     const DataCellCase cases[] = {
-        {"current focused", true, 1, 1, {gdSelected, gdFocused}, false, multi, true, clHighlight,
-         clHighlightText, clNone, false},
-        {"selected record, focused", true, 1, 2, {}, true, multi, true, clNone, clWindowText,
-         clHighlight, true},
-        {"selected record, not focused", false, 1, 2, {}, true, multi, true, clNone, clWindowText,
-         clBtnShadow, false},
-        {"current, not focused, always shown", false, 1, 1, {gdSelected}, false,
-         multi | TDBGridOptions{dgAlwaysShowSelection}, true, clBtnShadow, clHighlightText, clNone,
+        {"current focused",
+         true,
+         1,
+         1,
+         {gdSelected, gdFocused},
+         false,
+         multi,
+         true,
+         clHighlight,
+         clHighlightText,
+         clNone,
          false},
-        {"current, not focused, not always shown", false, 1, 1, {gdSelected}, false, multi, false,
-         clWindow, clWindowText, clNone, false},
+        {"selected record, focused",
+         true,
+         1,
+         2,
+         {},
+         true,
+         multi,
+         true,
+         clNone,
+         clWindowText,
+         clHighlight,
+         true},
+        {"selected record, not focused",
+         false,
+         1,
+         2,
+         {},
+         true,
+         multi,
+         true,
+         clNone,
+         clWindowText,
+         clBtnShadow,
+         false},
+        {"current, not focused, always shown",
+         false,
+         1,
+         1,
+         {gdSelected},
+         false,
+         multi | TDBGridOptions{dgAlwaysShowSelection},
+         true,
+         clBtnShadow,
+         clHighlightText,
+         clNone,
+         false},
+        {"current, not focused, not always shown",
+         false,
+         1,
+         1,
+         {gdSelected},
+         false,
+         multi,
+         false,
+         clWindow,
+         clWindowText,
+         clNone,
+         false},
         {"plain cell", true, 2, 2, {}, false, multi, false, clWindow, clWindowText, clNone, false},
-        {"row select, other column of the current row", true, 2, 1, {}, false,
-         multi | TDBGridOptions{dgRowSelect}, true, clHighlight, clHighlightText, clNone, false},
-        {"selection ignored without multi-select", true, 1, 2, {}, true, {}, false, clWindow,
-         clWindowText, clNone, false},
+        {"row select, other column of the current row",
+         true,
+         2,
+         1,
+         {},
+         false,
+         multi | TDBGridOptions{dgRowSelect},
+         true,
+         clHighlight,
+         clHighlightText,
+         clNone,
+         false},
+        {"selection ignored without multi-select",
+         true,
+         1,
+         2,
+         {},
+         true,
+         {},
+         false,
+         clWindow,
+         clWindowText,
+         clNone,
+         false},
     };
     for (const DataCellCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -273,8 +342,8 @@ TEST_F(GridStyleColours, FixedCells)
         {&palette, false, 1, 4, true, true, clBtnFace, clBtnText},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.AreaCol << "," << c.AreaRow << " focused "
-                                        << c.Focused << " palette " << (c.Style == &palette));
+        SCOPED_TRACE(testing::Message() << c.AreaCol << "," << c.AreaRow << " focused " << c.Focused
+                                        << " palette " << (c.Style == &palette));
         Focus(c.Focused);
         TFont font;
         font.SetColor(clBtnText);

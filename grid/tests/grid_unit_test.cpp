@@ -86,10 +86,10 @@ TEST(GridUnit, TheSearchArrowIsTheWideArrowOnTheSearchColour)
 TEST(GridUnit, IndicatorsAndMarkersAreTransparentAroundTheirPictures)
 {
     const std::pair<TImageList*, int> images[] = {
-        {GridIndicatorImages(), giCurrentEh},     {GridIndicatorImages(), giEditingEh},
-        {GridIndicatorImages(), giInsertingEh},   {GridIndicatorImages(), giSelectedEh},
+        {GridIndicatorImages(), giCurrentEh},         {GridIndicatorImages(), giEditingEh},
+        {GridIndicatorImages(), giInsertingEh},       {GridIndicatorImages(), giSelectedEh},
         {GridIndicatorImages(), giCurrentSelectedEh}, {GridIndicatorImages(), giCurrentWideEh},
-        {GridSortMarkerImages(), gsmDownEh},      {GridSortMarkerImages(), gsmUpEh},
+        {GridSortMarkerImages(), gsmDownEh},          {GridSortMarkerImages(), gsmUpEh},
     };
     for (auto [list, index] : images) {
         auto image = DrawImage(list, index, clFuchsia);
@@ -123,7 +123,8 @@ TEST(GridUnit, TheGridCursorsAreInTheScreensTable)
 TEST(GridUnit, MissingResourcesAreReportedByName)
 {
     TBitmap bitmap;
-    EXPECT_EQ(ErrorMessageOf<EResNotFound>([&] { bitmap.LoadFromResourceName(QStringLiteral("NOSUCHEH")); }),
+    EXPECT_EQ(ErrorMessageOf<EResNotFound>(
+                  [&] { bitmap.LoadFromResourceName(QStringLiteral("NOSUCHEH")); }),
               QStringLiteral("Resource NOSUCHEH not found"));
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_EQ(LoadCursor(QStringLiteral("NOSUCHCUREH")), nullptr);

@@ -62,7 +62,7 @@ TEST(GridRender, TitleRow)
 
     TRect volts = FixedCell(canvas, TRect(222, 0, 262, 90));
     const int length = WriteVerticalText(canvas, volts, true, 2, 4, QStringLiteral("Напряжение"),
-                                         vthaCenter, vtvaBottom, false);
+                                         taCenter, tlBottom, false);
     TRect cut = FixedCell(canvas, TRect(262, 0, 330, 90));
     WriteCellText(canvas, cut, 2, 2, QStringLiteral("Длинный заголовок колонки"), taLeftJustify,
                   tlTop, false, true, 0, 0, false);
@@ -114,8 +114,8 @@ TEST(GridRender, CellSampler)
                       i % 2 ? QStringLiteral("L") : QStringLiteral("C"), taCenter, tlTop, false,
                       false, 0, 0, false);
         WriteCellText(canvas, TRect(220, top, 330, top + rowHeight - 1), 2, 2,
-                      QStringLiteral("Заметка о поверке номер %1").arg(i + 1), taLeftJustify,
-                      tlTop, false, true, 0, 0, false);
+                      QStringLiteral("Заметка о поверке номер %1").arg(i + 1), taLeftJustify, tlTop,
+                      false, true, 0, 0, false);
     }
     canvas->GetBrush()->SetColor(clInfoBk);
     canvas->GetFont()->SetColor(clInfoText);

@@ -3,7 +3,6 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <array>

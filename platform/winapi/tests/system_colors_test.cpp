@@ -31,7 +31,7 @@ TEST(SystemColors, AChangeIsSentToTheTopLevelWindows)
             told.push_back(Wnd);
     };
     HWND top = CreateWindowHandle(listen, nullptr); // a window without a host hears it too
-    CreateWindowHandle(listen, nullptr, top); // a child is not told
+    CreateWindowHandle(listen, nullptr, top);       // a child is not told
     const int index = COLOR_HIGHLIGHT;
     const COLORREF navy = RGB(0, 0, 128);
     SetSysColors(1, &index, &navy);
