@@ -27,6 +27,7 @@ TColumnEh::TColumnEh(TCollection* Collection)
     FEditButtons->OnChanged = [this](TObject*) { Changed(false); };
     FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
     FDropDownSpecRow->OnChanged = [this](TObject* Sender) { SpecRowChanged(Sender); };
+    FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
     FMRUList = std::make_unique<TMRUListEh>(this);
     FImageChangeLink->FOnChange = [this](TObject* Sender) { ImageListChanged(Sender); };
 }
@@ -627,6 +628,18 @@ void TColumnEh::SetDropDownSpecRow(TSpecRowEh* Value)
     FDropDownSpecRow->Assign(Value);
 }
 
+void TColumnEh::SetDropDownBox(TColumnDropDownBoxEh* Value)
+{
+    FDropDownBox->Assign(Value);
+}
+
+void TColumnEh::RequestFreeNotification(TComponent* AComponent)
+{
+    TCustomDBGridEh* grid = GetGrid();
+    if (AComponent && grid)
+        AComponent->FreeNotification(grid);
+}
+
 void TColumnEh::SetMRUList(TMRUListEh* Value)
 {
     FMRUList->Assign(Value);
@@ -719,6 +732,7 @@ void TColumnEh::Assign(TPersistent* Source)
         FOnEditButtonClick = source->FOnEditButtonClick;
         FOnEditButtonDown = source->FOnEditButtonDown;
         SetEditButtons(source->GetEditButtons());
+        SetDropDownBox(source->GetDropDownBox());
         SetMRUList(source->GetMRUList());
         SetDisplayFormat(source->FDisplayFormat);
         SetEditMask(source->FEditMask);
@@ -844,6 +858,7 @@ LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_TYPE(ColorTypeInfo())
     LT_FLAGGED_PROPERTY(DblClickNextVal)
     LT_PROPERTY_DEFAULT(DisplayFormat, GetDisplayFormat, SetDisplayFormat, QString())
+    LT_PROPERTY(DropDownBox, GetDropDownBox, SetDropDownBox)
     LT_PROPERTY_DEFAULT(DropDownRows, GetDropDownRows, SetDropDownRows, 7)
     LT_FLAGGED_PROPERTY(DropDownShowTitles)
     LT_FLAGGED_PROPERTY(DropDownSizing)

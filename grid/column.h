@@ -5,6 +5,7 @@
 // the AssignedValues flags say which values were set. TDBGridColumnEh is the class that forms
 // stream as the items of a grid's Columns.
 #include "grid/column_title.h"
+#include "grid/drop_down_box.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/grids.h"
 #include "platform/rtl/collection.h"
@@ -15,7 +16,6 @@
 #include <memory>
 
 class TChangeLink;
-class TColumnDropDownBoxEh;
 class TCustomDBGridEh;
 class TCustomImageList;
 class TDataSet;
@@ -114,7 +114,7 @@ using TColumnButtonClickEventEh = std::function<void(TObject* Sender, bool& Hand
 using TColumnButtonDownEventEh =
     std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
 
-class TColumnEh : public TCollectionItem {
+class TColumnEh : public TCollectionItem, public IDropDownGridOwnerEh {
     LT_DECLARE_CLASS(TColumnEh)
 public:
     explicit TColumnEh(TCollection* Collection);
@@ -219,8 +219,18 @@ public:
     void SetDropDownSpecRow(TSpecRowEh* Value);
     TMRUListEh* GetMRUList() const { return FMRUList.get(); }
     void SetMRUList(TMRUListEh* Value);
-    // The drop-down box settings; none until they are connected to the column.
-    TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox; }
+    TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
+    void SetDropDownBox(TColumnDropDownBoxEh* Value);
+
+    // What the drop-down box settings reach through the column. The column's drop-down grid
+    // comes with the lookup grid; until then the column keeps the options for it.
+    void RequestFreeNotification(TComponent* AComponent) override;
+    TCustomDBGridEh* GetDropDownGrid() override { return nullptr; }
+    TDBLookupGridEhOptions GetDropDownGridOptions() override { return FDropDownGridOptions; }
+    void SetDropDownGridOptions(TDBLookupGridEhOptions Value) override
+    {
+        FDropDownGridOptions = Value;
+    }
 
     const TGetColCellParamsEventEh& GetOnGetCellParams() const { return FOnGetCellParams; }
     void SetOnGetCellParams(TGetColCellParamsEventEh Value);
@@ -318,7 +328,8 @@ private:
     TColor FColor = clWindow;
     bool FDblClickNextVal = false;
     QString FDisplayFormat;
-    TColumnDropDownBoxEh* FDropDownBox = nullptr;
+    std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+    TDBLookupGridEhOptions FDropDownGridOptions{dlgColLinesEh};
     int FDropDownRows = 7;
     bool FDropDownShowTitles = false;
     bool FDropDownSizing = false;

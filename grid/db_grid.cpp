@@ -2,6 +2,7 @@
 
 #include "grid/column_defaults.h"
 #include "grid/grid_data_link.h"
+#include "grid/grid_scroll_bar.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -65,6 +66,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     FFooterFont = std::make_unique<TFont>();
     FFooterFont->Assign(GetFont());
     FFooterFont->FOnChange = [this](TObject* Sender) { FooterFontChanged(Sender); };
+    FHorzScrollBar = CreateScrollBar(0);
+    FVertScrollBar = CreateScrollBar(1);
     SetScrollBars(ssHorizontal);
     ApplyBaseOptions();
     SetRowCount(2);
@@ -80,6 +83,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 TCustomDBGridEh::~TCustomDBGridEh()
 {
     Destroying();
+    FHorzScrollBar.reset();
+    FVertScrollBar.reset();
     FDataLink.reset();
     FColumns.reset();
 }
@@ -98,6 +103,23 @@ std::unique_ptr<TDBGridColumnsEh> TCustomDBGridEh::CreateColumns()
 {
     return std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass(),
                                               CollectionItemFactory<TDBGridColumnEh>());
+}
+
+std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind)
+{
+    if (Kind == 1)
+        return std::make_unique<TVertDBGridEhScrollBar>(this, sbVertical);
+    return std::make_unique<TDBGridEhScrollBar>(this, sbHorizontal);
+}
+
+void TCustomDBGridEh::SetHorzScrollBar(TDBGridEhScrollBar* Value)
+{
+    FHorzScrollBar->Assign(Value);
+}
+
+void TCustomDBGridEh::SetVertScrollBar(TDBGridEhScrollBar* Value)
+{
+    FVertScrollBar->Assign(Value);
 }
 
 // ---- data and columns
@@ -474,8 +496,11 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     TCustomGrid::Notification(AComponent, Operation);
     if (Operation != opRemove || IsDestroying())
         return;
+    FHorzScrollBar->Notification(AComponent, Operation);
+    FVertScrollBar->Notification(AComponent, Operation);
     for (int i = 0; i < FColumns->Count(); ++i) {
         TColumnEh* column = FColumns->Items(i);
+        column->GetDropDownBox()->Notification(AComponent, Operation);
         if (column->GetPopupMenu() == AComponent)
             column->SetPopupMenu(nullptr);
         if (column->GetImageList() == AComponent)
@@ -834,6 +859,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY(FooterColor, GetFooterColor, SetFooterColor)
     LT_TYPE(ColorTypeInfo())
     LT_PROPERTY(FooterFont, GetFooterFont, SetFooterFont)
+    LT_PROPERTY(HorzScrollBar, GetHorzScrollBar, SetHorzScrollBar)
     LT_PROPERTY_DEFAULT(FooterRowCount, GetFooterRowCount, SetFooterRowCount, 0)
     LT_PROPERTY_DEFAULT(FrozenCols, GetFrozenCols, SetFrozenCols, 0)
     LT_PROPERTY_DEFAULT(ImeMode, GetImeMode, SetImeMode, imDontCare)
@@ -853,6 +879,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY(TitleImages, GetTitleImages, SetTitleImages)
     LT_PROPERTY_DEFAULT(TitleLines, GetTitleLines, SetTitleLines, 0)
     LT_PROPERTY_DEFAULT(UseMultiTitle, GetUseMultiTitle, SetUseMultiTitle, false)
+    LT_PROPERTY(VertScrollBar, GetVertScrollBar, SetVertScrollBar)
     LT_PROPERTY_DEFAULT(VTitleMargin, GetVTitleMargin, SetVTitleMargin, 10)
     LT_EVENT(OnApplyFilter)
     LT_EVENT(OnCellClick)

@@ -185,9 +185,11 @@ public:
     const QString& GetImeName() const { return FImeName; }
     void SetImeName(const QString& Value) { FImeName = Value; }
 
-    // Settings objects of the scroll bars and the selection; none until they are connected.
-    TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar; }
-    TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar; }
+    TDBGridEhScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
+    void SetHorzScrollBar(TDBGridEhScrollBar* Value);
+    TDBGridEhScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
+    void SetVertScrollBar(TDBGridEhScrollBar* Value);
+    // The selection settings; none until they are connected.
     TDBGridEhSelection* Selection() const { return FSelection; }
     TBookmarkListEh* SelectedRows() const { return FSelectedRows; }
 
@@ -278,6 +280,8 @@ public:
 protected:
     virtual std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues();
     virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
+    // Kind 1 vertical, else horizontal.
+    virtual std::unique_ptr<TDBGridEhScrollBar> CreateScrollBar(int Kind);
     virtual void InternalLayout();
     virtual void DefineFieldMap();
     // Tab stops and widths of the grid columns from the columns.
@@ -307,8 +311,8 @@ private:
     TColumnsEhList FSortMarkedColumns;
     std::unique_ptr<TFont> FFooterFont;
 
-    TDBGridEhScrollBar* FHorzScrollBar = nullptr;
-    TDBGridEhScrollBar* FVertScrollBar = nullptr;
+    std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
+    std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
     TDBGridEhSelection* FSelection = nullptr;
     TBookmarkListEh* FSelectedRows = nullptr;
 

@@ -1,20 +1,30 @@
 #include "grid_fixture.h"
 
 #include "grid/column_defaults.h"
+#include "grid/grid_scroll_bar.h"
+#include "platform/forms/menus.h"
 
 namespace {
 
-// A grid that counts its layout passes.
+// A grid that counts its layout passes and can be told to fail in them.
 class TCountingGrid : public TDBGridEh {
 public:
     using TDBGridEh::TDBGridEh;
     int Layouts = 0;
+    bool FailFieldMap = false;
 
 protected:
     void InternalLayout() override
     {
         ++Layouts;
         TDBGridEh::InternalLayout();
+    }
+    void DefineFieldMap() override
+    {
+        if (FailFieldMap)
+            throw EInvalidGridOperation(
+                QStringLiteral("Grid requested to display more than 256 columns"));
+        TDBGridEh::DefineFieldMap();
     }
 };
 
@@ -161,6 +171,37 @@ TEST_F(ColumnTest, LayoutChangesInsideABracketRunOnce)
     EXPECT_EQ(grid->UpdateLock(), 0);
 }
 
+TEST_F(ColumnTest, FailedLayoutClosesItsBracket)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    grid->FailFieldMap = true;
+    EXPECT_THROW(grid->LayoutChanged(), EInvalidGridOperation);
+    EXPECT_EQ(grid->LayoutLock(), 0);
+    EXPECT_EQ(grid->UpdateLock(), 0);
+    EXPECT_EQ(grid->GetColumns()->UpdateCount(), 0);
+    EXPECT_FALSE(grid->LayoutRunning());
+
+    grid->FailFieldMap = false;
+    grid->LayoutChanged();
+    EXPECT_EQ(grid->GetColumns()->Count(), 4);
+}
+
+TEST_F(ColumnTest, DeferredLayoutRunsOnceTheLockIsGone)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    Form->Show();
+    Pump();
+    grid->Layouts = 0;
+    grid->LockLayout();
+    grid->LayoutChanged();
+    grid->DeferLayout();
+    grid->DeferLayout();
+    EXPECT_EQ(grid->Layouts, 0) << "dropped under the lock";
+    grid->UnlockLayout();
+    Pump();
+    EXPECT_EQ(grid->Layouts, 1) << "one queued layout";
+}
+
 TEST_F(ColumnTest, FollowsTheGridUntilSet)
 {
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
@@ -259,6 +300,26 @@ TEST_F(ColumnTest, HiddenColumnWithoutColumnLinesKeepsItsFitShare)
     first->SetWidth(50);
     EXPECT_EQ(first->GetFitBaseWidth(), 40);
     EXPECT_EQ(second->GetFitBaseWidth(), 100);
+}
+
+TEST_F(ColumnTest, FreedComponentsLeaveTheColumnsAndTheScrollBarSettings)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(Data));
+    TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
+    TDataSource* list = MakeSource(MakeDataSet());
+    column->GetDropDownBox()->SetListSource(list);
+    auto* menu = new TPopupMenu(&Owner);
+    column->SetPopupMenu(menu);
+    auto* bar = new TScrollBar(Form.get());
+    bar->SetParent(Form.get());
+    grid->GetHorzScrollBar()->SetExtScrollBar(bar);
+
+    delete list;
+    delete menu;
+    delete bar;
+    EXPECT_EQ(column->GetDropDownBox()->GetListSource(), nullptr);
+    EXPECT_EQ(column->GetPopupMenu(), nullptr);
+    EXPECT_EQ(grid->GetHorzScrollBar()->GetExtScrollBar(), nullptr);
 }
 
 } // namespace
