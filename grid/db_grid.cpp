@@ -472,10 +472,12 @@ void TCustomDBGridEh::EditingChanged()
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomGrid::Notification(AComponent, Operation);
-    if (Operation != opRemove || IsDestroying())
-        return;
+    // A freed external bar is forgotten even while the grid goes too: the settings give an
+    // attached bar its window procedure back when they are freed.
     FHorzScrollBar->Notification(AComponent, Operation);
     FVertScrollBar->Notification(AComponent, Operation);
+    if (Operation != opRemove || IsDestroying())
+        return;
     for (int i = 0; i < FColumns->Count(); ++i) {
         TColumnEh* column = FColumns->Items(i);
         column->GetDropDownBox()->Notification(AComponent, Operation);

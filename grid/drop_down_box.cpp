@@ -13,7 +13,6 @@ LT_BEGIN_CLASS(TColumnDropDownBoxEh, TPersistent)
     LT_STORED(&TColumnDropDownBoxEh::IsColumnsStored)
     LT_PROPERTY(ListSource, GetListSource, SetListSource)
     LT_PROPERTY_DEFAULT(Options, GetOptions, SetOptions, TDBLookupGridEhOptions{dlgColLinesEh})
-    LT_STORED(&TColumnDropDownBoxEh::IsOptionsStored)
     LT_PROPERTY_DEFAULT(UseMultiTitle, GetUseMultiTitle, SetUseMultiTitle, false)
 LT_END_CLASS
 

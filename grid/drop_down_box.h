@@ -80,10 +80,8 @@ public:
     TDBLookupGridEhOptions GetOptions() const;
     void SetOptions(TDBLookupGridEhOptions Value);
 
-    // A form keeps the columns only when they were customized, the options only when there is
-    // a drop-down grid to hold them.
+    // A form keeps the columns only when they were customized.
     bool IsColumnsStored() const;
-    bool IsOptionsStored() const { return DropDownGrid() != nullptr; }
 
     // The owner's grid passes its removal notifications on: a freed list source is forgotten.
     void Notification(TComponent* AComponent, TOperation Operation);

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(DropDownBoxTest, DefaultsAndAnOwnerWithoutADropDownGrid)
+TEST_F(DropDownBoxTest, DefaultsAndAColumnWithoutADropDownGrid)
 {
     TDBGridEh* grid = MakeGrid();
     TColumnEh* column = grid->GetColumns()->Add();
@@ -67,14 +67,19 @@ TEST_F(DropDownBoxTest, DefaultsAndAnOwnerWithoutADropDownGrid)
     ASSERT_NE(box.GetSpecRow(), nullptr);
     EXPECT_FALSE(box.GetSpecRow()->GetVisible());
 
-    // Without a drop-down grid there are no columns, defaults or options, and none are stored.
+    // The column has no drop-down grid yet: no columns or defaults, none stored; the options
+    // are the column's.
     EXPECT_EQ(box.GetColumns(), nullptr);
     EXPECT_EQ(box.GetColumnDefValues(), nullptr);
-    EXPECT_TRUE(box.GetOptions().IsEmpty());
+    EXPECT_FALSE(IsStoredProp(&box, GetPropInfo(&box, QStringLiteral("Columns"))));
+    EXPECT_EQ(box.GetOptions(), TDBLookupGridEhOptions{dlgColLinesEh});
+    EXPECT_TRUE(IsDefaultPropValue(&box, GetPropInfo(&box, QStringLiteral("Options"))));
     box.SetOptions(TDBLookupGridEhOptions{dlgRowLinesEh});
-    EXPECT_TRUE(box.GetOptions().IsEmpty());
-    for (const char* name : {"Columns", "Options"})
-        EXPECT_FALSE(IsStoredProp(&box, GetPropInfo(&box, QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(column->GetDropDownGridOptions(), TDBLookupGridEhOptions{dlgRowLinesEh});
+    // An owner without a drop-down grid interface gives nothing.
+    TColumnDropDownBoxEh orphan(nullptr);
+    EXPECT_TRUE(orphan.GetOptions().IsEmpty());
+    EXPECT_EQ(orphan.GetColumns(), nullptr);
     for (const char* name : {"AutoFitColWidths", "UseMultiTitle"})
         EXPECT_TRUE(IsDefaultPropValue(&box, GetPropInfo(&box, QString::fromLatin1(name)))) << name;
     EXPECT_NE(GetPropInfo(&box, QStringLiteral("ListSource")), nullptr);

@@ -11,26 +11,20 @@
 
 namespace {
 
-// A grid that holds its scroll-bar settings as the data grid does (created with it, told of
-// removals, freed with it) and writes down the scroll messages it gets.
+// A grid that writes down the scroll messages it gets.
 class TScrollBarsGrid : public TDBGridEh {
 public:
-    explicit TScrollBarsGrid(TComponent* AOwner)
-        : TDBGridEh(AOwner), Horz(std::make_unique<TDBGridEhScrollBar>(this, sbHorizontal)),
-          Vert(std::make_unique<TVertDBGridEhScrollBar>(this, sbVertical))
-    {
-    }
-    void Notification(TComponent* AComponent, TOperation Operation) override
-    {
-        TDBGridEh::Notification(AComponent, Operation);
-        Horz->Notification(AComponent, Operation);
-        Vert->Notification(AComponent, Operation);
-    }
+    using TDBGridEh::TDBGridEh;
     void WndProc(TMessage& Message) override
     {
         if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL)
             Scrolls.push_back({Message.Msg, Message.WParam, HWND(Message.LParam)});
         TDBGridEh::WndProc(Message);
+    }
+    TDBGridEhScrollBar* Horz() const { return GetHorzScrollBar(); }
+    TVertDBGridEhScrollBar* Vert() const
+    {
+        return ObjectAs<TVertDBGridEhScrollBar>(GetVertScrollBar());
     }
 
     struct TScrollMessage {
@@ -39,8 +33,6 @@ public:
         HWND Bar;
         bool operator==(const TScrollMessage&) const = default;
     };
-    std::unique_ptr<TDBGridEhScrollBar> Horz;
-    std::unique_ptr<TVertDBGridEhScrollBar> Vert;
     std::vector<TScrollMessage> Scrolls;
 };
 
@@ -100,7 +92,7 @@ TEST_F(GridScrollBarTest, ScrollingTheExternalBarScrollsTheGrid)
         SCOPED_TRACE(c.Key);
         TScrollBarsGrid* grid = AddGrid();
         TScrollBar* bar = AddBar(QStringLiteral("SBExt"), c.BarKind);
-        TDBGridEhScrollBar* settings = c.Vertical ? grid->Vert.get() : grid->Horz.get();
+        TDBGridEhScrollBar* settings = c.Vertical ? grid->Vert() : grid->Horz();
         settings->SetExtScrollBar(bar);
         EXPECT_EQ(settings->GetExtScrollBar(), bar);
         EXPECT_FALSE(bar->HasOwnWindowProc());
@@ -125,14 +117,14 @@ TEST_F(GridScrollBarTest, ABarAnotherObjectDrivesCannotBeAttached)
     TScrollBarsGrid* first = AddGrid();
     TScrollBarsGrid* second = AddGrid();
     TScrollBar* bar = AddBar(QStringLiteral("SBShared"), sbHorizontal);
-    first->Horz->SetExtScrollBar(bar);
+    first->Horz()->SetExtScrollBar(bar);
 
     const QString message =
         QStringLiteral("Possible SBShared already attached to the other control.");
-    EXPECT_EQ(ErrorMessageOf<Exception>([&] { second->Horz->SetExtScrollBar(bar); }), message);
-    EXPECT_EQ(ErrorMessageOf<Exception>([&] { first->Vert->SetExtScrollBar(bar); }), message);
-    EXPECT_EQ(second->Horz->GetExtScrollBar(), nullptr);
-    EXPECT_EQ(first->Vert->GetExtScrollBar(), nullptr);
+    EXPECT_EQ(ErrorMessageOf<Exception>([&] { second->Horz()->SetExtScrollBar(bar); }), message);
+    EXPECT_EQ(ErrorMessageOf<Exception>([&] { first->Vert()->SetExtScrollBar(bar); }), message);
+    EXPECT_EQ(second->Horz()->GetExtScrollBar(), nullptr);
+    EXPECT_EQ(first->Vert()->GetExtScrollBar(), nullptr);
 
     // The first grid still drives it, and only the first.
     PressOn(bar, Qt::Key_Right);
@@ -142,7 +134,7 @@ TEST_F(GridScrollBarTest, ABarAnotherObjectDrivesCannotBeAttached)
     // So does any object that put its own window procedure in place.
     TScrollBar* watched = AddBar(QStringLiteral("SBWatched"), sbVertical);
     watched->WindowProc = [watched](TMessage& Message) { watched->WndProc(Message); };
-    EXPECT_EQ(ErrorMessageOf<Exception>([&] { second->Vert->SetExtScrollBar(watched); }),
+    EXPECT_EQ(ErrorMessageOf<Exception>([&] { second->Vert()->SetExtScrollBar(watched); }),
               QStringLiteral("Possible SBWatched already attached to the other control."));
 }
 
@@ -151,29 +143,29 @@ TEST_F(GridScrollBarTest, DetachingOrReplacingTheBarGivesItsWindowProcedureBack)
     TScrollBarsGrid* grid = AddGrid();
     TScrollBar* one = AddBar(QStringLiteral("SBOne"), sbHorizontal);
     TScrollBar* two = AddBar(QStringLiteral("SBTwo"), sbHorizontal);
-    grid->Horz->SetExtScrollBar(one);
-    grid->Horz->SetExtScrollBar(two);
+    grid->Horz()->SetExtScrollBar(one);
+    grid->Horz()->SetExtScrollBar(two);
     EXPECT_TRUE(one->HasOwnWindowProc());
     EXPECT_FALSE(two->HasOwnWindowProc());
     PressOn(one, Qt::Key_Right);
     EXPECT_EQ(one->GetPosition(), 1);
     EXPECT_TRUE(grid->Scrolls.empty());
 
-    grid->Horz->SetExtScrollBar(nullptr);
+    grid->Horz()->SetExtScrollBar(nullptr);
     EXPECT_TRUE(two->HasOwnWindowProc());
     PressOn(two, Qt::Key_Right);
     EXPECT_TRUE(grid->Scrolls.empty());
     // Another grid may take it now.
     TScrollBarsGrid* other = AddGrid();
-    other->Vert->SetExtScrollBar(one);
-    EXPECT_EQ(other->Vert->GetExtScrollBar(), one);
+    other->Vert()->SetExtScrollBar(one);
+    EXPECT_EQ(other->Vert()->GetExtScrollBar(), one);
 }
 
 TEST_F(GridScrollBarTest, DestroyingTheGridGivesTheBarBackAndAFreedBarIsForgotten)
 {
     TScrollBarsGrid* grid = AddGrid();
     TScrollBar* bar = AddBar(QStringLiteral("SBExt"), sbHorizontal);
-    grid->Horz->SetExtScrollBar(bar);
+    grid->Horz()->SetExtScrollBar(bar);
     grid->Free();
     Pump();
     EXPECT_TRUE(bar->HasOwnWindowProc());
@@ -181,18 +173,18 @@ TEST_F(GridScrollBarTest, DestroyingTheGridGivesTheBarBackAndAFreedBarIsForgotte
     EXPECT_EQ(bar->GetPosition(), 1);
 
     TScrollBarsGrid* next = AddGrid();
-    next->Vert->SetExtScrollBar(bar);
+    next->Vert()->SetExtScrollBar(bar);
     bar->Free();
-    EXPECT_EQ(next->Vert->GetExtScrollBar(), nullptr);
+    EXPECT_EQ(next->Vert()->GetExtScrollBar(), nullptr);
     // With the bar gone, the grid's own bar answers.
-    EXPECT_EQ(next->Vert->IsShowing(), next->ScrollBarShown(SB_VERT));
+    EXPECT_EQ(next->Vert()->IsShowing(), next->ScrollBarShown(SB_VERT));
     next->Free();
 }
 
 TEST_F(GridScrollBarTest, VisibleSwitchesTheModeAndTheExternalBar)
 {
     TScrollBarsGrid* grid = AddGrid();
-    TVertDBGridEhScrollBar* vert = grid->Vert.get();
+    TVertDBGridEhScrollBar* vert = grid->Vert();
     EXPECT_EQ(vert->GetVisibleMode(), sbAutoShowEh);
     EXPECT_TRUE(vert->GetVisible());
     struct Case {
@@ -219,52 +211,52 @@ TEST_F(GridScrollBarTest, VisibleSwitchesTheModeAndTheExternalBar)
 
     // A bar attached to hidden settings is hidden.
     TScrollBar* other = AddBar(QStringLiteral("SBOther"), sbHorizontal);
-    grid->Horz->SetVisible(false);
-    grid->Horz->SetExtScrollBar(other);
+    grid->Horz()->SetVisible(false);
+    grid->Horz()->SetExtScrollBar(other);
     EXPECT_FALSE(other->GetVisible());
 }
 
 TEST_F(GridScrollBarTest, ScrollInfoAndShowingComeFromTheExternalBarWhenOneIsAttached)
 {
     TScrollBarsGrid* grid = AddGrid();
-    const TCustomGrid::TScrollInfo own = grid->Horz->ReadScrollInfo();
+    const TCustomGrid::TScrollInfo own = grid->Horz()->ReadScrollInfo();
     EXPECT_EQ(own, grid->GetScrollInfo(SB_HORZ));
-    EXPECT_EQ(grid->Horz->IsShowing(), grid->ScrollBarShown(SB_HORZ));
-    EXPECT_EQ(grid->Vert->IsShowing(), grid->ScrollBarShown(SB_VERT));
-    grid->Horz->SetVisible(false);
-    EXPECT_FALSE(grid->Horz->IsShowing());
+    EXPECT_EQ(grid->Horz()->IsShowing(), grid->ScrollBarShown(SB_HORZ));
+    EXPECT_EQ(grid->Vert()->IsShowing(), grid->ScrollBarShown(SB_VERT));
+    grid->Horz()->SetVisible(false);
+    EXPECT_FALSE(grid->Horz()->IsShowing());
 
     TScrollBar* bar = AddBar(QStringLiteral("SBExt"), sbHorizontal);
     bar->SetParams(4, 1, 30);
     bar->SetPageSize(5);
-    grid->Horz->SetVisible(true);
-    grid->Horz->SetExtScrollBar(bar);
-    const TCustomGrid::TScrollInfo external = grid->Horz->ReadScrollInfo();
+    grid->Horz()->SetVisible(true);
+    grid->Horz()->SetExtScrollBar(bar);
+    const TCustomGrid::TScrollInfo external = grid->Horz()->ReadScrollInfo();
     EXPECT_EQ(external, (TCustomGrid::TScrollInfo{1, 30, 5, 4}));
-    EXPECT_TRUE(grid->Horz->IsShowing());
+    EXPECT_TRUE(grid->Horz()->IsShowing());
     bar->SetVisible(false);
-    EXPECT_FALSE(grid->Horz->IsShowing());
+    EXPECT_FALSE(grid->Horz()->IsShowing());
 }
 
 TEST_F(GridScrollBarTest, AssignCopiesVisibleTrackingAndTheBar)
 {
     TScrollBarsGrid* grid = AddGrid();
     TScrollBar* bar = AddBar(QStringLiteral("SBExt"), sbHorizontal);
-    grid->Horz->SetExtScrollBar(bar);
+    grid->Horz()->SetExtScrollBar(bar);
     TVertDBGridEhScrollBar source(grid, sbVertical);
     source.SetVisibleMode(sbNeverShowEh);
     source.SetTracking(true);
-    grid->Horz->Assign(&source);
-    EXPECT_FALSE(grid->Horz->GetVisible());
-    EXPECT_TRUE(grid->Horz->GetTracking());
-    EXPECT_EQ(grid->Horz->GetExtScrollBar(), nullptr);
+    grid->Horz()->Assign(&source);
+    EXPECT_FALSE(grid->Horz()->GetVisible());
+    EXPECT_TRUE(grid->Horz()->GetTracking());
+    EXPECT_EQ(grid->Horz()->GetExtScrollBar(), nullptr);
     EXPECT_TRUE(bar->HasOwnWindowProc());
 
     source.SetVisibleMode(sbAlwaysShowEh);
-    grid->Vert->Assign(&source);
-    EXPECT_EQ(grid->Vert->GetVisibleMode(), sbAutoShowEh); // Visible is copied, not the mode
+    grid->Vert()->Assign(&source);
+    EXPECT_EQ(grid->Vert()->GetVisibleMode(), sbAutoShowEh); // Visible is copied, not the mode
     TFont font;
-    EXPECT_THROW(grid->Vert->Assign(&font), Exception);
+    EXPECT_THROW(grid->Vert()->Assign(&font), Exception);
 }
 
 // What a form resource sets reaches the settings by name; only the vertical bar has VisibleMode.
@@ -272,7 +264,7 @@ TEST_F(GridScrollBarTest, PublishedPropertiesAreRegistered)
 {
     TScrollBarsGrid* grid = AddGrid();
     TScrollBar* bar = AddBar(QStringLiteral("SBExt"), sbVertical);
-    TVertDBGridEhScrollBar* vert = grid->Vert.get();
+    TVertDBGridEhScrollBar* vert = grid->Vert();
     for (const char* name : {"Tracking", "Visible", "VisibleMode"})
         EXPECT_TRUE(IsDefaultPropValue(vert, GetPropInfo(vert, QString::fromLatin1(name)))) << name;
     SetPropValue(vert, QStringLiteral("VisibleMode"), Variant(int(sbNeverShowEh)));
@@ -283,8 +275,8 @@ TEST_F(GridScrollBarTest, PublishedPropertiesAreRegistered)
     // Visible reads the mode, and a form keeps it only when it is off.
     EXPECT_FALSE(GetPropValue(vert, QStringLiteral("Visible")).AsBoolean());
     EXPECT_FALSE(IsDefaultPropValue(vert, GetPropInfo(vert, QStringLiteral("Visible"))));
-    EXPECT_EQ(GetPropInfo(grid->Horz.get(), QStringLiteral("VisibleMode")), nullptr);
-    EXPECT_NE(GetPropInfo(grid->Horz.get(), QStringLiteral("ExtScrollBar")), nullptr);
+    EXPECT_EQ(GetPropInfo(grid->Horz(), QStringLiteral("VisibleMode")), nullptr);
+    EXPECT_NE(GetPropInfo(grid->Horz(), QStringLiteral("ExtScrollBar")), nullptr);
 }
 
 } // namespace

@@ -32,6 +32,12 @@ protected:
         };
         Pump();
     }
+    // The recording procedure refers to the fixture, which goes before the form.
+    void TearDown() override
+    {
+        Bar->RestoreOwnWindowProc();
+        ShownFormTest::TearDown();
+    }
     QScrollBar* Inner() const { return Bar->Host()->findChild<QScrollBar*>(); }
 
     struct TNotice {
