@@ -6,17 +6,25 @@
 
 namespace {
 
-// A grid that counts its layout passes.
+// A grid that counts its layout passes and can be told to fail in them.
 class TCountingGrid : public TDBGridEh {
 public:
     using TDBGridEh::TDBGridEh;
     int Layouts = 0;
+    bool FailFieldMap = false;
 
 protected:
     void InternalLayout() override
     {
         ++Layouts;
         TDBGridEh::InternalLayout();
+    }
+    void DefineFieldMap() override
+    {
+        if (FailFieldMap)
+            throw EInvalidGridOperation(
+                QStringLiteral("Grid requested to display more than 256 columns"));
+        TDBGridEh::DefineFieldMap();
     }
 };
 
@@ -161,6 +169,37 @@ TEST_F(ColumnTest, LayoutChangesInsideABracketRunOnce)
     EXPECT_EQ(grid->Layouts, 1);
     EXPECT_EQ(grid->LayoutLock(), 0);
     EXPECT_EQ(grid->UpdateLock(), 0);
+}
+
+TEST_F(ColumnTest, FailedLayoutClosesItsBracket)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    grid->FailFieldMap = true;
+    EXPECT_THROW(grid->LayoutChanged(), EInvalidGridOperation);
+    EXPECT_EQ(grid->LayoutLock(), 0);
+    EXPECT_EQ(grid->UpdateLock(), 0);
+    EXPECT_EQ(grid->GetColumns()->UpdateCount(), 0);
+    EXPECT_FALSE(grid->LayoutRunning());
+
+    grid->FailFieldMap = false;
+    grid->LayoutChanged();
+    EXPECT_EQ(grid->GetColumns()->Count(), 4);
+}
+
+TEST_F(ColumnTest, DeferredLayoutRunsOnceTheLockIsGone)
+{
+    TCountingGrid* grid = MakeCountingGrid(MakeSource(Data));
+    Form->Show();
+    Pump();
+    grid->Layouts = 0;
+    grid->LockLayout();
+    grid->LayoutChanged();
+    grid->DeferLayout();
+    grid->DeferLayout();
+    EXPECT_EQ(grid->Layouts, 0) << "dropped under the lock";
+    grid->UnlockLayout();
+    Pump();
+    EXPECT_EQ(grid->Layouts, 1) << "one queued layout";
 }
 
 TEST_F(ColumnTest, FollowsTheGridUntilSet)
