@@ -10,9 +10,6 @@
 class TPopupListboxEh;
 class TCustomImageList;
 
-using TNotInListEventEh =
-    std::function<void(TObject* Sender, const QString& NewText, bool& RecheckInList)>;
-
 // The settings of a combo box's list.
 class TDropDownBoxEh : public TPersistent {
     LT_DECLARE_CLASS(TDropDownBoxEh)

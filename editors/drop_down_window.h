@@ -7,6 +7,8 @@
 #include "platform/winapi/messages.h"
 #include "platform/winapi/types.h"
 
+#include <functional>
+
 class TControl;
 class TWinControl;
 
@@ -19,6 +21,10 @@ constexpr UINT CM_DEFERREDCANCELEH = WM_USER + 101;
 // Where a drop-down lines up with the control it drops from (the Align of the placement below).
 enum TDropDownAlign { daLeft, daRight, daCenter };
 LT_REGISTER_ENUM(TDropDownAlign, daLeft, daRight, daCenter);
+
+// Fired when typed text matches no line of a list; the handler may add it and ask for a recheck.
+using TNotInListEventEh =
+    std::function<void(TObject* Sender, const QString& NewText, bool& RecheckInList)>;
 
 class IPopupOwnerEh {
 public:

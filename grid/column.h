@@ -95,8 +95,6 @@ using TGetColCellParamsEventEh =
     std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh* Params)>;
 using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& Text, Variant& Value,
                                                      bool& UseText, bool& Handled)>;
-using TNotInListEventEh =
-    std::function<void(TObject* Sender, const Variant& NewText, bool& RecheckInList)>;
 using TColumnButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
 using TColumnButtonDownEventEh =
     std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;

@@ -2,6 +2,7 @@
 
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
+#include "grid/grid_selection.h"
 #include "platform/forms/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
@@ -20,11 +21,9 @@ namespace {
 
 TDBGridEhStyle* SharedStyle = nullptr;
 
-// Whether the grid's selection is empty. The grid has no selection object until the selection
-// joins it, and then nothing is selected.
 bool SelectionIsEmpty(TCustomDBGridEh* Grid)
 {
-    return Grid->Selection() == nullptr;
+    return Grid->Selection()->GetKind() == gstNon;
 }
 
 int MixChannel(int Color, int Tint, bool Contrast)

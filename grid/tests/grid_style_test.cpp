@@ -1,3 +1,4 @@
+#include "grid/grid_selection.h"
 #include "grid/grid_style.h"
 
 #include "grid/tests/grid_fixture.h"
@@ -281,6 +282,14 @@ TEST_F(GridStyleColours, RowHighlightMarksTheCurrentRowSelected)
     background = clWindow;
     EXPECT_FALSE(style.GetDataCellColors(Grid, 2, 2, 1, 1, other, false, &font, background));
     EXPECT_EQ(background, clWindow);
+    // While a selection exists the current row is not highlighted as a whole.
+    Grid->Selection()->ChangeKind(gstAll);
+    TGridDrawState withSelection;
+    background = clWindow;
+    EXPECT_FALSE(
+        style.GetDataCellColors(Grid, 2, 1, 1, 0, withSelection, false, &font, background));
+    EXPECT_EQ(background, clWindow);
+    Grid->Selection()->ChangeKind(gstNon);
 }
 
 TEST_F(GridStyleColours, NothingIsHighlightedWhileTheLayoutIsLockedUnlessRowsAreSelected)
