@@ -587,8 +587,10 @@ void TColumnEh::SetKeyList(TStrings* Value)
 
 void TColumnEh::SetImageList(TCustomImageList* Value)
 {
-    if (FImageList)
-        FImageList->UnRegisterChanges(FImageChangeLink.get());
+    // A list being freed has already let go of the link (its sender is gone by then), and it is
+    // no image list any more: only a live sender is asked to unregister.
+    if (TCustomImageList* sender = FImageChangeLink->GetSender())
+        sender->UnRegisterChanges(FImageChangeLink.get());
     FImageList = Value;
     if (Value) {
         Value->RegisterChanges(FImageChangeLink.get());
