@@ -8,27 +8,7 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 
-#include <stdexcept>
-
 namespace {
-
-// A grid that counts its layout passes and can be made to fail in one.
-class TCountingGrid : public TDBGridEh {
-public:
-    using TDBGridEh::ColumnMoved;
-    using TDBGridEh::TDBGridEh;
-    int Layouts = 0;
-    bool Fail = false;
-
-protected:
-    void InternalLayout() override
-    {
-        ++Layouts;
-        if (Fail)
-            throw std::runtime_error("layout failed");
-        TDBGridEh::InternalLayout();
-    }
-};
 
 class DBGridLayoutTest : public GridTest {
 protected:
@@ -86,13 +66,14 @@ TEST_F(DBGridLayoutTest, BracketsLayOutOnceAtTheOutermostEnd)
 TEST_F(DBGridLayoutTest, AFailedLayoutStillClosesTheBracket)
 {
     TCountingGrid* grid = MakeCountingGrid();
-    grid->Fail = true;
+    grid->FailFieldMap = true;
     grid->BeginLayout();
-    EXPECT_THROW(grid->EndLayout(), std::runtime_error);
+    EXPECT_THROW(grid->EndLayout(), EInvalidGridOperation);
     EXPECT_EQ(grid->LayoutLock(), 0);
     EXPECT_EQ(grid->UpdateLock(), 0);
     EXPECT_EQ(grid->GetColumns()->UpdateCount(), 0);
-    grid->Fail = false;
+    EXPECT_FALSE(grid->LayoutRunning());
+    grid->FailFieldMap = false;
     grid->LayoutChanged();
     EXPECT_EQ(grid->Layouts, 2);
 }
