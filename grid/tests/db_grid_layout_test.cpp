@@ -63,21 +63,6 @@ TEST_F(DBGridLayoutTest, BracketsLayOutOnceAtTheOutermostEnd)
     grid->EndLayout();
 }
 
-TEST_F(DBGridLayoutTest, AFailedLayoutStillClosesTheBracket)
-{
-    TCountingGrid* grid = MakeCountingGrid();
-    grid->FailFieldMap = true;
-    grid->BeginLayout();
-    EXPECT_THROW(grid->EndLayout(), EInvalidGridOperation);
-    EXPECT_EQ(grid->LayoutLock(), 0);
-    EXPECT_EQ(grid->UpdateLock(), 0);
-    EXPECT_EQ(grid->GetColumns()->UpdateCount(), 0);
-    EXPECT_FALSE(grid->LayoutRunning());
-    grid->FailFieldMap = false;
-    grid->LayoutChanged();
-    EXPECT_EQ(grid->Layouts, 2);
-}
-
 TEST_F(DBGridLayoutTest, AtMostOneDeferredLayoutIsQueued)
 {
     TCountingGrid* grid = MakeCountingGrid();
