@@ -6,7 +6,9 @@
 #include "grid/grid_routines.h"
 #include "grid/grid_scroll_bar.h"
 #include "grid/grid_selection.h"
+#include "grid/grid_style.h"
 #include "grid/grid_unit.h"
+#include "grid/work_bitmap.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -21,9 +23,6 @@
 LT_DEFINE_CLASS(TCustomDBGridEh, TCustomGrid)
 
 namespace {
-// The grid's deferred-layout message.
-constexpr UINT WM_DEFERRED_LAYOUT = WM_USER + 100;
-
 bool Changed(TDBGridOptions A, TDBGridOptions B, TDBGridOptions Which)
 {
     return !(((A - B) | (B - A)) & Which).IsEmpty();
@@ -32,6 +31,7 @@ bool Changed(TDBGridOptions A, TDBGridOptions B, TDBGridOptions Which)
 
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 {
+    AcquireWorkBitmap();
     FColumnDefValues = CreateColumnDefValues();
     FColumns = CreateColumns();
     FDataLink = std::make_unique<TGridDataLinkEh>(this);
@@ -54,16 +54,19 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     SetTabStop(true);
     // The column widths come from the columns, the row heights from the fonts.
     SetSaveCellExtents(false);
+    AttachStyle(GlobalGridStyle());
     LayoutChanged();
 }
 
 TCustomDBGridEh::~TCustomDBGridEh()
 {
     Destroying();
+    AttachStyle(nullptr);
     FHorzScrollBar.reset();
     FVertScrollBar.reset();
     FDataLink.reset();
     FColumns.reset();
+    ReleaseWorkBitmap();
 }
 
 bool TCustomDBGridEh::IsDestroying() const
@@ -509,15 +512,24 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
 void TCustomDBGridEh::Loaded()
 {
     TCustomGrid::Loaded();
-    if (FColumns->Count() > 0)
+    if (FColumns->Count() > 0) {
+        SetColCount(FColumns->Count());
+        if (FAutoFitColWidths && !GetComponentState().Contains(csDesigning)) {
+            FColumns->BeginUpdate();
+            for (int i = 0; i < FColumns->Count(); ++i)
+                FColumns->Items(i)->SetFitBaseWidth(FColumns->Items(i)->GetWidth());
+            FColumns->EndUpdate();
+            SetScrollBars(ssNone);
+        }
         RebuildSortMarkedColumns();
+    }
     LayoutChanged();
     DeferLayout();
 }
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (Message.Msg != WM_DEFERRED_LAYOUT)
+    if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
         EndLayout();
@@ -597,15 +609,18 @@ void TCustomDBGridEh::PostDeferredLayout()
     if (!HandleAllocated())
         return;
     MSG queued;
-    if (!PeekMessage(&queued, Handle(), WM_DEFERRED_LAYOUT, WM_DEFERRED_LAYOUT,
+    if (!PeekMessage(&queued, Handle(), CM_DEFERLAYOUTEH, CM_DEFERLAYOUTEH,
                      PM_NOREMOVE | PM_NOYIELD))
-        PostMessage(Handle(), WM_DEFERRED_LAYOUT, 0, 0);
+        PostMessage(Handle(), CM_DEFERLAYOUTEH, 0, 0);
 }
 
+// Closes a bracket without laying out and releases the caller's layout lock; the posted message
+// lays out once no lock is held.
 void TCustomDBGridEh::DeferLayout()
 {
     PostDeferredLayout();
     EndLayoutSilently();
+    UnlockLayout();
 }
 
 // ---- the layout pass
@@ -616,7 +631,7 @@ void TCustomDBGridEh::InternalLayout()
         return;
     if (HandleAllocated()) {
         MSG queued;
-        while (PeekMessage(&queued, Handle(), WM_DEFERRED_LAYOUT, WM_DEFERRED_LAYOUT,
+        while (PeekMessage(&queued, Handle(), CM_DEFERLAYOUTEH, CM_DEFERLAYOUTEH,
                            PM_REMOVE | PM_NOYIELD)) {
         }
     }
@@ -636,6 +651,7 @@ void TCustomDBGridEh::InternalLayout()
         RebuildVisibleColumns();
         FTitleOffset = FOptions.Contains(dgTitles) ? 1 : 0;
         UpdateRowHeights();
+        UpdateHorzScrollBar();
         SetColumnAttributes();
         Invalidate();
     } catch (...) {
@@ -760,20 +776,18 @@ void TCustomDBGridEh::UpdateRowHeights()
         FRowHeight = base;
     }
     SetDefaultRowHeight(rowHeight);
+    UpdateButtonSize();
+    UpdateWordWrapAllowed();
     if (FOptions.Contains(dgTitles))
         SetRowHeights(0, TitleRowHeight());
 }
 
 int TCustomDBGridEh::TitleRowHeight()
 {
-    int height = 0;
-    for (int i = 0; i < FColumns->Count(); ++i)
-        height = std::max(height, TextHeightIn(FColumns->Items(i)->GetTitle()->GetFont()));
-    if (FColumns->Count() == 0)
-        height = TextHeightIn(FTitleFont.get());
-    height += FTextVertMargin;
+    TFont* titleFont = HighestTitleFont();
+    int height = TextHeightIn(titleFont) + FTextVertMargin;
     if (FTitleHeight != 0 || FTitleLines != 0) {
-        const TEXTMETRIC metrics = TextMetricsIn(FTitleFont.get());
+        const TEXTMETRIC metrics = TextMetricsIn(titleFont);
         height = FTitleLines * (metrics.tmHeight + metrics.tmExternalLeading) + 2 + FTitleHeight;
         if (FOptions.Contains(dgRowLines))
             ++height;

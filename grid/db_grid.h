@@ -18,7 +18,12 @@ class TDataSource;
 class TDBGridEhScrollBar;
 class TDBGridEhSelection;
 class TField;
+class TDBGridEhStyle;
 class TGridDataLinkEh;
+
+// The grid's deferred-layout message, posted to its own window; a number of its own, apart from
+// the edit controls' private messages.
+inline constexpr UINT CM_DEFERLAYOUTEH = WM_USER + 120;
 
 enum TDBGridOption {
     dgEditing,
@@ -276,6 +281,22 @@ public:
     // Which values a form resource stores.
     bool IsColumnsStored() const;
 
+    // ---- layout: scaling, the shared style, moved columns
+    // Scales the fonts the grid keeps besides its own and the column widths by M/D, then the
+    // grid's own font. Nothing when M equals D or D is not positive (a stored density of 0).
+    virtual void ChangeScale(int M, int D);
+    // The shared style the grid is registered with; nullptr after it went and none followed.
+    TDBGridEhStyle* Style() const { return FStyle; }
+    // The shared style is going away: the grid registers with the current one, if any, or lays
+    // itself out again.
+    void StyleFreed(TDBGridEhStyle* Style);
+    // The size of an in-cell edit button: the flat edits' button width (+1) when Flat, else the
+    // system's vertical scroll-bar width; as high as wide unless the rows are lower than 1.5 of it.
+    int ButtonWidth() const { return FButtonWidth; }
+    int ButtonHeight() const { return FButtonHeight; }
+    // A grid-font line fits in a row with room to spare: only then do cells wrap words.
+    bool WordWrapAllowed() const { return FWordWrapAllowed; }
+
 protected:
     virtual std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues();
     virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
@@ -285,6 +306,9 @@ protected:
     virtual void DefineFieldMap();
     // Tab stops and widths of the grid columns from the columns.
     void SetColumnAttributes();
+    // The user dragged a column title: the column follows, OnColumnMoved hears data columns.
+    void ColumnMoved(int FromIndex, int ToIndex) override;
+    void CreateWnd() override;
 
 private:
     void ApplyBaseOptions();
@@ -301,6 +325,13 @@ private:
     int ColumnGridWidth(const TColumnEh* Column) const;
     // Whether the grid is going away (notifications then change nothing).
     bool IsDestroying() const;
+    void AttachStyle(TDBGridEhStyle* Value);
+    void ScaleColumns(int M, int D);
+    void UpdateButtonSize();
+    void UpdateWordWrapAllowed();
+    void UpdateHorzScrollBar();
+    // The column title font with the highest "Wg", TitleFont without columns.
+    TFont* HighestTitleFont() const;
 
     std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
     std::unique_ptr<TDBGridColumnsEh> FColumns;
@@ -347,6 +378,10 @@ private:
     int FUpdateLock = 0;
     bool FLayoutRunning = false;
     bool FLayoutFromDataLink = false;
+    TDBGridEhStyle* FStyle = nullptr;
+    int FButtonWidth = 0;
+    int FButtonHeight = 0;
+    bool FWordWrapAllowed = false;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -59,6 +59,13 @@ TDBGridEhStyle::~TDBGridEhStyle()
     DestroyWindow(FNotifyWindow);
     if (SharedStyle == this)
         SharedStyle = nullptr;
+    // Each grid drops its reference before it can read a freed style; it may register with the
+    // style that follows, never with this one, which is no longer shared.
+    while (FGrids.Count() > 0) {
+        TCustomDBGridEh* grid = FGrids.Items(FGrids.Count() - 1);
+        FGrids.Delete(FGrids.Count() - 1);
+        grid->StyleFreed(this);
+    }
 }
 
 void TDBGridEhStyle::AddGrid(TCustomDBGridEh* Grid)

@@ -6,28 +6,6 @@
 
 namespace {
 
-// A grid that counts its layout passes and can be told to fail in them.
-class TCountingGrid : public TDBGridEh {
-public:
-    using TDBGridEh::TDBGridEh;
-    int Layouts = 0;
-    bool FailFieldMap = false;
-
-protected:
-    void InternalLayout() override
-    {
-        ++Layouts;
-        TDBGridEh::InternalLayout();
-    }
-    void DefineFieldMap() override
-    {
-        if (FailFieldMap)
-            throw EInvalidGridOperation(
-                QStringLiteral("Grid requested to display more than 256 columns"));
-        TDBGridEh::DefineFieldMap();
-    }
-};
-
 class ColumnTest : public GridTest {
 protected:
     TCountingGrid* MakeCountingGrid(TDataSource* Source)

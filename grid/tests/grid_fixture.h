@@ -10,6 +10,29 @@
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
+// A grid that counts its layout passes and can be told to fail in them.
+class TCountingGrid : public TDBGridEh {
+public:
+    using TDBGridEh::ColumnMoved;
+    using TDBGridEh::TDBGridEh;
+    int Layouts = 0;
+    bool FailFieldMap = false;
+
+protected:
+    void InternalLayout() override
+    {
+        ++Layouts;
+        TDBGridEh::InternalLayout();
+    }
+    void DefineFieldMap() override
+    {
+        if (FailFieldMap)
+            throw EInvalidGridOperation(
+                QStringLiteral("Grid requested to display more than 256 columns"));
+        TDBGridEh::DefineFieldMap();
+    }
+};
+
 class GridTest : public FormsTest, public DataSetFields {
 protected:
     // An open dataset NAME string(20), NUM integer, FLAG boolean, AMOUNT float with two records.

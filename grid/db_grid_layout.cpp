@@ -1,0 +1,138 @@
+// The grid's layout beside the layout pass: scaling to another screen density, the shared style
+// it is registered with, columns moved by the user, window creation and the sizes the pass
+// derives from the fonts (edit buttons, word wrap, title font, horizontal scroll bar).
+#include "editors/button_face_paint.h"
+#include "grid/db_grid.h"
+#include "grid/grid_scroll_bar.h"
+#include "grid/grid_style.h"
+#include "platform/rtl/math_utils.h"
+#include "platform/winapi/system_colors.h"
+
+namespace {
+void ScaleFont(TFont* Font, int M, int D)
+{
+    Font->SetSize(MulDiv(Font->GetSize(), M, D));
+}
+} // namespace
+
+void TCustomDBGridEh::AttachStyle(TDBGridEhStyle* Value)
+{
+    if (FStyle)
+        FStyle->RemoveGrid(this);
+    FStyle = Value;
+    if (FStyle)
+        FStyle->AddGrid(this);
+}
+
+void TCustomDBGridEh::StyleFreed(TDBGridEhStyle* Style)
+{
+    if (FStyle != Style)
+        return;
+    FStyle = nullptr;
+    if (GlobalGridStyle() && GlobalGridStyle() != Style)
+        AttachStyle(GlobalGridStyle());
+    else
+        LayoutChanged();
+}
+
+void TCustomDBGridEh::ChangeScale(int M, int D)
+{
+    // A density of 0 read from a stored form would give sizes of -1.
+    if (M == D || D <= 0)
+        return;
+    if (!GetParentFont()) {
+        ScaleFont(FTitleFont.get(), M, D);
+        ScaleFont(FFooterFont.get(), M, D);
+    }
+    ScaleColumns(M, D);
+    if (!GetParentFont())
+        ScaleFont(GetFont(), M, D);
+}
+
+void TCustomDBGridEh::ScaleColumns(int M, int D)
+{
+    FColumns->BeginUpdate();
+    try {
+        // The widths scale on running sums, so that rounding does not drift along the row.
+        int sum = 0;
+        int scaledBefore = 0;
+        for (int i = 0; i < FColumns->Count(); ++i) {
+            TColumnEh* column = FColumns->Items(i);
+            if (column->IsAssigned(cvFont))
+                ScaleFont(column->GetFont(), M, D);
+            if (column->IsAssigned(cvTitleFont))
+                ScaleFont(column->GetTitle()->GetFont(), M, D);
+            sum += column->GetWidth();
+            const int scaled = MulDiv(sum, M, D);
+            column->SetWidth(scaled - scaledBefore);
+            scaledBefore = scaled;
+        }
+    } catch (...) {
+        FColumns->EndUpdate();
+        throw;
+    }
+    FColumns->EndUpdate();
+}
+
+void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex)
+{
+    TCustomGrid::ColumnMoved(FromIndex, ToIndex);
+    const int from = RawToDataColumn(FromIndex);
+    const int to = RawToDataColumn(ToIndex);
+    FColumns->Items(from)->SetIndex(to);
+    if (FOnColumnMoved)
+        FOnColumnMoved(this, from, to);
+}
+
+void TCustomDBGridEh::CreateWnd()
+{
+    LockLayout();
+    try {
+        TCustomGrid::CreateWnd();
+    } catch (...) {
+        UnlockLayout();
+        throw;
+    }
+    UnlockLayout();
+    UpdateButtonSize();
+    if (FAutoFitColWidths)
+        LayoutChanged();
+}
+
+void TCustomDBGridEh::UpdateButtonSize()
+{
+    FButtonWidth = FFlat ? FlatButtonWidth() + 1 : GetSystemMetrics(SM_CXVSCROLL);
+    const int rowHeight = GetDefaultRowHeight();
+    FButtonHeight = rowHeight > Round(FButtonWidth * 3 / 2.0) ? FButtonWidth : rowHeight;
+}
+
+void TCustomDBGridEh::UpdateWordWrapAllowed()
+{
+    const TEXTMETRIC metrics = TextMetricsIn(GetFont());
+    const int line =
+        metrics.tmExternalLeading + metrics.tmHeight + metrics.tmInternalLeading + FTextVertMargin;
+    FWordWrapAllowed = line < GetDefaultRowHeight();
+}
+
+void TCustomDBGridEh::UpdateHorzScrollBar()
+{
+    const bool wanted = (!FAutoFitColWidths || GetComponentState().Contains(csDesigning)) &&
+                        FHorzScrollBar->GetVisible() && !FHorzScrollBar->GetExtScrollBar();
+    const TScrollStyle style = wanted ? ssHorizontal : ssNone;
+    if (style != GetScrollBars())
+        SetScrollBars(style);
+}
+
+TFont* TCustomDBGridEh::HighestTitleFont() const
+{
+    TFont* highest = FTitleFont.get();
+    int height = -1;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+        TFont* font = FColumns->Items(i)->GetTitle()->GetFont();
+        if (const int h = TextHeightIn(font); h > height) {
+            height = h;
+            highest = font;
+        }
+    }
+    return highest;
+}
