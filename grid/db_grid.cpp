@@ -442,13 +442,12 @@ void TCustomDBGridEh::LinkActive(bool Value)
 
 void TCustomDBGridEh::DataChanged()
 {
-    if (!IsDestroying())
-        Invalidate();
-}
-
-void TCustomDBGridEh::Scroll(int Distance)
-{
-    (void)Distance;
+    if (IsDestroying() || !HandleAllocated())
+        return;
+    UpdateRowCount();
+    UpdateVertScrollBarAndLayout();
+    UpdateActive();
+    InvalidateEditor();
     Invalidate();
 }
 
@@ -517,6 +516,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
+        return EndIncSearch();
     if (Message.Msg != WM_DEFERRED_LAYOUT)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
@@ -637,6 +638,8 @@ void TCustomDBGridEh::InternalLayout()
         FTitleOffset = FOptions.Contains(dgTitles) ? 1 : 0;
         UpdateRowHeights();
         SetColumnAttributes();
+        UpdateRowCount();
+        UpdateScrollBar();
         Invalidate();
     } catch (...) {
         FLayoutRunning = false;
