@@ -27,6 +27,9 @@ void TCustomDBGridEh::RestoreRowPosition()
     if (!dataSet->BookmarkValid(FRowBookmark))
         return;
     dataSet->GotoBookmark(FRowBookmark);
+    // Some datasets call a deleted record's bookmark valid; their cursor then stays too.
+    if (dataSet->CompareBookmarks(dataSet->GetBookmark(), FRowBookmark) != 0)
+        return;
     dataSet->MoveBy(FRowOffset);
 }
 
