@@ -457,8 +457,6 @@ void TCustomDBGridEh::RecordChanged(TField* Field)
     Invalidate();
 }
 
-void TCustomDBGridEh::UpdateData() {}
-
 void TCustomDBGridEh::EditingChanged()
 {
     if (!FOptions.Contains(dgIndicator))

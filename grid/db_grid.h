@@ -377,6 +377,14 @@ protected:
     void UpdateScrollRange() override;
     void UpdateScrollPos() override;
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override;
+    // The editor's gates and callbacks.
+    bool CanEditModify() override;
+    bool CanEditShow() override;
+    QString GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const QString& Value) override;
+    QString GetEditMask(int ACol, int ARow) override;
+    int GetEditLimit() override;
+    void DoExit() override;
 
 private:
     TRect DataRowBox(int Row);
@@ -384,6 +392,8 @@ private:
     // fit the client width.
     void UpdateVertScrollBarAndLayout();
     void ThumbPositionTo(TDataSet* DataSet, int Pos);
+    // The key that goes with the edited text of a key-list column; Null when none does.
+    Variant KeyOfShownText(TColumnEh* Column);
     bool CurrentTextMatches(QString& Candidate) const;
     bool WalkToMatch(QString& Candidate, int Direction);
     bool SearchFromSavedRow(QString& Candidate, int Direction);
@@ -399,6 +409,8 @@ private:
     int FRowOffset = 0;
     int FIndicatorRow = -1;
     bool FSkipThumbPosition = false;
+    // The text the in-place editor shows or produced.
+    QString FEditText;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

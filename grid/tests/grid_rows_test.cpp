@@ -27,9 +27,13 @@ protected:
         return MakeNames(names);
     }
     // A grid whose client area leaves room for DataRows rows below the titles and footers.
-    TDBGridEh* MakeSizedGrid(TDataSet* Data, int DataRows, int FooterRows = 0)
+    template <class Grid = TDBGridEh>
+    Grid* MakeSizedGrid(TDataSet* Data, int DataRows, int FooterRows = 0)
     {
-        TDBGridEh* grid = MakeGrid(MakeSource(Data));
+        auto* grid = new Grid(Form.get());
+        grid->SetParent(Form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetDataSource(MakeSource(Data));
         grid->HandleNeeded();
         grid->SetFooterRowCount(FooterRows);
         const int line = grid->GetGridLineWidth();
@@ -275,6 +279,65 @@ TEST_F(GridSearchTest, SearchWithoutTimeOutLastsUntilTheCursorMovesElsewhere)
     EXPECT_TRUE(Grid->GetInSearch());
     Data->Last();
     EXPECT_FALSE(Grid->GetInSearch());
+}
+
+} // namespace
+
+namespace {
+
+// The editor's callbacks and the exit handling, as the platform grid calls them.
+class EditorFacingGrid : public TDBGridEh {
+public:
+    using TDBGridEh::DoExit;
+    using TDBGridEh::GetEditText;
+    using TDBGridEh::SetEditText;
+    using TDBGridEh::TDBGridEh;
+};
+
+class GridEditingTest : public GridRowsTest {
+protected:
+    TRxMemoryData* Data = MakeNames({QStringLiteral("C"), QStringLiteral("L")});
+    EditorFacingGrid* Grid = MakeSizedGrid<EditorFacingGrid>(Data, 5);
+    TColumnEh* Column = Grid->GetColumns()->Items(0);
+    TField* Name = Data->FieldByName(QStringLiteral("NAME"));
+};
+
+TEST_F(GridEditingTest, KeyListColumnStoresTheKeyOfTheShownTextOrNull)
+{
+    Column->GetKeyList()->SetCommaText(QStringLiteral("C,L"));
+    Column->GetPickList()->SetCommaText(QStringLiteral("capacitive,inductive"));
+    EXPECT_EQ(Grid->GetEditText(1, 1), QStringLiteral("capacitive"));
+    struct Case {
+        QString Text;
+        bool Null;
+        QString Stored;
+    };
+    for (const Case& c :
+         {Case{"Inductive", false, "L"}, Case{"resistive", true, ""}, Case{"", true, ""}}) {
+        SCOPED_TRACE(c.Text.toStdString());
+        Data->Edit();
+        Grid->SetEditText(1, 1, c.Text);
+        Grid->DataLink()->MarkModified();
+        Grid->DataLink()->UpdateRecord();
+        EXPECT_EQ(Name->IsNull(), c.Null);
+        EXPECT_EQ(Name->GetAsString(), c.Stored);
+        Data->Cancel();
+    }
+}
+
+TEST_F(GridEditingTest, LeavingAnUntouchedAppendCancelsIt)
+{
+    Grid->SetFocus();
+    Data->Append();
+    Grid->DoExit();
+    EXPECT_EQ(Data->GetState(), dsBrowse);
+    EXPECT_EQ(Data->GetRecordCount(), 2);
+    Data->Append();
+    Name->SetAsString(QStringLiteral("P"));
+    Grid->DoExit();
+    // A touched one stays, with its edit written to the record.
+    EXPECT_EQ(Data->GetState(), dsInsert);
+    EXPECT_EQ(Name->GetAsString(), QStringLiteral("P"));
 }
 
 } // namespace
