@@ -101,6 +101,10 @@ TEST_F(GridRowsTest, ScrollBarShowsTheRecordNumber)
     EXPECT_EQ(info.Max, 34);
     EXPECT_EQ(info.Pos, 10);
     EXPECT_TRUE(grid->ScrollBarShown(SB_VERT));
+    // A record being inserted has no number yet: the thumb stays.
+    data->Insert();
+    EXPECT_EQ(grid->GetScrollInfo(SB_VERT).Pos, 10);
+    data->Cancel();
 }
 
 TEST_F(GridRowsTest, UnsequencedDataSetPutsTheThumbAtTopMiddleOrBottom)
@@ -288,6 +292,7 @@ namespace {
 // The editor's callbacks and the exit handling, as the platform grid calls them.
 class EditorFacingGrid : public TDBGridEh {
 public:
+    using TDBGridEh::CanEditModify;
     using TDBGridEh::DoExit;
     using TDBGridEh::GetEditText;
     using TDBGridEh::SetEditText;
@@ -323,6 +328,19 @@ TEST_F(GridEditingTest, KeyListColumnStoresTheKeyOfTheShownTextOrNull)
         EXPECT_EQ(Name->GetAsString(), c.Stored);
         Data->Cancel();
     }
+}
+
+TEST_F(GridEditingTest, EditingStartsOnlyThroughAWritableGridOutsideASearch)
+{
+    Grid->SetReadOnly(true);
+    EXPECT_FALSE(Grid->CanEditModify());
+    EXPECT_EQ(Data->GetState(), dsBrowse);
+    Grid->SetReadOnly(false);
+    Grid->IncSearch(QStringLiteral("c"), -1, 0);
+    EXPECT_FALSE(Grid->CanEditModify());
+    Grid->EndIncSearch();
+    EXPECT_TRUE(Grid->CanEditModify());
+    EXPECT_EQ(Data->GetState(), dsEdit);
 }
 
 TEST_F(GridEditingTest, LeavingAnUntouchedAppendCancelsIt)
