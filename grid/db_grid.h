@@ -368,6 +368,8 @@ public:
     void StartSearchTimer();
     void StopSearchTimer();
     void EndIncSearch();
+    // The current column's value of the record above, written into the current record.
+    void CopyFromRecordAbove();
     bool GetInSearch() const { return FSearchActive; }
     const QString& GetSearchText() const { return FSearchText; }
     // Timer 2 of the grid's window ends the incremental search.

@@ -131,3 +131,23 @@ void TCustomDBGridEh::DoExit()
     }
     TCustomGrid::DoExit();
 }
+
+void TCustomDBGridEh::CopyFromRecordAbove()
+{
+    TColumnEh* column = CurrentColumn();
+    if (!FDataLink->GetActive() || FDataLink->GetActiveRecord() == 0 || !column ||
+        !column->GetField() || !column->CanModifyField(true))
+        return;
+    const int active = FDataLink->GetActiveRecord();
+    Variant value;
+    FDataLink->SetActiveRecord(active - 1);
+    try {
+        value = column->GetField()->GetValue();
+    } catch (...) {
+        FDataLink->SetActiveRecord(active);
+        throw;
+    }
+    FDataLink->SetActiveRecord(active);
+    column->GetField()->SetValue(value);
+    ShowEditor();
+}

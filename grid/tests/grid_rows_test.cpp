@@ -343,6 +343,18 @@ TEST_F(GridEditingTest, EditingStartsOnlyThroughAWritableGridOutsideASearch)
     EXPECT_EQ(Data->GetState(), dsEdit);
 }
 
+TEST_F(GridEditingTest, CopyFromRecordAboveTakesTheValueAboveButNotOnTheFirstRow)
+{
+    Data->First();
+    Grid->CopyFromRecordAbove();
+    EXPECT_EQ(Data->GetState(), dsBrowse);
+    Data->Next();
+    Grid->CopyFromRecordAbove();
+    EXPECT_EQ(Data->GetState(), dsEdit);
+    EXPECT_EQ(Name->GetAsString(), QStringLiteral("C"));
+    EXPECT_EQ(Data->GetRecNo(), 2);
+}
+
 TEST_F(GridEditingTest, LeavingAnUntouchedAppendCancelsIt)
 {
     Grid->SetFocus();
