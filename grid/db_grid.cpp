@@ -445,13 +445,12 @@ void TCustomDBGridEh::LinkActive(bool Value)
 
 void TCustomDBGridEh::DataChanged()
 {
-    if (!IsDestroying())
-        Invalidate();
-}
-
-void TCustomDBGridEh::Scroll(int Distance)
-{
-    (void)Distance;
+    if (IsDestroying() || !HandleAllocated())
+        return;
+    UpdateRowCount();
+    UpdateVertScrollBarAndLayout();
+    UpdateActive();
+    InvalidateEditor();
     Invalidate();
 }
 
@@ -460,8 +459,6 @@ void TCustomDBGridEh::RecordChanged(TField* Field)
     (void)Field;
     Invalidate();
 }
-
-void TCustomDBGridEh::UpdateData() {}
 
 void TCustomDBGridEh::EditingChanged()
 {
@@ -529,6 +526,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
+        return EndIncSearch();
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
@@ -653,6 +652,8 @@ void TCustomDBGridEh::InternalLayout()
         UpdateRowHeights();
         UpdateHorzScrollBar();
         SetColumnAttributes();
+        UpdateRowCount();
+        UpdateScrollBar();
         Invalidate();
     } catch (...) {
         FLayoutRunning = false;

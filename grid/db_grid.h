@@ -6,6 +6,7 @@
 // geometry. TDBGridEh only publishes the properties.
 #include "grid/column.h"
 #include "grid/grid_columns.h"
+#include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
 
 #include <functional>
@@ -382,6 +383,71 @@ private:
     int FButtonWidth = 0;
     int FButtonHeight = 0;
     bool FWordWrapAllowed = false;
+
+    // ---- rows as a window on the record buffer, the record-based vertical bar, incremental
+    // search and the remembered row position
+public:
+    // The data link's buffer sized to the client height, the rows to the filled records.
+    void UpdateRowCount();
+    // The current grid row follows the dataset's active record.
+    void UpdateActive();
+    // The vertical bar from record numbers (top, middle, bottom for an unsequenced dataset).
+    void UpdateScrollBar();
+    // The data rows between the titles and the footers.
+    int VisibleDataRowCount() const;
+    // The current record and its place on screen, kept while code walks the dataset.
+    void SaveRowPosition();
+    void RestoreRowPosition();
+    // Direction 0 searches from the current record, 1 finds the next match, 2 the prior one.
+    void IncSearch(const QString& Text, int TimeOut, int Direction);
+    void StartSearchTimer();
+    void StopSearchTimer();
+    void EndIncSearch();
+    // The current column's value of the record above, written into the current record.
+    void CopyFromRecordAbove();
+    bool GetInSearch() const { return FSearchActive; }
+    const QString& GetSearchText() const { return FSearchText; }
+    // Timer 2 of the grid's window ends the incremental search.
+    static constexpr UINT_PTR SearchTimerId = 2;
+
+protected:
+    void UpdateScrollRange() override;
+    void UpdateScrollPos() override;
+    void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override;
+    // The editor's gates and callbacks.
+    bool CanEditModify() override;
+    bool CanEditShow() override;
+    QString GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const QString& Value) override;
+    QString GetEditMask(int ACol, int ARow) override;
+    int GetEditLimit() override;
+    void DoExit() override;
+
+private:
+    TRect DataRowBox(int Row);
+    // UpdateScrollBar, and a deferred layout when the bar's visibility changed and the widths
+    // fit the client width.
+    void UpdateVertScrollBarAndLayout();
+    void ThumbPositionTo(TDataSet* DataSet, int Pos);
+    // The key that goes with the edited text of a key-list column; Null when none does.
+    Variant KeyOfShownText(TColumnEh* Column);
+    bool CurrentTextMatches(QString& Candidate) const;
+    bool WalkToMatch(QString& Candidate, int Direction);
+    bool SearchFromSavedRow(QString& Candidate, int Direction);
+    void EnableControlsAfterSearch(TDataSet* DataSet);
+
+    bool FSearchActive = false;
+    QString FSearchText;
+    int FSearchTimeOut = -1;
+    bool FSearchTimerRunning = false;
+    // Set while the search moves the dataset, which then does not end the search.
+    bool FSearchMoving = false;
+    TBookmark FRowBookmark;
+    int FRowOffset = 0;
+    int FIndicatorRow = -1;
+    bool FSkipThumbPosition = false;
+    // The text the in-place editor shows or produced.
+    QString FEditText;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

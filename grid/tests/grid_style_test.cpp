@@ -112,7 +112,10 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        Grid = MakeGrid(MakeSource(MakeDataSet()));
+        // The current row follows the active record: the first one, on grid row 1.
+        TRxMemoryData* data = MakeDataSet();
+        data->First();
+        Grid = MakeGrid(MakeSource(data));
         Form->Show();
         Pump();
         Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
