@@ -5,6 +5,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/forms/clipboard.h"
+#include "platform/forms/graphics.h"
 #include "platform/forms/image_list.h"
 #include "platform/rtl/collation.h"
 #include "platform/rtl/type_registry.h"
@@ -466,15 +467,13 @@ void TCustomDBComboBoxEh::DefaultHandler(TMessage& Message)
 
 int TCustomDBComboBoxEh::WidestItemWidth()
 {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, GetFont()->GetHandle());
+    TFontMeasuringDC dc(GetFont());
     int widest = 0;
     for (int i = 0; i < FSearchCount; ++i) {
         TSize size;
         GetTextExtentPoint32(dc, FItems->Strings(i), &size);
         widest = std::max(widest, int(size.cx));
     }
-    DeleteDC(dc);
     widest += 5;
     if (GetImages())
         widest += GetImages()->GetWidth() + 4;

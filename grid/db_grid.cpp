@@ -12,6 +12,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/forms/graphics.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/menus.h"

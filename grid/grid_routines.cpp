@@ -2,6 +2,7 @@
 
 #include "platform/db/field.h"
 #include "platform/forms/canvas.h"
+#include "platform/forms/graphics.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/message_queue.h"
 
@@ -82,14 +83,4 @@ bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRe
 bool PointInGridRect(int Col, int Row, const TGridRect& GridRect)
 {
     return GridRect.Contains(Col, Row);
-}
-
-TFontMeasuringDC::TFontMeasuringDC(TFont* Font) : FDC(CreateCompatibleDC(nullptr))
-{
-    SelectObject(FDC, Font->GetHandle());
-}
-
-TFontMeasuringDC::~TFontMeasuringDC()
-{
-    DeleteDC(FDC);
 }

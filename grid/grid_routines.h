@@ -33,17 +33,3 @@ int TextWidthExact(TCanvas* Canvas, const QString& Text);
 bool TextExceedsCell(TCustomGrid* Grid, int DX, int DY, bool WordWrap, const TRect& CellRect,
                      const QString& Text, int& Width, int& Height);
 bool PointInGridRect(int Col, int Row, const TGridRect& GridRect);
-
-// A memory DC holding a font, to measure text outside painting (a control's canvas has a DC only
-// while it paints).
-class TFontMeasuringDC {
-public:
-    explicit TFontMeasuringDC(TFont* Font);
-    ~TFontMeasuringDC();
-    TFontMeasuringDC(const TFontMeasuringDC&) = delete;
-    TFontMeasuringDC& operator=(const TFontMeasuringDC&) = delete;
-    operator HDC() const { return FDC; }
-
-private:
-    HDC FDC;
-};

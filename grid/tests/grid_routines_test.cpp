@@ -2,6 +2,7 @@
 
 #include "grid/tests/grid_canvas.h"
 #include "grid/tests/grid_fixture.h"
+#include "platform/forms/graphics.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 

@@ -471,3 +471,13 @@ void TBrush::SetBitmap(TBitmap* Value)
     if (Store(FBitmap, Value))
         Changed();
 }
+
+TFontMeasuringDC::TFontMeasuringDC(TFont* Font) : FDC(CreateCompatibleDC(nullptr))
+{
+    SelectObject(FDC, Font->GetHandle());
+}
+
+TFontMeasuringDC::~TFontMeasuringDC()
+{
+    DeleteDC(FDC);
+}

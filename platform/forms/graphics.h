@@ -127,6 +127,20 @@ private:
     HFONT FHandle = nullptr;
 };
 
+// A memory DC holding a font, to measure text outside painting (a control's canvas has a DC only
+// while it paints).
+class TFontMeasuringDC {
+public:
+    explicit TFontMeasuringDC(TFont* Font);
+    ~TFontMeasuringDC();
+    TFontMeasuringDC(const TFontMeasuringDC&) = delete;
+    TFontMeasuringDC& operator=(const TFontMeasuringDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};
+
 class TPen : public TGraphicsObject {
     LT_DECLARE_CLASS(TPen)
 public:

@@ -1,4 +1,5 @@
 #include "platform/forms/std_labels.h"
+#include "platform/forms/graphics.h"
 
 #include "platform/forms/win_control.h"
 #include "platform/rtl/type_registry.h"
@@ -96,13 +97,9 @@ void TCustomLabel::AdjustBounds()
 {
     if (!FAutoSize || GetComponentState().Contains(csLoading))
         return;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
     TRect r(0, 0, FWordWrap ? FWidth : 0, 0);
     QString text = GetCaption().isEmpty() ? QStringLiteral(" ") : GetCaption();
-    DrawText(dc, text, &r, TextFormat() | DT_CALCRECT);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    DrawText(TFontMeasuringDC(GetFont()), text, &r, TextFormat() | DT_CALCRECT);
     int left = FLeft;
     if (FAlignment == taRightJustify)
         left += FWidth - r.Width();
