@@ -110,8 +110,6 @@ void AddSearchIndicator(TImageList* Indicators, TColor SearchColor)
     recolour.AddMasked(LoadResourceBitmap("DBGARROWEHW").get(), clTeal);
     TBitmap arrow;
     recolour.GetBitmap(0, &arrow);
-    if (Indicators->GetCount() == giCurrentSearchingEh + 1)
-        Indicators->Delete(giCurrentSearchingEh);
     Indicators->AddMasked(&arrow, clTeal);
 }
 
