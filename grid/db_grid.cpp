@@ -527,6 +527,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
+    if (DispatchSelectionMessage(Message))
+        return;
     if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
         return EndIncSearch();
     if (Message.Msg != CM_DEFERLAYOUTEH)
