@@ -171,6 +171,7 @@ void TCustomDBGridEh::ColumnFreed(TColumnEh* Column)
 {
     FVisibleColumns.Remove(Column);
     FSortMarkedColumns.Remove(Column);
+    FSelection->Columns()->Forget(Column);
 }
 
 void TCustomDBGridEh::RebuildSortMarkedColumns()
@@ -631,6 +632,7 @@ void TCustomDBGridEh::InternalLayout()
 {
     if (GetComponentState().Contains(csLoading))
         return;
+    FSelection->Columns()->Purge();
     if (HandleAllocated()) {
         MSG queued;
         while (PeekMessage(&queued, Handle(), CM_DEFERLAYOUTEH, CM_DEFERLAYOUTEH,

@@ -78,6 +78,12 @@ int TCustomDBGridEh::CompareRowBookmarks(const TBookmark& Bookmark1,
                                          const TBookmark& Bookmark2) const
 {
     TDataSet* dataSet = FDataLink->GetDataSet();
+    if (dataSet->IsSequenced()) {
+        const int recNo1 = dataSet->BookmarkRecNo(Bookmark1);
+        const int recNo2 = dataSet->BookmarkRecNo(Bookmark2);
+        if (recNo1 > 0 && recNo2 > 0)
+            return (recNo1 > recNo2) - (recNo1 < recNo2);
+    }
     return dataSet->CompareBookmarks(Bookmark1, Bookmark2);
 }
 
