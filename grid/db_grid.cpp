@@ -274,6 +274,8 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value)
 
 void TCustomDBGridEh::SetReadOnly(bool Value)
 {
+    if (Value == FReadOnly)
+        return;
     FReadOnly = Value;
     Invalidate();
 }
@@ -455,11 +457,6 @@ void TCustomDBGridEh::DataChanged()
     Invalidate();
 }
 
-void TCustomDBGridEh::RecordChanged(TField* Field)
-{
-    (void)Field;
-    Invalidate();
-}
 
 void TCustomDBGridEh::EditingChanged()
 {
@@ -527,8 +524,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
-        return EndIncSearch();
+    if (DispatchGridMessage(Message))
+        return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
