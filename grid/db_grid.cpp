@@ -457,7 +457,6 @@ void TCustomDBGridEh::DataChanged()
     Invalidate();
 }
 
-
 void TCustomDBGridEh::EditingChanged()
 {
     if (!FOptions.Contains(dgIndicator))
