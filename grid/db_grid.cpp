@@ -275,6 +275,8 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value)
 
 void TCustomDBGridEh::SetReadOnly(bool Value)
 {
+    if (Value == FReadOnly)
+        return;
     FReadOnly = Value;
     Invalidate();
 }
@@ -456,12 +458,6 @@ void TCustomDBGridEh::DataChanged()
     Invalidate();
 }
 
-void TCustomDBGridEh::RecordChanged(TField* Field)
-{
-    (void)Field;
-    Invalidate();
-}
-
 void TCustomDBGridEh::EditingChanged()
 {
     if (!FOptions.Contains(dgIndicator))
@@ -528,10 +524,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (DispatchSelectionMessage(Message))
+    if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message))
         return;
-    if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
-        return EndIncSearch();
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())

@@ -433,6 +433,11 @@ private:
     void ThumbPositionTo(TDataSet* DataSet, int Pos);
     // The key that goes with the edited text of a key-list column; Null when none does.
     Variant KeyOfShownText(TColumnEh* Column);
+    // The lookup key of the record whose result field shows the edited text (case ignored);
+    // Null when none does, also after the column's not-in-list event.
+    Variant KeyOfLookupText(TColumnEh* Column);
+    // The text the editor shows for the column's field in the current record.
+    QString FieldEditText(TColumnEh* Column) const;
     bool CurrentTextMatches(QString& Candidate) const;
     bool WalkToMatch(QString& Candidate, int Direction);
     bool SearchFromSavedRow(QString& Candidate, int Direction);
@@ -450,6 +455,8 @@ private:
     bool FSkipThumbPosition = false;
     // The text the in-place editor shows or produced.
     QString FEditText;
+    // The key that goes with the edited text of a lookup column; Null while it is not known.
+    Variant FLookupKeyValue;
 
     // ---- selection: the kinds and edit operations possible now, moves that select, the
     // standard edit actions and the drag auto-scroll
@@ -477,6 +484,9 @@ public:
     // MoveCol to the first column showing Field (nothing for nullptr), or to data column DataCol.
     void SelectColumnOfField(TField* Field);
     void SelectDataColumn(int DataCol);
+    // The current column changes: OnColExit before, OnColEnter after.
+    virtual void ColExit();
+    virtual void ColEnter();
 
     // The clipboard operations on the selection; they come with the clipboard formats.
     virtual void CopySelection() {}
@@ -516,18 +526,51 @@ protected:
     bool FToggleSelecting = false;
 
 private:
-    // The cells right of the indicator and below the titles, down to the last data row.
-    TRect DataAreaRect();
     void ColumnDragStep(const TRect& Area);
     void RecordDragStep(const TRect& Area);
     // One row step of a row-mode MoveWithSelection.
     bool StepRowWithSelection(int Step, bool Extend);
     void MoveCellWithSelection(bool Select, int Distance, bool Absolute);
     bool RectanglesAllowed() const;
+    void StartRectangleAtCurrent();
     void ExtendRectangleToCurrent();
+    // RawCol clamped to the data columns and, with a Direction, moved that way past hidden
+    // columns; -1 when it runs off the end.
+    int ShownColumnFrom(int RawCol, int Direction) const;
+    void ExtendColumnsToGridColumn(int RawCol);
+    bool FColExitRunning = false;
 
     bool FAutoScrollRunning = false;
     int FAutoScrollInterval = -1;
+
+    // ---- window messages, the data area and the external horizontal bar
+public:
+    // The grid rows between the titles and the footers (the spacer row below the records is
+    // not one of them).
+    int DataRowCount() const;
+    // The cells right of the indicator from the first data row to the last one above the
+    // footers, in pixels and in grid coordinates.
+    TRect DataAreaRect();
+    TGridRect DataAreaGridRect() const;
+    // Makes ACol the current grid column; a frozen column too.
+    void MoveToGridColumn(int ACol);
+    // Range 0..127, page and position of an external horizontal bar from the visible columns.
+    void UpdateHorzExtScrollBar();
+
+protected:
+    // The messages the grid answers itself; false leaves the message to the other handlers.
+    bool DispatchGridMessage(TMessage& Message);
+    // The external horizontal bar follows the leftmost column.
+    void TopLeftChanged() override;
+
+private:
+    void HorzScrolled(TMessage& Message);
+    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
+    int HorzScrollSpan();
+    void Resized();
+    void ReflectEditChange(TMessage& Message);
+    void ParentFontTaken();
+    void RefreshColumnFonts();
 };
 
 class TDBGridEh : public TCustomDBGridEh {
