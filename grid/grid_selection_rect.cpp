@@ -49,8 +49,8 @@ void InvalidateDifference(HWND Wnd, const TRect& A, const TRect& B)
                 InvalidateRect(Wnd, &r, FALSE);
         return;
     }
-    const TRect all{std::min(A.left, B.left), std::min(A.top, B.top),
-                    std::max(A.right, B.right), std::max(A.bottom, B.bottom)};
+    const TRect all{std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right),
+                    std::max(A.bottom, B.bottom)};
     const TRect strips[] = {{all.left, all.top, overlap.left, all.bottom},
                             {overlap.right, all.top, all.right, all.bottom},
                             {overlap.left, all.top, overlap.right, overlap.top},
