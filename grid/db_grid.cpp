@@ -523,7 +523,7 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (DispatchGridMessage(Message))
+    if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message))
         return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);

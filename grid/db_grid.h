@@ -21,6 +21,7 @@ class TDBGridEhSelection;
 class TField;
 class TDBGridEhStyle;
 class TGridDataLinkEh;
+class TBasicAction;
 
 // The grid's deferred-layout message, posted to its own window; a number of its own, apart from
 // the edit controls' private messages.
@@ -145,7 +146,8 @@ public:
     TDBGridEhAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
     void SetAllowedOperations(TDBGridEhAllowedOperations Value) { FAllowedOperations = Value; }
     TDBGridEhAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-    void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+    // A set without the current kind clears the selection.
+    void SetAllowedSelections(TDBGridEhAllowedSelections Value);
     TDBGridEhEditActions GetEditActions() const { return FEditActions; }
     void SetEditActions(TDBGridEhEditActions Value) { FEditActions = Value; }
     bool GetReadOnly() const { return FReadOnly; }
@@ -484,6 +486,82 @@ private:
     void ReflectEditChange(TMessage& Message);
     void ParentFontTaken();
     void RefreshColumnFonts();
+
+    // ---- selection: the kinds and edit operations possible now, moves that select, the
+    // standard edit actions and the drag auto-scroll
+public:
+    // Whether a selection of Kind may be made (gstNon always).
+    bool SelectionKindAllowed(TDBGridEhSelectionType Kind) const;
+    bool CanCopy() const;
+    bool CanDelete() const;
+    bool CanCut() const;
+    bool CanPaste() const;
+    bool CanSelectAll() const;
+    // Compares two records in the order the grid shows them: by record number on a sequenced
+    // dataset (a local sort reorders records, not bookmarks), else by the dataset's bookmark
+    // order.
+    int CompareRowBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+
+    // Drops the row-range anchor and, with dghClearSelection, the selection.
+    void ResetSelection();
+    // Makes grid column RawCol current; a Direction skips hidden columns that way; Select
+    // extends a rectangle to the new cell.
+    void MoveCol(int RawCol, int Direction, bool Select);
+    // Moves the current record by Distance (Absolute: to the end of the dataset that way),
+    // selecting rows (RowWise or dgRowSelect) or extending a rectangle when Select.
+    void MoveWithSelection(bool Select, int Distance, bool RowWise, bool Absolute);
+    // MoveCol to the first column showing Field (nothing for nullptr), or to data column DataCol.
+    void SelectColumnOfField(TField* Field);
+    void SelectDataColumn(int DataCol);
+
+    // The clipboard operations on the selection; they come with the clipboard formats.
+    virtual void CopySelection() {}
+    virtual void CutSelection() {}
+    virtual void PasteSelection() {}
+    // Deletes the selected records of a record selection; clearing cells of the other kinds
+    // comes with the clipboard formats.
+    virtual void ClearSelectedCells();
+
+    // Timer 1 of the grid's window repeats the drag step while a selection drag runs.
+    void StartAutoScroll(int Interval);
+    void StopAutoScroll();
+    bool AutoScrollRunning() const { return FAutoScrollRunning; }
+    int AutoScrollInterval() const { return FAutoScrollInterval; }
+    virtual void DragScrollStep();
+    static constexpr UINT_PTR AutoScrollTimerId = 1;
+
+protected:
+    // CM_ACTIONEXECUTE / CM_ACTIONUPDATE and timer 1; true when Message was handled.
+    bool DispatchSelectionMessage(TMessage& Message);
+    bool ExecuteEditAction(TBasicAction* Action);
+    bool UpdateEditAction(TBasicAction* Action);
+
+    // The drag state the mouse handling sets and the drag step reads. MouseMode: 0 none, 1 a
+    // row selection drag, 2 a column selection drag, 3 a rectangle drag, 6 frozen-edge sizing.
+    int FMouseMode = 0;
+    TPoint FLastMousePos;
+    TShiftState FMouseDownShift;
+    // A drag that extends the row selection; a drag that moves the current cell in the data area.
+    bool FRowDragSelecting = false;
+    bool FCellDragSelecting = false;
+    // The row range of Shift selections: its first record, that record's selected state, and
+    // whether rows are toggled (Ctrl, or dghClearSelection off) rather than selected.
+    bool FAnchorActive = false;
+    TBookmark FAnchorBookmark;
+    bool FAnchorSelected = false;
+    bool FToggleSelecting = false;
+
+private:
+    void ColumnDragStep(const TRect& Area);
+    void RecordDragStep(const TRect& Area);
+    // One row step of a row-mode MoveWithSelection.
+    bool StepRowWithSelection(int Step, bool Extend);
+    void MoveCellWithSelection(bool Select, int Distance, bool Absolute);
+    bool RectanglesAllowed() const;
+    void ExtendRectangleToCurrent();
+
+    bool FAutoScrollRunning = false;
+    int FAutoScrollInterval = -1;
 };
 
 class TDBGridEh : public TCustomDBGridEh {
