@@ -458,6 +458,35 @@ private:
     // The key that goes with the edited text of a lookup column; Null while it is not known.
     Variant FLookupKeyValue;
 
+    // ---- window messages, the data area and the external horizontal bar
+public:
+    // The grid rows between the titles and the footers (the spacer row below the records is
+    // not one of them).
+    int DataRowCount() const;
+    // The cells right of the indicator from the first data row to the last one above the
+    // footers, in pixels and in grid coordinates.
+    TRect DataAreaRect();
+    TGridRect DataAreaGridRect() const;
+    // Makes ACol the current grid column; a frozen column too.
+    void MoveToGridColumn(int ACol);
+    // Range 0..127, page and position of an external horizontal bar from the visible columns.
+    void UpdateHorzExtScrollBar();
+
+protected:
+    // The messages the grid answers itself; false leaves the message to the other handlers.
+    bool DispatchGridMessage(TMessage& Message);
+    // The external horizontal bar follows the leftmost column.
+    void TopLeftChanged() override;
+
+private:
+    void HorzScrolled(TMessage& Message);
+    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
+    int HorzScrollSpan();
+    void Resized();
+    void ReflectEditChange(TMessage& Message);
+    void ParentFontTaken();
+    void RefreshColumnFonts();
+
     // ---- selection: the kinds and edit operations possible now, moves that select, the
     // standard edit actions and the drag auto-scroll
 public:
@@ -542,35 +571,6 @@ private:
 
     bool FAutoScrollRunning = false;
     int FAutoScrollInterval = -1;
-
-    // ---- window messages, the data area and the external horizontal bar
-public:
-    // The grid rows between the titles and the footers (the spacer row below the records is
-    // not one of them).
-    int DataRowCount() const;
-    // The cells right of the indicator from the first data row to the last one above the
-    // footers, in pixels and in grid coordinates.
-    TRect DataAreaRect();
-    TGridRect DataAreaGridRect() const;
-    // Makes ACol the current grid column; a frozen column too.
-    void MoveToGridColumn(int ACol);
-    // Range 0..127, page and position of an external horizontal bar from the visible columns.
-    void UpdateHorzExtScrollBar();
-
-protected:
-    // The messages the grid answers itself; false leaves the message to the other handlers.
-    bool DispatchGridMessage(TMessage& Message);
-    // The external horizontal bar follows the leftmost column.
-    void TopLeftChanged() override;
-
-private:
-    void HorzScrolled(TMessage& Message);
-    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
-    int HorzScrollSpan();
-    void Resized();
-    void ReflectEditChange(TMessage& Message);
-    void ParentFontTaken();
-    void RefreshColumnFonts();
 
     // ---- keyboard, mouse and title buttons
 public:
