@@ -647,8 +647,8 @@ private:
     void DrawFrozenSizingLine();
     void StartFrozenColSizing(int Position, int Index, int Offset);
     void FinishFrozenColSizing();
-    int ColumnLeftEdge(int RawCol) const;
-    void SizeColumnTo(int RawCol, int Width);
+    int ColumnLeftEdge(int RawCol);
+    void SizeColumnToEdge(int RawCol, int Edge);
     bool ColumnSelectionSpotAt(int X, int Y);
     bool RowSelectionSpotAt(int X, int Y);
     void SetCursorOverGrid();

@@ -12,6 +12,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/winapi/keyboard.h"
 
+#include <algorithm>
+
 namespace {
 
 // A dataset whose current record is being typed into: its keys belong to the editor.

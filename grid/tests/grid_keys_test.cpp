@@ -275,6 +275,9 @@ TEST_F(GridKeysTest, SpaceStepsACheckBoxColumn)
     EXPECT_FALSE(Grid->EditorVisible());
     Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
     EXPECT_FALSE(Flag());
+    // Delete empties a check box whose field is not required.
+    Press(Qt::Key_Delete);
+    EXPECT_TRUE(Data->FieldByName(QStringLiteral("FLAG"))->IsNull());
     // Space in a plain column opens the editor instead.
     GoTo(1, 0);
     Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));

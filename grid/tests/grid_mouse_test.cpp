@@ -5,6 +5,7 @@
 #include "grid/column_title.h"
 #include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
+#include "platform/winapi/capture.h"
 
 #include <QWheelEvent>
 
@@ -198,6 +199,11 @@ TEST_F(GridMouseTest, ClicksOnRowsMoveTheRecordAndSelectWithShiftAndCtrl)
     EXPECT_EQ(Grid->CurrentDataColumn(), 1);
     EXPECT_EQ(cellClicks, 1);
     EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    // A right click moves too and gives the mouse back.
+    Press(RowOf(1), Qt::NoModifier, Qt::RightButton);
+    Release(RowOf(1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(Num(), 1);
+    EXPECT_EQ(GetCapture(), HWND(nullptr));
 
     MultiSelect({gstRecordBookmarks});
     Click(RowOf(2));
