@@ -79,12 +79,6 @@ protected:
         data->GotoBookmark(current);
         return names;
     }
-    static TRect UpdateRectOf(TCustomDBGridEh* Grid)
-    {
-        TRect rect;
-        GetUpdateRect(Grid->Handle(), &rect, FALSE);
-        return rect;
-    }
 };
 
 TEST_F(GridSelectionTest, SelectionKindsFollowMultiSelectRowSelectAndAllowedSelections)
