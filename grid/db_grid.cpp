@@ -526,6 +526,8 @@ void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
     if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message))
         return;
+    if (DispatchInput(Message))
+        return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())

@@ -377,10 +377,6 @@ bool TCustomDBGridEh::DispatchSelectionMessage(TMessage& Message)
         if (FRowDragSelecting || FCellDragSelecting || FMouseMode == 2)
             DragScrollStep();
         return true;
-    case WM_CANCELMODE:
-        StopAutoScroll();
-        FMouseMode = 0;
-        return false;
     default:
         return false;
     }
