@@ -319,7 +319,7 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol)
 
 void TCustomDBGridEh::ClearSelectedCells()
 {
-    if (FSelection->GetKind() == gstRecordBookmarks)
+    if (FSelection->GetKind() == gstRecordBookmarks && ConfirmDelete())
         FSelectedRows->DeleteSelected();
 }
 
