@@ -521,8 +521,8 @@ public:
     virtual void CopySelection() {}
     virtual void CutSelection() {}
     virtual void PasteSelection() {}
-    // Deletes the selected records of a record selection; clearing cells of the other kinds
-    // comes with the clipboard formats.
+    // Deletes the selected records of a record selection when the user confirms; clearing cells
+    // of the other kinds comes with the clipboard formats.
     virtual void ClearSelectedCells();
 
     // Timer 1 of the grid's window repeats the drag step while a selection drag runs.

@@ -79,8 +79,10 @@ void TDBGridEhSelectionRect::MoveCorner(int DataCol, const TBookmark& Bookmark, 
     if (FAnchor.Col == -1 || !Extend)
         FAnchor = {DataCol, Bookmark};
     FShiftCell = {DataCol, Bookmark};
-    const bool oneCell = FAnchor.Col == FShiftCell.Col &&
-                         FGrid->CompareRowBookmarks(FAnchor.Bookmark, FShiftCell.Bookmark) == 0;
+    const bool oneCell =
+        FAnchor.Col == FShiftCell.Col &&
+        (HasDataSet() ? FGrid->CompareRowBookmarks(FAnchor.Bookmark, FShiftCell.Bookmark) == 0
+                      : FAnchor.Bookmark == FShiftCell.Bookmark);
     if (!oneCell)
         selection->ChangeKind(gstRectangle);
     else if (selection->GetKind() == gstRectangle)

@@ -4,6 +4,7 @@
 #include "grid/grid_selection.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/clipboard.h"
+#include "platform/forms/dialog_script.h"
 #include "platform/winapi/handles.h"
 
 namespace {
@@ -78,12 +79,6 @@ protected:
                 names << Name(data);
         data->GotoBookmark(current);
         return names;
-    }
-    static TRect UpdateRectOf(TCustomDBGridEh* Grid)
-    {
-        TRect rect;
-        GetUpdateRect(Grid->Handle(), &rect, FALSE);
-        return rect;
     }
 };
 
@@ -453,6 +448,9 @@ TEST_F(GridSelectionTest, EditActionsRunOnlyWithTheirFlag)
         grid->SetEditActions({c.Flag});
         EXPECT_TRUE(c.Action->Update());
         EXPECT_TRUE(c.Action->GetEnabled());
+        TDialogScript script;
+        if (c.Flag == geaDeleteEh)
+            script.Answer(mrOk); // "Delete all selected records?"
         EXPECT_TRUE(c.Action->Execute());
         EXPECT_TRUE(c.Done());
     }
@@ -533,6 +531,37 @@ TEST_F(GridSelectionTest, RectangleDragExtendsTheRectangleBelowTheRows)
     Pump();
     EXPECT_EQ(SelectedNames(grid, 0), QStringList({"R1", "R2", "R3"}));
     grid->StopAutoScroll();
+}
+
+TEST_F(GridSelectionTest, ColumnDragRightOfTheCellsScrollsAColumnAndExtendsTheRange)
+{
+    ScopedFakeClock clock;
+    TRxMemoryData* data = new TRxMemoryData(&Owner);
+    for (int i = 0; i < 8; ++i)
+        AddField<TIntegerField>(data, QStringLiteral("F%1").arg(i));
+    data->Open();
+    TSelectingGrid* grid = MakeSelectingGrid(data);
+    grid->SetWidth(160);
+    grid->Selection()->Columns()->SelectColumn(grid->GetColumns()->Items(0), false);
+    const TRect area = grid->DataAreaRect();
+    TPoint cursor(area.right + 4, area.top + 5);
+    ClientToScreen(grid->Handle(), &cursor);
+    SetCursorPos(cursor.x, cursor.y);
+    grid->BeginDrag(2, false, false, TPoint(area.right + 4, area.top + 5));
+    const int leftCol = grid->GetLeftCol();
+    ASSERT_LT(leftCol + grid->VisibleColCount(), grid->GetColCount());
+    grid->StartAutoScroll(60);
+    clock.Advance(60);
+    Pump();
+    EXPECT_EQ(grid->GetLeftCol(), leftCol + 1);
+    EXPECT_EQ(grid->AutoScrollInterval(), 160);
+    TDBGridEhSelectionCols* columns = grid->Selection()->Columns();
+    EXPECT_GT(columns->Count(), 1);
+    for (int i = 0; i < columns->Count(); ++i)
+        EXPECT_EQ(columns->Items(i)->Index(), i);
+    // Cancel mode ends the drag timer.
+    grid->Perform(WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(grid->AutoScrollRunning());
 }
 
 } // namespace
