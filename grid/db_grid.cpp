@@ -171,6 +171,7 @@ void TCustomDBGridEh::ColumnFreed(TColumnEh* Column)
 {
     FVisibleColumns.Remove(Column);
     FSortMarkedColumns.Remove(Column);
+    FSelection->Columns()->Forget(Column);
 }
 
 void TCustomDBGridEh::RebuildSortMarkedColumns()
@@ -525,6 +526,8 @@ void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
     if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message))
         return;
+    if (DispatchInput(Message))
+        return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
@@ -625,6 +628,7 @@ void TCustomDBGridEh::InternalLayout()
 {
     if (GetComponentState().Contains(csLoading))
         return;
+    FSelection->Columns()->Purge();
     if (HandleAllocated()) {
         MSG queued;
         while (PeekMessage(&queued, Handle(), CM_DEFERLAYOUTEH, CM_DEFERLAYOUTEH,

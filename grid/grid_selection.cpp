@@ -98,8 +98,8 @@ bool TDBGridEhSelection::IsCellSelected(int DataCol, const TBookmark& Bookmark) 
     case gstRectangle:
         return DataCol >= 0 && FRectangle->CellSelected(DataCol, Bookmark);
     case gstColumns:
-        return DataCol >= 0 && DataCol < FGrid->VisibleColumns().Count() &&
-               FColumns->Contains(FGrid->VisibleColumns().Items(DataCol));
+        return DataCol >= 0 && DataCol < FGrid->GetColumns()->Count() &&
+               FColumns->Contains(FGrid->GetColumns()->Items(DataCol));
     case gstAll:
         return true;
     case gstNon:

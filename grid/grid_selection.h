@@ -42,6 +42,8 @@ public:
     void ExtendToColumn(TColumnEh* Column);
     // Drops the columns no longer in the grid's collection and sorts the rest.
     void Purge();
+    // Column is going away: it leaves the selection, the range and the anchor.
+    void Forget(const TColumnEh* Column);
     // The grid cells from the leftmost to the rightmost selected column, all rows.
     TGridRect ToGridRect() const;
 
@@ -49,6 +51,12 @@ private:
     void Add(TColumnEh* Column);
     void Remove(TColumnEh* Column);
     void UpdateKind();
+    // A selection of another kind goes before columns are selected.
+    void ClearOtherKinds();
+    // Walks the collection indexes From..To, adding or undoing; the mode flips at ToggleIndex.
+    void WalkRange(int From, int To, bool Adding, int ToggleIndex);
+    void AddInRange(TColumnEh* Column);
+    void UndoInRange(TColumnEh* Column);
 
     TCustomDBGridEh* FGrid;
     TColumnsEhList FColumns;
