@@ -278,14 +278,6 @@ void TCustomDBGridEh::SetReadOnly(bool Value)
     Invalidate();
 }
 
-void TCustomDBGridEh::SetFlat(bool Value)
-{
-    if (Value == FFlat)
-        return;
-    FFlat = Value;
-    LayoutChanged();
-}
-
 void TCustomDBGridEh::SetAutoFitColWidths(bool Value)
 {
     if (Value == FAutoFitColWidths)
@@ -368,14 +360,6 @@ void TCustomDBGridEh::SetTitleHeight(int Value)
 void TCustomDBGridEh::SetTitleLines(int Value)
 {
     FTitleLines = Value;
-    LayoutChanged();
-}
-
-void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value)
-{
-    FTitleImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
     LayoutChanged();
 }
 
@@ -529,6 +513,8 @@ void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
         return EndIncSearch();
+    if (DispatchPaintMessage(Message))
+        return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())
