@@ -294,6 +294,31 @@ TEST_F(GridPaintTest, SelectionColoursFollowFocusAndRowHighlight)
     }
 }
 
+TEST_F(GridPaintTest, IncrementalSearchMarksTheFoundPrefixInYellow)
+{
+    TRxMemoryData* data = MakeDataSet();
+    data->First();
+    TDBGridEh* grid = MakePaintGrid(data);
+    ShowAndFocus(grid);
+    grid->IncSearch(QStringLiteral("be"), -1, 0);
+    ASSERT_EQ(grid->GetRow(), 2);
+    const QImage image = Render(grid);
+    // The yellow box stands over "Be" as the data writes it, from the text's left margin.
+    const TRect cell = grid->CellRect(1, 2);
+    int left = cell.right;
+    int right = cell.left;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x)
+            if (PixelColor(image, x, y) == Solid(TColor(0x00FFFF))) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+    EXPECT_EQ(left, cell.left + 2);
+    EXPECT_EQ(right - left, grid->TextWidthIn(grid->GetFont(), QStringLiteral("Be")));
+    // Another row keeps its colours.
+    EXPECT_EQ(CellBackground(grid, image, 1, 1), Solid(clWindow));
+}
+
 TEST_F(GridPaintTest, DrawingEventsPaintOverTheCell)
 {
     TDBGridEh* grid = MakePaintGrid(MakeDataSet());
