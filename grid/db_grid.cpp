@@ -171,6 +171,7 @@ void TCustomDBGridEh::ColumnFreed(TColumnEh* Column)
 {
     FVisibleColumns.Remove(Column);
     FSortMarkedColumns.Remove(Column);
+    FSelection->Columns()->Forget(Column);
 }
 
 void TCustomDBGridEh::RebuildSortMarkedColumns()
@@ -274,6 +275,8 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value)
 
 void TCustomDBGridEh::SetReadOnly(bool Value)
 {
+    if (Value == FReadOnly)
+        return;
     FReadOnly = Value;
     Invalidate();
 }
@@ -439,12 +442,6 @@ void TCustomDBGridEh::DataChanged()
     Invalidate();
 }
 
-void TCustomDBGridEh::RecordChanged(TField* Field)
-{
-    (void)Field;
-    Invalidate();
-}
-
 void TCustomDBGridEh::EditingChanged()
 {
     if (!FOptions.Contains(dgIndicator))
@@ -511,9 +508,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == WM_TIMER && Message.WParam == SearchTimerId)
-        return EndIncSearch();
-    if (DispatchPaintMessage(Message))
+    if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message) ||
+        DispatchPaintMessage(Message))
         return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
@@ -615,6 +611,7 @@ void TCustomDBGridEh::InternalLayout()
 {
     if (GetComponentState().Contains(csLoading))
         return;
+    FSelection->Columns()->Purge();
     if (HandleAllocated()) {
         MSG queued;
         while (PeekMessage(&queued, Handle(), CM_DEFERLAYOUTEH, CM_DEFERLAYOUTEH,

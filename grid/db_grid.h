@@ -23,6 +23,7 @@ class TDBGridEhSelection;
 class TField;
 class TDBGridEhStyle;
 class TGridDataLinkEh;
+class TBasicAction;
 
 // The grid's deferred-layout message, posted to its own window; a number of its own, apart from
 // the edit controls' private messages.
@@ -147,7 +148,8 @@ public:
     TDBGridEhAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
     void SetAllowedOperations(TDBGridEhAllowedOperations Value) { FAllowedOperations = Value; }
     TDBGridEhAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-    void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+    // A set without the current kind clears the selection.
+    void SetAllowedSelections(TDBGridEhAllowedSelections Value);
     TDBGridEhEditActions GetEditActions() const { return FEditActions; }
     void SetEditActions(TDBGridEhEditActions Value) { FEditActions = Value; }
     bool GetReadOnly() const { return FReadOnly; }
@@ -433,6 +435,11 @@ private:
     void ThumbPositionTo(TDataSet* DataSet, int Pos);
     // The key that goes with the edited text of a key-list column; Null when none does.
     Variant KeyOfShownText(TColumnEh* Column);
+    // The lookup key of the record whose result field shows the edited text (case ignored);
+    // Null when none does, also after the column's not-in-list event.
+    Variant KeyOfLookupText(TColumnEh* Column);
+    // The text the editor shows for the column's field in the current record.
+    QString FieldEditText(TColumnEh* Column) const;
     bool CurrentTextMatches(QString& Candidate) const;
     bool WalkToMatch(QString& Candidate, int Direction);
     bool SearchFromSavedRow(QString& Candidate, int Direction);
@@ -450,6 +457,122 @@ private:
     bool FSkipThumbPosition = false;
     // The text the in-place editor shows or produced.
     QString FEditText;
+    // The key that goes with the edited text of a lookup column; Null while it is not known.
+    Variant FLookupKeyValue;
+
+    // ---- selection: the kinds and edit operations possible now, moves that select, the
+    // standard edit actions and the drag auto-scroll
+public:
+    // Whether a selection of Kind may be made (gstNon always).
+    bool SelectionKindAllowed(TDBGridEhSelectionType Kind) const;
+    bool CanCopy() const;
+    bool CanDelete() const;
+    bool CanCut() const;
+    bool CanPaste() const;
+    bool CanSelectAll() const;
+    // Compares two records in the order the grid shows them: by record number on a sequenced
+    // dataset (a local sort reorders records, not bookmarks), else by the dataset's bookmark
+    // order.
+    int CompareRowBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+
+    // Drops the row-range anchor and, with dghClearSelection, the selection.
+    void ResetSelection();
+    // Makes grid column RawCol current; a Direction skips hidden columns that way; Select
+    // extends a rectangle to the new cell.
+    void MoveCol(int RawCol, int Direction, bool Select);
+    // Moves the current record by Distance (Absolute: to the end of the dataset that way),
+    // selecting rows (RowWise or dgRowSelect) or extending a rectangle when Select.
+    void MoveWithSelection(bool Select, int Distance, bool RowWise, bool Absolute);
+    // MoveCol to the first column showing Field (nothing for nullptr), or to data column DataCol.
+    void SelectColumnOfField(TField* Field);
+    void SelectDataColumn(int DataCol);
+    // The current column changes: OnColExit before, OnColEnter after.
+    virtual void ColExit();
+    virtual void ColEnter();
+
+    // The clipboard operations on the selection; they come with the clipboard formats.
+    virtual void CopySelection() {}
+    virtual void CutSelection() {}
+    virtual void PasteSelection() {}
+    // Deletes the selected records of a record selection; clearing cells of the other kinds
+    // comes with the clipboard formats.
+    virtual void ClearSelectedCells();
+
+    // Timer 1 of the grid's window repeats the drag step while a selection drag runs.
+    void StartAutoScroll(int Interval);
+    void StopAutoScroll();
+    bool AutoScrollRunning() const { return FAutoScrollRunning; }
+    int AutoScrollInterval() const { return FAutoScrollInterval; }
+    virtual void DragScrollStep();
+    static constexpr UINT_PTR AutoScrollTimerId = 1;
+
+protected:
+    // CM_ACTIONEXECUTE / CM_ACTIONUPDATE and timer 1; true when Message was handled.
+    bool DispatchSelectionMessage(TMessage& Message);
+    bool ExecuteEditAction(TBasicAction* Action);
+    bool UpdateEditAction(TBasicAction* Action);
+
+    // The drag state the mouse handling sets and the drag step reads. MouseMode: 0 none, 1 a
+    // row selection drag, 2 a column selection drag, 3 a rectangle drag, 6 frozen-edge sizing.
+    int FMouseMode = 0;
+    TPoint FLastMousePos;
+    TShiftState FMouseDownShift;
+    // A drag that extends the row selection; a drag that moves the current cell in the data area.
+    bool FRowDragSelecting = false;
+    bool FCellDragSelecting = false;
+    // The row range of Shift selections: its first record, that record's selected state, and
+    // whether rows are toggled (Ctrl, or dghClearSelection off) rather than selected.
+    bool FAnchorActive = false;
+    TBookmark FAnchorBookmark;
+    bool FAnchorSelected = false;
+    bool FToggleSelecting = false;
+
+private:
+    void ColumnDragStep(const TRect& Area);
+    void RecordDragStep(const TRect& Area);
+    // One row step of a row-mode MoveWithSelection.
+    bool StepRowWithSelection(int Step, bool Extend);
+    void MoveCellWithSelection(bool Select, int Distance, bool Absolute);
+    bool RectanglesAllowed() const;
+    void StartRectangleAtCurrent();
+    void ExtendRectangleToCurrent();
+    // RawCol clamped to the data columns and, with a Direction, moved that way past hidden
+    // columns; -1 when it runs off the end.
+    int ShownColumnFrom(int RawCol, int Direction) const;
+    void ExtendColumnsToGridColumn(int RawCol);
+    bool FColExitRunning = false;
+
+    bool FAutoScrollRunning = false;
+    int FAutoScrollInterval = -1;
+
+    // ---- window messages, the data area and the external horizontal bar
+public:
+    // The grid rows between the titles and the footers (the spacer row below the records is
+    // not one of them).
+    int DataRowCount() const;
+    // The cells right of the indicator from the first data row to the last one above the
+    // footers, in pixels and in grid coordinates.
+    TRect DataAreaRect();
+    TGridRect DataAreaGridRect() const;
+    // Makes ACol the current grid column; a frozen column too.
+    void MoveToGridColumn(int ACol);
+    // Range 0..127, page and position of an external horizontal bar from the visible columns.
+    void UpdateHorzExtScrollBar();
+
+protected:
+    // The messages the grid answers itself; false leaves the message to the other handlers.
+    bool DispatchGridMessage(TMessage& Message);
+    // The external horizontal bar follows the leftmost column.
+    void TopLeftChanged() override;
+
+private:
+    void HorzScrolled(TMessage& Message);
+    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
+    int HorzScrollSpan();
+    void Resized();
+    void ReflectEditChange(TMessage& Message);
+    void ParentFontTaken();
+    void RefreshColumnFonts();
 
     // ---- painting: regions and lines, indicator, titles with sort markers, data and footer
     // cells, 3D frames, selection colours, the search overlay; the flat frame
@@ -482,7 +605,6 @@ protected:
     void Paint() override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     void CreateParams(TCreateParams& Params) override;
-    void TopLeftChanged() override;
     // Whether a fixed cell is drawn highlighted; when so, its colours are set.
     virtual bool GetFixedCellParams(int ACol, int ARow, TFont* AFont, TColor& Background,
                                     bool Highlight, TGridDrawState State, WORD CellType,
@@ -529,6 +651,9 @@ private:
     void DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column);
     TBookmark RowBookmark(int DataRow) const;
     void TitleImagesChanged(TObject* Sender);
+    // Titles draw differently while their column is scrolled under the frozen part: they are
+    // repainted when the first scrollable column arrives at the left edge or leaves it.
+    void RepaintTitlesWhenFirstColumnMoves();
 
     // The record of cell parameters reused for every data cell.
     TColCellParamsEh FCellParams;

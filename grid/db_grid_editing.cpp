@@ -5,6 +5,7 @@
 #include "grid/grid_data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/forms/inplace_edit.h"
 
 bool TCustomDBGridEh::CanEditModify()
 {
@@ -31,30 +32,42 @@ QString TCustomDBGridEh::GetEditText(int ACol, int ARow)
 {
     (void)ARow;
     FEditText.clear();
-    if (!FDataLink->GetActive())
-        return FEditText;
+    FLookupKeyValue = Variant::Null();
     const int dataCol = RawToDataColumn(ACol);
-    if (dataCol < 0 || dataCol >= FColumns->Count())
+    if (!FDataLink->GetActive() || dataCol < 0 || dataCol >= FColumns->Count())
         return FEditText;
     TColumnEh* column = FColumns->Items(dataCol);
     TField* field = column->GetField();
     if (!field)
         return FEditText;
-    if (column->ColumnKind() == ckKeyedPickList) {
-        // The shown text that goes with the key the field holds.
-        const int index = column->GetKeyList()->IndexOf(field->GetText());
-        if (index >= 0 && index < column->GetPickList()->Count())
-            FEditText = column->GetPickList()->Strings(index);
-    } else {
-        FEditText = field->GetText();
-    }
+    FEditText = FieldEditText(column);
+    if (field->GetFieldKind() == fkLookup && !field->GetKeyFields().isEmpty())
+        FLookupKeyValue = field->GetDataSet()->GetFieldValues(field->GetKeyFields());
     return FEditText;
+}
+
+QString TCustomDBGridEh::FieldEditText(TColumnEh* Column) const
+{
+    TField* field = Column->GetField();
+    if (Column->ColumnKind() == ckKeyedPickList) {
+        // The shown text that goes with the key the field holds.
+        const int index = Column->GetKeyList()->IndexOf(field->GetText());
+        return index >= 0 && index < Column->GetPickList()->Count()
+                   ? Column->GetPickList()->Strings(index)
+                   : QString();
+    }
+    if (FDrawMemoText && field->GetDataType() == ftMemo)
+        return field->GetAsString();
+    return field->GetText();
 }
 
 void TCustomDBGridEh::SetEditText(int ACol, int ARow, const QString& Value)
 {
     (void)ACol;
     (void)ARow;
+    // A typed text names a lookup value whose key is still to be found.
+    if (Value != FEditText)
+        FLookupKeyValue = Variant::Null();
     FEditText = Value;
 }
 
@@ -93,9 +106,37 @@ void TCustomDBGridEh::UpdateData()
         return column->WriteCellValue(FEditText, Variant(FEditText), true);
     case ckKeyedPickList:
         return column->WriteCellValue(FEditText, KeyOfShownText(column), false);
+    case ckLookup:
+        if (column->GetField()->GetKeyFields().isEmpty())
+            break;
+        if (FLookupKeyValue.IsNull() && !FEditText.isEmpty())
+            FLookupKeyValue = KeyOfLookupText(column);
+        if (column->CanModifyField(true))
+            column->WriteCellValue(FEditText, FLookupKeyValue, false);
+        return;
     default:
-        return column->WriteCellValue(FEditText, Variant(FEditText), true);
+        break;
     }
+    column->WriteCellValue(FEditText, Variant(FEditText), true);
+}
+
+Variant TCustomDBGridEh::KeyOfLookupText(TColumnEh* Column)
+{
+    TField* field = Column->GetField();
+    TDataSet* lookup = field->GetLookupDataSet();
+    if (!lookup || !lookup->GetActive())
+        return Variant::Null();
+    auto locate = [&] {
+        return lookup->Locate(field->GetLookupResultField(), Variant(FEditText),
+                              {loCaseInsensitive});
+    };
+    bool found = locate();
+    if (!found && Column->FOnNotInList) {
+        bool recheck = false;
+        Column->FOnNotInList(Column, FEditText, recheck);
+        found = recheck && locate();
+    }
+    return found ? lookup->GetFieldValues(field->GetLookupKeyFields()) : Variant::Null();
 }
 
 Variant TCustomDBGridEh::KeyOfShownText(TColumnEh* Column)
@@ -111,6 +152,27 @@ Variant TCustomDBGridEh::KeyOfShownText(TColumnEh* Column)
     bool recheck = false;
     Column->FOnNotInList(Column, FEditText, recheck);
     return recheck ? keyAt(Column->GetPickList()->IndexOf(FEditText)) : Variant();
+}
+
+void TCustomDBGridEh::RecordChanged(TField* Field)
+{
+    if (!HandleAllocated())
+        return;
+    if (Field) {
+        for (int i = 0; i < FColumns->Count(); ++i)
+            if (FColumns->Items(i)->GetField() == Field)
+                InvalidateCol(DataToRawColumn(i));
+    } else {
+        Invalidate();
+    }
+    if (Field && Field != SelectedField())
+        return;
+    // The editor shows the field's new value, unless it holds that text already.
+    if (SelectedField() && FieldEditText(CurrentColumn()) != FEditText) {
+        InvalidateEditor();
+        if (FInplaceEdit)
+            FInplaceEdit->SetSelLength(0);
+    }
 }
 
 void TCustomDBGridEh::DoExit()

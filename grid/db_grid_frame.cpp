@@ -112,22 +112,18 @@ void TCustomDBGridEh::TitleImagesChanged(TObject* Sender)
     Invalidate();
 }
 
-void TCustomDBGridEh::TopLeftChanged()
+void TCustomDBGridEh::RepaintTitlesWhenFirstColumnMoves()
 {
-    // A title draws differently while its column is scrolled under the frozen part, so the
-    // titles repaint when the first scrollable column arrives at the left or leaves it.
     const bool atFirst = GetLeftCol() == GetFixedCols();
     if (atFirst != FLeftColAtFirst && HandleAllocated())
         for (int row = 0; row < FTitleOffset; ++row)
             InvalidateRow(row);
     FLeftColAtFirst = atFirst;
-    TCustomGrid::TopLeftChanged();
-    UpdateHorzScrollBar();
 }
 
 void TCustomDBGridEh::InvalidateCellRange(const TGridRect& Cells)
 {
-    if (!HandleAllocated())
+    if (!HandleAllocated() || Cells.Left < 0 || Cells.Top < 0)
         return;
     const TRect box = BoxRect(Cells.Left, Cells.Top, Cells.Right, Cells.Bottom);
     InvalidateRect(Handle(), &box, FALSE);
@@ -135,16 +131,10 @@ void TCustomDBGridEh::InvalidateCellRange(const TGridRect& Cells)
 
 void TCustomDBGridEh::InvalidateSelection()
 {
-    switch (Selection()->GetKind()) {
-    case gstNon:
-        break;
-    case gstRecordBookmarks:
-        InvalidateCellRange(SelectedRows()->SelectedRowsRect());
-        break;
-    default:
+    if (Selection()->GetKind() == gstAll)
         Invalidate();
-        break;
-    }
+    else if (Selection()->GetKind() != gstNon)
+        InvalidateCellRange(Selection()->ToGridRect());
     if (HandleAllocated())
         InvalidateRow(GetRow());
     FFocusedAtRepaint = GridOrEditorFocused();

@@ -202,11 +202,12 @@ bool TCustomDBGridEh::IsCellSelected(int ACol, int ARow, const TBookmark& Bookma
     int areaCol = 0;
     int areaRow = 0;
     const bool dataRow = RowKindOf(GetCellType(ACol, ARow, areaCol, areaRow)) == ctDataRow;
-    if (!dataRow || Bookmark.isEmpty())
-        return false;
-    // Rectangles and column sets are shown once the selection knows its cells.
-    (void)DataCol;
-    return kind == gstRecordBookmarks && FSelectedRows->IndexOf(Bookmark) >= 0;
+    if (ACol < FIndicatorOffset)
+        return dataRow && kind == gstRecordBookmarks && !Bookmark.isEmpty() &&
+               FSelection->IsCellSelected(DataCol, Bookmark);
+    if (!dataRow)
+        return kind == gstColumns && FSelection->IsCellSelected(DataCol, TBookmark());
+    return FSelection->IsCellSelected(DataCol, Bookmark);
 }
 
 bool TCustomDBGridEh::GridIsActiveControl() const

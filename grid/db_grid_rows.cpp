@@ -22,8 +22,8 @@ constexpr int UnsequencedBottom = 4;
 
 int TCustomDBGridEh::VisibleDataRowCount() const
 {
-    const int footerRows = FFooterRowCount > 0 ? FFooterRowCount + 1 : 0;
-    return std::max(0, GetRowCount() - FTitleOffset - footerRows);
+    // With footers a page is at least one row, however little room the footers leave.
+    return std::max(FFooterRowCount > 0 ? 1 : 0, DataRowCount());
 }
 
 void TCustomDBGridEh::UpdateRowCount()
@@ -136,7 +136,7 @@ void TCustomDBGridEh::UpdateScrollBar()
 {
     if (!HandleAllocated())
         return;
-    const TScrollInfo old = GetScrollInfo(SB_VERT);
+    const TScrollInfo old = FVertScrollBar->ReadScrollInfo();
     TScrollInfo info{0, 1, 2, 0};
     TDataSet* dataSet = FDataLink->GetActive() ? FDataLink->GetDataSet() : nullptr;
     if (dataSet && dataSet->IsSequenced()) {
@@ -152,17 +152,21 @@ void TCustomDBGridEh::UpdateScrollBar()
                    : dataSet->GetEof() ? UnsequencedBottom
                                        : UnsequencedMiddle;
     }
+    // An external bar takes the range; the grid's own bar then has nothing to scroll.
+    const bool external = FVertScrollBar->GetExtScrollBar() != nullptr;
     const TScrollBarVisibleModeEh mode = FVertScrollBar->GetVisibleMode();
-    if (mode == sbNeverShowEh)
-        info.Max = info.Min;
-    const bool nothingToScroll = info.Min >= info.Max || info.Page >= info.Max - info.Min;
-    const bool shown = mode == sbAlwaysShowEh || !nothingToScroll;
+    TScrollInfo own = info;
+    if (mode == sbNeverShowEh || external)
+        own.Max = own.Min;
+    const bool nothingToScroll = own.Min >= own.Max || own.Page >= own.Max - own.Min;
+    const bool shown = (mode == sbAlwaysShowEh && !external) || !nothingToScroll;
     const bool horizontal = GetScrollBars() == ssHorizontal || GetScrollBars() == ssBoth;
     const TScrollStyle style =
         shown ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
     if (style != GetScrollBars())
         SetScrollBars(style);
-    SetScrollInfo(SB_VERT, info);
+    SetScrollInfo(SB_VERT, own);
+    FVertScrollBar->WriteExtScrollInfo(info);
 }
 
 void TCustomDBGridEh::UpdateScrollRange()

@@ -6,6 +6,7 @@
 // columns, the sort-marked columns).
 #include "grid/column.h"
 
+#include <algorithm>
 #include <vector>
 
 class TCustomDBGridEh;
@@ -43,6 +44,11 @@ public:
     TColumnEh* Items(int Index) const { return FItems.at(Index); }
     int IndexOf(const TColumnEh* Column) const;
     void Add(TColumnEh* Column) { FItems.push_back(Column); }
+    void Insert(int Index, TColumnEh* Column) { FItems.insert(FItems.begin() + Index, Column); }
+    template <typename Less> void Sort(Less LessThan)
+    {
+        std::stable_sort(FItems.begin(), FItems.end(), LessThan);
+    }
     void Remove(const TColumnEh* Column);
     void Exchange(int Index1, int Index2);
     void Clear() { FItems.clear(); }

@@ -120,6 +120,16 @@ TCustomGrid::TScrollInfo TDBGridEhScrollBar::ReadScrollInfo() const
     return info;
 }
 
+void TDBGridEhScrollBar::WriteExtScrollInfo(const TCustomGrid::TScrollInfo& Info)
+{
+    if (!FExtScrollBar || ReadScrollInfo() == Info)
+        return;
+    // Without a page the position may go anywhere in the new range; the page then narrows it.
+    FExtScrollBar->SetPageSize(0);
+    FExtScrollBar->SetParams(Info.Pos, Info.Min, Info.Max);
+    FExtScrollBar->SetPageSize(Info.Page);
+}
+
 void TDBGridEhScrollBar::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent == FExtScrollBar)

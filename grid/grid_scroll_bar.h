@@ -36,6 +36,8 @@ public:
     bool IsShowing() const;
     // Range, page and position of the external bar, else of the grid's own bar of this kind.
     TCustomGrid::TScrollInfo ReadScrollInfo() const;
+    // Gives the external bar, if any, the range, page and position when they differ from its own.
+    void WriteExtScrollInfo(const TCustomGrid::TScrollInfo& Info);
 
     // The grid passes its removal notifications on: a freed external bar is forgotten.
     void Notification(TComponent* AComponent, TOperation Operation);

@@ -436,6 +436,13 @@ bool TRxMemoryData::BookmarkValid(const TBookmark& Bookmark)
     return FCursorOpen && IdOf(Bookmark, id) && id > INT32_MIN && id <= FLastRecordId;
 }
 
+int TRxMemoryData::BookmarkRecNo(const TBookmark& Bookmark)
+{
+    int32_t id = 0;
+    const int index = FCursorOpen && IdOf(Bookmark, id) ? FindRecordById(id) : -1;
+    return index < 0 ? -1 : index + 1;
+}
+
 int TRxMemoryData::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2)
 {
     int32_t id1 = 0;

@@ -51,6 +51,7 @@ public:
     bool BookmarkValid(const TBookmark& Bookmark) override;
     // Bookmarks order by creation, not by position.
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+    int BookmarkRecNo(const TBookmark& Bookmark) override;
     // A new generation each time record identifiers start again (the last record deleted,
     // ClearRecords, Close): from then on an old bookmark may name a new record.
     uint32_t GetFetchGeneration() const override { return FFetchGeneration; }

@@ -490,6 +490,13 @@ bool TCustomADODataSet::BookmarkValid(const TBookmark& Bookmark)
     return FCursorOpen && row >= 0 && row < int(FViewIndex.size()) && FViewIndex[row] >= 0;
 }
 
+int TCustomADODataSet::BookmarkRecNo(const TBookmark& Bookmark)
+{
+    const int row = BookmarkRow(Bookmark, FFetchGeneration);
+    return row >= 0 && row < int(FViewIndex.size()) && FViewIndex[row] >= 0 ? FViewIndex[row] + 1
+                                                                             : -1;
+}
+
 int TCustomADODataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2)
 {
     if (Bookmark1.isEmpty() || Bookmark2.isEmpty())

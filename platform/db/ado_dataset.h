@@ -120,6 +120,7 @@ public:
     // rows. Bookmarks of one fetch order by load order, whatever Sort says.
     bool BookmarkValid(const TBookmark& Bookmark) override;
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+    int BookmarkRecNo(const TBookmark& Bookmark) override;
     uint32_t GetFetchGeneration() const override { return FFetchGeneration; }
     bool GetFieldData(TField* Field, Variant& Value) override;
     void SetFieldData(TField* Field, const Variant& Value) override;

@@ -109,6 +109,13 @@ public:
     }
     // <0, 0 or >0 in the dataset's own order of bookmarks.
     virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2);
+    // The record number (as RecNo counts, in the order navigation shows the records) of the
+    // record Bookmark names; -1 when the dataset cannot tell or does not show that record.
+    virtual int BookmarkRecNo(const TBookmark& Bookmark)
+    {
+        (void)Bookmark;
+        return -1;
+    }
     // Changes whenever the dataset reads its records anew (a re-run statement, record
     // identifiers starting again), so that a holder of bookmarks can tell that they may now name
     // other records or none. Stays the same for a dataset whose bookmarks never outlive their
