@@ -2,6 +2,7 @@
 // pixels may differ slightly). LT_UPDATE_GOLDEN=1 writes the pictures anew; every rendering is
 // also written to $TMPDIR/lt5192-grid/ for a person to look at.
 #include "grid_fixture.h"
+#include "testing/control_pixels.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/column_title.h"
@@ -19,16 +20,8 @@ namespace {
 // of them may.
 constexpr int ChannelTolerance = 8;
 constexpr double MaxDifferentShare = 0.005;
-
-QImage Render(TDBGridEh* Grid)
-{
-    QImage image(Grid->ClientWidth(), Grid->ClientHeight(), QImage::Format_RGB32);
-    image.fill(QColor(0xFF, 0x00, 0xFF));
-    HDC dc = CreateImageDC(&image);
-    Grid->Perform(WM_PAINT, WPARAM(dc), 0);
-    DeleteDC(dc);
-    return image;
-}
+// Pixels no cell painted would show in magenta.
+const QColor Unpainted(0xFF, 0x00, 0xFF);
 
 int DifferentPixels(const QImage& A, const QImage& B)
 {
@@ -98,7 +91,7 @@ protected:
 TEST_F(GridGoldenTest, PlainGrid)
 {
     TDBGridEh* grid = MakeSizedGrid(MakeMeters(5), 320, 160);
-    ExpectMatchesGolden(Render(grid), QStringLiteral("plain_grid"));
+    ExpectMatchesGolden(RenderControl(grid, Unpainted), QStringLiteral("plain_grid"));
 }
 
 TEST_F(GridGoldenTest, FlatGridWithFrozenColumnAndFooters)
@@ -115,7 +108,7 @@ TEST_F(GridGoldenTest, FlatGridWithFrozenColumnAndFooters)
             Text = Row == 0 ? QStringLiteral("Итого") : QStringLiteral("Среднее");
     };
     data->Next();
-    ExpectMatchesGolden(Render(grid), QStringLiteral("flat_frozen_footers"));
+    ExpectMatchesGolden(RenderControl(grid, Unpainted), QStringLiteral("flat_frozen_footers"));
 }
 
 TEST_F(GridGoldenTest, SelectedRowsAndSortMarkers)
@@ -134,7 +127,7 @@ TEST_F(GridGoldenTest, SelectedRowsAndSortMarkers)
     data->First();
     data->Next();
     data->Next();
-    ExpectMatchesGolden(Render(grid), QStringLiteral("selection_sort_markers"));
+    ExpectMatchesGolden(RenderControl(grid, Unpainted), QStringLiteral("selection_sort_markers"));
 }
 
 TEST_F(GridGoldenTest, CheckBoxesEditButtonsAnd3DDataCells)
@@ -156,7 +149,7 @@ TEST_F(GridGoldenTest, CheckBoxesEditButtonsAnd3DDataCells)
             grid->Canvas()->TextOut(Rect.left + 2, Rect.top + 2, Column->GetField()->GetText());
         }
     };
-    ExpectMatchesGolden(Render(grid), QStringLiteral("checkboxes_buttons_3d"));
+    ExpectMatchesGolden(RenderControl(grid, Unpainted), QStringLiteral("checkboxes_buttons_3d"));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // at the bottom, indicator images, sort markers, title button parameters, selection colours, the
 // drawing events, the flat frame, and golden images of whole grids.
 #include "grid_fixture.h"
+#include "testing/control_pixels.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/column_title.h"
+#include "grid/grid_selection.h"
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
 #include "platform/forms/bitmap.h"
@@ -19,11 +21,7 @@
 
 namespace {
 
-TColor PixelColor(const QImage& Image, int X, int Y)
-{
-    const QRgb rgb = Image.pixel(X, Y);
-    return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
-}
+const QColor Unpainted(0xFF, 0x00, 0xFF);
 
 TColor Solid(TColor Color)
 {
@@ -46,15 +44,7 @@ protected:
         return grid;
     }
     // The client area as the grid paints it, over magenta so that unpainted pixels show.
-    static QImage Render(TDBGridEh* Grid)
-    {
-        QImage image(Grid->ClientWidth(), Grid->ClientHeight(), QImage::Format_RGB32);
-        image.fill(QColor(0xFF, 0x00, 0xFF));
-        HDC dc = CreateImageDC(&image);
-        Grid->Perform(WM_PAINT, WPARAM(dc), 0);
-        DeleteDC(dc);
-        return image;
-    }
+    static QImage Render(TDBGridEh* Grid) { return RenderControl(Grid, Unpainted); }
     // A colour a cell shows away from its text: one pixel inside its top-left corner past any
     // frame.
     static TColor CellBackground(TDBGridEh* Grid, const QImage& Image, int ACol, int ARow)
@@ -292,6 +282,25 @@ TEST_F(GridPaintTest, SelectionColoursFollowFocusAndRowHighlight)
         Form->Hide();
         Pump();
     }
+}
+
+TEST_F(GridPaintTest, SelectedColumnsDarkenTheirTitlesAndTintTheirCells)
+{
+    const TColor tinted =
+        TColor(ColorToRGB(TDBGridEhStyle::MixColors(clWindow, clBtnShadow, false)));
+    TRxMemoryData* data = MakeDataSet();
+    data->First();
+    TDBGridEh* grid = MakePaintGrid(data);
+    grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+    grid->Selection()->Columns()->SelectColumn(grid->GetColumns()->Items(2), false);
+    ASSERT_EQ(grid->Selection()->GetKind(), gstColumns);
+    const QImage image = Render(grid);
+    EXPECT_EQ(CellBackground(grid, image, 3, 0), TColor(RGB(64, 64, 64)));
+    EXPECT_EQ(CellBackground(grid, image, 2, 0), Solid(clBtnFace));
+    EXPECT_EQ(CellBackground(grid, image, 3, 2), tinted);
+    EXPECT_EQ(CellBackground(grid, image, 2, 2), Solid(clWindow));
+    // The indicator stays: a column selection selects no records.
+    EXPECT_TRUE(ShowsIndicator(grid, image, 2, -1, clBtnFace));
 }
 
 TEST_F(GridPaintTest, IncrementalSearchMarksTheFoundPrefixInYellow)

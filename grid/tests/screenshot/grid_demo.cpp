@@ -85,8 +85,8 @@ int main(int argc, char** argv)
         TForm* form = MakeDemoForm();
         Application->SetMainForm(form);
         form->Show();
-        // The rows follow the client height once the grid answers WM_SIZE itself; until then
-        // the demo asks for them once the window has its size.
+        // A grid whose window is made by showing its form does not yet size its rows to its
+        // client height by itself: the demo asks for them once the window has its size.
         static_cast<TDBGridEh*>(form->FindComponent(QStringLiteral("DBGrid")))->UpdateRowCount();
         Application->ProcessMessages();
         if (!png.isEmpty()) {

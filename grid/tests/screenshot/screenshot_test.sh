@@ -11,31 +11,16 @@ for tool in Xvfb xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
-rm -f "$out/window.png" "$out/offscreen.png" "$out/display"
+rm -f "$out/window.png" "$out/offscreen.png"
 
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$out/display")"
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
 
 QT_QPA_PLATFORM=xcb "$program" >"$out/demo.log" 2>&1 &
 pids+=($!)
 
-window=""
-for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null |
-    awk '/\("lt5192-grid-demo" "lt5192-grid-demo"\)/ && / 360x200\+/ { print $1; exit }')
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
+window=$(find_window lt5192-grid-demo 360x200) ||
+  { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
 
 "$program" --png "$out/offscreen.png"
 
