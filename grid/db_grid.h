@@ -642,8 +642,8 @@ private:
     bool GridIsActiveControl() const;
     void DrawIndicatorCell(TCellPaint& Cell);
     void DrawTitleCell(TCellPaint& Cell, TColumnEh* Column);
-    void DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column, const TRect& MarkerArea,
-                        bool WithNumber);
+    void DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column, TSortMarkerEh Marker,
+                        const TRect& MarkerArea, bool WithNumber);
     void DrawDataRowCell(TCellPaint& Cell, TColumnEh* Column);
     void DrawDataCellContents(TCellPaint& Cell, TColumnEh* Column, const TRect& TextArea);
     void DrawAlwaysShownButtons(TCellPaint& Cell, TColumnEh* Column, const TRect& TextArea);

@@ -624,15 +624,14 @@ void TCustomDBGridEh::DrawTitleCell(TCellPaint& Cell, TColumnEh* Column)
         DrawCellImage(FTitleImages, nullptr, canvas, alignment, shift, title->GetImageIndex(),
                       textArea);
     if (markerWidth > 0) {
-        TRect markerArea(textArea.right, area.top, area.right, area.bottom);
-        markerArea.left += shift;
-        markerArea.top += shift;
-        DrawSortMarker(Cell, Column, markerArea, numberWidth > 0);
+        const TRect markerArea(textArea.right + shift, area.top + shift, area.right + shift,
+                               area.bottom + shift);
+        DrawSortMarker(Cell, Column, marker, markerArea, numberWidth > 0);
     }
 }
 
 void TCustomDBGridEh::DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column,
-                                     const TRect& MarkerArea, bool WithNumber)
+                                     TSortMarkerEh Marker, const TRect& MarkerArea, bool WithNumber)
 {
     TCanvas* canvas = Canvas();
     TColumnTitleEh* title = Column->GetTitle();
@@ -641,7 +640,7 @@ void TCustomDBGridEh::DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column,
     const int numberWidth = WithNumber ? SortNumberWidth(title->GetSortIndex()) : 0;
     const int x = MarkerArea.right - markers->GetWidth() - 2 - numberWidth;
     const int y = (MarkerArea.top + MarkerArea.bottom - markers->GetHeight()) / 2;
-    const int image = title->GetSortMarker() == smDownEh ? gsmDownEh : gsmUpEh;
+    const int image = Marker == smDownEh ? gsmDownEh : gsmUpEh;
     markers->Draw(canvas, x, y, image);
     if (!WithNumber)
         return;

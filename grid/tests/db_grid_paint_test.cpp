@@ -226,12 +226,14 @@ TEST_F(GridPaintTest, TitleButtonParametersAreAskedTwiceAndTheSecondFontCounts)
     TDBGridEh* grid = MakePaintGrid(MakeDataSet());
     int calls = 0;
     grid->FOnGetBtnParams = [&](TObject*, TColumnEh*, TFont* AFont, TColor& Background,
-                                TSortMarkerEh&, bool) {
+                                TSortMarkerEh& SortMarker, bool) {
         ++calls;
-        // The first call's background stays; its font gives way to the second call's.
+        // The first call's background and marker stay; its font gives way to the second call's.
         AFont->SetColor(calls % 2 == 1 ? clRed : clBlue);
-        if (calls % 2 == 1)
+        if (calls % 2 == 1) {
             Background = clAqua;
+            SortMarker = smDownEh;
+        }
     };
     const QImage image = Render(grid);
     EXPECT_EQ(calls, 2 * grid->GetColumns()->Count());
@@ -246,6 +248,13 @@ TEST_F(GridPaintTest, TitleButtonParametersAreAskedTwiceAndTheSecondFontCounts)
         }
     EXPECT_TRUE(blue);
     EXPECT_FALSE(red);
+    // The marker the handler asked for stands at the right of the caption.
+    const int markerRight = title.right - 1 - 2;
+    bool markerInk = false;
+    for (int y = title.top + 1; y < title.bottom - 1; ++y)
+        for (int x = markerRight - GridSortMarkerImages()->GetWidth(); x < markerRight; ++x)
+            markerInk |= PixelColor(image, x, y) != Solid(clAqua);
+    EXPECT_TRUE(markerInk);
 }
 
 TEST_F(GridPaintTest, SelectionColoursFollowFocusAndRowHighlight)
@@ -425,6 +434,34 @@ TEST_F(GridPaintTest, AFlatGridDrawsItsOwnOnePixelFrame)
     grid->SetFlat(false);
     grid->SetFlat(true);
     EXPECT_EQ(grid->FlatBorderInset(), 0);
+}
+
+TEST_F(GridPaintTest, ATitleImageTakesThePlaceOfTheCaption)
+{
+    TDBGridEh* grid = MakePaintGrid(MakeDataSet());
+    auto* images = new TImageList(&Owner);
+    images->SetWidth(8);
+    images->SetHeight(8);
+    TBitmap red;
+    red.SetSize(8, 8);
+    red.GetCanvas()->GetBrush()->SetColor(clRed);
+    red.GetCanvas()->FillRect(TRect(0, 0, 8, 8));
+    images->Add(&red, nullptr);
+    grid->SetTitleImages(images);
+    grid->GetColumns()->Items(0)->GetTitle()->SetImageIndex(0);
+    const QImage image = Render(grid);
+    for (int col : {1, 2}) {
+        const TRect title = grid->CellRect(col, 0);
+        int redPixels = 0;
+        int textPixels = 0;
+        for (int y = title.top + 1; y < title.bottom - 1; ++y)
+            for (int x = title.left + 1; x < title.right - 1; ++x) {
+                redPixels += PixelColor(image, x, y) == Solid(clRed);
+                textPixels += PixelColor(image, x, y) == Solid(clBtnText);
+            }
+        EXPECT_EQ(redPixels, col == 1 ? 64 : 0) << col;
+        EXPECT_EQ(textPixels > 0, col == 2) << col;
+    }
 }
 
 TEST_F(GridPaintTest, TitleImagesAreWatchedForChanges)
