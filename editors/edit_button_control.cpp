@@ -13,6 +13,15 @@ namespace {
 constexpr UINT FirstRepeatDelay = 400;
 constexpr UINT RepeatInterval = 100;
 
+void FrameWithColor(HDC DC, TRect Rect, TColor Color)
+{
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
+    FrameRect(DC, &Rect, brush);
+    DeleteObject(brush);
+}
+
+} // namespace
+
 int FaceOfStyle(TEditButtonStyleEh Style)
 {
     switch (Style) {
@@ -31,15 +40,6 @@ int FaceOfStyle(TEditButtonStyleEh Style)
     }
     return -1;
 }
-
-void FrameWithColor(HDC DC, TRect Rect, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FrameRect(DC, &Rect, brush);
-    DeleteObject(brush);
-}
-
-} // namespace
 
 LT_BEGIN_CLASS(TEditButtonControlEh, TSpeedButton)
 LT_END_CLASS

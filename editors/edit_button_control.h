@@ -10,6 +10,9 @@
 
 class TTimer;
 
+// The face kind (button_face_paint.h) that draws a button of Style; -1 for a glyph button.
+int FaceOfStyle(TEditButtonStyleEh Style);
+
 class TEditButtonControlEh : public TSpeedButton {
     LT_DECLARE_CLASS(TEditButtonControlEh)
 public:

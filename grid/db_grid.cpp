@@ -281,14 +281,6 @@ void TCustomDBGridEh::SetReadOnly(bool Value)
     Invalidate();
 }
 
-void TCustomDBGridEh::SetFlat(bool Value)
-{
-    if (Value == FFlat)
-        return;
-    FFlat = Value;
-    LayoutChanged();
-}
-
 void TCustomDBGridEh::SetAutoFitColWidths(bool Value)
 {
     if (Value == FAutoFitColWidths)
@@ -371,14 +363,6 @@ void TCustomDBGridEh::SetTitleHeight(int Value)
 void TCustomDBGridEh::SetTitleLines(int Value)
 {
     FTitleLines = Value;
-    LayoutChanged();
-}
-
-void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value)
-{
-    FTitleImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
     LayoutChanged();
 }
 
@@ -524,7 +508,8 @@ void TCustomDBGridEh::Loaded()
 
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
-    if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message))
+    if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message) ||
+        DispatchPaintMessage(Message))
         return;
     if (DispatchInput(Message))
         return;

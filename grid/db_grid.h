@@ -4,6 +4,7 @@
 // EndLayout) and runs once at the outermost end; the layout pass maps columns to fields, builds
 // default columns from the dataset's fields and turns columns, fonts and options into the grid's
 // geometry. TDBGridEh only publishes the properties.
+#include "grid/col_cell_params.h"
 #include "grid/column.h"
 #include "grid/grid_columns.h"
 #include "platform/db/db_types.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 class TBookmarkListEh;
+class TChangeLink;
 class TColumnDefValuesEh;
 class TDataSet;
 class TDataSource;
@@ -680,6 +682,97 @@ private:
     int FFrozenSizingIndex = -1;
     // Set while a character goes to the key press alone, without opening the editor.
     bool FKeyPressOnly = false;
+
+    // ---- painting: regions and lines, indicator, titles with sort markers, data and footer
+    // cells, 3D frames, selection colours, the search overlay; the flat frame
+public:
+    // Low byte: 0 indicator column, 1 data column (AreaCol counts from the first data column).
+    // High byte: 0 title row, 2 data row, 3 the spacer row above the footers (AreaRow 0),
+    // 4 footer row (AreaRow 1 for the first).
+    WORD GetCellType(int ACol, int ARow, int& AreaCol, int& AreaRow) const;
+    // Whether the cell is drawn in the selection's colours; Bookmark is the row's record (none for
+    // title, spacer and footer cells).
+    bool IsCellSelected(int ACol, int ARow, const TBookmark& Bookmark, int DataCol) const;
+    // The window with the focus is the grid's or its in-place editor's.
+    bool GridOrEditorFocused() const;
+    // Repaints what the selection covers and the current row.
+    void InvalidateSelection();
+    // Repaints the pixel box of the cells, without erasing.
+    void InvalidateCellRange(const TGridRect& Cells);
+    // The raised (down: sunken) inner edge of a cell: top and bottom always, the sides asked for.
+    void DrawCellFrame3D(TCanvas* ACanvas, const TRect& ARect, bool RightSide, bool LeftSide,
+                         bool Down, bool DownToo);
+    // The text of a footer cell. Footer values come with the footers themselves; until a column
+    // has footers every footer cell is empty.
+    virtual QString GetFooterValue(int Row, TColumnEh* Column);
+    // Width of the one-pixel frame a flat grid draws itself; 0 otherwise.
+    int FlatBorderInset() const { return FFlatBorderInset; }
+    // The margin of cell texts on both sides together: 2 when Flat, 4 otherwise.
+    int TextInset() const { return FTextInset; }
+
+protected:
+    void Paint() override;
+    void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+    void CreateParams(TCreateParams& Params) override;
+    // Whether a fixed cell is drawn highlighted; when so, its colours are set.
+    virtual bool GetFixedCellParams(int ACol, int ARow, TFont* AFont, TColor& Background,
+                                    bool Highlight, TGridDrawState State, WORD CellType,
+                                    int AreaCol, int AreaRow);
+    // Whether a data cell is drawn highlighted; when so, its colours are set.
+    virtual bool GetDataCellParams(int DataCol, int DataRow, TFont* AFont, TColor& Background,
+                                   TGridDrawState& State, const QString& Text);
+    virtual bool CellHas3DFrame(int ACol, int ARow, TGridDrawState State, const TRect& Rect) const;
+    virtual bool FocusRectWanted() const;
+    // The event dispatch of drawing; descendants may override them.
+    virtual void GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background,
+                               TGridDrawState State);
+    virtual void GetFooterParams(int DataCol, int Row, TColumnEh* Column, TFont* AFont,
+                                 TColor& Background, TAlignment& Alignment, TGridDrawState State,
+                                 QString& Text);
+    virtual void DrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column,
+                                TGridDrawState State);
+    virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+    virtual void DrawFooterCell(int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
+                                TGridDrawState State);
+    // Whether the title button of the column is held down with the mouse over it.
+    virtual bool TitleButtonDown(int ACol) const;
+    // The window messages of painting: the flat frame and no background erasing. True when
+    // Message was handled.
+    bool DispatchPaintMessage(TMessage& Message);
+    void PaintFlatBorder(HDC WindowDC);
+    void PaintFixedCellBackground(int ACol, int ARow, bool& Highlighted, TGridDrawState State,
+                                  const TRect& Rect, WORD CellType, int AreaCol, int AreaRow);
+
+private:
+    struct TCellPaint;
+    void PaintLines(const TGridDrawInfo& Info);
+    void PaintCells(const TGridDrawInfo& Info);
+    bool IsFocusedCell(int ACol, int ARow) const;
+    bool GridIsActiveControl() const;
+    void DrawIndicatorCell(TCellPaint& Cell);
+    void DrawTitleCell(TCellPaint& Cell, TColumnEh* Column);
+    void DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column, TSortMarkerEh Marker,
+                        const TRect& MarkerArea, bool WithNumber);
+    void DrawDataRowCell(TCellPaint& Cell, TColumnEh* Column);
+    void DrawDataCellContents(TCellPaint& Cell, TColumnEh* Column, const TRect& TextArea);
+    void DrawAlwaysShownButtons(TCellPaint& Cell, TColumnEh* Column, const TRect& TextArea);
+    void DrawSearchOverlay(const TCellPaint& Cell, const TRect& TextArea);
+    void DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column);
+    TBookmark RowBookmark(int DataRow) const;
+    void TitleImagesChanged(TObject* Sender);
+    // Titles draw differently while their column is scrolled under the frozen part: they are
+    // repainted when the first scrollable column arrives at the left edge or leaves it.
+    void RepaintTitlesWhenFirstColumnMoves();
+
+    // The record of cell parameters reused for every data cell.
+    TColCellParamsEh FCellParams;
+    std::unique_ptr<TChangeLink> FTitleImageChangeLink;
+    int FFlatBorderInset = 0;
+    int FTextInset = 4;
+    // Whether the grid or its editor had the focus at the last selection repaint.
+    bool FFocusedAtRepaint = false;
+    // The first scrollable column was the leftmost one in view at the last scroll.
+    bool FLeftColAtFirst = true;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -175,6 +175,7 @@ void TCustomDBGridEh::MoveToGridColumn(int ACol)
 
 void TCustomDBGridEh::TopLeftChanged()
 {
+    RepaintTitlesWhenFirstColumnMoves();
     TCustomGrid::TopLeftChanged();
     UpdateHorzExtScrollBar();
 }

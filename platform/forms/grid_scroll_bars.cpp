@@ -58,7 +58,7 @@ TRect TCustomGrid::ScrollBarRect(int Bar) const
 
 void TCustomGrid::CalcNonClient(TMessage& Message)
 {
-    CalcBorder(Message, FBorderStyle, true);
+    CalcBorder(Message, WindowBorderStyle(), true);
     TRect& client = TWMNCCalcSize(Message).CalcSize_Params()->rgrc[0];
     if (ScrollBarShown(SB_VERT))
         client.right = std::max(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
@@ -68,7 +68,7 @@ void TCustomGrid::CalcNonClient(TMessage& Message)
 
 void TCustomGrid::PaintNonClient(HDC DC)
 {
-    PaintBorder(DC, FWidth, FHeight, FBorderStyle, true);
+    PaintBorder(DC, FWidth, FHeight, WindowBorderStyle(), true);
     for (int bar : {SB_HORZ, SB_VERT}) {
         if (!ScrollBarShown(bar))
             continue;

@@ -23,10 +23,23 @@ TCustomGrid::~TCustomGrid() = default;
 void TCustomGrid::CreateParams(TCreateParams& Params)
 {
     TCustomControl::CreateParams(Params);
+    if (FBorderStyle == bsSingle) {
+        Params.Style |= WS_BORDER;
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+    }
     if (ScrollBarShown(SB_VERT))
         Params.Style |= WS_VSCROLL;
     if (ScrollBarShown(SB_HORZ))
         Params.Style |= WS_HSCROLL;
+}
+
+void TCustomGrid::CreateWnd()
+{
+    TCreateParams params;
+    CreateParams(params);
+    FBorderRemoved = FBorderStyle == bsSingle && !(params.Style & WS_BORDER) &&
+                     !(params.ExStyle & WS_EX_CLIENTEDGE);
+    TCustomControl::CreateWnd();
 }
 
 void TCustomGrid::SetOptions(TGridOptions Value)

@@ -218,7 +218,12 @@ public:
 
 protected:
     void Paint() override;
+    // A single border asks for WS_BORDER and WS_EX_CLIENTEDGE; a descendant that draws its own
+    // frame removes them, and the window then has no border of the platform's.
     void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    // The border the non-client area shows: none when the creation parameters removed it.
+    TBorderStyle WindowBorderStyle() const { return FBorderRemoved ? bsNone : FBorderStyle; }
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -331,6 +336,8 @@ private:
     TColor FFixedColor;
     bool FDefaultDrawing = true;
     bool FSaveCellExtents = true;
+    // The creation parameters of the window removed the border of a single-bordered grid.
+    bool FBorderRemoved = false;
     TScrollInfo FScrollInfo[2];
     bool FTimedScrolling = false;
     TPoint FLastMouse;

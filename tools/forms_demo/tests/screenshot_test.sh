@@ -9,31 +9,15 @@ out=$2
 mkdir -p "$out"
 rm -f "$out/window.png" "$out/offscreen.png" "$out/display"
 
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-# Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$out/display")"
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
 
 QT_QPA_PLATFORM=xcb "$program" >"$out/demo.log" 2>&1 &
 pids+=($!)
 
 # The demo's form: the top-level window of the program's class at the form's size.
-window=""
-for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null |
-    awk '/\("lt5192-forms-demo" "lt5192-forms-demo"\)/ && / 380x236\+/ { print $1; exit }')
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
+window=$(find_window lt5192-forms-demo 380x236) ||
+  { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
 
 "$program" --png "$out/offscreen.png"
 
