@@ -228,6 +228,13 @@ TEST_F(GridKeysTest, ShiftWithArrowsSelectsRowsOrARectangle)
     // A move without Shift drops the selection.
     Press(Qt::Key_Down);
     EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    // Ctrl+Shift+Home selects the rows up to the first record.
+    GoTo(4);
+    Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Num(), 1);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 4);
+    Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
 
     Grid->SetAllowedSelections({gstRecordBookmarks, gstRectangle});
     GoTo(2, 0);
