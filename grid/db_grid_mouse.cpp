@@ -688,9 +688,11 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         TitleTrackEnd();
     if (lastMode != 0)
         StopAutoScroll();
-    const TGridState platformState = FGridState;
+    // A title pressed and released in place started a column move that moves nothing: a click.
+    const bool sizedOrMoved = FGridState == gsColSizing || FGridState == gsRowSizing ||
+                              (FGridState == gsColMoving && MouseCoord(X, Y).X != FMoveIndex);
     TCustomGrid::MouseUp(Button, Shift, X, Y);
-    if (platformState == gsNormal || platformState == gsSelecting)
+    if (!sizedOrMoved)
         ClickAt(Button, Shift, X, Y);
     FRowResizedByUser = false;
 }

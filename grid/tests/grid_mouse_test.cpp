@@ -99,10 +99,11 @@ TEST_F(GridMouseTest, TitleButtonClickRaisesItsEventAndAdvancesTheSortMarker)
     Press(TitleOf(1));
     Release(RowOf(2, 1));
     EXPECT_EQ(clicked.size(), 2);
-    // A title that is not a button has no sort marker to advance.
+    // A title that is not a button has no sort marker to advance; it is clicked all the same.
     Click(TitleOf(0));
     EXPECT_EQ(Title(0)->GetSortMarker(), smNoneEh);
     EXPECT_EQ(clicked.size(), 2);
+    EXPECT_EQ(titleClicks, 3);
 
     // OnCheckButton may refuse the button.
     Grid->FOnCheckButton = [](TObject*, int, TColumnEh*, bool& Enabled) { Enabled = false; };
