@@ -254,6 +254,23 @@ TEST_F(GridMouseTest, TitleBottomsSelectColumnsAndADragOverCellsARectangle)
     EXPECT_FALSE(Grid->AutoScrollRunning());
 }
 
+TEST_F(GridMouseTest, ADragOverRowsSelectsThemAndBackUnselectsThem)
+{
+    MakeGridOf(5);
+    MultiSelect({gstRecordBookmarks});
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgRowSelect});
+    Press(RowOf(1));
+    EXPECT_EQ(Grid->GetMouseMode(), 1);
+    Move(RowOf(4));
+    EXPECT_EQ(Num(), 4);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 4);
+    Move(RowOf(3));
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 3);
+    Release(RowOf(3));
+    EXPECT_EQ(Grid->GetMouseMode(), 0);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 3);
+}
+
 TEST_F(GridMouseTest, AnAutomaticDragStartsOnlyFromASelectedRecord)
 {
     MakeGridOf(4);
