@@ -4,6 +4,7 @@
 #include "grid/bookmark_list.h"
 #include "grid/grid_selection.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/image_list.h"
 
 namespace {
 
@@ -289,6 +290,21 @@ TEST_F(GridKeysTest, SpaceStepsACheckBoxColumn)
     GoTo(1, 0);
     Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     EXPECT_TRUE(Grid->EditorVisible());
+}
+
+TEST_F(GridKeysTest, SpaceStepsAnImageColumnForwardAndShiftSpaceBackward)
+{
+    MakeGridOf(2);
+    TColumnEh* column = Grid->GetColumns()->Items(1);
+    column->GetKeyList()->SetText(QStringLiteral("1\n2\n3"));
+    column->SetImageList(new TImageList(&Owner));
+    ASSERT_EQ(column->ColumnKind(), ckKeyedImages);
+    GoTo(2, 1);
+    Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(Num(), 3);
+    Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+    Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+    EXPECT_EQ(Num(), 1);
 }
 
 TEST_F(GridKeysTest, TypingInAReadOnlyColumnSearchesForAWhile)

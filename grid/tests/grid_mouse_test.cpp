@@ -307,6 +307,11 @@ TEST_F(GridMouseTest, CursorsShowWhereRowsAndColumnsCanBeSelected)
     EXPECT_EQ(CursorAt(CenterOf(0, 2)), crDefault);
     EXPECT_EQ(CursorAt(TPoint(title.left + 5, title.bottom - 3)), crDefault);
 
+    // Nor without dgMultiSelect.
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgMultiSelect});
+    EXPECT_EQ(CursorAt(CenterOf(0, 2)), crDefault);
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+
     // An empty dataset never shows the row cursor.
     Grid->SetAllowedSelections(DefaultDBGridEhSelections);
     while (!Data->IsEmpty())
