@@ -484,6 +484,7 @@ private:
     void HorzScrolled(TMessage& Message);
     // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
     int HorzScrollSpan();
+    void RepaintSelectionOnFocusChange();
     void Resized();
     void ReflectEditChange(TMessage& Message);
     void ParentFontTaken();

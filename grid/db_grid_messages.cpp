@@ -21,6 +21,11 @@ constexpr int HorzExtRange = 127;
 bool TCustomDBGridEh::DispatchGridMessage(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_VSCROLL:
+        // The bar scrolls the dataset; a grid that cannot take the focus stays where it is.
+        if (AcquireFocus() && FDataLink->GetActive())
+            TCustomGrid::Dispatch(Message);
+        return true;
     case WM_HSCROLL:
         HorzScrolled(Message);
         return true;
@@ -42,6 +47,18 @@ bool TCustomDBGridEh::DispatchGridMessage(TMessage& Message)
     case WM_COMMAND:
         TCustomGrid::Dispatch(Message);
         ReflectEditChange(Message);
+        return true;
+    case WM_SETFOCUS:
+        TCustomGrid::Dispatch(Message);
+        RepaintSelectionOnFocusChange();
+        return true;
+    case WM_KILLFOCUS:
+        // A sort marking made with Ctrl held is over when the focus leaves for good.
+        if (!InplaceEditor() || !InplaceEditor()->HandleAllocated() ||
+            HWND(Message.WParam) != InplaceEditor()->Handle())
+            DispatchPendingSortMarking();
+        TCustomGrid::Dispatch(Message);
+        RepaintSelectionOnFocusChange();
         return true;
     case CM_SYSCOLORCHANGE:
         TCustomGrid::Dispatch(Message);
@@ -82,6 +99,13 @@ void TCustomDBGridEh::HorzScrolled(TMessage& Message)
         code = SB_THUMBPOSITION;
     ModifyScrollBar(SB_HORZ, code, pos);
     UpdateHorzExtScrollBar();
+}
+
+void TCustomDBGridEh::RepaintSelectionOnFocusChange()
+{
+    // The selection is drawn in other colours when neither the grid nor its editor has the focus.
+    if (FFocusedAtRepaint != GridOrEditorFocused())
+        InvalidateSelection();
 }
 
 void TCustomDBGridEh::Resized()
