@@ -170,10 +170,11 @@ TEST_F(GridMouseTest, CtrlClicksKeepSeveralSortMarkersAndReportWhenCtrlIsRelease
 
     // The focus leaving reports a pending change too.
     Click(TitleOf(0), Qt::ControlModifier);
-    Grid->DispatchPendingSortMarking();
+    EXPECT_EQ(sortChanges, 2);
+    AddControl(Form.get(), QStringLiteral("Other"), 250)->SetFocus();
+    Pump();
     EXPECT_EQ(sortChanges, 3);
-    Grid->DispatchPendingSortMarking();
-    EXPECT_EQ(sortChanges, 3);
+    EXPECT_FALSE(Grid->SortMarkingPending());
 }
 
 TEST_F(GridMouseTest, IndicatorTitleClickSelectsEverythingAndClickedAgainNothing)
