@@ -40,13 +40,13 @@ void TBookmarkListEh::DropCache()
 
 void TBookmarkListEh::InsertItem(int Index, const TBookmark& Bookmark)
 {
-    FBookmarks.insert(Index, Bookmark);
+    FBookmarks.insert(FBookmarks.begin() + Index, Bookmark);
     DropCache();
 }
 
 void TBookmarkListEh::DeleteItem(int Index)
 {
-    FBookmarks.removeAt(Index);
+    FBookmarks.erase(FBookmarks.begin() + Index);
     DropCache();
 }
 
@@ -65,7 +65,7 @@ TBookmark TBookmarkListEh::GetItem(int Index)
 
 void TBookmarkListEh::Clear()
 {
-    if (FBookmarks.isEmpty())
+    if (FBookmarks.empty())
         return;
     FBookmarks.clear();
     DropCache();
@@ -83,6 +83,11 @@ bool TBookmarkListEh::Find(const TBookmark& Bookmark, int& Index)
     bool found = false;
     int low = 0;
     int high = int(FBookmarks.size()) - 1;
+    // Rows selected one after another land at either end: those places need no search.
+    if (high >= 0 && DataSet()->CompareBookmarks(Bookmark, FBookmarks.front()) < 0)
+        high = -1;
+    else if (high >= 0 && DataSet()->CompareBookmarks(FBookmarks.back(), Bookmark) < 0)
+        low = high + 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
         const int order = DataSet()->CompareBookmarks(FBookmarks[middle], Bookmark);
@@ -137,7 +142,7 @@ void TBookmarkListEh::SetCurrentRowSelected(bool Value)
         DeleteItem(index);
     FGrid->InvalidateRow(FGrid->GetRow());
     TDBGridEhSelection* selection = FGrid->Selection();
-    if (selection->GetKind() != gstRecordBookmarks && !FBookmarks.isEmpty()) {
+    if (selection->GetKind() != gstRecordBookmarks && !FBookmarks.empty()) {
         selection->Clear();
         selection->ChangeKind(gstRecordBookmarks);
     }

@@ -10,8 +10,8 @@
 #include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
 
-#include <QList>
 #include <cstdint>
+#include <deque>
 
 class TCustomDBGridEh;
 class TDataSet;
@@ -66,6 +66,7 @@ private:
     int FCachedIndex = -1;
     TCustomDBGridEh* FGrid;
     bool FLinkActive = false;
-    QList<TBookmark> FBookmarks;
+    // Cheap inserts at both ends: selecting rows upwards adds each one in front.
+    std::deque<TBookmark> FBookmarks;
     uint32_t FFetchGeneration = 0;
 };

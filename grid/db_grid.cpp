@@ -511,6 +511,8 @@ void TCustomDBGridEh::Dispatch(TMessage& Message)
     if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message) ||
         DispatchPaintMessage(Message))
         return;
+    if (DispatchInput(Message))
+        return;
     if (Message.Msg != CM_DEFERLAYOUTEH)
         return TCustomGrid::Dispatch(Message);
     if (TryBeginLayout())

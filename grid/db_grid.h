@@ -460,6 +460,35 @@ private:
     // The key that goes with the edited text of a lookup column; Null while it is not known.
     Variant FLookupKeyValue;
 
+    // ---- window messages, the data area and the external horizontal bar
+public:
+    // The grid rows between the titles and the footers (the spacer row below the records is
+    // not one of them).
+    int DataRowCount() const;
+    // The cells right of the indicator from the first data row to the last one above the
+    // footers, in pixels and in grid coordinates.
+    TRect DataAreaRect();
+    TGridRect DataAreaGridRect() const;
+    // Makes ACol the current grid column; a frozen column too.
+    void MoveToGridColumn(int ACol);
+    // Range 0..127, page and position of an external horizontal bar from the visible columns.
+    void UpdateHorzExtScrollBar();
+
+protected:
+    // The messages the grid answers itself; false leaves the message to the other handlers.
+    bool DispatchGridMessage(TMessage& Message);
+    // The external horizontal bar follows the leftmost column.
+    void TopLeftChanged() override;
+
+private:
+    void HorzScrolled(TMessage& Message);
+    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
+    int HorzScrollSpan();
+    void Resized();
+    void ReflectEditChange(TMessage& Message);
+    void ParentFontTaken();
+    void RefreshColumnFonts();
+
     // ---- selection: the kinds and edit operations possible now, moves that select, the
     // standard edit actions and the drag auto-scroll
 public:
@@ -494,8 +523,8 @@ public:
     virtual void CopySelection() {}
     virtual void CutSelection() {}
     virtual void PasteSelection() {}
-    // Deletes the selected records of a record selection; clearing cells of the other kinds
-    // comes with the clipboard formats.
+    // Deletes the selected records of a record selection when the user confirms; clearing cells
+    // of the other kinds comes with the clipboard formats.
     virtual void ClearSelectedCells();
 
     // Timer 1 of the grid's window repeats the drag step while a selection drag runs.
@@ -545,35 +574,112 @@ private:
     bool FAutoScrollRunning = false;
     int FAutoScrollInterval = -1;
 
-    // ---- window messages, the data area and the external horizontal bar
+    // ---- keyboard, mouse and title buttons
 public:
-    // The grid rows between the titles and the footers (the spacer row below the records is
-    // not one of them).
-    int DataRowCount() const;
-    // The cells right of the indicator from the first data row to the last one above the
-    // footers, in pixels and in grid coordinates.
-    TRect DataAreaRect();
-    TGridRect DataAreaGridRect() const;
-    // Makes ACol the current grid column; a frozen column too.
-    void MoveToGridColumn(int ACol);
-    // Range 0..127, page and position of an external horizontal bar from the visible columns.
-    void UpdateHorzExtScrollBar();
+    // Focuses the grid unless it is being designed; whether the grid or its editor has the
+    // focus then.
+    virtual bool AcquireFocus();
+    // While a title button is held: whether the mouse is still over it.
+    void TitleTrackUpdate(int X, int Y);
+    void TitleTrackEnd();
+    bool TitlePressed() const { return FTitlePressed; }
+    int TrackedTitleCol() const { return FTrackedTitleCol; }
+    // A sort marking made with Ctrl held waits for Ctrl's release or the focus leaving.
+    bool SortMarkingPending() const { return FSortMarkingPending; }
+    void DispatchPendingSortMarking();
+    // The sizing zone at the right edge of a frozen column (at the client's right edge when the
+    // frozen part is wider than the client): Mode 6 with the edge's position, the mouse's offset
+    // from it and the column; otherwise Mode 0 and Index -1.
+    void FrozenColSizingHit(int X, int Y, int& Offset, int& Position, int& Index, int& Mode);
+    int GetMouseMode() const { return FMouseMode; }
+    // Asks whether to delete the current record ("Delete record?") or, with two or more
+    // selected rows, all of them; true without dgConfirmDelete.
+    bool ConfirmDelete();
+    // Tab: the next (or prior) column with a tab stop, wrapping into the next (or prior) row.
+    void TabMove(bool Forward);
+    // Down and Up: one record, appending at the end of an editable dataset and cancelling an
+    // untouched append on the way up.
+    void NextRowWithSelection(bool Select);
+    void PriorRowWithSelection(bool Select);
 
 protected:
-    // The messages the grid answers itself; false leaves the message to the other handlers.
-    bool DispatchGridMessage(TMessage& Message);
-    // The external horizontal bar follows the leftmost column.
-    void TopLeftChanged() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // Frozen columns and the indicator are not sized by the platform grid; rows only on the
+    // indicator.
+    void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos,
+                         int& SizingOfs, TGridDrawInfo& FixedInfo) override;
+    // ACol is a data column; an index outside the columns is never a button.
+    virtual void CheckTitleButton(int ACol, bool& Enabled);
+    virtual void TitleBtnClick(int ACol, TColumnEh* Column);
+    virtual void TitleClick(TColumnEh* Column);
+    virtual void CellClick(TColumnEh* Column);
+    // The grid's own handling of the character, cursor, cancel-mode, wheel and left-press
+    // messages; false leaves the message to the platform grid.
+    bool DispatchInput(TMessage& Message);
 
 private:
-    void HorzScrolled(TMessage& Message);
-    // The columns the horizontal bar scrolls over: the greatest LeftCol past the frozen ones.
-    int HorzScrollSpan();
-    void Resized();
-    void ReflectEditChange(TMessage& Message);
-    void ParentFontTaken();
-    void RefreshColumnFonts();
+    // Check-box and image columns step their values by clicks and the space bar.
+    static bool StepsItsValue(const TColumnEh* Column);
+    bool KeyDownSearch(WORD Key, TShiftState Shift);
+    bool KeyDownWithCtrl(WORD Key, TShiftState Shift);
+    bool KeyDownPlain(WORD Key, TShiftState Shift);
+    void PasteKey();
+    void EscapeKey();
+    void InsertKey();
+    void DeleteCurrentOrSelectedRows();
+    bool UntouchedInsert() const;
+    bool ColumnCanBeEdited() const;
+    bool KeyGoesToSearch(QChar Key) const;
+    bool TypingGoesToEditor(QChar Key) const;
+    void CharMessage(TMessage& Message);
+    QChar DispatchKeyPressOnly(TMessage& Message);
 
+    bool TitleButtonAt(int RawCol);
+    void ReleaseTrackedTitle(TShiftState Shift, int X, int Y);
+    void TrackTitle(int X, int Y);
+    void DrawFrozenSizingLine();
+    void StartFrozenColSizing(int Position, int Index, int Offset);
+    void FinishFrozenColSizing();
+    int ColumnLeftEdge(int RawCol) const;
+    void SizeColumnTo(int RawCol, int Width);
+    bool ColumnSelectionSpotAt(int X, int Y);
+    bool RowSelectionSpotAt(int X, int Y);
+    void SetCursorOverGrid();
+    void CancelMouseModes();
+    void PressWithSuspendedDrag(TMessage& Message);
+    void DoubleClickAt(TShiftState Shift, int X, int Y);
+    void PressOnCell(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PressOnColumnSelection(TShiftState Shift, int RawCol);
+    void ToggleSelectAllFromIndicator();
+    bool PressOnDataRow(TMouseButton Button, TShiftState Shift, TGridCoord Cell, int X, int Y);
+    bool PressOnDataRowLocked(TMouseButton Button, TShiftState Shift, TGridCoord Cell, int X,
+                              int Y);
+    void PressSelectingRows(TMouseButton Button, TShiftState Shift, int RowDistance);
+    void DragSelectionTo(TShiftState Shift, int X, int Y);
+    void ClickAt(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    bool FTitleTracking = false;
+    int FTrackedTitleCol = -1;
+    bool FTitlePressed = false;
+    TGridCoord FCheckClickCell{-1, -1};
+    bool FRightTitleDrag = false;
+    bool FDragPending = false;
+    bool FDragSelectMode = false;
+    bool FSortMarkingPending = false;
+    bool FRowResizedByUser = false;
+    // Frozen-edge sizing: the edge's x, the mouse's offset from it and the grid column sized.
+    int FFrozenSizingPos = 0;
+    int FFrozenSizingOfs = 0;
+    int FFrozenSizingIndex = -1;
+    // Set while a character goes to the key press alone, without opening the editor.
+    bool FKeyPressOnly = false;
     // ---- painting: regions and lines, indicator, titles with sort markers, data and footer
     // cells, 3D frames, selection colours, the search overlay; the flat frame
 public:

@@ -199,8 +199,8 @@ int TCustomDBGridEh::ShownColumnFrom(int RawCol, int Direction) const
 
 void TCustomDBGridEh::MoveCol(int RawCol, int Direction, bool Select)
 {
-    const bool extend = Select && !FOptions.Contains(dgRowSelect) && RectanglesAllowed() &&
-                        FDataLink->GetActive();
+    const bool extend =
+        Select && !FOptions.Contains(dgRowSelect) && RectanglesAllowed() && FDataLink->GetActive();
     if (extend)
         StartRectangleAtCurrent();
     FDataLink->UpdateRecord();
@@ -367,8 +367,8 @@ bool TCustomDBGridEh::DispatchSelectionMessage(TMessage& Message)
     case CM_ACTIONEXECUTE:
     case CM_ACTIONUPDATE: {
         auto* action = reinterpret_cast<TBasicAction*>(Message.LParam);
-        Message.Result = Message.Msg == CM_ACTIONEXECUTE ? ExecuteEditAction(action)
-                                                         : UpdateEditAction(action);
+        Message.Result =
+            Message.Msg == CM_ACTIONEXECUTE ? ExecuteEditAction(action) : UpdateEditAction(action);
         return true;
     }
     case WM_TIMER:
@@ -377,10 +377,6 @@ bool TCustomDBGridEh::DispatchSelectionMessage(TMessage& Message)
         if (FRowDragSelecting || FCellDragSelecting || FMouseMode == 2)
             DragScrollStep();
         return true;
-    case WM_CANCELMODE:
-        StopAutoScroll();
-        FMouseMode = 0;
-        return false;
     default:
         return false;
     }
@@ -433,9 +429,8 @@ void TCustomDBGridEh::ColumnDragStep(const TRect& Area)
         if (GetLeftCol() + VisibleColCount() < GetColCount()) {
             SetLeftCol(GetLeftCol() + 1);
             const int beyond = GetLeftCol() + VisibleColCount() + GetFixedCols();
-            ExtendColumnsToGridColumn(beyond < GetColCount()
-                                          ? beyond
-                                          : GetLeftCol() + VisibleColCount() - 1);
+            ExtendColumnsToGridColumn(
+                beyond < GetColCount() ? beyond : GetLeftCol() + VisibleColCount() - 1);
         } else {
             ExtendColumnsToGridColumn(GetLeftCol() + VisibleColCount() - 1);
         }

@@ -49,8 +49,8 @@ void InvalidateDifference(HWND Wnd, const TRect& A, const TRect& B)
                 InvalidateRect(Wnd, &r, FALSE);
         return;
     }
-    const TRect all{std::min(A.left, B.left), std::min(A.top, B.top),
-                    std::max(A.right, B.right), std::max(A.bottom, B.bottom)};
+    const TRect all{std::min(A.left, B.left), std::min(A.top, B.top), std::max(A.right, B.right),
+                    std::max(A.bottom, B.bottom)};
     const TRect strips[] = {{all.left, all.top, overlap.left, all.bottom},
                             {overlap.right, all.top, all.right, all.bottom},
                             {overlap.left, all.top, overlap.right, overlap.top},
@@ -79,8 +79,10 @@ void TDBGridEhSelectionRect::MoveCorner(int DataCol, const TBookmark& Bookmark, 
     if (FAnchor.Col == -1 || !Extend)
         FAnchor = {DataCol, Bookmark};
     FShiftCell = {DataCol, Bookmark};
-    const bool oneCell = FAnchor.Col == FShiftCell.Col &&
-                         FGrid->CompareRowBookmarks(FAnchor.Bookmark, FShiftCell.Bookmark) == 0;
+    const bool oneCell =
+        FAnchor.Col == FShiftCell.Col &&
+        (HasDataSet() ? FGrid->CompareRowBookmarks(FAnchor.Bookmark, FShiftCell.Bookmark) == 0
+                      : FAnchor.Bookmark == FShiftCell.Bookmark);
     if (!oneCell)
         selection->ChangeKind(gstRectangle);
     else if (selection->GetKind() == gstRectangle)

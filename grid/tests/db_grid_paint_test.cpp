@@ -15,8 +15,10 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdlib>
 
 namespace {
@@ -190,6 +192,43 @@ TEST_F(GridPaintTest, IndicatorShowsTheStateOfItsRow)
             data->Cancel();
         delete grid;
     }
+}
+
+TEST_F(GridPaintTest, AHeldTitleButtonLooksPressed)
+{
+    TDBGridEh* grid = MakePaintGrid(MakeDataSet());
+    grid->GetColumns()->Items(0)->GetTitle()->SetTitleButton(true);
+    ShowAndFocus(grid);
+    const TRect title = grid->CellRect(1, 0);
+    auto send = [&](QEvent::Type Type, Qt::MouseButtons Buttons) {
+        const QPointF at(title.left + 5 + grid->ClientInsets().left,
+                         title.top + 3 + grid->ClientInsets().top);
+        QMouseEvent event(Type, at, grid->Host()->mapToGlobal(at), Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->Host(), &event);
+        Pump();
+    };
+    const QImage up = Render(grid);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    const QImage down = Render(grid);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    // The raised edge turns sunken and the caption moves one pixel right and down.
+    EXPECT_NE(PixelColor(down, title.left, title.top + 5),
+              PixelColor(up, title.left, title.top + 5));
+    const TRect inside(title.left + 1, title.top + 1, title.right - 1, title.bottom - 1);
+    auto inkLeftTop = [&](const QImage& Image) {
+        TPoint first(inside.right, inside.bottom);
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (PixelColor(Image, x, y) == Solid(clBtnText)) {
+                    first.x = std::min<LONG>(first.x, x);
+                    first.y = std::min<LONG>(first.y, y);
+                }
+        return first;
+    };
+    EXPECT_EQ(inkLeftTop(down).x, inkLeftTop(up).x + 1);
+    EXPECT_EQ(inkLeftTop(down).y, inkLeftTop(up).y + 1);
+    EXPECT_EQ(Render(grid), up);
 }
 
 TEST_F(GridPaintTest, SortMarkersShowTheirNumbersOnlyWhenSeveralColumnsAreSorted)

@@ -6,6 +6,7 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
+#include "platform/winapi/handles.h"
 #include "testing/dataset_fields.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
@@ -64,6 +65,14 @@ protected:
         grid->SetBounds(0, 0, 300, 200);
         grid->SetDataSource(Source);
         return grid;
+    }
+
+    // The bounding rectangle of what waits to be repainted in Grid.
+    static TRect UpdateRectOf(TCustomDBGridEh* Grid)
+    {
+        TRect rect;
+        GetUpdateRect(Grid->Handle(), &rect, FALSE);
+        return rect;
     }
 
     FormPtr Form = MakeForm();

@@ -45,12 +45,6 @@ protected:
         grid->UpdateRowCount();
         return grid;
     }
-    static TRect UpdateRectOf(TDBGridEh* Grid)
-    {
-        TRect rect;
-        GetUpdateRect(Grid->Handle(), &rect, FALSE);
-        return rect;
-    }
 };
 
 TEST_F(GridRowsTest, RowsFollowTheFilledRecordsOfABufferSizedToTheClientArea)

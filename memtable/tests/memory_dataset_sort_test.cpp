@@ -120,6 +120,13 @@ TEST_F(SortTest, TheCurrentRecordStaysCurrent)
     data->SortByFields(QStringLiteral("NumPoint"));
     EXPECT_EQ(Current(data), "c");
     EXPECT_EQ(data->GetRecNo(), 3);
+    // A bookmark's record number follows the sort, not the creation order.
+    const TBookmark c = data->GetBookmark();
+    data->First();
+    EXPECT_EQ(data->BookmarkRecNo(data->GetBookmark()), 1);
+    EXPECT_EQ(data->BookmarkRecNo(c), 3);
+    EXPECT_EQ(data->BookmarkRecNo(TBookmark()), -1);
+    data->Last();
     data->Edit();
     data->FieldByName("NumPoint")->SetAsInteger(0);
     data->SortByFields(QStringLiteral("NumPoint"));

@@ -494,7 +494,7 @@ int TCustomADODataSet::BookmarkRecNo(const TBookmark& Bookmark)
 {
     const int row = BookmarkRow(Bookmark, FFetchGeneration);
     return row >= 0 && row < int(FViewIndex.size()) && FViewIndex[row] >= 0 ? FViewIndex[row] + 1
-                                                                             : -1;
+                                                                            : -1;
 }
 
 int TCustomADODataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2)

@@ -6,6 +6,7 @@
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/screen.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
 #include "platform/winapi/timers.h"
 
 namespace {
@@ -140,6 +141,30 @@ void TCustomGrid::KeyPress(QChar& Key)
     }
 }
 
+TPoint TCustomGrid::CursorClientPos() const
+{
+    const DWORD pos = GetMessagePos();
+    return ScreenToClient(TPoint(int16_t(LOWORD(pos)), int16_t(HIWORD(pos))));
+}
+
+// The sizing cursors over a line that a press would size, else the control's own cursor.
+void TCustomGrid::SetCursorOverCells()
+{
+    const TPoint p = CursorClientPos();
+    TGridState state;
+    int index, pos, ofs;
+    TGridDrawInfo info;
+    CalcSizingState(p.x, p.y, state, index, pos, ofs, info);
+    ShowCursor(state == gsColSizing ? crHSplit : state == gsRowSizing ? crVSplit : FCursor);
+}
+
+void TCustomGrid::ShowCursor(TCursor Cursor)
+{
+    FShownCursor = Cursor;
+    if (FHost)
+        FHost->setCursor(Screen->QtCursor(Cursor));
+}
+
 void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos,
                                   int& SizingOfs, TGridDrawInfo& FixedInfo)
 {
@@ -255,16 +280,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y)
         TrackMovePos(X, Y);
         break;
     case gsNormal:
-        if (FHost) {
-            TGridState state;
-            int index, pos, ofs;
-            TGridDrawInfo info;
-            CalcSizingState(X, Y, state, index, pos, ofs, info);
-            const TCursor cursor = state == gsColSizing   ? crHSplit
-                                   : state == gsRowSizing ? crVSplit
-                                                          : FCursor;
-            FHost->setCursor(Screen->QtCursor(cursor));
-        }
+        if (FHost)
+            Perform(WM_SETCURSOR, WPARAM(FHandle), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         break;
     }
     TCustomControl::MouseMove(Shift, X, Y);

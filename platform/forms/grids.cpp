@@ -330,6 +330,10 @@ void TCustomGrid::Dispatch(TMessage& Message)
         if (Message.WParam == 1 && FGridState == gsSelecting)
             return ScrollTowardsMouse();
         return TCustomControl::Dispatch(Message);
+    case WM_SETCURSOR:
+        SetCursorOverCells();
+        Message.Result = 1;
+        return;
     case WM_MOUSEWHEEL:
         StepRowByWheel(TWMMouseWheel(Message).WheelDelta());
         Message.Result = 1;

@@ -207,6 +207,9 @@ public:
         int Pos = 0;
         friend constexpr bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
     };
+    // The cursor the grid last chose for the mouse over it (WM_SETCURSOR).
+    TCursor ShownCursor() const { return FShownCursor; }
+
     TScrollInfo GetScrollInfo(int Bar) const { return FScrollInfo[Bar == SB_VERT]; }
     void SetScrollInfo(int Bar, const TScrollInfo& Info);
     bool ScrollBarShown(int Bar) const;
@@ -268,6 +271,11 @@ protected:
     void ClampInView(const TGridCoord& Coord);
     void ScrollDataInfo(int DX, int DY, const TGridDrawInfo& DrawInfo);
     bool IsActiveControl();
+    // WM_SETCURSOR: each mouse move over the grid while no drag runs asks for the cursor at the
+    // message's mouse position.
+    TPoint CursorClientPos() const;
+    void SetCursorOverCells();
+    void ShowCursor(TCursor Cursor);
     // The default look of a cell: its background and, for fixed cells, the 3-D edge.
     void PaintCellBackground(const TRect& ARect, TGridDrawState AState);
 
@@ -333,4 +341,5 @@ private:
     TScrollInfo FScrollInfo[2];
     bool FTimedScrolling = false;
     TPoint FLastMouse;
+    TCursor FShownCursor = crDefault;
 };

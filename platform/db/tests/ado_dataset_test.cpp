@@ -121,6 +121,12 @@ TEST_F(AdoDataSetTest, SortIsStableCaseInsensitiveCyrillicAwareAndKeepsBookmarks
     tips->GotoBookmark(beta);
     EXPECT_EQ(tips->FieldByName("PIndex")->GetAsInteger(), 3);
     EXPECT_EQ(tips->GetRecNo(), 2);
+    // A bookmark's record number follows the sort; bookmarks themselves compare in load order.
+    EXPECT_EQ(tips->BookmarkRecNo(beta), 2);
+    tips->First();
+    EXPECT_EQ(tips->BookmarkRecNo(tips->GetBookmark()), 1);
+    EXPECT_GT(tips->CompareBookmarks(tips->GetBookmark(), beta), 0);
+    EXPECT_EQ(tips->BookmarkRecNo(TBookmark("nonsense")), -1);
     tips->SetSort(QString());
     EXPECT_EQ(Column(tips, QStringLiteral("PIndex")).join(u','), QStringLiteral("1,2,3,4,5"));
     EXPECT_NE(ErrorOf([&] { tips->SetSort(QStringLiteral("Nope")); }), "");

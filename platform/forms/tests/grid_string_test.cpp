@@ -135,6 +135,27 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
 }
 
+TEST_F(StringGridTest, TheMouseOverASizableLineShowsTheSizingCursor)
+{
+    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goColSizing, goRowSizing});
+    Grid->SetCursor(crHandPoint);
+    auto cursorAt = [&](int X, int Y) {
+        const QPointF at(X, Y);
+        QMouseEvent move(QEvent::MouseMove, at, Grid->Host()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Grid->Host(), &move);
+        Pump();
+        return Grid->ShownCursor();
+    };
+    const TRect title = Grid->CellRect(1, 0);
+    const TRect fixed = Grid->CellRect(0, 1);
+    EXPECT_EQ(cursorAt(title.right, title.top + 3), crHSplit);
+    EXPECT_EQ(cursorAt(fixed.left + 3, fixed.bottom), crVSplit);
+    EXPECT_EQ(cursorAt(title.right - 10, title.top + 3), crHandPoint);
+    // Below the titles a column line sizes nothing.
+    EXPECT_EQ(cursorAt(title.right, Grid->CellRect(1, 2).top + 3), crHandPoint);
+}
+
 TEST_F(StringGridTest, EditorRefusesKeysTheGridDoesNotAccept)
 {
     class TDigitsGrid : public TStringGrid {
