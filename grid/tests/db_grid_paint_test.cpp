@@ -351,6 +351,31 @@ TEST_F(GridPaintTest, SelectedColumnsDarkenTheirTitlesAndTintTheirCells)
     EXPECT_TRUE(ShowsIndicator(grid, image, 2, -1, clBtnFace));
 }
 
+TEST_F(GridPaintTest, TheSelectionIsRepaintedWhenTheFocusComesAndGoes)
+{
+    TRxMemoryData* data = MakeNames(8);
+    TDBGridEh* grid = MakePaintGrid(data);
+    grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+    data->MoveBy(5);
+    grid->SelectedRows()->SetCurrentRowSelected(true);
+    data->First();
+    TRecordingControl* other = AddControl(Form.get(), QStringLiteral("Other"), 250);
+    Form->Show();
+    Pump();
+    const TRect selectedRow = grid->CellRect(1, 6);
+    auto repaintedAfter = [&](TWinControl* Focus) {
+        ValidateRect(grid->Handle(), nullptr);
+        Focus->SetFocus();
+        TRect update;
+        return GetUpdateRect(grid->Handle(), &update, FALSE) && update.top <= selectedRow.top &&
+               update.bottom >= selectedRow.bottom;
+    };
+    grid->SetFocus();
+    ASSERT_TRUE(grid->Focused());
+    EXPECT_TRUE(repaintedAfter(other));
+    EXPECT_TRUE(repaintedAfter(grid));
+}
+
 TEST_F(GridPaintTest, IncrementalSearchMarksTheFoundPrefixInYellow)
 {
     TRxMemoryData* data = MakeDataSet();
