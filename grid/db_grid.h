@@ -680,6 +680,7 @@ private:
     int FFrozenSizingIndex = -1;
     // Set while a character goes to the key press alone, without opening the editor.
     bool FKeyPressOnly = false;
+
     // ---- painting: regions and lines, indicator, titles with sort markers, data and footer
     // cells, 3D frames, selection colours, the search overlay; the flat frame
 public:

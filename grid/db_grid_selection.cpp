@@ -225,6 +225,9 @@ void TCustomDBGridEh::MoveCol(int RawCol, int Direction, bool Select)
             HideEditor();
         if (!FOptions.Contains(dgRowSelect))
             MoveToGridColumn(RawCol);
+        // Check-box and image columns change their values in place, without the editor.
+        if (FOptions.Contains(dgAlwaysShowEditor) && !StepsItsValue(CurrentColumn()))
+            ShowEditor();
         ColEnter();
     }
     if (extend)
@@ -319,7 +322,7 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol)
 
 void TCustomDBGridEh::ClearSelectedCells()
 {
-    if (FSelection->GetKind() == gstRecordBookmarks)
+    if (FSelection->GetKind() == gstRecordBookmarks && ConfirmDelete())
         FSelectedRows->DeleteSelected();
 }
 
@@ -462,8 +465,7 @@ void TCustomDBGridEh::RecordDragStep(const TRect& Area)
     LockLayout();
     try {
         if (vert != 0 && FMouseMode != 3)
-            MoveWithSelection(FRowDragSelecting && FMouseDownShift.Contains(ssLeft), vertStep, true,
-                              false);
+            MoveWithSelection(FMouseDownShift.Contains(ssLeft), vertStep, true, false);
         if (horz != 0 && FCellDragSelecting) {
             if (horz < 0 && GetLeftCol() > GetFixedCols())
                 SetLeftCol(GetLeftCol() - 1);

@@ -77,3 +77,35 @@ protected:
 
     FormPtr Form = MakeForm();
 };
+
+// A shown form with a grid over records R1..R<Count>: NAME, NUM 1..Count and FLAG, true on the
+// even ones; real key and mouse events drive it.
+class ShownGridTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        Form->Show();
+        Pump();
+    }
+    void MakeGridOf(int Count)
+    {
+        Data = new TRxMemoryData(&Owner);
+        AddField<TStringField>(Data, QStringLiteral("NAME"), 20);
+        AddField<TIntegerField>(Data, QStringLiteral("NUM"));
+        AddField<TBooleanField>(Data, QStringLiteral("FLAG"));
+        Data->Open();
+        for (int i = 1; i <= Count; ++i)
+            AppendRecord(Data,
+                         {Variant(QStringLiteral("R%1").arg(i)), Variant(i), Variant(i % 2 == 0)});
+        Data->First();
+        Grid = MakeGrid(MakeSource(Data));
+        Grid->SetFocus();
+        Pump();
+    }
+    int Num() const { return Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(); }
+    bool Flag() const { return Data->FieldByName(QStringLiteral("FLAG"))->GetAsBoolean(); }
+
+    TRxMemoryData* Data = nullptr;
+    TDBGridEh* Grid = nullptr;
+};

@@ -7,48 +7,20 @@
 
 namespace {
 
-class GridKeysTest : public GridTest {
+class GridKeysTest : public ShownGridTest {
 protected:
-    void SetUp() override
-    {
-        GridTest::SetUp();
-        Form->Show();
-        Pump();
-    }
-    // Records R1..R<Count> with NUM 1..Count and FLAG true on the even ones; the grid focused
-    // on the first.
-    void MakeGridOf(int Count)
-    {
-        Data = new TRxMemoryData(&Owner);
-        AddField<TStringField>(Data, QStringLiteral("NAME"), 20);
-        AddField<TIntegerField>(Data, QStringLiteral("NUM"));
-        AddField<TBooleanField>(Data, QStringLiteral("FLAG"));
-        Data->Open();
-        for (int i = 1; i <= Count; ++i)
-            AppendRecord(Data,
-                         {Variant(QStringLiteral("R%1").arg(i)), Variant(i), Variant(i % 2 == 0)});
-        Data->First();
-        Grid = MakeGrid(MakeSource(Data));
-        Grid->SetFocus();
-        Pump();
-    }
     void Press(int Key, Qt::KeyboardModifiers Mods = Qt::NoModifier, const QString& Text = {})
     {
         PressKey(Grid->Host(), Key, Text, Mods);
     }
-    int Num() const { return Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(); }
-    bool Flag() const { return Data->FieldByName(QStringLiteral("FLAG"))->GetAsBoolean(); }
     void GoTo(int Number, int DataCol = 0)
     {
         ASSERT_TRUE(Data->Locate(QStringLiteral("NUM"), Variant(Number), {}));
         Grid->SetCurrentDataColumn(DataCol);
     }
-
-    TRxMemoryData* Data = nullptr;
-    TDBGridEh* Grid = nullptr;
 };
 
-TEST_F(GridKeysTest, KeysMoveTheRecordAndTheColumn)
+TEST_F(GridKeysTest, KeysMoveTheRecordAndTheColumnTabWrapsIntoTheNextAndPriorRecord)
 {
     MakeGridOf(5);
     struct Case {
@@ -77,30 +49,6 @@ TEST_F(GridKeysTest, KeysMoveTheRecordAndTheColumn)
         {"PgUp: a page up", 4, 0, Qt::Key_PageUp, Qt::NoModifier, 1, 0},
         {"Ctrl+Down: last record in view", 2, 0, Qt::Key_Down, Qt::ControlModifier, 5, 0},
         {"Ctrl+Up: first record in view", 4, 0, Qt::Key_Up, Qt::ControlModifier, 1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        GoTo(c.StartNum, c.StartCol);
-        Press(c.Key, c.Mods);
-        EXPECT_EQ(Num(), c.Num);
-        EXPECT_EQ(Grid->CurrentDataColumn(), c.Col);
-        EXPECT_EQ(Data->GetState(), dsBrowse);
-    }
-}
-
-TEST_F(GridKeysTest, TabWrapsIntoTheNextAndThePriorRecord)
-{
-    MakeGridOf(3);
-    struct Case {
-        const char* Name;
-        int StartNum;
-        int StartCol;
-        int Key;
-        Qt::KeyboardModifiers Mods;
-        int Num;
-        int Col;
-    };
-    const Case cases[] = {
         {"Tab", 1, 0, Qt::Key_Tab, Qt::NoModifier, 1, 1},
         {"Tab on the last column", 1, 2, Qt::Key_Tab, Qt::NoModifier, 2, 0},
         {"Shift+Tab", 2, 2, Qt::Key_Backtab, Qt::ShiftModifier, 2, 1},
@@ -112,6 +60,7 @@ TEST_F(GridKeysTest, TabWrapsIntoTheNextAndThePriorRecord)
         Press(c.Key, c.Mods);
         EXPECT_EQ(Num(), c.Num);
         EXPECT_EQ(Grid->CurrentDataColumn(), c.Col);
+        EXPECT_EQ(Data->GetState(), dsBrowse);
     }
 }
 
@@ -286,6 +235,33 @@ TEST_F(GridKeysTest, ShiftWithArrowsSelectsRowsOrARectangle)
     Press(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Grid->Selection()->GetKind(), gstRectangle);
     EXPECT_EQ(Grid->SelectedRows()->GetCount(), 0);
+}
+
+TEST_F(GridKeysTest, EnterAsTabF2AndCtrlAFollowTheirOptions)
+{
+    MakeGridOf(3);
+    GoTo(1, 0);
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Grid->CurrentDataColumn(), 0);
+    EXPECT_TRUE(Grid->EditorVisible());
+    Press(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(Grid->EditorVisible());
+
+    Grid->SetOptionsEh(Grid->GetOptionsEh() | TDBGridEhOptions{dghEnterAsTab});
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Grid->CurrentDataColumn(), 1);
+    EXPECT_FALSE(Grid->EditorVisible());
+    Press(Qt::Key_F2);
+    EXPECT_TRUE(Grid->EditorVisible());
+    Press(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+
+    // Ctrl+A selects everything only with its edit action.
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    Grid->SetEditActions({geaSelectAllEh});
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstAll);
 }
 
 TEST_F(GridKeysTest, SpaceStepsACheckBoxColumn)

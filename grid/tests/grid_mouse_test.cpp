@@ -10,29 +10,8 @@
 
 namespace {
 
-class GridMouseTest : public GridTest {
+class GridMouseTest : public ShownGridTest {
 protected:
-    void SetUp() override
-    {
-        GridTest::SetUp();
-        Form->Show();
-        Pump();
-    }
-    // Records R1..R<Count> with NUM 1..Count and FLAG true on the even ones.
-    void MakeGridOf(int Count)
-    {
-        Data = new TRxMemoryData(&Owner);
-        AddField<TStringField>(Data, QStringLiteral("NAME"), 20);
-        AddField<TIntegerField>(Data, QStringLiteral("NUM"));
-        AddField<TBooleanField>(Data, QStringLiteral("FLAG"));
-        Data->Open();
-        for (int i = 1; i <= Count; ++i)
-            AppendRecord(Data,
-                         {Variant(QStringLiteral("R%1").arg(i)), Variant(i), Variant(i % 2 == 0)});
-        Data->First();
-        Grid = MakeGrid(MakeSource(Data));
-        Pump();
-    }
     void Send(QEvent::Type Type, TPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons,
               Qt::KeyboardModifiers Mods)
     {
@@ -77,16 +56,12 @@ protected:
     TPoint TitleOf(int DataCol) { return CenterOf(DataCol + 1, 0); }
     // The middle of the NAME cell of record Number (the first data row shows R1).
     TPoint RowOf(int Number, int DataCol = 0) { return CenterOf(DataCol + 1, Number); }
-    int Num() const { return Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(); }
     TColumnTitleEh* Title(int DataCol) { return Grid->GetColumns()->Items(DataCol)->GetTitle(); }
     void MultiSelect(TDBGridEhAllowedSelections Allowed)
     {
         Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
         Grid->SetAllowedSelections(Allowed);
     }
-
-    TRxMemoryData* Data = nullptr;
-    TDBGridEh* Grid = nullptr;
 };
 
 TEST_F(GridMouseTest, TitleButtonClickRaisesItsEventAndAdvancesTheSortMarker)
@@ -241,6 +216,56 @@ TEST_F(GridMouseTest, ClicksOnRowsMoveTheRecordAndSelectWithShiftAndCtrl)
     Click(RowOf(5));
     EXPECT_EQ(Grid->SelectedRows()->GetCount(), 1);
     EXPECT_TRUE(Grid->SelectedRows()->GetCurrentRowSelected());
+}
+
+TEST_F(GridMouseTest, TitleBottomsSelectColumnsAndADragOverCellsARectangle)
+{
+    MakeGridOf(5);
+    MultiSelect(DefaultDBGridEhSelections);
+    auto bottomOfTitle = [&](int DataCol) {
+        const TRect title = Grid->CellRect(DataCol + 1, 0);
+        return TPoint(title.left + 5, title.bottom - 2);
+    };
+    Click(bottomOfTitle(0));
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstColumns);
+    EXPECT_EQ(Grid->Selection()->Columns()->Count(), 1);
+    Click(bottomOfTitle(2), Qt::ShiftModifier);
+    EXPECT_EQ(Grid->Selection()->Columns()->Count(), 3);
+    Click(bottomOfTitle(1), Qt::ControlModifier);
+    EXPECT_EQ(Grid->Selection()->Columns()->Count(), 2);
+    EXPECT_EQ(Grid->GetMouseMode(), 0);
+
+    // Pressed on one cell and dragged to another: a rectangle, the current cell at its corner.
+    Press(RowOf(2, 0));
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    Move(RowOf(4, 1));
+    EXPECT_EQ(Grid->GetMouseMode(), 3);
+    Release(RowOf(4, 1));
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstRectangle);
+    EXPECT_EQ(Num(), 4);
+    EXPECT_EQ(Grid->CurrentDataColumn(), 1);
+    EXPECT_FALSE(Grid->AutoScrollRunning());
+}
+
+TEST_F(GridMouseTest, AnAutomaticDragStartsOnlyFromASelectedRecord)
+{
+    MakeGridOf(4);
+    MultiSelect({gstRecordBookmarks});
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgRowSelect});
+    Grid->SetDragMode(dmAutomatic);
+    Press(RowOf(2));
+    Move(RowOf(2));
+    EXPECT_FALSE(Grid->Dragging());
+    EXPECT_EQ(Grid->GetDragMode(), dmAutomatic);
+    Release(RowOf(2));
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 1);
+
+    Press(RowOf(2));
+    Move(RowOf(3));
+    EXPECT_TRUE(Grid->Dragging());
+    Grid->EndDrag(false);
+    Release(RowOf(3));
+    EXPECT_EQ(Grid->GetDragMode(), dmAutomatic);
 }
 
 TEST_F(GridMouseTest, CursorsShowWhereRowsAndColumnsCanBeSelected)

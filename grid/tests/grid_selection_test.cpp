@@ -4,6 +4,7 @@
 #include "grid/grid_selection.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/clipboard.h"
+#include "platform/forms/dialog_script.h"
 #include "platform/winapi/handles.h"
 
 namespace {
@@ -447,6 +448,9 @@ TEST_F(GridSelectionTest, EditActionsRunOnlyWithTheirFlag)
         grid->SetEditActions({c.Flag});
         EXPECT_TRUE(c.Action->Update());
         EXPECT_TRUE(c.Action->GetEnabled());
+        TDialogScript script;
+        if (c.Flag == geaDeleteEh)
+            script.Answer(mrOk); // "Delete all selected records?"
         EXPECT_TRUE(c.Action->Execute());
         EXPECT_TRUE(c.Done());
     }

@@ -103,6 +103,7 @@ bool TInplaceEdit::ForwardsToGrid(WORD Key, TShiftState Shift)
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
+    case VK_ESCAPE:
         return true;
     case VK_TAB:
         return FGrid->GetOptions().Contains(goTabs);

@@ -1,0 +1,380 @@
+// The data grid over the results table of a database file against a QTableView over a
+// QSqlQueryModel of the same file, both painted off-screen at the same size: opening and the
+// first paint, paging down, dragging the thumb from the top to the bottom, sorting by a title
+// click, and the memory an open view holds. The file has 100,000 result rows, made once per run.
+// Our side reads every row (the static cursor); so does the peer (fetchMore until done), as its
+// thumb needs every row to reach the last one. The ratios of the medians follow the table.
+#include "grid/db_grid.h"
+#include "grid/grid_unit.h"
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/db/data_source.h"
+#include "platform/forms/detail/host_widget.h"
+#include "platform/forms/form.h"
+#include "testing/benchmark_main.h"
+#include "tools/dbtool/database_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int RowHeight = 18;
+constexpr int Pages = 50;
+constexpr int ThumbSteps = 101;
+const char* const Select = "SELECT * FROM TResult";
+// The column a title click sorts by: PMeasure, a float.
+constexpr int SortColumn = 12;
+
+// ---- the database file
+
+void Check(bool Ok, const QSqlQuery& Query)
+{
+    if (!Ok)
+        throw std::runtime_error(Query.lastError().text().toStdString());
+}
+
+void FillResults(const QString& File)
+{
+    const QString name = QStringLiteral("fill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(File);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        db.transaction();
+        QSqlQuery insert(db);
+        Check(insert.prepare(QStringLiteral(
+                  "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, "
+                  "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
+                  "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
+                  "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)")),
+              insert);
+        for (int i = 0; i < Rows; ++i) {
+            const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
+            insert.addBindValue(1 + i / 40);
+            insert.addBindValue(1 + i % 40);
+            insert.addBindValue(100);
+            insert.addBindValue(double(5 + i % 7 * 10));
+            insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));
+            insert.addBindValue(measure);
+            insert.addBindValue(measure / 10);
+            insert.addBindValue(measure + 0.01);
+            insert.addBindValue(measure - 0.01);
+            insert.addBindValue(5);
+            insert.addBindValue(QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+            insert.addBindValue(i % 2 == 0 ? 0 : 60);
+            Check(insert.exec(), insert);
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Names the file of the parent run to the child runs of the memory case.
+const char* const FileVariable = "LT_GRID_BENCHMARK_FILE";
+
+// The file, made on first use and kept for the run.
+const QString& DatabaseFile()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        if (const char* parentFile = std::getenv(FileVariable))
+            return QString::fromLocal8Bit(parentFile);
+        const QString path = dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Empty);
+        FillResults(path);
+        return path;
+    }();
+    return file;
+}
+
+// ---- the two views
+
+// The grid's thumb handling, reached with the 32-bit position a thumb drag carries (a scroll
+// message has room for 16 bits only).
+class TBenchGrid : public TDBGridEh {
+public:
+    using TDBGridEh::TDBGridEh;
+    void ThumbTo(int Pos) { ModifyScrollBar(SB_VERT, SB_THUMBPOSITION, Pos); }
+};
+
+struct OurView {
+    TForm Form{nullptr};
+    TADODataSet* Data = nullptr;
+    TBenchGrid* Grid = nullptr;
+    QImage Image{Width, Height, QImage::Format_RGB32};
+    bool Ascending = false;
+
+    OurView()
+    {
+        if (!GridUnitStarted()) {
+            StartGridUnit();
+            // A program ends the unit before its windows go; the application's end is the
+            // benchmark's.
+            qAddPostRoutine(EndGridUnit);
+        }
+        Form.SetBounds(0, 0, Width + 20, Height + 20);
+        auto* connection = new TADOConnection(&Form);
+        connection->SetLoginPrompt(false);
+        connection->SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(DatabaseFile()));
+        Data = new TADODataSet(&Form);
+        Data->SetConnection(connection);
+        Data->SetCommandText(QString::fromLatin1(Select));
+        auto* source = new TDataSource(&Form);
+        source->SetDataSet(Data);
+        Grid = new TBenchGrid(&Form);
+        Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
+        Grid->GetFont()->SetSize(9);
+        Grid->SetRowHeight(RowHeight);
+        Grid->SetParent(&Form);
+        Grid->SetBounds(0, 0, Width, Height);
+        Grid->SetDataSource(source);
+        // A title click sorts the dataset, as the meter-type window does.
+        Grid->FOnTitleBtnClick = [this](TObject*, int, TColumnEh* Column) {
+            Ascending = !Ascending;
+            Data->SetSort(Column->GetFieldName() +
+                          (Ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        };
+        Form.HandleNeeded();
+        Data->Open();
+        Paint();
+    }
+    void Paint()
+    {
+        Grid->Host()->render(&Image);
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+    void PageDown() { Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0); }
+    void ThumbStep(int Step) { Grid->ThumbTo(1 + qint64(Rows - 1) * Step / (ThumbSteps - 1)); }
+    void Rewind() { Data->First(); }
+    void ClickSortTitle()
+    {
+        TColumnEh* column = Grid->GetColumns()->Items(SortColumn);
+        Grid->FOnTitleBtnClick(Grid, Grid->DataToRawColumn(SortColumn), column);
+    }
+};
+
+struct PeerView {
+    QString Connection = QStringLiteral("peer");
+    std::unique_ptr<QSqlQueryModel> Model;
+    std::unique_ptr<QSortFilterProxyModel> Proxy;
+    std::unique_ptr<QTableView> View;
+    QImage Image{Width, Height, QImage::Format_RGB32};
+    bool Ascending = false;
+
+    PeerView()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
+        db.setDatabaseName(DatabaseFile());
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        Model = std::make_unique<QSqlQueryModel>();
+        Model->setQuery(QSqlQuery(QString::fromLatin1(Select), db));
+        while (Model->canFetchMore())
+            Model->fetchMore();
+        Proxy = std::make_unique<QSortFilterProxyModel>();
+        Proxy->setSourceModel(Model.get());
+        View = std::make_unique<QTableView>();
+        View->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        View->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        View->verticalHeader()->setDefaultSectionSize(RowHeight);
+        View->setModel(Proxy.get());
+        View->resize(Width, Height);
+        Paint();
+    }
+    ~PeerView()
+    {
+        View.reset();
+        Proxy.reset();
+        Model.reset();
+        QSqlDatabase::removeDatabase(Connection);
+    }
+    void Paint()
+    {
+        View->render(&Image);
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+    QScrollBar* Bar() { return View->verticalScrollBar(); }
+    void PageDown() { Bar()->setValue(Bar()->value() + Bar()->pageStep()); }
+    void ThumbStep(int Step)
+    {
+        Bar()->setValue(qint64(Bar()->maximum()) * Step / (ThumbSteps - 1));
+    }
+    void Rewind() { Bar()->setValue(0); }
+    void ClickSortTitle()
+    {
+        Ascending = !Ascending;
+        Proxy->sort(SortColumn, Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+};
+
+// ---- the cases
+
+template <class View> void OpenAndPaint(benchmark::State& state)
+{
+    DatabaseFile();
+    for (auto _ : state) {
+        auto view = std::make_unique<View>();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
+template <class View> void PageDownAndPaint(benchmark::State& state)
+{
+    View view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.Rewind();
+        view.Paint();
+        state.ResumeTiming();
+        for (int page = 0; page < Pages; ++page) {
+            view.PageDown();
+            view.Paint();
+        }
+    }
+}
+
+template <class View> void ThumbTopToBottom(benchmark::State& state)
+{
+    View view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.Rewind();
+        view.Paint();
+        state.ResumeTiming();
+        for (int step = 0; step < ThumbSteps; ++step) {
+            view.ThumbStep(step);
+            view.Paint();
+        }
+    }
+}
+
+template <class View> void SortByTitleClick(benchmark::State& state)
+{
+    View view;
+    for (auto _ : state) {
+        view.ClickSortTitle();
+        view.Paint();
+    }
+}
+
+// Resident pages of this process, in kilobytes.
+long ResidentKb()
+{
+    long size = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The environment variable that makes a run of this binary the child of the memory case.
+const char* const MemoryChildVariable = "LT_GRID_BENCHMARK_MEMORY_CHILD";
+const char* const GrowthMarker = "resident growth kb:";
+
+// In the child: the growth of the resident set while an open view is held.
+template <class View> void MeasureInChild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const long before = ResidentKb();
+        View view;
+        std::printf("%s %ld\n", GrowthMarker, ResidentKb() - before);
+        std::fflush(stdout);
+    }
+}
+
+// Each side is measured in a process of its own (this binary run again for the one child
+// benchmark), so that neither finds the other's memory, or its own earlier runs, in the heap.
+long GrowthInChild(const char* ChildBenchmark)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(MemoryChildVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(FileVariable), DatabaseFile());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^%1/").arg(QLatin1String(ChildBenchmark)),
+                 QStringLiteral("--benchmark_repetitions=1")});
+    if (!child.waitForFinished(300000))
+        return -1;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith(GrowthMarker))
+            return line.mid(int(std::strlen(GrowthMarker))).trimmed().toLong();
+    return -1;
+}
+
+void ResidentGrowth(benchmark::State& state, const char* ChildBenchmark)
+{
+    DatabaseFile();
+    for (auto _ : state) {
+        const long growth = GrowthInChild(ChildBenchmark);
+        if (growth < 0)
+            state.SkipWithError("the child process failed");
+        state.counters["resident_kb"] = double(growth);
+    }
+}
+
+// The child benchmarks exist only in the child runs.
+[[maybe_unused]] const bool ChildrenRegistered = [] {
+    if (!std::getenv(MemoryChildVariable))
+        return false;
+    benchmark::RegisterBenchmark("OurMemoryChild", MeasureInChild<OurView>)->Iterations(1);
+    benchmark::RegisterBenchmark("PeerMemoryChild", MeasureInChild<PeerView>)->Iterations(1);
+    return true;
+}();
+
+#define LT_BOTH_SIDES(Case, Count)                                                                 \
+    BENCHMARK_TEMPLATE(Case, OurView)                                                              \
+        ->Name("Our" #Case)                                                                        \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(Count);                                                                       \
+    BENCHMARK_TEMPLATE(Case, PeerView)                                                             \
+        ->Name("Peer" #Case)                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(Count)
+
+LT_BOTH_SIDES(OpenAndPaint, 3);
+LT_BOTH_SIDES(PageDownAndPaint, 1);
+LT_BOTH_SIDES(ThumbTopToBottom, 1);
+LT_BOTH_SIDES(SortByTitleClick, 4);
+BENCHMARK_CAPTURE(ResidentGrowth, Our, "OurMemoryChild")->Name("OurResidentGrowth")->Iterations(1);
+BENCHMARK_CAPTURE(ResidentGrowth, Peer, "PeerMemoryChild")
+    ->Name("PeerResidentGrowth")
+    ->Iterations(1);
+
+LT_MEDIAN_RATIO("open 100,000 rows and paint", "OurOpenAndPaint", "PeerOpenAndPaint");
+LT_MEDIAN_RATIO("page down and paint, 50 times", "OurPageDownAndPaint", "PeerPageDownAndPaint");
+LT_MEDIAN_RATIO("thumb top to bottom, 101 steps with a paint each", "OurThumbTopToBottom",
+                "PeerThumbTopToBottom");
+LT_MEDIAN_RATIO("sort by a title click and paint", "OurSortByTitleClick", "PeerSortByTitleClick");
+LT_MEDIAN_RATIO("resident growth of an open view", "OurResidentGrowth", "PeerResidentGrowth",
+                "resident_kb");
+
+} // namespace
