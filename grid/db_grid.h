@@ -615,6 +615,8 @@ protected:
     // indicator.
     void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos,
                          int& SizingOfs, TGridDrawInfo& FixedInfo) override;
+    // After the user sized a data row: the grid's RowHeight becomes that row's height.
+    void RowHeightsChanged() override;
     // ACol is a data column; an index outside the columns is never a button.
     virtual void CheckTitleButton(int ACol, bool& Enabled);
     virtual void TitleBtnClick(int ACol, TColumnEh* Column);

@@ -149,11 +149,28 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
             State = gsNormal;
             Index = -1;
         }
-    } else if (State == gsRowSizing && X >= FixedInfo.Horz.CellStart(0) + GetColWidths(0)) {
+    } else if (State == gsRowSizing && (!FOptions.Contains(dgIndicator) || X >= GetColWidths(0))) {
         // Rows are sized only on the indicator.
         State = gsNormal;
         Index = -1;
     }
+}
+
+// A data row the user made higher or lower sets the height of every row.
+void TCustomDBGridEh::RowHeightsChanged()
+{
+    if (FRowResizedByUser) {
+        const int footerRows = FFooterRowCount > 0 ? FFooterRowCount + 1 : 0;
+        for (int row = FTitleOffset; row < GetRowCount() - footerRows; ++row) {
+            if (GetRowHeights(row) == GetDefaultRowHeight())
+                continue;
+            FRowLines = 0;
+            SetRowHeight(GetRowHeights(row));
+            UpdateScrollBar();
+            break;
+        }
+    }
+    TCustomGrid::RowHeightsChanged();
 }
 
 void TCustomDBGridEh::FrozenColSizingHit(int X, int Y, int& Offset, int& Position, int& Index,

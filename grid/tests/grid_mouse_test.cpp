@@ -340,6 +340,24 @@ TEST_F(GridMouseTest, TheRightEdgeOfAFrozenColumnSizesIt)
     EXPECT_EQ(Grid->GetColumns()->Items(0)->GetWidth(), width + 25);
 }
 
+TEST_F(GridMouseTest, ARowSizedOnTheIndicatorSetsTheHeightOfEveryRow)
+{
+    MakeGridOf(3);
+    Grid->SetRowSizingAllowed(true);
+    const int height = Grid->GetRowHeights(1);
+    const TRect indicator = Grid->CellRect(0, 1);
+    const TPoint line(indicator.left + 4, indicator.bottom);
+    // Rows are sized on the indicator only.
+    EXPECT_NE(CursorAt(TPoint(Grid->CellRect(1, 1).left + 4, line.y)), crVSplit);
+    ASSERT_EQ(CursorAt(line), crVSplit);
+    Press(line);
+    Move(TPoint(line.x, line.y + 10));
+    Release(TPoint(line.x, line.y + 10));
+    EXPECT_EQ(Grid->GetRowHeight(), height + 10);
+    EXPECT_EQ(Grid->GetRowHeights(2), height + 10);
+    EXPECT_EQ(Grid->GetRowHeights(3), height + 10);
+}
+
 TEST_F(GridMouseTest, ClicksStepACheckBoxCellAndTheWheelMovesTheRecord)
 {
     MakeGridOf(4);
