@@ -97,6 +97,19 @@ protected:
     }
 };
 
+TEST_F(GridPaintTest, AGridShownWithItsFormShowsTheRecordsThatFit)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(MakeNames(3)));
+    Form->Show();
+    Pump();
+    ASSERT_TRUE(grid->HandleAllocated());
+    EXPECT_EQ(grid->GetRowCount(), 4);
+    const QImage image = Render(grid);
+    EXPECT_TRUE(ShowsIndicator(grid, image, 1, giCurrentEh, clBtnFace));
+    EXPECT_EQ(PixelColor(image, grid->CellRect(1, 3).left + 1, grid->CellRect(1, 3).top + 1),
+              Solid(clWindow));
+}
+
 TEST_F(GridPaintTest, LinesTakeTheColoursOfTheirRegions)
 {
     struct Case {
