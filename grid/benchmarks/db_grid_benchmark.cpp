@@ -4,11 +4,13 @@
 // click, and the memory an open view holds. The file has 100,000 result rows, made once per run.
 // Our side reads every row (the static cursor); so does the peer (fetchMore until done), as its
 // thumb needs every row to reach the last one. The ratios of the medians follow the table.
+#include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/data_source.h"
+#include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "testing/benchmark_main.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -45,8 +48,8 @@ constexpr int RowHeight = 18;
 constexpr int Pages = 50;
 constexpr int ThumbSteps = 101;
 const char* const Select = "SELECT * FROM TResult";
-// The column a title click sorts by: PMeasure, a float.
-constexpr int SortColumn = 12;
+// The column a title click sorts by: PPersentI, a float, in view on both sides.
+constexpr int SortColumn = 7;
 
 // ---- the database file
 
@@ -158,7 +161,9 @@ struct OurView {
             Data->SetSort(Column->GetFieldName() +
                           (Ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
         };
-        Form.HandleNeeded();
+        Grid->GetColumnDefValues()->GetTitle()->SetTitleButton(true);
+        // Shown, so that the mouse reaches the grid as the user's would.
+        Form.Show();
         Data->Open();
         Paint();
     }
@@ -170,10 +175,22 @@ struct OurView {
     void PageDown() { Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0); }
     void ThumbStep(int Step) { Grid->ThumbTo(1 + qint64(Rows - 1) * Step / (ThumbSteps - 1)); }
     void Rewind() { Data->First(); }
+    // A real click on the title: pressed and released in its middle, the queue run after each.
     void ClickSortTitle()
     {
-        TColumnEh* column = Grid->GetColumns()->Items(SortColumn);
-        Grid->FOnTitleBtnClick(Grid, Grid->DataToRawColumn(SortColumn), column);
+        const TRect title = Grid->CellRect(Grid->DataToRawColumn(SortColumn), 0);
+        const TRect insets = Grid->ClientInsets();
+        const QPointF local((title.left + title.right) / 2 + insets.left,
+                            (title.top + title.bottom) / 2 + insets.top);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, Grid->Host()->mapToGlobal(local), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(Grid->Host(), &event);
+            Application->ProcessMessages();
+        }
+        if (Data->GetSort().isEmpty())
+            throw std::runtime_error("the title click did not reach the title button");
     }
 };
 
