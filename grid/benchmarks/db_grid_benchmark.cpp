@@ -261,7 +261,8 @@ template <class View> void OpenAndPaint(benchmark::State& state)
     }
 }
 
-template <class View> void PageDownAndPaint(benchmark::State& state)
+// Steps from the top, each followed by a paint; the way back to the top is not timed.
+template <class View, class Step> void StepsWithPaint(benchmark::State& state, int Steps, Step step)
 {
     View view;
     for (auto _ : state) {
@@ -269,26 +270,21 @@ template <class View> void PageDownAndPaint(benchmark::State& state)
         view.Rewind();
         view.Paint();
         state.ResumeTiming();
-        for (int page = 0; page < Pages; ++page) {
-            view.PageDown();
+        for (int i = 0; i < Steps; ++i) {
+            step(view, i);
             view.Paint();
         }
     }
 }
 
+template <class View> void PageDownAndPaint(benchmark::State& state)
+{
+    StepsWithPaint<View>(state, Pages, [](View& view, int) { view.PageDown(); });
+}
+
 template <class View> void ThumbTopToBottom(benchmark::State& state)
 {
-    View view;
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.Rewind();
-        view.Paint();
-        state.ResumeTiming();
-        for (int step = 0; step < ThumbSteps; ++step) {
-            view.ThumbStep(step);
-            view.Paint();
-        }
-    }
+    StepsWithPaint<View>(state, ThumbSteps, [](View& view, int Step) { view.ThumbStep(Step); });
 }
 
 template <class View> void SortByTitleClick(benchmark::State& state)

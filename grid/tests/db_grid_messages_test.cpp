@@ -32,24 +32,12 @@ protected:
         data->First();
         return data;
     }
-    // A grid of 300 x 200 pixels whose client area holds DataRows rows below the titles and
-    // footers; every column 80 pixels wide.
+    // A sized grid whose columns are all 80 pixels wide.
     MessageGrid* MakeSized(TDataSet* Data, int DataRows, int FooterRows = 0)
     {
-        auto* grid = new MessageGrid(Form.get());
-        grid->SetParent(Form.get());
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetDataSource(MakeSource(Data));
-        grid->HandleNeeded();
-        grid->SetFooterRowCount(FooterRows);
+        auto* grid = MakeSizedGrid<MessageGrid>(Data, DataRows, FooterRows);
         for (int i = 0; i < grid->GetColumns()->Count(); ++i)
             grid->GetColumns()->Items(i)->SetWidth(80);
-        const int line = grid->GetGridLineWidth();
-        const int unit = grid->GetDefaultRowHeight() + line;
-        int client = grid->GetRowHeights(0) + line + DataRows * unit;
-        if (FooterRows > 0)
-            client += FooterRows * unit + line;
-        grid->SetHeight(grid->GetHeight() - grid->ClientHeight() + client);
         return grid;
     }
     static void Scroll(TWinControl* Grid, UINT Msg, int Code, int Pos = 0, LPARAM From = 0)
