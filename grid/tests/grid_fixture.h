@@ -57,6 +57,29 @@ protected:
         source->SetDataSet(DataSet);
         return source;
     }
+    // Meter types (ID, TITLE): 1 "СО-505", 2 "ЦЭ6803", 3 "Меркурий".
+    TRxMemoryData* MakeMeterTypes()
+    {
+        auto* types = new TRxMemoryData(&Owner);
+        AddField<TIntegerField>(types, QStringLiteral("ID"));
+        AddField<TStringField>(types, QStringLiteral("TITLE"), 20);
+        types->Open();
+        AppendRecord(types, {Variant(1), Variant(QStringLiteral("СО-505"))});
+        AppendRecord(types, {Variant(2), Variant(QStringLiteral("ЦЭ6803"))});
+        AppendRecord(types, {Variant(3), Variant(QStringLiteral("Меркурий"))});
+        return types;
+    }
+    // The lookup field TYPENAME of Data (still closed): the TITLE of Types whose ID is TYPEID.
+    TField* AddTypeLookup(TDataSet* Data, TDataSet* Types)
+    {
+        auto* title = AddField<TStringField>(Data, QStringLiteral("TYPENAME"), 20);
+        title->SetFieldKind(fkLookup);
+        title->SetLookupDataSet(Types);
+        title->SetKeyFields(QStringLiteral("TYPEID"));
+        title->SetLookupKeyFields(QStringLiteral("ID"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        return title;
+    }
     // A grid on the form, bound to Source when given.
     TDBGridEh* MakeGrid(TDataSource* Source = nullptr)
     {
