@@ -616,6 +616,8 @@ protected:
     // indicator.
     void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos,
                          int& SizingOfs, TGridDrawInfo& FixedInfo) override;
+    // After the user sized a data row: the grid's RowHeight becomes that row's height.
+    void RowHeightsChanged() override;
     // ACol is a data column; an index outside the columns is never a button.
     virtual void CheckTitleButton(int ACol, bool& Enabled);
     virtual void TitleBtnClick(int ACol, TColumnEh* Column);
@@ -648,8 +650,8 @@ private:
     void DrawFrozenSizingLine();
     void StartFrozenColSizing(int Position, int Index, int Offset);
     void FinishFrozenColSizing();
-    int ColumnLeftEdge(int RawCol) const;
-    void SizeColumnTo(int RawCol, int Width);
+    int ColumnLeftEdge(int RawCol);
+    void SizeColumnToEdge(int RawCol, int Edge);
     bool ColumnSelectionSpotAt(int X, int Y);
     bool RowSelectionSpotAt(int X, int Y);
     void SetCursorOverGrid();

@@ -12,6 +12,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/winapi/keyboard.h"
 
+#include <algorithm>
+
 namespace {
 
 // A dataset whose current record is being typed into: its keys belong to the editor.
@@ -109,8 +111,11 @@ bool TCustomDBGridEh::KeyDownWithCtrl(WORD Key, TShiftState Shift)
     }
     case VK_HOME:
     case VK_END:
+        // Without rectangles the rows up to the first or the last record are selected.
         if (extend)
-            return MoveWithSelection(true, Key == VK_END ? 1 : -1, false, true), true;
+            return MoveWithSelection(true, Key == VK_END ? 1 : -1,
+                                     !SelectionKindAllowed(gstRectangle), true),
+                   true;
         if (!shift)
             ResetSelection();
         Key == VK_END ? dataSet->Last() : dataSet->First();

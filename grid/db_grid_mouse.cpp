@@ -14,7 +14,9 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/window_dc.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -149,11 +151,28 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
             State = gsNormal;
             Index = -1;
         }
-    } else if (State == gsRowSizing && X >= FixedInfo.Horz.CellStart(0) + GetColWidths(0)) {
+    } else if (State == gsRowSizing && (!FOptions.Contains(dgIndicator) || X >= GetColWidths(0))) {
         // Rows are sized only on the indicator.
         State = gsNormal;
         Index = -1;
     }
+}
+
+// A data row the user made higher or lower sets the height of every row.
+void TCustomDBGridEh::RowHeightsChanged()
+{
+    if (FRowResizedByUser) {
+        const int footerRows = FFooterRowCount > 0 ? FFooterRowCount + 1 : 0;
+        for (int row = FTitleOffset; row < GetRowCount() - footerRows; ++row) {
+            if (GetRowHeights(row) == GetDefaultRowHeight())
+                continue;
+            FRowLines = 0;
+            SetRowHeight(GetRowHeights(row));
+            UpdateScrollBar();
+            break;
+        }
+    }
+    TCustomGrid::RowHeightsChanged();
 }
 
 void TCustomDBGridEh::FrozenColSizingHit(int X, int Y, int& Offset, int& Position, int& Index,
@@ -218,21 +237,21 @@ void TCustomDBGridEh::StartFrozenColSizing(int Position, int Index, int Offset)
         DrawFrozenSizingLine();
 }
 
-// The left edge of grid column RawCol when the columns before it all show.
-int TCustomDBGridEh::ColumnLeftEdge(int RawCol) const
+// The left edge of grid column RawCol on screen; -1 when it is out of view.
+int TCustomDBGridEh::ColumnLeftEdge(int RawCol)
 {
-    const int line = GetGridLineWidth();
-    int left = 0;
-    for (int col = 0; col < RawCol; ++col)
-        left += GetColWidths(col) + line;
-    return left;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Horz.CellStart(RawCol);
 }
 
-void TCustomDBGridEh::SizeColumnTo(int RawCol, int Width)
+// A column sized with the mouse to the x its right edge was dragged to.
+void TCustomDBGridEh::SizeColumnToEdge(int RawCol, int Edge)
 {
+    const int left = ColumnLeftEdge(RawCol);
     const int dataCol = RawToDataColumn(RawCol);
-    if (dataCol >= 0 && dataCol < FColumns->Count())
-        FColumns->Items(dataCol)->SetWidth(Width);
+    if (left >= 0 && dataCol >= 0 && dataCol < FColumns->Count())
+        FColumns->Items(dataCol)->SetWidth(std::max(1, Edge - left));
 }
 
 // ---- cursors
@@ -592,14 +611,13 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y)
         else if (cell.X >= FIndicatorOffset)
             FSelection->Columns()->ExtendToColumn(FColumns->Items(RawToDataColumn(cell.X)));
     } else if (FMouseMode == 6 && tracing) {
-        SizeColumnTo(FFrozenSizingIndex,
-                     std::max(1, X + FFrozenSizingOfs - ColumnLeftEdge(FFrozenSizingIndex)));
+        SizeColumnToEdge(FFrozenSizingIndex, X + FFrozenSizingOfs);
     } else if (FMouseMode == 6) {
         DrawFrozenSizingLine();
         FFrozenSizingPos = X + FFrozenSizingOfs;
         DrawFrozenSizingLine();
     } else if (FGridState == gsColSizing && tracing) {
-        SizeColumnTo(FSizingIndex, std::max(1, X + FSizingOfs - ColumnLeftEdge(FSizingIndex)));
+        SizeColumnToEdge(FSizingIndex, X + FSizingOfs);
         return TCustomControl::MouseMove(Shift, X, Y);
     }
     TCustomGrid::MouseMove(Shift, X, Y);
@@ -661,19 +679,20 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         FRowResizedByUser = true;
     if (FTitleTracking && FTrackedTitleCol >= 0)
         ReleaseTrackedTitle(Shift, X, Y);
-    if (FRightTitleDrag) {
-        FRightTitleDrag = false;
-        if (GetCapture() == Handle())
-            SetCaptureControl(nullptr);
+    // The grid took the mouse at a right press itself; a right title drag counts as a left one.
+    if (Button == mbRight && GetCapture() == Handle())
+        SetCaptureControl(nullptr);
+    if (std::exchange(FRightTitleDrag, false))
         Button = mbLeft;
-    }
     if (FRowDragSelecting || FCellDragSelecting)
         TitleTrackEnd();
     if (lastMode != 0)
         StopAutoScroll();
-    const TGridState platformState = FGridState;
+    // A title pressed and released in place started a column move that moves nothing: a click.
+    const bool sizedOrMoved = FGridState == gsColSizing || FGridState == gsRowSizing ||
+                              (FGridState == gsColMoving && MouseCoord(X, Y).X != FMoveIndex);
     TCustomGrid::MouseUp(Button, Shift, X, Y);
-    if (platformState == gsNormal || platformState == gsSelecting)
+    if (!sizedOrMoved)
         ClickAt(Button, Shift, X, Y);
     FRowResizedByUser = false;
 }
@@ -681,9 +700,8 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 void TCustomDBGridEh::FinishFrozenColSizing()
 {
     DrawFrozenSizingLine();
-    const int width = FFrozenSizingPos - ColumnLeftEdge(FFrozenSizingIndex);
-    if (width > 1)
-        SizeColumnTo(FFrozenSizingIndex, width);
+    if (FFrozenSizingPos - ColumnLeftEdge(FFrozenSizingIndex) > 1)
+        SizeColumnToEdge(FFrozenSizingIndex, FFrozenSizingPos);
 }
 
 // A release that did not size or move anything: a click on a title or a cell, and a click on a

@@ -4,6 +4,7 @@
 #include "grid/bookmark_list.h"
 #include "grid/grid_selection.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/image_list.h"
 
 namespace {
 
@@ -228,6 +229,13 @@ TEST_F(GridKeysTest, ShiftWithArrowsSelectsRowsOrARectangle)
     // A move without Shift drops the selection.
     Press(Qt::Key_Down);
     EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    // Ctrl+Shift+Home selects the rows up to the first record.
+    GoTo(4);
+    Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Num(), 1);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 4);
+    Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
 
     Grid->SetAllowedSelections({gstRecordBookmarks, gstRectangle});
     GoTo(2, 0);
@@ -275,10 +283,28 @@ TEST_F(GridKeysTest, SpaceStepsACheckBoxColumn)
     EXPECT_FALSE(Grid->EditorVisible());
     Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
     EXPECT_FALSE(Flag());
+    // Delete empties a check box whose field is not required.
+    Press(Qt::Key_Delete);
+    EXPECT_TRUE(Data->FieldByName(QStringLiteral("FLAG"))->IsNull());
     // Space in a plain column opens the editor instead.
     GoTo(1, 0);
     Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     EXPECT_TRUE(Grid->EditorVisible());
+}
+
+TEST_F(GridKeysTest, SpaceStepsAnImageColumnForwardAndShiftSpaceBackward)
+{
+    MakeGridOf(2);
+    TColumnEh* column = Grid->GetColumns()->Items(1);
+    column->GetKeyList()->SetText(QStringLiteral("1\n2\n3"));
+    column->SetImageList(new TImageList(&Owner));
+    ASSERT_EQ(column->ColumnKind(), ckKeyedImages);
+    GoTo(2, 1);
+    Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(Num(), 3);
+    Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+    Press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+    EXPECT_EQ(Num(), 1);
 }
 
 TEST_F(GridKeysTest, TypingInAReadOnlyColumnSearchesForAWhile)

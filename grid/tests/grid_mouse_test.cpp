@@ -5,6 +5,7 @@
 #include "grid/column_title.h"
 #include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
+#include "platform/winapi/capture.h"
 
 #include <QWheelEvent>
 
@@ -98,10 +99,11 @@ TEST_F(GridMouseTest, TitleButtonClickRaisesItsEventAndAdvancesTheSortMarker)
     Press(TitleOf(1));
     Release(RowOf(2, 1));
     EXPECT_EQ(clicked.size(), 2);
-    // A title that is not a button has no sort marker to advance.
+    // A title that is not a button has no sort marker to advance; it is clicked all the same.
     Click(TitleOf(0));
     EXPECT_EQ(Title(0)->GetSortMarker(), smNoneEh);
     EXPECT_EQ(clicked.size(), 2);
+    EXPECT_EQ(titleClicks, 3);
 
     // OnCheckButton may refuse the button.
     Grid->FOnCheckButton = [](TObject*, int, TColumnEh*, bool& Enabled) { Enabled = false; };
@@ -168,10 +170,11 @@ TEST_F(GridMouseTest, CtrlClicksKeepSeveralSortMarkersAndReportWhenCtrlIsRelease
 
     // The focus leaving reports a pending change too.
     Click(TitleOf(0), Qt::ControlModifier);
-    Grid->DispatchPendingSortMarking();
+    EXPECT_EQ(sortChanges, 2);
+    AddControl(Form.get(), QStringLiteral("Other"), 250)->SetFocus();
+    Pump();
     EXPECT_EQ(sortChanges, 3);
-    Grid->DispatchPendingSortMarking();
-    EXPECT_EQ(sortChanges, 3);
+    EXPECT_FALSE(Grid->SortMarkingPending());
 }
 
 TEST_F(GridMouseTest, IndicatorTitleClickSelectsEverythingAndClickedAgainNothing)
@@ -198,6 +201,11 @@ TEST_F(GridMouseTest, ClicksOnRowsMoveTheRecordAndSelectWithShiftAndCtrl)
     EXPECT_EQ(Grid->CurrentDataColumn(), 1);
     EXPECT_EQ(cellClicks, 1);
     EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    // A right click moves too and gives the mouse back.
+    Press(RowOf(1), Qt::NoModifier, Qt::RightButton);
+    Release(RowOf(1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(Num(), 1);
+    EXPECT_EQ(GetCapture(), HWND(nullptr));
 
     MultiSelect({gstRecordBookmarks});
     Click(RowOf(2));
@@ -247,6 +255,23 @@ TEST_F(GridMouseTest, TitleBottomsSelectColumnsAndADragOverCellsARectangle)
     EXPECT_FALSE(Grid->AutoScrollRunning());
 }
 
+TEST_F(GridMouseTest, ADragOverRowsSelectsThemAndBackUnselectsThem)
+{
+    MakeGridOf(5);
+    MultiSelect({gstRecordBookmarks});
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgRowSelect});
+    Press(RowOf(1));
+    EXPECT_EQ(Grid->GetMouseMode(), 1);
+    Move(RowOf(4));
+    EXPECT_EQ(Num(), 4);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 4);
+    Move(RowOf(3));
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 3);
+    Release(RowOf(3));
+    EXPECT_EQ(Grid->GetMouseMode(), 0);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 3);
+}
+
 TEST_F(GridMouseTest, AnAutomaticDragStartsOnlyFromASelectedRecord)
 {
     MakeGridOf(4);
@@ -282,6 +307,11 @@ TEST_F(GridMouseTest, CursorsShowWhereRowsAndColumnsCanBeSelected)
     Grid->SetAllowedSelections({gstAll});
     EXPECT_EQ(CursorAt(CenterOf(0, 2)), crDefault);
     EXPECT_EQ(CursorAt(TPoint(title.left + 5, title.bottom - 3)), crDefault);
+
+    // Nor without dgMultiSelect.
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgMultiSelect});
+    EXPECT_EQ(CursorAt(CenterOf(0, 2)), crDefault);
+    Grid->SetOptions(Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
 
     // An empty dataset never shows the row cursor.
     Grid->SetAllowedSelections(DefaultDBGridEhSelections);
@@ -338,6 +368,24 @@ TEST_F(GridMouseTest, TheRightEdgeOfAFrozenColumnSizesIt)
     EXPECT_EQ(Grid->GetColumns()->Items(0)->GetWidth(), width + 25);
     Release(TPoint(newEdge.x + 5, edge.y));
     EXPECT_EQ(Grid->GetColumns()->Items(0)->GetWidth(), width + 25);
+}
+
+TEST_F(GridMouseTest, ARowSizedOnTheIndicatorSetsTheHeightOfEveryRow)
+{
+    MakeGridOf(3);
+    Grid->SetRowSizingAllowed(true);
+    const int height = Grid->GetRowHeights(1);
+    const TRect indicator = Grid->CellRect(0, 1);
+    const TPoint line(indicator.left + 4, indicator.bottom);
+    // Rows are sized on the indicator only.
+    EXPECT_NE(CursorAt(TPoint(Grid->CellRect(1, 1).left + 4, line.y)), crVSplit);
+    ASSERT_EQ(CursorAt(line), crVSplit);
+    Press(line);
+    Move(TPoint(line.x, line.y + 10));
+    Release(TPoint(line.x, line.y + 10));
+    EXPECT_EQ(Grid->GetRowHeight(), height + 10);
+    EXPECT_EQ(Grid->GetRowHeights(2), height + 10);
+    EXPECT_EQ(Grid->GetRowHeights(3), height + 10);
 }
 
 TEST_F(GridMouseTest, ClicksStepACheckBoxCellAndTheWheelMovesTheRecord)
