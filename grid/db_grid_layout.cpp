@@ -95,8 +95,14 @@ void TCustomDBGridEh::CreateWnd()
     }
     UnlockLayout();
     UpdateButtonSize();
-    if (FAutoFitColWidths)
+    if (FAutoFitColWidths) {
         LayoutChanged();
+    } else {
+        // The rows follow the client height the new window has.
+        UpdateRowCount();
+        UpdateActive();
+    }
+    UpdateScrollBar();
 }
 
 void TCustomDBGridEh::UpdateButtonSize()

@@ -313,8 +313,7 @@ bool TCustomDBGridEh::FocusRectWanted() const
 
 bool TCustomDBGridEh::TitleButtonDown(int ACol) const
 {
-    (void)ACol;
-    return false;
+    return FTitlePressed && FTrackedTitleCol == ACol;
 }
 
 QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)

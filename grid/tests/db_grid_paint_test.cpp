@@ -15,8 +15,10 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdlib>
 
 namespace {
@@ -94,6 +96,19 @@ protected:
         return data;
     }
 };
+
+TEST_F(GridPaintTest, AGridShownWithItsFormShowsTheRecordsThatFit)
+{
+    TDBGridEh* grid = MakeGrid(MakeSource(MakeNames(3)));
+    Form->Show();
+    Pump();
+    ASSERT_TRUE(grid->HandleAllocated());
+    EXPECT_EQ(grid->GetRowCount(), 4);
+    const QImage image = Render(grid);
+    EXPECT_TRUE(ShowsIndicator(grid, image, 1, giCurrentEh, clBtnFace));
+    EXPECT_EQ(PixelColor(image, grid->CellRect(1, 3).left + 1, grid->CellRect(1, 3).top + 1),
+              Solid(clWindow));
+}
 
 TEST_F(GridPaintTest, LinesTakeTheColoursOfTheirRegions)
 {
@@ -190,6 +205,43 @@ TEST_F(GridPaintTest, IndicatorShowsTheStateOfItsRow)
             data->Cancel();
         delete grid;
     }
+}
+
+TEST_F(GridPaintTest, AHeldTitleButtonLooksPressed)
+{
+    TDBGridEh* grid = MakePaintGrid(MakeDataSet());
+    grid->GetColumns()->Items(0)->GetTitle()->SetTitleButton(true);
+    ShowAndFocus(grid);
+    const TRect title = grid->CellRect(1, 0);
+    auto send = [&](QEvent::Type Type, Qt::MouseButtons Buttons) {
+        const QPointF at(title.left + 5 + grid->ClientInsets().left,
+                         title.top + 3 + grid->ClientInsets().top);
+        QMouseEvent event(Type, at, grid->Host()->mapToGlobal(at), Qt::LeftButton, Buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->Host(), &event);
+        Pump();
+    };
+    const QImage up = Render(grid);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    const QImage down = Render(grid);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    // The raised edge turns sunken and the caption moves one pixel right and down.
+    EXPECT_NE(PixelColor(down, title.left, title.top + 5),
+              PixelColor(up, title.left, title.top + 5));
+    const TRect inside(title.left + 1, title.top + 1, title.right - 1, title.bottom - 1);
+    auto inkLeftTop = [&](const QImage& Image) {
+        TPoint first(inside.right, inside.bottom);
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (PixelColor(Image, x, y) == Solid(clBtnText)) {
+                    first.x = std::min<LONG>(first.x, x);
+                    first.y = std::min<LONG>(first.y, y);
+                }
+        return first;
+    };
+    EXPECT_EQ(inkLeftTop(down).x, inkLeftTop(up).x + 1);
+    EXPECT_EQ(inkLeftTop(down).y, inkLeftTop(up).y + 1);
+    EXPECT_EQ(Render(grid), up);
 }
 
 TEST_F(GridPaintTest, SortMarkersShowTheirNumbersOnlyWhenSeveralColumnsAreSorted)
@@ -310,6 +362,31 @@ TEST_F(GridPaintTest, SelectedColumnsDarkenTheirTitlesAndTintTheirCells)
     EXPECT_EQ(CellBackground(grid, image, 2, 2), Solid(clWindow));
     // The indicator stays: a column selection selects no records.
     EXPECT_TRUE(ShowsIndicator(grid, image, 2, -1, clBtnFace));
+}
+
+TEST_F(GridPaintTest, TheSelectionIsRepaintedWhenTheFocusComesAndGoes)
+{
+    TRxMemoryData* data = MakeNames(8);
+    TDBGridEh* grid = MakePaintGrid(data);
+    grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+    data->MoveBy(5);
+    grid->SelectedRows()->SetCurrentRowSelected(true);
+    data->First();
+    TRecordingControl* other = AddControl(Form.get(), QStringLiteral("Other"), 250);
+    Form->Show();
+    Pump();
+    const TRect selectedRow = grid->CellRect(1, 6);
+    auto repaintedAfter = [&](TWinControl* Focus) {
+        ValidateRect(grid->Handle(), nullptr);
+        Focus->SetFocus();
+        TRect update;
+        return GetUpdateRect(grid->Handle(), &update, FALSE) && update.top <= selectedRow.top &&
+               update.bottom >= selectedRow.bottom;
+    };
+    grid->SetFocus();
+    ASSERT_TRUE(grid->Focused());
+    EXPECT_TRUE(repaintedAfter(other));
+    EXPECT_TRUE(repaintedAfter(grid));
 }
 
 TEST_F(GridPaintTest, IncrementalSearchMarksTheFoundPrefixInYellow)

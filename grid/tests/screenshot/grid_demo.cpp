@@ -85,9 +85,6 @@ int main(int argc, char** argv)
         TForm* form = MakeDemoForm();
         Application->SetMainForm(form);
         form->Show();
-        // A grid whose window is made by showing its form does not yet size its rows to its
-        // client height by itself: the demo asks for them once the window has its size.
-        static_cast<TDBGridEh*>(form->FindComponent(QStringLiteral("DBGrid")))->UpdateRowCount();
         Application->ProcessMessages();
         if (!png.isEmpty()) {
             const bool saved = form->Host()->grab().toImage().save(png, "PNG");
