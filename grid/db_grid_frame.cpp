@@ -49,14 +49,6 @@ bool TCustomDBGridEh::DispatchPaintMessage(TMessage& Message)
         TCustomGrid::Dispatch(Message);
         PaintFlatBorder(HDC(Message.WParam));
         return true;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        // Selected cells take other colours with the focus: they are repainted when the focus
-        // comes to the grid or its editor from elsewhere, or leaves both.
-        TCustomGrid::Dispatch(Message);
-        if (FFocusedAtRepaint != GridOrEditorFocused())
-            InvalidateSelection();
-        return true;
     case WM_ERASEBKGND:
         // Every pixel of the client area is painted by the grid.
         Message.Result = 1;

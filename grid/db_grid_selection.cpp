@@ -243,7 +243,8 @@ bool TCustomDBGridEh::StepRowWithSelection(int Step, bool Extend)
     if (FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
         if (!Extend) {
             ResetSelection();
-        } else if (FAnchorActive) {
+        } else if (FAnchorActive && dataSet->BookmarkValid(FAnchorBookmark)) {
+            // An anchor among records read anew (after a move of the master) starts afresh below.
             const int side = CompareRowBookmarks(dataSet->GetBookmark(), FAnchorBookmark);
             // Towards the anchor the row being left leaves the range.
             if ((Step < 0 && side > 0) || (Step > 0 && side < 0))

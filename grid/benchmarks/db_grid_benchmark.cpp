@@ -4,11 +4,13 @@
 // click, and the memory an open view holds. The file has 100,000 result rows, made once per run.
 // Our side reads every row (the static cursor); so does the peer (fetchMore until done), as its
 // thumb needs every row to reach the last one. The ratios of the medians follow the table.
+#include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/data_source.h"
+#include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "testing/benchmark_main.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -45,8 +48,8 @@ constexpr int RowHeight = 18;
 constexpr int Pages = 50;
 constexpr int ThumbSteps = 101;
 const char* const Select = "SELECT * FROM TResult";
-// The column a title click sorts by: PMeasure, a float.
-constexpr int SortColumn = 12;
+// The column a title click sorts by: PPersentI, a float, in view on both sides.
+constexpr int SortColumn = 7;
 
 // ---- the database file
 
@@ -158,7 +161,9 @@ struct OurView {
             Data->SetSort(Column->GetFieldName() +
                           (Ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
         };
-        Form.HandleNeeded();
+        Grid->GetColumnDefValues()->GetTitle()->SetTitleButton(true);
+        // Shown, so that the mouse reaches the grid as the user's would.
+        Form.Show();
         Data->Open();
         Paint();
     }
@@ -170,10 +175,22 @@ struct OurView {
     void PageDown() { Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0); }
     void ThumbStep(int Step) { Grid->ThumbTo(1 + qint64(Rows - 1) * Step / (ThumbSteps - 1)); }
     void Rewind() { Data->First(); }
+    // A real click on the title: pressed and released in its middle, the queue run after each.
     void ClickSortTitle()
     {
-        TColumnEh* column = Grid->GetColumns()->Items(SortColumn);
-        Grid->FOnTitleBtnClick(Grid, Grid->DataToRawColumn(SortColumn), column);
+        const TRect title = Grid->CellRect(Grid->DataToRawColumn(SortColumn), 0);
+        const TRect insets = Grid->ClientInsets();
+        const QPointF local((title.left + title.right) / 2 + insets.left,
+                            (title.top + title.bottom) / 2 + insets.top);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, Grid->Host()->mapToGlobal(local), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(Grid->Host(), &event);
+            Application->ProcessMessages();
+        }
+        if (Data->GetSort().isEmpty())
+            throw std::runtime_error("the title click did not reach the title button");
     }
 };
 
@@ -244,7 +261,8 @@ template <class View> void OpenAndPaint(benchmark::State& state)
     }
 }
 
-template <class View> void PageDownAndPaint(benchmark::State& state)
+// Steps from the top, each followed by a paint; the way back to the top is not timed.
+template <class View, class Step> void StepsWithPaint(benchmark::State& state, int Steps, Step step)
 {
     View view;
     for (auto _ : state) {
@@ -252,26 +270,21 @@ template <class View> void PageDownAndPaint(benchmark::State& state)
         view.Rewind();
         view.Paint();
         state.ResumeTiming();
-        for (int page = 0; page < Pages; ++page) {
-            view.PageDown();
+        for (int i = 0; i < Steps; ++i) {
+            step(view, i);
             view.Paint();
         }
     }
 }
 
+template <class View> void PageDownAndPaint(benchmark::State& state)
+{
+    StepsWithPaint<View>(state, Pages, [](View& view, int) { view.PageDown(); });
+}
+
 template <class View> void ThumbTopToBottom(benchmark::State& state)
 {
-    View view;
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.Rewind();
-        view.Paint();
-        state.ResumeTiming();
-        for (int step = 0; step < ThumbSteps; ++step) {
-            view.ThumbStep(step);
-            view.Paint();
-        }
-    }
+    StepsWithPaint<View>(state, ThumbSteps, [](View& view, int Step) { view.ThumbStep(Step); });
 }
 
 template <class View> void SortByTitleClick(benchmark::State& state)

@@ -29,13 +29,7 @@ class ColumnValuesTest : public GridTest {
 protected:
     void SetUp() override
     {
-        Types = new TRxMemoryData(&Owner);
-        AddField<TIntegerField>(Types, QStringLiteral("ID"));
-        AddField<TStringField>(Types, QStringLiteral("TITLE"), 20);
-        Types->Open();
-        AppendRecord(Types, {Variant(1), Variant(QStringLiteral("СО-505"))});
-        AppendRecord(Types, {Variant(2), Variant(QStringLiteral("ЦЭ6803"))});
-        AppendRecord(Types, {Variant(3), Variant(QStringLiteral("Меркурий"))});
+        Types = MakeMeterTypes();
 
         Data = new TRxMemoryData(&Owner);
         AddField<TStringField>(Data, QStringLiteral("NAME"), 20);
@@ -47,12 +41,7 @@ protected:
         AddField<TIntegerField>(Data, QStringLiteral("PMode"));
         AddField<TDateTimeField>(Data, QStringLiteral("PDate"));
         AddField<TIntegerField>(Data, QStringLiteral("TYPEID"));
-        auto* title = AddField<TStringField>(Data, QStringLiteral("TYPENAME"), 20);
-        title->SetFieldKind(fkLookup);
-        title->SetLookupDataSet(Types);
-        title->SetKeyFields(QStringLiteral("TYPEID"));
-        title->SetLookupKeyFields(QStringLiteral("ID"));
-        title->SetLookupResultField(QStringLiteral("TITLE"));
+        AddTypeLookup(Data, Types);
         Data->Open();
         AppendRecord(Data, {});
         Grid = MakeGrid(MakeSource(Data));

@@ -32,24 +32,12 @@ protected:
         data->First();
         return data;
     }
-    // A grid of 300 x 200 pixels whose client area holds DataRows rows below the titles and
-    // footers; every column 80 pixels wide.
+    // A sized grid whose columns are all 80 pixels wide.
     MessageGrid* MakeSized(TDataSet* Data, int DataRows, int FooterRows = 0)
     {
-        auto* grid = new MessageGrid(Form.get());
-        grid->SetParent(Form.get());
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetDataSource(MakeSource(Data));
-        grid->HandleNeeded();
-        grid->SetFooterRowCount(FooterRows);
+        auto* grid = MakeSizedGrid<MessageGrid>(Data, DataRows, FooterRows);
         for (int i = 0; i < grid->GetColumns()->Count(); ++i)
             grid->GetColumns()->Items(i)->SetWidth(80);
-        const int line = grid->GetGridLineWidth();
-        const int unit = grid->GetDefaultRowHeight() + line;
-        int client = grid->GetRowHeights(0) + line + DataRows * unit;
-        if (FooterRows > 0)
-            client += FooterRows * unit + line;
-        grid->SetHeight(grid->GetHeight() - grid->ClientHeight() + client);
         return grid;
     }
     static void Scroll(TWinControl* Grid, UINT Msg, int Code, int Pos = 0, LPARAM From = 0)
@@ -247,20 +235,10 @@ class GridLookupTest : public GridMessagesTest {
 protected:
     void SetUp() override
     {
-        Types = new TRxMemoryData(&Owner);
-        AddField<TIntegerField>(Types, QStringLiteral("ID"));
-        AddField<TStringField>(Types, QStringLiteral("TITLE"), 20);
-        Types->Open();
-        AppendRecord(Types, {Variant(1), Variant(QStringLiteral("СО-505"))});
-        AppendRecord(Types, {Variant(2), Variant(QStringLiteral("Меркурий"))});
+        Types = MakeMeterTypes();
         Data = new TRxMemoryData(&Owner);
         AddField<TIntegerField>(Data, QStringLiteral("TYPEID"));
-        auto* title = AddField<TStringField>(Data, QStringLiteral("TYPENAME"), 20);
-        title->SetFieldKind(fkLookup);
-        title->SetLookupDataSet(Types);
-        title->SetKeyFields(QStringLiteral("TYPEID"));
-        title->SetLookupKeyFields(QStringLiteral("ID"));
-        title->SetLookupResultField(QStringLiteral("TITLE"));
+        AddTypeLookup(Data, Types);
         Data->Open();
         AppendRecord(Data, {Variant(1)});
         Grid = MakeSized(Data, 5);
@@ -290,17 +268,17 @@ TEST_F(GridLookupTest, TypedTextStoresTheKeyOfTheMatchingLookupRecord)
         int Key; // 0: Null
     };
     const Case cases[] = {
-        {"меркурий", false, 2}, // found, case ignored
-        {"СО-505", false, 1},   // the shown text again: the key stays
-        {"ЦЭ6803", false, 0},   // not in the list
-        {"ЦЭ6803", true, 3},    // the event added it
+        {"меркурий", false, 3},   // found, case ignored
+        {"СО-505", false, 1},     // the shown text again: the key stays
+        {"Энергомера", false, 0}, // not in the list
+        {"Энергомера", true, 4},  // the event added it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text.toStdString());
         Grid->CurrentColumn()->FOnNotInList = [&](TObject*, const QString& Text, bool& Recheck) {
             if (!c.NotInListFinds)
                 return;
-            AppendRecord(Types, {Variant(3), Variant(Text)});
+            AppendRecord(Types, {Variant(4), Variant(Text)});
             Recheck = true;
         };
         Write(c.Text);

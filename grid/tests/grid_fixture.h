@@ -57,6 +57,29 @@ protected:
         source->SetDataSet(DataSet);
         return source;
     }
+    // Meter types (ID, TITLE): 1 "СО-505", 2 "ЦЭ6803", 3 "Меркурий".
+    TRxMemoryData* MakeMeterTypes()
+    {
+        auto* types = new TRxMemoryData(&Owner);
+        AddField<TIntegerField>(types, QStringLiteral("ID"));
+        AddField<TStringField>(types, QStringLiteral("TITLE"), 20);
+        types->Open();
+        AppendRecord(types, {Variant(1), Variant(QStringLiteral("СО-505"))});
+        AppendRecord(types, {Variant(2), Variant(QStringLiteral("ЦЭ6803"))});
+        AppendRecord(types, {Variant(3), Variant(QStringLiteral("Меркурий"))});
+        return types;
+    }
+    // The lookup field TYPENAME of Data (still closed): the TITLE of Types whose ID is TYPEID.
+    TField* AddTypeLookup(TDataSet* Data, TDataSet* Types)
+    {
+        auto* title = AddField<TStringField>(Data, QStringLiteral("TYPENAME"), 20);
+        title->SetFieldKind(fkLookup);
+        title->SetLookupDataSet(Types);
+        title->SetKeyFields(QStringLiteral("TYPEID"));
+        title->SetLookupKeyFields(QStringLiteral("ID"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        return title;
+    }
     // A grid on the form, bound to Source when given.
     TDBGridEh* MakeGrid(TDataSource* Source = nullptr)
     {
@@ -73,6 +96,26 @@ protected:
         TRect rect;
         GetUpdateRect(Grid->Handle(), &rect, FALSE);
         return rect;
+    }
+
+    // A grid whose client area leaves room for DataRows rows below the titles and footers.
+    template <class Grid = TDBGridEh>
+    Grid* MakeSizedGrid(TDataSet* Data, int DataRows, int FooterRows = 0)
+    {
+        auto* grid = new Grid(Form.get());
+        grid->SetParent(Form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetDataSource(MakeSource(Data));
+        grid->HandleNeeded();
+        grid->SetFooterRowCount(FooterRows);
+        const int line = grid->GetGridLineWidth();
+        const int unit = grid->GetDefaultRowHeight() + line;
+        int client = grid->GetRowHeights(0) + line + DataRows * unit;
+        if (FooterRows > 0)
+            client += FooterRows * unit + line;
+        grid->SetHeight(grid->GetHeight() - grid->ClientHeight() + client);
+        grid->UpdateRowCount();
+        return grid;
     }
 
     FormPtr Form = MakeForm();

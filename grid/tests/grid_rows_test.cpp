@@ -26,25 +26,6 @@ protected:
             names << QStringLiteral("R%1").arg(i);
         return MakeNames(names);
     }
-    // A grid whose client area leaves room for DataRows rows below the titles and footers.
-    template <class Grid = TDBGridEh>
-    Grid* MakeSizedGrid(TDataSet* Data, int DataRows, int FooterRows = 0)
-    {
-        auto* grid = new Grid(Form.get());
-        grid->SetParent(Form.get());
-        grid->SetBounds(0, 0, 300, 200);
-        grid->SetDataSource(MakeSource(Data));
-        grid->HandleNeeded();
-        grid->SetFooterRowCount(FooterRows);
-        const int line = grid->GetGridLineWidth();
-        const int unit = grid->GetDefaultRowHeight() + line;
-        int client = grid->GetRowHeights(0) + line + DataRows * unit;
-        if (FooterRows > 0)
-            client += FooterRows * unit + line;
-        grid->SetHeight(grid->GetHeight() - grid->ClientHeight() + client);
-        grid->UpdateRowCount();
-        return grid;
-    }
 };
 
 TEST_F(GridRowsTest, RowsFollowTheFilledRecordsOfABufferSizedToTheClientArea)
