@@ -90,8 +90,11 @@ void TCustomDBGridEh::DrawCellFrame3D(TCanvas* ACanvas, const TRect& ARect, bool
 
 void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value)
 {
-    if (FTitleImages)
-        FTitleImages->UnRegisterChanges(FTitleImageChangeLink.get());
+    // A list being freed has already let go of the link and is no image list any more: only a
+    // live sender is asked to unregister.
+    if (FTitleImageChangeLink)
+        if (TCustomImageList* sender = FTitleImageChangeLink->GetSender())
+            sender->UnRegisterChanges(FTitleImageChangeLink.get());
     FTitleImages = Value;
     if (Value) {
         if (!FTitleImageChangeLink) {
