@@ -187,6 +187,8 @@ void TCustomDBGridEh::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos)
     if (ScrollBar != SB_VERT || !dataSet)
         return TCustomGrid::ModifyScrollBar(ScrollBar, ScrollCode, Pos);
     const int page = VisibleDataRowCount();
+    // A dragged thumb reaches records past the 16 bits of the message's position.
+    const int thumb = ThumbMessagePos(SB_VERT, Pos);
     switch (ScrollCode) {
     case SB_LINEUP:
         dataSet->MoveBy(-FDataLink->GetActiveRecord() - 1);
@@ -209,14 +211,14 @@ void TCustomDBGridEh::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos)
     case SB_THUMBTRACK:
         if (!FVertScrollBar->GetTracking())
             return;
-        dataSet->MoveBy(Pos - dataSet->GetRecNo());
+        dataSet->MoveBy(thumb - dataSet->GetRecNo());
         // The thumb's release repeats the last tracked position.
         FSkipThumbPosition = true;
         break;
     case SB_THUMBPOSITION:
         if (std::exchange(FSkipThumbPosition, false))
             return;
-        ThumbPositionTo(dataSet, Pos);
+        ThumbPositionTo(dataSet, thumb);
         break;
     default:
         return;

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/type_registry.h"
 #include "testing/error_message_of.h"
+#include "testing/grid_thumb_drag.h"
 
 #include <utility>
 #include <vector>
@@ -280,3 +281,45 @@ TEST_F(GridScrollBarTest, PublishedPropertiesAreRegistered)
 }
 
 } // namespace
+
+// The grid's own bar over 100,000 records, its thumb dragged with the mouse: the position is
+// wider than the 16 bits of a scroll message.
+class GridThumbDragTest : public ShownGridTest {};
+
+TEST_F(GridThumbDragTest, DraggingTheThumbReachesTheMiddleAndTheLastRecord)
+{
+    constexpr int Count = 100000;
+    MakeGridOf(Count);
+    for (bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+        Grid->GetVertScrollBar()->SetTracking(tracking);
+        Data->First();
+        Pump();
+        GridThumbDrag drag(Grid);
+        const auto [top, bottom] = drag.Thumb();
+        ASSERT_EQ(top, drag.TrackTop());
+        const int free = drag.TrackBottom() - drag.TrackTop() - (bottom - top);
+
+        // One pixel of the track stands for Count / free records.
+        const int slack = Count / free + 10;
+        drag.Press(top + 2);
+        drag.Move(top + free / 2 + 2);
+        EXPECT_EQ(drag.Thumb().first, top + free / 2);
+        if (tracking)
+            EXPECT_NEAR(Num(), Count / 2, slack);
+        else
+            EXPECT_EQ(Num(), 1);
+        drag.Release(top + free / 2 + 2);
+        EXPECT_NEAR(Num(), Count / 2, slack);
+
+        drag.Press(drag.Thumb().first + 2);
+        drag.Move(drag.Bar().bottom + 100);
+        if (tracking)
+            EXPECT_EQ(Num(), Count);
+        else
+            EXPECT_NEAR(Num(), Count / 2, slack);
+        drag.Release(drag.Bar().bottom + 100);
+        EXPECT_EQ(Num(), Count);
+        EXPECT_EQ(Grid->GetScrollInfo(SB_VERT).Pos, Count);
+    }
+}

@@ -1,8 +1,9 @@
 // The grid's scroll bars: drawn in its non-client area, ranges in scrollable cells, clicks turned
-// into WM_HSCROLL/WM_VSCROLL that scroll by cells or pages.
+// into WM_HSCROLL/WM_VSCROLL that scroll by cells or pages, and a thumb the mouse drags.
 #include "platform/forms/grids.h"
 
 #include "platform/forms/detail/host_widget.h"
+#include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
@@ -20,7 +21,20 @@ void FillWith(HDC DC, const TRect& Rect, TColor Color)
     DeleteObject(brush);
 }
 
-// The thumb's span along the track, or false when there is nothing to scroll.
+// A bar's arrow length (its thickness) and the track between the two arrows.
+struct TBarParts {
+    int Arrow = 0;
+    int Track = 0;
+};
+
+TBarParts PartsOf(const TRect& Bar, bool Vertical)
+{
+    const int arrow = Vertical ? Bar.Width() : Bar.Height();
+    return {arrow, (Vertical ? Bar.Height() : Bar.Width()) - 2 * arrow};
+}
+
+// The thumb's span along the track, drawn at the track position (where a dragged thumb is), or
+// false when there is nothing to scroll.
 bool ThumbSpan(const TCustomGrid::TScrollInfo& Info, int Track, int& Start, int& End)
 {
     const int range = Info.Max - Info.Min;
@@ -29,9 +43,20 @@ bool ThumbSpan(const TCustomGrid::TScrollInfo& Info, int Track, int& Start, int&
     const int size =
         std::clamp(int(qint64(Track) * std::max(Info.Page, 1) / (range + std::max(Info.Page, 1))),
                    std::min(8, Track), Track);
-    Start = int(qint64(Track - size) * (Info.Pos - Info.Min) / range);
+    Start = int(qint64(Track - size) * std::clamp(Info.TrackPos - Info.Min, 0, range) / range);
     End = Start + size;
     return true;
+}
+
+// The position of a thumb that starts Start pixels into the track: the smallest one drawn there,
+// so that the thumb's bottom stop gives Max.
+int PositionAt(const TCustomGrid::TScrollInfo& Info, int Track, int Size, int Start)
+{
+    const int free = Track - Size;
+    if (free <= 0)
+        return Info.Min;
+    const qint64 range = Info.Max - Info.Min;
+    return Info.Min + int((std::clamp(Start, 0, free) * range + free - 1) / free);
 }
 
 } // namespace
@@ -75,8 +100,7 @@ void TCustomGrid::PaintNonClient(HDC DC)
         const TRect r = ScrollBarRect(bar);
         const TScrollInfo& info = FScrollInfo[IsVertical(bar)];
         FillWith(DC, r, clScrollBar);
-        const int arrow = IsVertical(bar) ? r.Width() : r.Height();
-        const int track = (IsVertical(bar) ? r.Height() : r.Width()) - 2 * arrow;
+        const auto [arrow, track] = PartsOf(r, IsVertical(bar));
         int thumbStart = 0, thumbEnd = 0;
         const bool active = ThumbSpan(info, track, thumbStart, thumbEnd);
         const UINT inactive = active ? 0u : UINT(DFCS_INACTIVE);
@@ -119,34 +143,128 @@ void TCustomGrid::NonClientButtonDown(LRESULT Hit, TPoint ScreenPos)
     if (Hit != HTVSCROLL && Hit != HTHSCROLL)
         return;
     const int bar = Hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-    const TRect r = ScrollBarRect(bar);
-    const TPoint client = ScreenToClient(ScreenPos);
-    const int along =
-        IsVertical(bar) ? client.y + FInsets.top - r.top : client.x + FInsets.left - r.left;
-    const int length = IsVertical(bar) ? r.Height() : r.Width();
-    const int arrow = IsVertical(bar) ? r.Width() : r.Height();
+    const auto [arrow, track] = PartsOf(ScrollBarRect(bar), IsVertical(bar));
+    const int along = OffsetAlongBar(bar, ScreenToClient(ScreenPos));
     int code = -1;
     int thumbStart = 0, thumbEnd = 0;
     if (along < arrow)
         code = SB_LINEUP;
-    else if (along >= length - arrow)
+    else if (along >= arrow + track)
         code = SB_LINEDOWN;
-    else if (ThumbSpan(FScrollInfo[IsVertical(bar)], length - 2 * arrow, thumbStart, thumbEnd)) {
+    else if (ThumbSpan(FScrollInfo[IsVertical(bar)], track, thumbStart, thumbEnd)) {
         if (along - arrow < thumbStart)
             code = SB_PAGEUP;
         else if (along - arrow >= thumbEnd)
             code = SB_PAGEDOWN;
+        else
+            return StartThumbTracking(bar, along - arrow - thumbStart);
     }
     if (code >= 0)
         Perform(IsVertical(bar) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, 0), 0);
 }
 
+int TCustomGrid::OffsetAlongBar(int Bar, TPoint ClientPos) const
+{
+    const TRect r = ScrollBarRect(Bar);
+    return IsVertical(Bar) ? ClientPos.y + FInsets.top - r.top
+                           : ClientPos.x + FInsets.left - r.left;
+}
+
+void TCustomGrid::StartThumbTracking(int Bar, int Grab)
+{
+    FThumbBar = Bar;
+    FThumbGrab = Grab;
+    SetCapture(Handle());
+}
+
+void TCustomGrid::TrackThumb(TPoint ClientPos)
+{
+    const auto [arrow, track] = PartsOf(ScrollBarRect(FThumbBar), IsVertical(FThumbBar));
+    TScrollInfo& info = FScrollInfo[IsVertical(FThumbBar)];
+    int thumbStart = 0, thumbEnd = 0;
+    if (!ThumbSpan(info, track, thumbStart, thumbEnd))
+        return;
+    const int size = thumbEnd - thumbStart;
+    const int start = std::clamp(OffsetAlongBar(FThumbBar, ClientPos) - arrow - FThumbGrab, 0,
+                                 std::max(0, track - size));
+    // The thumb moves by whole pixels; within one the position stays.
+    if (start == thumbStart)
+        return;
+    info.TrackPos = PositionAt(info, track, size, start);
+    if (FHost)
+        FHost->update();
+    SendThumbMessage(SB_THUMBTRACK);
+}
+
+void TCustomGrid::ReleaseThumb()
+{
+    // The handler reads the whole position while the thumb still counts as dragged.
+    try {
+        SendThumbMessage(SB_THUMBPOSITION);
+    } catch (...) {
+        EndThumbTracking();
+        throw;
+    }
+    EndThumbTracking();
+}
+
+void TCustomGrid::EndThumbTracking()
+{
+    if (FThumbBar < 0)
+        return;
+    TScrollInfo& info = FScrollInfo[IsVertical(FThumbBar)];
+    FThumbBar = -1;
+    info.TrackPos = info.Pos;
+    if (FHost)
+        FHost->update();
+    if (GetCapture() == Handle())
+        ReleaseCapture();
+}
+
+bool TCustomGrid::DispatchThumbTracking(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+        if (FThumbBar < 0)
+            return false;
+        // From the message's screen point: a move redirected by the capture from another window
+        // carries a point measured from the window's frame, not from its client area.
+        TrackThumb(CursorClientPos());
+        return true;
+    case WM_LBUTTONUP:
+        if (FThumbBar < 0)
+            return false;
+        ReleaseThumb();
+        return true;
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        EndThumbTracking();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TCustomGrid::SendThumbMessage(int ScrollCode)
+{
+    const int pos = FScrollInfo[IsVertical(FThumbBar)].TrackPos;
+    Perform(IsVertical(FThumbBar) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(ScrollCode, pos & 0xFFFF),
+            0);
+}
+
+int TCustomGrid::ThumbMessagePos(int ScrollBar, int MessagePos) const
+{
+    return ScrollBar == FThumbBar ? FScrollInfo[IsVertical(ScrollBar)].TrackPos : MessagePos;
+}
+
 void TCustomGrid::SetScrollInfo(int Bar, const TScrollInfo& Info)
 {
     TScrollInfo& current = FScrollInfo[IsVertical(Bar)];
-    if (current == Info)
+    TScrollInfo next = Info;
+    next.TrackPos = Bar == FThumbBar ? current.TrackPos : Info.Pos;
+    if (current == next)
         return;
-    current = Info;
+    current = next;
     if (FHost && ScrollBarShown(Bar))
         FHost->update();
 }
@@ -196,10 +314,10 @@ void TCustomGrid::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos)
     case SB_THUMBTRACK:
         if (!FOptions.Contains(goThumbTracking))
             return;
-        target = fixed + Pos;
+        target = fixed + ThumbMessagePos(ScrollBar, Pos);
         break;
     case SB_THUMBPOSITION:
-        target = fixed + Pos;
+        target = fixed + ThumbMessagePos(ScrollBar, Pos);
         break;
     case SB_TOP:
         target = fixed;

@@ -282,6 +282,8 @@ void TCustomGrid::StepRowByWheel(int WheelDelta)
 
 void TCustomGrid::Dispatch(TMessage& Message)
 {
+    if (DispatchThumbTracking(Message))
+        return;
     switch (Message.Msg) {
     case WM_GETDLGCODE:
         Message.Result = DialogCode();

@@ -205,6 +205,10 @@ public:
         int Max = 0;
         int Page = 0;
         int Pos = 0;
+        // Where the thumb is while the user drags it, Pos otherwise. A scroll message carries only
+        // 16 bits of a position; this holds the whole one. The bar keeps it: SetScrollInfo ignores
+        // it.
+        int TrackPos = 0;
         friend constexpr bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
     };
     // The cursor the grid last chose for the mouse over it (WM_SETCURSOR).
@@ -253,6 +257,10 @@ protected:
     virtual void UpdateScrollRange();
     virtual void UpdateScrollPos();
     virtual void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
+    // The position a thumb message (SB_THUMBTRACK, SB_THUMBPOSITION) stands for: the bar's whole
+    // TrackPos while the user drags its thumb, else the message's own (sent by code or by another
+    // bar).
+    int ThumbMessagePos(int ScrollBar, int MessagePos) const;
 
     // The in-place editor.
     virtual TInplaceEdit* CreateEditor();
@@ -314,6 +322,16 @@ private:
     LRESULT NonClientHitTest(TPoint ScreenPos);
     void NonClientButtonDown(LRESULT Hit, TPoint ScreenPos);
     TRect ScrollBarRect(int Bar) const;
+    // The offset of a client point along the bar, from the bar's start.
+    int OffsetAlongBar(int Bar, TPoint ClientPos) const;
+    // Dragging a thumb: the mouse is captured from the press to the release; each move that moves
+    // the thumb sends SB_THUMBTRACK, the release SB_THUMBPOSITION, cancel mode neither.
+    void StartThumbTracking(int Bar, int Grab);
+    void TrackThumb(TPoint ClientPos);
+    void ReleaseThumb();
+    void EndThumbTracking();
+    bool DispatchThumbTracking(TMessage& Message);
+    void SendThumbMessage(int ScrollCode);
     void StartTimedScroll();
     void StopTimedScroll();
     LRESULT DialogCode() const;
@@ -339,6 +357,9 @@ private:
     // The creation parameters of the window removed the border of a single-bordered grid.
     bool FBorderRemoved = false;
     TScrollInfo FScrollInfo[2];
+    // The bar whose thumb is dragged (-1: none), and the mouse's offset from the thumb's start.
+    int FThumbBar = -1;
+    int FThumbGrab = 0;
     bool FTimedScrolling = false;
     TPoint FLastMouse;
     TCursor FShownCursor = crDefault;

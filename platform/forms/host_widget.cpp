@@ -17,22 +17,6 @@
 
 namespace {
 
-WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    WPARAM keys = 0;
-    if (buttons & Qt::LeftButton)
-        keys |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        keys |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        keys |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        keys |= MK_CONTROL;
-    return keys;
-}
-
 // WM_LBUTTONDOWN and its kin differ by a fixed step per button.
 UINT ButtonMessage(UINT leftMessage, Qt::MouseButton button)
 {
@@ -119,7 +103,7 @@ void THostWidget::PostMouse(QMouseEvent* Event, UINT ClientMsg, UINT NonClientMs
         hit = SendMessage(target, WM_NCHITTEST, 0, PointToLParam(screen));
     if (hit == HTCLIENT || !NonClientMsg) {
         m.message = ClientMsg;
-        m.wParam = MouseKeys(Event->buttons(), Event->modifiers());
+        m.wParam = MouseKeysFromQt(Event->buttons(), Event->modifiers());
         m.lParam = PointToLParam(client);
     } else {
         m.message = NonClientMsg;
@@ -159,8 +143,8 @@ void THostWidget::wheelEvent(QWheelEvent* Event)
     MSG m;
     m.hwnd = focus ? focus : FControl->FHandle;
     m.message = WM_MOUSEWHEEL;
-    m.wParam =
-        MAKEWPARAM(int(MouseKeys(Event->buttons(), Event->modifiers())), Event->angleDelta().y());
+    m.wParam = MAKEWPARAM(int(MouseKeysFromQt(Event->buttons(), Event->modifiers())),
+                          Event->angleDelta().y());
     m.lParam = PointToLParam(screen);
     m.pt = screen;
     m.time = GetTickCount();

@@ -138,6 +138,22 @@ void Record(KeyTable& table, const MSG& m)
 
 } // namespace
 
+WPARAM MouseKeysFromQt(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers)
+{
+    WPARAM keys = 0;
+    if (Buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (Buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (Buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (Modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (Modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
 SHORT GetKeyState(int VirtKey)
 {
     BYTE state = SyncState[VirtKey & 0xFF];

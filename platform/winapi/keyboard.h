@@ -24,6 +24,8 @@ QString TextFromVirtualKey(WORD VirtKey);
 // WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP with Alt or F10) for a Qt key event, with the
 // classic key data in lParam and a clone of the event kept.
 MSG MakeKeyMessage(HWND Wnd, const QKeyEvent& Event);
+// The MK_ flags of a mouse message for the buttons held and the modifiers of a Qt mouse event.
+WPARAM MouseKeysFromQt(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers);
 
 namespace detail {
 // Brings GetKeyState up to date with a message leaving the queue.

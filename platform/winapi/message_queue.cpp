@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QtDebug>
 #include <atomic>
 #include <deque>
@@ -74,12 +75,26 @@ bool Matches(const MSG& m, HWND wnd, UINT min, UINT max)
     return MatchesWindow(m.hwnd, wnd) && InRange(m.message, min, max);
 }
 
-// Redirects a mouse message to the window that holds the capture, in its client coordinates.
+bool IsNonClientMouseMessage(UINT msg)
+{
+    return msg >= WM_NCMOUSEMOVE && msg <= WM_NCLBUTTONDBLCLK;
+}
+
+// Redirects a mouse message to the window that holds the capture, in its client coordinates. The
+// holder gets client messages wherever the mouse is, over its own frame too: a drag released over
+// a scroll bar still ends.
 void ApplyCapture(MSG& m)
 {
     HWND capture = GetCapture();
-    if (!capture || capture == m.hwnd || !IsMouseMessage(m.message) || m.message == WM_MOUSEWHEEL)
+    const bool nonClient = IsNonClientMouseMessage(m.message);
+    if (!capture || (!IsMouseMessage(m.message) && !nonClient) || m.message == WM_MOUSEWHEEL ||
+        (capture == m.hwnd && !nonClient))
         return;
+    if (nonClient) {
+        m.message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+        auto* mouse = dynamic_cast<QMouseEvent*>(m.QtEvent.get());
+        m.wParam = mouse ? MouseKeysFromQt(mouse->buttons(), mouse->modifiers()) : 0;
+    }
     TPoint p = m.pt;
     ScreenToClient(capture, &p);
     m.hwnd = capture;

@@ -331,7 +331,7 @@ TEST_F(GridGeometryTest, ADescendantSetsItsOwnVerticalScrollBar)
     grid->SetBounds(0, 0, 300, 200);
     grid->SetRowCount(3);
     grid->SetRow(2);
-    EXPECT_EQ(grid->GetScrollInfo(SB_VERT), (TCustomGrid::TScrollInfo{0, 4, 1, 2}));
+    EXPECT_EQ(grid->GetScrollInfo(SB_VERT), (TCustomGrid::TScrollInfo{0, 4, 1, 2, 2}));
     grid->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(grid->Scrolled, 1);
     EXPECT_EQ(grid->GetTopRow(), 1);

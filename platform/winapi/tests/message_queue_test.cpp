@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -394,6 +395,18 @@ TEST_F(MessageQueueTest, CaptureRedirectsMouseMessagesWhenRemoved)
     EXPECT_EQ(m.hwnd, b.Wnd);
     EXPECT_EQ(LParamToPoint(m.lParam), TPoint(10 - 150, 20));
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+
+    // Over its own frame the holder gets the client message too, its keys from the Qt event.
+    MSG release = InputMessage(b.Wnd, WM_NCLBUTTONUP, HTVSCROLL, MAKELPARAM(300, 120));
+    release.pt = TPoint(300, 120);
+    release.QtEvent =
+        std::make_shared<QMouseEvent>(QEvent::MouseButtonRelease, QPointF(), QPointF(300, 120),
+                                      Qt::LeftButton, Qt::RightButton, Qt::ShiftModifier);
+    PostInputMessage(release);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(m.message, WM_LBUTTONUP);
+    EXPECT_EQ(m.wParam, MK_RBUTTON | MK_SHIFT);
+    EXPECT_EQ(LParamToPoint(m.lParam), TPoint(300 - 250, 20));
 
     // Taking the capture away tells the holder; WM_CANCELMODE's default releases it.
     SetCapture(a.Wnd);
