@@ -11,14 +11,22 @@ stop_started_processes() {
 trap stop_started_processes EXIT
 
 start_xvfb() {
-  local out=$1
-  rm -f "$out/display"
-  # Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-  [ -s "$out/display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; return 1; }
-  export DISPLAY=":$(head -n1 "$out/display")"
+  local out=$1 attempt
+  # Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients. A
+  # server started at the same moment elsewhere can take that display's socket away; then the
+  # display answers nobody and a new server is started.
+  for attempt in 1 2 3; do
+    rm -f "$out/display"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+    [ -s "$out/display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -n1 "$out/display")"
+    xwininfo -root >/dev/null 2>&1 && return 0
+    kill "${pids[-1]}" 2>/dev/null || true
+  done
+  echo "Xvfb on $DISPLAY accepts no clients"
+  return 1
 }
 
 find_window() {
