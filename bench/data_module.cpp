@@ -35,10 +35,16 @@ template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
     FindFormComponent(Owner, Member, Name, QStringLiteral("data_module.form"));
 }
 
+// The dataset reads an updated row back from the file.
+void Resync(TADODataSet* DataSet)
+{
+    DataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), AllResync);
+}
+
 void OpenResynced(TADODataSet* DataSet)
 {
     DataSet->Open();
-    DataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), AllResync);
+    Resync(DataSet);
 }
 
 } // namespace
@@ -133,6 +139,14 @@ void TDM::DataModuleCreate(TObject* /*Sender*/)
         if (Application)
             Application->Terminate();
     }
+}
+
+void TDM::ResyncOpenDataSets()
+{
+    for (TADODataSet* dataSet :
+         {ADOTipStend1, ADOTest1, ADOMeasure, ADOPositionCH, ADOResult, ADOHand})
+        if (dataSet->GetActive())
+            Resync(dataSet);
 }
 
 void TDM::DataModuleDestroy(TObject* /*Sender*/)

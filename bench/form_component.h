@@ -8,8 +8,8 @@
 
 namespace bench {
 
-template <class T> void FindFormComponent(TComponent* Owner, T*& Member, const char* Name,
-                                          const QString& ResourceName)
+template <class T>
+void FindFormComponent(TComponent* Owner, T*& Member, const char* Name, const QString& ResourceName)
 {
     Member = dynamic_cast<T*>(Owner->FindComponent(QString::fromLatin1(Name)));
     if (!Member)

@@ -3,6 +3,7 @@
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/edits.h"
+#include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "testing/forms_fixture.h"
@@ -15,8 +16,8 @@ namespace {
 using bench::TFdataReport;
 using shared::TProtocolData;
 
-const TProtocolData Stored{true,        "41",   "ООО \"Энергоучёт\"", "Иванов И. И.",
-                           "LT-0007", "1234", "01.02.2026",        "01.02.2027"};
+const TProtocolData Stored{true,      "41",   "ООО \"Энергоучёт\"", "Иванов И. И.",
+                           "LT-0007", "1234", "01.02.2026",         "01.02.2027"};
 
 class ProtocolDataDialogTest : public FormsTest {
 protected:
@@ -91,26 +92,28 @@ TEST_F(ProtocolDataDialogTest, OkAndTheCloseBoxBothStoreTheControls)
         SCOPED_TRACE(closeBox ? "close box" : "OK");
         Store(TProtocolData{});
         TFdataReport& dialog = Create();
-        dialog.Show();
-        Pump();
-        dialog.CBAuto->SetChecked(true);
-        dialog.ENumProt->SetText(Stored.NumProt);
-        dialog.EPPover->SetText(Stored.PPover);
-        dialog.EMakerPov->SetText(Stored.MakerPov);
-        dialog.ENumUst->SetText(Stored.NumUst);
-        dialog.ENumSv->SetText(Stored.NumSv);
-        dialog.Eot->SetText(Stored.Ot);
-        dialog.EDo->SetText(Stored.Do);
-        if (closeBox) {
-            QCloseEvent event;
-            QCoreApplication::sendEvent(dialog.Host(), &event);
-        } else {
-            auto* ok = dynamic_cast<TButton*>(dialog.FindComponent(QStringLiteral("BOK")));
-            ASSERT_NE(ok, nullptr);
-            EXPECT_EQ(ok->GetModalResult(), mrOk);
-            dialog.Close();
-        }
-        Pump();
+        auto* ok = dynamic_cast<TButton*>(dialog.FindComponent(QStringLiteral("BOK")));
+        ASSERT_NE(ok, nullptr);
+        // The operator edits the shown dialog, then leaves it.
+        TMessageScript script;
+        script.Then([&] {
+            dialog.CBAuto->SetChecked(true);
+            dialog.ENumProt->SetText(Stored.NumProt);
+            dialog.EPPover->SetText(Stored.PPover);
+            dialog.EMakerPov->SetText(Stored.MakerPov);
+            dialog.ENumUst->SetText(Stored.NumUst);
+            dialog.ENumSv->SetText(Stored.NumSv);
+            dialog.Eot->SetText(Stored.Ot);
+            dialog.EDo->SetText(Stored.Do);
+            if (closeBox) {
+                QCloseEvent event;
+                QCoreApplication::sendEvent(dialog.Host(), &event);
+            } else {
+                PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            }
+        });
+        EXPECT_EQ(dialog.ShowModal(), closeBox ? mrCancel : mrOk);
         EXPECT_FALSE(dialog.GetVisible());
         EXPECT_EQ(Settings(), Stored);
     }
