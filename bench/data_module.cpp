@@ -1,4 +1,5 @@
 #include "bench/data_module.h"
+#include "bench/form_component.h"
 
 #include "platform/db/db_registration.h"
 #include "platform/db/field.h"
@@ -31,10 +32,7 @@ constexpr int AllResync = 15;
 
 template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
 {
-    Member = dynamic_cast<T*>(Owner->FindComponent(QString::fromLatin1(Name)));
-    if (!Member)
-        throw EComponentError(
-            QStringLiteral("data_module.form: %1 is missing").arg(QString::fromLatin1(Name)));
+    FindFormComponent(Owner, Member, Name, QStringLiteral("data_module.form"));
 }
 
 void OpenResynced(TADODataSet* DataSet)
