@@ -7,6 +7,7 @@
 // the type and warm-up controls and the database are in main_window_modes.cpp.
 #include "bench/command_queue.h"
 #include "bench/link_host.h"
+#include "bench/lookup_box.h"
 #include "platform/forms/form.h"
 
 #include <QList>
@@ -108,6 +109,8 @@ public:
     TLinkEngine* Engine() const { return FEngine.get(); }
     TReplyDispatcher* Dispatcher() const { return FDispatcher.get(); }
     TRegIniFile* Ini() const { return FIni.get(); }
+    TLookupBox* TipBox() const { return FTipBox.get(); }
+    TLookupBox* TestBox() const { return FTestBox.get(); }
 
     // Components, bound by the resource.
     TPanel* PMenu = nullptr;
@@ -207,13 +210,16 @@ public:
 private:
     void FindComponents();
     void ResetLastSent();
-    void RestoreTypeAndTest();
     void EnableWarmUpEdits();
+    // Ticks the chosen port item, unticks the other and opens the chosen port.
+    void ChoosePort(TMenuItem* Chosen, TMenuItem* Other);
 
     std::unique_ptr<TRegIniFile> FIni;
     std::unique_ptr<TCommLinkPort> FPort;
     std::unique_ptr<TLinkEngine> FEngine;
     std::unique_ptr<TReplyDispatcher> FDispatcher;
+    std::unique_ptr<TLookupBox> FTipBox;
+    std::unique_ptr<TLookupBox> FTestBox;
     int FWorkMode = 0;
     int FPointKind = 0;
     int FLastTimeS = 0;
