@@ -41,6 +41,16 @@ LT_BEGIN_CLASS(TFMain, TForm)
     LT_METHOD(MSetupClick)
     LT_METHOD(N4Click)
     LT_METHOD(N5Click)
+    LT_METHOD(AHandExecute)
+    LT_METHOD(AAutoRegulExecute)
+    LT_METHOD(AAutoMistakeExecute)
+    LT_METHOD(ARefrExecute)
+    LT_METHOD(ABaseExecute)
+    LT_METHOD(DBTipFKeyPress)
+    LT_METHOD(DBTipFKeyDown)
+    LT_METHOD(CBProgonMouseUp)
+    LT_METHOD(DBTimeMProgExit)
+    LT_METHOD(DBPerIProgChange)
 LT_END_CLASS
 // clang-format on
 
