@@ -19,12 +19,15 @@
 #include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
 #include "platform/winapi/settings_store.h"
+#include "platform/winapi/single_instance.h"
 #include "testing/fast_installation_settings.h"
 #include "tools/dbtool/database_file.h"
 #include "tools/simulator/simulator_thread.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,8 +190,9 @@ TEST_F(BenchProgramTest, CloseWritesThePortAndThePlacesEveryTime)
                           Case{false, {false, false, false}}}) {
         {
             TRegIniFile ini = Ini(); // the opposite of what the window will hold
-            WriteStendPortAndPlaces(ini, TStendSettings{c.Com2 ? 1 : 2, 0, 0,
-                                                        {!c.Places[0], !c.Places[1], !c.Places[2]}});
+            WriteStendPortAndPlaces(
+                ini,
+                TStendSettings{c.Com2 ? 1 : 2, 0, 0, {!c.Places[0], !c.Places[1], !c.Places[2]}});
         }
         TDialogScript dialogs;
         ASSERT_TRUE(CreateBenchWindows());
@@ -263,6 +267,49 @@ TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
     EXPECT_EQ(caption, QStringLiteral("О программе "));
     EXPECT_EQ(about->GetModalResult(), 1);
     EXPECT_FALSE(about->Running());
+}
+
+TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    QTemporaryDir runtime;
+    QTemporaryDir config; // the program's own settings go to config/LT5192
+    ASSERT_TRUE(runtime.isValid() && config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkdir("LT5192"));
+    ASSERT_TRUE(
+        QFile::copy(FSettings.filePath("registry.ini"), config.filePath("LT5192/registry.ini")));
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(FDir.path());
+    first.start(QStringLiteral(LT5192_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy sends the status request once it runs.
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog().size() == 1; }, 10000))
+        << first.readAllStandardError().toStdString();
+
+    TSingleInstance::SetDirectoryForTests(runtime.path());
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    EXPECT_EQ(RunBenchProgram(), 1);
+    TSingleInstance::SetDirectoryForTests(QString());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, SecondCopyText);
+    EXPECT_EQ(dialogs.Calls()[0].Caption, InstanceName);
+    EXPECT_EQ(dialogs.Calls()[0].Icon, TDialogIcon::Error);
+    EXPECT_TRUE(dialogs.Calls()[0].TopMost);
+    EXPECT_EQ(FMain, nullptr);
+    EXPECT_EQ(DM, nullptr);
+
+    Delay(200);
+    EXPECT_EQ(SimulatorLog().size(), 1) << "the refused copy sent nothing";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
 }
 
 } // namespace
