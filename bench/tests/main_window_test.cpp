@@ -4,6 +4,7 @@
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
+#include "bench/protocol_data_dialog.h"
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
@@ -11,6 +12,7 @@
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
@@ -27,6 +29,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -250,6 +254,19 @@ TEST_F(BenchProgramTest, TheStatusRequestGoesOutOnceAndAgainOnlyWhenThePortChang
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
 
+// Pictures of the windows, to look at: $TMPDIR/lt5192-bench/.
+QString PictureFile(const QString& Name)
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("lt5192-bench"));
+    QDir().mkpath(dir);
+    return dir + u'/' + Name;
+}
+
+bool SavePicture(TWinControl* Control, const QString& Name)
+{
+    return Control->Host()->grab().toImage().save(PictureFile(Name), "PNG");
+}
+
 TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
 {
     MakeDemoDatabase();
@@ -261,12 +278,23 @@ TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
     QString caption;
     script.Then([&] {
         caption = about->HostForm()->GetCaption();
+        EXPECT_TRUE(SavePicture(about->HostForm(), QStringLiteral("about.png")));
         ObjectAs<TControl>(FMain->FindComponent("BOk"))->Click();
     });
     FMain->N4->Click();
     EXPECT_EQ(caption, QStringLiteral("О программе "));
     EXPECT_EQ(about->GetModalResult(), 1);
     EXPECT_FALSE(about->Running());
+
+    FMain->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(SavePicture(FMain, QStringLiteral("main.png")));
+    script.Then([&] {
+        EXPECT_TRUE(SavePicture(FdataReport, QStringLiteral("protocol_data.png")));
+        FdataReport->SetModalResult(mrOk);
+    });
+    FMain->N5->Click();
+    EXPECT_FALSE(FdataReport->GetVisible());
 }
 
 TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
