@@ -3,6 +3,7 @@
 #include "bench/bench_program.h"
 #include "bench/comm_link_port.h"
 #include "bench/data_module.h"
+#include "bench/form_component.h"
 #include "bench/link_engine.h"
 #include "bench/protocol_data_dialog.h"
 #include "bench/reply_dispatcher.h"
@@ -61,10 +62,7 @@ namespace {
 
 template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
 {
-    Member = dynamic_cast<T*>(Owner->FindComponent(QString::fromLatin1(Name)));
-    if (!Member)
-        throw EComponentError(
-            QStringLiteral("main_window.form: %1 is missing").arg(QString::fromLatin1(Name)));
+    FindFormComponent(Owner, Member, Name, QStringLiteral("main_window.form"));
 }
 
 int CurrentInstrument()
