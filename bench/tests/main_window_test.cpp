@@ -69,9 +69,10 @@ protected:
     {
         dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
     }
-    void StartSimulator(const QStringList& Ports)
+    void StartSimulator(const QStringList& Ports,
+                        simulator::InstallationSettings Settings = FastInstallationSettings())
     {
-        FSimulator = std::make_unique<simulator::SimulatorThread>(FastInstallationSettings());
+        FSimulator = std::make_unique<simulator::SimulatorThread>(std::move(Settings));
         for (const QString& port : Ports)
             SetCommDevicePath(port, FSimulator->SlavePath());
     }
@@ -265,6 +266,19 @@ QString PictureFile(const QString& Name)
 bool SavePicture(TWinControl* Control, const QString& Name)
 {
     return Control->Host()->grab().toImage().save(PictureFile(Name), "PNG");
+}
+
+TEST_F(BenchProgramTest, AThreeWireInstallationShowsItsLabel)
+{
+    MakeDemoDatabase();
+    simulator::InstallationSettings settings = FastInstallationSettings();
+    settings.Connection = simulator::Wiring::ThreeWire;
+    StartSimulator({"Com1"}, settings);
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    EXPECT_TRUE(RunUntil([&] {
+        return FMain->Lmode->GetCaption() == QStringLiteral("Режим: Активный - 3х. проводный  ");
+    }));
 }
 
 TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
