@@ -3,6 +3,7 @@
 #include "bench/data_module.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
+#include "bench/protocol_data_dialog.h"
 #include "bench/serial_port_component.h"
 #include "bench/test_window.h"
 #include "components/components_registration.h"
@@ -40,10 +41,42 @@ void RegisterBenchClasses()
     RegisterEditorsClasses();
     RegisterClasses({TMyComm::StaticClass(), TFMain::StaticClass(), TFTest::StaticClass(),
                      TFNumber::StaticClass()});
+    RegisterProtocolDataDialogClasses();
     // The windows and the data module belong to the application, under their own names.
     SetFindGlobalComponent([](const QString& Name) -> TComponent* {
         return Application ? Application->FindComponent(Name) : nullptr;
     });
+}
+
+bool CreateBenchWindows()
+{
+    DM = new TDM(Application);
+    // The data module said why it failed; no window is made, no port opened, nothing sent.
+    if (Application->Terminated())
+        return false;
+    Application->CreateForm(FMain);
+    Application->CreateForm(FTest);
+    Application->CreateForm(FNumber);
+    Application->CreateForm(FdataReport);
+    // Replies are handled only now that every window exists.
+    FMain->StartLink();
+    return true;
+}
+
+void FreeBenchWindows()
+{
+    if (Application && Application->MainForm() == FMain)
+        Application->SetMainForm(nullptr);
+    delete FdataReport;
+    FdataReport = nullptr;
+    delete FNumber;
+    FNumber = nullptr;
+    delete FTest;
+    FTest = nullptr;
+    delete FMain;
+    FMain = nullptr;
+    delete DM;
+    DM = nullptr;
 }
 
 int RunBenchProgram()
@@ -58,17 +91,12 @@ int RunBenchProgram()
     RegisterBenchClasses();
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Стрелион ЛТ5192М v2.0"));
-    DM = new TDM(Application);
-    // The data module said why it failed; no window is made, no port opened, nothing sent.
-    if (Application->Terminated())
-        return 1;
-    Application->CreateForm(FMain);
-    Application->CreateForm(FTest);
-    Application->CreateForm(FNumber);
-    // Replies are handled only now that every window exists.
-    FMain->StartLink();
-    Application->Run();
-    return 0;
+    const bool created = CreateBenchWindows();
+    if (created)
+        Application->Run();
+    // A wait of the link may have been under way when the window closed: the link goes only now
+    // that the message loop has ended.
+    FreeBenchWindows();
+    return created ? 0 : 1;
 }
-
 } // namespace bench

@@ -19,6 +19,13 @@ extern const QString SecondCopyText;
 // component of another window or of the data module ("DM.DSHand").
 void RegisterBenchClasses();
 
+// Creates the data module and then the windows in their order, and starts the link once all of
+// them exist. When the data module fails (it has said why and asked the application to end) no
+// window is made and false returned.
+bool CreateBenchWindows();
+// Frees the windows and the data module; the link goes with the main window.
+void FreeBenchWindows();
+
 // Runs the program until its main window closes; the process's exit code.
 int RunBenchProgram();
 

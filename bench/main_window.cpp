@@ -4,6 +4,7 @@
 #include "bench/comm_link_port.h"
 #include "bench/data_module.h"
 #include "bench/link_engine.h"
+#include "bench/protocol_data_dialog.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
@@ -39,6 +40,7 @@ LT_BEGIN_CLASS(TFMain, TForm)
     LT_METHOD(MCom2Click)
     LT_METHOD(MSetupClick)
     LT_METHOD(N4Click)
+    LT_METHOD(N5Click)
     LT_METHOD(AHandExecute)
     LT_METHOD(AAutoRegulExecute)
     LT_METHOD(AAutoMistakeExecute)
@@ -248,6 +250,11 @@ void TFMain::MSetupClick(TObject* /*Sender*/) {}
 void TFMain::N4Click(TObject* /*Sender*/)
 {
     SFAbout->ShowModal();
+}
+
+void TFMain::N5Click(TObject* /*Sender*/)
+{
+    FdataReport->ShowModal();
 }
 
 void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
