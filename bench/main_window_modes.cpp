@@ -39,7 +39,8 @@ QString InstallationModeText(int Reactive, int Wiring)
 {
     if (Wiring == NewReactiveThreeWire)
         return QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
-    return (Reactive ? QStringLiteral("Режим: Реактивный - ") : QStringLiteral("Режим: Активный - ")) +
+    return (Reactive ? QStringLiteral("Режим: Реактивный - ")
+                     : QStringLiteral("Режим: Активный - ")) +
            (Wiring == FourWire ? QStringLiteral("4х. проводный  ")
                                : QStringLiteral("3х. проводный  "));
 }
