@@ -1,4 +1,5 @@
 #include "bench/data_module.h"
+#include "bench/form_component.h"
 
 #include "platform/db/db_registration.h"
 #include "platform/db/field.h"
@@ -31,16 +32,19 @@ constexpr int AllResync = 15;
 
 template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
 {
-    Member = dynamic_cast<T*>(Owner->FindComponent(QString::fromLatin1(Name)));
-    if (!Member)
-        throw EComponentError(
-            QStringLiteral("data_module.form: %1 is missing").arg(QString::fromLatin1(Name)));
+    FindFormComponent(Owner, Member, Name, QStringLiteral("data_module.form"));
+}
+
+// The dataset reads an updated row back from the file.
+void Resync(TADODataSet* DataSet)
+{
+    DataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), AllResync);
 }
 
 void OpenResynced(TADODataSet* DataSet)
 {
     DataSet->Open();
-    DataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), AllResync);
+    Resync(DataSet);
 }
 
 } // namespace
@@ -135,6 +139,14 @@ void TDM::DataModuleCreate(TObject* /*Sender*/)
         if (Application)
             Application->Terminate();
     }
+}
+
+void TDM::ResyncOpenDataSets()
+{
+    for (TADODataSet* dataSet :
+         {ADOTipStend1, ADOTest1, ADOMeasure, ADOPositionCH, ADOResult, ADOHand})
+        if (dataSet->GetActive())
+            Resync(dataSet);
 }
 
 void TDM::DataModuleDestroy(TObject* /*Sender*/)

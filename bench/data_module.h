@@ -45,6 +45,9 @@ public:
     void SetNominalValues(double Unom, double Inom);
     uint8_t HandPhaseMask() { return PhaseMask(ADOHand); }
     uint8_t PointPhaseMask() { return PhaseMask(ADOTestBuf); }
+    // After the connection was reopened: the datasets that keep their rows current after an
+    // update get that again.
+    void ResyncOpenDataSets();
 
     // The main window's notebook follows the current type: page 0 for a meter, 1 for a
     // transducer. Unset while there is no main window.

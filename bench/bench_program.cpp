@@ -1,0 +1,102 @@
+#include "bench/bench_program.h"
+
+#include "bench/data_module.h"
+#include "bench/main_window.h"
+#include "bench/number_dialog.h"
+#include "bench/protocol_data_dialog.h"
+#include "bench/serial_port_component.h"
+#include "bench/test_window.h"
+#include "components/components_registration.h"
+#include "editors/editors_registration.h"
+#include "platform/db/db_registration.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms_registration.h"
+#include "platform/forms/standard_controls.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/single_instance.h"
+
+// The resource of a static library is registered by name, outside any namespace.
+static void InitBenchWindowsResource()
+{
+    Q_INIT_RESOURCE(bench_windows);
+}
+
+bench::TDM* DM = nullptr;
+
+namespace bench {
+
+const QString InstanceName = QStringLiteral("Программа управления установкой ЛТ5192М");
+const QString SecondCopyText = QStringLiteral("Запуск второй копии программы недопустим.");
+
+void RegisterBenchClasses()
+{
+    InitBenchWindowsResource();
+    RegisterFormsClasses();
+    RegisterStandardControls();
+    RegisterDbClasses();
+    RegisterComponentClasses();
+    RegisterEditorsClasses();
+    RegisterClasses({TMyComm::StaticClass(), TFMain::StaticClass(), TFTest::StaticClass(),
+                     TFNumber::StaticClass()});
+    RegisterProtocolDataDialogClasses();
+    // The windows and the data module belong to the application, under their own names.
+    SetFindGlobalComponent([](const QString& Name) -> TComponent* {
+        return Application ? Application->FindComponent(Name) : nullptr;
+    });
+}
+
+bool CreateBenchWindows()
+{
+    DM = new TDM(Application);
+    // The data module said why it failed; no window is made, no port opened, nothing sent.
+    if (Application->Terminated())
+        return false;
+    Application->CreateForm(FMain);
+    Application->CreateForm(FTest);
+    Application->CreateForm(FNumber);
+    Application->CreateForm(FdataReport);
+    // Replies are handled only now that every window exists.
+    FMain->StartLink();
+    return true;
+}
+
+void FreeBenchWindows()
+{
+    if (Application && Application->MainForm() == FMain)
+        Application->SetMainForm(nullptr);
+    delete FdataReport;
+    FdataReport = nullptr;
+    delete FNumber;
+    FNumber = nullptr;
+    delete FTest;
+    FTest = nullptr;
+    delete FMain;
+    FMain = nullptr;
+    delete DM;
+    DM = nullptr;
+}
+
+int RunBenchProgram()
+{
+    const TSingleInstance instance(InstanceName);
+    if (instance.AlreadyExists()) {
+        MessageBox(nullptr, SecondCopyText, InstanceName, MB_ICONERROR | MB_TOPMOST);
+        return 1;
+    }
+    // Numbers are shown, parsed and sent with the point, whatever the locale says.
+    FormatSettings.DecimalSeparator = u'.';
+    RegisterBenchClasses();
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Стрелион ЛТ5192М v2.0"));
+    const bool created = CreateBenchWindows();
+    if (created)
+        Application->Run();
+    // A wait of the link may have been under way when the window closed: the link goes only now
+    // that the message loop has ended.
+    FreeBenchWindows();
+    return created ? 0 : 1;
+}
+} // namespace bench

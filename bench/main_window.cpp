@@ -1,0 +1,327 @@
+#include "bench/main_window.h"
+
+#include "bench/bench_program.h"
+#include "bench/comm_link_port.h"
+#include "bench/data_module.h"
+#include "bench/form_component.h"
+#include "bench/link_engine.h"
+#include "bench/protocol_data_dialog.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/serial_port_component.h"
+#include "bench/settings.h"
+#include "components/speed_form.h"
+#include "components/toolbar_button.h"
+#include "editors/db_check_box.h"
+#include "editors/db_combo_box.h"
+#include "editors/db_number_edit.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/pages.h"
+#include "platform/forms/panels.h"
+#include "platform/forms/std_labels.h"
+#include "platform/forms/timer_component.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/registry.h"
+
+#include <QDir>
+
+bench::TFMain* FMain = nullptr;
+
+namespace bench {
+
+// clang-format off
+LT_BEGIN_CLASS(TFMain, TForm)
+    LT_METHOD(FormCreate)
+    LT_METHOD(FormClose)
+    LT_METHOD(Mcom1Click)
+    LT_METHOD(MCom2Click)
+    LT_METHOD(MSetupClick)
+    LT_METHOD(N4Click)
+    LT_METHOD(N5Click)
+    LT_METHOD(AHandExecute)
+    LT_METHOD(AAutoRegulExecute)
+    LT_METHOD(AAutoMistakeExecute)
+    LT_METHOD(ARefrExecute)
+    LT_METHOD(ABaseExecute)
+    LT_METHOD(DBTipFKeyPress)
+    LT_METHOD(DBTipFKeyDown)
+    LT_METHOD(CBProgonMouseUp)
+    LT_METHOD(DBTimeMProgExit)
+    LT_METHOD(DBPerIProgChange)
+LT_END_CLASS
+// clang-format on
+
+const QString NoLinkText = QStringLiteral("  Нет связи с установкой  ");
+const QString PortUnavailableText = QStringLiteral("COM порт не доступен. Выберите другой порт");
+
+namespace {
+
+template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
+{
+    FindFormComponent(Owner, Member, Name, QStringLiteral("main_window.form"));
+}
+
+int CurrentInstrument()
+{
+    if (!DM || !DM->ADOTipStend1->GetActive() || DM->ADOTipStend1->IsEmpty())
+        return 0;
+    return DM->ADOTipStend1->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger();
+}
+
+} // namespace
+
+TFMain::TFMain(TComponent* AOwner) : TForm(AOwner)
+{
+    ReadFormResourceFile(QStringLiteral(":/bench/main_window.form"), this);
+    FindComponents();
+    FPort = std::make_unique<TCommLinkPort>(*Comm1);
+    FEngine = std::make_unique<TLinkEngine>(*this);
+    FDispatcher = std::make_unique<TReplyDispatcher>(*FEngine, *this);
+}
+
+// The link goes first: a wait of the link may still be under way when the window closed, and it
+// must find the engine gone, not half of the window.
+TFMain::~TFMain()
+{
+    if (DM)
+        DM->OnTypePage = nullptr;
+    FEngine->SetPort(nullptr);
+    FDispatcher.reset();
+    FEngine.reset();
+    FPort.reset();
+}
+
+void TFMain::FindComponents()
+{
+    Find(this, PMenu, "PMenu");
+    Find(this, BHand, "BHand");
+    Find(this, BAutoRegul, "BAutoRegul");
+    Find(this, BAutoMistake, "BAutoMistake");
+    Find(this, GBCofigPov, "GBCofigPov");
+    Find(this, GBProgon, "GBProgon");
+    Find(this, CBProgon, "CBProgon");
+    Find(this, DBTimeSProg, "DBTimeSProg");
+    Find(this, DBperUProg, "DBperUProg");
+    Find(this, DBPerIProg, "DBPerIProg");
+    Find(this, GroupBox1, "GroupBox1");
+    Find(this, DBinstrument, "DBinstrument");
+    Find(this, DBUnom, "DBUnom");
+    Find(this, DBInom, "DBInom");
+    Find(this, DBNumberEditEh1, "DBNumberEditEh1");
+    Find(this, DBComboBoxEh3, "DBComboBoxEh3");
+    Find(this, DBComboBoxEh2, "DBComboBoxEh2");
+    Find(this, Notebook1, "Notebook1");
+    Find(this, DBEditEh3, "DBEditEh3");
+    Find(this, DBComboBoxEh1, "DBComboBoxEh1");
+    Find(this, DBComboBoxEh5, "DBComboBoxEh5");
+    Find(this, DBTipF, "DBTipF");
+    Find(this, DBLTest, "DBLTest");
+    Find(this, CBUseCh, "CBUseCh");
+    Find(this, PError, "PError");
+    Find(this, Lmode, "Lmode");
+    Find(this, SFAbout, "SFAbout");
+    Find(this, MainMenu1, "MainMenu1");
+    Find(this, MCheck, "MCheck");
+    Find(this, MSetup, "MSetup");
+    Find(this, Mcom1, "Mcom1");
+    Find(this, MCom2, "MCom2");
+    Find(this, N5, "N5");
+    Find(this, N4, "N4");
+    Find(this, ActionList1, "ActionList1");
+    Find(this, AHand, "AHand");
+    Find(this, AAutoRegul, "AAutoRegul");
+    Find(this, AAutoMistake, "AAutoMistake");
+    Find(this, ABase, "ABase");
+    Find(this, ARefr, "ARefr");
+    Find(this, AStop, "AStop");
+    Find(this, AStopButton, "AStopButton");
+    Find(this, DSTableStendPost, "DSTableStendPost");
+    Find(this, Comm1, "Comm1");
+}
+
+void TFMain::FormCreate(TObject* /*Sender*/)
+{
+    StartDir = QDir::currentPath();
+    FEngine->ClearQueue();
+    FIni = std::make_unique<TRegIniFile>(QString());
+    FWorkMode = 0;
+    const TStendSettings settings = ReadStendSettings(*FIni);
+    if (settings.ComNo == 1 || settings.ComNo == 2) {
+        Mcom1->SetChecked(settings.ComNo == 1);
+        MCom2->SetChecked(settings.ComNo == 2);
+    }
+    OpenSelectedPort();
+    FTipBox = std::make_unique<TLookupBox>(DBTipF, DM->ADOTipStend1, QStringLiteral("PTip"),
+                                           [this](TObject* Sender) { DBTipFCloseUp(Sender); });
+    FTestBox = std::make_unique<TLookupBox>(DBLTest, DM->ADOTest1, QStringLiteral("PNameTable"),
+                                            [this](TObject* Sender) { DBLTestCloseUp(Sender); });
+    FTipBox->Fill();
+    FTipBox->SetKey(settings.Tipf);
+    FTestBox->Fill();
+    FTestBox->SetKey(settings.Test);
+    for (int place = 0; place < 3; ++place)
+        CBUseCh->SetChecked(place, settings.Ch[place]);
+    ResetLastSent();
+    DM->OnTypePage = [this](int Page) { Notebook1->SetPageIndex(Page); };
+    const int instrument = CurrentInstrument();
+    if (instrument == 1 || instrument == 2)
+        Notebook1->SetPageIndex(instrument - 1);
+    CBProgon->SetEnabled(instrument == 1);
+    if (instrument != 1)
+        CBProgon->SetChecked(false);
+    EnableWarmUpEdits();
+}
+
+void TFMain::ResetLastSent()
+{
+    LastI = -1;
+    LastU = -1;
+    LastFreq = -1;
+    LastKM = -2;
+    LastLC = -2;
+}
+
+void TFMain::EnableWarmUpEdits()
+{
+    const bool on = CBProgon->GetChecked();
+    DBTimeSProg->SetEnabled(on);
+    DBperUProg->SetEnabled(on);
+    DBPerIProg->SetEnabled(on);
+}
+
+void TFMain::StartLink()
+{
+    FEngine->SetPort(FPort.get());
+    SendText(QByteArrayLiteral(">"));
+}
+
+void TFMain::SendText(const QByteArray& Text)
+{
+    FEngine->SendText(Text);
+}
+
+bool TFMain::OpenSelectedPort()
+{
+    if (Mcom1->GetChecked())
+        Comm1->SetComNo(Com1);
+    else if (MCom2->GetChecked())
+        Comm1->SetComNo(Com2);
+    Comm1->Flush();
+    FEngine->PortChanged();
+    if (Comm1->Connected())
+        return false;
+    Comm1->Open();
+    FEngine->PortChanged();
+    if (Comm1->Connected())
+        return true;
+    ::ShowMessage(PortUnavailableText);
+    return false;
+}
+
+void TFMain::ChoosePort(TMenuItem* Chosen, TMenuItem* Other)
+{
+    // The label stays when the chosen port is the one already open: nothing changes then.
+    if (!(Chosen->GetChecked() && Comm1->Connected()))
+        Lmode->SetCaption(NoLinkText);
+    Chosen->SetChecked(true);
+    Other->SetChecked(false);
+    if (OpenSelectedPort())
+        SendText(QByteArrayLiteral(">"));
+}
+
+void TFMain::Mcom1Click(TObject* /*Sender*/)
+{
+    ChoosePort(Mcom1, MCom2);
+}
+
+void TFMain::MCom2Click(TObject* /*Sender*/)
+{
+    ChoosePort(MCom2, Mcom1);
+}
+
+void TFMain::MSetupClick(TObject* /*Sender*/) {}
+
+void TFMain::N4Click(TObject* /*Sender*/)
+{
+    SFAbout->ShowModal();
+}
+
+void TFMain::N5Click(TObject* /*Sender*/)
+{
+    FdataReport->ShowModal();
+}
+
+void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
+{
+    TStendSettings settings;
+    settings.ComNo = Mcom1->GetChecked() ? 1 : 2;
+    for (int place = 0; place < 3; ++place)
+        settings.Ch[place] = CBUseCh->GetChecked(place);
+    WriteStendPortAndPlaces(*FIni, settings);
+    ZeroEmptyWarmUpValues();
+    if (DM->ADOHand->GetState() == dsEdit || DM->ADOHand->GetState() == dsInsert)
+        DM->ADOHand->Post();
+    FEngine->Dog()->SetEnabled(false);
+    FIni.reset();
+}
+
+void TFMain::ShowErrorLine(const QString& Text)
+{
+    PError->SetCaption(Text);
+}
+
+void TFMain::ShowMessage(const QString& Text)
+{
+    ::ShowMessage(Text);
+}
+
+bool TFMain::AskYesNo(const QString& Text, const QString& Caption)
+{
+    return MessageBox(nullptr, Text, Caption, MB_YESNO | MB_ICONERROR) == IDYES;
+}
+
+// The test window's run control answers these once it exists; until then no run goes on.
+bool TFMain::StopEnabled()
+{
+    return false;
+}
+
+void TFMain::ExecuteStop() {}
+
+void TFMain::EnableGo() {}
+
+void TFMain::UpdateNavigation() {}
+
+void TFMain::StartCountdown(int /*Seconds*/) {}
+
+bool TFMain::RunGoingOn()
+{
+    return false;
+}
+
+int TFMain::WarmUpSeconds()
+{
+    return 0;
+}
+
+bool TFMain::PlaceInUse(int Place)
+{
+    const int use[] = {Use1, Use2, Use3};
+    return Place >= 1 && Place <= 3 && use[Place - 1] != 0;
+}
+
+void TFMain::MarkPlaceError(int Place, const QString& /*Text*/)
+{
+    int* error[] = {&PlaceError1, &PlaceError2, &PlaceError3};
+    if (Place >= 1 && Place <= 3)
+        *error[Place - 1] = 1;
+}
+
+// The running statistics come with the test window's result grids.
+void TFMain::ParseResult(TResultParser /*Parser*/, const QByteArray& /*Text*/) {}
+
+} // namespace bench

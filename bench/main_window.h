@@ -1,0 +1,231 @@
+#pragma once
+// TFMain: the bench program's main window, read from main_window.form. It chooses the meter
+// type, the test program and the places, keeps the warm-up settings, owns the serial port and
+// the link to the installation (the engine and the reply dispatcher, whose own timers watch the
+// replies), shows the installation's mode and opens the test window in one of the work modes.
+// The bench program's state lives in its fields. The handlers of the status, the work modes,
+// the type and warm-up controls and the database are in main_window_modes.cpp.
+#include "bench/command_queue.h"
+#include "bench/link_host.h"
+#include "bench/lookup_box.h"
+#include "platform/forms/form.h"
+
+#include <QList>
+#include <memory>
+
+class TPanel;
+class TGroupBox;
+class TLabel;
+class TComboBox;
+class TCheckListBox;
+class TNotebook;
+class TMainMenu;
+class TMenuItem;
+class TActionList;
+class TAction;
+class TTimer;
+class TRegIniFile;
+class TSpeedForm;
+class TabcToolbarButton;
+class TDBCheckBoxEh;
+class TDBNumberEditEh;
+class TDBEditEh;
+class TDBComboBoxEh;
+
+namespace bench {
+
+class TMyComm;
+class TCommLinkPort;
+class TLinkEngine;
+class TReplyDispatcher;
+
+// Running statistics of one point, per place 1 to 3; filled by the result handling.
+struct TPointStats {
+    double Sum[3] = {0, 0, 0};
+    double SumSq[3] = {0, 0, 0};
+    int Count[3] = {0, 0, 0};
+};
+
+class TFMain : public TForm, public TLinkHost {
+    LT_DECLARE_CLASS(TFMain)
+public:
+    // Reads the window from its resource; FormCreate runs from it.
+    explicit TFMain(TComponent* AOwner);
+    ~TFMain() override;
+
+    // Published handlers of the window's life, the ports and the about box.
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void Mcom1Click(TObject* Sender);
+    void MCom2Click(TObject* Sender);
+    void MSetupClick(TObject* Sender);
+    void N4Click(TObject* Sender);
+    void N5Click(TObject* Sender);
+
+    // Opens the port of the ticked menu item; true only when this call opened it.
+    bool OpenSelectedPort();
+    // All windows exist: the link gets the port and asks the installation for its status.
+    void StartLink();
+    // Writes a text at once, byte by byte.
+    void SendText(const QByteArray& Text);
+
+    // The installation's status, the work modes, the type capture and the archive program.
+    void ShowInstallationMode(char Status) override;
+    bool CaptureMeterType();
+    void ZeroEmptyWarmUpValues();
+    void AHandExecute(TObject* Sender);
+    void AAutoRegulExecute(TObject* Sender);
+    void AAutoMistakeExecute(TObject* Sender);
+    void ARefrExecute(TObject* Sender);
+    void ABaseExecute(TObject* Sender);
+    void DBTipFCloseUp(TObject* Sender);
+    void DBTipFKeyPress(TObject* Sender, QChar& Key);
+    void DBTipFKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void DBLTestCloseUp(TObject* Sender);
+    void CBProgonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DBTimeMProgExit(TObject* Sender);
+    void DBPerIProgChange(TObject* Sender);
+    void RunProgram(const QString& CommandLine);
+
+    // TLinkHost: the main window's error line and message boxes; what belongs to the test
+    // window is answered here until the test window takes it over.
+    void ShowErrorLine(const QString& Text) override;
+    void ShowMessage(const QString& Text) override;
+    bool AskYesNo(const QString& Text, const QString& Caption) override;
+    bool StopEnabled() override;
+    void ExecuteStop() override;
+    void EnableGo() override;
+    void UpdateNavigation() override;
+    void StartCountdown(int Seconds) override;
+    bool RunGoingOn() override;
+    int WorkMode() override { return FWorkMode; }
+    int PointKind() override { return FPointKind; }
+    int WarmUpSeconds() override;
+    int LastTimeS() override { return FLastTimeS; }
+    bool PlaceInUse(int Place) override;
+    void MarkPlaceError(int Place, const QString& Text) override;
+    void ParseResult(TResultParser Parser, const QByteArray& Text) override;
+
+    TLinkEngine* Engine() const { return FEngine.get(); }
+    TReplyDispatcher* Dispatcher() const { return FDispatcher.get(); }
+    TRegIniFile* Ini() const { return FIni.get(); }
+    TLookupBox* TipBox() const { return FTipBox.get(); }
+    TLookupBox* TestBox() const { return FTestBox.get(); }
+
+    // Components, bound by the resource.
+    TPanel* PMenu = nullptr;
+    TabcToolbarButton* BHand = nullptr;
+    TabcToolbarButton* BAutoRegul = nullptr;
+    TabcToolbarButton* BAutoMistake = nullptr;
+    TGroupBox* GBCofigPov = nullptr;
+    TGroupBox* GBProgon = nullptr;
+    TDBCheckBoxEh* CBProgon = nullptr;
+    TDBNumberEditEh* DBTimeSProg = nullptr;
+    TDBNumberEditEh* DBperUProg = nullptr;
+    TDBNumberEditEh* DBPerIProg = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
+    TDBComboBoxEh* DBinstrument = nullptr;
+    TDBNumberEditEh* DBUnom = nullptr;
+    TDBNumberEditEh* DBInom = nullptr;
+    TDBNumberEditEh* DBNumberEditEh1 = nullptr;
+    TDBComboBoxEh* DBComboBoxEh3 = nullptr;
+    TDBComboBoxEh* DBComboBoxEh2 = nullptr;
+    TNotebook* Notebook1 = nullptr;
+    TDBEditEh* DBEditEh3 = nullptr;
+    TDBComboBoxEh* DBComboBoxEh1 = nullptr;
+    TDBComboBoxEh* DBComboBoxEh5 = nullptr;
+    // The platform's combo box stands in for the lookup combo box: items are the list rows,
+    // the key of each is its PIndex.
+    TComboBox* DBTipF = nullptr;
+    TComboBox* DBLTest = nullptr;
+    TCheckListBox* CBUseCh = nullptr;
+    TPanel* PError = nullptr;
+    TLabel* Lmode = nullptr;
+    TSpeedForm* SFAbout = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* MCheck = nullptr;
+    TMenuItem* MSetup = nullptr;
+    TMenuItem* Mcom1 = nullptr;
+    TMenuItem* MCom2 = nullptr;
+    TMenuItem* N5 = nullptr;
+    TMenuItem* N4 = nullptr;
+    TActionList* ActionList1 = nullptr;
+    TAction* AHand = nullptr;
+    TAction* AAutoRegul = nullptr;
+    TAction* AAutoMistake = nullptr;
+    TAction* ABase = nullptr;
+    TAction* ARefr = nullptr;
+    TAction* AStop = nullptr;
+    TAction* AStopButton = nullptr;
+    TAction* DSTableStendPost = nullptr;
+    TMyComm* Comm1 = nullptr;
+
+    // State of the bench program.
+    QString StartDir;
+    int Use1 = 0;
+    int Use2 = 0;
+    int Use3 = 0;
+    QString TipName;
+    int TipIndex = 0;
+    QString TipIdent;
+    QString TipMaker;
+    double ClassT = 0;
+    double Unom = 0;
+    double Inom = 0;
+    double ReductRate = 0;
+    int IdentReductRate = 0;
+    double CenaDel = 0;
+    double Imax = 0;
+    int Diapason = 0;
+    int Instrument = 0;
+    int StatusReactive = 0;
+    int StatusWiring = 0;
+    // What the source was last told.
+    double LastI = 0;
+    double LastPctI = 0;
+    double LastKM = 0;
+    int LastLC = 0;
+    double LastU = 0;
+    double LastPctU = 0;
+    double LastFreq = 0;
+    double LastPhase = 0;
+    int LastTimeChoice = 0;
+    int LastConst = 0;
+    int LastFictive = 0;
+    int LastKalib = 0;
+    int LastEnergy = 0;
+    double MaxLim = 0;
+    double MinLim = 0;
+    QList<TPointStats> PointStats;
+    int PlaceError1 = 0;
+    int PlaceError2 = 0;
+    int PlaceError3 = 0;
+
+    // 0 no test window, 1 regulation, 2 automatic verification, 3 hand mode; read through
+    // WorkMode().
+    void SetWorkMode(int Value) { FWorkMode = Value; }
+    void SetPointKind(int Value) { FPointKind = Value; }
+    void SetLastTimeS(int Value) { FLastTimeS = Value; }
+
+private:
+    void FindComponents();
+    void ResetLastSent();
+    void EnableWarmUpEdits();
+    // Ticks the chosen port item, unticks the other and opens the chosen port.
+    void ChoosePort(TMenuItem* Chosen, TMenuItem* Other);
+
+    std::unique_ptr<TRegIniFile> FIni;
+    std::unique_ptr<TCommLinkPort> FPort;
+    std::unique_ptr<TLinkEngine> FEngine;
+    std::unique_ptr<TReplyDispatcher> FDispatcher;
+    std::unique_ptr<TLookupBox> FTipBox;
+    std::unique_ptr<TLookupBox> FTestBox;
+    int FWorkMode = 0;
+    int FPointKind = 0;
+    int FLastTimeS = 0;
+};
+
+} // namespace bench
+
+// The program's windows, created in this order after the data module.
+extern bench::TFMain* FMain;

@@ -1,0 +1,263 @@
+// The main window's reactions outside the link: the installation's status, the three work modes
+// with the capture of the chosen type, the type, test and warm-up controls, the reconnection of
+// the database and the start of the archive program.
+#include "bench/main_window.h"
+
+#include "bench/bench_program.h"
+#include "bench/data_module.h"
+#include "bench/lookup_box.h"
+#include "bench/settings.h"
+#include "bench/test_window.h"
+#include "editors/db_check_box.h"
+#include "editors/db_number_edit.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/std_labels.h"
+#include "platform/winapi/process.h"
+#include "platform/winapi/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace bench {
+
+namespace {
+
+// The warm-up current beyond the type's largest current.
+constexpr TColor OverloadColor = TColor(0xD7D7FF);
+// The connection's datasets noted before it closes.
+constexpr int MaxNotedDataSets = 101;
+const QString ArchiveProgram = QStringLiteral("BaseLT5192M");
+
+enum TWiring { ThreeWire = 0, FourWire = 1, NewReactiveThreeWire = 2 };
+
+QString InstallationModeText(int Reactive, int Wiring)
+{
+    if (Wiring == NewReactiveThreeWire)
+        return QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
+    return (Reactive ? QStringLiteral("Режим: Реактивный - ")
+                     : QStringLiteral("Режим: Активный - ")) +
+           (Wiring == FourWire ? QStringLiteral("4х. проводный  ")
+                               : QStringLiteral("3х. проводный  "));
+}
+
+TField* TypeField(const char* Name)
+{
+    return DM->ADOTipStend1->FieldByName(QString::fromLatin1(Name));
+}
+
+// A value typed into a warm-up edit reaches the hand row before anything reads or reopens it.
+void PostHandWhenEdited()
+{
+    TDataSet* hand = DM->ADOHand;
+    if (hand->GetState() == dsEdit || hand->GetState() == dsInsert)
+        hand->Post();
+}
+
+double EditValue(TDBNumberEditEh* Edit)
+{
+    const Variant value = Edit->GetValue();
+    return value.IsNull() ? 0.0 : value.AsDouble();
+}
+
+// The common start of the three work modes: a place ticked, the warm-up row stored, the type
+// captured.
+bool PrepareWorkMode(TFMain& Main)
+{
+    bool anyPlace = false;
+    for (int place = 0; place < 3; ++place)
+        anyPlace = anyPlace || Main.CBUseCh->GetChecked(place);
+    if (!anyPlace) {
+        ShowMessage(QStringLiteral("Нет выбранных каналов!"));
+        return false;
+    }
+    Main.ZeroEmptyWarmUpValues();
+    PostHandWhenEdited();
+    return Main.CaptureMeterType();
+}
+
+} // namespace
+
+void TFMain::ShowInstallationMode(char Status)
+{
+    const auto bits = uint8_t(Status);
+    StatusReactive = bits & 0x02 ? 0 : 1;
+    StatusWiring = bits & 0x01 ? FourWire : ThreeWire;
+    if (!(bits & 0x04)) {
+        StatusReactive = 1;
+        StatusWiring = NewReactiveThreeWire;
+    }
+    const QString text = InstallationModeText(StatusReactive, StatusWiring);
+    Lmode->SetCaption(text);
+    const bool fictive =
+        StatusWiring == NewReactiveThreeWire || (StatusReactive == 0 && StatusWiring == ThreeWire);
+    for (TDBCheckBoxEh* box : {FTest->DBFictive, FTest->DBFictiveA}) {
+        box->SetEnabled(fictive);
+        if (!fictive)
+            box->SetChecked(false);
+    }
+    FTest->Lmode->SetCaption(text);
+    // Once the installation has answered, the work modes stay available.
+    for (TAction* mode : {AHand, AAutoMistake, AAutoRegul})
+        mode->SetEnabled(true);
+    MCheck->SetEnabled(true);
+}
+
+bool TFMain::CaptureMeterType()
+{
+    if (DBTipF->GetText().isEmpty()) {
+        ShowMessage(QStringLiteral("Необходимо выбрать тип счетчика!"));
+        return false;
+    }
+    TipName = TypeField("PTip")->GetAsString();
+    TipIndex = TypeField("PIndex")->GetAsInteger();
+    TipIdent = TypeField("PIdentificator")->GetAsString();
+    TipMaker = TypeField("PMaker")->GetAsString();
+    ClassT = TypeField("PClassT")->GetAsFloat();
+    Unom = TypeField("PUnom")->GetAsFloat();
+    Inom = TypeField("PInom")->GetAsFloat();
+    ReductRate = TypeField("PReductRate")->GetAsFloat();
+    IdentReductRate = TypeField("PIdentReductRate")->GetAsInteger();
+    CenaDel = TypeField("PCenaDel")->GetAsFloat();
+    Imax = TypeField("PImax")->GetAsFloat();
+    Diapason = TypeField("PDiapason")->GetAsInteger();
+    Instrument = TypeField("PInstrument")->GetAsInteger();
+    Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
+    Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
+    Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
+    return true;
+}
+
+void TFMain::ZeroEmptyWarmUpValues()
+{
+    for (TDBNumberEditEh* edit : {DBperUProg, DBPerIProg, DBTimeSProg})
+        if (edit->GetValue().IsNull())
+            edit->SetValue(Variant(0));
+}
+
+void TFMain::AHandExecute(TObject*)
+{
+    if (!PrepareWorkMode(*this))
+        return;
+    FWorkMode = 3;
+    FTest->Show();
+}
+
+void TFMain::AAutoRegulExecute(TObject*)
+{
+    if (!PrepareWorkMode(*this))
+        return;
+    FWorkMode = 1;
+    FTest->Show();
+}
+
+void TFMain::AAutoMistakeExecute(TObject*)
+{
+    if (!PrepareWorkMode(*this))
+        return;
+    FWorkMode = 2;
+    FTest->SetWindowState(wsMaximized);
+    FTest->Show();
+}
+
+void TFMain::DBTipFKeyPress(TObject*, QChar& Key)
+{
+    // The type is chosen from the list only; the keyboard cannot clear it.
+    if (Key.unicode() == VK_BACK)
+        Key = QChar();
+}
+
+void TFMain::DBTipFKeyDown(TObject*, WORD& Key, TShiftState)
+{
+    if (Key == VK_DELETE)
+        Key = 0;
+}
+
+void TFMain::DBTipFCloseUp(TObject*)
+{
+    WriteStendType(*FIni, TypeField("PIndex")->GetAsInteger());
+    // Only a meter has a warm-up.
+    const bool meter = TypeField("PInstrument")->GetAsInteger() == 1;
+    CBProgon->SetEnabled(meter);
+    if (!meter)
+        CBProgon->SetChecked(false);
+    EnableWarmUpEdits();
+}
+
+void TFMain::DBLTestCloseUp(TObject*)
+{
+    WriteStendTest(*FIni, DM->ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
+}
+
+void TFMain::CBProgonMouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+    PostHandWhenEdited();
+    EnableWarmUpEdits();
+}
+
+void TFMain::DBTimeMProgExit(TObject*)
+{
+    ZeroEmptyWarmUpValues();
+    PostHandWhenEdited();
+}
+
+void TFMain::DBPerIProgChange(TObject*)
+{
+    const double largest = TypeField("PImax")->GetAsFloat();
+    if (largest == 0)
+        return;
+    const double current = EditValue(DBPerIProg) * EditValue(DBInom) / 100;
+    DBPerIProg->SetColor(current > largest ? OverloadColor : clWhite);
+}
+
+void TFMain::ARefrExecute(TObject*)
+{
+    if (FWorkMode != 0)
+        return;
+    // A warm-up value still in its edit would be lost with the connection.
+    ZeroEmptyWarmUpValues();
+    PostHandWhenEdited();
+    TDM& dm = *DM;
+    const int test = dm.ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
+    const int type = TypeField("PIndex")->GetAsInteger();
+
+    // The archive program may have changed the types and tests: the connection reads them anew.
+    std::vector<TCustomADODataSet*> open;
+    TADOConnection* connection = dm.ADOConnection1;
+    for (int i = 0; i < std::min(connection->GetDataSetCount(), MaxNotedDataSets); ++i)
+        if (connection->GetDataSets(i)->GetActive())
+            open.push_back(connection->GetDataSets(i));
+    connection->Close();
+    connection->Open();
+    for (TCustomADODataSet* dataSet : open)
+        dataSet->Open();
+    dm.ResyncOpenDataSets();
+    dm.ADOTipStend1->SetSort(QStringLiteral("PTip ASC"));
+
+    // A test or type deleted meanwhile leaves its box empty.
+    FTestBox->Fill();
+    FTestBox->SetKey(test);
+    FTipBox->Fill();
+    FTipBox->SetKey(type);
+}
+
+void TFMain::ABaseExecute(TObject*)
+{
+    const QString path = QDir(StartDir).filePath(ArchiveProgram);
+    if (QFileInfo::exists(path))
+        RunProgram(path);
+    else
+        MessageDlg(QStringLiteral("Не найден файл ") + path, mtError, {mbOK});
+}
+
+void TFMain::RunProgram(const QString& CommandLine)
+{
+    // The program runs on its own; whether it started is not checked.
+    CreateProcess(CommandLine);
+}
+
+} // namespace bench

@@ -1,0 +1,106 @@
+#include "bench/protocol_data_dialog.h"
+
+#include "bench/form_component.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/edits.h"
+#include "platform/forms/forms_registration.h"
+#include "platform/forms/standard_controls.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/registry.h"
+#include "shared/protocol_settings.h"
+
+// The resource of a static library is registered by name, outside any namespace.
+static void InitProtocolDataDialogResource()
+{
+    Q_INIT_RESOURCE(protocol_data_dialog);
+}
+
+namespace bench {
+
+TFdataReport* FdataReport = nullptr;
+
+LT_BEGIN_CLASS(TFdataReport, TForm)
+    LT_METHOD(FormCreate)
+    LT_METHOD(FormShow)
+    LT_METHOD(FormClose)
+    LT_METHOD(ENumProtKeyPress)
+LT_END_CLASS
+
+namespace {
+constexpr ushort Backspace = 8;
+const QString ResourceName = QStringLiteral("protocol_data_dialog.form");
+} // namespace
+
+TFdataReport::TFdataReport(TComponent* AOwner) : TForm(AOwner)
+{
+    InitProtocolDataDialogResource();
+    ReadFormResourceFile(QStringLiteral(":/bench/protocol_data_dialog.form"), this);
+}
+
+void TFdataReport::FindControls()
+{
+    if (CBAuto)
+        return;
+    FindFormComponent(this, CBAuto, "CBAuto", ResourceName);
+    FindFormComponent(this, ENumProt, "ENumProt", ResourceName);
+    FindFormComponent(this, EPPover, "EPPover", ResourceName);
+    FindFormComponent(this, EMakerPov, "EMakerPov", ResourceName);
+    FindFormComponent(this, ENumUst, "ENumUst", ResourceName);
+    FindFormComponent(this, ENumSv, "ENumSv", ResourceName);
+    FindFormComponent(this, Eot, "Eot", ResourceName);
+    FindFormComponent(this, EDo, "EDo", ResourceName);
+}
+
+void TFdataReport::LoadFromSettings()
+{
+    FindControls();
+    TRegIniFile ini{QString()};
+    const shared::TProtocolData data = shared::ReadProtocolData(ini);
+    CBAuto->SetChecked(data.AutoInc);
+    ENumProt->SetText(data.NumProt);
+    EPPover->SetText(data.PPover);
+    EMakerPov->SetText(data.MakerPov);
+    ENumUst->SetText(data.NumUst);
+    ENumSv->SetText(data.NumSv);
+    Eot->SetText(data.Ot);
+    EDo->SetText(data.Do);
+}
+
+shared::TProtocolData TFdataReport::ProtocolData() const
+{
+    return {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(), EMakerPov->GetText(),
+            ENumUst->GetText(),   ENumSv->GetText(),   Eot->GetText(),     EDo->GetText()};
+}
+
+void TFdataReport::FormCreate(TObject*)
+{
+    LoadFromSettings();
+}
+
+void TFdataReport::FormShow(TObject*)
+{
+    LoadFromSettings();
+}
+
+void TFdataReport::FormClose(TObject*, TCloseAction&)
+{
+    TRegIniFile ini{QString()};
+    shared::WriteProtocolData(ini, ProtocolData());
+}
+
+void TFdataReport::ENumProtKeyPress(TObject*, QChar& Key)
+{
+    const bool digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
+    if (!digit && Key.unicode() != Backspace)
+        Key = QChar();
+}
+
+void RegisterProtocolDataDialogClasses()
+{
+    RegisterFormsClasses();
+    RegisterStandardControls();
+    RegisterClasses({TFdataReport::StaticClass()});
+}
+
+} // namespace bench

@@ -1,0 +1,357 @@
+// The bench program's start, its main window's settings and ports, and its close, over a copy of
+// the demo database and the installation simulator on a real pseudo-terminal.
+#include "bench/bench_program.h"
+#include "bench/data_module.h"
+#include "bench/delay.h"
+#include "bench/main_window.h"
+#include "bench/protocol_data_dialog.h"
+#include "bench/serial_port_component.h"
+#include "bench/settings.h"
+#include "bench/test_window.h"
+#include "components/speed_form.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/application.h"
+#include "platform/forms/detail/host_widget.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/std_labels.h"
+#include "platform/winapi/comm_devices.h"
+#include "platform/winapi/message_script.h"
+#include "platform/winapi/registry.h"
+#include "platform/winapi/settings_store.h"
+#include "platform/winapi/single_instance.h"
+#include "testing/fast_installation_settings.h"
+#include "tools/dbtool/database_file.h"
+#include "tools/simulator/simulator_thread.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace bench;
+
+namespace {
+
+const QString NoLink = QStringLiteral("  Нет связи с установкой  ");
+const QString FourWire = QStringLiteral("Режим: Активный - 4х. проводный  ");
+const QString PortRefused = QStringLiteral("COM порт не доступен. Выберите другой порт");
+
+// A working folder with the demo database (or none), a settings store of its own, and "Com1"
+// and "Com2" pointed at the simulator or at nothing.
+class BenchProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid() && FSettings.isValid());
+        FSavedDir = QDir::currentPath();
+        QDir::setCurrent(FDir.path());
+        SettingsStore::SetDirectoryForTests(FSettings.path());
+        RegisterBenchClasses();
+        SetCommDevicePath("Com1", FDir.filePath("no-such-device"));
+        SetCommDevicePath("Com2", FDir.filePath("no-such-device"));
+    }
+    void TearDown() override
+    {
+        FreeBenchWindows();
+        FSimulator.reset();
+        QDir::setCurrent(FSavedDir);
+        SettingsStore::SetDirectoryForTests(QString());
+        Application->ResetTerminated();
+    }
+    void MakeDemoDatabase()
+    {
+        dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
+    }
+    void StartSimulator(const QStringList& Ports,
+                        simulator::InstallationSettings Settings = FastInstallationSettings())
+    {
+        FSimulator = std::make_unique<simulator::SimulatorThread>(std::move(Settings));
+        for (const QString& port : Ports)
+            SetCommDevicePath(port, FSimulator->SlavePath());
+    }
+    QList<QByteArray> SimulatorLog() { return FSimulator->Log().Commands(); }
+    // Lets the program run until `done` holds; false after `ms` of real time.
+    static bool RunUntil(const std::function<bool()>& done, int ms = 5000)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            Delay(5);
+        return done();
+    }
+    static TRegIniFile Ini() { return TRegIniFile(QString()); }
+    static int RowKey(TDataSet* DataSet, int Row)
+    {
+        DataSet->First();
+        DataSet->MoveBy(Row);
+        return DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
+    }
+
+    QTemporaryDir FDir;
+    QTemporaryDir FSettings;
+    QString FSavedDir;
+    std::unique_ptr<simulator::SimulatorThread> FSimulator;
+};
+
+TEST_F(BenchProgramTest, ANewUserStartsOnCom1WithEmptyBoxesAndNoPlace)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    TDialogScript dialogs; // any dialog fails the test
+    ASSERT_TRUE(CreateBenchWindows());
+    EXPECT_TRUE(FMain->Mcom1->GetChecked());
+    EXPECT_FALSE(FMain->MCom2->GetChecked());
+    EXPECT_TRUE(FMain->Comm1->Connected());
+    EXPECT_EQ(FMain->DBTipF->GetItemIndex(), -1);
+    EXPECT_EQ(FMain->DBLTest->GetItemIndex(), -1);
+    EXPECT_GT(FMain->DBTipF->GetItems()->Count(), 0) << "the types are listed to choose from";
+    for (int place = 0; place < 3; ++place)
+        EXPECT_FALSE(FMain->CBUseCh->GetChecked(place)) << place;
+    EXPECT_EQ(FMain->LastI, -1);
+    EXPECT_EQ(FMain->LastKM, -2);
+    EXPECT_EQ(FMain->StartDir, QDir::currentPath());
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+TEST_F(BenchProgramTest, StoredSettingsComeBackAndDeletedRowsLeaveTheBoxesEmpty)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com2"});
+    int tipKey = 0;
+    int testKey = 0;
+    {
+        TDM probe(nullptr);
+        tipKey = RowKey(probe.ADOTipStend1, 1);
+        testKey = RowKey(probe.ADOTest1, 0);
+    }
+    struct Case {
+        int Tipf, Test;
+        bool TipShown, TestShown;
+    };
+    for (const Case& c : {Case{tipKey, testKey, true, true}, Case{999999, testKey, false, true},
+                          Case{tipKey, -5, true, false}}) {
+        {
+            TRegIniFile ini = Ini();
+            WriteStendPortAndPlaces(ini, TStendSettings{2, 0, 0, {true, false, true}});
+            WriteStendType(ini, c.Tipf);
+            WriteStendTest(ini, c.Test);
+        }
+        TDialogScript dialogs;
+        ASSERT_TRUE(CreateBenchWindows());
+        EXPECT_TRUE(FMain->MCom2->GetChecked());
+        EXPECT_FALSE(FMain->Mcom1->GetChecked());
+        EXPECT_TRUE(FMain->Comm1->Connected()) << "Com2 is the simulator";
+        EXPECT_EQ(FMain->TipBox()->Key(), c.TipShown ? c.Tipf : 0) << c.Tipf;
+        EXPECT_EQ(FMain->TestBox()->Key(), c.TestShown ? c.Test : 0) << c.Test;
+        if (c.TipShown) {
+            EXPECT_EQ(DM->ADOTipStend1->FieldByName("PIndex")->GetAsInteger(), c.Tipf);
+        }
+        EXPECT_TRUE(FMain->CBUseCh->GetChecked(0));
+        EXPECT_FALSE(FMain->CBUseCh->GetChecked(1));
+        EXPECT_TRUE(FMain->CBUseCh->GetChecked(2));
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
+        FreeBenchWindows();
+    }
+}
+
+TEST_F(BenchProgramTest, AMissingDeviceIsRefusedOnceAndTheProgramGoesOn)
+{
+    MakeDemoDatabase();
+    {
+        TRegIniFile ini = Ini();
+        WriteStendPortAndPlaces(ini, TStendSettings{2, 0, 0, {false, false, false}});
+    }
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    ASSERT_TRUE(CreateBenchWindows());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, PortRefused);
+    EXPECT_TRUE(FMain->MCom2->GetChecked());
+    EXPECT_FALSE(FMain->Comm1->Connected());
+    // No status came: the work modes wait for it.
+    Delay(100);
+    EXPECT_EQ(FMain->Lmode->GetCaption(), NoLink);
+    EXPECT_FALSE(FMain->AHand->GetEnabled());
+    EXPECT_FALSE(FMain->AAutoRegul->GetEnabled());
+    EXPECT_FALSE(FMain->AAutoMistake->GetEnabled());
+    EXPECT_FALSE(FMain->MCheck->GetEnabled());
+}
+
+TEST_F(BenchProgramTest, CloseWritesThePortAndThePlacesEveryTime)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1", "Com2"});
+    struct Case {
+        bool Com2;
+        std::array<bool, 3> Places;
+    };
+    for (const Case& c : {Case{true, {false, true, false}}, Case{false, {true, true, true}},
+                          Case{false, {false, false, false}}}) {
+        {
+            TRegIniFile ini = Ini(); // the opposite of what the window will hold
+            WriteStendPortAndPlaces(
+                ini,
+                TStendSettings{c.Com2 ? 1 : 2, 0, 0, {!c.Places[0], !c.Places[1], !c.Places[2]}});
+        }
+        TDialogScript dialogs;
+        ASSERT_TRUE(CreateBenchWindows());
+        (c.Com2 ? FMain->MCom2 : FMain->Mcom1)->Click();
+        for (int place = 0; place < 3; ++place)
+            FMain->CBUseCh->SetChecked(place, c.Places[place]);
+        FMain->Close();
+        TRegIniFile ini = Ini();
+        const TStendSettings stored = ReadStendSettings(ini);
+        EXPECT_EQ(stored.ComNo, c.Com2 ? 2 : 1);
+        EXPECT_EQ(stored.Ch, c.Places);
+        FreeBenchWindows();
+        Application->ResetTerminated();
+    }
+}
+
+TEST_F(BenchProgramTest, ADataModuleFailureShowsOneMessageAndMakesNoWindowAndSendsNothing)
+{
+    StartSimulator({"Com1"});
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    EXPECT_FALSE(CreateBenchWindows());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].Text.startsWith(QLatin1String("You have lost data due to ")));
+    EXPECT_EQ(FMain, nullptr);
+    EXPECT_EQ(FTest, nullptr);
+    Delay(200);
+    EXPECT_TRUE(SimulatorLog().isEmpty());
+}
+
+TEST_F(BenchProgramTest, TheStatusRequestGoesOutOnceAndAgainOnlyWhenThePortChanges)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1", "Com2"});
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    const QList<QByteArray> once = {">"};
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog() == once; }));
+    ASSERT_TRUE(RunUntil([&] { return FMain->Lmode->GetCaption() == FourWire; }));
+    EXPECT_TRUE(FMain->AHand->GetEnabled());
+    EXPECT_TRUE(FMain->MCheck->GetEnabled());
+
+    FMain->Lmode->SetCaption(QStringLiteral("kept"));
+    FMain->Mcom1->Click(); // already open: nothing changes
+    Delay(200);
+    EXPECT_EQ(SimulatorLog(), once);
+    EXPECT_EQ(FMain->Lmode->GetCaption(), QStringLiteral("kept"));
+
+    FMain->MCom2->Click(); // re-opened: asks again
+    EXPECT_TRUE(FMain->MCom2->GetChecked());
+    EXPECT_FALSE(FMain->Mcom1->GetChecked());
+    const QList<QByteArray> twice = {">", ">"};
+    EXPECT_TRUE(RunUntil([&] { return SimulatorLog() == twice; }));
+    EXPECT_TRUE(RunUntil([&] { return FMain->Lmode->GetCaption() == FourWire; }));
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+// Pictures of the windows, to look at: $TMPDIR/lt5192-bench/.
+QString PictureFile(const QString& Name)
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("lt5192-bench"));
+    QDir().mkpath(dir);
+    return dir + u'/' + Name;
+}
+
+bool SavePicture(TWinControl* Control, const QString& Name)
+{
+    return Control->Host()->grab().toImage().save(PictureFile(Name), "PNG");
+}
+
+TEST_F(BenchProgramTest, AThreeWireInstallationShowsItsLabel)
+{
+    MakeDemoDatabase();
+    simulator::InstallationSettings settings = FastInstallationSettings();
+    settings.Connection = simulator::Wiring::ThreeWire;
+    StartSimulator({"Com1"}, settings);
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    EXPECT_TRUE(RunUntil([&] {
+        return FMain->Lmode->GetCaption() == QStringLiteral("Режим: Активный - 3х. проводный  ");
+    }));
+}
+
+TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    TSpeedForm* about = FMain->SFAbout;
+    TMessageScript script;
+    QString caption;
+    script.Then([&] {
+        caption = about->HostForm()->GetCaption();
+        EXPECT_TRUE(SavePicture(about->HostForm(), QStringLiteral("about.png")));
+        ObjectAs<TControl>(FMain->FindComponent("BOk"))->Click();
+    });
+    FMain->N4->Click();
+    EXPECT_EQ(caption, QStringLiteral("О программе "));
+    EXPECT_EQ(about->GetModalResult(), 1);
+    EXPECT_FALSE(about->Running());
+
+    FMain->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(SavePicture(FMain, QStringLiteral("main.png")));
+    script.Then([&] {
+        EXPECT_TRUE(SavePicture(FdataReport, QStringLiteral("protocol_data.png")));
+        FdataReport->SetModalResult(mrOk);
+    });
+    FMain->N5->Click();
+    EXPECT_FALSE(FdataReport->GetVisible());
+}
+
+TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    QTemporaryDir runtime;
+    QTemporaryDir config; // the program's own settings go to config/LT5192
+    ASSERT_TRUE(runtime.isValid() && config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkdir("LT5192"));
+    ASSERT_TRUE(
+        QFile::copy(FSettings.filePath("registry.ini"), config.filePath("LT5192/registry.ini")));
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(FDir.path());
+    first.start(QStringLiteral(LT5192_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy sends the status request once it runs.
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog().size() == 1; }, 10000))
+        << first.readAllStandardError().toStdString();
+
+    TSingleInstance::SetDirectoryForTests(runtime.path());
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    EXPECT_EQ(RunBenchProgram(), 1);
+    TSingleInstance::SetDirectoryForTests(QString());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, SecondCopyText);
+    EXPECT_EQ(dialogs.Calls()[0].Caption, InstanceName);
+    EXPECT_EQ(dialogs.Calls()[0].Icon, TDialogIcon::Error);
+    EXPECT_TRUE(dialogs.Calls()[0].TopMost);
+    EXPECT_EQ(FMain, nullptr);
+    EXPECT_EQ(DM, nullptr);
+
+    Delay(200);
+    EXPECT_EQ(SimulatorLog().size(), 1) << "the refused copy sent nothing";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+} // namespace
