@@ -172,8 +172,9 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
         EXPECT_TRUE(c.Action->Execute());
         Pump();
         ASSERT_EQ(dialogs.Calls().size(), c.Refusal.isEmpty() ? 0 : 1);
-        if (!c.Refusal.isEmpty())
+        if (!c.Refusal.isEmpty()) {
             EXPECT_EQ(dialogs.Calls()[0].Text, c.Refusal);
+        }
         EXPECT_EQ(FMain->WorkMode(), c.WorkMode);
         EXPECT_EQ(FTest->GetVisible(), c.WorkMode != 0);
         EXPECT_EQ(FTest->GetWindowState() == wsMaximized, c.WorkMode == 2);
