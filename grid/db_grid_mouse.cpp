@@ -310,6 +310,8 @@ void TCustomDBGridEh::CancelMouseModes()
     FRowDragSelecting = false;
     FCellDragSelecting = false;
     FDragPending = false;
+    // A cancelled thumb drag sends no release that would repeat its last position.
+    FSkipThumbPosition = false;
     if (FRightTitleDrag) {
         FRightTitleDrag = false;
         if (GetCapture() == Handle())

@@ -148,6 +148,12 @@ TEST_F(GridRowsTest, ThumbTrackingMovesToTheRecordOnlyWithTracking)
     EXPECT_EQ(data->GetRecNo(), 60);
     grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
     EXPECT_EQ(data->GetRecNo(), 55);
+    // A tracked drag that is cancelled leaves the next release its due.
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 30), 0);
+    grid->Perform(WM_CANCELMODE, 0, 0);
+    grid->GetVertScrollBar()->SetTracking(false);
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0);
+    EXPECT_EQ(data->GetRecNo(), 20);
 }
 
 TEST_F(GridRowsTest, RowPositionKeepsTheRecordAndItsScreenRow)
