@@ -262,9 +262,7 @@ void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
     for (int place = 0; place < 3; ++place)
         settings.Ch[place] = CBUseCh->GetChecked(place);
     WriteStendPortAndPlaces(*FIni, settings);
-    ZeroEmptyWarmUpValues();
-    if (DM->ADOHand->GetState() == dsEdit || DM->ADOHand->GetState() == dsInsert)
-        DM->ADOHand->Post();
+    StoreWarmUpValues();
     FEngine->Dog()->SetEnabled(false);
     FIni.reset();
 }

@@ -73,6 +73,9 @@ public:
     void ShowInstallationMode(char Status) override;
     bool CaptureMeterType();
     void ZeroEmptyWarmUpValues();
+    // Empty warm-up edits become 0 and the hand row is posted, so that a value typed into a
+    // warm-up edit reaches the row before anything reads or reopens it.
+    void StoreWarmUpValues();
     void AHandExecute(TObject* Sender);
     void AAutoRegulExecute(TObject* Sender);
     void AAutoMistakeExecute(TObject* Sender);

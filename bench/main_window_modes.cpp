@@ -50,7 +50,6 @@ TField* TypeField(const char* Name)
     return DM->ADOTipStend1->FieldByName(QString::fromLatin1(Name));
 }
 
-// A value typed into a warm-up edit reaches the hand row before anything reads or reopens it.
 void PostHandWhenEdited()
 {
     TDataSet* hand = DM->ADOHand;
@@ -75,8 +74,7 @@ bool PrepareWorkMode(TFMain& Main)
         ShowMessage(QStringLiteral("Нет выбранных каналов!"));
         return false;
     }
-    Main.ZeroEmptyWarmUpValues();
-    PostHandWhenEdited();
+    Main.StoreWarmUpValues();
     return Main.CaptureMeterType();
 }
 
@@ -137,6 +135,12 @@ void TFMain::ZeroEmptyWarmUpValues()
     for (TDBNumberEditEh* edit : {DBperUProg, DBPerIProg, DBTimeSProg})
         if (edit->GetValue().IsNull())
             edit->SetValue(Variant(0));
+}
+
+void TFMain::StoreWarmUpValues()
+{
+    ZeroEmptyWarmUpValues();
+    PostHandWhenEdited();
 }
 
 void TFMain::AHandExecute(TObject*)
@@ -201,8 +205,7 @@ void TFMain::CBProgonMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TFMain::DBTimeMProgExit(TObject*)
 {
-    ZeroEmptyWarmUpValues();
-    PostHandWhenEdited();
+    StoreWarmUpValues();
 }
 
 void TFMain::DBPerIProgChange(TObject*)
@@ -219,8 +222,7 @@ void TFMain::ARefrExecute(TObject*)
     if (FWorkMode != 0)
         return;
     // A warm-up value still in its edit would be lost with the connection.
-    ZeroEmptyWarmUpValues();
-    PostHandWhenEdited();
+    StoreWarmUpValues();
     TDM& dm = *DM;
     const int test = dm.ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
     const int type = TypeField("PIndex")->GetAsInteger();

@@ -10,13 +10,12 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
+#include "platform/forms/program_main.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 namespace {
 
@@ -78,26 +77,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Usage: %s [--png FILE]\n", argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
-    try {
+    return RunWindowedProgram(argc, argv, [&png] {
         Application->Initialize();
         StartGridUnit();
         TForm* form = MakeDemoForm();
         Application->SetMainForm(form);
         form->Show();
         Application->ProcessMessages();
-        if (!png.isEmpty()) {
-            const bool saved = form->Host()->grab().toImage().save(png, "PNG");
-            form->FreeForm();
-            EndGridUnit();
-            return saved ? 0 : 1;
-        }
-        Application->Run();
+        bool saved = true;
+        if (!png.isEmpty())
+            saved = form->Host()->grab().toImage().save(png, "PNG");
+        else
+            Application->Run();
         form->FreeForm();
         EndGridUnit();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return saved ? 0 : 1;
+    });
 }
