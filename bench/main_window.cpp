@@ -16,6 +16,7 @@
 #include "editors/db_number_edit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
@@ -78,6 +79,7 @@ TFMain::TFMain(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(QStringLiteral(":/bench/main_window.form"), this);
     FindComponents();
+    LoadPictures();
     FPort = std::make_unique<TCommLinkPort>(*Comm1);
     FEngine = std::make_unique<TLinkEngine>(*this);
     FDispatcher = std::make_unique<TReplyDispatcher>(*FEngine, *this);
@@ -124,6 +126,7 @@ void TFMain::FindComponents()
     Find(this, PError, "PError");
     Find(this, Lmode, "Lmode");
     Find(this, SFAbout, "SFAbout");
+    Find(this, ImAbout, "ImAbout");
     Find(this, MainMenu1, "MainMenu1");
     Find(this, MCheck, "MCheck");
     Find(this, MSetup, "MSetup");
@@ -141,6 +144,14 @@ void TFMain::FindComponents()
     Find(this, AStopButton, "AStopButton");
     Find(this, DSTableStendPost, "DSTableStendPost");
     Find(this, Comm1, "Comm1");
+}
+
+void TFMain::LoadPictures()
+{
+    BHand->GetGlyph()->LoadFromResourceName(QStringLiteral("BHAND"));
+    BAutoRegul->GetGlyph()->LoadFromResourceName(QStringLiteral("BAUTOREGUL"));
+    BAutoMistake->GetGlyph()->LoadFromResourceName(QStringLiteral("BAUTOMISTAKE"));
+    ImAbout->GetPicture()->GetBitmap()->LoadFromResourceName(QStringLiteral("IMABOUT"));
 }
 
 void TFMain::FormCreate(TObject* /*Sender*/)

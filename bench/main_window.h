@@ -15,6 +15,7 @@
 
 class TPanel;
 class TGroupBox;
+class TImage;
 class TLabel;
 class TComboBox;
 class TCheckListBox;
@@ -145,6 +146,7 @@ public:
     TPanel* PError = nullptr;
     TLabel* Lmode = nullptr;
     TSpeedForm* SFAbout = nullptr;
+    TImage* ImAbout = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* MCheck = nullptr;
     TMenuItem* MSetup = nullptr;
@@ -212,6 +214,8 @@ public:
 
 private:
     void FindComponents();
+    // The toolbar glyphs and the about box's picture: the program's bitmap resources.
+    void LoadPictures();
     void ResetLastSent();
     void EnableWarmUpEdits();
     // Ticks the chosen port item, unticks the other and opens the chosen port.

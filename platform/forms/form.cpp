@@ -22,6 +22,9 @@ LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY(Menu, GetMenu, SetMenu)
     LT_PROPERTY_DEFAULT(FormStyle, GetFormStyle, SetFormStyle, fsNormal)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSizeable)
+    LT_PROPERTY(BorderIcons, GetBorderIcons, SetBorderIcons)
+    LT_PROPERTY(ClientWidth, GetClientWidth, SetClientWidth)
+    LT_PROPERTY(ClientHeight, GetClientHeight, SetClientHeight)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
     LT_PROPERTY_DEFAULT(WindowState, GetWindowState, SetWindowState, wsNormal)
     LT_PROPERTY(WindowMenu, GetWindowMenu, SetWindowMenu)
@@ -171,6 +174,15 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     default:
         Params.Style |= WS_OVERLAPPEDWINDOW;
     }
+    if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+        Params.Style &= ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+        if (FBorderIcons.Contains(biMinimize))
+            Params.Style |= WS_MINIMIZEBOX;
+        if (FBorderIcons.Contains(biMaximize))
+            Params.Style |= WS_MAXIMIZEBOX;
+    }
+    if (!FBorderIcons.Contains(biSystemMenu))
+        Params.Style &= ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
         Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (FFormStyle == fsStayOnTop)
@@ -187,6 +199,37 @@ void TCustomForm::CreateWnd()
     TWinControl::CreateWnd();
     FHost->setWindowTitle(FText);
     FMenuBar->WindowCreated();
+    ApplyClientSize();
+}
+
+void TCustomForm::SetClientWidth(int Value)
+{
+    FClientSize.cx = Value;
+    ApplyClientSize();
+}
+
+void TCustomForm::SetClientHeight(int Value)
+{
+    FClientSize.cy = Value;
+    ApplyClientSize();
+}
+
+void TCustomForm::ApplyClientSize()
+{
+    const TRect& frame = FInsets;
+    int width = FClientSize.cx > 0 ? FClientSize.cx + frame.left + frame.right : FWidth;
+    int height = FClientSize.cy > 0 ? FClientSize.cy + frame.top + frame.bottom : FHeight;
+    SetBounds(FLeft, FTop, width, height);
+    if (FHandle)
+        FClientSize = TSize();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value)
+{
+    if (Value == FBorderIcons)
+        return;
+    FBorderIcons = Value;
+    RecreateWnd();
 }
 
 TMainMenu* TCustomForm::GetMenu() const

@@ -18,6 +18,9 @@ LT_REGISTER_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 LT_REGISTER_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
                  bsSizeToolWin);
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+LT_REGISTER_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+using TBorderIcons = TSet<TBorderIcon>;
 enum TPosition {
     poDesigned,
     poDefault,
@@ -110,6 +113,14 @@ public:
     void SetFormStyle(TFormStyle Value);
     TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons GetBorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons Value);
+    // The size of the client area: the window takes its frame and menu bar on top of it. Asked for
+    // before the window exists (a form resource), it holds once the menu bar is on the window.
+    int GetClientWidth() const { return ClientWidth(); }
+    void SetClientWidth(int Value);
+    int GetClientHeight() const { return ClientHeight(); }
+    void SetClientHeight(int Value);
     TPosition GetPosition() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
     TWindowState GetWindowState() const { return FWindowState; }
@@ -164,6 +175,8 @@ private:
     void SetActive(bool Value);
     void ActivateWindowFocus();
     void PlaceOnScreen();
+    // Sizes the window to the client size asked for; kept until the window exists.
+    void ApplyClientSize();
     bool SelectByDialogKey(WORD Key);
     TCustomForm* MDIFrame() const;
     void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
@@ -183,6 +196,8 @@ private:
     TModalResult FModalResult = mrNone;
     TFormStyle FFormStyle = fsNormal;
     TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TSize FClientSize; // asked for and not yet applied to a window; 0 for none
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;
     TRect FNormalBounds;

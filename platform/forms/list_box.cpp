@@ -209,10 +209,12 @@ void TCustomListBox::SetColumns(int Value)
     ApplyColumns();
 }
 
-// The room the items have: the client area less a scroll bar that the list shows.
+// The room the items have: the client area less a scroll bar that the list shows. Columns show
+// none; their room is the client area also before the list widget was first laid out (its
+// viewport keeps a default size until it is shown).
 TSize TCustomListBox::ItemArea() const
 {
-    if (FListHost) {
+    if (FListHost && FColumns == 0) {
         QSize size = FListHost->List->viewport()->size();
         return TSize(size.width(), size.height());
     }

@@ -1,12 +1,86 @@
 #include "platform/forms/program_main.h"
 
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+#include "platform/winapi/message_queue.h"
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int StopPipe[2] = {-1, -1};
+
+// Only what is safe inside a signal handler: one byte into the pipe; the program's own loop does
+// the rest.
+void OnStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(StopPipe[1], &byte, 1);
+}
+
+// The main window is asked to close, as its close box asks it.
+void CloseMainWindow()
+{
+    if (!Application)
+        return;
+    if (TCustomForm* form = Application->MainForm(); form && form->HandleAllocated())
+        PostMessage(form->Handle(), WM_CLOSE, 0, 0);
+    else
+        Application->Terminate();
+}
+
+// SIGTERM and SIGINT end the program through its own close handling (settings written, devices
+// closed), not in the middle of its work.
+class TStopSignals {
+public:
+    TStopSignals()
+    {
+        if (pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        FNotifier = std::make_unique<QSocketNotifier>(StopPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [] {
+            char bytes[16];
+            while (read(StopPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            CloseMainWindow();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    ~TStopSignals()
+    {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        FNotifier.reset();
+        for (int& end : StopPipe) {
+            if (end >= 0)
+                close(end);
+            end = -1;
+        }
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
+
+} // namespace
 
 int RunWindowedProgram(int argc, char** argv, const std::function<int()>& Body)
 {
     QApplication app(argc, argv);
+    const TStopSignals stopSignals;
     try {
         return Body();
     } catch (const std::exception& error) {

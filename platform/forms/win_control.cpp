@@ -82,6 +82,23 @@ void TWinControl::CreateParams(TCreateParams& Params)
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 }
 
+namespace {
+
+// The window manager's title bar buttons of a window with a caption, as its style asks.
+Qt::WindowFlags CaptionButtons(DWORD Style)
+{
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (Style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (Style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (Style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+} // namespace
+
 std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& Params,
                                                            QWidget* ParentWidget)
 {
@@ -92,6 +109,8 @@ std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& 
         // is shown without being activated (a tool window would be).
         flags = popup ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
                       : Qt::Window;
+        if ((Params.Style & WS_CAPTION) == WS_CAPTION)
+            flags |= CaptionButtons(Params.Style);
         if (Params.ExStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
     }
@@ -556,7 +575,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     int oldWidth = FWidth, oldHeight = FHeight;
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (oldWidth != FWidth || oldHeight != FHeight) {
-        FrameChanged();
+        CalcInsets();
         AnchorChildren(oldWidth, oldHeight);
         Realign();
         Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -584,7 +603,24 @@ void TWinControl::PlaceHost()
     SendMessage(FHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
 }
 
+// A frame that grows or shrinks (a border, a form's menu bar) changes the client area under the
+// children just as a new size does: they are anchored and aligned again.
 void TWinControl::FrameChanged()
+{
+    if (!FHandle)
+        return;
+    const TRect oldClient = GetClientRect();
+    CalcInsets();
+    const TRect client = GetClientRect();
+    if (client == oldClient)
+        return;
+    AnchorChildren(FWidth - (client.Width() - oldClient.Width()),
+                   FHeight - (client.Height() - oldClient.Height()));
+    Realign();
+    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
+void TWinControl::CalcInsets()
 {
     if (!FHandle)
         return;

@@ -88,7 +88,8 @@ public:
 
     // The non-client insets (left, top, right, bottom) that WM_NCCALCSIZE decided.
     TRect ClientInsets() const { return FInsets; }
-    // Asks WM_NCCALCSIZE again (a border setting changed) and repaints the frame.
+    // Asks WM_NCCALCSIZE again (a border setting changed) and repaints the frame; when the client
+    // area changed with it, the children are laid out again and WM_SIZE follows.
     void FrameChanged();
 
     TKeyEvent FOnKeyDown;
@@ -140,6 +141,8 @@ private:
     void MainWndProc(TMessage& Message);
     bool RouteMouseToChild(TMessage& Message);
     void PlaceHost();
+    // Asks WM_NCCALCSIZE for the insets and places the windowed children within them.
+    void CalcInsets();
     void AnchorChildren(int OldWidth, int OldHeight);
     void AlignChildren();
     void HandleKeyMessage(TMessage& Message);

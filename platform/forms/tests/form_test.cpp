@@ -2,6 +2,7 @@
 
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
@@ -296,6 +297,87 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
     EXPECT_EQ(inner->GetParent(), panel);
     form->Show();
     EXPECT_EQ(form->GetActiveControl(), inner);
+}
+
+} // namespace
+
+namespace {
+
+// A form with a menu bar, a band at the top and one at the bottom, sized by its client area.
+const char* const MenuFormText = "object FMenu: TForm\n"
+                                 "  BorderIcons = [biSystemMenu, biMinimize]\n"
+                                 "  BorderStyle = bsSingle\n"
+                                 "  ClientHeight = 240\n"
+                                 "  ClientWidth = 320\n"
+                                 "  Menu = MainMenu1\n"
+                                 "  object PTop: TPanel\n"
+                                 "    Height = 40\n"
+                                 "    Align = alTop\n"
+                                 "  end\n"
+                                 "  object PBottom: TPanel\n"
+                                 "    Top = 216\n"
+                                 "    Height = 24\n"
+                                 "    Align = alBottom\n"
+                                 "    BevelOuter = bvNone\n"
+                                 "    Color = clRed\n"
+                                 "  end\n"
+                                 "  object MainMenu1: TMainMenu\n"
+                                 "    object MFile: TMenuItem\n"
+                                 "      Caption = 'Файл'\n"
+                                 "    end\n"
+                                 "  end\n"
+                                 "end\n";
+
+TEST_F(FormTest, AMenuBarKeepsTheClientSizeAndTheBottomBandInView)
+{
+    RegisterFormsClasses();
+    RegisterClasses({TMainMenu::StaticClass(), TMenuItem::StaticClass(), TPanel::StaticClass()});
+    FormPtr form = LoadForm(QString::fromUtf8(MenuFormText));
+    form->Show();
+    Pump();
+    const int menuHeight = form->ClientInsets().top;
+    ASSERT_GT(menuHeight, 0);
+    EXPECT_EQ(form->GetClientWidth(), 320);
+    EXPECT_EQ(form->GetClientHeight(), 240);
+    EXPECT_EQ(form->GetHeight(), 240 + menuHeight);
+    auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
+    EXPECT_EQ(bottom->BoundsRect(), TRect(0, 216, 320, 240));
+    // The band's last row is on the window, below the menu bar.
+    QImage shot = form->Host()->grab().toImage();
+    ASSERT_EQ(shot.height(), 240 + menuHeight);
+    EXPECT_EQ(shot.pixelColor(160, shot.height() - 1), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(160, shot.height() - 24), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(160, shot.height() - 25), QColor(Qt::red));
+
+    // Taking the menu away gives the client area its room back: the band follows the bottom.
+    form->SetMenu(nullptr);
+    Pump();
+    EXPECT_EQ(form->GetClientHeight(), 240 + menuHeight);
+    EXPECT_EQ(bottom->BoundsRect().bottom, 240 + menuHeight);
+}
+
+TEST_F(FormTest, BorderIconsChooseTheTitleBarButtons)
+{
+    struct Case {
+        TFormBorderStyle Border;
+        TBorderIcons Icons;
+        bool Minimize, Maximize, Close;
+    };
+    for (const Case& c : {
+             Case{bsSingle, {biSystemMenu, biMinimize}, true, false, true},
+             {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, true, true, true},
+             {bsSizeable, {biSystemMenu}, false, false, true},
+             {bsSingle, {biMinimize, biMaximize}, false, false, false},
+         }) {
+        FormPtr form = MakeForm();
+        form->SetBorderStyle(c.Border);
+        form->SetBorderIcons(c.Icons);
+        form->Show();
+        Qt::WindowFlags flags = form->Host()->windowFlags();
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.Minimize) << c.Border;
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.Maximize) << c.Border;
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.Close) << c.Border;
+    }
 }
 
 } // namespace

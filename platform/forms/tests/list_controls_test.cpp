@@ -125,6 +125,39 @@ TEST_F(ListControlsTest, ACheckListBoxTogglesTheBoxClickedInItsColumn)
     EXPECT_THROW(list->GetChecked(3), EListError);
 }
 
+// A check list that writes down where each item was drawn.
+class TSpyCheckListBox : public TCheckListBox {
+public:
+    using TCheckListBox::TCheckListBox;
+    void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override
+    {
+        Drawn[Index] = Rect;
+        TCheckListBox::DrawItem(Index, Rect, State);
+    }
+    std::map<int, TRect> Drawn;
+};
+
+TEST_F(ListControlsTest, ColumnsSetUpBeforeTheFormIsShownShareTheWholeWidth)
+{
+    // As a form resource builds it: the list is laid out while its form is still hidden.
+    FormPtr hidden = MakeForm();
+    auto* list = new TSpyCheckListBox(hidden.get());
+    list->SetBounds(10, 10, 304, 22);
+    list->SetColumns(3);
+    for (int i = 0; i < 3; ++i)
+        list->GetItems()->Add(QStringLiteral("Место %1").arg(i + 1));
+    list->SetParent(hidden.get());
+    hidden->Show();
+    Pump();
+    hidden->Host()->grab();
+    const int width = list->ClientWidth() / 3;
+    ASSERT_EQ(list->Drawn.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->Drawn[i], Bounds(i * width, 0, width, list->GetItemHeight())) << i;
+        EXPECT_EQ(list->ItemRect(i), list->Drawn[i]) << i;
+    }
+}
+
 TEST_F(ListControlsTest, ComboBoxKeepsItsTextAndIndexAcrossStyles)
 {
     auto* combo = new TComboBox(Form.get());

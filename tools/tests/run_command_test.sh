@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The run command on a virtual X server: the built bench program started by tools/start_bench.sh
+# against the simulator in a temporary working folder. The simulator must log the status request
+# ">" within 10 s; the main window is taken from outside (ImageMagick's import) once its mode line
+# and its toolbar glyphs show; SIGTERM closes the program, which writes its settings, ends with 0
+# and leaves no simulator behind. The about box and the protocol-data dialog are taken by the
+# bench tests that show them. Without Xvfb the test is skipped (exit code 77).
+#   run_command_test.sh BUILD BENCH_TESTS OUTPUT_DIR   (leaves the pictures in OUTPUT_DIR)
+set -euo pipefail
+build=$1
+bench_tests=$2
+out=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in Xvfb xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -rf "$out"/*.png "$out/lt5192-bench"
+work=$(mktemp -d)
+
+source "$root/testing/xvfb_window.sh"
+trap 'stop_started_processes; rm -rf "$work"' EXIT
+start_xvfb "$out"
+
+QT_QPA_PLATFORM=xcb bash "$root/tools/start_bench.sh" "$build" "$work" >"$out/program.log" 2>&1 &
+starter=$!
+pids+=("$starter")
+
+fail() {
+  echo "$1"
+  cat "$out/program.log"
+  exit 1
+}
+
+for _ in $(seq 100); do
+  grep -qx '>' "$work/simulator.log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qx '>' "$work/simulator.log" 2>/dev/null ||
+  fail "The simulator logged no status request within 10 s"
+
+# The main window: the program's top-level window 792 wide (its height adds the menu bar).
+window=""
+for _ in $(seq 100); do
+  window=$(xwininfo -root -tree 2>/dev/null |
+    awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") { print $1; exit }')
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "The main window did not appear"
+
+# Pixels of one colour (hex RGB) in a region (WxH+X+Y) of a picture.
+count_colour() {
+  convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "#$3" -fill white -opaque "#$3" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+height_of() { identify -format "%h" "$1"; }
+# The mode line's maroon text in the bottom 24 rows, and the hand glyph's colour in the toolbar.
+shown() {
+  local picture=$1 bottom
+  bottom=$(( $(height_of "$picture") - 24 ))
+  [ "$(count_colour "$picture" "792x24+0+$bottom" 800000)" -gt 50 ] &&
+    [ "$(count_colour "$picture" "160x80+0+0" F0C890)" -gt 50 ]
+}
+for _ in $(seq 50); do
+  import -window "$window" "$out/main_window.png"
+  shown "$out/main_window.png" && break
+  sleep 0.2
+done
+shown "$out/main_window.png" ||
+  fail "The main window shows no mode line or no toolbar glyph: $out/main_window.png"
+
+kill -TERM "$starter"
+status=0
+wait "$starter" || status=$?
+[ "$status" -eq 0 ] || fail "The program ended with $status"
+simulator=$(cat "$work/simulator.pid")
+! kill -0 "$simulator" 2>/dev/null || fail "The simulator ($simulator) is still running"
+grep -rqi '^ComNo=1' "$work/config" || fail "The program did not write its settings on close"
+
+# The about box and the protocol-data dialog, drawn by the bench test that shows them.
+TMPDIR="$out" "$bench_tests" --gtest_brief=1 \
+  --gtest_filter=BenchProgramTest.TheAboutBoxShowsModallyAndClosesWithOk >"$out/bench_tests.log" 2>&1 ||
+  { cat "$out/bench_tests.log"; exit 1; }
+for picture in about protocol_data; do
+  mv "$out/lt5192-bench/$picture.png" "$out/$picture.png"
+done
+echo "The run command showed the main window and ended cleanly; pictures in $out"
