@@ -617,7 +617,6 @@ void TWinControl::FrameChanged()
     AnchorChildren(FWidth - (client.Width() - oldClient.Width()),
                    FHeight - (client.Height() - oldClient.Height()));
     Realign();
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
 void TWinControl::CalcInsets()

@@ -89,7 +89,7 @@ public:
     // The non-client insets (left, top, right, bottom) that WM_NCCALCSIZE decided.
     TRect ClientInsets() const { return FInsets; }
     // Asks WM_NCCALCSIZE again (a border setting changed) and repaints the frame; when the client
-    // area changed with it, the children are laid out again and WM_SIZE follows.
+    // area changed with it, the children are laid out again.
     void FrameChanged();
 
     TKeyEvent FOnKeyDown;

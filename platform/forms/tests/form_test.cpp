@@ -303,57 +303,66 @@ TEST_F(FormTest, AFormReadsItsControlsFromAResource)
 
 namespace {
 
-// A form with a menu bar, a band at the top and one at the bottom, sized by its client area.
-const char* const MenuFormText = "object FMenu: TForm\n"
-                                 "  BorderIcons = [biSystemMenu, biMinimize]\n"
-                                 "  BorderStyle = bsSingle\n"
-                                 "  ClientHeight = 240\n"
-                                 "  ClientWidth = 320\n"
-                                 "  Menu = MainMenu1\n"
-                                 "  object PTop: TPanel\n"
-                                 "    Height = 40\n"
-                                 "    Align = alTop\n"
-                                 "  end\n"
-                                 "  object PBottom: TPanel\n"
-                                 "    Top = 216\n"
-                                 "    Height = 24\n"
-                                 "    Align = alBottom\n"
-                                 "    BevelOuter = bvNone\n"
-                                 "    Color = clRed\n"
-                                 "  end\n"
-                                 "  object MainMenu1: TMainMenu\n"
-                                 "    object MFile: TMenuItem\n"
-                                 "      Caption = 'Файл'\n"
-                                 "    end\n"
-                                 "  end\n"
-                                 "end\n";
+// A form with a menu bar, a band at the top and a red one at the bottom; SIZE sizes it.
+QString MenuFormText(const char* Size)
+{
+    return QString::fromUtf8("object FMenu: TForm\n"
+                             "  BorderIcons = [biSystemMenu, biMinimize]\n"
+                             "  BorderStyle = bsSingle\n"
+                             "  ClientWidth = 320\n"
+                             "  %1\n"
+                             "  Menu = MainMenu1\n"
+                             "  object PTop: TPanel\n"
+                             "    Height = 40\n"
+                             "    Align = alTop\n"
+                             "  end\n"
+                             "  object PBottom: TPanel\n"
+                             "    Top = 216\n"
+                             "    Height = 24\n"
+                             "    Align = alBottom\n"
+                             "    BevelOuter = bvNone\n"
+                             "    Color = clRed\n"
+                             "  end\n"
+                             "  object MainMenu1: TMainMenu\n"
+                             "    object MFile: TMenuItem\n"
+                             "      Caption = 'Файл'\n"
+                             "    end\n"
+                             "  end\n"
+                             "end\n")
+        .arg(QString::fromUtf8(Size));
+}
 
-TEST_F(FormTest, AMenuBarKeepsTheClientSizeAndTheBottomBandInView)
+TEST_F(FormTest, AMenuBarLeavesTheBottomBandInView)
 {
     RegisterFormsClasses();
     RegisterClasses({TMainMenu::StaticClass(), TMenuItem::StaticClass(), TPanel::StaticClass()});
-    FormPtr form = LoadForm(QString::fromUtf8(MenuFormText));
-    form->Show();
-    Pump();
-    const int menuHeight = form->ClientInsets().top;
-    ASSERT_GT(menuHeight, 0);
-    EXPECT_EQ(form->GetClientWidth(), 320);
-    EXPECT_EQ(form->GetClientHeight(), 240);
-    EXPECT_EQ(form->GetHeight(), 240 + menuHeight);
-    auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
-    EXPECT_EQ(bottom->BoundsRect(), TRect(0, 216, 320, 240));
-    // The band's last row is on the window, below the menu bar.
-    QImage shot = form->Host()->grab().toImage();
-    ASSERT_EQ(shot.height(), 240 + menuHeight);
-    EXPECT_EQ(shot.pixelColor(160, shot.height() - 1), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(160, shot.height() - 24), QColor(Qt::red));
-    EXPECT_NE(shot.pixelColor(160, shot.height() - 25), QColor(Qt::red));
+    // The client height asked for holds under the menu bar; a window height asked for includes it.
+    for (const bool clientSize : {true, false}) {
+        FormPtr form = LoadForm(MenuFormText(clientSize ? "ClientHeight = 240" : "Height = 240"));
+        form->Show();
+        Pump();
+        const int menuHeight = form->ClientInsets().top;
+        ASSERT_GT(menuHeight, 0);
+        const int clientHeight = clientSize ? 240 : 240 - menuHeight;
+        EXPECT_EQ(form->GetClientWidth(), 320);
+        EXPECT_EQ(form->GetClientHeight(), clientHeight) << clientSize;
+        EXPECT_EQ(form->GetHeight(), clientHeight + menuHeight) << clientSize;
+        auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
+        EXPECT_EQ(bottom->BoundsRect(), TRect(0, clientHeight - 24, 320, clientHeight))
+            << clientSize;
+        // The band's rows are the window's last 24, below the menu bar.
+        QImage shot = form->Host()->grab().toImage();
+        ASSERT_EQ(shot.height(), clientHeight + menuHeight);
+        EXPECT_EQ(shot.pixelColor(160, shot.height() - 1), QColor(Qt::red)) << clientSize;
+        EXPECT_EQ(shot.pixelColor(160, shot.height() - 24), QColor(Qt::red)) << clientSize;
+        EXPECT_NE(shot.pixelColor(160, shot.height() - 25), QColor(Qt::red)) << clientSize;
 
-    // Taking the menu away gives the client area its room back: the band follows the bottom.
-    form->SetMenu(nullptr);
-    Pump();
-    EXPECT_EQ(form->GetClientHeight(), 240 + menuHeight);
-    EXPECT_EQ(bottom->BoundsRect().bottom, 240 + menuHeight);
+        // Taking the menu away gives the client area its room back: the band follows the bottom.
+        form->SetMenu(nullptr);
+        Pump();
+        EXPECT_EQ(form->GetClientHeight(), clientHeight + menuHeight);
+        EXPECT_EQ(bottom->BoundsRect().bottom, clientHeight + menuHeight);
+    }
 }
 
 TEST_F(FormTest, BorderIconsChooseTheTitleBarButtons)

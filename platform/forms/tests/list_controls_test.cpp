@@ -38,16 +38,17 @@ protected:
 };
 
 // A list that writes down where each item was drawn.
-class TSpyListBox : public TListBox {
+template <class TList> class TSpyList : public TList {
 public:
-    using TListBox::TListBox;
+    using TList::TList;
     void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override
     {
         Drawn[Index] = Rect;
-        TListBox::DrawItem(Index, Rect, State);
+        TList::DrawItem(Index, Rect, State);
     }
     std::map<int, TRect> Drawn;
 };
+using TSpyListBox = TSpyList<TListBox>;
 
 TEST_F(ListControlsTest, ItemGeometryFollowsItemHeightTopIndexAndColumns)
 {
@@ -125,23 +126,11 @@ TEST_F(ListControlsTest, ACheckListBoxTogglesTheBoxClickedInItsColumn)
     EXPECT_THROW(list->GetChecked(3), EListError);
 }
 
-// A check list that writes down where each item was drawn.
-class TSpyCheckListBox : public TCheckListBox {
-public:
-    using TCheckListBox::TCheckListBox;
-    void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override
-    {
-        Drawn[Index] = Rect;
-        TCheckListBox::DrawItem(Index, Rect, State);
-    }
-    std::map<int, TRect> Drawn;
-};
-
 TEST_F(ListControlsTest, ColumnsSetUpBeforeTheFormIsShownShareTheWholeWidth)
 {
     // As a form resource builds it: the list is laid out while its form is still hidden.
     FormPtr hidden = MakeForm();
-    auto* list = new TSpyCheckListBox(hidden.get());
+    auto* list = new TSpyList<TCheckListBox>(hidden.get());
     list->SetBounds(10, 10, 304, 22);
     list->SetColumns(3);
     for (int i = 0; i < 3; ++i)
