@@ -85,4 +85,7 @@ TMPDIR="$out" "$bench_tests" --gtest_brief=1 \
 for picture in about protocol_data; do
   mv "$out/lt5192-bench/$picture.png" "$out/$picture.png"
 done
+# The about box's picture: the dark display of the meter drawn in its top left corner.
+[ "$(count_colour "$out/about.png" "100x100+0+0" 204020)" -gt 200 ] ||
+  { echo "The about box shows no picture: $out/about.png"; exit 1; }
 echo "The run command showed the main window and ended cleanly; pictures in $out"
