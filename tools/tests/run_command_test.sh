@@ -22,7 +22,10 @@ source "$root/testing/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 
-QT_QPA_PLATFORM=xcb bash "$root/tools/start_bench.sh" "$build" "$work" >"$out/program.log" 2>&1 &
+# A runtime folder of its own: a bench program the user runs meanwhile is no first instance here.
+mkdir -m 700 "$work/runtime"
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+  bash "$root/tools/start_bench.sh" "$build" "$work/run" >"$out/program.log" 2>&1 &
 starter=$!
 pids+=("$starter")
 
@@ -33,10 +36,10 @@ fail() {
 }
 
 for _ in $(seq 100); do
-  grep -qx '>' "$work/simulator.log" 2>/dev/null && break
+  grep -qx '>' "$work/run/simulator.log" 2>/dev/null && break
   sleep 0.1
 done
-grep -qx '>' "$work/simulator.log" 2>/dev/null ||
+grep -qx '>' "$work/run/simulator.log" 2>/dev/null ||
   fail "The simulator logged no status request within 10 s"
 
 # The main window: the program's top-level window 792 wide (its height adds the menu bar).
@@ -74,9 +77,9 @@ kill -TERM "$starter"
 status=0
 wait "$starter" || status=$?
 [ "$status" -eq 0 ] || fail "The program ended with $status"
-simulator=$(cat "$work/simulator.pid")
+simulator=$(cat "$work/run/simulator.pid")
 ! kill -0 "$simulator" 2>/dev/null || fail "The simulator ($simulator) is still running"
-grep -rqi '^ComNo=1' "$work/config" || fail "The program did not write its settings on close"
+grep -rqi '^ComNo=1' "$work/run/config" || fail "The program did not write its settings on close"
 
 # The about box and the protocol-data dialog, drawn by the bench test that shows them.
 TMPDIR="$out" "$bench_tests" --gtest_brief=1 \
