@@ -1,6 +1,5 @@
 // The bench program's start, its main window's settings and ports, and its close, over a copy of
 // the demo database and the installation simulator on a real pseudo-terminal.
-#include "bench/tests/bench_program_fixture.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
@@ -8,6 +7,7 @@
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
+#include "bench/tests/bench_program_fixture.h"
 #include "components/speed_form.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
