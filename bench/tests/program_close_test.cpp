@@ -47,7 +47,7 @@ public:
         DestroyWindow(FWindow);
     }
     bool Hung() const { return FHung; }
-    int StepsDone() const { return FDone; }
+    qsizetype StepsDone() const { return FDone; }
 
 private:
     void Tick(TMessage& Message)
