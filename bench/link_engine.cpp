@@ -137,7 +137,9 @@ void TLinkEngine::SendText(const QByteArray& Text)
 
 void TLinkEngine::SendNext()
 {
-    if (FBusy)
+    // A program that is closing starts no new command: the installation would be set up by a
+    // program that is no longer there to follow it.
+    if (!SenderHasWork())
         return;
     if (Current().Command.isEmpty() && !NextCommand())
         return;
@@ -284,7 +286,7 @@ void TLinkEngine::SchedulePoll()
 
 bool TLinkEngine::SenderHasWork() const
 {
-    return !FBusy && !FQueue.Empty();
+    return !FBusy && !FQueue.Empty() && !ApplicationClosing();
 }
 
 void TLinkEngine::WindowProcedure(HWND Wnd, TMessage& Message)

@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   clang-format
   poppler-utils
-  xvfb x11-utils imagemagick
+  xvfb x11-utils imagemagick libxcb1-dev
   locales
 )
 locale=ru_RU.UTF-8

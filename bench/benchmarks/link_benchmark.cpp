@@ -1,7 +1,11 @@
 // The link on a real pseudo-terminal with the simulator on the far end: what an idle link costs,
-// and how soon a result frame reaches the statistics once its last byte is written.
+// alone and with the bench program's windows around it, and how soon a result frame reaches the
+// statistics once its last byte is written.
+#include "bench/bench_program.h"
 #include "bench/comm_link_port.h"
+#include "bench/delay.h"
 #include "bench/link_engine.h"
+#include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/serial_port_component.h"
 #include "bench/tests/link_fakes.h"
@@ -9,10 +13,14 @@
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/timers.h"
+#include "testing/benchmark_main.h"
+#include "tools/dbtool/database_file.h"
 #include "tools/simulator/frames.h"
 #include "tools/simulator/simulator_thread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -64,16 +72,17 @@ struct OpenLink {
     TReplyDispatcher Dispatcher{Engine, Host};
 };
 
-void IdleLinkCpu(benchmark::State& state)
+// The program's own loop, idle for 10 s: the CPU share of the GUI thread and of the whole
+// process (the simulator's thread included), in percent of one core.
+void MeasureIdle(benchmark::State& state)
 {
-    OpenLink link;
     for (auto _ : state) {
         const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const Steady::time_point start = Steady::now();
         const UINT_PTR end = SetTimer(nullptr, 0, 10000, nullptr);
         while (Steady::now() - start < std::chrono::seconds(10))
-            Application->HandleMessage(); // the program's own loop, idle
+            Application->HandleMessage();
         KillTimer(nullptr, end);
         const double wall = std::chrono::duration<double>(Steady::now() - start).count();
         state.counters["gui_thread_cpu_percent"] =
@@ -82,7 +91,63 @@ void IdleLinkCpu(benchmark::State& state)
             100 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / wall;
     }
 }
+
+void IdleLinkCpu(benchmark::State& state)
+{
+    OpenLink link;
+    MeasureIdle(state);
+}
 BENCHMARK(IdleLinkCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The bench program as it runs: the data module and its windows made in their order over a
+// copy of the demo database, the main window shown, the port open on the simulator and the
+// status exchanged.
+struct ShownProgram {
+    ShownProgram()
+    {
+        SavedDir = QDir::currentPath();
+        QDir::setCurrent(WorkDir.path());
+        SettingsStore::SetDirectoryForTests(SettingsDir.path());
+        SetCommDevicePath("Com1", Simulator.SlavePath());
+        dbtool::CreateDatabaseFile(WorkDir.path(), dbtool::DatabaseContent::Demo);
+        RegisterBenchClasses();
+        Running = CreateBenchWindows();
+        if (!Running)
+            return;
+        FMain->Show();
+        const QDeadlineTimer deadline(5000);
+        while (Simulator.Log().Commands().isEmpty() && !deadline.hasExpired())
+            Delay(10);
+        Delay(200); // the status reply is shown
+    }
+    ~ShownProgram()
+    {
+        FreeBenchWindows();
+        QDir::setCurrent(SavedDir);
+        SettingsStore::SetDirectoryForTests(QString());
+        Application->ResetTerminated();
+    }
+
+    QTemporaryDir WorkDir;
+    QTemporaryDir SettingsDir;
+    QString SavedDir;
+    simulator::SimulatorThread Simulator;
+    bool Running = false;
+};
+
+void IdleMainWindowCpu(benchmark::State& state)
+{
+    ShownProgram program;
+    if (!program.Running) {
+        state.SkipWithError("the bench program did not start");
+        return;
+    }
+    MeasureIdle(state);
+}
+BENCHMARK(IdleMainWindowCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+LT_MEDIAN_RATIO("Idle CPU of the process, main window shown, over the link alone",
+                "IdleMainWindowCpu", "IdleLinkCpu", "process_cpu_percent");
 
 void ResultFrameLatency(benchmark::State& state)
 {

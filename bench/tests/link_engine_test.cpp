@@ -3,7 +3,9 @@
 #include "bench/link_engine.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/tests/link_fakes.h"
+#include "platform/forms/application.h"
 #include "platform/forms/timer_component.h"
+#include "platform/winapi/message_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,26 @@ TEST_F(LinkEngineTest, EveryByteIsFollowedBy20Milliseconds)
     ASSERT_EQ(FPort.WrittenText(), ";1:5=");
     for (size_t i = 0; i < FPort.Writes().size(); ++i)
         EXPECT_EQ(FPort.Writes()[i].At - start, qint64(20 * i)) << i;
+}
+
+TEST_F(LinkEngineTest, AClosingApplicationStartsNoCommandAndLetsTheLoopRest)
+{
+    Application->Terminate();
+    FEngine->QueueCommand({"A", "X"});
+    Receive(QByteArray("8CE\0", 4));
+    // Nothing keeps posting polls that refuse to send: the queue runs dry.
+    int handled = 0;
+    MSG m;
+    while (handled < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessage(&m);
+        ++handled;
+    }
+    EXPECT_LT(handled, 100);
+    EXPECT_EQ(FPort.WrittenText(), "");
+    Application->ResetTerminated();
+    FEngine->SetBusy(false); // anything that looks at the sender again
+    Run(100);
+    EXPECT_EQ(FPort.WrittenText(), "A") << "a run that goes on sends it";
 }
 
 TEST_F(LinkEngineTest, DirectivesWaitTheirTimeAndPassWithoutReply)

@@ -1,6 +1,5 @@
 // The bench program's start, its main window's settings and ports, and its close, over a copy of
 // the demo database and the installation simulator on a real pseudo-terminal.
-#include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
@@ -8,6 +7,7 @@
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
+#include "bench/tests/bench_program_fixture.h"
 #include "components/speed_form.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -23,10 +23,8 @@
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/single_instance.h"
 #include "testing/fast_installation_settings.h"
-#include "tools/dbtool/database_file.h"
 #include "tools/simulator/simulator_thread.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -36,68 +34,9 @@
 #include <gtest/gtest.h>
 
 using namespace bench;
+using namespace bench::testing;
 
 namespace {
-
-const QString NoLink = QStringLiteral("  Нет связи с установкой  ");
-const QString FourWire = QStringLiteral("Режим: Активный - 4х. проводный  ");
-const QString PortRefused = QStringLiteral("COM порт не доступен. Выберите другой порт");
-
-// A working folder with the demo database (or none), a settings store of its own, and "Com1"
-// and "Com2" pointed at the simulator or at nothing.
-class BenchProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid() && FSettings.isValid());
-        FSavedDir = QDir::currentPath();
-        QDir::setCurrent(FDir.path());
-        SettingsStore::SetDirectoryForTests(FSettings.path());
-        RegisterBenchClasses();
-        SetCommDevicePath("Com1", FDir.filePath("no-such-device"));
-        SetCommDevicePath("Com2", FDir.filePath("no-such-device"));
-    }
-    void TearDown() override
-    {
-        FreeBenchWindows();
-        FSimulator.reset();
-        QDir::setCurrent(FSavedDir);
-        SettingsStore::SetDirectoryForTests(QString());
-        Application->ResetTerminated();
-    }
-    void MakeDemoDatabase()
-    {
-        dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
-    }
-    void StartSimulator(const QStringList& Ports,
-                        simulator::InstallationSettings Settings = FastInstallationSettings())
-    {
-        FSimulator = std::make_unique<simulator::SimulatorThread>(std::move(Settings));
-        for (const QString& port : Ports)
-            SetCommDevicePath(port, FSimulator->SlavePath());
-    }
-    QList<QByteArray> SimulatorLog() { return FSimulator->Log().Commands(); }
-    // Lets the program run until `done` holds; false after `ms` of real time.
-    static bool RunUntil(const std::function<bool()>& done, int ms = 5000)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            Delay(5);
-        return done();
-    }
-    static TRegIniFile Ini() { return TRegIniFile(QString()); }
-    static int RowKey(TDataSet* DataSet, int Row)
-    {
-        DataSet->First();
-        DataSet->MoveBy(Row);
-        return DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-    }
-
-    QTemporaryDir FDir;
-    QTemporaryDir FSettings;
-    QString FSavedDir;
-    std::unique_ptr<simulator::SimulatorThread> FSimulator;
-};
 
 TEST_F(BenchProgramTest, ANewUserStartsOnCom1WithEmptyBoxesAndNoPlace)
 {
