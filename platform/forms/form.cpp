@@ -194,12 +194,17 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     }
 }
 
+// The window is shown only once its menu bar is on and its client size holds, so that it is
+// placed on the screen with its final size.
 void TCustomForm::CreateWnd()
 {
+    FCreatingWnd = true;
     TWinControl::CreateWnd();
+    FCreatingWnd = false;
     FHost->setWindowTitle(FText);
     FMenuBar->WindowCreated();
     ApplyClientSize();
+    UpdateShowing();
 }
 
 void TCustomForm::SetClientWidth(int Value)
@@ -269,6 +274,8 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 
 void TCustomForm::UpdateShowing()
 {
+    if (FCreatingWnd)
+        return;
     if (FVisible) {
         HandleNeeded();
         if (FHost->isVisible())

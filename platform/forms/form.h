@@ -192,6 +192,7 @@ private:
     bool FActive = false;
     bool FModal = false;
     bool FCreated = false;
+    bool FCreatingWnd = false;
     bool FDestroyed = false;
     TModalResult FModalResult = mrNone;
     TFormStyle FFormStyle = fsNormal;

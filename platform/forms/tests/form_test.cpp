@@ -310,6 +310,7 @@ QString MenuFormText(const char* Size)
                              "  BorderIcons = [biSystemMenu, biMinimize]\n"
                              "  BorderStyle = bsSingle\n"
                              "  ClientWidth = 320\n"
+                             "  Position = poScreenCenter\n"
                              "  %1\n"
                              "  Menu = MainMenu1\n"
                              "  object PTop: TPanel\n"
@@ -347,6 +348,9 @@ TEST_F(FormTest, AMenuBarLeavesTheBottomBandInView)
         EXPECT_EQ(form->GetClientWidth(), 320);
         EXPECT_EQ(form->GetClientHeight(), clientHeight) << clientSize;
         EXPECT_EQ(form->GetHeight(), clientHeight + menuHeight) << clientSize;
+        // Centred with the height it has under its menu bar.
+        const TRect area = Screen->WorkAreaRect();
+        EXPECT_EQ(form->GetTop(), area.top + (area.Height() - form->GetHeight()) / 2) << clientSize;
         auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
         EXPECT_EQ(bottom->BoundsRect(), TRect(0, clientHeight - 24, 320, clientHeight))
             << clientSize;
