@@ -65,6 +65,21 @@ QString OfficeProcesses()
     return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
 }
 
+// The resident memory of the office itself (soffice.bin), from /proc.
+long OfficeResidentKb()
+{
+    long total = 0;
+    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                total += line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return total;
+}
+
 class CalcApplicationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -76,7 +91,8 @@ protected:
         timer.start();
         App = CreateSpreadsheetApplication();
         App->Workbooks()->Count();
-        std::cout << "office started in " << timer.elapsed() << " ms" << std::endl;
+        std::cout << "office started in " << timer.elapsed() << " ms, resident "
+                  << OfficeResidentKb() << " kB" << std::endl;
     }
     static void TearDownTestSuite()
     {
@@ -323,6 +339,22 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
     EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);
+}
+
+TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
+{
+    const QString macros = Saved(QStringLiteral("Macros.ods"));
+    RunProgram(Python, {TestDir + QStringLiteral("/make_macro_template.py"), macros});
+    auto book = App->Workbooks()->Add(macros);
+    QList<Variant> args{Variant(21)};
+    for (int i = 1; i < 30; ++i)
+        args.append(OmittedArgument());
+    EXPECT_EQ(App->Run(QStringLiteral("Twice"), args), Variant(42.0));
+    EXPECT_EQ(App->Run(QStringLiteral("Module1.Twice"), {Variant(2.5)}), Variant(5.0));
+    App->Run(QStringLiteral("Macros1!Standard.Module1.Fill"), {});
+    EXPECT_EQ(book->Worksheets()->Item(1)->Range(QStringLiteral("A1"))->Value(),
+              Variant(QStringLiteral("filled")));
+    EXPECT_THROW(App->Run(QStringLiteral("Missing"), {}), ESpreadsheetError);
 }
 
 TEST_F(CalcApplicationTest, ConvertFormulaGivesR1C1)
