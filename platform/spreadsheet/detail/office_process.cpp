@@ -64,12 +64,58 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
         _exit(127);
     }
     setpgid(FPid, FPid); // both sides set it, so no kill can come before the child did
+    StartWatchdog();
+}
+
+void TOfficeProcess::StartWatchdog()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return; // no watchdog: the office is still ended by this object as usual
+    FWatchdog = fork();
+    if (FWatchdog == 0) {
+        // Only async-signal-safe calls from here on. A group of its own outlives a kill of the
+        // program's group; no file of the program's stays open in it.
+        setpgid(0, 0);
+        dup2(ends[0], 3);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        close_range(4, ~0U, 0);
+        char word = 0;
+        ssize_t got;
+        do
+            got = read(3, &word, 1);
+        while (got < 0 && errno == EINTR);
+        if (got == 0) // the writing end closed without a word: the program is gone
+            kill(-FPid, SIGKILL);
+        _exit(0);
+    }
+    close(ends[0]);
+    if (FWatchdog < 0) {
+        close(ends[1]);
+        return;
+    }
+    FWatchdogPipe = ends[1];
+}
+
+void TOfficeProcess::StopWatchdog()
+{
+    if (FWatchdog < 0)
+        return;
+    const char word = 1; // "done": this program has ended the office or left it to the user
+    (void)!write(FWatchdogPipe, &word, 1);
+    close(FWatchdogPipe);
+    waitpid(FWatchdog, nullptr, 0);
+    FWatchdog = -1;
 }
 
 TOfficeProcess::~TOfficeProcess()
 {
     if (!FLeaveRunning)
         Kill();
+    StopWatchdog();
 }
 
 QString TOfficeProcess::ConnectionString() const

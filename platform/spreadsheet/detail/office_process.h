@@ -29,6 +29,8 @@ public:
 
 private:
     bool Reap(int options);
+    void StartWatchdog();
+    void StopWatchdog();
 
     bool FShown;
     QTemporaryDir FProfile;
@@ -36,4 +38,8 @@ private:
     pid_t FPid = -1;
     bool FExited = false;
     bool FLeaveRunning = false;
+    // A process of ours that ends the office's group when this program dies without doing so
+    // (a crash, a kill): it waits on a pipe whose writing end only this program holds.
+    pid_t FWatchdog = -1;
+    int FWatchdogPipe = -1;
 };
