@@ -5,6 +5,7 @@
 
 #include "testing/qstring_print.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,12 +56,12 @@ QJsonObject SheetOf(const QJsonObject& book, const QString& name)
     return {};
 }
 
-// The processes of offices this test binary started: their pipes carry its process id.
-QString OfficeProcesses()
+// The processes of offices a program started: their pipes carry its process id.
+QString OfficeProcesses(qint64 program = getpid())
 {
     QProcess pgrep;
     pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(getpid())});
+                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(program)});
     pgrep.waitForFinished();
     return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
 }
@@ -355,6 +356,33 @@ TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
     EXPECT_EQ(book->Worksheets()->Item(1)->Range(QStringLiteral("A1"))->Value(),
               Variant(QStringLiteral("filled")));
     EXPECT_THROW(App->Run(QStringLiteral("Missing"), {}), ESpreadsheetError);
+}
+
+// Run in a process of its own by the test below: starts an office and dies without a word.
+TEST(OfficeOrphanTest, StartsAnOfficeAndIsKilled)
+{
+    if (qEnvironmentVariableIsEmpty("LT_OFFICE_ORPHAN"))
+        GTEST_SKIP() << "run by ANOfficeDiesWithTheProgramThatStartedIt";
+    auto app = CreateSpreadsheetApplication();
+    app->Workbooks()->Count();
+    kill(getpid(), SIGKILL);
+}
+
+TEST_F(CalcApplicationTest, AnOfficeDiesWithTheProgramThatStartedIt)
+{
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LT_OFFICE_ORPHAN"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=OfficeOrphanTest.*")});
+    ASSERT_TRUE(program.waitForStarted());
+    const qint64 pid = program.processId();
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    for (int i = 0; i < 250 && !OfficeProcesses(pid).isEmpty(); ++i)
+        usleep(20000);
+    EXPECT_EQ(OfficeProcesses(pid), "");
 }
 
 TEST_F(CalcApplicationTest, ConvertFormulaGivesR1C1)
