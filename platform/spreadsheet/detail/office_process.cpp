@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -72,6 +73,7 @@ void TOfficeProcess::StartWatchdog()
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return; // no watchdog: the office is still ended by this object as usual
+    const QByteArray profile = QFile::encodeName(FProfile.path());
     FWatchdog = fork();
     if (FWatchdog == 0) {
         // Only async-signal-safe calls from here on. A group of its own outlives a kill of the
@@ -88,8 +90,14 @@ void TOfficeProcess::StartWatchdog()
         do
             got = read(3, &word, 1);
         while (got < 0 && errno == EINTR);
-        if (got == 0) // the writing end closed without a word: the program is gone
-            kill(-FPid, SIGKILL);
+        if (got != 0)
+            _exit(0);
+        // The writing end closed without a word: the program is gone, and so is the office,
+        // with the profile the program would have removed.
+        kill(-FPid, SIGKILL);
+        char* const remove[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
+                                const_cast<char*>(profile.constData()), nullptr};
+        execv("/bin/rm", remove);
         _exit(0);
     }
     close(ends[0]);

@@ -373,6 +373,8 @@ TEST_F(CalcApplicationTest, AnOfficeDiesWithTheProgramThatStartedIt)
     QProcess program;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LT_OFFICE_ORPHAN"), QStringLiteral("1"));
+    QTemporaryDir temp;
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=OfficeOrphanTest.*")});
@@ -383,6 +385,13 @@ TEST_F(CalcApplicationTest, AnOfficeDiesWithTheProgramThatStartedIt)
     for (int i = 0; i < 250 && !OfficeProcesses(pid).isEmpty(); ++i)
         usleep(20000);
     EXPECT_EQ(OfficeProcesses(pid), "");
+    // The office's profile in the program's temporary folder is gone too.
+    auto profiles = [&] {
+        return QDir(temp.path()).entryList({QStringLiteral("*office_tests-*")}, QDir::Dirs);
+    };
+    for (int i = 0; i < 100 && !profiles().isEmpty(); ++i)
+        usleep(20000);
+    EXPECT_EQ(profiles(), QStringList());
 }
 
 TEST_F(CalcApplicationTest, ConvertFormulaGivesR1C1)
