@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
+#include "platform/spreadsheet/detail/application_switches.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,14 +138,7 @@ struct TFakeApp {
     bool Alive = true;
     QList<TFakeBookPtr> Books;
     QHash<QString, int> NewBookCounters;
-    bool DisplayAlerts = true;
-    bool Interactive = true;
-    bool ScreenUpdating = true;
-    bool Visible = false;
-    int WindowState = swsNormal;
-    bool IgnoreRemoteRequests = false;
-    bool PivotTableSelection = false;
-    QHash<QString, bool> CommandBars;
+    TApplicationSwitches Switches;
     TFakeSheetPtr CopiedSheet;
     TCellArea CopiedArea;
     std::function<void(const IWorkbookPtr&)> OnBeforeClose;
@@ -850,51 +845,57 @@ public:
 
     bool DisplayAlerts() override
     {
-        return Get(QStringLiteral("DisplayAlerts")), FApp->DisplayAlerts;
+        return Get(QStringLiteral("DisplayAlerts")), FApp->Switches.DisplayAlerts;
     }
     void SetDisplayAlerts(bool value) override
     {
-        Set(QStringLiteral("SetDisplayAlerts"), FApp->DisplayAlerts, value);
+        Set(QStringLiteral("SetDisplayAlerts"), FApp->Switches.DisplayAlerts, value);
     }
-    bool Interactive() override { return Get(QStringLiteral("Interactive")), FApp->Interactive; }
+    bool Interactive() override
+    {
+        return Get(QStringLiteral("Interactive")), FApp->Switches.Interactive;
+    }
     void SetInteractive(bool value) override
     {
-        Set(QStringLiteral("SetInteractive"), FApp->Interactive, value);
+        Set(QStringLiteral("SetInteractive"), FApp->Switches.Interactive, value);
     }
     bool ScreenUpdating() override
     {
-        return Get(QStringLiteral("ScreenUpdating")), FApp->ScreenUpdating;
+        return Get(QStringLiteral("ScreenUpdating")), FApp->Switches.ScreenUpdating;
     }
     void SetScreenUpdating(bool value) override
     {
-        Set(QStringLiteral("SetScreenUpdating"), FApp->ScreenUpdating, value);
+        Set(QStringLiteral("SetScreenUpdating"), FApp->Switches.ScreenUpdating, value);
     }
-    bool Visible() override { return Get(QStringLiteral("Visible")), FApp->Visible; }
+    bool Visible() override { return Get(QStringLiteral("Visible")), FApp->Switches.Visible; }
     void SetVisible(bool value) override
     {
-        Set(QStringLiteral("SetVisible"), FApp->Visible, value);
+        Set(QStringLiteral("SetVisible"), FApp->Switches.Visible, value);
     }
-    int WindowState() override { return Get(QStringLiteral("WindowState")), FApp->WindowState; }
+    int WindowState() override
+    {
+        return Get(QStringLiteral("WindowState")), FApp->Switches.WindowState;
+    }
     void SetWindowState(int value) override
     {
         FApp->Enter(QStringLiteral("Application.SetWindowState"), {QString::number(value)});
-        FApp->WindowState = value;
+        FApp->Switches.WindowState = value;
     }
     bool IgnoreRemoteRequests() override
     {
-        return Get(QStringLiteral("IgnoreRemoteRequests")), FApp->IgnoreRemoteRequests;
+        return Get(QStringLiteral("IgnoreRemoteRequests")), FApp->Switches.IgnoreRemoteRequests;
     }
     void SetIgnoreRemoteRequests(bool value) override
     {
-        Set(QStringLiteral("SetIgnoreRemoteRequests"), FApp->IgnoreRemoteRequests, value);
+        Set(QStringLiteral("SetIgnoreRemoteRequests"), FApp->Switches.IgnoreRemoteRequests, value);
     }
     bool PivotTableSelection() override
     {
-        return Get(QStringLiteral("PivotTableSelection")), FApp->PivotTableSelection;
+        return Get(QStringLiteral("PivotTableSelection")), FApp->Switches.PivotTableSelection;
     }
     void SetPivotTableSelection(bool value) override
     {
-        Set(QStringLiteral("SetPivotTableSelection"), FApp->PivotTableSelection, value);
+        Set(QStringLiteral("SetPivotTableSelection"), FApp->Switches.PivotTableSelection, value);
     }
     void SetCutCopyMode(bool value) override
     {
@@ -909,12 +910,12 @@ public:
     bool CommandBarVisible(const QString& name) override
     {
         FApp->Enter(QStringLiteral("Application.CommandBarVisible"), {name});
-        return FApp->CommandBars.value(name.toUpper());
+        return FApp->Switches.CommandBars.value(name.toUpper());
     }
     void SetCommandBarVisible(const QString& name, bool visible) override
     {
         FApp->Enter(QStringLiteral("Application.SetCommandBarVisible"), {name, BoolText(visible)});
-        FApp->CommandBars[name.toUpper()] = visible;
+        FApp->Switches.CommandBars[name.toUpper()] = visible;
     }
     void SetOnWorkbookBeforeClose(std::function<void(const IWorkbookPtr&)> handler) override
     {

@@ -3,6 +3,7 @@
 // (with the names the object model gives them), the application's switches, the copied range.
 // Every object of the model holds its session; the session ends the office when the last one
 // goes, unless the office shows documents to the user.
+#include "platform/spreadsheet/detail/application_switches.h"
 #include "platform/spreadsheet/detail/office_process.h"
 #include "platform/spreadsheet/detail/uno_values.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
@@ -60,16 +61,7 @@ public:
     // Closes every document unsaved and ends the office.
     void Quit();
 
-    struct TSwitches {
-        bool DisplayAlerts = true;
-        bool Interactive = true;
-        bool ScreenUpdating = true;
-        bool Visible = false;
-        int WindowState = swsNormal;
-        bool IgnoreRemoteRequests = false;
-        bool PivotTableSelection = false;
-        QHash<QString, bool> CommandBars;
-    } Switches;
+    TApplicationSwitches Switches;
     Reference<css::table::XCellRange> CopiedRange;
     TDocumentPtr CopiedDocument;
     std::function<void(const IWorkbookPtr&)> OnBeforeClose;
