@@ -3,9 +3,9 @@
 // conversion to CSV, both in processes of their own.
 #include "platform/spreadsheet/spreadsheet_application.h"
 
+#include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -54,16 +54,6 @@ QJsonObject SheetOf(const QJsonObject& book, const QString& name)
             return sheet.toObject();
     ADD_FAILURE() << "no sheet " << name.toStdString();
     return {};
-}
-
-// The processes of offices a program started: their pipes carry its process id.
-QString OfficeProcesses(qint64 program = getpid())
-{
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(program)});
-    pgrep.waitForFinished();
-    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
 }
 
 // The resident memory of the office itself (soffice.bin), from /proc.
@@ -358,6 +348,16 @@ TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
     EXPECT_THROW(App->Run(QStringLiteral("Missing"), {}), ESpreadsheetError);
 }
 
+// The offices another program started, by its process id in their pipes' names.
+QString OfficeProcessesOf(qint64 program)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(program)});
+    pgrep.waitForFinished();
+    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
+}
+
 // Run in a process of its own by the test below: starts an office and dies without a word.
 TEST(OfficeOrphanTest, StartsAnOfficeAndIsKilled)
 {
@@ -376,15 +376,15 @@ TEST_F(CalcApplicationTest, AnOfficeDiesWithTheProgramThatStartedIt)
     QTemporaryDir temp;
     environment.insert(QStringLiteral("TMPDIR"), temp.path());
     program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationFilePath(),
+    program.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                   {QStringLiteral("--gtest_filter=OfficeOrphanTest.*")});
     ASSERT_TRUE(program.waitForStarted());
     const qint64 pid = program.processId();
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
-    for (int i = 0; i < 250 && !OfficeProcesses(pid).isEmpty(); ++i)
+    for (int i = 0; i < 250 && !OfficeProcessesOf(pid).isEmpty(); ++i)
         usleep(20000);
-    EXPECT_EQ(OfficeProcesses(pid), "");
+    EXPECT_EQ(OfficeProcessesOf(pid), "");
     // The office's profile in the program's temporary folder is gone too.
     auto profiles = [&] {
         return QDir(temp.path()).entryList({QStringLiteral("*office_tests-*")}, QDir::Dirs);
