@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 
+#include "platform/spreadsheet/detail/sanitizer_options.h"
+
 #include <QFileInfo>
 #include <QThread>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -164,6 +166,7 @@ void TCalcSession::Quit()
 
 TCalcSessionPtr CurrentSession()
 {
+    LinkSanitizerOptions();
     auto session = Running().lock();
     if (session && !session->IsGone())
         return session;
