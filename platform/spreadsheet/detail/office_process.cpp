@@ -74,6 +74,7 @@ void TOfficeProcess::StartWatchdog()
     if (pipe2(ends, O_CLOEXEC) != 0)
         return; // no watchdog: the office is still ended by this object as usual
     const QByteArray profile = QFile::encodeName(FProfile.path());
+    const QByteArray socket = QFile::encodeName(PipeSocket());
     FWatchdog = fork();
     if (FWatchdog == 0) {
         // Only async-signal-safe calls from here on. A group of its own outlives a kill of the
@@ -95,6 +96,7 @@ void TOfficeProcess::StartWatchdog()
         // The writing end closed without a word: the program is gone, and so is the office,
         // with the profile the program would have removed.
         kill(-FPid, SIGKILL);
+        unlink(socket.constData());
         char* const remove[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
                                 const_cast<char*>(profile.constData()), nullptr};
         execv("/bin/rm", remove);
@@ -124,6 +126,11 @@ TOfficeProcess::~TOfficeProcess()
     if (!FLeaveRunning)
         Kill();
     StopWatchdog();
+}
+
+QString TOfficeProcess::PipeSocket() const
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(FPipeName);
 }
 
 QString TOfficeProcess::ConnectionString() const
@@ -164,4 +171,5 @@ void TOfficeProcess::Kill()
     // The group outlives its leader when oosplash is gone but the office itself hangs on.
     kill(-FPid, SIGKILL);
     Reap(0);
+    QFile::remove(PipeSocket()); // a killed office leaves it behind
 }

@@ -29,6 +29,8 @@ public:
 
 private:
     bool Reap(int options);
+    // The socket file of the office's pipe.
+    QString PipeSocket() const;
     void StartWatchdog();
     void StopWatchdog();
 
