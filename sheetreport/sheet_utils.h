@@ -23,8 +23,8 @@ void ReplaceChar(QChar Character, QChar NewCharacter, QString& Text);
 // The digits of Text with every blank turned into "_"; every other character is dropped.
 QString DigitStamp(const QString& Text);
 
-// Appends Text as UTF-16 (no terminator) at offset Size of Block and grows Size by its bytes. A null
-// Block is started anew (Size := 0); an empty Text changes nothing.
+// Appends Text as UTF-16 (no terminator) at offset Size of Block and grows Size by its bytes. A
+// null Block is started anew (Size := 0); an empty Text changes nothing.
 void AppendUnicodeBlock(const QString& Text, QByteArray& Block, qsizetype& Size);
 // Closes the block with a zero character and hands it to the clipboard as Unicode text; the block
 // is left empty, as the clipboard owns the text from then on.

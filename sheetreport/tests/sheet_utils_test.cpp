@@ -14,9 +14,9 @@ TEST(SheetUtils, MakeA1AddressNamesColumnsAndRefusesNonPositive)
         QString address;
     };
     const Case cases[] = {
-        {1, 5, "A5"},     {26, 1, "Z1"},    {27, 1, "AA1"},   {52, 2, "AZ2"},
-        {53, 3, "BA3"},   {702, 1, "ZZ1"},  {703, 1, "AAA1"}, {1, 0, ""},
-        {0, 1, ""},       {-3, 4, ""},      {4, -1, ""},
+        {1, 5, "A5"},   {26, 1, "Z1"},   {27, 1, "AA1"},   {52, 2, "AZ2"},
+        {53, 3, "BA3"}, {702, 1, "ZZ1"}, {703, 1, "AAA1"}, {1, 0, ""},
+        {0, 1, ""},     {-3, 4, ""},     {4, -1, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeA1Address("", c.column, "", c.row), c.address) << c.column << "," << c.row;
