@@ -1,0 +1,36 @@
+#include "platform/spreadsheet/spreadsheet_application.h"
+
+namespace {
+
+// The automation value of an optional parameter left out.
+constexpr int ParamNotFound = int(0x80020004);
+
+TSpreadsheetFactory& Factory()
+{
+    static TSpreadsheetFactory factory;
+    return factory;
+}
+
+} // namespace
+
+Variant OmittedArgument()
+{
+    return Variant::FromError(ParamNotFound);
+}
+
+bool IsOmittedArgument(const Variant& value)
+{
+    return value.VarType() == varError && value.ErrorCode() == ParamNotFound;
+}
+
+ISpreadsheetApplicationPtr CreateSpreadsheetApplication()
+{
+    if (Factory())
+        return Factory()();
+    throw ESpreadsheetError(QStringLiteral("No spreadsheet application is available."));
+}
+
+TSpreadsheetFactory SetSpreadsheetFactory(TSpreadsheetFactory factory)
+{
+    return std::exchange(Factory(), std::move(factory));
+}
