@@ -18,6 +18,50 @@ QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2,
 
 namespace {
 
+struct TR1C1Letters {
+    QString Row = QStringLiteral("R");
+    QString Column = QStringLiteral("C");
+};
+
+TR1C1Letters& R1C1Letters()
+{
+    static TR1C1Letters letters;
+    return letters;
+}
+
+} // namespace
+
+void InitR1C1Letters(ISpreadsheetApplication& Application)
+{
+    if (Application.IgnoreRemoteRequests())
+        Application.SetIgnoreRemoteRequests(false);
+    const QString local = Application.ConvertFormula(QStringLiteral("A1"), rsA1, rsR1C1, 1);
+    R1C1Letters().Row = local.mid(0, 1);
+    R1C1Letters().Column = local.mid(2, 1);
+}
+
+QString R1C1AreaAddress(ISheetRange& Range)
+{
+    const QString& r = R1C1Letters().Row;
+    const QString& c = R1C1Letters().Column;
+    return r + QString::number(Range.Row()) + c + QString::number(Range.Column()) + u':' + r +
+           QString::number(Range.Row() + Range.RowsCount() - 1) + c +
+           QString::number(Range.Column() + Range.ColumnsCount() - 1);
+}
+
+QString ToR1C1Address(ISpreadsheetApplication* Application, const QString& Address)
+{
+    const QString address = Address.trimmed();
+    if (!Application || address.isEmpty())
+        return {};
+    const QString reference = address.mid(address.indexOf(u'!') + 1);
+    if (reference.contains(R1C1Letters().Row) && reference.contains(R1C1Letters().Column))
+        return address;
+    return Application->ConvertFormula(address, rsA1, rsR1C1, 1);
+}
+
+namespace {
+
 void SplitAt(qsizetype At, qsizetype DelimiterLength, QString& Text, QString& Token)
 {
     if (At < 0) {
@@ -39,6 +83,19 @@ void NextToken(QChar Delimiter, QString& Text, QString& Token)
 void NextTokenStr(const QString& Delimiter, QString& Text, QString& Token)
 {
     SplitAt(Delimiter.isEmpty() ? -1 : Text.indexOf(Delimiter), Delimiter.size(), Text, Token);
+}
+
+QStringList OptionWords(const QString& Text)
+{
+    QStringList words;
+    QString rest = Text, token;
+    while (!rest.isEmpty()) {
+        NextToken(u';', rest, token);
+        token = token.trimmed().toUpper();
+        if (!token.isEmpty())
+            words << token;
+    }
+    return words;
 }
 
 void RemoveChar(QChar Character, QString& Text)

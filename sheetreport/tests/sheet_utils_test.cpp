@@ -57,6 +57,15 @@ TEST(SheetUtils, NextTokenStrSplitsAtAWholeDelimiter)
     EXPECT_EQ(text, "");
 }
 
+TEST(SheetUtils, OptionWordsAreTrimmedUpperCasedAndNeverEmpty)
+{
+    EXPECT_EQ(OptionWords(" autosafe ;  onlyValues"), (QStringList{"AUTOSAFE", "ONLYVALUES"}));
+    EXPECT_EQ(OptionWords("HIDE;"), QStringList{"HIDE"});
+    EXPECT_EQ(OptionWords(" ; ;;"), QStringList{});
+    EXPECT_EQ(OptionWords("TargetBook\\k=/tmp/Book.xls"),
+              QStringList{"TARGETBOOK\\K=/TMP/BOOK.XLS"});
+}
+
 TEST(SheetUtils, RemoveAndReplaceReachEveryOccurrence)
 {
     QString text = "\"a\"b\"";
