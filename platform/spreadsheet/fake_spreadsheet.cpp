@@ -1,0 +1,1053 @@
+#include "platform/spreadsheet/fake_spreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <optional>
+
+namespace {
+
+QString ArgText(const Variant& value)
+{
+    if (IsOmittedArgument(value))
+        return QStringLiteral("<omitted>");
+    return VarToStr(value);
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// What a typed text becomes: a number when it reads as one, else the text itself.
+Variant ConstantValue(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    bool number = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &number);
+    return number ? Variant(value) : Variant(text);
+}
+
+QString ConstantText(const Variant& value)
+{
+    if (value.VarType() == varDouble)
+        return QLocale::c().toString(value.AsDouble(), 'g', 15);
+    return VarToStr(value);
+}
+
+bool IsEmptyCell(const TFakeCell& cell)
+{
+    return cell.Formula.isEmpty() && VarIsClear(cell.Value);
+}
+
+// The path a saved workbook goes under: the default extension when it has none.
+QString WithExtension(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
+}
+
+} // namespace
+
+TFakeSheet& TFakeSheet::SetCell(int row, int column, const QString& formula, const Variant& value)
+{
+    TFakeCell cell{formula, value};
+    if (!formula.startsWith(u'=') && value.IsEmpty())
+        cell.Value = ConstantValue(formula);
+    if (IsEmptyCell(cell))
+        Cells.remove({row, column});
+    else
+        Cells[{row, column}] = cell;
+    return *this;
+}
+
+TFakeCell TFakeSheet::Cell(int row, int column) const
+{
+    return Cells.value({row, column});
+}
+
+TFakeSheet& TFakeSheet::Merge(const QString& a1Area)
+{
+    if (const auto area = ParseA1Reference(a1Area))
+        Merges.append(*area);
+    return *this;
+}
+
+TFakeSheet& TFakeWorkbookData::AddSheet(const QString& name)
+{
+    Sheets.push_back(std::make_shared<TFakeSheet>());
+    Sheets.back()->Name = name;
+    return *Sheets.back();
+}
+
+TFakeSheet* TFakeWorkbookData::Sheet(const QString& name) const
+{
+    for (const auto& sheet : Sheets)
+        if (sheet->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return sheet.get();
+    return nullptr;
+}
+
+TFakeWorkbookData& TFakeWorkbookData::AddName(const QString& name, const QString& refersToR1C1)
+{
+    Names.append({name, refersToR1C1});
+    return *this;
+}
+
+TFakeWorkbookData TFakeWorkbookData::Clone() const
+{
+    TFakeWorkbookData copy = *this;
+    for (auto& sheet : copy.Sheets)
+        sheet = std::make_shared<TFakeSheet>(*sheet);
+    return copy;
+}
+
+// ---- the shared state of the fake and of each application it started ----
+
+struct TFakeSpreadsheet::TState {
+    QHash<QString, TFakeWorkbookData> Files;
+    QList<TFakeSavedFile> Saved;
+    bool WriteFiles = false;
+    QString DefaultFilePath = QDir::homePath() + u'/';
+    QHash<QString, std::function<Variant(const QList<Variant>&)>> Macros;
+    QStringList Log;
+    QList<std::pair<QString, QString>> Failures;
+    bool DieNext = false;
+    int Launches = 0;
+    std::weak_ptr<ISpreadsheetApplication> Last;
+};
+
+namespace {
+
+using TState = TFakeSpreadsheet::TState;
+
+struct TFakeBook {
+    TFakeWorkbookData Data;
+    QString Name;
+    QString Path; // folder with a trailing separator; empty until saved
+    bool Open = true;
+};
+using TFakeBookPtr = std::shared_ptr<TFakeBook>;
+using TFakeSheetPtr = std::shared_ptr<TFakeSheet>;
+
+struct TFakeApp {
+    std::shared_ptr<TState> World;
+    bool Alive = true;
+    QList<TFakeBookPtr> Books;
+    QHash<QString, int> NewBookCounters;
+    bool DisplayAlerts = true;
+    bool Interactive = true;
+    bool ScreenUpdating = true;
+    bool Visible = false;
+    int WindowState = swsNormal;
+    bool IgnoreRemoteRequests = false;
+    bool PivotTableSelection = false;
+    QHash<QString, bool> CommandBars;
+    TFakeSheetPtr CopiedSheet;
+    TCellArea CopiedArea;
+    std::function<void(const IWorkbookPtr&)> OnBeforeClose;
+
+    // Every call passes here: a dead application refuses it, the die switch kills it, it is
+    // logged, and a failure set for it raises.
+    void Enter(const QString& call, const QStringList& args = {})
+    {
+        if (!Alive)
+            throw ESpreadsheetDisconnected(QStringLiteral("The spreadsheet application is gone."));
+        if (std::exchange(World->DieNext, false)) {
+            Alive = false;
+            throw ESpreadsheetDisconnected(QStringLiteral("The spreadsheet application is gone."));
+        }
+        const QString entry = call + u'(' + args.join(QStringLiteral(", ")) + u')';
+        World->Log.append(entry);
+        for (const auto& [prefix, message] : World->Failures)
+            if (entry.startsWith(prefix))
+                throw ESpreadsheetError(message);
+    }
+};
+using TFakeAppPtr = std::shared_ptr<TFakeApp>;
+
+[[noreturn]] void Refuse(const QString& message)
+{
+    throw ESpreadsheetError(message);
+}
+
+IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);
+IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
+                            const TFakeSheetPtr& sheet);
+ISheetRangePtr MakeRange(const TFakeAppPtr& app, const TFakeBookPtr& book,
+                         const TFakeSheetPtr& sheet, const TCellArea& area);
+
+// What every object of a workbook shares: its application and its book, which may be closed.
+class TBookObject {
+public:
+    TBookObject(TFakeAppPtr app, TFakeBookPtr book) : FApp(std::move(app)), FBook(std::move(book))
+    {
+    }
+
+protected:
+    void Enter(const QString& call, const QStringList& args = {}) const
+    {
+        FApp->Enter(call, args);
+        if (!FBook->Open)
+            Refuse(QStringLiteral("The workbook '%1' is closed.").arg(FBook->Name));
+    }
+    TFakeSheetPtr SheetAt(int index) const
+    {
+        if (index < 1 || index > int(FBook->Data.Sheets.size()))
+            Refuse(QStringLiteral("Subscript out of range."));
+        return FBook->Data.Sheets[size_t(index - 1)];
+    }
+    int IndexOf(const TFakeSheet* sheet) const
+    {
+        for (size_t i = 0; i < FBook->Data.Sheets.size(); ++i)
+            if (FBook->Data.Sheets[i].get() == sheet)
+                return int(i) + 1;
+        Refuse(QStringLiteral("The worksheet was deleted."));
+    }
+
+    TFakeAppPtr FApp;
+    TFakeBookPtr FBook;
+};
+
+class TFakeRange : public ISheetRange, private TBookObject {
+public:
+    TFakeRange(TFakeAppPtr app, TFakeBookPtr book, TFakeSheetPtr sheet, TCellArea area)
+        : TBookObject(std::move(app), std::move(book)), FSheet(std::move(sheet)), FArea(area)
+    {
+        FArea.Sheet.clear();
+    }
+
+    IWorksheetPtr Worksheet() override
+    {
+        Call(QStringLiteral("Worksheet"));
+        return MakeWorksheet(FApp, FBook, FSheet);
+    }
+    int Row() override { return Call(QStringLiteral("Row")), FArea.Top; }
+    int Column() override { return Call(QStringLiteral("Column")), FArea.Left; }
+    int RowsCount() override { return Call(QStringLiteral("RowsCount")), FArea.Rows(); }
+    int ColumnsCount() override { return Call(QStringLiteral("ColumnsCount")), FArea.Columns(); }
+    ISheetRangePtr Cells(int row, int column) override
+    {
+        Call(QStringLiteral("Cells"), {QString::number(row), QString::number(column)});
+        const int top = FArea.Top + row - 1;
+        const int left = FArea.Left + column - 1;
+        if (top < 1 || left < 1)
+            Refuse(
+                QStringLiteral("The cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
+        return Range({QString(), top, left, top, left});
+    }
+
+    QString Formula() override
+    {
+        Call(QStringLiteral("Formula"));
+        return FSheet->Cell(FArea.Top, FArea.Left).Formula;
+    }
+    void SetFormula(const QString& formula) override
+    {
+        Call(QStringLiteral("SetFormula"), {formula});
+        CheckWritable();
+        ForEachCell([&](int row, int column) { FSheet->SetCell(row, column, formula); });
+    }
+    Variant Value() override
+    {
+        Call(QStringLiteral("Value"));
+        return FSheet->Cell(FArea.Top, FArea.Left).Value;
+    }
+    void SetValue(const Variant& value) override
+    {
+        Call(QStringLiteral("SetValue"), {ArgText(value)});
+        CheckWritable();
+        ForEachCell(
+            [&](int row, int column) { FSheet->SetCell(row, column, ConstantText(value), value); });
+    }
+    void ClearContents() override
+    {
+        Call(QStringLiteral("ClearContents"));
+        CheckWritable();
+        for (const auto& merge : FSheet->Merges)
+            if (merge.Intersects(FArea) && !Covers(merge))
+                Refuse(QStringLiteral("Cannot change part of a merged cell."));
+        ForEachCell([&](int row, int column) { FSheet->Cells.remove({row, column}); });
+    }
+
+    bool MergeCells() override
+    {
+        Call(QStringLiteral("MergeCells"));
+        return MergeOf(FArea.Top, FArea.Left).has_value();
+    }
+    ISheetRangePtr MergeArea() override
+    {
+        Call(QStringLiteral("MergeArea"));
+        return Range(
+            MergeOf(FArea.Top, FArea.Left)
+                .value_or(TCellArea{QString(), FArea.Top, FArea.Left, FArea.Top, FArea.Left}));
+    }
+    void Merge(bool across) override
+    {
+        Call(QStringLiteral("Merge"), {BoolText(across)});
+        RemoveMerges();
+        if (!across) {
+            if (FArea.Rows() > 1 || FArea.Columns() > 1)
+                FSheet->Merges.append(FArea);
+            return;
+        }
+        if (FArea.Columns() > 1)
+            for (int row = FArea.Top; row <= FArea.Bottom; ++row)
+                FSheet->Merges.append({QString(), row, FArea.Left, row, FArea.Right});
+    }
+    void UnMerge() override
+    {
+        Call(QStringLiteral("UnMerge"));
+        RemoveMerges();
+    }
+
+    void AutoFitRows() override { Call(QStringLiteral("AutoFitRows")); }
+    void AutoFitColumns() override { Call(QStringLiteral("AutoFitColumns")); }
+
+    void Copy() override
+    {
+        Call(QStringLiteral("Copy"));
+        FApp->CopiedSheet = FSheet;
+        FApp->CopiedArea = FArea;
+    }
+    void PasteSpecial(TPasteKind paste, TPasteOperation operation, bool skipBlanks,
+                      bool transpose) override
+    {
+        Call(QStringLiteral("PasteSpecial"), {QString::number(paste), QString::number(operation),
+                                              BoolText(skipBlanks), BoolText(transpose)});
+        if (!FApp->CopiedSheet)
+            Refuse(QStringLiteral("Nothing was copied to paste."));
+        CheckWritable();
+        if (paste == pkFormats)
+            return;
+        const TFakeSheet source = *FApp->CopiedSheet; // the target may be the source
+        const TCellArea from = FApp->CopiedArea;
+        for (int row = 0; row < from.Rows(); ++row)
+            for (int column = 0; column < from.Columns(); ++column) {
+                const TFakeCell cell = source.Cell(from.Top + row, from.Left + column);
+                if (skipBlanks && IsEmptyCell(cell))
+                    continue;
+                const int toRow = FArea.Top + (transpose ? column : row);
+                const int toColumn = FArea.Left + (transpose ? row : column);
+                if (paste == pkValues)
+                    FSheet->SetCell(toRow, toColumn, ConstantText(cell.Value), cell.Value);
+                else
+                    FSheet->SetCell(toRow, toColumn, cell.Formula, cell.Value);
+            }
+    }
+    void Select() override
+    {
+        Call(QStringLiteral("Select"));
+        FBook->Data.ActiveSheet = IndexOf(FSheet.get());
+    }
+
+private:
+    void Call(const QString& name, QStringList args = {}) const
+    {
+        args.prepend(FormatA1Reference(
+            {FSheet->Name, FArea.Top, FArea.Left, FArea.Bottom, FArea.Right}, false));
+        Enter(QStringLiteral("Range.") + name, args);
+    }
+    ISheetRangePtr Range(const TCellArea& area) const
+    {
+        return MakeRange(FApp, FBook, FSheet, area);
+    }
+    void CheckWritable() const
+    {
+        if (FSheet->Protected)
+            Refuse(QStringLiteral("The cell is on a protected sheet."));
+    }
+    bool Covers(const TCellArea& area) const
+    {
+        return FArea.Contains(area.Top, area.Left) && FArea.Contains(area.Bottom, area.Right);
+    }
+    std::optional<TCellArea> MergeOf(int row, int column) const
+    {
+        for (const auto& merge : FSheet->Merges)
+            if (merge.Contains(row, column))
+                return merge;
+        return std::nullopt;
+    }
+    void RemoveMerges()
+    {
+        FSheet->Merges.removeIf([&](const TCellArea& merge) { return merge.Intersects(FArea); });
+    }
+    template <typename Visit> void ForEachCell(Visit visit) const
+    {
+        for (int row = FArea.Top; row <= FArea.Bottom; ++row)
+            for (int column = FArea.Left; column <= FArea.Right; ++column)
+                visit(row, column);
+    }
+
+    TFakeSheetPtr FSheet;
+    TCellArea FArea;
+};
+
+class TFakePageSetup : public IPageSetup, private TBookObject {
+public:
+    TFakePageSetup(TFakeAppPtr app, TFakeBookPtr book, TFakeSheetPtr sheet)
+        : TBookObject(std::move(app), std::move(book)), FSheet(std::move(sheet))
+    {
+    }
+    void SetZoom(const Variant& zoom) override
+    {
+        Set(QStringLiteral("SetZoom"), FSheet->Zoom, zoom);
+    }
+    void SetFitToPagesWide(const Variant& pages) override
+    {
+        Set(QStringLiteral("SetFitToPagesWide"), FSheet->FitToPagesWide, pages);
+    }
+    void SetFitToPagesTall(const Variant& pages) override
+    {
+        Set(QStringLiteral("SetFitToPagesTall"), FSheet->FitToPagesTall, pages);
+    }
+    Variant Zoom() override { return Get(QStringLiteral("Zoom")), FSheet->Zoom; }
+    Variant FitToPagesWide() override
+    {
+        return Get(QStringLiteral("FitToPagesWide")), FSheet->FitToPagesWide;
+    }
+    Variant FitToPagesTall() override
+    {
+        return Get(QStringLiteral("FitToPagesTall")), FSheet->FitToPagesTall;
+    }
+
+private:
+    void Get(const QString& name) const
+    {
+        Enter(QStringLiteral("PageSetup.") + name, {FSheet->Name});
+    }
+    void Set(const QString& name, Variant& field, const Variant& value) const
+    {
+        Enter(QStringLiteral("PageSetup.") + name, {FSheet->Name, ArgText(value)});
+        field = value;
+    }
+    TFakeSheetPtr FSheet;
+};
+
+class TFakeWorksheet : public IWorksheet, private TBookObject {
+public:
+    TFakeWorksheet(TFakeAppPtr app, TFakeBookPtr book, TFakeSheetPtr sheet)
+        : TBookObject(std::move(app), std::move(book)), FSheet(std::move(sheet))
+    {
+    }
+
+    QString Name() override { return Call(QStringLiteral("Name")), FSheet->Name; }
+    void SetName(const QString& name) override
+    {
+        Call(QStringLiteral("SetName"), {name});
+        const TFakeSheet* other = FBook->Data.Sheet(name);
+        if (name.trimmed().isEmpty() || (other && other != FSheet.get()))
+            Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+        FSheet->Name = name;
+    }
+    int Visible() override { return Call(QStringLiteral("Visible")), FSheet->Visible; }
+    void SetVisible(int visible) override
+    {
+        Call(QStringLiteral("SetVisible"), {QString::number(visible)});
+        const int value = visible == svVisible ? svVisible : svHidden;
+        if (value == svHidden && FSheet->Visible == svVisible && VisibleSheets() == 1)
+            Refuse(QStringLiteral("A workbook must keep at least one visible sheet."));
+        FSheet->Visible = value;
+    }
+
+    ISheetRangePtr Range(const QString& address) override
+    {
+        Call(QStringLiteral("Range"), {address});
+        return MakeRange(FApp, FBook, FSheet, Parse(address));
+    }
+    ISheetRangePtr Range(const QString& cell1, const QString& cell2) override
+    {
+        Call(QStringLiteral("Range"), {cell1, cell2});
+        const TCellArea a = Parse(cell1);
+        const TCellArea b = Parse(cell2);
+        return MakeRange(FApp, FBook, FSheet,
+                         {QString(), std::min(a.Top, b.Top), std::min(a.Left, b.Left),
+                          std::max(a.Bottom, b.Bottom), std::max(a.Right, b.Right)});
+    }
+    ISheetRangePtr Cells(int row, int column) override
+    {
+        Call(QStringLiteral("Cells"), {QString::number(row), QString::number(column)});
+        if (row < 1 || column < 1)
+            Refuse(
+                QStringLiteral("The cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
+        return MakeRange(FApp, FBook, FSheet, {QString(), row, column, row, column});
+    }
+    ISheetRangePtr UsedRange() override
+    {
+        Call(QStringLiteral("UsedRange"));
+        TCellArea area{QString(), 1, 1, 1, 1};
+        for (auto it = FSheet->Cells.cbegin(); it != FSheet->Cells.cend(); ++it) {
+            area.Bottom = std::max(area.Bottom, it.key().first);
+            area.Right = std::max(area.Right, it.key().second);
+        }
+        return MakeRange(FApp, FBook, FSheet, area);
+    }
+
+    void Protect(const QString& password, bool drawingObjects, bool contents,
+                 bool scenarios) override
+    {
+        Call(QStringLiteral("Protect"),
+             {password, BoolText(drawingObjects), BoolText(contents), BoolText(scenarios)});
+        FSheet->Protected = contents;
+        FSheet->Password = password;
+    }
+    bool ProtectContents() override
+    {
+        return Call(QStringLiteral("ProtectContents")), FSheet->Protected;
+    }
+    IPageSetupPtr PageSetup() override
+    {
+        Call(QStringLiteral("PageSetup"));
+        return std::make_shared<TFakePageSetup>(FApp, FBook, FSheet);
+    }
+
+    void Copy(const IWorksheetPtr& after) override
+    {
+        auto* target = dynamic_cast<TFakeWorksheet*>(after.get());
+        Call(QStringLiteral("Copy"),
+             {target ? target->FBook->Name + u'!' + target->FSheet->Name : QStringLiteral("?")});
+        if (!target)
+            Refuse(QStringLiteral("The sheet to copy after is not of this application."));
+        target->Enter(QStringLiteral("Worksheet.CopyInto"), {target->FBook->Name});
+        auto& sheets = target->FBook->Data.Sheets;
+        auto copy = std::make_shared<TFakeSheet>(*FSheet);
+        copy->Name = FreeName(target->FBook->Data, FSheet->Name);
+        sheets.insert(sheets.begin() + target->IndexOf(target->FSheet.get()), copy);
+    }
+    void Activate() override
+    {
+        Call(QStringLiteral("Activate"));
+        FBook->Data.ActiveSheet = IndexOf(FSheet.get());
+    }
+    void Select() override
+    {
+        Call(QStringLiteral("Select"));
+        FBook->Data.ActiveSheet = IndexOf(FSheet.get());
+    }
+
+private:
+    void Call(const QString& name, QStringList args = {}) const
+    {
+        args.prepend(FSheet->Name);
+        Enter(QStringLiteral("Worksheet.") + name, args);
+    }
+    static TCellArea Parse(const QString& address)
+    {
+        auto area = ParseA1Reference(address);
+        if (!area)
+            Refuse(QStringLiteral("'%1' is not a cell address.").arg(address));
+        area->Sheet.clear();
+        return *area;
+    }
+    int VisibleSheets() const
+    {
+        return int(std::count_if(FBook->Data.Sheets.begin(), FBook->Data.Sheets.end(),
+                                 [](const auto& sheet) { return sheet->Visible == svVisible; }));
+    }
+    static QString FreeName(const TFakeWorkbookData& book, const QString& name)
+    {
+        QString candidate = name;
+        for (int n = 2; book.Sheet(candidate); ++n)
+            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        return candidate;
+    }
+
+    TFakeSheetPtr FSheet;
+};
+
+class TFakeWorksheets : public IWorksheets, private TBookObject {
+public:
+    using TBookObject::TBookObject;
+
+    int Count() override
+    {
+        Enter(QStringLiteral("Worksheets.Count"), {FBook->Name});
+        return int(FBook->Data.Sheets.size());
+    }
+    IWorksheetPtr Item(int index) override
+    {
+        Enter(QStringLiteral("Worksheets.Item"), {FBook->Name, QString::number(index)});
+        return MakeWorksheet(FApp, FBook, SheetAt(index));
+    }
+    IWorksheetPtr Item(const QString& name) override
+    {
+        Enter(QStringLiteral("Worksheets.Item"), {FBook->Name, name});
+        const TFakeSheet* sheet = FBook->Data.Sheet(name);
+        if (!sheet)
+            Refuse(QStringLiteral("There is no sheet named '%1'.").arg(name));
+        return MakeWorksheet(FApp, FBook, SheetAt(IndexOf(sheet)));
+    }
+    IWorksheetPtr Add() override
+    {
+        Enter(QStringLiteral("Worksheets.Add"), {FBook->Name});
+        if (FBook->Data.ProtectedStructure)
+            Refuse(QStringLiteral("The workbook's structure is protected."));
+        int n = int(FBook->Data.Sheets.size()) + 1;
+        while (FBook->Data.Sheet(QStringLiteral("Sheet%1").arg(n)))
+            ++n;
+        FBook->Data.AddSheet(QStringLiteral("Sheet%1").arg(n));
+        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+    }
+};
+
+class TFakeName : public IWorkbookName, private TBookObject {
+public:
+    TFakeName(TFakeAppPtr app, TFakeBookPtr book, QString name)
+        : TBookObject(std::move(app), std::move(book)), FName(std::move(name))
+    {
+    }
+    QString Name() override { return Call(QStringLiteral("Name")), FName; }
+    QString RefersToR1C1() override
+    {
+        Call(QStringLiteral("RefersToR1C1"));
+        return Entry().second;
+    }
+    ISheetRangePtr RefersToRange() override
+    {
+        Call(QStringLiteral("RefersToRange"));
+        const auto area = ParseR1C1Reference(Entry().second);
+        TFakeSheet* sheet = area ? FBook->Data.Sheet(area->Sheet) : nullptr;
+        if (!sheet)
+            Refuse(QStringLiteral("The name '%1' refers to no range.").arg(FName));
+        return MakeRange(FApp, FBook, SheetAt(IndexOf(sheet)), *area);
+    }
+    void Delete() override
+    {
+        Call(QStringLiteral("Delete"));
+        Entry();
+        FBook->Data.Names.removeIf([&](const auto& entry) { return Same(entry.first); });
+    }
+
+private:
+    void Call(const QString& name) const { Enter(QStringLiteral("Name.") + name, {FName}); }
+    bool Same(const QString& name) const { return name.compare(FName, Qt::CaseInsensitive) == 0; }
+    const std::pair<QString, QString>& Entry() const
+    {
+        for (const auto& entry : FBook->Data.Names)
+            if (Same(entry.first))
+                return entry;
+        Refuse(QStringLiteral("The name '%1' was deleted.").arg(FName));
+    }
+    QString FName;
+};
+
+class TFakeNames : public IWorkbookNames, private TBookObject {
+public:
+    using TBookObject::TBookObject;
+
+    int Count() override
+    {
+        Enter(QStringLiteral("Names.Count"), {FBook->Name});
+        return int(FBook->Data.Names.size());
+    }
+    IWorkbookNamePtr Item(int index) override
+    {
+        Enter(QStringLiteral("Names.Item"), {FBook->Name, QString::number(index)});
+        if (index < 1 || index > FBook->Data.Names.size())
+            Refuse(QStringLiteral("Subscript out of range."));
+        return Make(FBook->Data.Names[index - 1].first);
+    }
+    IWorkbookNamePtr Item(const QString& name) override
+    {
+        Enter(QStringLiteral("Names.Item"), {FBook->Name, name});
+        for (const auto& entry : FBook->Data.Names)
+            if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+                return Make(entry.first);
+        Refuse(QStringLiteral("There is no name '%1'.").arg(name));
+    }
+    IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
+    {
+        Enter(QStringLiteral("Names.Add"), {FBook->Name, name, refersToR1C1});
+        const auto area = ParseR1C1Reference(refersToR1C1);
+        if (!area || name.trimmed().isEmpty())
+            Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                       .arg(refersToR1C1, name));
+        auto& names = FBook->Data.Names;
+        names.removeIf(
+            [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+        names.append({name, u'=' + FormatR1C1Reference(*area)});
+        return Make(name);
+    }
+
+private:
+    IWorkbookNamePtr Make(const QString& name) const
+    {
+        return std::make_shared<TFakeName>(FApp, FBook, name);
+    }
+};
+
+class TFakeWorkbook : public IWorkbook, private TBookObject {
+public:
+    using TBookObject::TBookObject;
+
+    QString Name() override { return Call(QStringLiteral("Name")), FBook->Name; }
+    QString Path() override { return Call(QStringLiteral("Path")), FBook->Path; }
+    QString FullName() override
+    {
+        return Call(QStringLiteral("FullName")), FBook->Path + FBook->Name;
+    }
+    IWorksheetsPtr Worksheets() override
+    {
+        Call(QStringLiteral("Worksheets"));
+        return std::make_shared<TFakeWorksheets>(FApp, FBook);
+    }
+    IWorksheetPtr ActiveSheet() override
+    {
+        Call(QStringLiteral("ActiveSheet"));
+        return MakeWorksheet(FApp, FBook, SheetAt(FBook->Data.ActiveSheet));
+    }
+    bool HasActiveChart() override { return Call(QStringLiteral("HasActiveChart")), false; }
+    IWorkbookNamesPtr Names() override
+    {
+        Call(QStringLiteral("Names"));
+        return std::make_shared<TFakeNames>(FApp, FBook);
+    }
+
+    void Save() override
+    {
+        Call(QStringLiteral("Save"));
+        Store(FBook->Path.isEmpty() ? FApp->World->DefaultFilePath + FBook->Name
+                                    : FBook->Path + FBook->Name);
+    }
+    void SaveAs(const QString& fileName) override
+    {
+        Call(QStringLiteral("SaveAs"), {fileName});
+        Store(fileName);
+    }
+    void Close(bool saveChanges) override
+    {
+        Call(QStringLiteral("Close"), {BoolText(saveChanges)});
+        if (FApp->OnBeforeClose)
+            FApp->OnBeforeClose(MakeWorkbook(FApp, FBook));
+        if (saveChanges)
+            Save();
+        FBook->Open = false;
+        FApp->Books.removeAll(FBook);
+    }
+    void Protect(const QString& password, bool structure, bool windows) override
+    {
+        Call(QStringLiteral("Protect"), {password, BoolText(structure), BoolText(windows)});
+        FBook->Data.ProtectedStructure = structure;
+        FBook->Data.Password = password;
+    }
+    bool ProtectStructure() override
+    {
+        return Call(QStringLiteral("ProtectStructure")), FBook->Data.ProtectedStructure;
+    }
+    void PrintPreview(bool enableChanges) override
+    {
+        Call(QStringLiteral("PrintPreview"), {BoolText(enableChanges)});
+    }
+    void Activate() override { Call(QStringLiteral("Activate")); }
+
+private:
+    void Call(const QString& name, QStringList args = {}) const
+    {
+        args.prepend(FBook->Name);
+        Enter(QStringLiteral("Workbook.") + name, args);
+    }
+    void Store(const QString& fileName)
+    {
+        const QFileInfo file(WithExtension(fileName));
+        if (!file.absoluteDir().exists())
+            Refuse(QStringLiteral("Cannot save '%1': the folder does not exist.").arg(fileName));
+        TState& world = *FApp->World;
+        if (world.WriteFiles) {
+            QFile out(file.absoluteFilePath());
+            if (!out.open(QIODevice::WriteOnly))
+                Refuse(QStringLiteral("Cannot write '%1'.").arg(file.absoluteFilePath()));
+            out.write("fake workbook\n");
+        }
+        world.Files[file.absoluteFilePath()] = FBook->Data.Clone();
+        FBook->Name = file.fileName();
+        FBook->Path = file.absolutePath() + u'/';
+        world.Saved.append({FBook->Name, FBook->Path, file.absoluteFilePath()});
+    }
+};
+
+class TFakeWorkbooks : public IWorkbooks {
+public:
+    explicit TFakeWorkbooks(TFakeAppPtr app) : FApp(std::move(app)) {}
+
+    int Count() override
+    {
+        FApp->Enter(QStringLiteral("Workbooks.Count"));
+        return int(FApp->Books.size());
+    }
+    IWorkbookPtr Item(int index) override
+    {
+        FApp->Enter(QStringLiteral("Workbooks.Item"), {QString::number(index)});
+        if (index < 1 || index > FApp->Books.size())
+            Refuse(QStringLiteral("Subscript out of range."));
+        return MakeWorkbook(FApp, FApp->Books[index - 1]);
+    }
+    IWorkbookPtr Add(const QString& templatePath) override
+    {
+        FApp->Enter(QStringLiteral("Workbooks.Add"), {templatePath});
+        const QString base = QFileInfo(templatePath).completeBaseName();
+        auto book = std::make_shared<TFakeBook>(
+            TFakeBook{FileData(templatePath).Clone(),
+                      base + QString::number(++FApp->NewBookCounters[base]), QString()});
+        FApp->Books.append(book);
+        return MakeWorkbook(FApp, book);
+    }
+    IWorkbookPtr Open(const QString& fileName) override
+    {
+        FApp->Enter(QStringLiteral("Workbooks.Open"), {fileName});
+        const QFileInfo file(fileName);
+        auto book = std::make_shared<TFakeBook>(
+            TFakeBook{FileData(fileName).Clone(), file.fileName(), file.absolutePath() + u'/'});
+        FApp->Books.append(book);
+        return MakeWorkbook(FApp, book);
+    }
+
+private:
+    const TFakeWorkbookData& FileData(const QString& fileName) const
+    {
+        const auto& files = FApp->World->Files;
+        const auto it = files.constFind(QFileInfo(fileName).absoluteFilePath());
+        if (it == files.cend())
+            Refuse(QStringLiteral("'%1' could not be found.").arg(fileName));
+        return *it;
+    }
+    TFakeAppPtr FApp;
+};
+
+class TFakeApplication : public ISpreadsheetApplication {
+public:
+    explicit TFakeApplication(TFakeAppPtr app) : FApp(std::move(app)) {}
+
+    IWorkbooksPtr Workbooks() override
+    {
+        FApp->Enter(QStringLiteral("Application.Workbooks"));
+        return std::make_shared<TFakeWorkbooks>(FApp);
+    }
+    Variant Run(const QString& macro, const QList<Variant>& args) override
+    {
+        QList<Variant> given = args;
+        while (!given.isEmpty() && IsOmittedArgument(given.back()))
+            given.removeLast();
+        QStringList texts{macro};
+        for (const Variant& arg : given)
+            texts.append(ArgText(arg));
+        FApp->Enter(QStringLiteral("Application.Run"), texts);
+        const auto it = FApp->World->Macros.constFind(macro);
+        if (it == FApp->World->Macros.cend())
+            Refuse(QStringLiteral("The macro '%1' cannot be found.").arg(macro));
+        return (*it)(given);
+    }
+    QString ConvertFormula(const QString& formula, TReferenceStyle fromStyle,
+                           TReferenceStyle toStyle, int toAbsolute) override
+    {
+        FApp->Enter(QStringLiteral("Application.ConvertFormula"),
+                    {formula, QString::number(fromStyle), QString::number(toStyle),
+                     QString::number(toAbsolute)});
+        if (fromStyle == toStyle)
+            return formula;
+        return toStyle == rsR1C1 ? ConvertA1ToR1C1(formula) : ConvertR1C1ToA1(formula);
+    }
+
+    bool DisplayAlerts() override
+    {
+        return Get(QStringLiteral("DisplayAlerts")), FApp->DisplayAlerts;
+    }
+    void SetDisplayAlerts(bool value) override
+    {
+        Set(QStringLiteral("SetDisplayAlerts"), FApp->DisplayAlerts, value);
+    }
+    bool Interactive() override { return Get(QStringLiteral("Interactive")), FApp->Interactive; }
+    void SetInteractive(bool value) override
+    {
+        Set(QStringLiteral("SetInteractive"), FApp->Interactive, value);
+    }
+    bool ScreenUpdating() override
+    {
+        return Get(QStringLiteral("ScreenUpdating")), FApp->ScreenUpdating;
+    }
+    void SetScreenUpdating(bool value) override
+    {
+        Set(QStringLiteral("SetScreenUpdating"), FApp->ScreenUpdating, value);
+    }
+    bool Visible() override { return Get(QStringLiteral("Visible")), FApp->Visible; }
+    void SetVisible(bool value) override
+    {
+        Set(QStringLiteral("SetVisible"), FApp->Visible, value);
+    }
+    int WindowState() override { return Get(QStringLiteral("WindowState")), FApp->WindowState; }
+    void SetWindowState(int value) override
+    {
+        FApp->Enter(QStringLiteral("Application.SetWindowState"), {QString::number(value)});
+        FApp->WindowState = value;
+    }
+    bool IgnoreRemoteRequests() override
+    {
+        return Get(QStringLiteral("IgnoreRemoteRequests")), FApp->IgnoreRemoteRequests;
+    }
+    void SetIgnoreRemoteRequests(bool value) override
+    {
+        Set(QStringLiteral("SetIgnoreRemoteRequests"), FApp->IgnoreRemoteRequests, value);
+    }
+    bool PivotTableSelection() override
+    {
+        return Get(QStringLiteral("PivotTableSelection")), FApp->PivotTableSelection;
+    }
+    void SetPivotTableSelection(bool value) override
+    {
+        Set(QStringLiteral("SetPivotTableSelection"), FApp->PivotTableSelection, value);
+    }
+    void SetCutCopyMode(bool value) override
+    {
+        FApp->Enter(QStringLiteral("Application.SetCutCopyMode"), {BoolText(value)});
+        if (!value)
+            FApp->CopiedSheet.reset();
+    }
+    QString DefaultFilePath() override
+    {
+        return Get(QStringLiteral("DefaultFilePath")), FApp->World->DefaultFilePath;
+    }
+    bool CommandBarVisible(const QString& name) override
+    {
+        FApp->Enter(QStringLiteral("Application.CommandBarVisible"), {name});
+        return FApp->CommandBars.value(name.toUpper());
+    }
+    void SetCommandBarVisible(const QString& name, bool visible) override
+    {
+        FApp->Enter(QStringLiteral("Application.SetCommandBarVisible"), {name, BoolText(visible)});
+        FApp->CommandBars[name.toUpper()] = visible;
+    }
+    void SetOnWorkbookBeforeClose(std::function<void(const IWorkbookPtr&)> handler) override
+    {
+        FApp->OnBeforeClose = std::move(handler);
+    }
+    void Quit() override
+    {
+        FApp->Enter(QStringLiteral("Application.Quit"));
+        for (const auto& book : QList(FApp->Books)) {
+            if (FApp->OnBeforeClose)
+                FApp->OnBeforeClose(MakeWorkbook(FApp, book));
+            book->Open = false;
+        }
+        FApp->Books.clear();
+        FApp->Alive = false;
+    }
+
+private:
+    void Get(const QString& name) const { FApp->Enter(QStringLiteral("Application.") + name); }
+    void Set(const QString& name, bool& field, bool value) const
+    {
+        FApp->Enter(QStringLiteral("Application.") + name, {BoolText(value)});
+        field = value;
+    }
+    TFakeAppPtr FApp;
+};
+
+IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book)
+{
+    return std::make_shared<TFakeWorkbook>(app, book);
+}
+
+IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
+                            const TFakeSheetPtr& sheet)
+{
+    return std::make_shared<TFakeWorksheet>(app, book, sheet);
+}
+
+ISheetRangePtr MakeRange(const TFakeAppPtr& app, const TFakeBookPtr& book,
+                         const TFakeSheetPtr& sheet, const TCellArea& area)
+{
+    return std::make_shared<TFakeRange>(app, book, sheet, area);
+}
+
+} // namespace
+
+TFakeSpreadsheet::TFakeSpreadsheet() : FState(std::make_shared<TState>()) {}
+
+TFakeSpreadsheet::~TFakeSpreadsheet() = default;
+
+TFakeWorkbookData& TFakeSpreadsheet::AddTemplate(const QString& path)
+{
+    auto& data = FState->Files[QFileInfo(path).absoluteFilePath()];
+    data = TFakeWorkbookData();
+    return data;
+}
+
+const TFakeWorkbookData* TFakeSpreadsheet::File(const QString& path) const
+{
+    const auto it = FState->Files.constFind(QFileInfo(path).absoluteFilePath());
+    return it == FState->Files.cend() ? nullptr : &*it;
+}
+
+QList<TFakeSavedFile> TFakeSpreadsheet::SavedFiles() const
+{
+    return FState->Saved;
+}
+
+void TFakeSpreadsheet::SetWriteFiles(bool write)
+{
+    FState->WriteFiles = write;
+}
+
+void TFakeSpreadsheet::SetDefaultFilePath(const QString& path)
+{
+    FState->DefaultFilePath = path;
+}
+
+void TFakeSpreadsheet::AddMacro(const QString& name,
+                                std::function<Variant(const QList<Variant>&)> macro)
+{
+    FState->Macros[name] = std::move(macro);
+}
+
+QStringList TFakeSpreadsheet::CallLog() const
+{
+    return FState->Log;
+}
+
+int TFakeSpreadsheet::CallCount(const QString& prefix) const
+{
+    return int(std::count_if(FState->Log.cbegin(), FState->Log.cend(),
+                             [&](const QString& entry) { return entry.startsWith(prefix); }));
+}
+
+void TFakeSpreadsheet::ClearCallLog()
+{
+    FState->Log.clear();
+}
+
+void TFakeSpreadsheet::FailOn(const QString& call, const QString& message)
+{
+    FState->Failures.append({call, message});
+}
+
+void TFakeSpreadsheet::ClearFailures()
+{
+    FState->Failures.clear();
+}
+
+void TFakeSpreadsheet::DieAtNextCall()
+{
+    FState->DieNext = true;
+}
+
+TSpreadsheetFactory TFakeSpreadsheet::Factory()
+{
+    return [state = FState]() -> ISpreadsheetApplicationPtr {
+        auto app = std::make_shared<TFakeApp>();
+        app->World = state;
+        ++state->Launches;
+        auto application = std::make_shared<TFakeApplication>(app);
+        state->Last = application;
+        return application;
+    };
+}
+
+int TFakeSpreadsheet::Launches() const
+{
+    return FState->Launches;
+}
+
+ISpreadsheetApplicationPtr TFakeSpreadsheet::Application() const
+{
+    return FState->Last.lock();
+}

@@ -1,0 +1,69 @@
+#include "platform/spreadsheet/detail/cell_reference.h"
+
+#include "testing/qstring_print.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CellReferenceTest, ColumnLettersRunFromOneToThreeLetters)
+{
+    const std::pair<int, const char*> cases[] = {{0, ""},    {1, "A"},   {26, "Z"},   {27, "AA"},
+                                                 {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+    for (const auto& [column, letters] : cases)
+        EXPECT_EQ(ColumnLetters(column), QString::fromUtf8(letters)) << column;
+}
+
+TEST(CellReferenceTest, ReadsA1AndR1C1References)
+{
+    struct Case {
+        const char* Text;
+        bool R1C1;
+        std::optional<TCellArea> Area;
+    };
+    const Case cases[] = {
+        {"B3", false, TCellArea{"", 3, 2, 3, 2}},
+        {"$A$1:$C$4", false, TCellArea{"", 1, 1, 4, 3}},
+        {"=Sheet1!A1:b2", false, TCellArea{"Sheet1", 1, 1, 2, 2}},
+        {"'It''s mine'!C4:A1", false, TCellArea{"It's mine", 1, 1, 4, 3}},
+        {"Лист1!AA10", false, TCellArea{"Лист1", 10, 27, 10, 27}},
+        {"A0", false, std::nullopt},
+        {"A1:", false, std::nullopt},
+        {"R1C1", false, std::nullopt},
+        {"=Sheet1!R2C1:R5C4", true, TCellArea{"Sheet1", 2, 1, 5, 4}},
+        {"r3c2", true, TCellArea{"", 3, 2, 3, 2}},
+        {"'My sheet'!R1C1", true, TCellArea{"My sheet", 1, 1, 1, 1}},
+        {"R[1]C1", true, std::nullopt},
+        {"A1", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        const auto area = c.R1C1 ? ParseR1C1Reference(text) : ParseA1Reference(text);
+        EXPECT_EQ(area, c.Area) << c.Text;
+    }
+}
+
+TEST(CellReferenceTest, WritesReferencesWithQuotedSheets)
+{
+    EXPECT_EQ(FormatA1Reference({"", 2, 3, 2, 3}, false), "C2");
+    EXPECT_EQ(FormatA1Reference({"Sheet1", 1, 1, 4, 28}, true), "Sheet1!$A$1:$AB$4");
+    EXPECT_EQ(FormatR1C1Reference({"My sheet", 2, 1, 5, 4}), "'My sheet'!R2C1:R5C4");
+    EXPECT_EQ(FormatR1C1Reference({"", 7, 3, 7, 3}), "R7C3");
+}
+
+TEST(CellReferenceTest, ConvertsFormulasBetweenNotations)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"A1", "R1C1"},
+        {"Sheet1!$A$1:$B$3", "Sheet1!R1C1:R3C2"},
+        {"=SUM(A1:AA10)+LOG10(2)", "=SUM(R1C1:R10C27)+LOG10(2)"},
+        {"=\"A1\"&B2", "=\"A1\"&R2C2"},
+    };
+    for (const auto& [a1, r1c1] : cases) {
+        EXPECT_EQ(ConvertA1ToR1C1(QString::fromUtf8(a1)), QString::fromUtf8(r1c1)) << a1;
+        EXPECT_EQ(ConvertA1ToR1C1(QString::fromUtf8(r1c1)), QString::fromUtf8(r1c1)) << r1c1;
+    }
+    EXPECT_EQ(ConvertR1C1ToA1("=Sheet1!R1C1:R3C2"), "=Sheet1!$A$1:$B$3");
+}
+
+} // namespace
