@@ -2,6 +2,7 @@
 #include "sheetreport/sheet_utils.h"
 #include "testing/qstring_print.h"
 
+#include "platform/spreadsheet/fake_spreadsheet.h"
 #include "platform/winapi/clipboard.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +156,26 @@ TEST(SheetUtils, ObjectListFreesWhatItOwnsOnly)
         borrowing.Clear();
     }
     EXPECT_EQ(alive, 1);
+}
+
+TEST(SheetUtils, R1C1AddressesUseTheApplicationsLetters)
+{
+    TFakeSpreadsheet fake;
+    fake.AddTemplate("/t/Book.xls").AddSheet("Sheet1");
+    auto app = fake.Factory()();
+    app->SetIgnoreRemoteRequests(true);
+    InitR1C1Letters(*app);
+    EXPECT_FALSE(app->IgnoreRemoteRequests());
+
+    auto sheet = app->Workbooks()->Add("/t/Book.xls")->Worksheets()->Item(1);
+    EXPECT_EQ(R1C1AreaAddress(*sheet->Range("B2:D5")), "R2C2:R5C4");
+    EXPECT_EQ(R1C1AreaAddress(*sheet->Range("C7")), "R7C3:R7C3");
+
+    EXPECT_EQ(ToR1C1Address(nullptr, "Sheet1!A1"), "");
+    EXPECT_EQ(ToR1C1Address(app.get(), "  "), "");
+    fake.ClearCallLog();
+    EXPECT_EQ(ToR1C1Address(app.get(), " Sheet1!R1C1:R2C2 "), "Sheet1!R1C1:R2C2");
+    EXPECT_EQ(fake.CallCount("Application.ConvertFormula"), 0);
+    EXPECT_EQ(ToR1C1Address(app.get(), "Sheet1!$B$2:$C$3"), "Sheet1!R2C2:R3C3");
+    EXPECT_EQ(ToR1C1Address(app.get(), "B2"), "R2C2");
 }
