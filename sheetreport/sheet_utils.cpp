@@ -85,16 +85,24 @@ void NextTokenStr(const QString& Delimiter, QString& Text, QString& Token)
     SplitAt(Delimiter.isEmpty() ? -1 : Text.indexOf(Delimiter), Delimiter.size(), Text, Token);
 }
 
-QStringList OptionWords(const QString& Text)
+QStringList OptionTokens(const QString& Text)
 {
-    QStringList words;
+    QStringList tokens;
     QString rest = Text, token;
     while (!rest.isEmpty()) {
         NextToken(u';', rest, token);
-        token = token.trimmed().toUpper();
+        token = token.trimmed();
         if (!token.isEmpty())
-            words << token;
+            tokens << token;
     }
+    return tokens;
+}
+
+QStringList OptionWords(const QString& Text)
+{
+    QStringList words = OptionTokens(Text);
+    for (QString& word : words)
+        word = word.toUpper();
     return words;
 }
 

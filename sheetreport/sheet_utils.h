@@ -27,8 +27,9 @@ QString ToR1C1Address(ISpreadsheetApplication* Application, const QString& Addre
 void NextToken(QChar Delimiter, QString& Text, QString& Token);
 void NextTokenStr(const QString& Delimiter, QString& Text, QString& Token);
 
-// The words of an option cell: Text cut at every ";", each piece trimmed and upper-cased; empty
-// pieces are no words.
+// The tokens of an option cell: Text cut at every ";", each piece trimmed; empty pieces are no
+// tokens. Words are the tokens upper-cased, as options are compared.
+QStringList OptionTokens(const QString& Text);
 QStringList OptionWords(const QString& Text);
 
 // Removes every occurrence of Character from Text.

@@ -63,6 +63,8 @@ TEST(SheetUtils, OptionWordsAreTrimmedUpperCasedAndNeverEmpty)
     EXPECT_EQ(OptionWords(" autosafe ;  onlyValues"), (QStringList{"AUTOSAFE", "ONLYVALUES"}));
     EXPECT_EQ(OptionWords("HIDE;"), QStringList{"HIDE"});
     EXPECT_EQ(OptionWords(" ; ;;"), QStringList{});
+    EXPECT_EQ(OptionTokens(" Target\\B=/tmp/Book.xls ;;x"),
+              (QStringList{"Target\\B=/tmp/Book.xls", "x"}));
     EXPECT_EQ(OptionWords("TargetBook\\k=/tmp/Book.xls"),
               QStringList{"TARGETBOOK\\K=/TMP/BOOK.XLS"});
 }
