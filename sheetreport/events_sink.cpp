@@ -107,9 +107,12 @@ void TxlEventsSink::AddReport(TxlReportG2* Report)
 {
     FDesigning = FDesigning || Report->GetComponentState().Contains(csDesigning);
     FCollectedOptions = FCollectedOptions | Report->GetOptions();
+    const auto folder = [](const QString& Path) {
+        return Path.trimmed().isEmpty() ? ProgramFolder() : Path;
+    };
     const QString path = Report->GetTempPath();
     for (const QString& known : FTempPaths) {
-        if (AnsiSameText(known, path))
+        if (AnsiSameText(folder(known), folder(path)))
             return;
     }
     FTempPaths.append(path);

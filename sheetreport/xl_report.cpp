@@ -413,8 +413,13 @@ void TxlReportG2::HandleError(Exception& E)
         FOnError(this, E, isRaised, showMessage);
     if (showMessage)
         MessageDlg(E.Message(), mtError, TMsgDlgButtons{mbCancel});
-    if (TxlEventsSink* sink = TxlEventsSink::Instance())
-        sink->ShowExcel();
+    // The user is to see what was built so far; an application that refuses (it died, which
+    // may be the very failure) must not hide the first error behind a second one.
+    try {
+        if (TxlEventsSink* sink = TxlEventsSink::Instance())
+            sink->ShowExcel();
+    } catch (Exception&) {
+    }
     if (FIXLSApp)
         Disconnect();
     if (::Application && !::Application->GetComponentState().Contains(csDestroying) &&

@@ -2,6 +2,8 @@
 // the end only when no workbook is open, started again when the user quit it.
 #include "report_fixture.h"
 
+#include "sheetreport/temp_files.h"
+
 #include <QDir>
 
 class EventsSink : public ReportFixture {
@@ -69,6 +71,17 @@ TEST_F(EventsSink, DeadInstanceIsStartedAgainOnce)
     EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
 }
 
+TEST_F(EventsSink, InstanceDyingDuringARunFailsThatRunOnlyWithOneDialog)
+{
+    Report->FOnBeforeBuild = [this](TxlReportG2*) { Fake.DieAtNextCall(); };
+    Dialogs.Answer(mrCancel);
+    EXPECT_FALSE(Report->MakeReport(false));
+    EXPECT_EQ(Dialogs.Calls().size(), 1);
+    Report->FOnBeforeBuild = nullptr;
+    EXPECT_TRUE(Report->MakeReport(false));
+    EXPECT_EQ(Fake.Launches(), 2);
+}
+
 TEST_F(EventsSink, HiddenRunStaysHiddenUntilTheRunEnds)
 {
     Report->SetOptions(Report->GetOptions() | Tg2ReportOptionsSet{roHideExcel});
@@ -128,7 +141,11 @@ TEST_F(EventsSink, EndDeletesTheTemporaryWorkbooksOfRegisteredFolders)
     TxlEventsSink* sink = TxlEventsSink::Obtain(Report);
     Report->SetTempPath(temp.toUpper());
     sink->AddReport(Report);
-    EXPECT_EQ(sink->TempPaths(), QStringList{temp});
+    Report->SetTempPath(QString());
+    sink->AddReport(Report);
+    Report->SetTempPath(ProgramFolder());
+    sink->AddReport(Report);
+    EXPECT_EQ(sink->TempPaths(), QStringList({temp, QString()}));
     // Written after the setters, which clean their folders themselves.
     for (const char* name : {"Report1          13122026 065000 xlrtmp.xls", "Report1.xls"}) {
         QFile file(temp + QString::fromUtf8(name));

@@ -384,3 +384,20 @@ TEST_F(XlReportRun, AssignToCopiesPropertiesAndAppendsSources)
     TComponent other(nullptr);
     EXPECT_THROW(other.Assign(Report), EConvertError);
 }
+
+TEST_F(XlReportRun, FinishActivatesTheNamedSheetAndPreviewsWhenAsked)
+{
+    TFakeWorkbookData& book = AddTemplate(TemplatePath);
+    book.AddSheet(QStringLiteral("Sheet1"));
+    book.AddSheet(QStringLiteral("Итог"));
+    Report->SetActiveSheet(QStringLiteral("Итог"));
+    ASSERT_TRUE(Report->MakeReport(true));
+    EXPECT_EQ(LastWorkbook()->ActiveSheet()->Name(), QStringLiteral("Итог"));
+    EXPECT_EQ(Fake.CallCount(QStringLiteral("Workbook.PrintPreview")), 1);
+
+    ASSERT_TRUE(Report->MakeReport(false));
+    EXPECT_EQ(Fake.CallCount(QStringLiteral("Workbook.PrintPreview")), 1);
+    Report->SetOptions(Report->GetOptions() | Tg2ReportOptionsSet{roHideExcel});
+    ASSERT_TRUE(Report->MakeReport(true));
+    EXPECT_EQ(Fake.CallCount(QStringLiteral("Workbook.PrintPreview")), 1);
+}
