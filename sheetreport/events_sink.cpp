@@ -1,12 +1,27 @@
 #include "sheetreport/events_sink.h"
 
 #include "platform/rtl/collation.h"
+#include "sheetreport/temp_files.h"
 
 #include <cstdlib>
 
 namespace {
 
 TxlEventsSink* ProcessSink = nullptr;
+
+// A new private instance; one that cannot be started is the report's own error.
+ISpreadsheetApplicationPtr StartApplication()
+{
+    ISpreadsheetApplicationPtr application;
+    try {
+        application = CreateSpreadsheetApplication();
+    } catch (ESpreadsheetError&) {
+        throw Eg2ReportError(sg2CreateApplication);
+    }
+    if (!application)
+        throw Eg2ReportError(sg2CreateApplication);
+    return application;
+}
 
 void ReleaseAtExit()
 {
@@ -39,6 +54,13 @@ TxlEventsSink::~TxlEventsSink()
         }
     }
     FApplication.reset();
+    for (const QString& folder : FTempPaths) {
+        // One folder that cannot be cleaned keeps no other from being cleaned.
+        try {
+            DeleteTempFiles(folder, TempWorkbookMask, TempWorkbookMarker);
+        } catch (Exception&) {
+        }
+    }
 }
 
 TxlEventsSink* TxlEventsSink::Instance()
@@ -57,7 +79,7 @@ TxlEventsSink* TxlEventsSink::Obtain(TxlReportG2* Report)
     if (!ProcessSink) {
         // The application is made before the exit handler is registered, so the handler runs
         // while what the application stands on still exists.
-        auto sink = std::make_unique<TxlEventsSink>(CreateSpreadsheetApplication(), true);
+        auto sink = std::make_unique<TxlEventsSink>(StartApplication(), true);
         static const bool registered = std::atexit(ReleaseAtExit) == 0;
         (void)registered;
         ProcessSink = sink.release();
@@ -85,9 +107,12 @@ void TxlEventsSink::AddReport(TxlReportG2* Report)
 {
     FDesigning = FDesigning || Report->GetComponentState().Contains(csDesigning);
     FCollectedOptions = FCollectedOptions | Report->GetOptions();
+    const auto folder = [](const QString& Path) {
+        return Path.trimmed().isEmpty() ? ProgramFolder() : Path;
+    };
     const QString path = Report->GetTempPath();
     for (const QString& known : FTempPaths) {
-        if (AnsiSameText(known, path))
+        if (AnsiSameText(folder(known), folder(path)))
             return;
     }
     FTempPaths.append(path);

@@ -8,8 +8,9 @@
 #include "platform/rtl/type_registry.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/events_sink.h"
+#include "sheetreport/sheet_utils.h"
+#include "sheetreport/temp_files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -215,7 +216,12 @@ void TxlReportG2::RunReport(quint8 Mode, bool Preview)
         DoProgress(1, 0);
         FBuilt = true;
     } catch (Exception& E) {
-        HandleError(E);
+        try {
+            HandleError(E);
+        } catch (...) {
+            EndRun();
+            throw;
+        }
     } catch (...) {
         EndRun();
         throw;
@@ -273,6 +279,7 @@ void TxlReportG2::ConnectExcel()
     FIXLSApp->SetPivotTableSelection(FOptions.Contains(roPivotTableSelection));
     if (FIXLSApp->IgnoreRemoteRequests())
         FIXLSApp->SetIgnoreRemoteRequests(false);
+    InitR1C1Letters(*FIXLSApp);
     FMultisheetSheet.reset();
 }
 
@@ -293,7 +300,7 @@ QString TxlReportG2::GetTemplateFileName() const
         return FXLSTemplate;
     if (FXLSTemplate.contains(QLatin1Char('/')))
         return QDir::current().absoluteFilePath(FXLSTemplate);
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(FXLSTemplate);
+    return ProgramFolder() + FXLSTemplate;
 }
 
 void TxlReportG2::BuildReport()
@@ -406,8 +413,13 @@ void TxlReportG2::HandleError(Exception& E)
         FOnError(this, E, isRaised, showMessage);
     if (showMessage)
         MessageDlg(E.Message(), mtError, TMsgDlgButtons{mbCancel});
-    if (TxlEventsSink* sink = TxlEventsSink::Instance())
-        sink->ShowExcel();
+    // The user is to see what was built so far; an application that refuses (it died, which
+    // may be the very failure) must not hide the first error behind a second one.
+    try {
+        if (TxlEventsSink* sink = TxlEventsSink::Instance())
+            sink->ShowExcel();
+    } catch (Exception&) {
+    }
     if (FIXLSApp)
         Disconnect();
     if (::Application && !::Application->GetComponentState().Contains(csDestroying) &&
