@@ -1,8 +1,5 @@
-#include "sheetreport/events_sink.h"
-#include "sheetreport/xl_report.h"
+#include "report_fixture.h"
 #include "testing/qstring_print.h"
-
-#include "platform/spreadsheet/fake_spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,34 +9,23 @@
 
 namespace {
 
-// A report over a template of the fake application; the finished workbook stays open in it.
-class ReportOptionsTest : public ::testing::Test {
+// The report's options over the fake application; the finished workbook stays open in it and
+// failures are collected instead of shown.
+class ReportOptionsTest : public ReportFixture {
 protected:
     ReportOptionsTest()
     {
-        TemplatePath = Dir.filePath("Report.xls");
-        QFile(TemplatePath).open(QIODevice::WriteOnly);
-        Previous = SetSpreadsheetFactory(Fake.Factory());
-        Report = std::make_unique<TxlReportG2>(nullptr);
-        Report->SetXLSTemplate(TemplatePath);
         Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
             Errors << e.Message();
             isRaised = false;
             showMessage = false;
         };
     }
-    ~ReportOptionsTest() override
-    {
-        Report.reset();
-        TxlEventsSink::Release();
-        SetSpreadsheetFactory(Previous);
-    }
 
-    TFakeWorkbookData& Template() { return Fake.AddTemplate(TemplatePath); }
     // A template of sheets named Sheet1.. with the given A1 and A2 texts.
     void MakeTemplate(const QList<std::pair<QString, QString>>& optionCells)
     {
-        auto& book = Template();
+        auto& book = AddTemplate(TemplatePath);
         int n = 0;
         for (const auto& [a1, a2] : optionCells) {
             auto& sheet = book.AddSheet(QStringLiteral("Sheet%1").arg(++n));
@@ -74,11 +60,6 @@ protected:
         return Sheet(sheet)->Range(address)->Formula();
     }
 
-    QTemporaryDir Dir;
-    QString TemplatePath;
-    TFakeSpreadsheet Fake;
-    TSpreadsheetFactory Previous;
-    std::unique_ptr<TxlReportG2> Report;
     QStringList Errors;
 };
 
@@ -279,10 +260,9 @@ class TargetBookTest : public ReportOptionsTest {
 protected:
     TargetBookTest()
     {
-        QDir(Dir.path()).mkdir("Mixed");
-        TargetPath = Dir.filePath("Mixed/Target.xls");
-        QFile(TargetPath).open(QIODevice::WriteOnly);
-        Fake.AddTemplate(TargetPath).AddSheet("Archive").SetCell(1, 1, "old");
+        QDir(Folder.path()).mkdir("Mixed");
+        TargetPath = Folder.filePath("Mixed/Target.xls");
+        AddTemplate(TargetPath).AddSheet("Archive").SetCell(1, 1, "old");
     }
     QString TargetPath;
 };
@@ -306,7 +286,7 @@ TEST_F(TargetBookTest, SheetIsCopiedAsValuesToTheEndOfAClosedWorkbookUnderItsOwn
 TEST_F(TargetBookTest, RelativePathIsTakenAgainstTheCurrentDirectoryAndTheHandlerNamesTheCopy)
 {
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(Dir.path());
+    QDir::setCurrent(Folder.path());
     Report->FOnTargetBookSheetName = [](TxlReportG2*, const IWorksheetPtr& sheet,
                                         const IWorkbookPtr& target, QString& newName, bool& close) {
         newName = sheet->Name() + " in " + target->Name();
@@ -325,7 +305,7 @@ TEST_F(TargetBookTest, RelativePathIsTakenAgainstTheCurrentDirectoryAndTheHandle
 
 TEST_F(TargetBookTest, AMissingTargetIsASheetOptionError)
 {
-    MakeTemplate({{"", "TARGETBOOK\\B=" + Dir.filePath("mixed/target.xls")}});
+    MakeTemplate({{"", "TARGETBOOK\\B=" + Folder.filePath("mixed/target.xls")}});
     EXPECT_FALSE(Run());
     EXPECT_EQ(Errors, QStringList{"Can't process worksheet option."});
 }

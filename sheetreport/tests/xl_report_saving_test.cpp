@@ -1,10 +1,8 @@
-#include "sheetreport/events_sink.h"
+#include "report_fixture.h"
 #include "sheetreport/temp_files.h"
-#include "sheetreport/xl_report.h"
 #include "testing/qstring_print.h"
 
 #include "platform/rtl/clock.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +11,19 @@
 
 namespace {
 
-class ReportSavingTest : public ::testing::Test {
+// Saving a report with no option cells; the handler of OnBeforeWorkbookSave records what it is
+// given and answers NewName and NewPath when set.
+class ReportSavingTest : public ReportFixture {
 protected:
     ReportSavingTest()
     {
         Clock.SetNow(QDateTime(QDate(2026, 12, 13), QTime(9, 7, 5), Qt::UTC));
-        TemplatePath = Dir.filePath("GReport.xls");
-        QFile(TemplatePath).open(QIODevice::WriteOnly);
-        Fake.AddTemplate(TemplatePath).AddSheet("Sheet1");
-        Fake.SetDefaultFilePath(Dir.filePath("Documents") + '/');
-        QDir(Dir.path()).mkdir("Documents");
-        QDir(Dir.path()).mkdir("temp");
-        Previous = SetSpreadsheetFactory(Fake.Factory());
-        Report = std::make_unique<TxlReportG2>(nullptr);
+        TemplatePath = Folder.filePath("GReport.xls");
+        AddTemplate(TemplatePath).AddSheet("Sheet1");
         Report->SetXLSTemplate(TemplatePath);
+        Fake.SetDefaultFilePath(Folder.filePath("Documents") + '/');
+        QDir(Folder.path()).mkdir("Documents");
+        QDir(Folder.path()).mkdir("temp");
         Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
             Errors << e.Message();
             isRaised = false;
@@ -40,12 +37,6 @@ protected:
             if (!NewPath.isEmpty())
                 path = NewPath;
         };
-    }
-    ~ReportSavingTest() override
-    {
-        Report.reset();
-        TxlEventsSink::Release();
-        SetSpreadsheetFactory(Previous);
     }
 
     bool Run(Tg2ReportOptionsSet options)
@@ -67,11 +58,6 @@ protected:
     }
 
     ScopedFakeClock Clock;
-    QTemporaryDir Dir;
-    QString TemplatePath;
-    TFakeSpreadsheet Fake;
-    TSpreadsheetFactory Previous;
-    std::unique_ptr<TxlReportG2> Report;
     QStringList Errors;
     QStringList Seen;
     QString NewName;
@@ -88,7 +74,7 @@ QString TempName(int n = 1)
 
 TEST_F(ReportSavingTest, TemporaryWorkbookGoesToTheTempPathUnderAStampedName)
 {
-    const QString temp = Dir.filePath("temp") + '/';
+    const QString temp = Folder.filePath("temp") + '/';
     Report->SetTempPath(temp);
     int n = 0;
     for (auto options :
@@ -111,7 +97,7 @@ TEST_F(ReportSavingTest, TemporaryWorkbookWithoutTempPathGoesToTheProgramsFolder
 
 TEST_F(ReportSavingTest, AutoSaveSavesInPlaceUnlessTheHandlerMovesIt)
 {
-    const QString documents = Dir.filePath("Documents") + '/';
+    const QString documents = Folder.filePath("Documents") + '/';
     struct Case {
         Tg2ReportOptionsSet options;
         QString newName;
@@ -126,8 +112,8 @@ TEST_F(ReportSavingTest, AutoSaveSavesInPlaceUnlessTheHandlerMovesIt)
         // A folder given without its separator is joined as a path.
         {{roAutoSave},
          "",
-         Dir.filePath("temp"),
-         Dir.filePath("temp/{book}.xls"),
+         Folder.filePath("temp"),
+         Folder.filePath("temp/{book}.xls"),
          "Workbook.SaveAs("},
     };
     for (const Case& c : cases) {
@@ -169,9 +155,9 @@ TEST_F(ReportSavingTest, AFailedSaveIsReportedAndTheWorkbookStaysOpen)
 
 TEST_F(ReportSavingTest, ChangingTheTempPathCleansTheOldAndTheNewFolder)
 {
-    const QString a = Dir.filePath("a") + '/', b = Dir.filePath("b") + '/';
-    QDir(Dir.path()).mkdir("a");
-    QDir(Dir.path()).mkdir("b");
+    const QString a = Folder.filePath("a") + '/', b = Folder.filePath("b") + '/';
+    QDir(Folder.path()).mkdir("a");
+    QDir(Folder.path()).mkdir("b");
     auto touch = [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); };
     Report->SetTempPath(a);
     for (const QString& folder : {a, b}) {
