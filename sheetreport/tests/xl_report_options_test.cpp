@@ -158,6 +158,31 @@ TEST_F(ReportOptionsTest, ReportWordsInA1ActOnEverySheetAndStayOnTheComponent)
     }
 }
 
+TEST_F(ReportOptionsTest, AutoSafeProtectsTheSheetsOnlyWithOnlyValues)
+{
+    struct Case {
+        QString a1;
+        bool structure;
+        bool sheets;
+        bool values;
+    };
+    const Case cases[] = {
+        {"AUTOSAFE", true, false, false},
+        {"ONLYVALUES", false, false, true},
+        {"OnlyValues;AutoSafe", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a1.toStdString());
+        Report->SetOptions(g2DefaultReportOptions);
+        MakeTemplate({{c.a1, ""}, {"", ""}});
+        ASSERT_TRUE(Run()) << Errors.join(" | ").toStdString();
+        EXPECT_EQ(Built()->ProtectStructure(), c.structure);
+        EXPECT_EQ(Sheet("Sheet2")->ProtectContents(), c.sheets);
+        EXPECT_EQ(Cell("Sheet2", "B3"), c.values ? "2" : "=1+1");
+        Built()->Close(false);
+    }
+}
+
 TEST_F(ReportOptionsTest, TailsOfReportWordsAreNoWords)
 {
     MakeTemplate({{"SAFE;VALUES;", ""}});
