@@ -57,6 +57,12 @@ QString Tg2DataSource::DisplayName() const
     return FDataSet ? FDataSet->GetName() : FDefaultName;
 }
 
+QString Tg2DataSource::GetNamePath()
+{
+    return Collection() ? Collection()->GetNamePath() + u'.' + DisplayName()
+                        : TCollectionItem::GetNamePath();
+}
+
 void Tg2DataSource::SetDataSet(TDataSet* Value)
 {
     FDataSet = Value;

@@ -45,6 +45,8 @@ public:
     void Assign(TPersistent* Source) override;
     // The dataset's component name, else "NoDataSet" and the index the item was made at.
     QString DisplayName() const override;
+    // The collection's path, "." and the display name.
+    QString GetNamePath() override;
 
     // Published properties.
     TDataSet* GetDataSet() const { return FDataSet; }

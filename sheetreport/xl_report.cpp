@@ -117,7 +117,10 @@ void TxlReportG2::SetExtOptions(TStringList& Target, TStrings* Value)
     if (Value && Target.Text() == Value->Text())
         return;
     Target.BeginUpdate();
-    Target.Assign(Value);
+    if (Value)
+        Target.Assign(Value);
+    else
+        Target.Clear();
     Target.SetText(Target.Text().toUpper());
     Target.EndUpdate();
 }

@@ -122,6 +122,8 @@ TEST_F(DataSources, FormResourceSetsEveryPublishedProperty)
     EXPECT_EQ(rows->GetTag(), 4);
     EXPECT_EQ(rows->DisplayName(), QStringLiteral("RxMD"));
     EXPECT_EQ(Loaded->GetDataSources()->GetNamePath(), QStringLiteral("xlReport"));
+    EXPECT_EQ(header->GetNamePath(), QStringLiteral("xlReport.NoDataSet0"));
+    EXPECT_EQ(rows->GetNamePath(), QStringLiteral("xlReport.RxMD"));
 }
 
 TEST_F(DataSources, GetDataInfoFillsNameCountAndUpperCasedFields)

@@ -401,3 +401,26 @@ TEST_F(XlReportRun, FinishActivatesTheNamedSheetAndPreviewsWhenAsked)
     ASSERT_TRUE(Report->MakeReport(true));
     EXPECT_EQ(Fake.CallCount(QStringLiteral("Workbook.PrintPreview")), 1);
 }
+
+TEST_F(XlReportRun, ApplicationIsQuietWhileBuilding)
+{
+    for (bool alerts : {true, false}) {
+        SCOPED_TRACE(alerts);
+        Tg2ReportOptionsSet options = Report->GetOptions();
+        if (alerts)
+            options.Include(roDisplayAlerts);
+        else
+            options.Exclude(roDisplayAlerts);
+        Report->SetOptions(options);
+        QList<bool> during;
+        Report->FOnBeforeBuild = [&](TxlReportG2* Built) {
+            const ISpreadsheetApplicationPtr& app = Built->Application();
+            during = {app->DisplayAlerts(), app->Interactive(), app->ScreenUpdating()};
+        };
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(during, QList<bool>({alerts, false, false}));
+        // Shown again when finished.
+        EXPECT_TRUE(Fake.Application()->Interactive());
+        EXPECT_TRUE(Fake.Application()->DisplayAlerts());
+    }
+}
