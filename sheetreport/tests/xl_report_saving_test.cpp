@@ -151,6 +151,12 @@ TEST_F(ReportSavingTest, AFailedSaveIsReportedAndTheWorkbookStaysOpen)
     EXPECT_FALSE(Run({roUseTemp, roHideExcel}));
     EXPECT_EQ(Errors, QStringList{"Error while saving temporary workbook."});
     EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
+
+    // A temporary folder that does not exist fails the same way.
+    Fake.ClearFailures();
+    Report->SetTempPath(Folder.filePath("missing") + '/');
+    EXPECT_FALSE(Run({roUseTemp}));
+    EXPECT_EQ(Errors, QStringList{"Error while saving temporary workbook."});
 }
 
 TEST_F(ReportSavingTest, ChangingTheTempPathCleansTheOldAndTheNewFolder)
