@@ -2,7 +2,8 @@
 # Fails, naming file and line, when a tracked source above the platform layer includes what only
 # platform/ may: Qt Widgets, PrintSupport or Charts, QPainter, QClipboard, termios or SQLite. The
 # tools (the simulator and the database tool are independent far ends), the test support and the
-# tests, benchmarks and fuzz targets of every folder may include them.
+# tests, benchmarks and fuzz targets of every folder may include them. UNO (the office's component
+# model) is stricter: only platform/ and the tools include it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS)
@@ -37,5 +38,16 @@ leaks=$(awk -v list=<(forbidden_headers) '
 if [ -n "$leaks" ]; then
   echo "$leaks" >&2
   echo "Layer check failed: reach these through the platform's own calls." >&2
+  exit 1
+fi
+
+# UNO, the office's component model, stays inside platform/ (the spreadsheet application) and the
+# tools: no other folder includes its headers, not even in its tests.
+uno=$(git ls-files -- '*.cpp' '*.h' | grep -Ev '^(platform|tools)/' |
+  xargs -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](com/sun/star|cppu|cppuhelper|salhelper|sal|osl|rtl|uno|typelib)/' ||
+  true)
+if [ -n "$uno" ]; then
+  sed -E 's/^([^:]*):([0-9]+):.*$/\1:\2: includes a UNO header, which only platform\/ may include/' <<<"$uno" >&2
+  echo "Layer check failed: reach the office through platform/spreadsheet." >&2
   exit 1
 fi

@@ -17,12 +17,28 @@ packages=(
 )
 locale=ru_RU.UTF-8
 
+# The spreadsheet application the protocols are built in, its UNO SDK, and the readers the tests
+# check saved workbooks with. The headless and the desktop Calc conflict: whichever is installed
+# stays; otherwise a machine without a display gets the headless one, one with a display the
+# desktop one with its plug-in, so that protocols can be shown.
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+if installed libreoffice-calc; then
+  calc=(libreoffice-calc)
+elif installed libreoffice-calc-nogui; then
+  calc=(libreoffice-calc-nogui)
+elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  calc=(libreoffice-calc libreoffice-gtk3)
+else
+  calc=(libreoffice-calc-nogui)
+fi
+packages+=("${calc[@]}" libreoffice-dev python3-xlrd python3-openpyxl)
+
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/spreadsheet_application.h"
 
+#include "platform/spreadsheet/detail/calc_application.h"
+
 namespace {
 
 // The automation value of an optional parameter left out.
@@ -25,9 +27,7 @@ bool IsOmittedArgument(const Variant& value)
 
 ISpreadsheetApplicationPtr CreateSpreadsheetApplication()
 {
-    if (Factory())
-        return Factory()();
-    throw ESpreadsheetError(QStringLiteral("No spreadsheet application is available."));
+    return Factory() ? Factory()() : calc::StartApplication();
 }
 
 TSpreadsheetFactory SetSpreadsheetFactory(TSpreadsheetFactory factory)

@@ -1,0 +1,276 @@
+// The application over a running LibreOffice: workbooks, macros through the documents' script
+// providers, and the switches. Display switches that have no meaning for the office (alerts,
+// interaction, screen updating, remote requests, pivot-table selection, command bars, window
+// state) are kept and read back but change nothing there.
+#include "platform/spreadsheet/detail/calc_application.h"
+#include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/cell_reference.h"
+#include "platform/spreadsheet/detail/uno_properties.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/script/XStorageBasedLibraryContainer.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
+#include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+namespace calc {
+
+namespace {
+
+using css::uno::Any;
+using css::uno::Sequence;
+
+rtl::OUString FileUrl(const QString& path)
+{
+    return ToOUString(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
+}
+
+void ShowDocument(const TDocumentPtr& document)
+{
+    const auto frame = Query<css::frame::XModel>(document->Doc)->getCurrentController()->getFrame();
+    frame->getContainerWindow()->setVisible(true);
+}
+
+class TCalcWorkbooks : public IWorkbooks {
+public:
+    explicit TCalcWorkbooks(TCalcSessionPtr session) : S(std::move(session)) {}
+
+    int Count() override
+    {
+        return S->Guard([&] { return int(S->Documents().size()); });
+    }
+    IWorkbookPtr Item(int index) override
+    {
+        return S->Guard([&] {
+            const auto& documents = S->Documents();
+            if (index < 1 || index > documents.size())
+                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+            return MakeWorkbook(S, documents[index - 1]);
+        });
+    }
+    IWorkbookPtr Add(const QString& templatePath) override
+    {
+        const QFileInfo file(templatePath);
+        return Load(file, true, S->NewName(templatePath), QString());
+    }
+    IWorkbookPtr Open(const QString& fileName) override
+    {
+        const QFileInfo file(fileName);
+        return Load(file, false, file.fileName(), file.absolutePath() + u'/');
+    }
+
+private:
+    IWorkbookPtr Load(const QFileInfo& file, bool asTemplate, const QString& name,
+                      const QString& path)
+    {
+        if (!file.isFile())
+            throw ESpreadsheetError(
+                QStringLiteral("'%1' could not be found.").arg(file.filePath()));
+        return S->Guard([&] {
+            const bool shown = S->CanShow() && S->Switches.Visible;
+            const auto args =
+                Properties(Property("AsTemplate", Any(asTemplate)), Property("Hidden", Any(!shown)),
+                           // The program's own templates: their macros run without asking.
+                           Property("MacroExecutionMode",
+                                    Any(css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN)));
+            const auto component = Query<css::frame::XComponentLoader>(S->Desktop())
+                                       ->loadComponentFromURL(FileUrl(file.absoluteFilePath()),
+                                                              rtl::OUString("_blank"), 0, args);
+            css::uno::Reference<css::sheet::XSpreadsheetDocument> doc(component,
+                                                                      css::uno::UNO_QUERY);
+            if (!doc.is()) {
+                const css::uno::Reference<css::util::XCloseable> closeable(component,
+                                                                           css::uno::UNO_QUERY);
+                if (closeable.is())
+                    closeable->close(true);
+                throw ESpreadsheetError(
+                    QStringLiteral("'%1' is not a workbook.").arg(file.filePath()));
+            }
+            return MakeWorkbook(S, S->AddDocument(doc, name, path));
+        });
+    }
+
+    TCalcSessionPtr S;
+};
+
+class TCalcApplication : public ISpreadsheetApplication {
+public:
+    explicit TCalcApplication(TCalcSessionPtr session) : S(std::move(session)) {}
+
+    IWorkbooksPtr Workbooks() override
+    {
+        Check();
+        return std::make_shared<TCalcWorkbooks>(S);
+    }
+
+    Variant Run(const QString& macro, const QList<Variant>& args) override
+    {
+        Sequence<Any> params;
+        qsizetype count = args.size();
+        while (count > 0 && IsOmittedArgument(args[count - 1]))
+            --count;
+        params.realloc(sal_Int32(count));
+        for (qsizetype i = 0; i < count; ++i)
+            params.getArray()[i] = IsOmittedArgument(args[i]) ? Any() : ToAny(args[i]);
+        return S->Guard([&] {
+            const auto script = FindMacro(macro);
+            Sequence<sal_Int16> outIndexes;
+            Sequence<Any> outParams;
+            return ToVariant(script->invoke(params, outIndexes, outParams));
+        });
+    }
+
+    QString ConvertFormula(const QString& formula, TReferenceStyle fromStyle,
+                           TReferenceStyle toStyle, int) override
+    {
+        Check();
+        if (fromStyle == toStyle)
+            return formula;
+        return toStyle == rsR1C1 ? ConvertA1ToR1C1(formula) : ConvertR1C1ToA1(formula);
+    }
+
+    bool DisplayAlerts() override { return Check(), S->Switches.DisplayAlerts; }
+    void SetDisplayAlerts(bool value) override { Check(), S->Switches.DisplayAlerts = value; }
+    bool Interactive() override { return Check(), S->Switches.Interactive; }
+    void SetInteractive(bool value) override { Check(), S->Switches.Interactive = value; }
+    bool ScreenUpdating() override { return Check(), S->Switches.ScreenUpdating; }
+    void SetScreenUpdating(bool value) override { Check(), S->Switches.ScreenUpdating = value; }
+    bool Visible() override { return Check(), S->Switches.Visible; }
+    void SetVisible(bool value) override
+    {
+        Check();
+        S->Switches.Visible = value;
+        if (value && S->CanShow())
+            S->Guard([&] {
+                for (const auto& document : S->Documents())
+                    ShowDocument(document);
+            });
+    }
+    int WindowState() override { return Check(), S->Switches.WindowState; }
+    void SetWindowState(int value) override { Check(), S->Switches.WindowState = value; }
+    bool IgnoreRemoteRequests() override { return Check(), S->Switches.IgnoreRemoteRequests; }
+    void SetIgnoreRemoteRequests(bool value) override
+    {
+        Check(), S->Switches.IgnoreRemoteRequests = value;
+    }
+    bool PivotTableSelection() override { return Check(), S->Switches.PivotTableSelection; }
+    void SetPivotTableSelection(bool value) override
+    {
+        Check(), S->Switches.PivotTableSelection = value;
+    }
+    void SetCutCopyMode(bool value) override
+    {
+        Check();
+        if (!value) {
+            S->CopiedRange.clear();
+            S->CopiedDocument.reset();
+        }
+    }
+    QString DefaultFilePath() override { return Check(), QDir::homePath() + u'/'; }
+    bool CommandBarVisible(const QString& name) override
+    {
+        return Check(), S->Switches.CommandBars.value(name.toUpper());
+    }
+    void SetCommandBarVisible(const QString& name, bool visible) override
+    {
+        Check(), S->Switches.CommandBars[name.toUpper()] = visible;
+    }
+    void SetOnWorkbookBeforeClose(std::function<void(const IWorkbookPtr&)> handler) override
+    {
+        S->OnBeforeClose = std::move(handler);
+    }
+    void Quit() override
+    {
+        Check();
+        if (S->OnBeforeClose)
+            for (const auto& document : QList(S->Documents()))
+                S->OnBeforeClose(MakeWorkbook(S, document));
+        S->Quit();
+    }
+
+private:
+    // Calls answered here still fail once the office is gone, as every other call does.
+    void Check()
+    {
+        if (S->IsGone())
+            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+    }
+
+    // "Book.xls!Module1.Fill", "Library.Module.Routine", "Module.Routine" (of the library
+    // "Standard") or a bare routine, looked for in every module of "Standard"; in the named
+    // workbook or else in every open one, the latest first.
+    css::uno::Reference<css::script::provider::XScript> FindMacro(const QString& macro)
+    {
+        QString routine = macro.trimmed();
+        QList<TDocumentPtr> documents = S->Documents();
+        std::reverse(documents.begin(), documents.end());
+        if (const qsizetype bang = routine.indexOf(u'!'); bang >= 0) {
+            const QString book = routine.left(bang);
+            documents.removeIf([&](const TDocumentPtr& document) {
+                return document->Name.compare(book, Qt::CaseInsensitive) != 0;
+            });
+            routine = routine.mid(bang + 1);
+        }
+        for (const auto& document : documents)
+            for (const QString& candidate : Candidates(document, routine))
+                try {
+                    const auto provider =
+                        Query<css::script::provider::XScriptProviderSupplier>(document->Doc)
+                            ->getScriptProvider();
+                    return provider->getScript(ToOUString(
+                        QStringLiteral("vnd.sun.star.script:%1?language=Basic&location=document")
+                            .arg(candidate)));
+                } catch (const css::uno::RuntimeException&) {
+                    throw;
+                } catch (const css::uno::Exception&) {
+                    // not in this module or workbook; the next one may have it
+                }
+        throw ESpreadsheetError(QStringLiteral("The macro '%1' cannot be found.").arg(macro));
+    }
+
+    static QStringList Candidates(const TDocumentPtr& document, const QString& routine)
+    {
+        const qsizetype dots = routine.count(u'.');
+        if (dots >= 2)
+            return {routine};
+        if (dots == 1)
+            return {QStringLiteral("Standard.") + routine};
+        QStringList candidates;
+        const auto libraries =
+            Query<css::document::XEmbeddedScripts>(document->Doc)->getBasicLibraries();
+        if (!libraries.is() || !libraries->hasByName(rtl::OUString("Standard")))
+            return candidates;
+        libraries->loadLibrary(rtl::OUString("Standard"));
+        const auto modules =
+            Query<css::container::XNameAccess>(libraries->getByName(rtl::OUString("Standard")));
+        for (const auto& module : modules->getElementNames())
+            candidates.append(QStringLiteral("Standard.%1.%2").arg(ToQString(module), routine));
+        return candidates;
+    }
+
+    TCalcSessionPtr S;
+};
+
+} // namespace
+
+ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session)
+{
+    return std::make_shared<TCalcApplication>(session);
+}
+
+ISpreadsheetApplicationPtr StartApplication()
+{
+    return MakeApplication(CurrentSession());
+}
+
+} // namespace calc

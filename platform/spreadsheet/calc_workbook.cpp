@@ -1,0 +1,267 @@
+// Workbooks over office documents: their names, saving in the older binary format, structure
+// protection and the document's named ranges.
+#include "platform/spreadsheet/detail/calc_reference.h"
+#include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/uno_properties.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XNamedRange.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+
+namespace calc {
+
+namespace {
+
+using css::uno::Any;
+using NamedRangesRef = Reference<css::sheet::XNamedRanges>;
+
+// The office's export filter for a file name's extension; the older binary format by default.
+rtl::OUString ExportFilter(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"xlsx")
+        return rtl::OUString("Calc MS Excel 2007 XML");
+    if (suffix == u"ods")
+        return rtl::OUString("calc8");
+    return rtl::OUString("MS Excel 97");
+}
+
+NamedRangesRef NamedRanges(const TDocumentPtr& document)
+{
+    return GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
+}
+
+class TCalcName : public IWorkbookName {
+public:
+    TCalcName(TCalcSessionPtr session, TDocumentPtr document, QString name)
+        : S(std::move(session)), FDocument(std::move(document)), FName(std::move(name))
+    {
+    }
+    QString Name() override { return FName; }
+    QString RefersToR1C1() override
+    {
+        return S->Guard([&] { return u'=' + FormatR1C1Reference(AreaOf(Cells())); });
+    }
+    ISheetRangePtr RefersToRange() override
+    {
+        return S->Guard([&] { return MakeRange(S, FDocument, Cells()); });
+    }
+    void Delete() override
+    {
+        S->Guard([&] { NamedRanges(FDocument)->removeByName(ToOUString(FName)); });
+    }
+
+private:
+    Reference<css::table::XCellRange> Cells() const
+    {
+        const auto named = NamedRanges(FDocument)->getByName(ToOUString(FName));
+        const auto cells = Query<css::sheet::XCellRangeReferrer>(named)->getReferredCells();
+        if (!cells.is())
+            throw ESpreadsheetError(QStringLiteral("The name '%1' refers to no range.").arg(FName));
+        return cells;
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+    QString FName;
+};
+
+class TCalcNames : public IWorkbookNames {
+public:
+    TCalcNames(TCalcSessionPtr session, TDocumentPtr document)
+        : S(std::move(session)), FDocument(std::move(document))
+    {
+    }
+    int Count() override
+    {
+        return S->Guard([&] { return int(NamedRanges(FDocument)->getElementNames().getLength()); });
+    }
+    IWorkbookNamePtr Item(int index) override
+    {
+        return S->Guard([&] {
+            const auto names = NamedRanges(FDocument)->getElementNames();
+            if (index < 1 || index > names.getLength())
+                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+            return Make(ToQString(names[index - 1]));
+        });
+    }
+    IWorkbookNamePtr Item(const QString& name) override
+    {
+        return S->Guard([&] {
+            const QString found = Find(name);
+            if (found.isEmpty())
+                throw ESpreadsheetError(QStringLiteral("There is no name '%1'.").arg(name));
+            return Make(found);
+        });
+    }
+    IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
+    {
+        const auto area = ParseR1C1Reference(refersToR1C1);
+        if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
+            throw ESpreadsheetError(
+                QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                    .arg(refersToR1C1, name));
+        return S->Guard([&] {
+            const auto sheets = Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
+            sal_Int32 sheet = 0;
+            while (sheet < sheets->getCount() &&
+                   ToQString(Query<css::container::XNamed>(sheets->getByIndex(sheet))->getName())
+                           .compare(area->Sheet, Qt::CaseInsensitive) != 0)
+                ++sheet;
+            if (sheet == sheets->getCount())
+                throw ESpreadsheetError(QStringLiteral("There is no sheet '%1'.").arg(area->Sheet));
+            // The office keeps one range per name: an old one goes first.
+            const auto names = NamedRanges(FDocument);
+            if (const QString old = Find(name); !old.isEmpty())
+                names->removeByName(ToOUString(old));
+            names->addNewByName(ToOUString(name), ToOUString(OfficeReference(*area)),
+                                css::table::CellAddress(sal_Int16(sheet), 0, 0), 0);
+            return Make(name);
+        });
+    }
+
+private:
+    QString Find(const QString& name) const
+    {
+        for (const auto& candidate : NamedRanges(FDocument)->getElementNames())
+            if (ToQString(candidate).compare(name, Qt::CaseInsensitive) == 0)
+                return ToQString(candidate);
+        return {};
+    }
+    IWorkbookNamePtr Make(const QString& name) const
+    {
+        return std::make_shared<TCalcName>(S, FDocument, name);
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+};
+
+class TCalcWorkbook : public IWorkbook {
+public:
+    TCalcWorkbook(TCalcSessionPtr session, TDocumentPtr document)
+        : S(std::move(session)), FDocument(std::move(document))
+    {
+    }
+
+    QString Name() override { return Check(), FDocument->Name; }
+    QString Path() override { return Check(), FDocument->Path; }
+    QString FullName() override { return Check(), FDocument->Path + FDocument->Name; }
+
+    IWorksheetsPtr Worksheets() override
+    {
+        Check();
+        return MakeWorksheets(S, FDocument);
+    }
+    IWorksheetPtr ActiveSheet() override
+    {
+        Check();
+        return S->Guard([&] {
+            const auto controller =
+                Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
+            const auto sheet = Query<css::sheet::XSpreadsheetView>(controller)->getActiveSheet();
+            return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+        });
+    }
+    // The office keeps charts inside sheets: a chart is never the active sheet.
+    bool HasActiveChart() override { return Check(), false; }
+    IWorkbookNamesPtr Names() override
+    {
+        Check();
+        return std::make_shared<TCalcNames>(S, FDocument);
+    }
+
+    void Save() override
+    {
+        Check();
+        const QString folder =
+            FDocument->Path.isEmpty() ? QDir::homePath() + u'/' : FDocument->Path;
+        Store(folder + FDocument->Name);
+    }
+    void SaveAs(const QString& fileName) override
+    {
+        Check();
+        Store(fileName);
+    }
+    void Close(bool saveChanges) override
+    {
+        Check();
+        if (S->OnBeforeClose)
+            S->OnBeforeClose(MakeWorkbook(S, FDocument));
+        if (saveChanges)
+            Save();
+        S->Guard([&] { Query<css::util::XCloseable>(FDocument->Doc)->close(true); });
+        S->Forget(FDocument);
+    }
+    void Protect(const QString& password, bool structure, bool) override
+    {
+        Check();
+        if (structure)
+            S->Guard([&] {
+                Query<css::util::XProtectable>(FDocument->Doc)->protect(ToOUString(password));
+            });
+    }
+    bool ProtectStructure() override
+    {
+        Check();
+        return S->Guard(
+            [&] { return bool(Query<css::util::XProtectable>(FDocument->Doc)->isProtected()); });
+    }
+    // A preview needs a window: a hidden office shows none, a shown one lets the user print.
+    void PrintPreview(bool) override { Check(); }
+    void Activate() override { Check(); }
+
+private:
+    void Check()
+    {
+        if (S->IsGone())
+            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+        if (!FDocument->Open)
+            throw ESpreadsheetError(
+                QStringLiteral("The workbook '%1' is closed.").arg(FDocument->Name));
+    }
+    // Without an extension the file gets ".xls", the format a new workbook is saved in.
+    void Store(const QString& fileName)
+    {
+        QFileInfo file(fileName);
+        if (file.suffix().isEmpty())
+            file.setFile(fileName + QStringLiteral(".xls"));
+        if (!file.absoluteDir().exists())
+            throw ESpreadsheetError(
+                QStringLiteral("Cannot save '%1': the folder does not exist.").arg(fileName));
+        const QString path = file.absoluteFilePath();
+        S->Guard([&] {
+            const auto args = Properties(Property("FilterName", Any(ExportFilter(path))),
+                                         Property("Overwrite", Any(true)));
+            Query<css::frame::XStorable>(FDocument->Doc)
+                ->storeAsURL(ToOUString(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded())),
+                             args);
+        });
+        FDocument->Name = file.fileName();
+        FDocument->Path = file.absolutePath() + u'/';
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+};
+
+} // namespace
+
+IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document)
+{
+    return std::make_shared<TCalcWorkbook>(session, document);
+}
+
+} // namespace calc

@@ -1,0 +1,362 @@
+// Worksheets over office sheets: visibility, protection, the used area, page fitting through the
+// sheet's own page style, and copying a sheet into another document.
+#include "platform/spreadsheet/detail/calc_reference.h"
+#include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/uno_properties.h"
+
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+
+namespace calc {
+
+namespace {
+
+using css::uno::Any;
+using CellRangeRef = Reference<css::table::XCellRange>;
+
+QString SheetName(const css::uno::Reference<css::uno::XInterface>& sheet)
+{
+    return ToQString(Query<css::container::XNamed>(sheet)->getName());
+}
+
+QStringList SheetNames(const TDocumentPtr& document)
+{
+    QStringList names;
+    for (const auto& name : document->Doc->getSheets()->getElementNames())
+        names.append(ToQString(name));
+    return names;
+}
+
+// The name itself when free, else "Name (2)", "Name (3)"...
+QString FreeSheetName(const QStringList& taken, const QString& name)
+{
+    QString candidate = name;
+    for (int n = 2; taken.contains(candidate, Qt::CaseInsensitive); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    return candidate;
+}
+
+// Page settings are kept by page style, which sheets share: the first change gives the sheet a
+// style of its own, a copy of the shared one.
+class TCalcPageSetup : public IPageSetup {
+public:
+    TCalcPageSetup(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet)
+        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet))
+    {
+    }
+
+    void SetZoom(const Variant& zoom) override
+    {
+        if (zoom.VarType() == varBoolean)
+            return; // False: the fit-to-pages counts decide, as soon as one is set
+        S->Guard([&] {
+            const auto style = OwnStyle();
+            SetProperty(style, "ScaleToPagesX", Any(sal_Int16(0)));
+            SetProperty(style, "ScaleToPagesY", Any(sal_Int16(0)));
+            SetProperty(style, "PageScale", Any(sal_Int16(zoom.AsInteger())));
+        });
+    }
+    void SetFitToPagesWide(const Variant& pages) override { SetPages("ScaleToPagesX", pages); }
+    void SetFitToPagesTall(const Variant& pages) override { SetPages("ScaleToPagesY", pages); }
+    Variant Zoom() override
+    {
+        return S->Guard([&] {
+            const auto style = Style();
+            if (GetProperty<sal_Int16>(style, "ScaleToPagesX") > 0 ||
+                GetProperty<sal_Int16>(style, "ScaleToPagesY") > 0)
+                return Variant(false);
+            return Variant(int(GetProperty<sal_Int16>(style, "PageScale")));
+        });
+    }
+    Variant FitToPagesWide() override { return Pages("ScaleToPagesX"); }
+    Variant FitToPagesTall() override { return Pages("ScaleToPagesY"); }
+
+private:
+    void SetPages(const char* property, const Variant& pages)
+    {
+        const sal_Int16 count = pages.VarType() == varBoolean ? 0 : sal_Int16(pages.AsInteger());
+        S->Guard([&] { SetProperty(OwnStyle(), property, Any(count)); });
+    }
+    Variant Pages(const char* property)
+    {
+        return S->Guard([&] {
+            const sal_Int16 count = GetProperty<sal_Int16>(Style(), property);
+            return count > 0 ? Variant(int(count)) : Variant(false);
+        });
+    }
+    Reference<css::container::XNameContainer> Styles() const
+    {
+        const auto families =
+            Query<css::style::XStyleFamiliesSupplier>(FDocument->Doc)->getStyleFamilies();
+        return Query<css::container::XNameContainer>(
+            families->getByName(rtl::OUString("PageStyles")));
+    }
+    Reference<css::beans::XPropertySet> Style() const
+    {
+        const auto name = GetProperty<rtl::OUString>(FSheet, "PageStyle");
+        return Query<css::beans::XPropertySet>(Styles()->getByName(name));
+    }
+    Reference<css::beans::XPropertySet> OwnStyle() const
+    {
+        const QString own = QStringLiteral("PageStyle_") + SheetName(FSheet);
+        const auto current = GetProperty<rtl::OUString>(FSheet, "PageStyle");
+        if (ToQString(current) == own)
+            return Style();
+        const auto styles = Styles();
+        const auto copy = Query<css::beans::XPropertySet>(
+            Query<css::lang::XMultiServiceFactory>(FDocument->Doc)
+                ->createInstance(rtl::OUString("com.sun.star.style.PageStyle")));
+        if (styles->hasByName(ToOUString(own)))
+            styles->removeByName(ToOUString(own));
+        styles->insertByName(ToOUString(own), Any(copy));
+        const auto shared = Style();
+        for (const auto& property : shared->getPropertySetInfo()->getProperties()) {
+            if (property.Attributes & css::beans::PropertyAttribute::READONLY)
+                continue;
+            try {
+                copy->setPropertyValue(property.Name, shared->getPropertyValue(property.Name));
+            } catch (const css::uno::RuntimeException&) {
+                throw;
+            } catch (const css::uno::Exception&) {
+                // a property the new style does not take keeps its default
+            }
+        }
+        SetProperty(FSheet, "PageStyle", Any(ToOUString(own)));
+        return copy;
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+    CellRangeRef FSheet;
+};
+
+class TCalcWorksheet : public IWorksheet {
+public:
+    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet)
+        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet))
+    {
+    }
+
+    QString Name() override
+    {
+        return S->Guard([&] { return SheetName(FSheet); });
+    }
+    void SetName(const QString& name) override
+    {
+        S->Guard([&] {
+            QStringList others = SheetNames(FDocument);
+            others.removeAll(SheetName(FSheet));
+            if (name.trimmed().isEmpty() || others.contains(name, Qt::CaseInsensitive))
+                throw ESpreadsheetError(
+                    QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+            Query<css::container::XNamed>(FSheet)->setName(ToOUString(name));
+        });
+    }
+    int Visible() override
+    {
+        return S->Guard([&] {
+            return GetProperty<bool>(FSheet, "IsVisible") ? int(svVisible) : int(svHidden);
+        });
+    }
+    // The office has no sheet hidden from its own unhide command: "very hidden" is hidden.
+    void SetVisible(int visible) override
+    {
+        const bool show = visible == svVisible;
+        S->Guard([&] {
+            if (!show && GetProperty<bool>(FSheet, "IsVisible") && VisibleSheets() == 1)
+                throw ESpreadsheetError(
+                    QStringLiteral("A workbook must keep at least one visible sheet."));
+            SetProperty(FSheet, "IsVisible", Any(show));
+        });
+    }
+
+    ISheetRangePtr Range(const QString& address) override { return Area(Parse(address)); }
+    ISheetRangePtr Range(const QString& cell1, const QString& cell2) override
+    {
+        const TCellArea a = Parse(cell1);
+        const TCellArea b = Parse(cell2);
+        return Area({QString(), std::min(a.Top, b.Top), std::min(a.Left, b.Left),
+                     std::max(a.Bottom, b.Bottom), std::max(a.Right, b.Right)});
+    }
+    ISheetRangePtr Cells(int row, int column) override
+    {
+        if (row < 1 || column < 1)
+            throw ESpreadsheetError(
+                QStringLiteral("The cell (%1, %2) lies outside the sheet.").arg(row).arg(column));
+        return Area({QString(), row, column, row, column});
+    }
+    ISheetRangePtr UsedRange() override
+    {
+        return S->Guard([&] {
+            const auto cursor = Query<css::sheet::XSpreadsheet>(FSheet)->createCursor();
+            Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
+            const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
+            return MakeRange(S, FDocument,
+                             FSheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow));
+        });
+    }
+
+    // The office protects a sheet as one: drawings and scenarios go with its cells.
+    void Protect(const QString& password, bool, bool contents, bool) override
+    {
+        if (contents)
+            S->Guard(
+                [&] { Query<css::util::XProtectable>(FSheet)->protect(ToOUString(password)); });
+    }
+    bool ProtectContents() override
+    {
+        return S->Guard(
+            [&] { return bool(Query<css::util::XProtectable>(FSheet)->isProtected()); });
+    }
+    IPageSetupPtr PageSetup() override
+    {
+        return std::make_shared<TCalcPageSetup>(S, FDocument, FSheet);
+    }
+
+    void Copy(const IWorksheetPtr& after) override
+    {
+        auto* target = dynamic_cast<TCalcWorksheet*>(after.get());
+        if (!target)
+            throw ESpreadsheetError(
+                QStringLiteral("The sheet to copy after is not of this application."));
+        S->Guard([&] {
+            const QString name = SheetName(FSheet);
+            const QString free = FreeSheetName(SheetNames(target->FDocument), name);
+            const auto sheets = target->FDocument->Doc->getSheets();
+            const auto position = sal_Int16(SheetIndex(target->FSheet) + 1);
+            if (target->FDocument == FDocument) {
+                sheets->copyByName(ToOUString(name), ToOUString(free), position);
+                return;
+            }
+            const sal_Int32 index = Query<css::sheet::XSpreadsheets2>(sheets)->importSheet(
+                FDocument->Doc, ToOUString(name), position);
+            const auto copy = Query<css::container::XIndexAccess>(sheets)->getByIndex(index);
+            Query<css::container::XNamed>(copy)->setName(ToOUString(free));
+        });
+    }
+    void Activate() override
+    {
+        S->Guard([&] { View()->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
+    }
+    void Select() override { Activate(); }
+
+private:
+    static TCellArea Parse(const QString& address)
+    {
+        const auto area = ParseA1Reference(address);
+        if (!area)
+            throw ESpreadsheetError(QStringLiteral("'%1' is not a cell address.").arg(address));
+        return *area;
+    }
+    ISheetRangePtr Area(const TCellArea& area)
+    {
+        return S->Guard([&] {
+            return MakeRange(S, FDocument,
+                             FSheet->getCellRangeByPosition(area.Left - 1, area.Top - 1,
+                                                            area.Right - 1, area.Bottom - 1));
+        });
+    }
+    int VisibleSheets() const
+    {
+        const auto sheets = Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
+        int count = 0;
+        for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
+            count +=
+                GetProperty<bool>(Query<css::uno::XInterface>(sheets->getByIndex(i)), "IsVisible");
+        return count;
+    }
+    Reference<css::sheet::XSpreadsheetView> View() const
+    {
+        return Query<css::sheet::XSpreadsheetView>(
+            Query<css::frame::XModel>(FDocument->Doc)->getCurrentController());
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+    CellRangeRef FSheet;
+};
+
+class TCalcWorksheets : public IWorksheets {
+public:
+    TCalcWorksheets(TCalcSessionPtr session, TDocumentPtr document)
+        : S(std::move(session)), FDocument(std::move(document))
+    {
+    }
+    int Count() override
+    {
+        return S->Guard([&] { return int(Sheets()->getCount()); });
+    }
+    IWorksheetPtr Item(int index) override
+    {
+        return S->Guard([&] {
+            const auto sheets = Sheets();
+            if (index < 1 || index > sheets->getCount())
+                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+            return Make(sheets->getByIndex(index - 1));
+        });
+    }
+    IWorksheetPtr Item(const QString& name) override
+    {
+        return S->Guard([&] {
+            for (const QString& candidate : SheetNames(FDocument))
+                if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+                    return Make(FDocument->Doc->getSheets()->getByName(ToOUString(candidate)));
+            throw ESpreadsheetError(QStringLiteral("There is no sheet named '%1'.").arg(name));
+        });
+    }
+    IWorksheetPtr Add() override
+    {
+        return S->Guard([&] {
+            const auto sheets = Sheets();
+            const QStringList taken = SheetNames(FDocument);
+            int n = int(sheets->getCount()) + 1;
+            while (taken.contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
+                ++n;
+            const auto name = ToOUString(QStringLiteral("Sheet%1").arg(n));
+            FDocument->Doc->getSheets()->insertNewByName(name, sal_Int16(sheets->getCount()));
+            return Make(FDocument->Doc->getSheets()->getByName(name));
+        });
+    }
+
+private:
+    Reference<css::container::XIndexAccess> Sheets() const
+    {
+        return Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
+    }
+    IWorksheetPtr Make(const Any& sheet) const
+    {
+        return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+    }
+
+    TCalcSessionPtr S;
+    TDocumentPtr FDocument;
+};
+
+} // namespace
+
+IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document)
+{
+    return std::make_shared<TCalcWorksheets>(session, document);
+}
+
+IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                            const Reference<css::table::XCellRange>& sheet)
+{
+    return std::make_shared<TCalcWorksheet>(session, document, sheet);
+}
+
+} // namespace calc

@@ -1,0 +1,175 @@
+#include "platform/spreadsheet/detail/calc_session.h"
+
+#include <QFileInfo>
+#include <QThread>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+namespace calc {
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 60000;
+constexpr int ConnectIntervalMs = 50;
+constexpr int QuitTimeoutMs = 10000;
+
+// The local UNO environment that the bridge to the office runs in, made once per process from
+// the office's own bootstrap file (no environment variable is read).
+const Reference<css::uno::XComponentContext>& LocalContext()
+{
+    static const Reference<css::uno::XComponentContext> context = [] {
+        rtl::Bootstrap::set(
+            rtl::OUString("URE_BOOTSTRAP"),
+            rtl::OUString("vnd.sun.star.pathname:" LT_OFFICE_PROGRAM "/fundamentalrc"));
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return context;
+}
+
+// Whether documents can be shown: a display, a desktop plug-in of the office, and a program not
+// running off-screen (as the tests do).
+bool CanShowWindows()
+{
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool offscreen = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+    for (const char* plugin : {"gtk3", "kf5", "qt5", "qt6", "gen"})
+        if (QFileInfo::exists(
+                QStringLiteral(LT_OFFICE_PROGRAM "/libvclplug_%1lo.so").arg(QLatin1String(plugin))))
+            return display && !offscreen;
+    return false;
+}
+
+std::weak_ptr<TCalcSession>& Running()
+{
+    static std::weak_ptr<TCalcSession> session;
+    return session;
+}
+
+} // namespace
+
+TCalcSession::TCalcSession() : FProcess(CanShowWindows())
+{
+    try {
+        const auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+        const auto url = ToOUString(FProcess.ConnectionString());
+        for (int waited = 0; !FContext.is(); waited += ConnectIntervalMs) {
+            try {
+                FContext.set(resolver->resolve(url), css::uno::UNO_QUERY_THROW);
+            } catch (const css::connection::NoConnectException&) {
+                if (!FProcess.IsRunning() || waited >= ConnectTimeoutMs)
+                    throw ESpreadsheetError(QStringLiteral("The office could not be started."));
+                QThread::msleep(ConnectIntervalMs);
+            }
+        }
+        FDesktop = css::frame::Desktop::create(FContext);
+    } catch (const css::uno::Exception& error) {
+        throw ESpreadsheetError(
+            QStringLiteral("The office could not be reached: %1").arg(ToQString(error.Message)));
+    }
+}
+
+TCalcSession::~TCalcSession()
+{
+    // A hidden office serves nobody once the program lets go of it; a shown one keeps the
+    // documents the user is looking at.
+    if (!FGone && FProcess.Shown() && Switches.Visible && !FDocuments.isEmpty())
+        FProcess.LeaveRunning();
+    // The remote references die with the bridge; releasing them is all that is left.
+    FDocuments.clear();
+    CopiedRange.clear();
+    CopiedDocument.reset();
+    FDesktop.clear();
+    FContext.clear();
+}
+
+bool TCalcSession::IsGone()
+{
+    if (FGone)
+        return true;
+    bool alive = FProcess.IsRunning();
+    if (alive) {
+        try {
+            FContext->getServiceManager(); // a round trip over the bridge
+        } catch (const css::uno::RuntimeException&) {
+            alive = false;
+        }
+    }
+    if (!alive) {
+        FGone = true;
+        FProcess.Kill(); // a hung office is ended, so that a new one starts clean
+    }
+    return FGone;
+}
+
+const QList<TDocumentPtr>& TCalcSession::Documents()
+{
+    FDocuments.removeIf([this](const TDocumentPtr& document) {
+        try {
+            Reference<css::frame::XModel>(document->Doc, css::uno::UNO_QUERY_THROW)->getURL();
+            return false;
+        } catch (const css::uno::RuntimeException&) {
+            if (IsGone())
+                throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+            document->Open = false; // closed in the office by the user
+            return true;
+        }
+    });
+    return FDocuments;
+}
+
+TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc,
+                                       QString name, QString path)
+{
+    auto document =
+        std::make_shared<TDocument>(TDocument{std::move(doc), std::move(name), std::move(path)});
+    FDocuments.append(document);
+    return document;
+}
+
+void TCalcSession::Forget(const TDocumentPtr& document)
+{
+    document->Open = false;
+    FDocuments.removeAll(document);
+}
+
+QString TCalcSession::NewName(const QString& templatePath)
+{
+    const QString base = QFileInfo(templatePath).completeBaseName();
+    return base + QString::number(++FNewNames[base]);
+}
+
+void TCalcSession::Quit()
+{
+    if (IsGone())
+        throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+    try {
+        for (const auto& document : QList(FDocuments)) {
+            Reference<css::util::XCloseable>(document->Doc, css::uno::UNO_QUERY_THROW)->close(true);
+            Forget(document);
+        }
+        FDesktop->terminate();
+    } catch (const css::uno::Exception&) {
+        // The bridge may go down before terminate answers; the process is ended below anyway.
+    }
+    if (!FProcess.WaitForExit(QuitTimeoutMs))
+        FProcess.Kill();
+    FGone = true;
+}
+
+TCalcSessionPtr CurrentSession()
+{
+    auto session = Running().lock();
+    if (session && !session->IsGone())
+        return session;
+    session = std::make_shared<TCalcSession>();
+    Running() = session;
+    return session;
+}
+
+} // namespace calc

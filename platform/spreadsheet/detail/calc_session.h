@@ -1,0 +1,99 @@
+#pragma once
+// One running office and what the object model keeps beside it: the documents opened through it
+// (with the names the object model gives them), the application's switches, the copied range.
+// Every object of the model holds its session; the session ends the office when the last one
+// goes, unless the office shows documents to the user.
+#include "platform/spreadsheet/detail/office_process.h"
+#include "platform/spreadsheet/detail/uno_values.h"
+#include "platform/spreadsheet/spreadsheet_application.h"
+
+#include <QHash>
+#include <QList>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <functional>
+#include <memory>
+
+namespace calc {
+
+using css::uno::Reference;
+
+struct TDocument {
+    Reference<css::sheet::XSpreadsheetDocument> Doc;
+    QString Name;
+    QString Path; // folder with a trailing separator; empty until saved
+    bool Open = true;
+};
+using TDocumentPtr = std::shared_ptr<TDocument>;
+
+class TCalcSession {
+public:
+    // Starts an office and connects to it (about a second).
+    TCalcSession();
+    ~TCalcSession();
+
+    // Runs a UNO call, mapping its exceptions (uno_values.h).
+    template <typename Call> auto Guard(Call call) -> decltype(call())
+    {
+        if (FGone)
+            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+        return UnoGuard(call, [this] { return IsGone(); });
+    }
+    // True once the office has ended, was quit or no longer answers over the bridge.
+    bool IsGone();
+
+    const Reference<css::uno::XComponentContext>& Context() const { return FContext; }
+    const Reference<css::frame::XDesktop2>& Desktop() const { return FDesktop; }
+    // Whether documents can be shown at all (an office with a display).
+    bool CanShow() const { return FProcess.Shown(); }
+
+    // The documents still open, in the order opened; those closed by the user drop out.
+    const QList<TDocumentPtr>& Documents();
+    TDocumentPtr AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc, QString name,
+                             QString path);
+    void Forget(const TDocumentPtr& document);
+    // "Report1", "Report2"... for new workbooks from the template "Report.xls".
+    QString NewName(const QString& templatePath);
+
+    // Closes every document unsaved and ends the office.
+    void Quit();
+
+    struct TSwitches {
+        bool DisplayAlerts = true;
+        bool Interactive = true;
+        bool ScreenUpdating = true;
+        bool Visible = false;
+        int WindowState = swsNormal;
+        bool IgnoreRemoteRequests = false;
+        bool PivotTableSelection = false;
+        QHash<QString, bool> CommandBars;
+    } Switches;
+    Reference<css::table::XCellRange> CopiedRange;
+    TDocumentPtr CopiedDocument;
+    std::function<void(const IWorkbookPtr&)> OnBeforeClose;
+
+private:
+    TOfficeProcess FProcess;
+    Reference<css::uno::XComponentContext> FContext;
+    Reference<css::frame::XDesktop2> FDesktop;
+    QList<TDocumentPtr> FDocuments;
+    QHash<QString, int> FNewNames;
+    bool FGone = false;
+};
+using TCalcSessionPtr = std::shared_ptr<TCalcSession>;
+
+// The object model over a session (calc_*.cpp).
+ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
+IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);
+IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document);
+IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                            const Reference<css::table::XCellRange>& sheet);
+ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                         const Reference<css::table::XCellRange>& range);
+
+// The process's session: the running one, or a new one when there is none or it is gone.
+TCalcSessionPtr CurrentSession();
+
+} // namespace calc

@@ -1,0 +1,333 @@
+// The object model over a real LibreOffice, headless and private, on workbooks these tests write.
+// One office serves the whole binary; what it saved is read back by xlrd and by the office's own
+// conversion to CSV, both in processes of their own.
+#include "platform/spreadsheet/spreadsheet_application.h"
+
+#include "testing/qstring_print.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString TestDir = QStringLiteral(LT_OFFICE_TEST_DIR);
+// Debian's own interpreter: one earlier in PATH may lack openpyxl and xlrd.
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+QString RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QJsonObject ReadXls(const QString& path)
+{
+    const QString json = RunProgram(Python, {TestDir + QStringLiteral("/read_xls.py"), path});
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+QString Compact(const QJsonValue& value)
+{
+    return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject SheetOf(const QJsonObject& book, const QString& name)
+{
+    for (const auto& sheet : book[QStringLiteral("sheets")].toArray())
+        if (sheet.toObject()[QStringLiteral("name")].toString() == name)
+            return sheet.toObject();
+    ADD_FAILURE() << "no sheet " << name.toStdString();
+    return {};
+}
+
+// The processes of offices this test binary started: their pipes carry its process id.
+QString OfficeProcesses()
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(getpid())});
+    pgrep.waitForFinished();
+    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
+}
+
+class CalcApplicationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new QTemporaryDir;
+        Template = Dir->filePath(QStringLiteral("Template.xlsx"));
+        RunProgram(Python, {TestDir + QStringLiteral("/make_template.py"), Template});
+        QElapsedTimer timer;
+        timer.start();
+        App = CreateSpreadsheetApplication();
+        App->Workbooks()->Count();
+        std::cout << "office started in " << timer.elapsed() << " ms" << std::endl;
+    }
+    static void TearDownTestSuite()
+    {
+        if (App)
+            App->Quit();
+        App.reset();
+        EXPECT_EQ(OfficeProcesses(), "");
+        delete Dir;
+    }
+    void TearDown() override
+    {
+        if (!App)
+            return;
+        auto books = App->Workbooks();
+        while (books->Count() > 0)
+            books->Item(1)->Close(false);
+    }
+
+    IWorkbookPtr AddReport() { return App->Workbooks()->Add(Template); }
+    QString Saved(const QString& name) { return Dir->filePath(name); }
+
+    static inline QTemporaryDir* Dir = nullptr;
+    static inline QString Template;
+    static inline ISpreadsheetApplicationPtr App;
+};
+
+TEST_F(CalcApplicationTest, TemplateOpensAsANewWorkbookWithItsCells)
+{
+    auto book = AddReport();
+    EXPECT_EQ(book->Name(), "Template1");
+    EXPECT_EQ(book->Path(), "");
+    EXPECT_EQ(App->Workbooks()->Count(), 1);
+    auto sheets = book->Worksheets();
+    ASSERT_EQ(sheets->Count(), 2);
+    auto sheet = sheets->Item(QStringLiteral("report"));
+    EXPECT_EQ(sheet->Name(), "Report");
+    EXPECT_EQ(book->ActiveSheet()->Name(), "Report");
+    EXPECT_EQ(sheet->Range(QStringLiteral("A1"))->Formula(), "autosafe; onlyvalues");
+    EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Formula(), "=B4*2");
+    EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Value(), Variant(42.0));
+    EXPECT_EQ(sheet->Cells(5, 2)->Value(), Variant(QStringLiteral("Счётчик")));
+    EXPECT_TRUE(sheet->Range(QStringLiteral("Z9"))->Value().IsEmpty());
+
+    sheet->Range(QStringLiteral("B4"))->SetValue(Variant(5));
+    EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Value(), Variant(10.0));
+    sheet->Range(QStringLiteral("D4"))->SetFormula(QStringLiteral("=C4+1"));
+    EXPECT_EQ(sheet->Range(QStringLiteral("D4"))->Value(), Variant(11.0));
+    sheet->Range(QStringLiteral("D5"))->SetValue(Variant(QStringLiteral("007")));
+    EXPECT_EQ(sheet->Range(QStringLiteral("D5"))->Value(), Variant(QStringLiteral("007")));
+    sheet->Range(QStringLiteral("D5:D6"))->ClearContents();
+    EXPECT_TRUE(sheet->Range(QStringLiteral("D5"))->Value().IsEmpty());
+
+    auto used = sheet->UsedRange();
+    EXPECT_EQ(used->Row(), 1);
+    EXPECT_EQ(used->RowsCount(), 7); // the covered cells of B7:C8 hold nothing
+    EXPECT_EQ(used->ColumnsCount(), 4);
+    EXPECT_EQ(AddReport()->Name(), "Template2");
+    EXPECT_THROW(App->Workbooks()->Add(Saved(QStringLiteral("missing.xls"))), ESpreadsheetError);
+}
+
+TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
+{
+    auto book = AddReport();
+    auto names = book->Names();
+    ASSERT_EQ(names->Count(), 1);
+    auto range = names->Item(QStringLiteral("rangetable"))->RefersToRange();
+    EXPECT_EQ(range->Worksheet()->Name(), "Report");
+    EXPECT_EQ(range->Row(), 4);
+    EXPECT_EQ(range->Column(), 2);
+    EXPECT_EQ(range->RowsCount(), 3);
+    EXPECT_EQ(range->ColumnsCount(), 3);
+
+    names->Add(QStringLiteral("RangeTable"), QStringLiteral("=Extra!R2C1:R3C2"));
+    names->Add(QStringLiteral("Other"), QStringLiteral("Report!R1C1"));
+    EXPECT_EQ(names->Count(), 2);
+    EXPECT_EQ(names->Item(QStringLiteral("RangeTable"))->RefersToR1C1(), "=Extra!R2C1:R3C2");
+    names->Item(QStringLiteral("Other"))->Delete();
+    EXPECT_THROW(names->Item(QStringLiteral("Other")), ESpreadsheetError);
+    EXPECT_THROW(names->Add(QStringLiteral("Bad"), QStringLiteral("Nowhere!R1C1")),
+                 ESpreadsheetError);
+}
+
+TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
+{
+    auto sheet = AddReport()->Worksheets()->Item(1);
+    auto covered = sheet->Range(QStringLiteral("C8"));
+    ASSERT_TRUE(covered->MergeCells());
+    auto area = covered->MergeArea();
+    EXPECT_EQ(area->Row(), 7);
+    EXPECT_EQ(area->Column(), 2);
+    EXPECT_EQ(area->RowsCount(), 2);
+    EXPECT_EQ(area->ColumnsCount(), 2);
+    EXPECT_FALSE(sheet->Range(QStringLiteral("D8"))->MergeCells());
+
+    // Emptying one cell of a merged area the way the report does.
+    auto cell = sheet->Range(QStringLiteral("B7"));
+    area->UnMerge();
+    EXPECT_FALSE(cell->MergeCells());
+    cell->ClearContents();
+    area->Merge(false);
+    area->ClearContents();
+    EXPECT_TRUE(cell->MergeCells());
+    EXPECT_TRUE(cell->Value().IsEmpty());
+
+    sheet->Range(QStringLiteral("E1:F2"))->Merge(true);
+    EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->MergeArea()->Row(), 2);
+    EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->MergeArea()->ColumnsCount(), 2);
+}
+
+TEST_F(CalcApplicationTest, PastingValuesReplacesFormulasAndKeepsEmptyCells)
+{
+    auto sheet = AddReport()->Worksheets()->Item(1);
+    auto used = sheet->UsedRange();
+    used->Copy();
+    used->PasteSpecial(pkValues, poNone, false, false);
+    EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Formula(), "42");
+    EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Value(), Variant(42.0));
+    EXPECT_EQ(sheet->Range(QStringLiteral("B5"))->Value(), Variant(QStringLiteral("Счётчик")));
+    EXPECT_TRUE(sheet->Range(QStringLiteral("A3"))->Value().IsEmpty());
+    EXPECT_EQ(sheet->UsedRange()->RowsCount(), 7);
+    App->SetCutCopyMode(false);
+    EXPECT_THROW(sheet->Range(QStringLiteral("A20"))->PasteSpecial(), ESpreadsheetError);
+}
+
+TEST_F(CalcApplicationTest, SheetsHideAndProtect)
+{
+    auto book = AddReport();
+    auto sheets = book->Worksheets();
+    auto temp = sheets->Add();
+    temp->SetName(QStringLiteral("G2TempSheet"));
+    temp->SetVisible(svVeryHidden);
+    EXPECT_EQ(temp->Visible(), svHidden);
+    EXPECT_EQ(sheets->Count(), 3);
+    EXPECT_EQ(sheets->Item(3)->Name(), "G2TempSheet");
+    sheets->Item(2)->SetVisible(svHidden);
+    EXPECT_THROW(sheets->Item(1)->SetVisible(svHidden), ESpreadsheetError);
+    EXPECT_EQ(sheets->Item(1)->Visible(), svVisible);
+
+    auto sheet = sheets->Item(1);
+    EXPECT_FALSE(sheet->ProtectContents());
+    sheet->Protect(QStringLiteral("{secret}"));
+    EXPECT_TRUE(sheet->ProtectContents());
+    EXPECT_FALSE(book->ProtectStructure());
+    book->Protect(QStringLiteral("{secret}"), true, false);
+    EXPECT_TRUE(book->ProtectStructure());
+}
+
+TEST_F(CalcApplicationTest, PageFittingStaysWithItsSheet)
+{
+    auto sheets = AddReport()->Worksheets();
+    auto setup = sheets->Item(1)->PageSetup();
+    setup->SetZoom(Variant(false));
+    setup->SetFitToPagesTall(Variant(false));
+    setup->SetFitToPagesWide(Variant(1));
+    EXPECT_EQ(setup->Zoom(), Variant(false));
+    EXPECT_EQ(setup->FitToPagesWide(), Variant(1));
+    EXPECT_EQ(setup->FitToPagesTall(), Variant(false));
+    EXPECT_EQ(sheets->Item(2)->PageSetup()->Zoom(), Variant(100));
+}
+
+TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
+{
+    auto book = AddReport();
+    auto sheets = book->Worksheets();
+    auto sheet = sheets->Item(1);
+    sheet->Range(QStringLiteral("B10"))
+        ->SetValue(Variant(QStringLiteral("a rather long text that needs a wide column")));
+    sheet->UsedRange()->AutoFitColumns();
+    sheet->UsedRange()->AutoFitRows();
+    sheets->Item(2)->SetVisible(svHidden);
+    book->Names()->Add(QStringLiteral("Added"), QStringLiteral("=Report!R4C2:R5C3"));
+
+    book->SaveAs(Saved(QStringLiteral("Report1          13122026 063000 xlrtmp")));
+    const QString file = Saved(QStringLiteral("Report1          13122026 063000 xlrtmp.xls"));
+    EXPECT_EQ(book->Name(), "Report1          13122026 063000 xlrtmp.xls");
+    EXPECT_EQ(book->FullName(), file);
+    ASSERT_TRUE(QFile::exists(file));
+
+    const QJsonObject saved = ReadXls(file);
+    const QJsonObject report = SheetOf(saved, QStringLiteral("Report"));
+    EXPECT_EQ(report[QStringLiteral("visibility")].toInt(), 0);
+    EXPECT_EQ(SheetOf(saved, QStringLiteral("Extra"))[QStringLiteral("visibility")].toInt(), 1);
+    const QJsonArray rows = report[QStringLiteral("cells")].toArray();
+    EXPECT_EQ(rows[3].toArray()[1].toDouble(), 21.0);
+    EXPECT_EQ(rows[4].toArray()[1].toString(), "Счётчик");
+    EXPECT_EQ(Compact(report[QStringLiteral("merged")].toArray().first()), "[6,8,1,3]");
+    // The autofitted column B is wider than the others.
+    const QJsonObject widths = report[QStringLiteral("widths")].toObject();
+    EXPECT_GT(widths[QStringLiteral("1")].toInt(), 2 * widths[QStringLiteral("0")].toInt());
+    const QJsonObject names = saved[QStringLiteral("names")].toObject();
+    // sheet, first row, row after the last, first column, column after the last; 0-based
+    EXPECT_EQ(Compact(names[QStringLiteral("Added")]), R"(["Report",3,5,1,3])");
+    EXPECT_EQ(Compact(names[QStringLiteral("RangeTable")]), R"(["Report",3,6,1,4])");
+
+    // The office's own conversion in a process of its own, with a profile of its own.
+    QTemporaryDir profile;
+    RunProgram(QStringLiteral("soffice"),
+               {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+                QStringLiteral("--outdir"), Dir->path(), file});
+    QFile csv(Saved(QStringLiteral("Report1          13122026 063000 xlrtmp.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+    EXPECT_EQ(lines[0], R"("autosafe; onlyvalues",,)");
+    EXPECT_EQ(lines[3], ",21,42");
+    EXPECT_EQ(lines[4], R"(,"Счётчик",)");
+}
+
+TEST_F(CalcApplicationTest, SheetCopiedIntoAnotherWorkbookIsSavedThere)
+{
+    auto target = AddReport();
+    target->SaveAs(Saved(QStringLiteral("Target.xls")));
+    target->Close(false);
+
+    auto source = AddReport()->Worksheets()->Item(1);
+    auto opened = App->Workbooks()->Open(Saved(QStringLiteral("Target.xls")));
+    EXPECT_EQ(opened->Name(), "Target.xls");
+    auto targetSheets = opened->Worksheets();
+    source->Copy(targetSheets->Item(targetSheets->Count()));
+    ASSERT_EQ(targetSheets->Count(), 3);
+    EXPECT_EQ(targetSheets->Item(3)->Name(), "Report (2)");
+    opened->Close(true);
+
+    const QJsonObject saved = ReadXls(Saved(QStringLiteral("Target.xls")));
+    const QJsonArray sheets = saved[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(sheets.size(), 3);
+    EXPECT_EQ(sheets[2].toObject()[QStringLiteral("cells")].toArray()[3].toArray()[1].toDouble(),
+              21.0);
+}
+
+TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
+{
+    auto book = AddReport();
+    const QString before = OfficeProcesses();
+    ASSERT_FALSE(before.isEmpty());
+    for (const QString& pid : before.split(u'\n'))
+        kill(-getpgid(pid.toInt()), SIGKILL);
+    for (int i = 0; i < 100 && !OfficeProcesses().isEmpty(); ++i)
+        usleep(20000);
+
+    EXPECT_THROW(book->Name(), ESpreadsheetDisconnected);
+    EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
+    App = CreateSpreadsheetApplication();
+    EXPECT_EQ(App->Workbooks()->Count(), 0);
+    EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);
+}
+
+TEST_F(CalcApplicationTest, ConvertFormulaGivesR1C1)
+{
+    EXPECT_EQ(App->ConvertFormula(QStringLiteral("A1"), rsA1, rsR1C1, 1), "R1C1");
+}
+
+} // namespace
