@@ -107,12 +107,13 @@ void TxlEventsSink::AddReport(TxlReportG2* Report)
 {
     FDesigning = FDesigning || Report->GetComponentState().Contains(csDesigning);
     FCollectedOptions = FCollectedOptions | Report->GetOptions();
-    const auto folder = [](const QString& Path) {
-        return Path.trimmed().isEmpty() ? ProgramFolder() : Path;
-    };
-    const QString path = Report->GetTempPath();
+    // The program's folder is resolved now: the sink may end after the program's application
+    // object, which knows the folder.
+    QString path = Report->GetTempPath();
+    if (path.trimmed().isEmpty())
+        path = ProgramFolder();
     for (const QString& known : FTempPaths) {
-        if (AnsiSameText(folder(known), folder(path)))
+        if (AnsiSameText(known, path))
             return;
     }
     FTempPaths.append(path);

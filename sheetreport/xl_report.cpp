@@ -4,7 +4,6 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
-#include "platform/rtl/collation.h"
 #include "platform/rtl/type_registry.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/events_sink.h"

@@ -2,17 +2,15 @@
 // office, a second run finds it kept. Each side repeats (a "first" run after the instance was quit
 // again), and the office's resident memory after the run is kept as a counter.
 #include "../tests/office_files.h"
+#include "../tests/office_processes.h"
 
 #include "platform/forms/dialog_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
 #include "testing/benchmark_main.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,45 +59,12 @@ TReportBench& Bench()
     return bench;
 }
 
-// Parent of a process, from /proc/<pid>/stat (the field after the parenthesised name).
-pid_t ParentOf(const QString& Pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? pid_t(fields[1].toInt()) : 0;
-}
-
-qint64 ResidentKilobytes(const QString& Pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// The resident memory of every process descended from this one (the office and its wrapper).
+// The resident memory of the office and its wrapper.
 double OfficeResidentMegabytes()
 {
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     qint64 total = 0;
-    for (const QString& pid : pids) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
-            continue;
-        for (pid_t parent = ParentOf(pid); parent > 1; parent = ParentOf(QString::number(parent))) {
-            if (parent == getpid()) {
-                total += ResidentKilobytes(pid);
-                break;
-            }
-        }
-    }
+    for (pid_t pid : DescendantProcesses())
+        total += ResidentKilobytes(pid);
     return double(total) / 1024.0;
 }
 

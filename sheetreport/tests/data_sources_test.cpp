@@ -59,7 +59,7 @@ const char* const ModuleResource = R"(object DM: TReportModule
       end>
     ActiveSheet = 'Protocol'
     XLSTemplate = 'GReport.xls'
-    TempPath = '/tmp/'
+    TempPath = '/nonexistent/protocols/'
     MacroBefore = 'Start'
     MacroAfter = 'Stop'
     Options = [roOptimizeLaunch, roAutoSave, roAutoOpen, roHideExcel]
@@ -96,7 +96,7 @@ TEST_F(DataSources, FormResourceSetsEveryPublishedProperty)
     ASSERT_NE(Loaded, nullptr);
     EXPECT_EQ(Loaded->GetActiveSheet(), QStringLiteral("Protocol"));
     EXPECT_EQ(Loaded->GetXLSTemplate(), QStringLiteral("GReport.xls"));
-    EXPECT_EQ(Loaded->GetTempPath(), QStringLiteral("/tmp/"));
+    EXPECT_EQ(Loaded->GetTempPath(), QStringLiteral("/nonexistent/protocols/"));
     EXPECT_EQ(Loaded->GetMacroBefore(), QStringLiteral("Start"));
     EXPECT_EQ(Loaded->GetMacroAfter(), QStringLiteral("Stop"));
     EXPECT_EQ(Loaded->GetOptions(),

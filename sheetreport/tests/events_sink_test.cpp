@@ -145,7 +145,7 @@ TEST_F(EventsSink, EndDeletesTheTemporaryWorkbooksOfRegisteredFolders)
     sink->AddReport(Report);
     Report->SetTempPath(ProgramFolder());
     sink->AddReport(Report);
-    EXPECT_EQ(sink->TempPaths(), QStringList({temp, QString()}));
+    EXPECT_EQ(sink->TempPaths(), QStringList({temp, ProgramFolder()}));
     // Written after the setters, which clean their folders themselves.
     for (const char* name : {"Report1          13122026 065000 xlrtmp.xls", "Report1.xls"}) {
         QFile file(temp + QString::fromUtf8(name));

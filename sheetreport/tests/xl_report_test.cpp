@@ -424,3 +424,24 @@ TEST_F(XlReportRun, ApplicationIsQuietWhileBuilding)
         EXPECT_TRUE(Fake.Application()->DisplayAlerts());
     }
 }
+
+TEST_F(XlReportRun, CreateWithSetsItsArguments)
+{
+    TComponent owner(nullptr);
+    int built = 0;
+    TxlReportG2* made = TxlReportG2::CreateWith(
+        &owner, QStringLiteral("GReport.xls"), QStringLiteral("Лист1"), QStringLiteral("B"),
+        QStringLiteral("A"), {roAutoSave}, Folder.path() + u'/', [&](TxlReportG2*) { built += 1; },
+        [&](TxlReportG2*) { built += 10; });
+    EXPECT_EQ(made->GetOwner(), &owner);
+    EXPECT_EQ(made->GetXLSTemplate(), QStringLiteral("GReport.xls"));
+    EXPECT_EQ(made->GetActiveSheet(), QStringLiteral("Лист1"));
+    EXPECT_EQ(made->GetMacroBefore(), QStringLiteral("B"));
+    EXPECT_EQ(made->GetMacroAfter(), QStringLiteral("A"));
+    EXPECT_EQ(made->GetOptions(), Tg2ReportOptionsSet{roAutoSave});
+    EXPECT_EQ(made->GetTempPath(), Folder.path() + u'/');
+    EXPECT_EQ(made->GetDataExportMode(), demDDE);
+    made->DoBeforeBuild();
+    made->DoAfterBuild();
+    EXPECT_EQ(built, 11);
+}
