@@ -330,16 +330,19 @@ TEST_F(XlReportRun, ExtendedOptionListsAreUpperCased)
 {
     TStringList words;
     words.SetText(QStringLiteral("total\nпечать\n"));
-    const QList<std::pair<void (TxlReportG2::*)(TStrings*), TStrings* (TxlReportG2::*)() const>>
-        lists{{&TxlReportG2::SetExtReportOptions, &TxlReportG2::GetExtReportOptions},
-              {&TxlReportG2::SetExtSheetOptions, &TxlReportG2::GetExtSheetOptions},
-              {&TxlReportG2::SetExtRangeOptions, &TxlReportG2::GetExtRangeOptions},
-              {&TxlReportG2::SetExtColumnOptions, &TxlReportG2::GetExtColumnOptions}};
-    for (const auto& [set, get] : lists) {
-        (Report->*set)(&words);
-        EXPECT_EQ((Report->*get)()->Text(), QStringLiteral("TOTAL\nПЕЧАТЬ\n"));
-        EXPECT_NE((Report->*get)(), &words);
-    }
+    // Each list keeps its own upper-cased copy.
+    const auto expectUpperCopy = [&](TStrings* Stored) {
+        EXPECT_EQ(Stored->Text(), QStringLiteral("TOTAL\nПЕЧАТЬ\n"));
+        EXPECT_NE(Stored, &words);
+    };
+    Report->SetExtReportOptions(&words);
+    expectUpperCopy(Report->GetExtReportOptions());
+    Report->SetExtSheetOptions(&words);
+    expectUpperCopy(Report->GetExtSheetOptions());
+    Report->SetExtRangeOptions(&words);
+    expectUpperCopy(Report->GetExtRangeOptions());
+    Report->SetExtColumnOptions(&words);
+    expectUpperCopy(Report->GetExtColumnOptions());
 }
 
 TEST_F(XlReportRun, AssignToCopiesPropertiesAndAppendsSources)
