@@ -1,0 +1,133 @@
+#pragma once
+// Tg2DataSource: one data source of a report. It binds a dataset, or without one its
+// OnGetDataInfo and OnGetFieldValue handlers, to a named range of the template (one copy of the
+// range's template rows per record) or, without a range, to one row of named values on the
+// report's hidden sheet. Build runs its stages with ten progress steps.
+#include "platform/rtl/collection.h"
+#include "platform/rtl/set.h"
+#include "platform/rtl/string_list.h"
+#include "platform/rtl/type_info.h"
+#include "platform/rtl/variant.h"
+#include "platform/spreadsheet/sheet_range.h"
+#include "sheetreport/xl_report.h"
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+
+enum Tg2RangeOptions {
+    rgoAutoFilter,
+    rgoGroupNoSort,
+    rgoOnlyValues,
+    rgoRowsFit,
+    rgoColsFit,
+    rgoAutoOpen,
+    rgoAutoClose
+};
+LT_REGISTER_ENUM(Tg2RangeOptions, rgoAutoFilter, rgoGroupNoSort, rgoOnlyValues, rgoRowsFit,
+                 rgoColsFit, rgoAutoOpen, rgoAutoClose);
+using Tg2RangeOptionsSet = TSet<Tg2RangeOptions>;
+
+using Tg2DataTransferHandleEvent = std::function<void(Tg2DataSource* DataSource)>;
+using Tg2GetDataInfo = std::function<void(Tg2DataSource* DataSource, TStrings* FieldList,
+                                          QString& DataSetName, int& RecordCount)>;
+using Tg2GetFieldValue =
+    std::function<void(Tg2DataSource* DataSource, int RecNo, const QString& FieldName,
+                       int FieldIndex, Variant& Value)>;
+
+class Tg2DataSource : public TCollectionItem {
+    LT_DECLARE_CLASS(Tg2DataSource)
+public:
+    explicit Tg2DataSource(TCollection* Collection);
+    ~Tg2DataSource() override;
+
+    void Assign(TPersistent* Source) override;
+    // The dataset's component name, else "NoDataSet" and the index the item was made at.
+    QString DisplayName() const override;
+    // The collection's path, "." and the display name.
+    QString GetNamePath() override;
+
+    // Published properties.
+    TDataSet* GetDataSet() const { return FDataSet; }
+    // Also names the alias after the dataset while the alias is empty.
+    void SetDataSet(TDataSet* Value);
+    QString GetAlias() const { return FAlias; }
+    void SetAlias(const QString& Value) { FAlias = Value; }
+    QString GetRange() const { return FRange; }
+    void SetRange(const QString& Value) { FRange = Value; }
+    QString GetMacroBefore() const { return FMacroBefore; }
+    void SetMacroBefore(const QString& Value) { FMacroBefore = Value; }
+    QString GetMacroAfter() const { return FMacroAfter; }
+    void SetMacroAfter(const QString& Value) { FMacroAfter = Value; }
+    Tg2RangeOptionsSet GetOptions() const { return FOptions; }
+    void SetOptions(Tg2RangeOptionsSet Value) { FOptions = Value; }
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+    int GetTag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+
+    Tg2DataTransferHandleEvent FOnBeforeDataTransfer;
+    Tg2DataTransferHandleEvent FOnAfterDataTransfer;
+    // Fired for this source's macros instead of the report's OnMacro.
+    Tg2OnMacro FOnMacro;
+    Tg2GetDataInfo FOnGetDataInfo;
+    Tg2GetFieldValue FOnGetFieldValue;
+
+    // The report of the collection, nullptr outside one.
+    TxlReportG2* Report() const;
+    int RecordCount() const { return FRecordCount; }
+    QString DataSetName() const { return FDataSetName; }
+    TStringList* FieldList() const { return FFieldList.get(); }
+    // The area of the named range and its worksheet, held from ConnectRange to ReleaseRange.
+    const ISheetRangePtr& SheetRange() const { return FIRange; }
+    const IWorksheetPtr& RangeSheet() const { return FIRangeSheet; }
+    // The hidden sheet's row of this source's named values in a multi-sheet build.
+    bool OwnsTempRow() const { return FOwnsTempRow; }
+    void SetOwnsTempRow(bool Value) { FOwnsTempRow = Value; }
+    int TempRow() const { return FTempRow; }
+    void SetTempRow(int Value) { FTempRow = Value; }
+
+    // Builds this source into the report's open workbook.
+    virtual void Build();
+    // Finds the area of the named range; Eg2ReportError for a single cell or a missing name.
+    virtual void ConnectRange();
+    virtual void ReleaseRange();
+    // Template parsing, the transfers and the range options of the template (to come).
+    virtual void ParseFields();
+    virtual void ParseRangeOptions();
+    virtual void BuildNamedCells();
+    virtual void TransferData();
+    virtual void DoBeforeDataTransfer();
+    virtual void DoAfterDataTransfer();
+    // Fires OnGetDataInfo, then upper-cases the field list.
+    virtual void DoGetDataInfo();
+    virtual void DoGetFieldValue(int RecNo, const QString& FieldName, int FieldIndex,
+                                 Variant& Value);
+    // Hands each extended range option of the template to the report's OnRangeOption.
+    virtual void DoRangeOptions();
+
+private:
+    void Step();
+    // The closing stages of a build, also after a failure.
+    void EndBuild();
+
+    TDataSet* FDataSet = nullptr;
+    QString FAlias;
+    QString FRange;
+    QString FMacroBefore;
+    QString FMacroAfter;
+    Tg2RangeOptionsSet FOptions{rgoAutoOpen};
+    bool FEnabled = true;
+    int FTag = 0;
+
+    QString FDefaultName;
+    int FRecordCount = 0;
+    QString FDataSetName;
+    std::unique_ptr<TStringList> FFieldList;
+    std::unique_ptr<TStringList> FExtRangeOptions;
+    bool FOwnsTempRow = false;
+    int FTempRow = 0;
+    IWorksheetPtr FIRangeSheet;
+    ISheetRangePtr FIRange;
+};

@@ -1,0 +1,84 @@
+// The report run with the real office, headless and private: a report without data sources over a
+// template the test writes, run twice in one process on the one kept instance, each workbook saved
+// through roAutoSave under the name OnBeforeWorkbookSave gives it and read back with xlrd.
+#include "../office_files.h"
+#include "../office_processes.h"
+
+#include "platform/forms/dialog_script.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/xl_report.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+TEST(ReportOffice, TwoRunsOnTheKeptInstanceSaveWhatTheHandlerNames)
+{
+    QTemporaryDir folder;
+    const QString templatePath = folder.filePath(QStringLiteral("Report.xlsx"));
+    ASSERT_EQ(WriteTemplate(templatePath), QString());
+
+    TDialogScript noDialogs;
+    auto* report = new TxlReportG2(nullptr);
+    report->SetXLSTemplate(templatePath);
+    report->SetOptions(report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+    int run = 0;
+    report->FOnBeforeWorkbookSave = [&](TxlReportG2*, QString& Name, QString& Path, bool Save) {
+        EXPECT_TRUE(Save);
+        Name = QStringLiteral("Протокол %1.xls").arg(run);
+        Path = folder.path();
+    };
+
+    TxlEventsSink* sink = nullptr;
+    for (run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(report->MakeReport(false));
+        if (run == 1)
+            sink = TxlEventsSink::Instance();
+        ASSERT_NE(TxlEventsSink::Instance(), nullptr);
+        EXPECT_EQ(TxlEventsSink::Instance(), sink);
+        const QString saved = folder.filePath(QStringLiteral("Протокол %1.xls").arg(run));
+        ASSERT_TRUE(QFileInfo::exists(saved));
+        EXPECT_EQ(ReadSheets(saved), QStringLiteral("Sheet1|0|Протокол|42.0\nG2TempSheet|1||\n"));
+    }
+    EXPECT_TRUE(noDialogs.Calls().isEmpty());
+
+    // Both reports stay open for the user; closed, the instance is quit at the end.
+    IWorkbooksPtr books = sink->Application()->Workbooks();
+    EXPECT_EQ(books->Count(), 2);
+    while (books->Count() > 0)
+        books->Item(1)->Close(false);
+    report->Free();
+    TxlEventsSink::Release();
+    EXPECT_TRUE(DescendantProcesses().isEmpty());
+}
+
+TEST(ReportOffice, KilledOfficeIsStartedAgainForTheNextReport)
+{
+    QTemporaryDir folder;
+    const QString templatePath = folder.filePath(QStringLiteral("Report.xlsx"));
+    ASSERT_EQ(WriteTemplate(templatePath), QString());
+    TDialogScript noDialogs;
+    auto* report = new TxlReportG2(nullptr);
+    report->SetXLSTemplate(templatePath);
+    ASSERT_TRUE(report->MakeReport(false));
+
+    const QList<pid_t> office = DescendantProcesses();
+    ASSERT_FALSE(office.isEmpty());
+    for (pid_t pid : office)
+        kill(pid, SIGKILL);
+    for (pid_t pid : office)
+        waitpid(pid, nullptr, 0);
+
+    EXPECT_TRUE(report->MakeReport(false));
+    EXPECT_TRUE(noDialogs.Calls().isEmpty());
+    IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
+    // Only the report of the new instance is open.
+    EXPECT_EQ(books->Count(), 1);
+    books->Item(1)->Close(false);
+    report->Free();
+    TxlEventsSink::Release();
+    EXPECT_TRUE(DescendantProcesses().isEmpty());
+}
