@@ -3,6 +3,7 @@
 // conversion to CSV, both in processes of their own.
 #include "platform/spreadsheet/spreadsheet_application.h"
 
+#include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
 #include <QDir>
@@ -53,16 +54,6 @@ QJsonObject SheetOf(const QJsonObject& book, const QString& name)
             return sheet.toObject();
     ADD_FAILURE() << "no sheet " << name.toStdString();
     return {};
-}
-
-// The processes of offices this test binary started: their pipes carry its process id.
-QString OfficeProcesses()
-{
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(getpid())});
-    pgrep.waitForFinished();
-    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
 }
 
 // The resident memory of the office itself (soffice.bin), from /proc.
