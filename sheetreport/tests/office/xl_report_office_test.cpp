@@ -5,6 +5,7 @@
 #include "sheetreport/events_sink.h"
 #include "sheetreport/temp_files.h"
 #include "sheetreport/xl_report.h"
+#include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -92,16 +92,6 @@ for sheet in book.worksheets:
     print(sheet.title, sheet.sheet_state, sheet['B3'].value, sheet.protection.sheet, sep='|')
 )"),
                      {OfficeConvert(Path, QStringLiteral("xlsx"), Folder)});
-}
-
-// The processes of offices this test binary started: their pipes carry its process id.
-QString OfficeProcesses()
-{
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(getpid())});
-    pgrep.waitForFinished();
-    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
 }
 
 class ReportOfficeTest : public ::testing::Test {
