@@ -8,6 +8,7 @@
 #include "grid/grid_selection.h"
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
+#include "grid/head_tree_node.h"
 #include "grid/work_bitmap.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -39,6 +40,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     FSelectedRows = std::make_unique<TBookmarkListEh>(this);
     FSelection = std::make_unique<TDBGridEhSelection>(this);
     FTitleFont = std::make_unique<TFont>();
+    FTitleTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 10);
+    FToolTipFont = std::make_unique<TFont>();
     FTitleFont->Assign(GetFont());
     FTitleFont->FOnChange = [this](TObject* Sender) { TitleFontChanged(Sender); };
     FFooterFont = std::make_unique<TFont>();
@@ -172,6 +175,9 @@ void TCustomDBGridEh::ColumnFreed(TColumnEh* Column)
     FVisibleColumns.Remove(Column);
     FSortMarkedColumns.Remove(Column);
     FSelection->Columns()->Forget(Column);
+    // The title nodes point at the columns; the next layout builds them again.
+    FTitleTree->FreeChildren();
+    FTitleNodes.clear();
 }
 
 void TCustomDBGridEh::RebuildSortMarkedColumns()
@@ -279,22 +285,6 @@ void TCustomDBGridEh::SetReadOnly(bool Value)
         return;
     FReadOnly = Value;
     Invalidate();
-}
-
-void TCustomDBGridEh::SetAutoFitColWidths(bool Value)
-{
-    if (Value == FAutoFitColWidths)
-        return;
-    FAutoFitColWidths = Value;
-    LayoutChanged();
-}
-
-void TCustomDBGridEh::SetMinAutoFitWidth(int Value)
-{
-    if (Value == FMinAutoFitWidth)
-        return;
-    FMinAutoFitWidth = Value;
-    LayoutChanged();
 }
 
 void TCustomDBGridEh::SetDrawMemoText(bool Value)
@@ -509,7 +499,7 @@ void TCustomDBGridEh::Loaded()
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
     if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message) ||
-        DispatchPaintMessage(Message))
+        DispatchPaintMessage(Message) || DispatchHintMessage(Message))
         return;
     if (DispatchInput(Message))
         return;
@@ -638,6 +628,12 @@ void TCustomDBGridEh::InternalLayout()
         UpdateRowHeights();
         UpdateHorzScrollBar();
         SetColumnAttributes();
+        if (FAutoFitColWidths && !GetComponentState().Contains(csDesigning) && HandleAllocated()) {
+            DistributeAutoFitWidths();
+            SetColumnAttributes();
+        }
+        if (FOptions.Contains(dgTitles) && FUseMultiTitle)
+            LayOutTitleTree();
         UpdateRowCount();
         UpdateScrollBar();
         Invalidate();

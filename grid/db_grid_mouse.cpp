@@ -422,6 +422,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 void TCustomDBGridEh::DoubleClickAt(TShiftState Shift, int X, int Y)
 {
+    if (FOptionsEh.Contains(dghDblClickOptimizeColWidth) && FitColumnAtBorder(X, Y))
+        return TCustomControl::MouseDown(mbLeft, Shift, X, Y);
     const TGridCoord cell = MouseCoord(X, Y);
     TColumnEh* column = cell.X >= FIndicatorOffset && cell.X < GetColCount()
                             ? FColumns->Items(RawToDataColumn(cell.X))
@@ -430,6 +432,21 @@ void TCustomDBGridEh::DoubleClickAt(TShiftState Shift, int X, int Y)
         StepsItsValue(column) && column->GetDblClickNextVal())
         column->StepFieldValue(Shift.Contains(ssShift) ? -1 : 1);
     TCustomControl::MouseDown(mbLeft, Shift, X, Y);
+}
+
+bool TCustomDBGridEh::FitColumnAtBorder(int X, int Y)
+{
+    TGridState state;
+    int index, sizingPos, sizingOfs;
+    TGridDrawInfo info;
+    CalcSizingState(X, Y, state, index, sizingPos, sizingOfs, info);
+    int offset, position, frozenIndex, mode;
+    FrozenColSizingHit(X, Y, offset, position, frozenIndex, mode);
+    const int rawCol = state == gsColSizing ? index : mode == 6 ? frozenIndex : -1;
+    if (rawCol < FIndicatorOffset || RawToDataColumn(rawCol) >= FColumns->Count())
+        return false;
+    FitColumnToContent(FColumns->Items(RawToDataColumn(rawCol)));
+    return true;
 }
 
 void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X, int Y)

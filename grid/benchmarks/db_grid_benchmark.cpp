@@ -1,9 +1,10 @@
 // The data grid over the results table of a database file against a QTableView over a
 // QSqlQueryModel of the same file, both painted off-screen at the same size: opening and the
 // first paint, paging down, dragging the thumb from the top to the bottom, sorting by a title
-// click, and the memory an open view holds. The file has 100,000 result rows, made once per run.
-// Our side reads every row (the static cursor); so does the peer (fetchMore until done), as its
-// thumb needs every row to reach the last one. The ratios of the medians follow the table.
+// click, fitting a column to its content, and the memory an open view holds. The file has 100,000
+// result rows, made once per run. Our side reads every row (the static cursor); so does the peer
+// (fetchMore until done), as its thumb needs every row to reach the last one; fitting a column to
+// its content measures every row on both sides. The ratios of the medians follow the table.
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
@@ -192,6 +193,8 @@ struct OurView {
         if (Data->GetSort().isEmpty())
             throw std::runtime_error("the title click did not reach the title button");
     }
+    // What a double click on the column's title border does.
+    void FitToContent() { Grid->FitColumnToContent(Grid->GetColumns()->Items(SortColumn)); }
 };
 
 struct PeerView {
@@ -246,6 +249,12 @@ struct PeerView {
         Ascending = !Ascending;
         Proxy->sort(SortColumn, Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
+    // Every row measured, as the grid does.
+    void FitToContent()
+    {
+        View->horizontalHeader()->setResizeContentsPrecision(-1);
+        View->resizeColumnToContents(SortColumn);
+    }
 };
 
 // ---- the cases
@@ -294,6 +303,13 @@ template <class View> void SortByTitleClick(benchmark::State& state)
         view.ClickSortTitle();
         view.Paint();
     }
+}
+
+template <class View> void FitColumnToContent(benchmark::State& state)
+{
+    View view;
+    for (auto _ : state)
+        view.FitToContent();
 }
 
 // Resident pages of this process, in kilobytes.
@@ -377,6 +393,7 @@ LT_BOTH_SIDES(OpenAndPaint, 3);
 LT_BOTH_SIDES(PageDownAndPaint, 1);
 LT_BOTH_SIDES(ThumbTopToBottom, 1);
 LT_BOTH_SIDES(SortByTitleClick, 4);
+LT_BOTH_SIDES(FitColumnToContent, 3);
 BENCHMARK_CAPTURE(ResidentGrowth, Our, "OurMemoryChild")->Name("OurResidentGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(ResidentGrowth, Peer, "PeerMemoryChild")
     ->Name("PeerResidentGrowth")
@@ -387,6 +404,8 @@ LT_MEDIAN_RATIO("page down and paint, 50 times", "OurPageDownAndPaint", "PeerPag
 LT_MEDIAN_RATIO("thumb top to bottom, 101 steps with a paint each", "OurThumbTopToBottom",
                 "PeerThumbTopToBottom");
 LT_MEDIAN_RATIO("sort by a title click and paint", "OurSortByTitleClick", "PeerSortByTitleClick");
+LT_MEDIAN_RATIO("fit a column to the content of 100,000 rows", "OurFitColumnToContent",
+                "PeerFitColumnToContent");
 LT_MEDIAN_RATIO("resident growth of an open view", "OurResidentGrowth", "PeerResidentGrowth",
                 "resident_kb");
 
