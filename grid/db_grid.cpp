@@ -35,6 +35,16 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 {
     AcquireWorkBitmap();
     FColumnDefValues = CreateColumnDefValues();
+    FSumList = std::make_unique<TDBGridEhSumList>(this);
+    FSumList->FOnRecalcAll = [this](TObject* Sender) {
+        if (FOnSumListRecalcAll)
+            FOnSumListRecalcAll(Sender);
+    };
+    FSumList->FOnAfterRecalcAll = [this](TObject* Sender) {
+        if (FOnSumListAfterRecalcAll)
+            FOnSumListAfterRecalcAll(Sender);
+    };
+    FSumList->FSumListChanged = [this](TObject*) { InvalidateFooter(); };
     FColumns = CreateColumns();
     FDataLink = std::make_unique<TGridDataLinkEh>(this);
     FSelectedRows = std::make_unique<TBookmarkListEh>(this);
@@ -70,6 +80,7 @@ TCustomDBGridEh::~TCustomDBGridEh()
     FVertScrollBar.reset();
     FDataLink.reset();
     FColumns.reset();
+    FSumList.reset();
     ReleaseWorkBitmap();
 }
 
@@ -418,6 +429,7 @@ void TCustomDBGridEh::LinkActive(bool Value)
     if (!Value)
         HideEditor();
     FSelection->LinkActive(Value);
+    FSumList->SetDataSet(FDataLink->GetDataSet());
     LayoutChanged();
 }
 
@@ -492,6 +504,8 @@ void TCustomDBGridEh::Loaded()
         }
         RebuildSortMarkedColumns();
     }
+    if (GetDataSource())
+        FSumList->ActivateAfterLoad();
     LayoutChanged();
     DeferLayout();
 }
@@ -850,6 +864,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY_DEFAULT(RowLines, GetRowLines, SetRowLines, 0)
     LT_PROPERTY_DEFAULT(RowSizingAllowed, GetRowSizingAllowed, SetRowSizingAllowed, false)
     LT_PROPERTY_DEFAULT(SortLocal, GetSortLocal, SetSortLocal, false)
+    LT_PROPERTY(SumList, GetSumList, SetSumList)
     LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
     LT_PROPERTY(TitleFont, GetTitleFont, SetTitleFont)
     LT_PROPERTY_DEFAULT(TitleHeight, GetTitleHeight, SetTitleHeight, 0)

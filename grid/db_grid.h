@@ -6,6 +6,7 @@
 // geometry. TDBGridEh only publishes the properties.
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
+#include "grid/db_grid_sum_list.h"
 #include "grid/grid_columns.h"
 #include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
@@ -173,6 +174,15 @@ public:
     void SetFooterColor(TColor Value);
     int GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(int Value);
+    // ---- footers and their sums (db_grid_footers.cpp)
+    TDBGridEhSumList* GetSumList() const { return FSumList.get(); }
+    // Copies Value's settings into the grid's own sum list.
+    void SetSumList(TDBGridEhSumList* Value);
+    // The footer of Column shown in footer row Row (0 the first).
+    static TColumnFooterEh* GetFooterForRow(TColumnEh* Column, int Row);
+    // Repaints the footer rows.
+    void InvalidateFooter();
+    TRect FooterCellRect(int ACol, int ARow) { return CellRect(ACol, ARow); }
     int GetFrozenCols() const { return FFrozenCols; }
     void SetFrozenCols(int Value);
     int GetRowHeight() const { return FRowHeight; }
@@ -404,6 +414,8 @@ private:
     TFont* HighestTitleFont() const;
 
     std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
+    // Before the columns: their footers hold aggregates of the sum list.
+    std::unique_ptr<TDBGridEhSumList> FSumList;
     std::unique_ptr<TDBGridColumnsEh> FColumns;
     TColumnsEhList FVisibleColumns;
     std::unique_ptr<TGridDataLinkEh> FDataLink;
@@ -770,8 +782,7 @@ public:
     // The raised (down: sunken) inner edge of a cell: top and bottom always, the sides asked for.
     void DrawCellFrame3D(TCanvas* ACanvas, const TRect& ARect, bool RightSide, bool LeftSide,
                          bool Down, bool DownToo);
-    // The text of a footer cell. Footer values come with the footers themselves; until a column
-    // has footers every footer cell is empty.
+    // The text of footer row Row of Column: its sum, average, count, field value or fixed text.
     virtual QString GetFooterValue(int Row, TColumnEh* Column);
     // Width of the one-pixel frame a flat grid draws itself; 0 otherwise.
     int FlatBorderInset() const { return FFlatBorderInset; }

@@ -300,13 +300,6 @@ bool TCustomDBGridEh::TitleButtonDown(int ACol) const
     return FTitlePressed && FTrackedTitleCol == ACol;
 }
 
-QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)
-{
-    (void)Row;
-    (void)Column;
-    return QString();
-}
-
 // ---- event dispatch
 
 void TCustomDBGridEh::GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background,
@@ -844,10 +837,11 @@ void TCustomDBGridEh::DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column)
 {
     TCanvas* canvas = Canvas();
     const int footer = Cell.AreaRow - 1;
-    canvas->SetFont(FFooterFont.get());
-    TColor background = FFooterColor;
+    TColumnFooterEh* columnFooter = GetFooterForRow(Column, footer);
+    canvas->SetFont(columnFooter->GetFont());
+    TColor background = columnFooter->GetColor();
     if (GetDefaultDrawing()) {
-        TAlignment alignment = Column->GetAlignment();
+        TAlignment alignment = columnFooter->GetAlignment();
         QString text = GetFooterValue(footer, Column);
         GetFooterParams(Cell.DataCol, footer, Column, canvas->GetFont(), background, alignment,
                         Cell.State, text);
@@ -856,8 +850,9 @@ void TCustomDBGridEh::DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column)
                                IsCellSelected(Cell.ACol, Cell.ARow, TBookmark(), Cell.DataCol),
                                Cell.State, Cell.CellType, Cell.AreaCol, Cell.AreaRow);
         canvas->GetBrush()->SetColor(background);
-        WriteCellText(canvas, Cell.Rect, Cell.Margin, Cell.Margin, text, alignment, tlTop, false,
-                      false, 0, 0, false);
+        WriteCellText(canvas, Cell.Rect, Cell.Margin, Cell.Margin, text, alignment, tlTop,
+                      columnFooter->GetWordWrap() && FWordWrapAllowed,
+                      columnFooter->GetEndEllipsis(), 0, 0, false);
     } else {
         FillWith(canvas, Cell.Rect, background);
     }
