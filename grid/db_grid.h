@@ -308,7 +308,7 @@ public:
     // The auto-fit columns right of DataCol give up (or take) what it gained (or lost) in the
     // grid, in proportion to their shares; DataCol's own share follows its new width.
     void ResizeRightPart(int DataCol);
-    // The columns of List get the width of their widest title and cell text; nothing
+    // The columns of List get the width of their widest title, cell and footer text; nothing
     // changes without an active link.
     void FitColumnsToContent(const TColumnsEhList& List);
     // Column, and with it the selected columns (all columns when everything is selected).
@@ -401,7 +401,9 @@ private:
     class TContentMeasure;
     void WidenToRecords(TContentMeasure& Measure, const TColumnsEhList& List,
                         std::vector<int>& Widths);
-    void ApplyContentWidths(const TColumnsEhList& List, const std::vector<int>& Widths);
+    void ApplyContentWidths(TContentMeasure& Measure, const TColumnsEhList& List,
+                            std::vector<int>& Widths);
+    int FooterContentWidth(TContentMeasure& Measure, TColumnEh* Column);
     int TitleContentWidth(TContentMeasure& Measure, TColumnEh* Column);
     int DataContentWidth(TContentMeasure& Measure, TColumnEh* Column);
     // The font a measured cell's parameter events may change.

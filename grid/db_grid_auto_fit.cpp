@@ -2,6 +2,7 @@
 // base widths (shares), the user's sizing moves share between neighbours, and columns can be set
 // to the width of their content.
 #include "editors/button_face_paint.h"
+#include "grid/column_footer.h"
 #include "grid/column_title.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
@@ -258,7 +259,7 @@ void TCustomDBGridEh::FitColumnsToContent(const TColumnsEhList& List)
         throw;
     }
     dataSet->EnableControls();
-    ApplyContentWidths(List, widths);
+    ApplyContentWidths(measure, List, widths);
 }
 
 void TCustomDBGridEh::WidenToRecords(TContentMeasure& Measure, const TColumnsEhList& List,
@@ -280,14 +281,17 @@ void TCustomDBGridEh::WidenToRecords(TContentMeasure& Measure, const TColumnsEhL
     }
 }
 
-void TCustomDBGridEh::ApplyContentWidths(const TColumnsEhList& List, const std::vector<int>& Widths)
+void TCustomDBGridEh::ApplyContentWidths(TContentMeasure& Measure, const TColumnsEhList& List,
+                                         std::vector<int>& Widths)
 {
     const bool bracket = !FAutoFitColWidths;
     if (bracket)
         BeginLayout();
     try {
-        for (int i = 0; i < List.Count(); ++i)
+        for (int i = 0; i < List.Count(); ++i) {
+            Widths[i] = std::max(Widths[i], FooterContentWidth(Measure, List.Items(i)));
             List.Items(i)->SetWidth(Widths[i]);
+        }
     } catch (...) {
         if (bracket)
             EndLayout();
@@ -341,4 +345,20 @@ int TCustomDBGridEh::DataContentWidth(TContentMeasure& Measure, TColumnEh* Colum
     GetCellParams(Column, FCellParams.Font, FCellParams.Background, FCellParams.State);
     Column->DoGetCellParams(false, FCellParams);
     return Measure.Width(FCellParams.Font, FCellParams.Text, GetDefaultRowHeight()) + margin;
+}
+
+int TCustomDBGridEh::FooterContentWidth(TContentMeasure& Measure, TColumnEh* Column)
+{
+    int width = 0;
+    for (int row = 0; row < FFooterRowCount; ++row) {
+        TColumnFooterEh* footer = GetFooterForRow(Column, row);
+        FContentFont->Assign(footer->GetFont());
+        TColor background = footer->GetColor();
+        TAlignment alignment = footer->GetAlignment();
+        QString text = GetFooterValue(row, Column);
+        GetFooterParams(Column->Index(), row, Column, FContentFont.get(), background, alignment,
+                        TGridDrawState(), text);
+        width = std::max(width, Measure.Width(FContentFont.get(), text, GetDefaultRowHeight()) + 5);
+    }
+    return width;
 }

@@ -1,6 +1,7 @@
 // Automatic column widths: the shares, clamping, the minimal fitted width and the user's sizing.
 #include "grid_fixture.h"
 
+#include "grid/column_footer.h"
 #include "grid/grid_selection.h"
 #include "platform/winapi/message_queue.h"
 
@@ -27,26 +28,27 @@ protected:
         grid->SetAutoFitColWidths(true);
         return grid;
     }
+    // One value of each column, in column order.
+    template <class Of> static QList<int> PerColumn(TDBGridEh* Grid, Of Value)
+    {
+        QList<int> values;
+        for (int i = 0; i < Grid->GetColumns()->Count(); ++i)
+            values << Value(Grid->GetColumns()->Items(i));
+        return values;
+    }
     static QList<int> Widths(TDBGridEh* Grid)
     {
-        QList<int> widths;
-        for (int i = 0; i < Grid->GetColumns()->Count(); ++i)
-            widths << Grid->GetColumns()->Items(i)->GetWidth();
-        return widths;
+        return PerColumn(Grid, [](TColumnEh* C) { return C->GetWidth(); });
     }
     static QList<int> GridWidths(TDBGridEh* Grid)
     {
-        QList<int> widths;
-        for (int i = Grid->IndicatorOffset(); i < Grid->GetColCount(); ++i)
-            widths << Grid->GetColWidths(i);
-        return widths;
+        return PerColumn(Grid, [Grid](TColumnEh* C) {
+            return Grid->GetColWidths(Grid->DataToRawColumn(C->Index()));
+        });
     }
     static QList<int> Shares(TDBGridEh* Grid)
     {
-        QList<int> shares;
-        for (int i = 0; i < Grid->GetColumns()->Count(); ++i)
-            shares << Grid->GetColumns()->Items(i)->GetFitBaseWidth();
-        return shares;
+        return PerColumn(Grid, [](TColumnEh* C) { return C->GetFitBaseWidth(); });
     }
 };
 
@@ -159,6 +161,12 @@ TEST_F(AutoFitTest, ResizeWholeRightPartSpreadsTheChangeOverTheColumnsRight)
     // A share never drops below 1, however much the column takes.
     grid->SetColWidths(grid->DataToRawColumn(1), 239);
     EXPECT_EQ(Shares(grid)[2], 1);
+    // Nothing right of the last column: only its own share changes, nothing divides by 0.
+    const QList<int> before = Shares(grid);
+    grid->SetColWidths(grid->DataToRawColumn(2), 20);
+    EXPECT_EQ(Shares(grid).mid(0, 2), before.mid(0, 2));
+    for (int w : Widths(grid))
+        EXPECT_GE(w, 0);
 }
 
 TEST_F(AutoFitTest, WithoutAutoFitASizedColumnTakesTheWidthWithinItsLimits)
@@ -206,6 +214,14 @@ TEST_F(AutoFitTest, FittingToContentTakesTheWidestTextOfEveryRecord)
     EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->GetAsString(), QStringLiteral("Beta"))
         << "the current record stays";
     EXPECT_FALSE(data->ControlsDisabled());
+
+    // A footer text wider than every cell widens the column, with 5 pixels to spare.
+    const QString footerText = QStringLiteral("Total of all the names");
+    grid->SetFooterRowCount(1);
+    name->GetFooter()->SetValueType(fvtStaticText);
+    name->GetFooter()->SetValue(footerText);
+    grid->FitColumnsToContent(list);
+    EXPECT_EQ(name->GetWidth(), grid->TextWidthIn(grid->GetFooterFont(), footerText) + 5);
 
     // With everything selected the other columns fit too.
     grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgMultiSelect});

@@ -2,14 +2,19 @@
 // as the mouse rests over the grid.
 #include "grid_fixture.h"
 
+#include "grid/column_footer.h"
 #include "grid/column_title.h"
+#include "grid/db_grid_sum_list.h"
 #include "grid/tool_tips_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/hint_window.h"
 #include "platform/rtl/strings.h"
 #include "platform/winapi/message_queue.h"
+#include "testing/control_pixels.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QPainter>
 #include <functional>
 
 namespace {
@@ -218,6 +223,55 @@ TEST_F(GridHintsTest, CtrlSuppressesTooltipsAndTheTooltipTakesTheCellFont)
     EXPECT_EQ(Application->HintWindow()->GetCaption(), QStringLiteral("Grid hint"));
     RestAt(Middle(Cell(0, 1)));
     EXPECT_EQ(Application->HintWindow()->GetCaption(), QStringLiteral("Alpha centauri and beyond"));
+}
+
+} // namespace
+
+namespace {
+
+// A grid with a title of two levels and two footer rows, a tooltip over a clipped cell: the group
+// caption spans its two columns (no column line through its band), and the picture of the whole
+// is saved beside the test binary to be looked at.
+TEST_F(GridHintsTest, AGroupCaptionSpansItsColumnsUnderTheTooltip)
+{
+    Column(1)->GetTitle()->SetCaption(QStringLiteral("Energy|Active"));
+    Column(2)->GetTitle()->SetCaption(QStringLiteral("Energy|Reactive"));
+    Column(2)->SetWidth(70);
+    Grid->SetUseMultiTitle(true);
+    Grid->SetFooterRowCount(2);
+    Column(0)->GetFooters()->Add();
+    Column(0)->GetFooters()->Add();
+    Column(0)->GetFooters()->Items(0)->SetValueType(fvtStaticText);
+    Column(0)->GetFooters()->Items(0)->SetValue(QStringLiteral("Итого"));
+    Column(0)->GetFooters()->Items(1)->SetValueType(fvtCount);
+    Column(1)->GetFooters()->Add()->SetValueType(fvtSum);
+    Column(1)->GetFooters()->Items(0)->SetFieldName(QStringLiteral("NUM"));
+    Grid->GetSumList()->SetActive(true);
+    Pump();
+    RestAt(Middle(Cell(0, 1)));
+    ASSERT_TRUE(Showing());
+
+    const QImage grid = RenderControl(Grid);
+    const TRect active = Cell(1, 0);
+    const int between = active.right; // the column line after "Active"
+    const TColor line = PixelColor(grid, between, active.bottom - 3);
+    EXPECT_EQ(line, clBlack) << "the leaf band keeps its column line";
+    EXPECT_NE(PixelColor(grid, between, active.top + 4), line) << "the group band spans it";
+
+    THintWindow* tip = Application->HintWindow();
+    const QImage tipImage = RenderControl(tip);
+    const TPoint origin = Grid->ClientToScreen(TPoint(0, 0));
+    const TPoint tipAt(tip->GetLeft() - origin.x, tip->GetTop() - origin.y);
+    QImage picture(std::max(grid.width(), tipAt.x + tipImage.width()),
+                   std::max(grid.height(), tipAt.y + tipImage.height()), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, grid);
+    painter.drawImage(tipAt.x, tipAt.y, tipImage);
+    painter.end();
+    const QString file =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/grid_titles_footers_tooltip.png");
+    EXPECT_TRUE(picture.save(file));
 }
 
 } // namespace
