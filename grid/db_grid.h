@@ -724,6 +724,8 @@ private:
     QChar DispatchKeyPressOnly(TMessage& Message);
 
     bool TitleButtonAt(int RawCol);
+    // With titles of several levels a title button is only the column's own (lowest) band.
+    bool InLowestTitleBand(int RawCol, int Y);
     void ReleaseTrackedTitle(TShiftState Shift, int X, int Y);
     void TrackTitle(int X, int Y);
     void DrawFrozenSizingLine();

@@ -8,6 +8,7 @@
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
+#include "grid/head_tree_node.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/winapi/capture.h"
@@ -61,6 +62,12 @@ bool TCustomDBGridEh::TitleButtonAt(int RawCol)
     return enabled;
 }
 
+bool TCustomDBGridEh::InLowestTitleBand(int RawCol, int Y)
+{
+    const THeadTreeNode* node = MultiTitleNodeAt(RawCol, 0);
+    return !node || Y >= CellRect(RawCol, 0).bottom - node->Height;
+}
+
 void TCustomDBGridEh::TitleBtnClick(int ACol, TColumnEh* Column)
 {
     if (FOnTitleBtnClick)
@@ -82,8 +89,8 @@ void TCustomDBGridEh::CellClick(TColumnEh* Column)
 void TCustomDBGridEh::TitleTrackUpdate(int X, int Y)
 {
     const TGridCoord cell = MouseCoord(X, Y);
-    const bool pressed =
-        GetClientRect().Contains(TPoint(X, Y)) && cell.Y == 0 && cell.X == FTrackedTitleCol;
+    const bool pressed = GetClientRect().Contains(TPoint(X, Y)) && cell.Y == 0 &&
+                         cell.X == FTrackedTitleCol && InLowestTitleBand(cell.X, Y);
     if (pressed == FTitlePressed)
         return;
     FTitlePressed = pressed;
@@ -461,7 +468,7 @@ void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X,
                 Button = mbLeft;
                 FRightTitleDrag = true;
             }
-            if (Button == mbLeft && TitleButtonAt(cell.X)) {
+            if (Button == mbLeft && InLowestTitleBand(cell.X, Y) && TitleButtonAt(cell.X)) {
                 if (GetCapture() == Handle()) {
                     FTitleTracking = true;
                     FTrackedTitleCol = cell.X;
