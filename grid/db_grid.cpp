@@ -51,7 +51,6 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
     FSelection = std::make_unique<TDBGridEhSelection>(this);
     FTitleFont = std::make_unique<TFont>();
     FTitleTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 10);
-    FToolTipFont = std::make_unique<TFont>();
     FTitleFont->Assign(GetFont());
     FTitleFont->FOnChange = [this](TObject* Sender) { TitleFontChanged(Sender); };
     FFooterFont = std::make_unique<TFont>();

@@ -341,7 +341,7 @@ private:
     bool ToolTipWanted(TToolTipCell& Tip);
     void ShowToolTip(const TToolTipCell& Tip, THintInfo& Info);
     // The font a shown tooltip measures and draws its text in.
-    std::unique_ptr<TFont> FToolTipFont;
+    std::unique_ptr<TFont> FToolTipFont = std::make_unique<TFont>();
 
 public:
     // The shared style the grid is registered with; nullptr after it went and none followed.
