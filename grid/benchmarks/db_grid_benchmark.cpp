@@ -85,22 +85,11 @@ struct OurView {
 
     OurView()
     {
-        if (!GridUnitStarted()) {
-            StartGridUnit();
-            // A program ends the unit before its windows go; the application's end is the
-            // benchmark's.
-            qAddPostRoutine(EndGridUnit);
-        }
+        grid_benchmarks::StartGridUnitOnce();
         Form.SetBounds(0, 0, Width + 20, Height + 20);
-        auto* connection = new TADOConnection(&Form);
-        connection->SetLoginPrompt(false);
-        connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(DatabaseFile()));
-        Data = new TADODataSet(&Form);
-        Data->SetConnection(connection);
-        Data->SetCommandText(QString::fromLatin1(Select));
-        auto* source = new TDataSource(&Form);
-        source->SetDataSet(Data);
+        TDataSource* source =
+            grid_benchmarks::ResultsSource(&Form, DatabaseFile(), QString::fromLatin1(Select));
+        Data = static_cast<TADODataSet*>(source->GetDataSet());
         Grid = new TBenchGrid(&Form);
         Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
         Grid->GetFont()->SetSize(9);

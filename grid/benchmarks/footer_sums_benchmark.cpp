@@ -41,20 +41,11 @@ struct GridOverResults {
 
     explicit GridOverResults(bool Footers)
     {
-        if (!GridUnitStarted()) {
-            StartGridUnit();
-            qAddPostRoutine(EndGridUnit);
-        }
+        grid_benchmarks::StartGridUnitOnce();
         Form.SetBounds(0, 0, 820, 620);
-        auto* connection = new TADOConnection(&Form);
-        connection->SetLoginPrompt(false);
-        connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(DatabaseFile()));
-        Data = new TADODataSet(&Form);
-        Data->SetConnection(connection);
-        Data->SetCommandText(QString::fromLatin1(Select));
-        auto* source = new TDataSource(&Form);
-        source->SetDataSet(Data);
+        TDataSource* source =
+            grid_benchmarks::ResultsSource(&Form, DatabaseFile(), QString::fromLatin1(Select));
+        Data = static_cast<TADODataSet*>(source->GetDataSet());
         Grid = new TDBGridEh(&Form);
         Grid->SetParent(&Form);
         Grid->SetBounds(0, 0, 800, 600);

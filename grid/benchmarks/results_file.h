@@ -1,7 +1,13 @@
 #pragma once
 // The database file of the grid's benchmarks: an empty database with 100,000 result rows, made
 // into a directory of the caller's.
+#include "grid/grid_unit.h"
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/db/data_source.h"
 #include "tools/dbtool/database_file.h"
+
+#include <QCoreApplication>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -62,6 +68,31 @@ inline QString MakeResultsFile(const QString& Directory)
     const QString path = dbtool::CreateDatabaseFile(Directory, dbtool::DatabaseContent::Empty);
     FillResults(path);
     return path;
+}
+
+// The grid unit, started once for the run; a program ends it before its windows go, the
+// application's end is the benchmark's.
+inline void StartGridUnitOnce()
+{
+    if (GridUnitStarted())
+        return;
+    StartGridUnit();
+    qAddPostRoutine(EndGridUnit);
+}
+
+// A data source over a closed dataset of Select over File, all owned by Owner.
+inline TDataSource* ResultsSource(TComponent* Owner, const QString& File, const QString& Select)
+{
+    auto* connection = new TADOConnection(Owner);
+    connection->SetLoginPrompt(false);
+    connection->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+    auto* data = new TADODataSet(Owner);
+    data->SetConnection(connection);
+    data->SetCommandText(Select);
+    auto* source = new TDataSource(Owner);
+    source->SetDataSet(data);
+    return source;
 }
 
 } // namespace grid_benchmarks
