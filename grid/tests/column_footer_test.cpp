@@ -170,6 +170,14 @@ TEST_F(ColumnFooterTest, AFooterKeepsAnAggregateOnlyWhileItNeedsOne)
     ASSERT_EQ(sums->Count(), 1);
     Column(grid, 3)->SetFieldName(QStringLiteral("NUM"));
     EXPECT_EQ(sums->Items(0)->GetFieldName(), QStringLiteral("NUM")) << "the column's new field";
+
+    // Another list copied in replaces the aggregates: the footer makes its own again.
+    grid->SetSumList(MakeGrid()->GetSumList());
+    EXPECT_EQ(sums->Count(), 0);
+    EXPECT_EQ(footer->DBSum(), nullptr);
+    footer->SetValueType(fvtAvg);
+    ASSERT_EQ(sums->Count(), 1);
+    EXPECT_EQ(footer->DBSum(), sums->Items(0));
     grid->Free();
     EXPECT_EQ(Data->GetAfterPost(), nullptr) << "the grid gave the dataset's handlers back";
 }
