@@ -213,13 +213,18 @@ const char* const FooterForm = R"(object F: TForm
     Height = 200
     FooterRowCount = 2
     SumList.Active = True
+    SumList.VirtualRecords = True
     Columns = <
       item
         EditButtons = <>
         FieldName = 'AMOUNT'
         Footer.Alignment = taCenter
+        Footer.Color = clYellow
         Footer.DisplayFormat = '0.0'
+        Footer.EndEllipsis = True
+        Footer.FieldName = 'AMOUNT'
         Footer.ValueType = fvtSum
+        Footer.WordWrap = True
         Footers = <
           item
             Value = 'Всего'
@@ -237,6 +242,7 @@ TEST_F(ColumnFooterTest, FootersAndTheSumListLoadFromAForm)
     auto* grid = ObjectAs<TDBGridEh>(form->FindComponent(QStringLiteral("DBGrid1")));
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->GetSumList()->GetActive());
+    EXPECT_TRUE(grid->GetSumList()->GetVirtualRecords());
     grid->SetDataSource(MakeSource(MakeDataSet()));
     TColumnEh* amount = Column(grid, 0);
     EXPECT_EQ(amount->GetFooter()->GetAlignment(), taCenter);
