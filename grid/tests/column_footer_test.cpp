@@ -203,6 +203,22 @@ TEST_F(ColumnFooterTest, AFooterFollowsTheGridUntilItsOwnValuesAreSet)
     EXPECT_EQ(footer->GetColor(), TColor(clRed));
 }
 
+TEST_F(ColumnFooterTest, WhileDesignedTheSumListComputesButLeavesTheDatasetsHandlers)
+{
+    TDBGridEh* grid = MakeGrid();
+    grid->IncludeState(csDesigning);
+    grid->GetColumns()->Add()->SetFieldName(QStringLiteral("NUM"));
+    SetFooter(Column(grid, 0), fvtSum, QString(), QString());
+    grid->GetSumList()->SetActive(true);
+    Data = MakeDataSet();
+    grid->SetDataSource(MakeSource(Data));
+    EXPECT_TRUE(grid->GetSumList()->EventsHooked());
+    EXPECT_EQ(Data->GetAfterPost(), nullptr);
+    EXPECT_EQ(grid->GetFooterValue(0, Column(grid, 0)), QStringLiteral("5"));
+    grid->GetSumList()->SetActive(false);
+    EXPECT_FALSE(grid->GetSumList()->EventsHooked());
+}
+
 const char* const FooterForm = R"(object F: TForm
   Left = 100
   Top = 100
