@@ -474,7 +474,8 @@ void TDBSumListProducer::ScanRecords()
         ReleaseBookmarks();
         FScanInProgress = true;
         dataSet->First();
-        // The fields are looked up once, on the first record, as a per-record lookup would.
+        // The fields are looked up once, when there is a record: a name the dataset lacks then
+        // fails as a lookup per record would.
         std::vector<std::pair<TDBSum*, TField*>> parts;
         if (!dataSet->GetEof())
             for (int i = 0; i < FSumCollection->Count(); ++i) {
