@@ -48,7 +48,7 @@ void TColumnFooterEh::Init()
 TColumnFooterEh::~TColumnFooterEh()
 {
     InvalidateFooter();
-    delete FDBSum;
+    FreeSum();
 }
 
 TCustomDBGridEh* TColumnFooterEh::Grid() const
@@ -195,15 +195,29 @@ void TColumnFooterEh::FontChanged(TObject* Sender)
 
 // ---- the aggregate
 
-void TColumnFooterEh::SetUpSum()
+TDBSum* TColumnFooterEh::DBSum() const
+{
+    TCustomDBGridEh* grid = Grid();
+    if (!grid || FDBSumID < 0)
+        return nullptr;
+    return static_cast<TDBSum*>(grid->GetSumList()->SumCollection()->FindItemID(FDBSumID));
+}
+
+void TColumnFooterEh::FreeSum()
+{
+    delete DBSum();
+    FDBSumID = -1;
+}
+
+void TColumnFooterEh::SetUpSum(TDBSum* Sum)
 {
     if (FValueType == fvtCount) {
-        FDBSum->SetGroupOperation(goCount);
-        FDBSum->SetFieldName(QString());
+        Sum->SetGroupOperation(goCount);
+        Sum->SetFieldName(QString());
         return;
     }
-    FDBSum->SetGroupOperation(FValueType == fvtSum ? goSum : goAvg);
-    FDBSum->SetFieldName(AggregatedFieldName());
+    Sum->SetGroupOperation(FValueType == fvtSum ? goSum : goAvg);
+    Sum->SetFieldName(AggregatedFieldName());
 }
 
 void TColumnFooterEh::LinkSum()
@@ -212,18 +226,16 @@ void TColumnFooterEh::LinkSum()
     if (!grid)
         return;
     const bool aggregate = FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount;
-    if (!aggregate) {
-        delete FDBSum;
-        FDBSum = nullptr;
-        return;
-    }
-    if (FDBSum)
-        return SetUpSum();
+    if (!aggregate)
+        return FreeSum();
+    if (TDBSum* sum = DBSum())
+        return SetUpSum(sum);
     TDBSumCollection* sums = grid->GetSumList()->SumCollection();
     sums->BeginUpdate();
     try {
-        FDBSum = sums->Add();
-        SetUpSum();
+        TDBSum* sum = sums->Add();
+        FDBSumID = sum->ID();
+        SetUpSum(sum);
     } catch (...) {
         sums->EndUpdate();
         throw;

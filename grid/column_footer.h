@@ -35,8 +35,9 @@ public:
 
     void Assign(TPersistent* Source) override;
     TColumnEh* Column() const { return FColumn; }
-    // The aggregate this footer reads, nullptr unless a sum, average or count in a grid.
-    TDBSum* DBSum() const { return FDBSum; }
+    // The aggregate this footer owns in its grid's sum list, nullptr unless a sum, average or
+    // count in a grid.
+    TDBSum* DBSum() const;
 
     TAlignment GetAlignment() const;
     void SetAlignment(TAlignment Value);
@@ -79,7 +80,8 @@ private:
     void FontChanged(TObject* Sender);
     void InvalidateFooter() const;
     // Sets the aggregate's operation and field from the footer.
-    void SetUpSum();
+    void SetUpSum(TDBSum* Sum);
+    void FreeSum();
 
     TAlignment FAlignment = taLeftJustify;
     TColumnFooterValues FAssignedValues;
@@ -92,7 +94,9 @@ private:
     QString FValue;
     TFooterValueType FValueType = fvtNon;
     bool FWordWrap = false;
-    TDBSum* FDBSum = nullptr;
+    // The aggregate is named by its collection ID: copying another list into the sum list
+    // replaces its items, and a footer must then neither read nor free the ones that went.
+    int FDBSumID = -1;
 };
 
 class TColumnFootersEh : public TCollection {

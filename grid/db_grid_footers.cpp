@@ -8,6 +8,9 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/number_format.h"
+#include "platform/winapi/handles.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -65,10 +68,15 @@ TColumnFooterEh* TCustomDBGridEh::GetFooterForRow(TColumnEh* Column, int Row)
 
 void TCustomDBGridEh::InvalidateFooter()
 {
-    if (IsDestroying() || !HandleAllocated())
+    if (IsDestroying() || !HandleAllocated() || FFooterRowCount <= 0)
         return;
-    for (int row = GetRowCount() - 1; row >= GetRowCount() - FFooterRowCount && row >= 0; --row)
-        InvalidateRow(row);
+    // One rectangle for the band: a post repaints its footers, and each row's rectangle costs
+    // a pass over the grid's geometry.
+    const int top = std::max(0, GetRowCount() - FFooterRowCount);
+    TRect band = BoxRect(0, top, GetColCount() - 1, GetRowCount() - 1);
+    band.right += GetGridLineWidth();
+    band.bottom += GetGridLineWidth();
+    InvalidateRect(Handle(), &band, FALSE);
 }
 
 QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)

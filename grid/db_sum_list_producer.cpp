@@ -20,10 +20,11 @@ namespace {
 
 constexpr int64_t Unit = 10000;
 
-// Extended precision rounded half to even, the rounding of the fixed-point values.
+// Extended precision rounded half to even (the default rounding mode), the rounding of the
+// fixed-point values.
 int64_t RoundFixed(long double Value)
 {
-    return int64_t(std::nearbyintl(Value));
+    return int64_t(std::llrintl(Value));
 }
 
 // round(Value * 10000 + Base): a field value added to a fixed-point amount.
@@ -36,6 +37,30 @@ int64_t AddScaled(double Value, int64_t Base)
 int64_t Scaled(TField* Field)
 {
     return Field->IsNull() ? 0 : AddScaled(Field->GetAsFloat(), 0);
+}
+
+// What the current record adds to an aggregate during a scan (Field: nullptr for a count of
+// every record).
+void AddRecord(TDBSum* Sum, TField* Field)
+{
+    if (!Field) {
+        Sum->AggregateValue += Unit;
+        return;
+    }
+    if (Field->IsNull())
+        return;
+    switch (Sum->GetGroupOperation()) {
+    case goSum:
+        Sum->AggregateValue = AddScaled(Field->GetAsFloat(), Sum->AggregateValue);
+        break;
+    case goAvg:
+        ++Sum->NonNullCount;
+        Sum->RunningSum = AddScaled(Field->GetAsFloat(), Sum->RunningSum);
+        break;
+    case goCount:
+        Sum->AggregateValue += Unit;
+        break;
+    }
 }
 
 int64_t Average(const TDBSum* Sum)
@@ -449,25 +474,20 @@ void TDBSumListProducer::ScanRecords()
         ReleaseBookmarks();
         FScanInProgress = true;
         dataSet->First();
-        while (!dataSet->GetEof()) {
+        // The fields are looked up once, when there is a record: a name the dataset lacks then
+        // fails as a lookup per record would.
+        std::vector<std::pair<TDBSum*, TField*>> parts;
+        if (!dataSet->GetEof())
             for (int i = 0; i < FSumCollection->Count(); ++i) {
                 TDBSum* sum = FSumCollection->Items(i);
-                if (!sum->TakesPart())
-                    continue;
-                if (sum->GetGroupOperation() == goCount) {
-                    sum->AggregateValue += CountOf(dataSet, sum);
-                    continue;
-                }
-                TField* field = dataSet->FieldByName(sum->GetFieldName());
-                if (field->IsNull())
-                    continue;
-                if (sum->GetGroupOperation() == goSum) {
-                    sum->AggregateValue = AddScaled(field->GetAsFloat(), sum->AggregateValue);
-                } else {
-                    ++sum->NonNullCount;
-                    sum->RunningSum = AddScaled(field->GetAsFloat(), sum->RunningSum);
-                }
+                if (sum->TakesPart())
+                    parts.emplace_back(sum, sum->GetFieldName().isEmpty()
+                                                ? nullptr
+                                                : dataSet->FieldByName(sum->GetFieldName()));
             }
+        while (!dataSet->GetEof()) {
+            for (const auto& [sum, field] : parts)
+                AddRecord(sum, field);
             if (keepBookmarks)
                 FRecordBookmarks.push_back(dataSet->GetBookmark());
             dataSet->Next();

@@ -5,6 +5,7 @@
 // result rows, made once per run. Our side reads every row (the static cursor); so does the peer
 // (fetchMore until done), as its thumb needs every row to reach the last one; fitting a column to
 // its content measures every row on both sides. The ratios of the medians follow the table.
+#include "grid/benchmarks/results_file.h"
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
@@ -15,7 +16,6 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "testing/benchmark_main.h"
-#include "tools/dbtool/database_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int Rows = 100000;
+using grid_benchmarks::Rows;
 constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int RowHeight = 18;
@@ -51,51 +51,6 @@ constexpr int ThumbSteps = 101;
 const char* const Select = "SELECT * FROM TResult";
 // The column a title click sorts by: PPersentI, a float, in view on both sides.
 constexpr int SortColumn = 7;
-
-// ---- the database file
-
-void Check(bool Ok, const QSqlQuery& Query)
-{
-    if (!Ok)
-        throw std::runtime_error(Query.lastError().text().toStdString());
-}
-
-void FillResults(const QString& File)
-{
-    const QString name = QStringLiteral("fill");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(File);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        db.transaction();
-        QSqlQuery insert(db);
-        Check(insert.prepare(QStringLiteral(
-                  "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, "
-                  "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
-                  "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
-                  "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)")),
-              insert);
-        for (int i = 0; i < Rows; ++i) {
-            const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
-            insert.addBindValue(1 + i / 40);
-            insert.addBindValue(1 + i % 40);
-            insert.addBindValue(100);
-            insert.addBindValue(double(5 + i % 7 * 10));
-            insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));
-            insert.addBindValue(measure);
-            insert.addBindValue(measure / 10);
-            insert.addBindValue(measure + 0.01);
-            insert.addBindValue(measure - 0.01);
-            insert.addBindValue(5);
-            insert.addBindValue(QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-            insert.addBindValue(i % 2 == 0 ? 0 : 60);
-            Check(insert.exec(), insert);
-        }
-        db.commit();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 // Names the file of the parent run to the child runs of the memory case.
 const char* const FileVariable = "LT_GRID_BENCHMARK_FILE";
@@ -107,9 +62,7 @@ const QString& DatabaseFile()
     static const QString file = [] {
         if (const char* parentFile = std::getenv(FileVariable))
             return QString::fromLocal8Bit(parentFile);
-        const QString path = dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Empty);
-        FillResults(path);
-        return path;
+        return grid_benchmarks::MakeResultsFile(dir.path());
     }();
     return file;
 }
@@ -133,22 +86,11 @@ struct OurView {
 
     OurView()
     {
-        if (!GridUnitStarted()) {
-            StartGridUnit();
-            // A program ends the unit before its windows go; the application's end is the
-            // benchmark's.
-            qAddPostRoutine(EndGridUnit);
-        }
+        grid_benchmarks::StartGridUnitOnce();
         Form.SetBounds(0, 0, Width + 20, Height + 20);
-        auto* connection = new TADOConnection(&Form);
-        connection->SetLoginPrompt(false);
-        connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(DatabaseFile()));
-        Data = new TADODataSet(&Form);
-        Data->SetConnection(connection);
-        Data->SetCommandText(QString::fromLatin1(Select));
-        auto* source = new TDataSource(&Form);
-        source->SetDataSet(Data);
+        TDataSource* source =
+            grid_benchmarks::ResultsSource(&Form, DatabaseFile(), QString::fromLatin1(Select));
+        Data = static_cast<TADODataSet*>(source->GetDataSet());
         Grid = new TBenchGrid(&Form);
         Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
         Grid->GetFont()->SetSize(9);

@@ -170,6 +170,14 @@ TEST_F(ColumnFooterTest, AFooterKeepsAnAggregateOnlyWhileItNeedsOne)
     ASSERT_EQ(sums->Count(), 1);
     Column(grid, 3)->SetFieldName(QStringLiteral("NUM"));
     EXPECT_EQ(sums->Items(0)->GetFieldName(), QStringLiteral("NUM")) << "the column's new field";
+
+    // Another list copied in replaces the aggregates: the footer makes its own again.
+    grid->SetSumList(MakeGrid()->GetSumList());
+    EXPECT_EQ(sums->Count(), 0);
+    EXPECT_EQ(footer->DBSum(), nullptr);
+    footer->SetValueType(fvtAvg);
+    ASSERT_EQ(sums->Count(), 1);
+    EXPECT_EQ(footer->DBSum(), sums->Items(0));
     grid->Free();
     EXPECT_EQ(Data->GetAfterPost(), nullptr) << "the grid gave the dataset's handlers back";
 }
@@ -195,6 +203,22 @@ TEST_F(ColumnFooterTest, AFooterFollowsTheGridUntilItsOwnValuesAreSet)
     EXPECT_EQ(footer->GetColor(), TColor(clRed));
 }
 
+TEST_F(ColumnFooterTest, WhileDesignedTheSumListComputesButLeavesTheDatasetsHandlers)
+{
+    TDBGridEh* grid = MakeGrid();
+    grid->IncludeState(csDesigning);
+    grid->GetColumns()->Add()->SetFieldName(QStringLiteral("NUM"));
+    SetFooter(Column(grid, 0), fvtSum, QString(), QString());
+    grid->GetSumList()->SetActive(true);
+    Data = MakeDataSet();
+    grid->SetDataSource(MakeSource(Data));
+    EXPECT_TRUE(grid->GetSumList()->EventsHooked());
+    EXPECT_EQ(Data->GetAfterPost(), nullptr);
+    EXPECT_EQ(grid->GetFooterValue(0, Column(grid, 0)), QStringLiteral("5"));
+    grid->GetSumList()->SetActive(false);
+    EXPECT_FALSE(grid->GetSumList()->EventsHooked());
+}
+
 const char* const FooterForm = R"(object F: TForm
   Left = 100
   Top = 100
@@ -205,13 +229,18 @@ const char* const FooterForm = R"(object F: TForm
     Height = 200
     FooterRowCount = 2
     SumList.Active = True
+    SumList.VirtualRecords = True
     Columns = <
       item
         EditButtons = <>
         FieldName = 'AMOUNT'
         Footer.Alignment = taCenter
+        Footer.Color = clYellow
         Footer.DisplayFormat = '0.0'
+        Footer.EndEllipsis = True
+        Footer.FieldName = 'AMOUNT'
         Footer.ValueType = fvtSum
+        Footer.WordWrap = True
         Footers = <
           item
             Value = 'Всего'
@@ -229,6 +258,7 @@ TEST_F(ColumnFooterTest, FootersAndTheSumListLoadFromAForm)
     auto* grid = ObjectAs<TDBGridEh>(form->FindComponent(QStringLiteral("DBGrid1")));
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->GetSumList()->GetActive());
+    EXPECT_TRUE(grid->GetSumList()->GetVirtualRecords());
     grid->SetDataSource(MakeSource(MakeDataSet()));
     TColumnEh* amount = Column(grid, 0);
     EXPECT_EQ(amount->GetFooter()->GetAlignment(), taCenter);
