@@ -22,6 +22,8 @@ TColumnEh::TColumnEh(TCollection* Collection)
     FFont->Assign(DefaultFont());
     FFont->FOnChange = [this](TObject* Sender) { FontChanged(Sender); };
     FTitle = NewTitle();
+    FFooter = NewFooter();
+    FFooters = NewFooters();
     FFitBaseWidth = GetWidth();
     FEditButtons = NewEditButtons();
     FEditButtons->OnChanged = [this](TObject*) { Changed(false); };
@@ -43,6 +45,16 @@ std::unique_ptr<TColumnTitleEh> TColumnEh::NewTitle()
     return std::make_unique<TColumnTitleEh>(this);
 }
 
+std::unique_ptr<TColumnFooterEh> TColumnEh::NewFooter()
+{
+    return std::make_unique<TColumnFooterEh>(this);
+}
+
+std::unique_ptr<TColumnFootersEh> TColumnEh::NewFooters()
+{
+    return std::make_unique<TColumnFootersEh>(this);
+}
+
 std::unique_ptr<TEditButtonsEh> TColumnEh::NewEditButtons()
 {
     return std::make_unique<TEditButtonsEh>(this, TVisibleEditButtonEh::StaticClass(),
@@ -58,6 +70,28 @@ TCustomDBGridEh* TColumnEh::GetGrid() const
 void TColumnEh::SetTitle(TColumnTitleEh* Value)
 {
     FTitle->Assign(Value);
+}
+
+void TColumnEh::SetFooter(TColumnFooterEh* Value)
+{
+    FFooter->Assign(Value);
+}
+
+void TColumnEh::SetFooters(TColumnFootersEh* Value)
+{
+    FFooters->Assign(Value);
+}
+
+TColumnFooterEh* TColumnEh::FooterOfRow(int Row) const
+{
+    return Row < FFooters->Count() ? FFooters->Items(Row) : FFooter.get();
+}
+
+void TColumnEh::RebindFooters()
+{
+    FFooter->LinkSum();
+    for (int i = 0; i < FFooters->Count(); ++i)
+        FFooters->Items(i)->LinkSum();
 }
 
 QString TColumnEh::DisplayName() const
@@ -95,6 +129,7 @@ TField* TColumnEh::GetField() const
         FField = field;
         if (field)
             FFieldName = field->GetFieldName();
+        const_cast<TColumnEh*>(this)->RebindFooters();
     }
     return FField;
 }
@@ -112,6 +147,7 @@ void TColumnEh::SetField(TField* Value)
         ResetToDefaults();
         FFitBaseWidth = GetWidth();
     }
+    RebindFooters();
     Changed(false);
 }
 
@@ -124,6 +160,8 @@ void TColumnEh::SetFieldName(const QString& Value)
         field = dataSet->FindField(Value);
     FFieldName = Value;
     SetField(field);
+    // The footers follow a new name even while no field is bound to it.
+    RebindFooters();
     FFitBaseWidth = GetWidth();
     Changed(false);
 }
@@ -714,11 +752,13 @@ void TColumnEh::Assign(TPersistent* Source)
         SetAutoDropDown(source->GetAutoDropDown());
         SetAlwaysShowEditButton(source->GetAlwaysShowEditButton());
         SetWordWrap(source->GetWordWrap());
+        SetFooter(source->GetFooter());
         SetKeyList(source->FKeyList.get());
         if (source->IsAssigned(cvCheckboxes))
             SetCheckboxes(source->GetCheckboxes());
         FIncrement = source->FIncrement;
         SetToolTips(source->GetToolTips());
+        SetFooters(source->GetFooters());
         FTag = source->FTag;
         SetVisible(source->FVisible);
         SetImageList(source->FImageList);
@@ -871,6 +911,8 @@ LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_FLAGGED_PROPERTY(EndEllipsis)
     LT_PROPERTY_DEFAULT(FieldName, GetFieldName, SetFieldName, QString())
     LT_FLAGGED_PROPERTY(Font)
+    LT_PROPERTY(Footer, GetFooter, SetFooter)
+    LT_PROPERTY(Footers, GetFooters, SetFooters)
     LT_FLAGGED_PROPERTY(ImeMode)
     LT_FLAGGED_PROPERTY(ImeName)
     LT_PROPERTY_DEFAULT(Increment, GetIncrement, SetIncrement, 1.0)

@@ -5,6 +5,7 @@
 // the AssignedValues flags say which values were set. TDBGridColumnEh is the class that forms
 // stream as the items of a grid's Columns.
 #include "grid/col_cell_params.h"
+#include "grid/column_footer.h"
 #include "grid/column_title.h"
 #include "grid/drop_down_box.h"
 #include "platform/forms/check_buttons.h"
@@ -113,6 +114,14 @@ public:
     TCustomDBGridEh* GetGrid() const;
     TColumnTitleEh* GetTitle() const { return FTitle.get(); }
     void SetTitle(TColumnTitleEh* Value);
+    TColumnFooterEh* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterEh* Value);
+    TColumnFootersEh* GetFooters() const { return FFooters.get(); }
+    void SetFooters(TColumnFootersEh* Value);
+    // The footer of footer row Row: that item of Footers while there is one, else Footer.
+    TColumnFooterEh* FooterOfRow(int Row) const;
+    // Every footer re-binds its aggregate to the column's field.
+    void RebindFooters();
     TColumnEhValues AssignedValues() const { return FAssignedValues; }
     bool IsAssigned(TColumnEhValue Value) const { return FAssignedValues.Contains(Value); }
 
@@ -289,6 +298,8 @@ public:
 
 protected:
     virtual std::unique_ptr<TColumnTitleEh> NewTitle();
+    virtual std::unique_ptr<TColumnFooterEh> NewFooter();
+    virtual std::unique_ptr<TColumnFootersEh> NewFooters();
     virtual std::unique_ptr<TEditButtonsEh> NewEditButtons();
 
 private:
@@ -341,6 +352,8 @@ private:
     bool FPersistent = true;
     int FTag = 0;
     std::unique_ptr<TColumnTitleEh> FTitle;
+    std::unique_ptr<TColumnFooterEh> FFooter;
+    std::unique_ptr<TColumnFootersEh> FFooters;
     bool FToolTips = false;
     bool FVisible = true;
     int FWidth = 0;

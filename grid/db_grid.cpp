@@ -8,6 +8,7 @@
 #include "grid/grid_selection.h"
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
+#include "grid/head_tree_node.h"
 #include "grid/work_bitmap.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -34,11 +35,22 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 {
     AcquireWorkBitmap();
     FColumnDefValues = CreateColumnDefValues();
+    FSumList = std::make_unique<TDBGridEhSumList>(this);
+    FSumList->FOnRecalcAll = [this](TObject* Sender) {
+        if (FOnSumListRecalcAll)
+            FOnSumListRecalcAll(Sender);
+    };
+    FSumList->FOnAfterRecalcAll = [this](TObject* Sender) {
+        if (FOnSumListAfterRecalcAll)
+            FOnSumListAfterRecalcAll(Sender);
+    };
+    FSumList->FSumListChanged = [this](TObject*) { InvalidateFooter(); };
     FColumns = CreateColumns();
     FDataLink = std::make_unique<TGridDataLinkEh>(this);
     FSelectedRows = std::make_unique<TBookmarkListEh>(this);
     FSelection = std::make_unique<TDBGridEhSelection>(this);
     FTitleFont = std::make_unique<TFont>();
+    FTitleTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 10);
     FTitleFont->Assign(GetFont());
     FTitleFont->FOnChange = [this](TObject* Sender) { TitleFontChanged(Sender); };
     FFooterFont = std::make_unique<TFont>();
@@ -67,6 +79,7 @@ TCustomDBGridEh::~TCustomDBGridEh()
     FVertScrollBar.reset();
     FDataLink.reset();
     FColumns.reset();
+    FSumList.reset();
     ReleaseWorkBitmap();
 }
 
@@ -172,6 +185,9 @@ void TCustomDBGridEh::ColumnFreed(TColumnEh* Column)
     FVisibleColumns.Remove(Column);
     FSortMarkedColumns.Remove(Column);
     FSelection->Columns()->Forget(Column);
+    // The title nodes point at the columns; the next layout builds them again.
+    FTitleTree->FreeChildren();
+    FTitleNodes.clear();
 }
 
 void TCustomDBGridEh::RebuildSortMarkedColumns()
@@ -279,22 +295,6 @@ void TCustomDBGridEh::SetReadOnly(bool Value)
         return;
     FReadOnly = Value;
     Invalidate();
-}
-
-void TCustomDBGridEh::SetAutoFitColWidths(bool Value)
-{
-    if (Value == FAutoFitColWidths)
-        return;
-    FAutoFitColWidths = Value;
-    LayoutChanged();
-}
-
-void TCustomDBGridEh::SetMinAutoFitWidth(int Value)
-{
-    if (Value == FMinAutoFitWidth)
-        return;
-    FMinAutoFitWidth = Value;
-    LayoutChanged();
 }
 
 void TCustomDBGridEh::SetDrawMemoText(bool Value)
@@ -428,6 +428,7 @@ void TCustomDBGridEh::LinkActive(bool Value)
     if (!Value)
         HideEditor();
     FSelection->LinkActive(Value);
+    FSumList->SetDataSet(FDataLink->GetDataSet());
     LayoutChanged();
 }
 
@@ -502,6 +503,8 @@ void TCustomDBGridEh::Loaded()
         }
         RebuildSortMarkedColumns();
     }
+    if (GetDataSource())
+        FSumList->ActivateAfterLoad();
     LayoutChanged();
     DeferLayout();
 }
@@ -509,7 +512,7 @@ void TCustomDBGridEh::Loaded()
 void TCustomDBGridEh::Dispatch(TMessage& Message)
 {
     if (DispatchSelectionMessage(Message) || DispatchGridMessage(Message) ||
-        DispatchPaintMessage(Message))
+        DispatchPaintMessage(Message) || DispatchHintMessage(Message))
         return;
     if (DispatchInput(Message))
         return;
@@ -638,6 +641,12 @@ void TCustomDBGridEh::InternalLayout()
         UpdateRowHeights();
         UpdateHorzScrollBar();
         SetColumnAttributes();
+        if (FAutoFitColWidths && !GetComponentState().Contains(csDesigning) && HandleAllocated()) {
+            DistributeAutoFitWidths();
+            SetColumnAttributes();
+        }
+        if (FOptions.Contains(dgTitles) && FUseMultiTitle)
+            LayOutTitleTree();
         UpdateRowCount();
         UpdateScrollBar();
         Invalidate();
@@ -854,6 +863,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY_DEFAULT(RowLines, GetRowLines, SetRowLines, 0)
     LT_PROPERTY_DEFAULT(RowSizingAllowed, GetRowSizingAllowed, SetRowSizingAllowed, false)
     LT_PROPERTY_DEFAULT(SortLocal, GetSortLocal, SetSortLocal, false)
+    LT_PROPERTY(SumList, GetSumList, SetSumList)
     LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
     LT_PROPERTY(TitleFont, GetTitleFont, SetTitleFont)
     LT_PROPERTY_DEFAULT(TitleHeight, GetTitleHeight, SetTitleHeight, 0)

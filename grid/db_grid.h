@@ -6,12 +6,14 @@
 // geometry. TDBGridEh only publishes the properties.
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
+#include "grid/db_grid_sum_list.h"
 #include "grid/grid_columns.h"
 #include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBookmarkListEh;
 class TChangeLink;
@@ -23,6 +25,8 @@ class TDBGridEhSelection;
 class TField;
 class TDBGridEhStyle;
 class TGridDataLinkEh;
+class THeadTreeNode;
+struct THintInfo;
 class TBasicAction;
 
 // The grid's deferred-layout message, posted to its own window; a number of its own, apart from
@@ -170,6 +174,15 @@ public:
     void SetFooterColor(TColor Value);
     int GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(int Value);
+    // ---- footers and their sums (db_grid_footers.cpp)
+    TDBGridEhSumList* GetSumList() const { return FSumList.get(); }
+    // Copies Value's settings into the grid's own sum list.
+    void SetSumList(TDBGridEhSumList* Value);
+    // The footer of Column shown in footer row Row (0 the first).
+    static TColumnFooterEh* GetFooterForRow(TColumnEh* Column, int Row);
+    // Repaints the footer rows.
+    void InvalidateFooter();
+    TRect FooterCellRect(int ACol, int ARow) { return CellRect(ACol, ARow); }
     int GetFrozenCols() const { return FFrozenCols; }
     void SetFrozenCols(int Value);
     int GetRowHeight() const { return FRowHeight; }
@@ -290,6 +303,47 @@ public:
     // Scales the fonts the grid keeps besides its own and the column widths by M/D, then the
     // grid's own font. Nothing when M equals D or D is not positive (a stored density of 0).
     virtual void ChangeScale(int M, int D);
+
+    // ---- automatic column widths
+    // The auto-fit columns right of DataCol give up (or take) what it gained (or lost) in the
+    // grid, in proportion to their shares; DataCol's own share follows its new width.
+    void ResizeRightPart(int DataCol);
+    // The columns of List get the width of their widest title, cell and footer text; nothing
+    // changes without an active link.
+    void FitColumnsToContent(const TColumnsEhList& List);
+    // Column, and with it the selected columns (all columns when everything is selected).
+    void FitColumnToContent(TColumnEh* Column);
+
+    // ---- titles of several levels
+    // The root of the title tree (caption "Root") and each column's lowest title node, by
+    // column index; built by the layout with UseMultiTitle.
+    THeadTreeNode* TitleTree() const { return FTitleTree.get(); }
+    std::vector<THeadTreeNode*>& TitleNodes() { return FTitleNodes; }
+    // Measures the captions below Node, stores each node's band height and returns the total.
+    int TitleTreeHeight(THeadTreeNode* Node);
+
+    // ---- title hints and tooltips of clipped cells
+    // The text a tooltip repeats for the column in the record the data link points to.
+    QString TooltipCellText(TColumnEh* Column) const;
+
+protected:
+    // CM_HINTSHOW and CM_HINTSHOWPAUSE; true when Message was handled.
+    bool DispatchHintMessage(TMessage& Message);
+
+private:
+    struct TToolTipCell;
+    bool IsDataRow(int Row) const;
+    // Over a cell whose tooltip shows without the usual pause.
+    bool ToolTipAtOnce(TPoint At);
+    void HintShow(THintInfo& Info);
+    bool PrepareTitleToolTip(TColumnEh* Column, TPoint At, TToolTipCell& Tip);
+    bool PrepareDataToolTip(TColumnEh* Column, int DataRow, TPoint At, TToolTipCell& Tip);
+    bool ToolTipWanted(TToolTipCell& Tip);
+    void ShowToolTip(const TToolTipCell& Tip, THintInfo& Info);
+    // The font a shown tooltip measures and draws its text in.
+    std::unique_ptr<TFont> FToolTipFont = std::make_unique<TFont>();
+
+public:
     // The shared style the grid is registered with; nullptr after it went and none followed.
     TDBGridEhStyle* Style() const { return FStyle; }
     // The shared style is going away: the grid registers with the current one, if any, or lays
@@ -313,6 +367,8 @@ protected:
     void SetColumnAttributes();
     // The user dragged a column title: the column follows, OnColumnMoved hears data columns.
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    // The user sized a column: the column takes the width, or under auto-fit its share changes.
+    void ColWidthsChanged() override;
     void CreateWnd() override;
 
 private:
@@ -335,10 +391,33 @@ private:
     void UpdateButtonSize();
     void UpdateWordWrapAllowed();
     void UpdateHorzScrollBar();
+    // The visible columns' widths fill the client width (at least MinAutoFitWidth), the auto-fit
+    // ones in proportion to their shares.
+    void DistributeAutoFitWidths();
+    // The room the auto-fit columns share when the others take FixedWidth.
+    int AutoFitSpace(int FixedWidth) const;
+    void TakeGridWidths();
+    void MoveShareToNextColumn(TColumnEh* Column, int NewWidth);
+    class TContentMeasure;
+    void WidenToRecords(TContentMeasure& Measure, const TColumnsEhList& List,
+                        std::vector<int>& Widths);
+    void ApplyContentWidths(TContentMeasure& Measure, const TColumnsEhList& List,
+                            std::vector<int>& Widths);
+    int FooterContentWidth(TContentMeasure& Measure, TColumnEh* Column);
+    int TitleContentWidth(TContentMeasure& Measure, TColumnEh* Column);
+    int DataContentWidth(TContentMeasure& Measure, TColumnEh* Column);
+    // The font a measured cell's parameter events may change.
+    std::unique_ptr<TFont> FContentFont = std::make_unique<TFont>();
+    void LayOutTitleTree();
+    int TitleCaptionHeight(THeadTreeNode* Node, TFont* Font) const;
+    std::unique_ptr<THeadTreeNode> FTitleTree;
+    std::vector<THeadTreeNode*> FTitleNodes;
     // The column title font with the highest "Wg", TitleFont without columns.
     TFont* HighestTitleFont() const;
 
     std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
+    // Before the columns: their footers hold aggregates of the sum list.
+    std::unique_ptr<TDBGridEhSumList> FSumList;
     std::unique_ptr<TDBGridColumnsEh> FColumns;
     TColumnsEhList FVisibleColumns;
     std::unique_ptr<TGridDataLinkEh> FDataLink;
@@ -645,6 +724,8 @@ private:
     QChar DispatchKeyPressOnly(TMessage& Message);
 
     bool TitleButtonAt(int RawCol);
+    // With titles of several levels a title button is only the column's own (lowest) band.
+    bool InLowestTitleBand(int RawCol, int Y);
     void ReleaseTrackedTitle(TShiftState Shift, int X, int Y);
     void TrackTitle(int X, int Y);
     void DrawFrozenSizingLine();
@@ -658,6 +739,8 @@ private:
     void CancelMouseModes();
     void PressWithSuspendedDrag(TMessage& Message);
     void DoubleClickAt(TShiftState Shift, int X, int Y);
+    // A double click on a column's border in the titles fits the column to its content.
+    bool FitColumnAtBorder(int X, int Y);
     void PressOnCell(TMouseButton Button, TShiftState Shift, int X, int Y);
     void PressOnColumnSelection(TShiftState Shift, int RawCol);
     void ToggleSelectAllFromIndicator();
@@ -703,8 +786,7 @@ public:
     // The raised (down: sunken) inner edge of a cell: top and bottom always, the sides asked for.
     void DrawCellFrame3D(TCanvas* ACanvas, const TRect& ARect, bool RightSide, bool LeftSide,
                          bool Down, bool DownToo);
-    // The text of a footer cell. Footer values come with the footers themselves; until a column
-    // has footers every footer cell is empty.
+    // The text of footer row Row of Column: its sum, average, count, field value or fixed text.
     virtual QString GetFooterValue(int Row, TColumnEh* Column);
     // Width of the one-pixel frame a flat grid draws itself; 0 otherwise.
     int FlatBorderInset() const { return FFlatBorderInset; }
@@ -752,6 +834,10 @@ private:
     bool GridIsActiveControl() const;
     void DrawIndicatorCell(TCellPaint& Cell);
     void DrawTitleCell(TCellPaint& Cell, TColumnEh* Column);
+    // The lowest title node of the title cell (ACol, ARow) with titles of several levels.
+    THeadTreeNode* MultiTitleNodeAt(int ACol, int ARow) const;
+    // The group captions above Leaf's band, each drawn once a paint across its whole width.
+    void DrawTitleGroups(const TCellPaint& Cell, THeadTreeNode* Leaf);
     void DrawSortMarker(const TCellPaint& Cell, TColumnEh* Column, TSortMarkerEh Marker,
                         const TRect& MarkerArea, bool WithNumber);
     void DrawDataRowCell(TCellPaint& Cell, TColumnEh* Column);

@@ -8,6 +8,7 @@
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
+#include "grid/head_tree_node.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/winapi/capture.h"
@@ -61,6 +62,12 @@ bool TCustomDBGridEh::TitleButtonAt(int RawCol)
     return enabled;
 }
 
+bool TCustomDBGridEh::InLowestTitleBand(int RawCol, int Y)
+{
+    const THeadTreeNode* node = MultiTitleNodeAt(RawCol, 0);
+    return !node || Y >= CellRect(RawCol, 0).bottom - node->Height;
+}
+
 void TCustomDBGridEh::TitleBtnClick(int ACol, TColumnEh* Column)
 {
     if (FOnTitleBtnClick)
@@ -82,8 +89,8 @@ void TCustomDBGridEh::CellClick(TColumnEh* Column)
 void TCustomDBGridEh::TitleTrackUpdate(int X, int Y)
 {
     const TGridCoord cell = MouseCoord(X, Y);
-    const bool pressed =
-        GetClientRect().Contains(TPoint(X, Y)) && cell.Y == 0 && cell.X == FTrackedTitleCol;
+    const bool pressed = GetClientRect().Contains(TPoint(X, Y)) && cell.Y == 0 &&
+                         cell.X == FTrackedTitleCol && InLowestTitleBand(cell.X, Y);
     if (pressed == FTitlePressed)
         return;
     FTitlePressed = pressed;
@@ -422,6 +429,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 void TCustomDBGridEh::DoubleClickAt(TShiftState Shift, int X, int Y)
 {
+    if (FOptionsEh.Contains(dghDblClickOptimizeColWidth) && FitColumnAtBorder(X, Y))
+        return TCustomControl::MouseDown(mbLeft, Shift, X, Y);
     const TGridCoord cell = MouseCoord(X, Y);
     TColumnEh* column = cell.X >= FIndicatorOffset && cell.X < GetColCount()
                             ? FColumns->Items(RawToDataColumn(cell.X))
@@ -430,6 +439,21 @@ void TCustomDBGridEh::DoubleClickAt(TShiftState Shift, int X, int Y)
         StepsItsValue(column) && column->GetDblClickNextVal())
         column->StepFieldValue(Shift.Contains(ssShift) ? -1 : 1);
     TCustomControl::MouseDown(mbLeft, Shift, X, Y);
+}
+
+bool TCustomDBGridEh::FitColumnAtBorder(int X, int Y)
+{
+    TGridState state;
+    int index, sizingPos, sizingOfs;
+    TGridDrawInfo info;
+    CalcSizingState(X, Y, state, index, sizingPos, sizingOfs, info);
+    int offset, position, frozenIndex, mode;
+    FrozenColSizingHit(X, Y, offset, position, frozenIndex, mode);
+    const int rawCol = state == gsColSizing ? index : mode == 6 ? frozenIndex : -1;
+    if (rawCol < FIndicatorOffset || RawToDataColumn(rawCol) >= FColumns->Count())
+        return false;
+    FitColumnToContent(FColumns->Items(RawToDataColumn(rawCol)));
+    return true;
 }
 
 void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -444,7 +468,7 @@ void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X,
                 Button = mbLeft;
                 FRightTitleDrag = true;
             }
-            if (Button == mbLeft && TitleButtonAt(cell.X)) {
+            if (Button == mbLeft && InLowestTitleBand(cell.X, Y) && TitleButtonAt(cell.X)) {
                 if (GetCapture() == Handle()) {
                     FTitleTracking = true;
                     FTrackedTitleCol = cell.X;

@@ -14,6 +14,7 @@
 #include "grid/grid_selection.h"
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
+#include "grid/head_tree_node.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/form.h"
@@ -42,23 +43,6 @@ int RowKindOf(WORD CellType)
 
 constexpr TColor SearchColor = TColor(0x00FFFF);
 constexpr TColor SelectedFixedColor = TColor(0x404040);
-
-// Makes a record of the data link's buffer the active one for as long as it lives.
-class TActiveRecordScope {
-public:
-    TActiveRecordScope(TGridDataLinkEh* Link, int Record)
-        : FLink(Link), FSaved(Link->GetActiveRecord())
-    {
-        FLink->SetActiveRecord(Record);
-    }
-    ~TActiveRecordScope() { FLink->SetActiveRecord(FSaved); }
-    TActiveRecordScope(const TActiveRecordScope&) = delete;
-    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
-
-private:
-    TGridDataLinkEh* FLink;
-    int FSaved;
-};
 
 void FillWith(TCanvas* Canvas, const TRect& Rect, TColor Color)
 {
@@ -316,13 +300,6 @@ bool TCustomDBGridEh::TitleButtonDown(int ACol) const
     return FTitlePressed && FTrackedTitleCol == ACol;
 }
 
-QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)
-{
-    (void)Row;
-    (void)Column;
-    return QString();
-}
-
 // ---- event dispatch
 
 void TCustomDBGridEh::GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background,
@@ -366,6 +343,9 @@ void TCustomDBGridEh::Paint()
 {
     if (FLayoutRunning)
         return;
+    if (FUseMultiTitle)
+        FTitleTree->ForEachNode([](TCustomDBGridEh*, THeadTreeNode* Node) { Node->Drawn = false; },
+                                this);
     TGridDrawInfo info;
     CalcDrawInfo(info);
     if (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0)
@@ -478,8 +458,13 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
     cell.Outer = ARect;
     cell.State = AState;
     cell.Frame = CellHas3DFrame(ACol, ARow, AState, ARect);
-    cell.Rect = cell.Frame ? TRect(ARect.left + 1, ARect.top + 1, ARect.right - 1, ARect.bottom - 1)
-                           : ARect;
+    THeadTreeNode* titleNode = MultiTitleNodeAt(ACol, ARow);
+    // The column's own caption takes the lowest band, the group captions the bands above.
+    if (titleNode)
+        cell.Outer.top = std::max(ARect.top, ARect.bottom - titleNode->Height);
+    const TRect& outer = cell.Outer;
+    cell.Rect = cell.Frame ? TRect(outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1)
+                           : outer;
     cell.Margin = cell.Frame ? 1 : FTextInset / 2;
     cell.CellType = GetCellType(ACol, ARow, cell.AreaCol, cell.AreaRow);
     cell.DataCol = ACol - FIndicatorOffset;
@@ -507,7 +492,53 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
         }
     }
     if (cell.Frame)
-        DrawCellFrame3D(canvas, ARect, true, true, cell.Pressed, false);
+        DrawCellFrame3D(canvas, cell.Outer, true, true, cell.Pressed, false);
+    if (titleNode)
+        DrawTitleGroups(cell, titleNode);
+}
+
+THeadTreeNode* TCustomDBGridEh::MultiTitleNodeAt(int ACol, int ARow) const
+{
+    const int dataCol = RawToDataColumn(ACol);
+    if (!FUseMultiTitle || ARow != 0 || !FOptions.Contains(dgTitles) || dataCol < 0 ||
+        dataCol >= int(FTitleNodes.size()))
+        return nullptr;
+    return FTitleNodes[dataCol];
+}
+
+void TCustomDBGridEh::DrawTitleGroups(const TCellPaint& Cell, THeadTreeNode* Leaf)
+{
+    TCanvas* canvas = Canvas();
+    const int lineWidth = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+    int bottom = Cell.Outer.top;
+    int left = Cell.Outer.left;
+    for (THeadTreeNode* node = Leaf; node->Parent && node->Parent != FTitleTree.get();
+         node = node->Parent) {
+        THeadTreeNode* group = node->Parent;
+        // The group spans its children: its left edge lies at its first child's left edge.
+        for (THeadTreeNode* before = group->FirstChild; before != node;
+             before = before->NextSibling)
+            left -= before->Width + before->LineWidth;
+        const int top = std::max(0, bottom - group->Height);
+        if (!group->Drawn) {
+            const TRect area(left, top, left + group->Width, bottom - lineWidth);
+            canvas->SetFont(FTitleFont.get());
+            TColor background = Cell.Highlighted ? canvas->GetBrush()->GetColor() : GetFixedColor();
+            canvas->GetBrush()->SetColor(background);
+            const bool frame = FOptionsEh.Contains(dghFixed3D);
+            const TRect inner =
+                frame ? TRect(area.left + 1, area.top + 1, area.right - 1, area.bottom - 1) : area;
+            WriteCellText(canvas, inner, Cell.Margin, Cell.Margin, group->Caption, taCenter,
+                          tlCenter, true, Leaf->Column->GetTitle()->GetEndEllipsis(), 0, 0, false);
+            if (frame)
+                DrawCellFrame3D(canvas, area, true, true, false, false);
+            if (lineWidth > 0)
+                FillWith(canvas, TRect(area.left, area.bottom, area.right, bottom),
+                         FFlat ? clGray : clBlack);
+            group->Drawn = true;
+        }
+        bottom = top;
+    }
 }
 
 TBookmark TCustomDBGridEh::RowBookmark(int DataRow) const
@@ -566,7 +597,8 @@ void TCustomDBGridEh::DrawTitleCell(TCellPaint& Cell, TColumnEh* Column)
     TCanvas* canvas = Canvas();
     TColumnTitleEh* title = Column->GetTitle();
     Cell.Pressed = TitleButtonDown(Cell.ACol);
-    QString caption = title->GetCaption();
+    THeadTreeNode* node = MultiTitleNodeAt(Cell.ACol, Cell.ARow);
+    QString caption = node ? node->Caption : title->GetCaption();
     int imageWidth = 0;
     const bool titleImage = FTitleImages && title->GetImageIndex() != -1;
     if (titleImage) {
@@ -805,10 +837,11 @@ void TCustomDBGridEh::DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column)
 {
     TCanvas* canvas = Canvas();
     const int footer = Cell.AreaRow - 1;
-    canvas->SetFont(FFooterFont.get());
-    TColor background = FFooterColor;
+    TColumnFooterEh* columnFooter = GetFooterForRow(Column, footer);
+    canvas->SetFont(columnFooter->GetFont());
+    TColor background = columnFooter->GetColor();
     if (GetDefaultDrawing()) {
-        TAlignment alignment = Column->GetAlignment();
+        TAlignment alignment = columnFooter->GetAlignment();
         QString text = GetFooterValue(footer, Column);
         GetFooterParams(Cell.DataCol, footer, Column, canvas->GetFont(), background, alignment,
                         Cell.State, text);
@@ -817,8 +850,9 @@ void TCustomDBGridEh::DrawFooterRowCell(TCellPaint& Cell, TColumnEh* Column)
                                IsCellSelected(Cell.ACol, Cell.ARow, TBookmark(), Cell.DataCol),
                                Cell.State, Cell.CellType, Cell.AreaCol, Cell.AreaRow);
         canvas->GetBrush()->SetColor(background);
-        WriteCellText(canvas, Cell.Rect, Cell.Margin, Cell.Margin, text, alignment, tlTop, false,
-                      false, 0, 0, false);
+        WriteCellText(canvas, Cell.Rect, Cell.Margin, Cell.Margin, text, alignment, tlTop,
+                      columnFooter->GetWordWrap() && FWordWrapAllowed,
+                      columnFooter->GetEndEllipsis(), 0, 0, false);
     } else {
         FillWith(canvas, Cell.Rect, background);
     }

@@ -139,12 +139,14 @@ void TCustomDBGridEh::UpdateScrollBar()
     const TScrollInfo old = FVertScrollBar->ReadScrollInfo();
     TScrollInfo info{0, 1, 2, 0};
     TDataSet* dataSet = FDataLink->GetActive() ? FDataLink->GetDataSet() : nullptr;
-    if (dataSet && dataSet->IsSequenced()) {
+    // The sum list knows the record numbers of a sequenced dataset, and with virtual records
+    // also of one that is not.
+    if (dataSet && FSumList->RecordNumbersAvailable()) {
         info.Min = 1;
         info.Page = VisibleDataRowCount();
-        info.Max = dataSet->GetRecordCount() + info.Page - 1;
+        info.Max = FSumList->GetRecordCount() + info.Page - 1;
         // While a record is being inserted it has no number yet.
-        info.Pos = dataSet->GetState() >= dsInsert ? old.Pos : dataSet->GetRecNo();
+        info.Pos = dataSet->GetState() >= dsInsert ? old.Pos : FSumList->GetRecordNumber();
     } else if (dataSet) {
         info.Page = 0;
         info.Max = UnsequencedBottom;
@@ -211,7 +213,7 @@ void TCustomDBGridEh::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos)
     case SB_THUMBTRACK:
         if (!FVertScrollBar->GetTracking())
             return;
-        dataSet->MoveBy(thumb - dataSet->GetRecNo());
+        dataSet->MoveBy(thumb - FSumList->GetRecordNumber());
         // The thumb's release repeats the last tracked position.
         FSkipThumbPosition = true;
         break;
@@ -227,13 +229,13 @@ void TCustomDBGridEh::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos)
 
 void TCustomDBGridEh::ThumbPositionTo(TDataSet* DataSet, int Pos)
 {
-    if (DataSet->IsSequenced()) {
+    if (FSumList->RecordNumbersAvailable()) {
         if (Pos <= 1)
             DataSet->First();
-        else if (Pos >= DataSet->GetRecordCount())
+        else if (Pos >= FSumList->GetRecordCount())
             DataSet->Last();
         else
-            DataSet->SetRecNo(Pos);
+            FSumList->SetRecordNumber(Pos);
         return;
     }
     switch (Pos) {

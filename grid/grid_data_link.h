@@ -62,3 +62,20 @@ private:
     bool FCellModified = false;
     bool FMapFromColumns = false;
 };
+
+// Makes a record of the data link's buffer the active one for as long as it lives.
+class TActiveRecordScope {
+public:
+    TActiveRecordScope(TGridDataLinkEh* Link, int Record)
+        : FLink(Link), FSaved(Link->GetActiveRecord())
+    {
+        FLink->SetActiveRecord(Record);
+    }
+    ~TActiveRecordScope() { FLink->SetActiveRecord(FSaved); }
+    TActiveRecordScope(const TActiveRecordScope&) = delete;
+    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+
+private:
+    TGridDataLinkEh* FLink;
+    int FSaved;
+};

@@ -21,6 +21,7 @@ int BookmarkId(const TBookmark& Bookmark)
 } // namespace
 
 LT_BEGIN_CLASS(TVectorDataSet, TDataSet)
+    LT_PROPERTY(MasterSource, GetMasterSource, SetMasterSource)
 LT_END_CLASS
 
 TVectorDataSet::TVectorDataSet(TComponent* AOwner) : TDataSet(AOwner), FMasterLink(this)

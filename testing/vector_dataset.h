@@ -24,6 +24,8 @@ public:
     int GetRecordCalls() const { return FGetRecordCalls; }
     void ResetGetRecordCalls() { FGetRecordCalls = 0; }
 
+    // Published, as the datasets with a master publish it.
+    TDataSource* GetMasterSource() const { return FMasterLink.GetDataSource(); }
     void SetMasterSource(TDataSource* Value) { FMasterLink.SetDataSource(Value); }
     TDataSource* GetDataSource() override { return FMasterLink.GetDataSource(); }
     void SetMasterFields(const QString& Value) { FMasterLink.SetFieldNames(Value); }

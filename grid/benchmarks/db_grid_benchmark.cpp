@@ -1,9 +1,11 @@
 // The data grid over the results table of a database file against a QTableView over a
 // QSqlQueryModel of the same file, both painted off-screen at the same size: opening and the
 // first paint, paging down, dragging the thumb from the top to the bottom, sorting by a title
-// click, and the memory an open view holds. The file has 100,000 result rows, made once per run.
-// Our side reads every row (the static cursor); so does the peer (fetchMore until done), as its
-// thumb needs every row to reach the last one. The ratios of the medians follow the table.
+// click, fitting a column to its content, and the memory an open view holds. The file has 100,000
+// result rows, made once per run. Our side reads every row (the static cursor); so does the peer
+// (fetchMore until done), as its thumb needs every row to reach the last one; fitting a column to
+// its content measures every row on both sides. The ratios of the medians follow the table.
+#include "grid/benchmarks/results_file.h"
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
@@ -14,7 +16,6 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
 #include "testing/benchmark_main.h"
-#include "tools/dbtool/database_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@
 
 namespace {
 
-constexpr int Rows = 100000;
+using grid_benchmarks::Rows;
 constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int RowHeight = 18;
@@ -50,51 +51,6 @@ constexpr int ThumbSteps = 101;
 const char* const Select = "SELECT * FROM TResult";
 // The column a title click sorts by: PPersentI, a float, in view on both sides.
 constexpr int SortColumn = 7;
-
-// ---- the database file
-
-void Check(bool Ok, const QSqlQuery& Query)
-{
-    if (!Ok)
-        throw std::runtime_error(Query.lastError().text().toStdString());
-}
-
-void FillResults(const QString& File)
-{
-    const QString name = QStringLiteral("fill");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(File);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        db.transaction();
-        QSqlQuery insert(db);
-        Check(insert.prepare(QStringLiteral(
-                  "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, "
-                  "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
-                  "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
-                  "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)")),
-              insert);
-        for (int i = 0; i < Rows; ++i) {
-            const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
-            insert.addBindValue(1 + i / 40);
-            insert.addBindValue(1 + i % 40);
-            insert.addBindValue(100);
-            insert.addBindValue(double(5 + i % 7 * 10));
-            insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));
-            insert.addBindValue(measure);
-            insert.addBindValue(measure / 10);
-            insert.addBindValue(measure + 0.01);
-            insert.addBindValue(measure - 0.01);
-            insert.addBindValue(5);
-            insert.addBindValue(QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-            insert.addBindValue(i % 2 == 0 ? 0 : 60);
-            Check(insert.exec(), insert);
-        }
-        db.commit();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 // Names the file of the parent run to the child runs of the memory case.
 const char* const FileVariable = "LT_GRID_BENCHMARK_FILE";
@@ -106,9 +62,7 @@ const QString& DatabaseFile()
     static const QString file = [] {
         if (const char* parentFile = std::getenv(FileVariable))
             return QString::fromLocal8Bit(parentFile);
-        const QString path = dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Empty);
-        FillResults(path);
-        return path;
+        return grid_benchmarks::MakeResultsFile(dir.path());
     }();
     return file;
 }
@@ -132,22 +86,11 @@ struct OurView {
 
     OurView()
     {
-        if (!GridUnitStarted()) {
-            StartGridUnit();
-            // A program ends the unit before its windows go; the application's end is the
-            // benchmark's.
-            qAddPostRoutine(EndGridUnit);
-        }
+        grid_benchmarks::StartGridUnitOnce();
         Form.SetBounds(0, 0, Width + 20, Height + 20);
-        auto* connection = new TADOConnection(&Form);
-        connection->SetLoginPrompt(false);
-        connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(DatabaseFile()));
-        Data = new TADODataSet(&Form);
-        Data->SetConnection(connection);
-        Data->SetCommandText(QString::fromLatin1(Select));
-        auto* source = new TDataSource(&Form);
-        source->SetDataSet(Data);
+        TDataSource* source =
+            grid_benchmarks::ResultsSource(&Form, DatabaseFile(), QString::fromLatin1(Select));
+        Data = static_cast<TADODataSet*>(source->GetDataSet());
         Grid = new TBenchGrid(&Form);
         Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
         Grid->GetFont()->SetSize(9);
@@ -192,6 +135,8 @@ struct OurView {
         if (Data->GetSort().isEmpty())
             throw std::runtime_error("the title click did not reach the title button");
     }
+    // What a double click on the column's title border does.
+    void FitToContent() { Grid->FitColumnToContent(Grid->GetColumns()->Items(SortColumn)); }
 };
 
 struct PeerView {
@@ -246,6 +191,12 @@ struct PeerView {
         Ascending = !Ascending;
         Proxy->sort(SortColumn, Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
+    // Every row measured, as the grid does.
+    void FitToContent()
+    {
+        View->horizontalHeader()->setResizeContentsPrecision(-1);
+        View->resizeColumnToContents(SortColumn);
+    }
 };
 
 // ---- the cases
@@ -294,6 +245,13 @@ template <class View> void SortByTitleClick(benchmark::State& state)
         view.ClickSortTitle();
         view.Paint();
     }
+}
+
+template <class View> void FitColumnToContent(benchmark::State& state)
+{
+    View view;
+    for (auto _ : state)
+        view.FitToContent();
 }
 
 // Resident pages of this process, in kilobytes.
@@ -377,6 +335,7 @@ LT_BOTH_SIDES(OpenAndPaint, 3);
 LT_BOTH_SIDES(PageDownAndPaint, 1);
 LT_BOTH_SIDES(ThumbTopToBottom, 1);
 LT_BOTH_SIDES(SortByTitleClick, 4);
+LT_BOTH_SIDES(FitColumnToContent, 3);
 BENCHMARK_CAPTURE(ResidentGrowth, Our, "OurMemoryChild")->Name("OurResidentGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(ResidentGrowth, Peer, "PeerMemoryChild")
     ->Name("PeerResidentGrowth")
@@ -387,6 +346,8 @@ LT_MEDIAN_RATIO("page down and paint, 50 times", "OurPageDownAndPaint", "PeerPag
 LT_MEDIAN_RATIO("thumb top to bottom, 101 steps with a paint each", "OurThumbTopToBottom",
                 "PeerThumbTopToBottom");
 LT_MEDIAN_RATIO("sort by a title click and paint", "OurSortByTitleClick", "PeerSortByTitleClick");
+LT_MEDIAN_RATIO("fit a column to the content of 100,000 rows", "OurFitColumnToContent",
+                "PeerFitColumnToContent");
 LT_MEDIAN_RATIO("resident growth of an open view", "OurResidentGrowth", "PeerResidentGrowth",
                 "resident_kb");
 

@@ -72,7 +72,10 @@ TEST_F(ColumnTest, WidthMinusOneStoresNothingButReportsTheChange)
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
     TColumnEh* column = AddColumn(grid, QStringLiteral("NAME"));
     column->SetWidth(77);
+    // Under the layout lock the grid column changes alone; a user's sizing would reach the column.
+    grid->LockLayout();
     grid->SetColWidths(grid->DataToRawColumn(0), 5);
+    grid->UnlockLayout();
     column->SetWidth(-1);
     EXPECT_EQ(column->GetWidth(), 77);
     EXPECT_EQ(grid->GetColWidths(grid->DataToRawColumn(0)), 77) << "the change re-measured it";

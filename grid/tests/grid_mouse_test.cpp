@@ -370,6 +370,23 @@ TEST_F(GridMouseTest, TheRightEdgeOfAFrozenColumnSizesIt)
     EXPECT_EQ(Grid->GetColumns()->Items(0)->GetWidth(), width + 25);
 }
 
+TEST_F(GridMouseTest, UnderAGroupCaptionOnlyTheColumnsOwnBandIsItsTitleButton)
+{
+    MakeGridOf(3);
+    Title(0)->SetCaption(QStringLiteral("Run|Name"));
+    Title(1)->SetCaption(QStringLiteral("Run|Number"));
+    Title(1)->SetTitleButton(true);
+    Grid->SetUseMultiTitle(true);
+    QList<int> clicked;
+    Grid->FOnTitleBtnClick = [&](TObject*, int ACol, TColumnEh*) { clicked << ACol; };
+    const TRect title = Grid->CellRect(2, 0);
+    const int x = (title.left + title.right) / 2;
+    Click(TPoint(x, title.top + 3));
+    EXPECT_TRUE(clicked.isEmpty()) << "the group band above is not the column's button";
+    Click(TPoint(x, title.bottom - 3));
+    EXPECT_EQ(clicked, QList<int>{1});
+}
+
 TEST_F(GridMouseTest, ARowSizedOnTheIndicatorSetsTheHeightOfEveryRow)
 {
     MakeGridOf(3);

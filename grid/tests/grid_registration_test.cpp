@@ -32,6 +32,7 @@ const char* const GridForm = R"(object F: TForm
       item
         EditButtons = <>
         FieldName = 'NAME'
+        Footers = <>
         Title.Caption = 'Имя'
         Title.SortIndex = 2
         Title.SortMarker = smUpEh
@@ -41,6 +42,7 @@ const char* const GridForm = R"(object F: TForm
         Checkboxes = False
         EditButtons = <>
         FieldName = 'FLAG'
+        Footers = <>
         KeyList.Strings = (
           'Y;Yes'
           'N;No')
@@ -51,6 +53,7 @@ const char* const GridForm = R"(object F: TForm
       item
         EditButtons = <>
         FieldName = 'MISSING'
+        Footers = <>
       end>
   end
 end

@@ -100,6 +100,25 @@ TEST_F(GridRowsTest, UnsequencedDataSetPutsTheThumbAtTopMiddleOrBottom)
     EXPECT_EQ(grid->GetScrollInfo(SB_VERT).Pos, 0);
 }
 
+TEST_F(GridRowsTest, VirtualRecordsGiveAnUnsequencedDataSetRecordNumbers)
+{
+    TRxMemoryData* data = MakeNumbered(30);
+    data->SetOnFilterRecord([](TDataSet*, bool& Accept) { Accept = true; });
+    data->SetFiltered(true);
+    TDBGridEh* grid = MakeSizedGrid(data, 5);
+    grid->GetSumList()->SetVirtualRecords(true);
+    grid->GetSumList()->SetActive(true);
+    data->MoveBy(12);
+    const TCustomGrid::TScrollInfo info = grid->GetScrollInfo(SB_VERT);
+    EXPECT_EQ(info.Min, 1);
+    EXPECT_EQ(info.Max, 30 + info.Page - 1);
+    EXPECT_EQ(info.Pos, 13);
+
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0);
+    EXPECT_EQ(data->FieldByName(QStringLiteral("NAME"))->GetAsString(), QStringLiteral("R20"));
+    EXPECT_EQ(grid->GetScrollInfo(SB_VERT).Pos, 20);
+}
+
 TEST_F(GridRowsTest, ScrollBarVisibleModeDecidesWhetherTheBarShows)
 {
     TDBGridEh* grid = MakeSizedGrid(MakeNumbered(30), 5);

@@ -321,7 +321,8 @@ void TApplication::Watch(TControl*& Field, TControl* Value)
 void TApplication::TrackMouse(TPoint ScreenPos)
 {
     TControl* control = FindDragTarget(ScreenPos, true);
-    if (control == FMouseControl)
+    // A hint shows over the control it describes; the mouse stays with that control.
+    if (control == FMouseControl || (control && control == FHintWindow))
         return;
     TControl* old = FMouseControl;
     Watch(FMouseControl, control);
@@ -365,16 +366,26 @@ void TApplication::StopHintTimer()
 void TApplication::HintMouseMessage(TControl* Control)
 {
     SetHint(Control ? GetLongHint(Control->GetHint()) : QString());
-    if (Control == FHintControl)
+    if (Control == FHintControl && !LeftHintCursorRect())
         return;
     bool wasActive = FHintActive;
     CancelHint();
-    if (!FShowHint || !Control || !Control->GetShowHint() || Control->GetHint().isEmpty())
+    // A control without a hint of its own may still give one in CM_HINTSHOW.
+    if (!FShowHint || !Control || !Control->GetShowHint())
         return;
     Watch(FHintControl, Control);
     int pause = wasActive ? HintShortPause : HintPause;
     Control->Perform(CM_HINTSHOWPAUSE, wasActive, reinterpret_cast<LPARAM>(&pause));
     StartHintTimer(pause);
+}
+
+bool TApplication::LeftHintCursorRect() const
+{
+    if (!FHintRectKnown || !FHintControl)
+        return false;
+    TPoint cursor;
+    GetCursorPos(&cursor);
+    return !PtInRect(&FHintCursorRect, FHintControl->ScreenToClient(cursor));
 }
 
 void TApplication::HintTimerExpired()
@@ -399,12 +410,19 @@ void TApplication::ActivateHint()
     info.HintColor = HintColor;
     info.HintStr = GetShortHint(FHintControl->GetHint());
     info.HideTimeout = HintHidePause;
-    if (FHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 ||
-        info.HintStr.isEmpty())
+    const bool refused = FHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    FHintCursorRect = info.CursorRect;
+    FHintRectKnown = true;
+    if (refused || info.HintStr.isEmpty())
         return;
-    if (!FHintWindow) {
-        FHintWindow = new THintWindow(this);
+    const TClass* windowClass =
+        info.HintWindowClass ? info.HintWindowClass : THintWindow::StaticClass();
+    if (FHintWindow && FHintWindow->ClassType() != windowClass) {
+        delete FHintWindow;
+        FHintWindow = nullptr;
     }
+    if (!FHintWindow)
+        FHintWindow = static_cast<THintWindow*>(CreateComponent(windowClass, this));
     FHintWindow->SetColor(info.HintColor);
     TRect rect = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     OffsetRect(&rect, info.HintPos.x, info.HintPos.y);
@@ -420,6 +438,7 @@ void TApplication::CancelHint()
     if (FHintWindow)
         FHintWindow->ReleaseHint();
     FHintActive = false;
+    FHintRectKnown = false;
     TControl* old = FHintControl;
     FHintControl = nullptr;
     if (old && old != FMouseControl)

@@ -23,7 +23,9 @@ using TWindowHook = std::function<bool(TMessage& Message)>;
 using TShowErrorHook = std::function<void(const QString& Message, const QString& Title)>;
 
 // What CM_HINTSHOW carries (lParam points at it): the control may change the text, where the
-// hint shows and how long, or refuse it (Result non-zero).
+// hint shows and how long, or refuse it (Result non-zero). The hint stays while the cursor is in
+// CursorRect (client coordinates); leaving it asks the control again. HintWindowClass (a
+// THintWindow descendant, a plain THintWindow when null) shows the text and gets HintData.
 struct THintInfo {
     TControl* HintControl = nullptr;
     TPoint CursorPos;
@@ -34,6 +36,7 @@ struct THintInfo {
     QString HintStr;
     int HideTimeout = 0;
     void* HintData = nullptr;
+    const TClass* HintWindowClass = nullptr;
 };
 
 class TApplication : public TComponent {
@@ -126,6 +129,8 @@ private:
     void FreeReleased();
     void Watch(TControl*& Field, TControl* Value);
     void HintMouseMessage(TControl* Control);
+    // The cursor left the rectangle in which the shown (or refused) hint holds.
+    bool LeftHintCursorRect() const;
     void StartHintTimer(int Milliseconds);
     void StopHintTimer();
     void ActivateHint();
@@ -142,6 +147,9 @@ private:
     TControl* FHintControl = nullptr;
     THintWindow* FHintWindow = nullptr;
     bool FHintActive = false;
+    // The cursor rectangle of the last CM_HINTSHOW answer, while it holds.
+    bool FHintRectKnown = false;
+    TRect FHintCursorRect;
     UINT_PTR FHintTimer = 0;
 };
 

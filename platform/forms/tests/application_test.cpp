@@ -2,10 +2,28 @@
 
 #include "platform/forms/hint_window.h"
 #include "platform/forms/screen.h"
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_script.h"
 
 #include <QApplication>
+#include <QCursor>
+
+// A hint window that notes the data it measured its text with.
+class TDataHintWindow : public THintWindow {
+    LT_DECLARE_CLASS(TDataHintWindow)
+public:
+    using THintWindow::THintWindow;
+    TRect CalcHintRect(int MaxWidth, const QString& Hint, void* Data) override
+    {
+        LastData = Data;
+        return THintWindow::CalcHintRect(MaxWidth, Hint, Data);
+    }
+    void* LastData = nullptr;
+};
+
+LT_BEGIN_CLASS(TDataHintWindow, THintWindow)
+LT_END_CLASS
 
 namespace {
 
@@ -157,6 +175,58 @@ TEST_F(ApplicationTest, AControlMayChangeOrRefuseItsHint)
     refuse = true;
     hover();
     EXPECT_FALSE(Application->HintWindow()->IsShowing());
+    Application->CancelHint();
+}
+
+// A control may show its hint in a window class of its own, give that window data, and tie the
+// hint to a part of itself: leaving that part asks again, moving inside it does not. A control
+// with no hint text of its own may still give one.
+TEST_F(ApplicationTest, AHintMayChooseItsWindowAndHoldOnlyInARectangle)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = AddControl(form.get(), "Button", 10);
+    button->SetShowHint(true);
+    int data = 0;
+    QList<TPoint> asked;
+    auto previous = button->WindowProc;
+    button->WindowProc = [&](TMessage& Message) {
+        if (Message.Msg != CM_HINTSHOW)
+            return previous(Message);
+        auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+        const TPoint at = button->ScreenToClient(info->CursorPos);
+        asked << at;
+        const bool left = at.x < 10;
+        info->HintStr = left ? QStringLiteral("Left half") : QStringLiteral("Right half");
+        info->CursorRect = left ? TRect(0, 0, 10, 10) : TRect(10, 0, 20, 10);
+        info->HintWindowClass = left ? TDataHintWindow::StaticClass() : nullptr;
+        info->HintData = &data;
+    };
+    form->Show();
+    Pump();
+    auto hoverAt = [&](int X) {
+        const TPoint screen = button->ClientToScreen(TPoint(X, 5));
+        QCursor::setPos(screen.x, screen.y);
+        PostMouseMove(button, X, 5);
+        Pump();
+        Clock.Advance(Application->HintPause);
+        Pump();
+    };
+    hoverAt(2);
+    ASSERT_EQ(asked.size(), 1);
+    auto* dataWindow = dynamic_cast<TDataHintWindow*>(Application->HintWindow());
+    ASSERT_TRUE(dataWindow);
+    EXPECT_TRUE(dataWindow->IsShowing());
+    EXPECT_EQ(dataWindow->LastData, &data);
+    EXPECT_EQ(dataWindow->GetCaption(), "Left half");
+
+    hoverAt(8);
+    EXPECT_EQ(asked.size(), 1) << "inside the rectangle the hint holds";
+    hoverAt(15);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last(), TPoint(15, 5));
+    ASSERT_TRUE(Application->HintWindow());
+    EXPECT_EQ(Application->HintWindow()->ClassType(), THintWindow::StaticClass());
+    EXPECT_EQ(Application->HintWindow()->GetCaption(), "Right half");
     Application->CancelHint();
 }
 
