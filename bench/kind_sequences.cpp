@@ -31,9 +31,9 @@ void QueueTimeChoice(const TPointParams& P, TSequenceContext& C)
 }
 
 // The measuring time: its number only when it changed.
-void QueueTime(const TPointParams& P, TSequenceContext& C, const QByteArray& Expected)
+void QueueTime(const TPointParams& P, TSequenceContext& C)
 {
-    C.Q(P.TimeS != C.Last.LastTimeS ? NumberText(P.TimeS) + "=" : "=", Expected);
+    C.Q(P.TimeS != C.Last.LastTimeS ? NumberText(P.TimeS) + "=" : "=", "go");
     C.Last.LastTimeS = P.TimeS;
 }
 
@@ -71,6 +71,21 @@ void QueueLeaveExtraTestKeys(TSequenceContext& C)
     C.Q("=", "go");
     C.Q("=", "go");
     C.Q("=", "pause");
+}
+
+// The power factor and the time of a meter-error point, when they or the constant changed.
+bool QueueMeterErrorSettings(const TPointParams& P, TSequenceContext& C,
+                             const QByteArray& PowerFactorReply, const QByteArray& NextReply)
+{
+    if (!MeterErrorPointChanged(P, C.Last))
+        return false;
+    C.Q("=", "C");
+    C.Q(PowerFactorCommand(P, C.Last), PowerFactorReply);
+    C.Q("=", NextReply);
+    C.Q("=", "C");
+    C.Q("=", "T");
+    QueueTime(P, C);
+    return true;
 }
 
 } // namespace
@@ -139,15 +154,7 @@ bool ContinueMeterError(TPointParams P, TSequenceContext& C)
     // Only hand mode gets here from a sensitivity or creep test with an ordinary point.
     if (InExtraTest(C.CurMode) && P.CurrentPercent >= 1)
         QueueLeaveExtraTestKeys(C);
-    if (MeterErrorPointChanged(P, C.Last)) {
-        C.Q("=", "C");
-        C.Q(PowerFactorCommand(P, C.Last), "T");
-        C.Q("=", "go");
-        C.Q("=", "C");
-        C.Q("=", "T");
-        QueueTime(P, C, "go");
-        changed = true;
-    }
+    changed = QueueMeterErrorSettings(P, C, "T", "go") || changed;
     changed = QueueFictiveChange(P, C) || changed;
     return changed;
 }
@@ -156,15 +163,9 @@ bool LeaveExtraTest(TPointParams P, TSequenceContext& C)
 {
     bool changed = QueueSourceChanges(P, C);
     QueueLeaveExtraTestKeys(C);
-    if (MeterErrorPointChanged(P, C.Last)) {
-        C.Q("=", "C");
-        C.Q(PowerFactorCommand(P, C.Last), "pause3000");
-        C.Q("=", "CP");
-        C.Q("=", "C");
-        C.Q("=", "T");
-        QueueTime(P, C, "go");
-        changed = true;
-    }
+    // Out of an extra test the power factor takes its time and the installation confirms it
+    // with its power display.
+    changed = QueueMeterErrorSettings(P, C, "pause3000", "CP") || changed;
     changed = QueueFictiveChange(P, C) || changed;
     return changed;
 }
@@ -180,7 +181,7 @@ bool NextExtraTest(TPointParams P, TSequenceContext& C)
     }
     C.Q("=", "C");
     C.Q("=", "T");
-    QueueTime(P, C, "go");
+    QueueTime(P, C);
     return true;
 }
 
@@ -196,7 +197,7 @@ bool EnterExtraTest(TPointParams P, TSequenceContext& C)
     C.Last.LastKM = P.PowerFactor;
     C.Last.LastLC = P.LC;
     C.Q("=", "T");
-    QueueTime(P, C, "go");
+    QueueTime(P, C);
     return true;
 }
 
