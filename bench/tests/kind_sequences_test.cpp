@@ -752,9 +752,16 @@ TEST_F(SequencesTest, EveryKindsContinue)
         EXPECT_EQ(Take(), k.Expected) << k.Name;
         EXPECT_EQ(Last.LastFictive, next.Fictive) << k.Name;
         EXPECT_EQ(Last.LastKalib, next.Kalib) << k.Name;
+        EXPECT_EQ(Last.LastEnergy, next.EnergyAmount) << k.Name;
         if (k.Continue != ContinueTransducer) {
             EXPECT_EQ(Last.LastKM, next.PowerFactor) << k.Name;
             EXPECT_EQ(Last.LastLC, next.LC) << k.Name;
+            EXPECT_EQ(Last.LastTimeChoice, next.TimeChoice) << k.Name;
+        }
+        const bool meterError = k.Continue == ContinueMeterError || k.Continue == EnterExtraTest ||
+                                k.Continue == NextExtraTest || k.Continue == LeaveExtraTest;
+        if (meterError) {
+            EXPECT_EQ(Last.LastTimeS, next.TimeS) << k.Name;
         }
     }
 }
