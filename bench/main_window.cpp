@@ -176,7 +176,6 @@ void TFMain::FormCreate(TObject* /*Sender*/)
     FTestBox->SetKey(settings.Test);
     for (int place = 0; place < 3; ++place)
         CBUseCh->SetChecked(place, settings.Ch[place]);
-    ResetLastSent();
     DM->OnTypePage = [this](int Page) { Notebook1->SetPageIndex(Page); };
     const int instrument = CurrentInstrument();
     if (instrument == 1 || instrument == 2)
@@ -185,15 +184,6 @@ void TFMain::FormCreate(TObject* /*Sender*/)
     if (instrument != 1)
         CBProgon->SetChecked(false);
     EnableWarmUpEdits();
-}
-
-void TFMain::ResetLastSent()
-{
-    LastI = -1;
-    LastU = -1;
-    LastFreq = -1;
-    LastKM = -2;
-    LastLC = -2;
 }
 
 void TFMain::EnableWarmUpEdits()
@@ -281,6 +271,25 @@ void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 void TFMain::ShowErrorLine(const QString& Text)
 {
     PError->SetCaption(Text);
+}
+
+bool TFMain::RunSequence(TSequence Sequence, const TPointParams& P, int RowMode)
+{
+    TSequenceContext context{*this, [this](const TTrans& Item) { FEngine->QueueCommand(Item); },
+                             [this](const QString& Text) { ShowMessage(Text); }};
+    context.CurMode = FDispatcher->CurMode();
+    context.ExtSyncReported = FDispatcher->ExtSyncReported() != 0;
+    context.WorkMode = FWorkMode;
+    context.RowMode = RowMode;
+    context.MaxLim = MaxLim;
+    context.MinLim = MinLim;
+    context.PointKind = FPointKind;
+    const bool result = Sequence(P, context);
+    FDispatcher->SetCurMode(context.CurMode);
+    MaxLim = context.MaxLim;
+    MinLim = context.MinLim;
+    FPointKind = context.PointKind;
+    return result;
 }
 
 void TFMain::ShowMessage(const QString& Text)

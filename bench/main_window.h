@@ -6,8 +6,10 @@
 // The bench program's state lives in its fields. The handlers of the status, the work modes,
 // the type and warm-up controls and the database are in main_window_modes.cpp.
 #include "bench/command_queue.h"
+#include "bench/last_sent.h"
 #include "bench/link_host.h"
 #include "bench/lookup_box.h"
+#include "bench/source_setup.h"
 #include "platform/forms/form.h"
 
 #include <QList>
@@ -47,7 +49,8 @@ struct TPointStats {
     int Count[3] = {0, 0, 0};
 };
 
-class TFMain : public TForm, public TLinkHost {
+// The last-sent cache (TLastSent) is part of the main window's state, read as FMain->LastI...
+class TFMain : public TForm, public TLinkHost, public TLastSent {
     LT_DECLARE_CLASS(TFMain)
 public:
     // Reads the window from its resource; FormCreate runs from it.
@@ -105,10 +108,16 @@ public:
     int WorkMode() override { return FWorkMode; }
     int PointKind() override { return FPointKind; }
     int WarmUpSeconds() override;
-    int LastTimeS() override { return FLastTimeS; }
+    int LastTimeS() override { return TLastSent::LastTimeS; }
     bool PlaceInUse(int Place) override;
     void MarkPlaceError(int Place, const QString& Text) override;
     void ParseResult(TResultParser Parser, const QByteArray& Text) override;
+
+    // Runs a set-up or measurement sequence on the window's state: the last-sent cache, the
+    // confirmed mode, the synchronisation reported and the work mode; its items go to the
+    // engine's queue. RowMode is the current TTestBuf row's PMode (unused in hand mode).
+    using TSequence = bool (*)(TPointParams, TSequenceContext&);
+    bool RunSequence(TSequence Sequence, const TPointParams& P, int RowMode = 0);
 
     TLinkEngine* Engine() const { return FEngine.get(); }
     TReplyDispatcher* Dispatcher() const { return FDispatcher.get(); }
@@ -185,20 +194,6 @@ public:
     int Instrument = 0;
     int StatusReactive = 0;
     int StatusWiring = 0;
-    // What the source was last told.
-    double LastI = 0;
-    double LastPctI = 0;
-    double LastKM = 0;
-    int LastLC = 0;
-    double LastU = 0;
-    double LastPctU = 0;
-    double LastFreq = 0;
-    double LastPhase = 0;
-    int LastTimeChoice = 0;
-    int LastConst = 0;
-    int LastFictive = 0;
-    int LastKalib = 0;
-    int LastEnergy = 0;
     double MaxLim = 0;
     double MinLim = 0;
     QList<TPointStats> PointStats;
@@ -210,13 +205,11 @@ public:
     // WorkMode().
     void SetWorkMode(int Value) { FWorkMode = Value; }
     void SetPointKind(int Value) { FPointKind = Value; }
-    void SetLastTimeS(int Value) { FLastTimeS = Value; }
 
 private:
     void FindComponents();
     // The toolbar glyphs and the about box's picture: the program's bitmap resources.
     void LoadPictures();
-    void ResetLastSent();
     void EnableWarmUpEdits();
     // Ticks the chosen port item, unticks the other and opens the chosen port.
     void ChoosePort(TMenuItem* Chosen, TMenuItem* Other);
@@ -229,7 +222,6 @@ private:
     std::unique_ptr<TLookupBox> FTestBox;
     int FWorkMode = 0;
     int FPointKind = 0;
-    int FLastTimeS = 0;
 };
 
 } // namespace bench

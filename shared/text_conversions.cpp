@@ -2,6 +2,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace shared {
 namespace {
 
@@ -100,6 +103,34 @@ QString TableNameFromFile(const QString& path)
     const QString name = path.mid(start);
     const qsizetype point = name.lastIndexOf(u'.');
     return point < 0 ? name : name.left(point);
+}
+
+QString NumberToText(double x)
+{
+    if (!std::isfinite(x))
+        return QString::number(x);
+    // 15 significant digits as "d.dddddddddddddde±x": the digits, then the exponent.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", x);
+    const QByteArray scientific(buffer);
+    const qsizetype e = scientific.indexOf('e');
+    QByteArray digits = scientific.left(e);
+    const bool negative = digits.startsWith('-');
+    digits.replace("-", "").replace(".", "");
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    if (digits == "0")
+        return QStringLiteral("0");
+    const int exponent = scientific.mid(e + 1).toInt();
+    QByteArray text;
+    if (exponent < 0) {
+        text = "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (exponent + 1 >= digits.size()) {
+        text = digits + QByteArray(exponent + 1 - digits.size(), '0');
+    } else {
+        text = digits.left(exponent + 1) + "." + digits.mid(exponent + 1);
+    }
+    return QString::fromLatin1(negative ? "-" + text : text);
 }
 
 } // namespace shared

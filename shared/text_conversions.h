@@ -10,6 +10,11 @@ namespace shared {
 // point that holds a minus sign after its first character ("5-", "--5").
 double ParseNumberText(const QString& text);
 
+// A number as commands and protocols write it: the shortest decimal form of at most 15
+// significant digits, "." as separator, no fraction for an integer and never an exponent (the
+// installation takes no exponent keys, so 1e-5 is written "0.00001").
+QString NumberToText(double x);
+
 // The file name of path without its extension (from its last point on).
 QString TableNameFromFile(const QString& path);
 

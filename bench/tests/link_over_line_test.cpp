@@ -2,6 +2,7 @@
 // own serial port component.
 #include "bench/comm_link_port.h"
 #include "bench/delay.h"
+#include "bench/kind_sequences.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/serial_port_component.h"
 #include "bench/tests/link_fakes.h"
@@ -278,3 +279,33 @@ TEST_F(LinkOverLineFakeTimeTest, EveryErrorReachesTheErrorLineWithAndWithoutAPla
 }
 
 } // namespace
+
+TEST_F(LinkOverLineTest, MeterErrorStartOfAFirstPointIsAnsweredToTheMeasurement)
+{
+    Start();
+    TLastSent last;
+    QStringList messages;
+    TSequenceContext context{last, [&](const TTrans& item) { FEngine->QueueCommand(item); },
+                             [&](const QString& text) { messages.append(text); }};
+    context.ExtSyncReported = FDispatcher.ExtSyncReported() != 0;
+    context.WorkMode = 2;
+    TPointParams point;
+    point.Voltage = 230;
+    point.VoltagePercent = 100;
+    point.CurrentA = 5;
+    point.CurrentPercent = 20;
+    point.PowerFactor = 0.8;
+    point.LC = 2;
+    point.Frequency = 50;
+    point.PhaseMask = 0x80;
+    point.TimeS = 30;
+    point.MeterConstant = MeterConstant(1600, 1);
+    ASSERT_TRUE(StartMeterError(point, context));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    EXPECT_TRUE(LinkIdle());
+    const QList<QByteArray> expected = {">",  "\x80", "F",      "50=", "230=", "100=", "@",
+                                        "5=", "20=C", "0.8=H=", "=",   "=",    "1.6=", "30="};
+    EXPECT_EQ(Log(), expected);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(Called("message: " + SourceNotAnsweringText));
+}

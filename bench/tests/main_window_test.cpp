@@ -2,8 +2,11 @@
 // the demo database and the installation simulator on a real pseudo-terminal.
 #include "bench/data_module.h"
 #include "bench/delay.h"
+#include "bench/kind_sequences.h"
+#include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/protocol_data_dialog.h"
+#include "bench/reply_dispatcher.h"
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
@@ -294,3 +297,57 @@ TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
 }
 
 } // namespace
+
+TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    ASSERT_TRUE(CreateBenchWindows());
+    const QList<QByteArray> status = {">"};
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog() == status; }));
+    ASSERT_TRUE(RunUntil([&] { return FMain->Engine()->Current().Command.isEmpty(); }));
+
+    // A constant that cannot be sent: refused with a message, nothing queued or remembered.
+    TPointParams point;
+    point.Voltage = 220;
+    point.VoltagePercent = 100;
+    point.CurrentA = 5;
+    point.CurrentPercent = 10;
+    point.PowerFactor = 1;
+    point.Frequency = 50;
+    point.PhaseMask = 0x80;
+    point.TimeS = 60;
+    point.MaxLimit = 1;
+    point.MinLimit = -1;
+    point.MeterConstant = MeterConstant(0, 2);
+    FMain->SetWorkMode(2);
+    EXPECT_FALSE(FMain->RunSequence(StartMeterError, point, 1));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, BadMeterConstantText);
+    EXPECT_TRUE(FMain->Engine()->Queue().isEmpty());
+    EXPECT_EQ(FMain->LastI, -1);
+
+    point.MeterConstant = MeterConstant(1600, 1);
+    ASSERT_TRUE(FMain->RunSequence(StartMeterError, point, 1));
+    EXPECT_EQ(FMain->MaxLim, 1);
+    EXPECT_EQ(FMain->MinLim, -1);
+    EXPECT_EQ(FMain->PointKind(), 1);
+    EXPECT_EQ(FMain->LastConst, 1.6);
+    ASSERT_TRUE(RunUntil([&] { return FMain->Dispatcher()->CurMode() == 2; }));
+
+    // The next point changes only its current: the confirmed mode picks the continue.
+    point.CurrentPercent = 20;
+    const auto next =
+        ChooseMeterErrorContinue(FMain->WorkMode(), FMain->Dispatcher()->CurMode(), 20);
+    EXPECT_EQ(next, ContinueMeterError);
+    ASSERT_TRUE(FMain->RunSequence(next, point, 1));
+    EXPECT_EQ(FMain->Dispatcher()->CurMode(), 2); // only a start forgets the mode
+    const QList<QByteArray> expected = {
+        ">", ">", "\x80", "F",    "50=", "220=", "100=", "@",  "5=",  "10=C",
+        "=", "=", "=",    "1.6=", "60=", "C",    "=",    "5=", "20=", "C"};
+    EXPECT_TRUE(RunUntil([&] { return SimulatorLog() == expected; }))
+        << SimulatorLog().join(' ').toStdString();
+    EXPECT_EQ(dialogs.Calls().size(), 1);
+}

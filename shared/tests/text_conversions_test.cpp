@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using shared::NumberToText;
 using shared::ParseNumberText;
 using shared::TableNameFromFile;
 
@@ -95,4 +96,34 @@ TEST(TableNameFromFile, TakesTheFileNameWithoutItsLastExtension)
     for (const auto& c : cases)
         EXPECT_EQ(TableNameFromFile(QString::fromUtf8(c.path)), QString::fromUtf8(c.name))
             << c.path;
+}
+
+TEST(NumberToText, WritesTheShortestPlainDecimalOfFifteenDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2.5, "2.5"},
+        {100, "100"},
+        {0.1, "0.1"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-1.25, "-1.25"},
+        {1.6, "1.6"},
+        {0.001, "0.001"},
+        {0.00001, "0.00001"}, // never an exponent: the installation has no keys for one
+        {1.5e-7, "0.00000015"},
+        {6.12323399573677e-17, "0.0000000000000000612323399573677"},
+        {1e20, "100000000000000000000"},
+        {123456789012345678.0, "123456789012346000"}, // rounded to 15 significant digits
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {0.1 + 0.2, "0.3"},
+        {3600000.0 / 3600 / 1000, "1"},
+        {9.9999999999999999, "10"},
+        {999999999999999.9, "1000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberToText(c.value), QString::fromLatin1(c.text)) << c.text;
 }

@@ -264,7 +264,7 @@ bool InstallationModel::RunEqualsKey(KeyOutcome& out)
         Reply(out, QStringLiteral("C"));
     } else if (FMode == MeasureMode::Energy) {
         EnterPowerFactor(PowerFactorExit::Energy); // the output stops
-    } else if (IsExtraTest() && FSource.CurrentPercent > 1) {
+    } else if (IsExtraTest() && FSource.CurrentPercent >= 1) {
         // Three "=" leave a sensitivity or creep test for the ordinary meter error.
         if (++FLeaveCount == 3) {
             FLeaveCount = 0;
@@ -533,7 +533,7 @@ void InstallationModel::AfterSourceChange(KeyOutcome& out, int settleMs)
     case MeasureMode::Sensitivity:
     case MeasureMode::Creep:
         FLeaveCount = 0;
-        FStage = FSource.CurrentPercent > 1 ? Stage::Run : Stage::KindSelect;
+        FStage = FSource.CurrentPercent >= 1 ? Stage::Run : Stage::KindSelect;
         break;
     case MeasureMode::None:
         FStage = Stage::Run;
