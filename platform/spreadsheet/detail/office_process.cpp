@@ -31,6 +31,9 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
 {
     if (!FProfile.isValid())
         throw ESpreadsheetError(QStringLiteral("No temporary folder for the office's profile."));
+    // A write to the pipe of an office or a watchdog that has died must fail with EPIPE, not end
+    // the program.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<QByteArray> args{
         QByteArrayLiteral(LT_OFFICE_PROGRAM "/soffice"),
         QByteArrayLiteral("--invisible"),
@@ -144,8 +147,11 @@ bool TOfficeProcess::Reap(int options)
         return true;
     int status = 0;
     const pid_t result = waitpid(FPid, &status, options);
-    if (result == FPid || (result < 0 && errno == ECHILD))
+    if (result == FPid || (result < 0 && errno == ECHILD)) {
         FExited = true;
+        // Nothing is left to watch: the office ended, by itself or killed.
+        StopWatchdog();
+    }
     return FExited;
 }
 
