@@ -2,12 +2,12 @@
 // office, a second run finds it kept. Each side repeats (a "first" run after the instance was quit
 // again), and the office's resident memory after the run is kept as a counter.
 #include "../tests/office_files.h"
-#include "../tests/office_processes.h"
 
 #include "platform/forms/dialog_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
 #include "testing/benchmark_main.h"
+#include "testing/office_processes.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // template the test writes, run twice in one process on the one kept instance, each workbook saved
 // through roAutoSave under the name OnBeforeWorkbookSave gives it and read back with xlrd.
 #include "../office_files.h"
-#include "../office_processes.h"
 
 #include "platform/forms/dialog_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/office_processes.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -348,16 +348,6 @@ TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
     EXPECT_THROW(App->Run(QStringLiteral("Missing"), {}), ESpreadsheetError);
 }
 
-// The offices another program started, by its process id in their pipes' names.
-QString OfficeProcessesOf(qint64 program)
-{
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("lt5192_office_%1_").arg(program)});
-    pgrep.waitForFinished();
-    return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed();
-}
-
 // Run in a process of its own by the test below: starts an office and dies without a word.
 TEST(OfficeOrphanTest, StartsAnOfficeAndIsKilled)
 {
