@@ -1,6 +1,7 @@
 #include "sheetreport/sheet_utils.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/spreadsheet/detail/cell_reference.h"
 #include "platform/winapi/clipboard.h"
 
 #include <cstring>
@@ -10,10 +11,7 @@ QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2,
 {
     if (Column <= 0 || Row <= 0)
         return {};
-    QString letters;
-    for (int rest = Column; rest > 0; rest = (rest - 1) / 26)
-        letters.prepend(QChar(u'A' + (rest - 1) % 26));
-    return Prefix + letters + Prefix2 + QString::number(Row);
+    return Prefix + ColumnLetters(Column) + Prefix2 + QString::number(Row);
 }
 
 namespace {
