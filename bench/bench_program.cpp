@@ -8,6 +8,8 @@
 #include "bench/test_window.h"
 #include "components/components_registration.h"
 #include "editors/editors_registration.h"
+#include "grid/grid_registration.h"
+#include "grid/grid_unit.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -39,6 +41,7 @@ void RegisterBenchClasses()
     RegisterDbClasses();
     RegisterComponentClasses();
     RegisterEditorsClasses();
+    RegisterGridClasses();
     RegisterClasses({TMyComm::StaticClass(), TFMain::StaticClass(), TFTest::StaticClass(),
                      TFNumber::StaticClass()});
     RegisterProtocolDataDialogClasses();
@@ -54,6 +57,8 @@ bool CreateBenchWindows()
     // The data module said why it failed; no window is made, no port opened, nothing sent.
     if (Application->Terminated())
         return false;
+    // The test window's grid needs the grid unit's images and cursors.
+    StartGridUnit();
     Application->CreateForm(FMain);
     Application->CreateForm(FTest);
     Application->CreateForm(FNumber);
@@ -97,6 +102,7 @@ int RunBenchProgram()
     // A wait of the link may have been under way when the window closed: the link goes only now
     // that the message loop has ended.
     FreeBenchWindows();
+    EndGridUnit();
     return created ? 0 : 1;
 }
 } // namespace bench

@@ -148,6 +148,8 @@ void TFMain::AHandExecute(TObject*)
     if (!PrepareWorkMode(*this))
         return;
     FWorkMode = 3;
+    FTest->SetupHand();
+    FTest->ClearCurrentGrid();
     FTest->Show();
 }
 
@@ -156,6 +158,8 @@ void TFMain::AAutoRegulExecute(TObject*)
     if (!PrepareWorkMode(*this))
         return;
     FWorkMode = 1;
+    FTest->ClearCurrentGrid();
+    FTest->SetupRegulation();
     FTest->Show();
 }
 
@@ -164,6 +168,8 @@ void TFMain::AAutoMistakeExecute(TObject*)
     if (!PrepareWorkMode(*this))
         return;
     FWorkMode = 2;
+    FTest->ClearCurrentGrid();
+    FTest->SetupVerification();
     FTest->SetWindowState(wsMaximized);
     FTest->Show();
 }

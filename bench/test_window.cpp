@@ -1,25 +1,276 @@
 #include "bench/test_window.h"
 
+#include "bench/bench_program.h"
+#include "bench/data_module.h"
 #include "bench/form_component.h"
+#include "bench/kind_sequences.h"
+#include "bench/main_window.h"
+#include "bench/settings.h"
+#include "bench/threaded_timer.h"
+#include "components/color_string_grid.h"
+#include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
+#include "editors/db_combo_box.h"
+#include "editors/db_number_edit.h"
+#include "grid/column.h"
+#include "grid/db_grid.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/pages.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
 
 bench::TFTest* FTest = nullptr;
 
 namespace bench {
 
+// clang-format off
 LT_BEGIN_CLASS(TFTest, TForm)
+    LT_METHOD(FormShow)
+    LT_METHOD(FormClose)
+    LT_METHOD(ShowKindPanel)
+    LT_METHOD(DBVoltageExit)
+    LT_METHOD(DBFregOutAExit)
+    LT_METHOD(DBTokChange)
+    LT_METHOD(DBPerTokChange)
+    LT_METHOD(DBkmChange)
+    LT_METHOD(DBAngleChange)
+    LT_METHOD(DBTokKeyPress)
+    LT_METHOD(BViewClick)
+    LT_METHOD(BExitClick)
+    LT_METHOD(AHandPostExecute)
 LT_END_CLASS
+// clang-format on
+
+namespace {
+
+// A current beyond the type's largest current.
+constexpr TColor OverloadColor = TColor(0xD7D7FF);
+// A cosine this close to 0 is a rounding step of a right angle.
+constexpr double CosineZero = 1e-9;
+
+template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
+{
+    FindFormComponent(Owner, Member, Name, QStringLiteral("test_window.form"));
+}
+
+double EditValue(TDBNumberEditEh* Edit)
+{
+    const Variant value = Edit->GetValue();
+    return value.IsNull() ? 0.0 : value.AsDouble();
+}
+
+int KeyValue(TDBComboBoxEh* Box)
+{
+    const Variant value = Box->GetValue();
+    return value.IsNull() ? 0 : value.AsInteger();
+}
+
+void PostHandWhenEdited()
+{
+    TDataSet* hand = DM->ADOHand;
+    if (hand->GetState() == dsEdit || hand->GetState() == dsInsert)
+        hand->Post();
+}
+
+double Degrees(double Radians)
+{
+    return Radians * 180.0 / std::numbers::pi;
+}
+
+// cos(90°) is 6e-17 in doubles; the installation must get 0.
+double Cosine(double AngleDegrees)
+{
+    const double km = std::cos(AngleDegrees * std::numbers::pi / 180.0);
+    return std::fabs(km) < CosineZero ? 0.0 : km;
+}
+
+} // namespace
 
 TFTest::TFTest(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(QStringLiteral(":/bench/test_window.form"), this);
-    const QString resource = QStringLiteral("test_window.form");
-    FindFormComponent(this, DBFictive, "DBFictive", resource);
-    FindFormComponent(this, DBFictiveA, "DBFictiveA", resource);
-    FindFormComponent(this, Lmode, "Lmode", resource);
+    FindComponents();
+}
+
+void TFTest::FindComponents()
+{
+    Find(this, PTools, "PTools");
+    Find(this, PBase, "PBase");
+    Find(this, BGo, "BGo");
+    Find(this, BStop, "BStop");
+    Find(this, BExit, "BExit");
+    Find(this, PNavigator, "PNavigator");
+    Find(this, BPrior, "BPrior");
+    Find(this, BSelect, "BSelect");
+    Find(this, BNext, "BNext");
+    Find(this, PNumber, "PNumber");
+    Find(this, BNumber, "BNumber");
+    Find(this, PReport, "PReport");
+    Find(this, BDateinBase, "BDateinBase");
+    Find(this, BReport, "BReport");
+    Find(this, BReportG, "BReportG");
+    Find(this, PView, "PView");
+    Find(this, BView, "BView");
+    Find(this, PTime, "PTime");
+    Find(this, LTime, "LTime");
+    Find(this, LTimeDec, "LTimeDec");
+    Find(this, PControl, "PControl");
+    Find(this, TSControl, "TSControl");
+    Find(this, TSView, "TSView");
+    Find(this, TSGraphic, "TSGraphic");
+    Find(this, GridView, "GridView");
+    Find(this, RGReg, "RGReg");
+    Find(this, RBPower, "RBPower");
+    Find(this, RBMeasureCH, "RBMeasureCH");
+    Find(this, RBMeasureP, "RBMeasureP");
+    Find(this, RBKalib, "RBKalib");
+    Find(this, RBEnergy, "RBEnergy");
+    Find(this, PHPower, "PHPower");
+    Find(this, RGtimePower, "RGtimePower");
+    Find(this, PHMistakeCH, "PHMistakeCH");
+    Find(this, GBTime, "GBTime");
+    Find(this, DBTimeS, "DBTimeS");
+    Find(this, DBDop, "DBDop");
+    Find(this, DBDopMin, "DBDopMin");
+    Find(this, PRGOut, "PRGOut");
+    Find(this, RGOutTelem, "RGOutTelem");
+    Find(this, PHMistakePR, "PHMistakePR");
+    Find(this, RGTimePreobr, "RGTimePreobr");
+    Find(this, GBParamPreobr, "GBParamPreobr");
+    Find(this, DBDopPreobr, "DBDopPreobr");
+    Find(this, DBDopMinPreobr, "DBDopMinPreobr");
+    Find(this, PHKalib, "PHKalib");
+    Find(this, RGKalib, "RGKalib");
+    Find(this, PHEnergy, "PHEnergy");
+    Find(this, EnergyGB, "EnergyGB");
+    Find(this, DBkEnergy, "DBkEnergy");
+    Find(this, GBParam, "GBParam");
+    Find(this, PHand, "PHand");
+    Find(this, DBVoltage, "DBVoltage");
+    Find(this, DBperVoltage, "DBperVoltage");
+    Find(this, DBUa, "DBUa");
+    Find(this, DBUb, "DBUb");
+    Find(this, DBUc, "DBUc");
+    Find(this, DBTok, "DBTok");
+    Find(this, DBPerTok, "DBPerTok");
+    Find(this, DBIa, "DBIa");
+    Find(this, DBIb, "DBIb");
+    Find(this, DBIc, "DBIc");
+    Find(this, DBLC, "DBLC");
+    Find(this, DBkm, "DBkm");
+    Find(this, DBAngle, "DBAngle");
+    Find(this, DBFictive, "DBFictive");
+    Find(this, DBFreg, "DBFreg");
+    Find(this, DBFregOut, "DBFregOut");
+    Find(this, PMistake, "PMistake");
+    Find(this, DBGrid, "DBGrid");
+    Find(this, PParam, "PParam");
+    Find(this, DBVoltM, "DBVoltM");
+    Find(this, DBTokM, "DBTokM");
+    Find(this, DBAngleM, "DBAngleM");
+    Find(this, DBFregOutA, "DBFregOutA");
+    Find(this, DBFictiveA, "DBFictiveA");
+    Find(this, GBResult, "GBResult");
+    Find(this, GridTest, "GridTest");
+    Find(this, PError, "PError");
+    Find(this, Lmode, "Lmode");
+    Find(this, ActionList1, "ActionList1");
+    Find(this, AHandPost, "AHandPost");
+    Find(this, AGo, "AGo");
+    Find(this, AStop, "AStop");
+    Find(this, ANext, "ANext");
+    Find(this, APrior, "APrior");
+    Find(this, ASelect, "ASelect");
+    Find(this, ADateinBase, "ADateinBase");
+    Find(this, TTime, "TTime");
+    Find(this, GlobalTime, "GlobalTime");
+}
+
+void TFTest::AHandPostExecute(TObject*)
+{
+    PostHandWhenEdited();
+}
+
+void TFTest::BExitClick(TObject*)
+{
+    AStop->Execute();
+    Close();
+}
+
+void TFTest::DBTokKeyPress(TObject*, QChar&) {}
+
+void TFTest::DBVoltageExit(TObject*)
+{
+    ZeroEmptyEdits();
+    PostHandWhenEdited();
+}
+
+void TFTest::DBFregOutAExit(TObject*)
+{
+    PostHandWhenEdited();
+}
+
+void TFTest::DBTokChange(TObject*)
+{
+    const double current = EditValue(DBTok) * EditValue(DBPerTok) / 100;
+    const double largest = DM->ADOTipStend1->FieldByName(QStringLiteral("PImax"))->GetAsFloat();
+    const TColor color = current > largest ? OverloadColor : clWhite;
+    DBTok->SetColor(color);
+    DBPerTok->SetColor(color);
+}
+
+void TFTest::DBPerTokChange(TObject* Sender)
+{
+    DBTokChange(Sender);
+}
+
+void TFTest::DBkmChange(TObject*)
+{
+    if (!(DBkm->Focused() || DBLC->Focused()) || DBkm->GetValue().IsNull())
+        return;
+    const double km = EditValue(DBkm);
+    if (km > 1 || km < -1)
+        return;
+    if (km == 1 || km == -1) {
+        DBLC->SetValue(Variant(0));
+        DBAngle->SetValue(Variant(km == 1 ? 0 : 180));
+        return;
+    }
+    int lc = KeyValue(DBLC);
+    if (lc == 0) {
+        lc = 1;
+        DBLC->SetValue(Variant(lc));
+    }
+    // The arc cosine itself for a positive factor with an inductive load or a negative one with a
+    // capacitive load; the other half of the circle otherwise.
+    const double angle = Degrees(std::acos(km));
+    const bool firstHalf = (km >= 0) == (lc == 1);
+    DBAngle->SetValue(Variant(firstHalf ? angle : 360 - angle));
+}
+
+void TFTest::DBAngleChange(TObject*)
+{
+    if (!DBAngle->Focused() || DBAngle->GetValue().IsNull())
+        return;
+    const double a = EditValue(DBAngle);
+    if (a < 0 || a >= 360)
+        return;
+    if (a == 0 || a == 180) {
+        DBkm->SetValue(Variant(a == 0 ? 1.0 : -1.0));
+        DBLC->SetValue(Variant(0));
+        return;
+    }
+    const bool inductive = (a > 0 && a <= 90) || (a > 180 && a < 270);
+    DBLC->SetValue(Variant(inductive ? 1 : 2));
+    DBkm->SetValue(Variant(Cosine(a)));
 }
 
 } // namespace bench

@@ -1,44 +1,224 @@
 #pragma once
-// TFTest: the test window, read from test_window.form. It is created at start with the other
-// windows; its work modes, grids and run control come later.
+// TFTest: the test window, read from test_window.form. The main window opens it in one of the
+// three work modes (1 regulation, 2 automatic verification, 3 hand) after the mode's set-up. It
+// holds the kind buttons and their panels, the hand parameters bound to THand, the working table
+// TTestBuf with the current point's parameters, and the result grid; its sequence wrappers read
+// the point's parameters and queue the installation's commands through the main window.
+#include "bench/point_params.h"
 #include "platform/forms/form.h"
 
+#include <array>
 #include <cstdint>
 
 class TAction;
+class TActionList;
+class TColorStringGrid;
 class TDBCheckBoxEh;
+class TDBComboBoxEh;
+class TDBGridEh;
+class TDBNumberEditEh;
+class TGroupBox;
 class TLabel;
+class TPageControl;
+class TPanel;
+class TRadioButton;
+class TRadioGroup;
+class TTabSheet;
+class TabcToolbarButton;
 
 namespace bench {
+
+class TThreadedTimer;
+struct TModeLayout;
 
 class TFTest : public TForm {
     LT_DECLARE_CLASS(TFTest)
 public:
     explicit TFTest(TComponent* AOwner);
 
-    // What the main window sets from the installation's status: the two "Ввод фиктивного" boxes
-    // and the mode label.
-    TDBCheckBoxEh* DBFictive = nullptr;
-    TDBCheckBoxEh* DBFictiveA = nullptr;
-    TLabel* Lmode = nullptr;
+    // The three work modes' preparations; the main window calls one before it shows the window.
+    void SetupVerification();
+    void SetupRegulation();
+    void SetupHand();
 
-    // Loading the chosen test program into the working table (test_window_load.cpp).
+    // Shows the panel of the checked kind button; also every kind button's click.
+    void ShowKindPanel(TObject* Sender = nullptr);
+    void EnableMeasureParams();
+    void DisableMeasureParams();
+    void EnableCalibratorParams();
+    void DisableCalibratorParams();
+    // A run has begun: the kind and the telemetry output stay as they are.
+    void LockModeChoice();
+    void DisableNavigation();
+    // Empty parameter edits read as 0.
+    void ZeroEmptyEdits();
+    // The result grid emptied.
+    void ClearCurrentGrid();
+
+    // The parameters of a point: from the hand edits, or from the current TTestBuf row.
+    void ReadHandParams(TPointParams& P);
+    void ReadPointParams(TPointParams& P);
+
+    // The source set-ups and the measurement sequences, on the main window's queue and state.
+    bool QueueSourceSetup(TPointParams P);
+    bool QueueSourceChanges(TPointParams P);
+    bool StartPower(TPointParams P);
+    bool ContinuePower(TPointParams P);
+    bool StartMeterError(TPointParams P);
+    bool ContinueMeterError(TPointParams P);
+    bool EnterExtraTest(TPointParams P);
+    bool NextExtraTest(TPointParams P);
+    bool LeaveExtraTest(TPointParams P);
+    bool StartTransducer(TPointParams P);
+    bool ContinueTransducer(TPointParams P);
+    bool StartCalibrator(TPointParams P);
+    bool ContinueCalibrator(TPointParams P);
+    bool StartEnergy(TPointParams P);
+    bool ContinueEnergy(TPointParams P);
+
+    // ---- Loading a test program into TTestBuf (test_window_load.cpp) ----
+    // Fills TTestBuf with the chosen program's points, the extra rows and the warm-up row, in run
+    // order.
     void LoadTestPoints();
-    // Appends one sensitivity (Mode 1) or creep (Mode 2) row at position Number.
-    void AppendExtraPoint(int Mode, int PercentU, int Number, double PercentI, int Duration);
+    // Appends one sensitivity (Mode 1) or creep (Mode 2) row.
+    void AppendExtraPoint(int Mode, int PercentU, int Number, double PercentI, int Minutes);
+    // The running number given to the rows in run order.
+    uint16_t PointCounter = 0;
     // False while the working table may not hold the chosen program (its last load failed):
     // AGo stays off until a load succeeds.
     bool Prepared() const { return FPrepared; }
-    uint16_t PointCounter = 0;
+    // ---- end of the loading block ----
+
+    // Published handlers, bound by the resource.
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void DBVoltageExit(TObject* Sender);
+    void DBFregOutAExit(TObject* Sender);
+    void DBTokChange(TObject* Sender);
+    void DBPerTokChange(TObject* Sender);
+    void DBkmChange(TObject* Sender);
+    void DBAngleChange(TObject* Sender);
+    void DBTokKeyPress(TObject* Sender, QChar& Key);
+    void BViewClick(TObject* Sender);
+    void BExitClick(TObject* Sender);
+    void AHandPostExecute(TObject* Sender);
+
+    // Tool strip.
+    TPanel* PTools = nullptr;
+    TPanel* PBase = nullptr;
+    TabcToolbarButton* BGo = nullptr;
+    TabcToolbarButton* BStop = nullptr;
+    TabcToolbarButton* BExit = nullptr;
+    TPanel* PNavigator = nullptr;
+    TabcToolbarButton* BPrior = nullptr;
+    TabcToolbarButton* BSelect = nullptr;
+    TabcToolbarButton* BNext = nullptr;
+    TPanel* PNumber = nullptr;
+    TabcToolbarButton* BNumber = nullptr;
+    TPanel* PReport = nullptr;
+    TabcToolbarButton* BDateinBase = nullptr;
+    TabcToolbarButton* BReport = nullptr;
+    TabcToolbarButton* BReportG = nullptr;
+    TPanel* PView = nullptr;
+    TabcToolbarButton* BView = nullptr;
+    TPanel* PTime = nullptr;
+    TLabel* LTime = nullptr;
+    TLabel* LTimeDec = nullptr;
+
+    // Pages: control, result view, channel grids and chart.
+    TPageControl* PControl = nullptr;
+    TTabSheet* TSControl = nullptr;
+    TTabSheet* TSView = nullptr;
+    TTabSheet* TSGraphic = nullptr;
+    TColorStringGrid* GridView = nullptr;
+
+    // Measurement kinds, tags 0..4.
+    TGroupBox* RGReg = nullptr;
+    TRadioButton* RBPower = nullptr;
+    TRadioButton* RBMeasureCH = nullptr;
+    TRadioButton* RBMeasureP = nullptr;
+    TRadioButton* RBKalib = nullptr;
+    TRadioButton* RBEnergy = nullptr;
+
+    // Kind panels.
+    TPanel* PHPower = nullptr;
+    TRadioGroup* RGtimePower = nullptr;
+    TPanel* PHMistakeCH = nullptr;
+    TGroupBox* GBTime = nullptr;
+    TDBNumberEditEh* DBTimeS = nullptr;
+    TDBNumberEditEh* DBDop = nullptr;
+    TDBNumberEditEh* DBDopMin = nullptr;
+    TPanel* PRGOut = nullptr;
+    TRadioGroup* RGOutTelem = nullptr;
+    TPanel* PHMistakePR = nullptr;
+    TRadioGroup* RGTimePreobr = nullptr;
+    TGroupBox* GBParamPreobr = nullptr;
+    TDBNumberEditEh* DBDopPreobr = nullptr;
+    TDBNumberEditEh* DBDopMinPreobr = nullptr;
+    TPanel* PHKalib = nullptr;
+    TRadioGroup* RGKalib = nullptr;
+    TPanel* PHEnergy = nullptr;
+    TGroupBox* EnergyGB = nullptr;
+    TDBNumberEditEh* DBkEnergy = nullptr;
+
+    // Source parameters: the hand row or the working table.
+    TGroupBox* GBParam = nullptr;
+    TPanel* PHand = nullptr;
+    TDBNumberEditEh* DBVoltage = nullptr;
+    TDBNumberEditEh* DBperVoltage = nullptr;
+    TDBCheckBoxEh* DBUa = nullptr;
+    TDBCheckBoxEh* DBUb = nullptr;
+    TDBCheckBoxEh* DBUc = nullptr;
+    TDBNumberEditEh* DBTok = nullptr;
+    TDBNumberEditEh* DBPerTok = nullptr;
+    TDBCheckBoxEh* DBIa = nullptr;
+    TDBCheckBoxEh* DBIb = nullptr;
+    TDBCheckBoxEh* DBIc = nullptr;
+    TDBComboBoxEh* DBLC = nullptr;
+    TDBNumberEditEh* DBkm = nullptr;
+    TDBNumberEditEh* DBAngle = nullptr;
+    TDBCheckBoxEh* DBFictive = nullptr;
+    TDBNumberEditEh* DBFreg = nullptr;
+    TDBCheckBoxEh* DBFregOut = nullptr;
+    TPanel* PMistake = nullptr;
+    TDBGridEh* DBGrid = nullptr;
+    TPanel* PParam = nullptr;
+    TDBNumberEditEh* DBVoltM = nullptr;
+    TDBNumberEditEh* DBTokM = nullptr;
+    TDBNumberEditEh* DBAngleM = nullptr;
+    TDBCheckBoxEh* DBFregOutA = nullptr;
+    TDBCheckBoxEh* DBFictiveA = nullptr;
+
+    // Results and the error line.
+    TGroupBox* GBResult = nullptr;
+    TColorStringGrid* GridTest = nullptr;
+    TPanel* PError = nullptr;
+    TLabel* Lmode = nullptr;
+
+    TActionList* ActionList1 = nullptr;
+    TAction* AHandPost = nullptr;
     TAction* AGo = nullptr;
+    TAction* AStop = nullptr;
+    TAction* ANext = nullptr;
+    TAction* APrior = nullptr;
+    TAction* ASelect = nullptr;
+    TAction* ADateinBase = nullptr;
+    TThreadedTimer* TTime = nullptr;
+    TThreadedTimer* GlobalTime = nullptr;
 
 private:
+    // Loading a test program (test_window_load.cpp).
     void SetPrepared(bool Value);
     bool CopyProgramPoints(int TestIndex);
     void AppendExtraTests();
     void AppendWarmUpPoint(int Frequency);
-
     bool FPrepared = false;
+
+    void FindComponents();
+    void ApplyModeLayout(const TModeLayout& Layout);
+    // The kind buttons in the order of their tags, and the tag of the checked one (-1: none).
+    std::array<TRadioButton*, 5> KindButtons() const;
+    int CheckedKind() const;
 };
 
 } // namespace bench

@@ -98,11 +98,11 @@ bool TFTest::CopyProgramPoints(int TestIndex)
     }
 }
 
-void TFTest::AppendExtraPoint(int Mode, int PercentU, int Number, double PercentI, int Duration)
+void TFTest::AppendExtraPoint(int Mode, int PercentU, int Number, double PercentI, int Minutes)
 {
     TDataSet* buf = DM->ADOTestBuf;
     buf->Append();
-    SetAddedRowValues(buf, Mode, PercentU, PercentI, Duration);
+    SetAddedRowValues(buf, Mode, PercentU, PercentI, Minutes);
     Field(buf, "PNumPoint1")->SetAsInteger(Number);
     Field(buf, "PFrequency")->SetAsInteger(NominalFrequency);
     Field(buf, "PCountMeasure")->SetAsInteger(1);

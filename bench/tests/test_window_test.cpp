@@ -1,0 +1,514 @@
+// The test window in its work modes, opened by the main window's actions over a copy of the demo
+// database, with the installation simulator on a real pseudo-terminal.
+#include "bench/data_module.h"
+#include "bench/link_engine.h"
+#include "bench/main_window.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/settings.h"
+#include "bench/test_window.h"
+#include "bench/tests/bench_program_fixture.h"
+#include "components/toolbar_button.h"
+#include "editors/db_check_box.h"
+#include "editors/db_combo_box.h"
+#include "editors/db_number_edit.h"
+#include "grid/column.h"
+#include "grid/db_grid.h"
+#include "platform/db/ado_command.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/pages.h"
+#include "platform/forms/panels.h"
+#include "testing/forms_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace bench;
+using namespace bench::testing;
+
+constexpr TColor LightRed = TColor(0xD7D7FF);
+
+class TestWindowTest : public BenchProgramTest {
+protected:
+    void SetUp() override
+    {
+        BenchProgramTest::SetUp();
+        MakeDemoDatabase();
+        StartSimulator({"Com1"});
+        ASSERT_TRUE(CreateBenchWindows());
+        ASSERT_TRUE(RunUntil([] { return FMain->AHand->GetEnabled(); }))
+            << "the installation's status enables the work modes";
+    }
+
+    TDataSet* Types() { return DM->ADOTipStend1; }
+    TField* TypeField(const char* Name) { return Types()->FieldByName(QString::fromLatin1(Name)); }
+    // The PIndex of the type named so in the demo database.
+    int TypeNamed(const QString& Name)
+    {
+        for (Types()->First(); !Types()->GetEof(); Types()->Next())
+            if (TypeField("PTip")->GetAsString() == Name)
+                return TypeField("PIndex")->GetAsInteger();
+        ADD_FAILURE() << "no type " << Name.toStdString();
+        return 0;
+    }
+    int TestNamed(const QString& Name)
+    {
+        TDataSet* tests = DM->ADOTest1;
+        for (tests->First(); !tests->GetEof(); tests->Next())
+            if (tests->FieldByName(QStringLiteral("PNameTable"))->GetAsString() == Name)
+                return tests->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
+        ADD_FAILURE() << "no test " << Name.toStdString();
+        return 0;
+    }
+    // The operator chooses the type, the test program and place 1, then a work mode.
+    void Open(TAction* Mode, const QString& Type,
+              const QString& Test = QStringLiteral("Поверка 3ф"))
+    {
+        ASSERT_TRUE(FMain->TipBox()->SetKey(TypeNamed(Type)));
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
+        ASSERT_TRUE(FMain->TestBox()->SetKey(TestNamed(Test)));
+        FMain->CBUseCh->SetChecked(0, true);
+        ASSERT_TRUE(Mode->Execute());
+        Pump();
+        ASSERT_TRUE(FTest->GetVisible());
+    }
+    void Close()
+    {
+        FTest->Close();
+        Pump();
+    }
+    static void StoreKind(int Regim)
+    {
+        TRegIniFile ini = Ini();
+        TMeasureSettings settings = ReadMeasureSettings(ini);
+        settings.Regim = Regim;
+        WriteMeasureSettings(ini, settings);
+    }
+    static TRadioButton* Kind(int Tag)
+    {
+        return std::array{FTest->RBPower, FTest->RBMeasureCH, FTest->RBMeasureP, FTest->RBKalib,
+                          FTest->RBEnergy}[size_t(Tag)];
+    }
+    static int CheckedKind()
+    {
+        for (int tag = 0; tag < 5; ++tag)
+            if (Kind(tag)->GetChecked())
+                return tag;
+        return -1;
+    }
+    static TPanel* ShownKindPanel()
+    {
+        TPanel* shown = nullptr;
+        for (TPanel* panel : {FTest->PHPower, FTest->PHMistakeCH, FTest->PHMistakePR,
+                              FTest->PHKalib, FTest->PHEnergy})
+            if (panel->GetVisible()) {
+                EXPECT_EQ(shown, nullptr) << "two kind panels shown";
+                shown = panel;
+            }
+        return shown;
+    }
+    static TField* HandField(const char* Name)
+    {
+        return DM->ADOHand->FieldByName(QString::fromLatin1(Name));
+    }
+};
+
+const QString Meter = QStringLiteral("ДЕМО-3Ф");
+const QString Transducer = QStringLiteral("ПРЕОБР-1");
+
+TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
+{
+    struct Case {
+        const char* Name;
+        TAction* TFMain::*Mode;
+        QString Type;
+        QString Caption;
+        bool Time, Navigator, Number, ParamPreobr, MeasureTime, Hand;
+        std::array<bool, 5> Kinds;
+        TPanel* TFTest::*Panel; // with the stored kind 0
+        bool FictiveAEnabled, FictiveAChecked, CountColumn;
+    };
+    // Before each opening: the fictive input possible, "Ввод фиктивного" of the working table
+    // ticked but disabled, the measurement count column hidden; hand mode leaves all three.
+    const Case cases[] = {
+        {"verification, meter",
+         &TFMain::AAutoMistake,
+         Meter,
+         "Поверка",
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         {false, true, false, false, false},
+         &TFTest::PHMistakeCH,
+         false,
+         false,
+         true},
+        {"verification, transducer",
+         &TFMain::AAutoMistake,
+         Transducer,
+         "Поверка",
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         {false, false, true, false, false},
+         &TFTest::PHMistakePR,
+         false,
+         false,
+         true},
+        {"regulation, meter",
+         &TFMain::AAutoRegul,
+         Meter,
+         "Режим регулировки",
+         true,
+         true,
+         false,
+         false,
+         false,
+         false,
+         {false, true, false, true, false},
+         &TFTest::PHMistakeCH,
+         true,
+         true,
+         false},
+        {"regulation, transducer",
+         &TFMain::AAutoRegul,
+         Transducer,
+         "Режим регулировки",
+         true,
+         true,
+         false,
+         false,
+         false,
+         false,
+         {false, false, true, true, false},
+         &TFTest::PHMistakePR,
+         true,
+         true,
+         false},
+        {"hand, meter",
+         &TFMain::AHand,
+         Meter,
+         "Ручной режим",
+         false,
+         false,
+         false,
+         true,
+         true,
+         true,
+         {true, true, false, true, true},
+         &TFTest::PHPower,
+         false,
+         true,
+         false},
+        {"hand, transducer",
+         &TFMain::AHand,
+         Transducer,
+         "Ручной режим",
+         false,
+         false,
+         false,
+         true,
+         true,
+         true,
+         {true, false, true, true, true},
+         &TFTest::PHPower,
+         false,
+         true,
+         false},
+    };
+    StoreKind(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FTest->DBFictive->SetEnabled(true);
+        FTest->DBFictiveA->SetEnabled(true);
+        FTest->DBFictiveA->SetChecked(true);
+        FTest->DBFictiveA->SetEnabled(false);
+        FTest->DBGrid->ColumnByFieldName(QStringLiteral("PCountMeasure"))->SetVisible(false);
+        FTest->ANext->SetEnabled(true);
+
+        Open(FMain->*c.Mode, c.Type);
+        EXPECT_EQ(FTest->GetCaption(), c.Caption);
+        EXPECT_EQ(FTest->PTime->GetVisible(), c.Time);
+        EXPECT_EQ(FTest->PNavigator->GetVisible(), c.Navigator);
+        EXPECT_EQ(FTest->PNumber->GetVisible(), c.Number);
+        EXPECT_FALSE(FTest->PReport->GetVisible());
+        EXPECT_TRUE(FTest->PView->GetVisible());
+        EXPECT_EQ(FTest->GBParamPreobr->GetVisible(), c.ParamPreobr);
+        EXPECT_EQ(FTest->GBTime->GetVisible(), c.MeasureTime);
+        EXPECT_EQ(FTest->PHand->GetVisible(), c.Hand);
+        EXPECT_EQ(FTest->PMistake->GetVisible(), !c.Hand);
+        EXPECT_TRUE(FTest->GridTest->GetVisible());
+        for (TAction* move : {FTest->ASelect, FTest->APrior, FTest->ANext})
+            EXPECT_FALSE(move->GetEnabled()) << move->GetName().toStdString();
+        for (int tag = 0; tag < 5; ++tag)
+            EXPECT_EQ(Kind(tag)->GetEnabled(), c.Kinds[size_t(tag)]) << "kind " << tag;
+        EXPECT_EQ(ShownKindPanel(), FTest->*c.Panel);
+        EXPECT_EQ(FTest->DBFictiveA->GetEnabled(), c.FictiveAEnabled);
+        EXPECT_EQ(FTest->DBFictiveA->GetChecked(), c.FictiveAChecked);
+        EXPECT_EQ(FTest->DBGrid->ColumnByFieldName(QStringLiteral("PCountMeasure"))->GetVisible(),
+                  c.CountColumn);
+        EXPECT_EQ(FMain->PointStats.size(), c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
+        Close();
+        EXPECT_EQ(FMain->WorkMode(), 0);
+    }
+}
+
+TEST_F(TestWindowTest, TheStoredKindIsTakenWhenOfferedElseTheFirstOffered)
+{
+    struct Case {
+        const char* Name;
+        TAction* TFMain::*Mode;
+        QString Type;
+        int Stored, Checked;
+        TPanel* TFTest::*Panel;
+    };
+    const Case cases[] = {
+        {"meter error stored, transducer", &TFMain::AAutoMistake, Transducer, 1, 2,
+         &TFTest::PHMistakePR},
+        {"energy stored, verification", &TFMain::AAutoMistake, Meter, 4, 1, &TFTest::PHMistakeCH},
+        {"calibrator stored, regulation", &TFMain::AAutoRegul, Meter, 3, 3, &TFTest::PHKalib},
+        {"energy stored, hand", &TFMain::AHand, Meter, 4, 4, &TFTest::PHEnergy},
+        {"out of range stored, hand", &TFMain::AHand, Meter, 7, 0, &TFTest::PHPower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreKind(c.Stored);
+        Open(FMain->*c.Mode, c.Type);
+        EXPECT_EQ(CheckedKind(), c.Checked);
+        EXPECT_EQ(ShownKindPanel(), FTest->*c.Panel);
+        Close();
+        EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()).Regim, c.Checked) << "written back on close";
+    }
+}
+
+TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
+{
+    TRegIniFile ini = Ini();
+    WriteMeasureSettings(ini, TMeasureSettings{0, 1, 2, 1, 1});
+    Open(FMain->AHand, Meter);
+    EXPECT_EQ(FTest->RGtimePower->GetItemIndex(), 1);
+    EXPECT_EQ(FTest->RGOutTelem->GetItemIndex(), 2);
+    EXPECT_EQ(FTest->RGTimePreobr->GetItemIndex(), 1);
+    EXPECT_EQ(FTest->RGKalib->GetItemIndex(), 1);
+
+    FTest->RBKalib->SetChecked(true);
+    FTest->RGtimePower->SetItemIndex(0);
+    FTest->RGOutTelem->SetItemIndex(1);
+    FTest->RGTimePreobr->SetItemIndex(0);
+    FTest->RGKalib->SetItemIndex(0);
+    FTest->BView->SetDown(true);
+    FTest->BViewClick(FTest->BView);
+    EXPECT_EQ(FTest->PControl->GetActivePage(), FTest->TSGraphic) << "hand mode shows the chart";
+    FTest->LTime->SetCaption(QStringLiteral("1:05"));
+    FTest->GlobalTime->SetEnabled(true);
+    FTest->TTime->SetEnabled(true);
+    FTest->GBParam->SetHeight(100);
+    Close();
+
+    EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()), (TMeasureSettings{3, 0, 1, 0, 0}));
+    EXPECT_FALSE(FTest->BView->GetDown());
+    EXPECT_EQ(FTest->PControl->GetActivePage(), FTest->TSControl);
+    EXPECT_EQ(FTest->LTime->GetCaption(), QStringLiteral("0:00"));
+    EXPECT_FALSE(FTest->GlobalTime->GetEnabled());
+    EXPECT_FALSE(FTest->TTime->GetEnabled());
+    EXPECT_EQ(FTest->GBParam->GetHeight(), 223);
+    EXPECT_EQ(FMain->WorkMode(), 0);
+}
+
+TEST_F(TestWindowTest, TheResultViewPageFollowsTheViewButton)
+{
+    Open(FMain->AAutoRegul, Meter);
+    FTest->BView->SetDown(true);
+    FTest->BViewClick(FTest->BView);
+    EXPECT_EQ(FTest->PControl->GetActivePage(), FTest->TSView);
+    FTest->BView->SetDown(false);
+    FTest->BViewClick(FTest->BView);
+    EXPECT_EQ(FTest->PControl->GetActivePage(), FTest->TSControl);
+}
+
+TEST_F(TestWindowTest, AnEmptyHandTableGetsTheDefaultRow)
+{
+    DM->ADOCommand1->SetCommandText(QStringLiteral("Delete * from THand"));
+    DM->ADOCommand1->Execute();
+    DM->ADOHand->Close();
+    DM->ADOHand->Open();
+    ASSERT_TRUE(DM->ADOHand->IsEmpty());
+    Open(FMain->AHand, Meter);
+
+    ASSERT_EQ(DM->ADOHand->GetRecordCount(), 1);
+    const std::pair<const char*, Variant> expected[] = {
+        {"PVoltage", 55.0}, {"PTok", 1.0},      {"PPerU", 100.0},   {"PPerI", 100.0},
+        {"PKM", 1.0},       {"PLC", 0},         {"PAngle", 0},      {"PTimeS", 5},
+        {"PDop", 1.0},      {"PDopMin", -1.0},  {"PFreq", 50.0},    {"PFregIn", false},
+        {"PkEnergy", 0.1},  {"PPhaseUA", true}, {"PPhaseUB", true}, {"PPhaseUC", true},
+        {"PPhaseIA", true}, {"PPhaseIB", true}, {"PPhaseIC", true},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(HandField(name)->GetValue(), value) << name;
+    for (const char* empty : {"PFictive", "PProgon", "PPerUProgon", "PReductRate"})
+        EXPECT_TRUE(HandField(empty)->IsNull()) << empty;
+}
+
+// The operator types into a hand edit: focus, select all, the text.
+void TypeInto(TDBNumberEditEh* Edit, const QString& Text)
+{
+    Edit->SetFocus();
+    Edit->SelectAll();
+    TypeText(Edit->Host(), Text);
+    Pump();
+}
+
+TEST_F(TestWindowTest, ThePowerFactorSetsTheLoadAndTheAngle)
+{
+    struct Case {
+        int LC;
+        QString Typed;
+        int NewLC;
+        double Angle;
+    };
+    const Case cases[] = {
+        {0, "0.5", 1, 60}, {2, "0.5", 2, 300}, {1, "-0.5", 1, 240}, {2, "-0.5", 2, 120},
+        {0, "0", 1, 90},   {2, "1", 0, 0},     {1, "-1", 0, 180},   {2, "1.5", 2, 45},
+    };
+    Open(FMain->AHand, Meter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString() + " after LC " + std::to_string(c.LC));
+        FTest->DBLC->SetValue(Variant(c.LC));
+        FTest->DBAngle->SetValue(Variant(45));
+        TypeInto(FTest->DBkm, c.Typed);
+        EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), c.NewLC);
+        EXPECT_NEAR(FTest->DBAngle->GetValue().AsDouble(), c.Angle, 1e-9);
+    }
+    // A power factor set while neither edit has the focus changes nothing else.
+    FTest->DBAngle->SetFocus();
+    FTest->DBkm->SetValue(Variant(0.5));
+    FTest->DBLC->SetValue(Variant(0));
+    EXPECT_NEAR(FTest->DBAngle->GetValue().AsDouble(), 45, 1e-9);
+}
+
+TEST_F(TestWindowTest, TheAngleSetsTheLoadAndThePowerFactor)
+{
+    struct Case {
+        QString Typed;
+        int LC;
+        double KM;
+    };
+    const Case cases[] = {
+        {"300", 2, 0.5},
+        {"90", 1, 0},
+        {"270", 2, 0},
+        {"60", 1, 0.5},
+        {"200", 1, std::cos(200 * M_PI / 180)},
+        {"120", 2, -0.5},
+        {"0", 0, 1},
+        {"180", 0, -1},
+        {"360", 1, 0.25},
+    };
+    Open(FMain->AHand, Meter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        FTest->DBLC->SetValue(Variant(1));
+        FTest->DBkm->SetValue(Variant(0.25));
+        TypeInto(FTest->DBAngle, c.Typed);
+        EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), c.LC);
+        const double km = FTest->DBkm->GetValue().AsDouble();
+        EXPECT_NEAR(km, c.KM, 1e-12);
+        if (c.KM == 0)
+            EXPECT_EQ(km, 0.0) << "a right angle sends a power factor of exactly 0";
+    }
+}
+
+TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
+{
+    struct Case {
+        QString Current, Percent;
+        TColor Color;
+    };
+    const Case cases[] = {
+        {"10", "150", LightRed}, {"10", "100", clWhite}, {"5", "200", clWhite},
+        {"5", "201", LightRed},  {"20", "10", clWhite},
+    };
+    ASSERT_EQ(TypeField("PImax")->GetAsFloat(), 60);
+    Types()->Edit();
+    TypeField("PImax")->SetAsFloat(10);
+    Types()->Post();
+    Open(FMain->AHand, Meter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Current + " A at " + c.Percent + " %").toStdString());
+        TypeInto(FTest->DBTok, c.Current);
+        TypeInto(FTest->DBPerTok, c.Percent);
+        EXPECT_EQ(FTest->DBTok->GetColor(), c.Color);
+        EXPECT_EQ(FTest->DBPerTok->GetColor(), c.Color);
+    }
+}
+
+TEST_F(TestWindowTest, LeavingAnEmptiedEditStoresZero)
+{
+    Open(FMain->AHand, Meter);
+    TypeInto(FTest->DBVoltage, QString());
+    FTest->DBVoltM->SetFocus();
+    FTest->DBTok->SetFocus();
+    Pump();
+    EXPECT_EQ(FTest->DBVoltage->GetValue(), Variant(0));
+    EXPECT_EQ(HandField("PVoltage")->GetAsFloat(), 0.0);
+    EXPECT_NE(DM->ADOHand->GetState(), dsEdit) << "the hand row is posted";
+}
+
+TEST_F(TestWindowTest, TheKindSetsTheLowestCurrentAndTheWorkingTableColumns)
+{
+    struct Case {
+        int Kind;
+        double Lowest;
+        bool TimeS, Limits;
+    };
+    const Case cases[] = {
+        {1, 0, true, true},
+        {3, 1, false, false},
+        {1, 0, true, true},
+    };
+    Open(FMain->AAutoRegul, Meter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        FTest->DBPerTok->SetValue(Variant(0.5));
+        Kind(c.Kind)->SetChecked(true);
+        FTest->ShowKindPanel(Kind(c.Kind));
+        EXPECT_EQ(FTest->DBPerTok->GetMinValue(), c.Lowest);
+        EXPECT_EQ(FTest->DBPerTok->GetValue().AsDouble(), std::max(0.5, c.Lowest));
+        auto shown = [](const char* field) {
+            return FTest->DBGrid->ColumnByFieldName(QString::fromLatin1(field))->GetVisible();
+        };
+        EXPECT_EQ(shown("PTimeS"), c.TimeS);
+        EXPECT_EQ(shown("PMeasureMax"), c.Limits);
+        EXPECT_EQ(shown("PMeasureMin"), c.Limits);
+    }
+}
+
+TEST_F(TestWindowTest, TheFirstPointsMeterErrorStartReachesTheInstallation)
+{
+    Open(FMain->AAutoMistake, Meter);
+    ASSERT_TRUE(
+        RunUntil([] { return FMain->Engine()->Queue().isEmpty() && !FMain->Engine()->Busy(); }));
+    const qsizetype before = SimulatorLog().size();
+    DM->ADOTestBuf->First();
+    ASSERT_EQ(DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->GetAsInteger(), 0);
+    TPointParams p;
+    FTest->ReadPointParams(p);
+    ASSERT_TRUE(FTest->StartMeterError(p));
+    ASSERT_TRUE(RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }))
+        << "the installation confirms the meter-error mode";
+    // 220 V at 100 %, 5 A at 10 %, all phases, power factor 1 at 50 Hz; 1000 imp/kWh and 10 s.
+    const QList<QByteArray> expected = {">",  "\x80", "F", "50=", "220=", "100=", "@",
+                                        "5=", "10=C", "=", "=",   "=",    "1=",   "10="};
+    EXPECT_EQ(SimulatorLog().mid(before), expected);
+}
+
+} // namespace
