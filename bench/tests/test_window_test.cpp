@@ -7,6 +7,8 @@
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/threaded_timer.h"
+#include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
 #include "editors/db_combo_box.h"
@@ -20,6 +22,7 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
+#include "platform/forms/std_labels.h"
 #include "testing/forms_fixture.h"
 
 #include <cmath>
