@@ -122,12 +122,11 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
     const Variant key = FRows.Get(Row, target.KeyColumn);
     TPostTransaction transaction(FConnection);
     if (!changed.empty()) {
-        TCachedStatement statement(FConnection,
-                                   QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                       .arg(Quoted(target.Table),
-                                            assignments.join(QStringLiteral(", ")),
-                                            Quoted(FColumns[target.KeyColumn].Origin))
-                                       .arg(changed.size() + 1));
+        TCachedStatement statement(FConnection, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                                    .arg(Quoted(target.Table),
+                                                         assignments.join(QStringLiteral(", ")),
+                                                         Quoted(FColumns[target.KeyColumn].Origin))
+                                                    .arg(changed.size() + 1));
         for (int i = 0; i < int(changed.size()); ++i)
             statement->Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
         statement->Bind(int(changed.size()) + 1, key);
