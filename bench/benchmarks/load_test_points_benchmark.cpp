@@ -7,6 +7,7 @@
 #include "bench/delay.h"
 #include "bench/main_window.h"
 #include "bench/test_window.h"
+#include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"
 #include "platform/winapi/comm_devices.h"
@@ -15,11 +16,13 @@
 #include "tools/dbtool/database_file.h"
 #include "tools/simulator/simulator_thread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace bench;
@@ -115,10 +118,24 @@ struct LoadingProgram {
     bool Running = false;
 };
 
+std::unique_ptr<LoadingProgram>& ProgramHolder()
+{
+    static std::unique_ptr<LoadingProgram> program;
+    return program;
+}
+
+// Made at the first use; the windows go while the application still exists.
 LoadingProgram& Program()
 {
-    static LoadingProgram program;
-    return program;
+    std::unique_ptr<LoadingProgram>& program = ProgramHolder();
+    if (!program) {
+        program = std::make_unique<LoadingProgram>();
+        qAddPostRoutine([] {
+            ProgramHolder().reset();
+            EndGridUnit();
+        });
+    }
+    return *program;
 }
 
 void BM_LoadTestPoints(benchmark::State& State)

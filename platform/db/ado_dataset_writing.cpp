@@ -189,7 +189,10 @@ TCustomADODataSet::Resynchronize(const Variant& Key, const UpdateTarget& Target,
 {
     const int resync = FRecordset.UpdateResync();
     QString sql;
-    if (!FRecordset.ResyncCommand().isEmpty()) {
+    // The result columns of the statement below are the target's columns in their order; those
+    // of a resync command are found by name.
+    const bool byName = !FRecordset.ResyncCommand().isEmpty();
+    if (byName) {
         sql = TranslateJetSql(FRecordset.ResyncCommand());
     } else if (resync & (AfterInsert ? adResyncInserts : adResyncUpdates)) {
         QStringList names;
@@ -209,7 +212,7 @@ TCustomADODataSet::Resynchronize(const Variant& Key, const UpdateTarget& Target,
     if (!statement->Step())
         return values;
     for (int i = 0; i < statement->ColumnCount(); ++i) {
-        const int column = ColumnOf(statement->ColumnName(i));
+        const int column = byName ? ColumnOf(statement->ColumnName(i)) : Target.Columns[i];
         if (column >= 0)
             values.emplace_back(column,
                                 Converted(statement->ColumnValue(i), FColumns[column].Type));
