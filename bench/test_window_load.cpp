@@ -7,10 +7,10 @@
 #include "bench/test_window.h"
 
 #include "editors/db_number_edit.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialogs.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
 
 #include <optional>
@@ -174,8 +174,7 @@ void TFTest::LoadTestPoints()
         ++PointCounter;
     });
 
-    if (FMain->WorkMode() == AutomaticVerification &&
-        Field(DM->ADOHand, "PProgon")->GetAsBoolean())
+    if (FMain->WorkMode() == AutomaticVerification && Field(DM->ADOHand, "PProgon")->GetAsBoolean())
         AppendWarmUpPoint(firstFrequency.value_or(NominalFrequency));
     buf->First();
     buf->SetSort(QStringLiteral("PNumPoint1"));
