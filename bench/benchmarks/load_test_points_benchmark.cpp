@@ -65,18 +65,17 @@ void MakeDatabase(const QString& Folder)
     const QString path = dbtool::CreateDatabaseFile(Folder, dbtool::DatabaseContent::Demo);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    Exec(db,
-         "INSERT INTO TTest (PIndex, PNameTable, PSensitivityCB, PSensitivityU, PSensitivityI,"
-         " PSensitivityT, PSensitivityN, PSamochodCB, PSamochodU, PSamochodI, PSamochodT,"
-         " PSamochodN) VALUES (50, 'Большая', -1, 100, 0.4, 5, 0, -1, 115, 0, 10, 121);"
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120)"
-         " INSERT INTO TTestPoint (PSecIndex, PNumPoint1, PNumPoint, PPersentU, PPhaseUA,"
-         " PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency,"
-         " PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, PFictive)"
-         " SELECT 50, i, 100 + i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1,"
-         " -1, 3, 0 FROM n;"
-         "UPDATE THand SET PProgon = -1, PPerUProgon = 100, PPerIProgon = 100,"
-         " PTimeSProgon = 60;");
+    Exec(db, "INSERT INTO TTest (PIndex, PNameTable, PSensitivityCB, PSensitivityU, PSensitivityI,"
+             " PSensitivityT, PSensitivityN, PSamochodCB, PSamochodU, PSamochodI, PSamochodT,"
+             " PSamochodN) VALUES (50, 'Большая', -1, 100, 0.4, 5, 0, -1, 115, 0, 10, 121);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120)"
+             " INSERT INTO TTestPoint (PSecIndex, PNumPoint1, PNumPoint, PPersentU, PPhaseUA,"
+             " PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency,"
+             " PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, PFictive)"
+             " SELECT 50, i, 100 + i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1,"
+             " -1, 3, 0 FROM n;"
+             "UPDATE THand SET PProgon = -1, PPerUProgon = 100, PPerIProgon = 100,"
+             " PTimeSProgon = 60;");
     sqlite3_close(db);
 }
 

@@ -108,8 +108,8 @@ protected:
         QStringList values;
         for (const char* name :
              {"PMode", "PNumPointBuf", "PNumPoint1", "PNumPoint", "PPersentU", "PPhaseUA",
-              "PPhaseUB", "PPhaseUC", "PPersentI", "PPhaseIA", "PPhaseIB", "PPhaseIC", "PKM",
-              "PLC", "PFrequency", "PTimeS", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
+              "PPhaseUB", "PPhaseUC", "PPersentI", "PPhaseIA", "PPhaseIB", "PPhaseIC", "PKM", "PLC",
+              "PFrequency", "PTimeS", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
             values << Rows->FieldByName(QString::fromLatin1(name))->GetAsString();
         return values.join(u' ');
     }
@@ -250,7 +250,8 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
         {"refused delete",
          QStringLiteral("CREATE TRIGGER Refuse BEFORE DELETE ON TTestBuf "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-         QStringLiteral("5::0 1:0:1 0:1:2 0:2:3 1:0:4 5::5")},
+         // The old rows stay and are loaded as ordinary points.
+         QStringLiteral("5::0 0:0:1 1:0:2 0:1:3 0:2:4 0:3:5")},
     };
     ASSERT_NE(FTest->AGo, nullptr);
     ChooseInstrument(1);
@@ -284,6 +285,17 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
         EXPECT_TRUE(FTest->AGo->GetEnabled());
         EXPECT_EQ(RunOrder(DM->ADOTestBuf), QStringLiteral("5::0 1:0:1 0:1:2 0:2:3"));
     }
+
+    // Hand mode needs no working table: a failed load does not keep it from running.
+    Execute(cases[0].Trigger);
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    FTest->LoadTestPoints();
+    ASSERT_FALSE(FTest->AGo->GetEnabled());
+    FMain->SetWorkMode(3);
+    FTest->SetupHand();
+    EXPECT_TRUE(FTest->Prepared());
+    EXPECT_TRUE(FTest->AGo->GetEnabled());
 }
 
 } // namespace
