@@ -132,6 +132,10 @@ bool TFMain::CaptureMeterType()
 
 void TFMain::ZeroEmptyWarmUpValues()
 {
+    // Without a hand row there is nothing to keep: writing a 0 would make a row of warm-up values
+    // alone, and the test window makes the full default row when it shows.
+    if (DM->ADOHand->IsEmpty())
+        return;
     for (TDBNumberEditEh* edit : {DBperUProg, DBPerIProg, DBTimeSProg})
         if (edit->GetValue().IsNull())
             edit->SetValue(Variant(0));

@@ -3,7 +3,6 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/form_component.h"
-#include "bench/kind_sequences.h"
 #include "bench/main_window.h"
 #include "bench/settings.h"
 #include "bench/threaded_timer.h"
@@ -221,8 +220,8 @@ void TFTest::DBFregOutAExit(TObject*)
 void TFTest::DBTokChange(TObject*)
 {
     const double current = EditValue(DBTok) * EditValue(DBPerTok) / 100;
-    const double largest = DM->ADOTipStend1->FieldByName(QStringLiteral("PImax"))->GetAsFloat();
-    const TColor color = current > largest ? OverloadColor : clWhite;
+    // The type captured for this work mode, whatever the main window shows meanwhile.
+    const TColor color = current > FMain->Imax ? OverloadColor : clWhite;
     DBTok->SetColor(color);
     DBPerTok->SetColor(color);
 }

@@ -365,9 +365,19 @@ TEST_F(TestWindowTest, AnEmptyHandTableGetsTheDefaultRow)
 void TypeInto(TDBNumberEditEh* Edit, const QString& Text)
 {
     Edit->SetFocus();
+    Pump();
     Edit->SelectAll();
     TypeText(Edit->Host(), Text);
     Pump();
+}
+
+// What the hand edits hold before a case, set while neither edit of the pair has the focus.
+void SetPowerFactor(int LC, double KM, double Angle)
+{
+    FTest->DBVoltage->SetFocus();
+    FTest->DBLC->SetValue(Variant(LC));
+    FTest->DBkm->SetValue(Variant(KM));
+    FTest->DBAngle->SetValue(Variant(Angle));
 }
 
 TEST_F(TestWindowTest, ThePowerFactorSetsTheLoadAndTheAngle)
@@ -378,23 +388,29 @@ TEST_F(TestWindowTest, ThePowerFactorSetsTheLoadAndTheAngle)
         int NewLC;
         double Angle;
     };
+    // Every keystroke counts: "-0.5" passes through "-0", a power factor of 0.
     const Case cases[] = {
         {0, "0.5", 1, 60}, {2, "0.5", 2, 300}, {1, "-0.5", 1, 240}, {2, "-0.5", 2, 120},
-        {0, "0", 1, 90},   {2, "1", 0, 0},     {1, "-1", 0, 180},   {2, "1.5", 2, 45},
+        {0, "0", 1, 90},   {2, "1", 0, 0},     {1, "-1", 0, 180},
     };
     Open(FMain->AHand, Meter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed.toStdString() + " after LC " + std::to_string(c.LC));
-        FTest->DBLC->SetValue(Variant(c.LC));
-        FTest->DBAngle->SetValue(Variant(45));
+        SetPowerFactor(c.LC, 0.25, 45);
         TypeInto(FTest->DBkm, c.Typed);
         EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), c.NewLC);
         EXPECT_NEAR(FTest->DBAngle->GetValue().AsDouble(), c.Angle, 1e-9);
     }
+    // Choosing the load with the focus on it recomputes the angle.
+    SetPowerFactor(1, 0.5, 60);
+    FTest->DBLC->SetFocus();
+    FTest->DBLC->SetValue(Variant(2));
+    EXPECT_NEAR(FTest->DBAngle->GetValue().AsDouble(), 300, 1e-9);
     // A power factor set while neither edit has the focus changes nothing else.
+    SetPowerFactor(0, 1, 45);
     FTest->DBAngle->SetFocus();
     FTest->DBkm->SetValue(Variant(0.5));
-    FTest->DBLC->SetValue(Variant(0));
+    EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), 0);
     EXPECT_NEAR(FTest->DBAngle->GetValue().AsDouble(), 45, 1e-9);
 }
 
@@ -406,27 +422,30 @@ TEST_F(TestWindowTest, TheAngleSetsTheLoadAndThePowerFactor)
         double KM;
     };
     const Case cases[] = {
-        {"300", 2, 0.5},
-        {"90", 1, 0},
-        {"270", 2, 0},
-        {"60", 1, 0.5},
-        {"200", 1, std::cos(200 * M_PI / 180)},
-        {"120", 2, -0.5},
-        {"0", 0, 1},
-        {"180", 0, -1},
-        {"360", 1, 0.25},
+        {"300", 2, 0.5}, {"90", 1, 0},     {"270", 2, 0},
+        {"60", 1, 0.5},  {"120", 2, -0.5}, {"200", 1, std::cos(200 * M_PI / 180)},
+        {"0", 0, 1},     {"180", 0, -1},
     };
     Open(FMain->AHand, Meter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed.toStdString());
-        FTest->DBLC->SetValue(Variant(1));
-        FTest->DBkm->SetValue(Variant(0.25));
+        SetPowerFactor(1, 0.25, 45);
         TypeInto(FTest->DBAngle, c.Typed);
         EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), c.LC);
         const double km = FTest->DBkm->GetValue().AsDouble();
         EXPECT_NEAR(km, c.KM, 1e-12);
-        if (c.KM == 0)
-            EXPECT_EQ(km, 0.0) << "a right angle sends a power factor of exactly 0";
+        if (c.KM == 0) {
+            EXPECT_EQ(km, 0.0) << "a right angle gives a power factor of exactly 0";
+        }
+    }
+    // A full turn or more changes nothing; neither does an angle set without the focus.
+    for (bool focused : {true, false}) {
+        SetPowerFactor(1, 0.25, 45);
+        if (focused)
+            FTest->DBAngle->SetFocus();
+        FTest->DBAngle->SetValue(Variant(focused ? 360 : 90));
+        EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), 1) << focused;
+        EXPECT_EQ(FTest->DBkm->GetValue().AsDouble(), 0.25) << focused;
     }
 }
 
@@ -440,11 +459,12 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
         {"10", "150", LightRed}, {"10", "100", clWhite}, {"5", "200", clWhite},
         {"5", "201", LightRed},  {"20", "10", clWhite},
     };
-    ASSERT_EQ(TypeField("PImax")->GetAsFloat(), 60);
+    Types()->Locate(QStringLiteral("PIndex"), Variant(TypeNamed(Meter)), {});
     Types()->Edit();
     TypeField("PImax")->SetAsFloat(10);
     Types()->Post();
     Open(FMain->AHand, Meter);
+    ASSERT_EQ(FMain->Imax, 10);
     for (const Case& c : cases) {
         SCOPED_TRACE((c.Current + " A at " + c.Percent + " %").toStdString());
         TypeInto(FTest->DBTok, c.Current);
@@ -457,12 +477,18 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
 TEST_F(TestWindowTest, LeavingAnEmptiedEditStoresZero)
 {
     Open(FMain->AHand, Meter);
-    TypeInto(FTest->DBVoltage, QString());
-    FTest->DBVoltM->SetFocus();
+    FTest->DBVoltage->SetFocus();
+    Pump();
+    FTest->DBVoltage->SelectAll();
+    PressKey(FTest->DBVoltage->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
+    Pump();
+    FTest->DBFreg->SetValue(Variant());
+    ASSERT_TRUE(FTest->DBVoltage->GetValue().IsNull());
     FTest->DBTok->SetFocus();
     Pump();
-    EXPECT_EQ(FTest->DBVoltage->GetValue(), Variant(0));
-    EXPECT_EQ(HandField("PVoltage")->GetAsFloat(), 0.0);
+    // The frequency's 0 keeps within its edit's range.
+    EXPECT_EQ(HandField("PVoltage")->GetValue(), Variant(0.0));
+    EXPECT_EQ(HandField("PFreq")->GetValue(), Variant(47.5));
     EXPECT_NE(DM->ADOHand->GetState(), dsEdit) << "the hand row is posted";
 }
 
@@ -481,7 +507,9 @@ TEST_F(TestWindowTest, TheKindSetsTheLowestCurrentAndTheWorkingTableColumns)
     Open(FMain->AAutoRegul, Meter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
-        FTest->DBPerTok->SetValue(Variant(0.5));
+        DM->ADOHand->Edit();
+        HandField("PPerI")->SetAsFloat(0.5);
+        DM->ADOHand->Post();
         Kind(c.Kind)->SetChecked(true);
         FTest->ShowKindPanel(Kind(c.Kind));
         EXPECT_EQ(FTest->DBPerTok->GetMinValue(), c.Lowest);

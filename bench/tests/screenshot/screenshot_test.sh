@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The test window in each work mode on a virtual X server, taken from outside (ImageMagick's
+# import) into OUTPUT_DIR/test_window_<mode>.png, and checked by what each mode shows: the green
+# countdown at the top right only in regulation and verification, the navigation buttons only in
+# regulation, the hand edits (white fields) in the parameter area only in hand mode and the
+# working table's rows there otherwise.
+#   screenshot_test.sh PROGRAM OUTPUT_DIR
+# Without Xvfb the test is skipped (exit code 77).
+set -euo pipefail
+program=$1
+out=$2
+for tool in Xvfb xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/test_window_*.png
+
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
+
+# Pixels of one colour (hex RGB) in a region (WxH+X+Y) of a picture.
+count_colour() {
+  convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "#$3" -fill white -opaque "#$3" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+# Pixels darker than mid grey in a region.
+count_dark() {
+  convert "$1" -crop "$2" +repage -alpha off -colorspace gray -threshold 50% -negate \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+check() {
+  local mode=$1 picture=$2 green navigator white
+  green=$(count_colour "$picture" "130x42+670+0" 008000)
+  navigator=$(count_dark "$picture" "180x40+200+1")
+  white=$(count_colour "$picture" "780x180+10+150" FFFFFF)
+  echo "$mode: green $green, navigator $navigator, white $white"
+  case $mode in
+    hand) [ "$green" -eq 0 ] && [ "$navigator" -eq 0 ] ;;
+    regulation) [ "$green" -gt 10 ] && [ "$navigator" -gt 30 ] ;;
+    verification) [ "$green" -gt 10 ] && [ "$navigator" -eq 0 ] ;;
+  esac && [ "$white" -gt 2000 ]
+}
+
+for mode in hand regulation verification; do
+  QT_QPA_PLATFORM=xcb "$program" "$mode" >"$out/$mode.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  window=$(find_window lt5192-test-window-demo 800x600) ||
+    { echo "The test window did not appear in $mode mode"; cat "$out/$mode.log"; exit 1; }
+  picture="$out/test_window_$mode.png"
+  # The window is mapped before it is painted: take pictures until the mode's facts hold.
+  for _ in $(seq 50); do
+    import -window "$window" "$picture"
+    check "$mode" "$picture" >/dev/null && break
+    sleep 0.2
+  done
+  [ "$(identify -format "%wx%h" "$picture")" = 800x600 ] ||
+    { echo "The $mode picture is not 800x600"; exit 1; }
+  check "$mode" "$picture" || { echo "The test window in $mode mode: $picture"; exit 1; }
+  kill -TERM "$pid"
+  wait "$pid" || true
+done
+echo "The test window showed each work mode: $out"
