@@ -364,6 +364,8 @@ protected:
     // A descendant's constructor makes its own column defaults and columns again: the grid's
     // constructor reaches only the grid's own factories.
     void RecreateColumns();
+    // Sets the auto-fit flag without the setter's refitting, for a layout that should fit once.
+    void SetAutoFitColWidthsFlag(bool Value) { FAutoFitColWidths = Value; }
     virtual void InternalLayout();
     virtual void DefineFieldMap();
     // A row between the titles and the data rows; it counts in TitleOffset and is fixed.
@@ -494,6 +496,8 @@ public:
     // The current column's value of the record above, written into the current record.
     void CopyFromRecordAbove();
     bool GetInSearch() const { return FSearchActive; }
+    // The search itself is moving the dataset.
+    bool SearchMoving() const { return FSearchMoving; }
     const QString& GetSearchText() const { return FSearchText; }
     // Timer 2 of the grid's window ends the incremental search.
     static constexpr UINT_PTR SearchTimerId = 2;

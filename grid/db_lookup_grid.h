@@ -174,12 +174,41 @@ protected:
 
     // Moves the list by Distance records; whether it moved.
     bool MoveListBy(int Distance);
+    // The drag choice's timer interval: the farther the mouse is outside, the faster the list runs.
+    static int DragScrollInterval(int Distance);
 
 private:
+    // Sets a guard flag for its lifetime (cleared also on an exception).
+    class TFlagGuard {
+    public:
+        explicit TFlagGuard(bool& Flag) : FFlag(Flag) { FFlag = true; }
+        ~TFlagGuard() { FFlag = false; }
+        TFlagGuard(const TFlagGuard&) = delete;
+        TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+    private:
+        bool& FFlag;
+    };
+
+    bool ListActive() const;
+    TDataSet* ListDataSet() const;
     void ResolveListFields();
     void ResolveKeyAndTextFields();
-    void ApplyLookupOptions();
-    void RecordDragChoiceStep(int Direction, int Distance);
+    void FinishBinding();
+    TField* ListFieldAtIndex() const;
+    TField* LookupResultField() const;
+    bool IsSingleLookupField() const;
+    void ThumbPositionMove(int Pos, int B, int C);
+    void ThumbTrackMove(int Track);
+    int RowLineWidth() const;
+    void TakeFitBaseWidths();
+    bool IsSpecRow(int ARow) const;
+    int KeyStep(WORD Key) const;
+    // KeyRowIndex with the link's active record put back to the buffered one.
+    int KeyRowIndexFromBuffer();
+    // The cell under the point is a data cell or a cell of the visible special row.
+    bool IsChoiceCell(int X, int Y);
+    bool DragChoosing() const;
 
     QString FDataField;
     TFieldsArrEh FDataFields;

@@ -17,7 +17,6 @@ public:
     explicit TDBLookupGridColumnEh(TCollection* Collection);
     ~TDBLookupGridColumnEh() override;
 
-    void Assign(TPersistent* Source) override;
     void SetIndex(int Value) override;
     // A column the grid made keeps its width itself instead of the field's DisplayWidth.
     void SetWidth(int Value) override;
