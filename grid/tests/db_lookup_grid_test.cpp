@@ -16,7 +16,6 @@
 #include "testing/error_message_of.h"
 #include "tools/dbtool/database_file.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -232,19 +231,24 @@ TEST_F(LookupGridTest, KeyValueSelectsTheRecordItsTextAndTheSpecialRowForUnliste
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
     struct Case {
         bool SpecRow;
+        bool ShowUnlisted;
         Variant Key;
         bool SpecSelected;
         const char* Text;
         bool RowShown;
     } cases[] = {
-        {false, Variant(3), false, "N3", true},     {false, Variant::Null(), false, "N1", false},
-        {true, Variant(4), false, "N4", true},      {true, Variant::Null(), true, "(none)", false},
-        {true, Variant(99), true, "(none)", false},
+        {false, true, Variant(3), false, "N3", true},
+        {false, true, Variant::Null(), false, "N1", false},
+        {true, true, Variant(4), false, "N4", true},
+        {true, true, Variant::Null(), true, "(none)", false},
+        {true, true, Variant(99), true, "(none)", false},
+        {true, false, Variant(99), false, "N1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(VariantToTextEh(c.Key).toStdString());
         grid->GetSpecRow()->SetCellsText(QStringLiteral("(none);-"));
         grid->GetSpecRow()->SetVisible(c.SpecRow);
+        grid->GetSpecRow()->SetShowIfNotInKeyList(c.ShowUnlisted);
         grid->SetKeyValue(Variant(-1));
         list->First();
         grid->SetKeyValue(c.Key);
@@ -398,16 +402,63 @@ TEST_F(LookupGridTest, SizingAColumnWithAutoFitChangesTheClientWidthByTheSameAmo
     EXPECT_EQ(grid->ColumnsWidth(), grid->ClientWidth());
 }
 
-TEST_F(LookupGridTest, TheWheelMovesTheListButNotTheKey)
+TEST_F(LookupGridTest, TheWheelAndTheScrollBarMoveTheListButNotTheKey)
 {
-    TDataSet* list = MakeList(Store::Memory);
-    TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
-    grid->SetDisplayRows(2);
-    grid->SetKeyValue(Variant(1));
-    Pump();
-    const int before = list->GetRecNo();
-    SendMessage(grid->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
-    EXPECT_GT(list->GetRecNo(), before);
+    struct Case {
+        UINT Msg;
+        WPARAM WParam;
+        int RecNo;
+    } cases[] = {
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 3},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(120)), 1},
+        {WM_VSCROLL, SB_LINEDOWN, 3},
+        {WM_VSCROLL, SB_PAGEDOWN, 3},
+        {WM_VSCROLL, SB_BOTTOM, 5},
+        {WM_VSCROLL, SB_LINEUP, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Msg << " " << c.WParam);
+        TDataSet* list = MakeList(Store::Memory);
+        TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
+        grid->SetDisplayRows(2);
+        grid->SetKeyValue(Variant(2));
+        Pump();
+        ASSERT_EQ(list->GetRecNo(), 2);
+        SendMessage(grid->Handle(), c.Msg, c.WParam, 0);
+        EXPECT_EQ(list->GetRecNo(), c.RecNo);
+        EXPECT_TRUE(VariantsEqualEh(grid->GetKeyValue(), Variant(2)));
+    }
+}
+
+TEST_F(LookupGridTest, IncrementalSearchChoosesTheFirstRecordThatStartsWithTheTypedText)
+{
+    auto* list = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(list, QStringLiteral("ID"));
+    AddField<TStringField>(list, QStringLiteral("NAME"), 20);
+    list->Open();
+    const char* names[] = {"Alpha", "Beta", "Bravo", "Charlie"};
+    for (int i = 0; i < 4; ++i)
+        AppendRecord(list, {Variant(i + 1), Variant(QString::fromLatin1(names[i]))});
+    TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME"));
+    struct Case {
+        QChar Key;
+        int Advance;
+        const char* Text;
+        int Chosen;
+    } cases[] = {
+        {u'b', 0, "b", 2},    {u'R', 100, "bR", 3},  {u'x', 100, "bR", 3},
+        {u'c', 2500, "c", 4}, {QChar(27), 0, "", 4}, {u'a', 0, "a", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Clock.Advance(c.Advance);
+        grid->IncrementalSearch(c.Key);
+        EXPECT_EQ(grid->SearchText(), QString::fromLatin1(c.Text));
+        EXPECT_TRUE(VariantsEqualEh(grid->GetKeyValue(), Variant(c.Chosen)));
+    }
+    grid->SetReadOnly(true);
+    Clock.Advance(3000);
+    grid->IncrementalSearch(u'b');
     EXPECT_TRUE(VariantsEqualEh(grid->GetKeyValue(), Variant(1)));
 }
 
@@ -502,7 +553,6 @@ TEST_F(LookupGridTest, TheChosenRecordOrTheChosenSpecialRowIsPaintedHighlighted)
     EXPECT_EQ(background(image, specRow), highlight);
     EXPECT_EQ(background(image, firstRow + 1), window);
     EXPECT_EQ(background(image, firstRow), window);
-    image.save(QDir::temp().filePath(QStringLiteral("lookup_grid_special_row.png")));
 }
 
 // ---- columns
