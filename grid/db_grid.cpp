@@ -99,6 +99,16 @@ std::unique_ptr<TDBGridColumnsEh> TCustomDBGridEh::CreateColumns()
                                               CollectionItemFactory<TDBGridColumnEh>());
 }
 
+void TCustomDBGridEh::RecreateColumns()
+{
+    FVisibleColumns.Clear();
+    FSortMarkedColumns.Clear();
+    FColumns.reset();
+    FColumnDefValues = CreateColumnDefValues();
+    FColumns = CreateColumns();
+    LayoutChanged();
+}
+
 std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind)
 {
     if (Kind == 1)
@@ -637,7 +647,7 @@ void TCustomDBGridEh::InternalLayout()
             BuildDefaultColumns();
         }
         RebuildVisibleColumns();
-        FTitleOffset = FOptions.Contains(dgTitles) ? 1 : 0;
+        FTitleOffset = (FOptions.Contains(dgTitles) ? 1 : 0) + (FilterRowVisible() ? 1 : 0);
         UpdateRowHeights();
         UpdateHorzScrollBar();
         SetColumnAttributes();
@@ -745,7 +755,7 @@ void TCustomDBGridEh::UpdateFixedCells(int HiddenCols)
     const int fixedCols =
         FIndicatorOffset + (frozenCount ? FFrozenCols : 0) + std::max(HiddenCols, 0);
     SetFixedCols(std::min(fixedCols, GetColCount() - 1));
-    const int titleRows = FOptions.Contains(dgTitles) ? 1 : 0;
+    const int titleRows = (FOptions.Contains(dgTitles) ? 1 : 0) + (FilterRowVisible() ? 1 : 0);
     if (GetRowCount() <= titleRows)
         SetRowCount(titleRows + 1);
     SetFixedRows(titleRows);

@@ -361,8 +361,15 @@ protected:
     virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
     // Kind 1 vertical, else horizontal.
     virtual std::unique_ptr<TDBGridEhScrollBar> CreateScrollBar(int Kind);
+    // A descendant's constructor makes its own column defaults and columns again: the grid's
+    // constructor reaches only the grid's own factories.
+    void RecreateColumns();
+    // Sets the auto-fit flag without the setter's refitting, for a layout that should fit once.
+    void SetAutoFitColWidthsFlag(bool Value) { FAutoFitColWidths = Value; }
     virtual void InternalLayout();
     virtual void DefineFieldMap();
+    // A row between the titles and the data rows; it counts in TitleOffset and is fixed.
+    virtual bool FilterRowVisible() const { return false; }
     // Tab stops and widths of the grid columns from the columns.
     void SetColumnAttributes();
     // The user dragged a column title: the column follows, OnColumnMoved hears data columns.
@@ -471,11 +478,11 @@ private:
     // search and the remembered row position
 public:
     // The data link's buffer sized to the client height, the rows to the filled records.
-    void UpdateRowCount();
+    virtual void UpdateRowCount();
     // The current grid row follows the dataset's active record.
-    void UpdateActive();
+    virtual void UpdateActive();
     // The vertical bar from record numbers (top, middle, bottom for an unsequenced dataset).
-    void UpdateScrollBar();
+    virtual void UpdateScrollBar();
     // The data rows between the titles and the footers.
     int VisibleDataRowCount() const;
     // The current record and its place on screen, kept while code walks the dataset.
@@ -489,6 +496,8 @@ public:
     // The current column's value of the record above, written into the current record.
     void CopyFromRecordAbove();
     bool GetInSearch() const { return FSearchActive; }
+    // The search itself is moving the dataset.
+    bool SearchMoving() const { return FSearchMoving; }
     const QString& GetSearchText() const { return FSearchText; }
     // Timer 2 of the grid's window ends the incremental search.
     static constexpr UINT_PTR SearchTimerId = 2;
@@ -546,7 +555,7 @@ public:
     int DataRowCount() const;
     // The cells right of the indicator from the first data row to the last one above the
     // footers, in pixels and in grid coordinates.
-    TRect DataAreaRect();
+    virtual TRect DataAreaRect();
     TGridRect DataAreaGridRect() const;
     // Makes ACol the current grid column; a frozen column too.
     void MoveToGridColumn(int ACol);
@@ -629,6 +638,8 @@ protected:
     // A drag that extends the row selection; a drag that moves the current cell in the data area.
     bool FRowDragSelecting = false;
     bool FCellDragSelecting = false;
+    // The mouse is tracked from a press until its release (TitleTrackEnd ends it).
+    bool FTitleTracking = false;
     // The row range of Shift selections: its first record, that record's selected state, and
     // whether rows are toggled (Ctrl, or dghClearSelection off) rather than selected.
     bool FAnchorActive = false;
@@ -751,7 +762,6 @@ private:
     void DragSelectionTo(TShiftState Shift, int X, int Y);
     void ClickAt(TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    bool FTitleTracking = false;
     int FTrackedTitleCol = -1;
     bool FTitlePressed = false;
     TGridCoord FCheckClickCell{-1, -1};
@@ -823,8 +833,9 @@ protected:
     // Message was handled.
     bool DispatchPaintMessage(TMessage& Message);
     void PaintFlatBorder(HDC WindowDC);
-    void PaintFixedCellBackground(int ACol, int ARow, bool& Highlighted, TGridDrawState State,
-                                  const TRect& Rect, WORD CellType, int AreaCol, int AreaRow);
+    virtual void PaintFixedCellBackground(int ACol, int ARow, bool& Highlighted,
+                                          TGridDrawState State, const TRect& Rect, WORD CellType,
+                                          int AreaCol, int AreaRow);
 
 private:
     struct TCellPaint;

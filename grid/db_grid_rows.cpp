@@ -34,7 +34,10 @@ void TCustomDBGridEh::UpdateRowCount()
     SetFixedRows(FTitleOffset);
     const int line = FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
     const int rowUnit = GetDefaultRowHeight() + line;
-    int fixedHeight = FOptions.Contains(dgTitles) ? GetRowHeights(0) + line : 0;
+    // The titles and the filter row.
+    int fixedHeight = 0;
+    for (int row = 0; row < FTitleOffset; ++row)
+        fixedHeight += GetRowHeights(row) + line;
     if (FFooterRowCount > 0)
         fixedHeight += FFooterRowCount * rowUnit + line;
     for (int row = FTitleOffset; row < GetRowCount(); ++row)

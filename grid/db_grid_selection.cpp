@@ -395,8 +395,8 @@ void TCustomDBGridEh::StartAutoScroll(int Interval)
     } else if (Interval != FAutoScrollInterval) {
         KillTimer(Handle(), AutoScrollTimerId);
         SetTimer(Handle(), AutoScrollTimerId, UINT(Interval), nullptr);
-        FAutoScrollInterval = Interval;
     }
+    FAutoScrollInterval = Interval;
     FAutoScrollRunning = true;
 }
 

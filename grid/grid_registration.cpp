@@ -2,11 +2,17 @@
 
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
+#include "grid/db_lookup_grid.h"
+#include "grid/db_lookup_grid_column.h"
+#include "grid/grid_column_spec_cell.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterGridClasses()
 {
     RegisterClasses({TDBGridEh::StaticClass(), TDBGridColumnEh::StaticClass(),
                      TColumnTitleEh::StaticClass(), TDBGridEhColumnDefValuesEh::StaticClass(),
-                     TColumnTitleDefValuesEh::StaticClass(), TDBGridColumnsEh::StaticClass()});
+                     TColumnTitleDefValuesEh::StaticClass(), TDBGridColumnsEh::StaticClass(),
+                     TDBLookupGridEh::StaticClass(), TDBLookupGridColumnEh::StaticClass(),
+                     TDBLookupGridColumnDefValuesEh::StaticClass(),
+                     TGridColumnSpecCellEh::StaticClass()});
 }
