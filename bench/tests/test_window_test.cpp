@@ -523,6 +523,124 @@ TEST_F(TestWindowTest, TheKindSetsTheLowestCurrentAndTheWorkingTableColumns)
     }
 }
 
+TEST_F(TestWindowTest, TheHandParametersAreReadFromTheEdits)
+{
+    Open(FMain->AHand, Meter);
+    const std::pair<const char*, Variant> hand[] = {
+        {"PTok", 2.5},       {"PPerI", 40.0},     {"PKM", -0.5},       {"PLC", 2},
+        {"PVoltage", 57.7},  {"PPerU", 100.5},    {"PFreq", 60.0},     {"PTimeS", 7},
+        {"PkEnergy", 0.002}, {"PDop", 0.5},       {"PDopMin", -0.25},  {"PFregIn", true},
+        {"PFictive", true},  {"PPhaseUB", false}, {"PPhaseIC", false},
+    };
+    DM->ADOHand->Edit();
+    for (const auto& [name, value] : hand)
+        HandField(name)->SetValue(value);
+    DM->ADOHand->Post();
+    FTest->DBFictive->SetEnabled(true);
+    FTest->RGtimePower->SetItemIndex(1);
+    FTest->RGTimePreobr->SetItemIndex(0);
+    FTest->RGOutTelem->SetItemIndex(2);
+    FTest->RGKalib->SetItemIndex(1);
+    FTest->RBPower->SetChecked(true);
+
+    TPointParams p;
+    FTest->ReadHandParams(p);
+    EXPECT_EQ(p.CurrentA, 2.5);
+    EXPECT_EQ(p.CurrentPercent, 40);
+    EXPECT_EQ(p.PowerFactor, -0.5);
+    EXPECT_EQ(p.LC, 2);
+    EXPECT_EQ(p.Voltage, 57.7);
+    EXPECT_EQ(p.VoltagePercent, 100) << "a half rounds to even";
+    EXPECT_EQ(p.Frequency, 60);
+    EXPECT_TRUE(p.ExtSync);
+    EXPECT_EQ(p.PhaseMask, 0x80 | 0x02 | 0x20);
+    EXPECT_EQ(p.TimeChoice, 1) << "the power's time with the power kind";
+    EXPECT_EQ(p.TimeS, 7);
+    EXPECT_EQ(p.MeterConstant, 1) << "1000 imp/kWh";
+    EXPECT_TRUE(p.Fictive);
+    EXPECT_EQ(p.TelemetryOutput, 2);
+    EXPECT_EQ(p.Kalib, 1);
+    EXPECT_EQ(p.EnergyAmount, 0.002);
+    EXPECT_EQ(p.MaxLimit, 0.5);
+    EXPECT_EQ(p.MinLimit, -0.25);
+
+    FTest->RBKalib->SetChecked(true);
+    FTest->ReadHandParams(p);
+    EXPECT_EQ(p.TimeChoice, 0) << "the measuring time of the other kinds";
+}
+
+TEST_F(TestWindowTest, ThePointParametersAreReadFromTheCurrentRow)
+{
+    for (TAction* TFMain::*mode : {&TFMain::AAutoRegul, &TFMain::AAutoMistake}) {
+        const bool verification = mode == &TFMain::AAutoMistake;
+        SCOPED_TRACE(verification ? "verification" : "regulation");
+        Open(FMain->*mode, Meter);
+        FTest->DBFictiveA->SetEnabled(true);
+        FTest->DBFictiveA->SetChecked(true);
+        FTest->RGTimePreobr->SetItemIndex(1);
+        TDataSet* buf = DM->ADOTestBuf;
+        ASSERT_TRUE(buf->Locate(QStringLiteral("PPersentI"), Variant(0.2), {}));
+        TPointParams p;
+        p.Kalib = 1;
+        p.EnergyAmount = 1;
+        FTest->ReadPointParams(p);
+        EXPECT_EQ(p.CurrentA, 5) << "the type's nominal current";
+        EXPECT_EQ(p.Voltage, 220);
+        EXPECT_EQ(p.CurrentPercent, 0.2);
+        EXPECT_EQ(p.PowerFactor, 1);
+        EXPECT_EQ(p.VoltagePercent, 100);
+        EXPECT_EQ(p.TimeS, 3);
+        EXPECT_EQ(p.Frequency, 50);
+        EXPECT_EQ(p.PhaseMask, 0x80);
+        EXPECT_EQ(p.TimeChoice, 1);
+        EXPECT_EQ(p.MeterConstant, 1);
+        EXPECT_EQ(p.Fictive, !verification) << "never in an automatic run";
+        EXPECT_EQ(p.Kalib, 0);
+        EXPECT_EQ(p.EnergyAmount, 0);
+        Close();
+    }
+}
+
+TEST_F(TestWindowTest, ThePanelSwitchesActOnTheirControls)
+{
+    Open(FMain->AAutoRegul, Meter);
+    struct Case {
+        const char* Name;
+        void (TFTest::*Switch)();
+        std::vector<TControl*> Controls;
+        bool Enabled;
+    };
+    const std::vector<Case> cases = {
+        {"measure off",
+         &TFTest::DisableMeasureParams,
+         {FTest->PHMistakePR, FTest->PHMistakeCH, FTest->PMistake},
+         false},
+        {"measure on",
+         &TFTest::EnableMeasureParams,
+         {FTest->PHMistakePR, FTest->PHMistakeCH, FTest->PMistake},
+         true},
+        {"calibrator off",
+         &TFTest::DisableCalibratorParams,
+         {FTest->PHMistakePR, FTest->PHKalib, FTest->PMistake},
+         false},
+        {"calibrator on",
+         &TFTest::EnableCalibratorParams,
+         {FTest->PHMistakePR, FTest->PHKalib, FTest->PMistake},
+         true},
+        {"lock", &TFTest::LockModeChoice, {FTest->RGReg, FTest->PRGOut}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TControl* control : c.Controls)
+            control->SetEnabled(!c.Enabled);
+        FTest->PReport->SetVisible(true);
+        (FTest->*c.Switch)();
+        for (TControl* control : c.Controls)
+            EXPECT_EQ(control->GetEnabled(), c.Enabled) << control->GetName().toStdString();
+        EXPECT_EQ(FTest->PReport->GetVisible(), c.Switch != &TFTest::LockModeChoice);
+    }
+}
+
 TEST_F(TestWindowTest, TheFirstPointsMeterErrorStartReachesTheInstallation)
 {
     Open(FMain->AAutoMistake, Meter);
