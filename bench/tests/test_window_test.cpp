@@ -325,6 +325,13 @@ TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
     EXPECT_FALSE(FTest->TTime->GetEnabled());
     EXPECT_EQ(FTest->GBParam->GetHeight(), 223);
     EXPECT_EQ(FMain->WorkMode(), 0);
+
+    // With no kind ticked the stored kind stays.
+    Open(FMain->AHand, Meter);
+    for (int tag = 0; tag < 5; ++tag)
+        Kind(tag)->SetChecked(false);
+    Close();
+    EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()).Regim, 3);
 }
 
 TEST_F(TestWindowTest, TheResultViewPageFollowsTheViewButton)
