@@ -7,6 +7,7 @@
 #include "bench/delay.h"
 #include "bench/main_window.h"
 #include "bench/test_window.h"
+#include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"
 #include "platform/winapi/comm_devices.h"
@@ -15,11 +16,13 @@
 #include "tools/dbtool/database_file.h"
 #include "tools/simulator/simulator_thread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace bench;
@@ -115,10 +118,24 @@ struct LoadingProgram {
     bool Running = false;
 };
 
+std::unique_ptr<LoadingProgram>& ProgramHolder()
+{
+    static std::unique_ptr<LoadingProgram> program;
+    return program;
+}
+
+// Made at the first use; the windows go while the application still exists.
 LoadingProgram& Program()
 {
-    static LoadingProgram program;
-    return program;
+    std::unique_ptr<LoadingProgram>& program = ProgramHolder();
+    if (!program) {
+        program = std::make_unique<LoadingProgram>();
+        qAddPostRoutine([] {
+            ProgramHolder().reset();
+            EndGridUnit();
+        });
+    }
+    return *program;
 }
 
 void BM_LoadTestPoints(benchmark::State& State)
@@ -138,10 +155,14 @@ BENCHMARK(BM_LoadTestPoints)->Unit(benchmark::kMillisecond);
 // The same work as plain SQL on the copy: prepared statements, one transaction.
 class PeerLoad {
 public:
-    explicit PeerLoad(const QString& Path)
+    // Synchronous: the commit waits for the disk (SQLite's default), or not (as the program's
+    // connection commits).
+    PeerLoad(const QString& Path, bool Synchronous)
     {
         sqlite3_open(Path.toUtf8().constData(), &FDb);
         Exec(FDb, "PRAGMA journal_mode=WAL");
+        if (!Synchronous)
+            Exec(FDb, "PRAGMA synchronous=NORMAL");
         FDelete = Prepare(FDb, "DELETE FROM TTestBuf");
         FCopy = Prepare(
             FDb, "INSERT INTO TTestBuf (PNumPoint, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
@@ -223,17 +244,32 @@ private:
     sqlite3_stmt* FRead;
 };
 
-void BM_PreparedStatementsPeer(benchmark::State& State)
+void RunPeer(benchmark::State& State, bool Synchronous)
 {
     PeerLoad peer(
-        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)));
+        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)),
+        Synchronous);
     for (auto _ : State)
         if (peer.Load() != LoadedRows)
             State.SkipWithError("wrong rows");
 }
+
+void BM_PreparedStatementsPeer(benchmark::State& State)
+{
+    RunPeer(State, true);
+}
 BENCHMARK(BM_PreparedStatementsPeer)->Unit(benchmark::kMillisecond);
+
+// The same, its one commit not waiting for the disk either.
+void BM_PreparedStatementsPeerUnsynced(benchmark::State& State)
+{
+    RunPeer(State, false);
+}
+BENCHMARK(BM_PreparedStatementsPeerUnsynced)->Unit(benchmark::kMillisecond);
 
 LT_MEDIAN_RATIO("LoadTestPoints of 120 points + extras + warm-up / prepared statements",
                 "BM_LoadTestPoints", "BM_PreparedStatementsPeer");
+LT_MEDIAN_RATIO("the same / prepared statements, commit not waiting for the disk",
+                "BM_LoadTestPoints", "BM_PreparedStatementsPeerUnsynced");
 
 } // namespace

@@ -173,6 +173,9 @@ void TADOConnection::DoConnect()
     try {
         // Reading the header is the first real access: a damaged file fails here.
         SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
+        // Commits reach the file without waiting for the disk: a crash of the system may lose
+        // the last of them, never the file's consistency. A dataset commits every post.
+        SqliteStatement(raw, QStringLiteral("PRAGMA synchronous=NORMAL")).Execute();
         SqliteStatement(raw, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
         RegisterDateValue(raw);
     } catch (const EDatabaseError& e) {
@@ -190,6 +193,7 @@ void TADOConnection::DoDisconnect()
     if (FInTransaction)
         sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     FInTransaction = false;
+    FStatements.clear();
     FDb.reset();
 }
 
@@ -197,6 +201,29 @@ sqlite3* TADOConnection::Handle()
 {
     Open();
     return FDb.get();
+}
+
+TCachedStatement::TCachedStatement(TADOConnection* Connection, const QString& Sql)
+    : FConnection(Connection), FDb(Connection->Handle()), FSql(Sql)
+{
+    const auto cached = Connection->FStatements.find(Sql);
+    if (cached != Connection->FStatements.end()) {
+        FStatement = std::move(cached->second);
+        Connection->FStatements.erase(cached);
+    } else {
+        FStatement = std::make_unique<SqliteStatement>(FDb, Sql);
+    }
+}
+
+TCachedStatement::~TCachedStatement()
+{
+    // Enough for every statement a form's datasets repeat; beyond it a statement is not kept.
+    constexpr size_t MaxCached = 64;
+    FStatement->Reset();
+    std::map<QString, std::unique_ptr<SqliteStatement>>& cache = FConnection->FStatements;
+    // A statement of a connection that closed meanwhile goes with this lease.
+    if (FConnection->FDb.get() == FDb && cache.size() < MaxCached)
+        cache.try_emplace(FSql, std::move(FStatement));
 }
 
 void TADOConnection::ExecuteInternal(const QString& Sql)

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 struct sqlite3;
+class SqliteStatement;
 class TCustomADODataSet;
 class TStrings;
 
@@ -68,6 +70,7 @@ public:
 
 private:
     friend class TCustomADODataSet;
+    friend class TCachedStatement;
     void AttachDataSet(TCustomADODataSet* DataSet);
     void DetachDataSet(TCustomADODataSet* DataSet);
     void DoConnect();
@@ -84,4 +87,27 @@ private:
     bool FInTransaction = false;
     std::unique_ptr<sqlite3, CloseDatabase> FDb;
     std::vector<TCustomADODataSet*> FDataSets;
+    // The statements the datasets run again and again (a row's update by its key, its re-reading),
+    // prepared once; finalized when the connection closes.
+    std::map<QString, std::unique_ptr<SqliteStatement>> FStatements;
+};
+
+// A statement of the connection's cache lent for one use: ready to bind and run. When the lease
+// ends it is reset, so it holds no read of the file, and goes back to the cache. A text that is
+// lent already gets a statement of its own.
+class TCachedStatement {
+public:
+    // Sql in SQLite's dialect; raises EDatabaseError as preparing it does.
+    TCachedStatement(TADOConnection* Connection, const QString& Sql);
+    ~TCachedStatement();
+    TCachedStatement(const TCachedStatement&) = delete;
+    TCachedStatement& operator=(const TCachedStatement&) = delete;
+
+    SqliteStatement* operator->() const { return FStatement.get(); }
+
+private:
+    TADOConnection* FConnection;
+    sqlite3* FDb;
+    QString FSql;
+    std::unique_ptr<SqliteStatement> FStatement;
 };

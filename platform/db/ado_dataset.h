@@ -184,9 +184,13 @@ private:
     int CurrentRow() const;
 
     UpdateTarget Target();
+    // Column and value of a row as the file holds it after a post.
+    using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);
     void UpdateRow(int Row, TRecordBuffer* Buffer);
-    void Resynchronize(int Row, const UpdateTarget& Target, bool AfterInsert);
+    // What "Update Resync" reads back of the row with this key.
+    ResyncValues Resynchronize(const Variant& Key, const UpdateTarget& Target, bool AfterInsert);
+    void ApplyResync(int Row, const ResyncValues& Values);
     Variant StoredValue(int Index, const Variant& Value) const;
 
     void MasterChanged();

@@ -29,6 +29,41 @@ bool SameValue(const Variant& A, const Variant& B)
     }
 }
 
+// One post as one transaction: the write and the re-reading of the row see the same file, which
+// is locked and committed once. Inside a transaction that is open already it adds nothing; left
+// without Commit it takes the write back.
+class TPostTransaction {
+public:
+    explicit TPostTransaction(TADOConnection* Connection)
+    {
+        if (!sqlite3_get_autocommit(Connection->Handle()))
+            return;
+        TCachedStatement(Connection, QStringLiteral("BEGIN"))->Execute();
+        FConnection = Connection;
+        FDb = Connection->Handle();
+    }
+    ~TPostTransaction()
+    {
+        if (FConnection)
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TPostTransaction(const TPostTransaction&) = delete;
+    TPostTransaction& operator=(const TPostTransaction&) = delete;
+
+    void Commit()
+    {
+        if (!FConnection)
+            return;
+        TCachedStatement(FConnection, QStringLiteral("COMMIT"))->Execute();
+        FConnection = nullptr;
+    }
+
+private:
+    // Set while this post's own transaction is open.
+    TADOConnection* FConnection = nullptr;
+    sqlite3* FDb = nullptr;
+};
+
 } // namespace
 
 TCustomADODataSet::UpdateTarget TCustomADODataSet::Target()
@@ -87,22 +122,25 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
         assignments
             << QStringLiteral("%1 = ?%2").arg(Quoted(FColumns[column].Origin)).arg(changed.size());
     }
+    const Variant key = FRows.Get(Row, target.KeyColumn);
+    TPostTransaction transaction(FConnection);
     if (!changed.empty()) {
-        SqliteStatement statement(FConnection->Handle(),
-                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                      .arg(Quoted(target.Table),
-                                           assignments.join(QStringLiteral(", ")),
-                                           Quoted(FColumns[target.KeyColumn].Origin))
-                                      .arg(changed.size() + 1));
+        TCachedStatement statement(FConnection, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                                    .arg(Quoted(target.Table),
+                                                         assignments.join(QStringLiteral(", ")),
+                                                         Quoted(FColumns[target.KeyColumn].Origin))
+                                                    .arg(changed.size() + 1));
         for (int i = 0; i < int(changed.size()); ++i)
-            statement.Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
-        statement.Bind(int(changed.size()) + 1, FRows.Get(Row, target.KeyColumn));
-        if (statement.Execute() == 0)
+            statement->Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
+        statement->Bind(int(changed.size()) + 1, key);
+        if (statement->Execute() == 0)
             DatabaseError(QString::fromLatin1(SRowNotFound), this);
-        for (int column : changed)
-            FRows.Set(Row, column, StoredValue(column, Buffer->Slots[column]));
     }
-    Resynchronize(Row, target, false);
+    const ResyncValues reread = Resynchronize(key, target, false);
+    transaction.Commit();
+    for (int column : changed)
+        FRows.Set(Row, column, StoredValue(column, Buffer->Slots[column]));
+    ApplyResync(Row, reread);
 }
 
 int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
@@ -124,53 +162,71 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(Quoted(target.Table), names.join(QStringLiteral(", ")),
                                    markers.join(QStringLiteral(", ")));
-    SqliteStatement statement(FConnection->Handle(), sql);
-    for (int i = 0; i < int(columns.size()); ++i)
-        statement.Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
-    statement.Execute();
-    const qint64 key = sqlite3_last_insert_rowid(FConnection->Handle());
+    TPostTransaction transaction(FConnection);
+    {
+        TCachedStatement statement(FConnection, sql);
+        for (int i = 0; i < int(columns.size()); ++i)
+            statement->Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
+        statement->Execute();
+    }
+    // The cache always learns the new key: later edits of the row find it by that key.
+    const Variant key = IntegerVariant(sqlite3_last_insert_rowid(FConnection->Handle()));
+    const ResyncValues reread = Resynchronize(key, target, true);
+    transaction.Commit();
 
     const int row = FRows.AppendRow();
     for (int column = 0; column < ColumnCount(); ++column)
         FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
     FDeleted.push_back(false);
-    // The cache always learns the new key: later edits of the row find it by that key.
-    FRows.Set(row, target.KeyColumn, IntegerVariant(key));
+    FRows.Set(row, target.KeyColumn, key);
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
     for (int i = Position + 1; i < int(FView.size()); ++i)
         FViewIndex[FView[i]] = i;
-    Resynchronize(row, target, true);
+    ApplyResync(row, reread);
     return row;
 }
 
-void TCustomADODataSet::Resynchronize(int Row, const UpdateTarget& Target, bool AfterInsert)
+TCustomADODataSet::ResyncValues
+TCustomADODataSet::Resynchronize(const Variant& Key, const UpdateTarget& Target, bool AfterInsert)
 {
     const int resync = FRecordset.UpdateResync();
     QString sql;
-    if (!FRecordset.ResyncCommand().isEmpty()) {
+    // The result columns of the statement below are the target's columns in their order; those
+    // of a resync command are found by name.
+    const bool byName = !FRecordset.ResyncCommand().isEmpty();
+    if (byName) {
         sql = TranslateJetSql(FRecordset.ResyncCommand());
     } else if (resync & (AfterInsert ? adResyncInserts : adResyncUpdates)) {
         QStringList names;
         for (int column : Target.Columns)
             names << Quoted(FColumns[column].Origin);
         if (names.isEmpty())
-            return;
+            return {};
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                   .arg(names.join(QStringLiteral(", ")), Quoted(Target.Table),
                        Quoted(FColumns[Target.KeyColumn].Origin));
     } else {
-        return;
+        return {};
     }
-    SqliteStatement statement(FConnection->Handle(), sql);
-    statement.Bind(1, FRows.Get(Row, Target.KeyColumn));
-    if (!statement.Step())
-        return;
-    for (int i = 0; i < statement.ColumnCount(); ++i) {
-        const int column = ColumnOf(statement.ColumnName(i));
+    TCachedStatement statement(FConnection, sql);
+    statement->Bind(1, Key);
+    ResyncValues values;
+    if (!statement->Step())
+        return values;
+    for (int i = 0; i < statement->ColumnCount(); ++i) {
+        const int column = byName ? ColumnOf(statement->ColumnName(i)) : Target.Columns[i];
         if (column >= 0)
-            FRows.Set(Row, column, Converted(statement.ColumnValue(i), FColumns[column].Type));
+            values.emplace_back(column,
+                                Converted(statement->ColumnValue(i), FColumns[column].Type));
     }
+    return values;
+}
+
+void TCustomADODataSet::ApplyResync(int Row, const ResyncValues& Values)
+{
+    for (const auto& [column, value] : Values)
+        FRows.Set(Row, column, value);
 }
 
 void TCustomADODataSet::InternalPost()
@@ -199,13 +255,12 @@ void TCustomADODataSet::InternalDelete()
     if (row < 0)
         return;
     const UpdateTarget target = Target();
-    SqliteStatement statement(
-        FConnection->Handle(),
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-            .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));
-    statement.Bind(1, FRows.Get(row, target.KeyColumn));
+    TCachedStatement statement(
+        FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));
+    statement->Bind(1, FRows.Get(row, target.KeyColumn));
     // A row another program deleted meanwhile is gone as asked.
-    statement.Execute();
+    statement->Execute();
     FDeleted[row] = true;
     FView.erase(FView.begin() + FCurrent);
     FViewIndex[row] = -1;
