@@ -56,7 +56,10 @@ for mode in hand regulation verification; do
   QT_QPA_PLATFORM=xcb "$program" "$mode" >"$out/$mode.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  window=$(find_window lt5192-test-window-demo 800x600) ||
+  # The demo makes its database and starts the simulator first: on a busy machine that takes a
+  # while.
+  window=$(find_window lt5192-test-window-demo 800x600 ||
+    find_window lt5192-test-window-demo 800x600) ||
     { echo "The test window did not appear in $mode mode"; cat "$out/$mode.log"; exit 1; }
   picture="$out/test_window_$mode.png"
   # The window is mapped before it is painted: take pictures until the mode's facts hold.
@@ -69,6 +72,6 @@ for mode in hand regulation verification; do
     { echo "The $mode picture is not 800x600"; exit 1; }
   check "$mode" "$picture" || { echo "The test window in $mode mode: $picture"; exit 1; }
   kill -TERM "$pid"
-  wait "$pid" || true
+  wait "$pid" || { echo "The program ended with $? in $mode mode"; cat "$out/$mode.log"; exit 1; }
 done
 echo "The test window showed each work mode: $out"
