@@ -484,18 +484,38 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
 TEST_F(TestWindowTest, LeavingAnEmptiedEditStoresZero)
 {
     Open(FMain->AHand, Meter);
+    // Each edit emptied gets 0, or its lowest value where 0 is out of its range.
+    const struct {
+        TDBNumberEditEh* Edit;
+        const char* Field;
+        double Stored;
+    } cases[] = {
+        {FTest->DBVoltage, "PVoltage", 0},
+        {FTest->DBTok, "PTok", 0},
+        {FTest->DBkm, "PKM", 0},
+        {FTest->DBperVoltage, "PPerU", 0},
+        {FTest->DBPerTok, "PPerI", 1},
+        {FTest->DBAngle, "PAngle", 0},
+        {FTest->DBFreg, "PFreq", 47.5},
+        {FTest->DBDop, "PDop", 0},
+        {FTest->DBDopMin, "PDopMin", 0},
+        {FTest->DBTimeS, "PTimeS", 1},
+        {FTest->DBkEnergy, "PkEnergy", 0.00001},
+    };
+    for (const auto& c : cases)
+        c.Edit->SetValue(Variant());
+    // The operator empties the voltage and leaves it.
     FTest->DBVoltage->SetFocus();
     Pump();
     FTest->DBVoltage->SelectAll();
     PressKey(FTest->DBVoltage->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
     Pump();
-    FTest->DBFreg->SetValue(Variant());
-    ASSERT_TRUE(FTest->DBVoltage->GetValue().IsNull());
     FTest->DBTok->SetFocus();
     Pump();
-    // The frequency's 0 keeps within its edit's range.
-    EXPECT_EQ(HandField("PVoltage")->GetValue(), Variant(0.0));
-    EXPECT_EQ(HandField("PFreq")->GetValue(), Variant(47.5));
+    for (const auto& c : cases) {
+        EXPECT_FALSE(HandField(c.Field)->IsNull()) << c.Field;
+        EXPECT_EQ(HandField(c.Field)->GetAsFloat(), c.Stored) << c.Field;
+    }
     EXPECT_NE(DM->ADOHand->GetState(), dsEdit) << "the hand row is posted";
 }
 
