@@ -668,6 +668,38 @@ TEST_F(TestWindowTest, ThePanelSwitchesActOnTheirControls)
     }
 }
 
+TEST_F(TestWindowTest, TheSequencesLearnTheKindOfTheCurrentRow)
+{
+    struct Case {
+        const char* Name;
+        TAction* TFMain::*Mode;
+        double PercentI; // locates the row; 0: hand mode
+        int PointKind;
+    };
+    const Case cases[] = {
+        {"ordinary point", &TFMain::AAutoRegul, 10, 0},
+        {"sensitivity point", &TFMain::AAutoRegul, 0.2, 1},
+        {"hand mode", &TFMain::AHand, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(FMain->*c.Mode, Meter);
+        TPointParams p;
+        if (c.PercentI > 0) {
+            ASSERT_TRUE(
+                DM->ADOTestBuf->Locate(QStringLiteral("PPersentI"), Variant(c.PercentI), {}));
+            FTest->ReadPointParams(p);
+        } else {
+            FTest->ReadHandParams(p);
+        }
+        FMain->SetPointKind(-1);
+        EXPECT_TRUE(FTest->QueueSourceSetup(p));
+        EXPECT_EQ(FMain->PointKind(), c.PointKind);
+        FMain->Engine()->ClearQueue();
+        Close();
+    }
+}
+
 TEST_F(TestWindowTest, TheFirstPointsMeterErrorStartReachesTheInstallation)
 {
     Open(FMain->AAutoMistake, Meter);
