@@ -160,6 +160,12 @@ void TDM::DataModuleDestroy(TObject* /*Sender*/)
     ADOHand->Close();
 }
 
+void TDM::PostHandWhenEdited()
+{
+    if (ADOHand->GetState() == dsEdit || ADOHand->GetState() == dsInsert)
+        ADOHand->Post();
+}
+
 void TDM::SetNominalValues(double Unom, double Inom)
 {
     FUnom = Unom;

@@ -44,6 +44,8 @@ public:
     // The nominal voltage and current of the type captured at the start of a run.
     void SetNominalValues(double Unom, double Inom);
     uint8_t HandPhaseMask() { return PhaseMask(ADOHand); }
+    // Posts the hand row when an edit has changed it.
+    void PostHandWhenEdited();
     uint8_t PointPhaseMask() { return PhaseMask(ADOTestBuf); }
     // After the connection was reopened: the datasets that keep their rows current after an
     // update get that again.

@@ -5,6 +5,7 @@
 
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
+#include "bench/edit_value.h"
 #include "bench/lookup_box.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
@@ -48,19 +49,6 @@ QString InstallationModeText(int Reactive, int Wiring)
 TField* TypeField(const char* Name)
 {
     return DM->ADOTipStend1->FieldByName(QString::fromLatin1(Name));
-}
-
-void PostHandWhenEdited()
-{
-    TDataSet* hand = DM->ADOHand;
-    if (hand->GetState() == dsEdit || hand->GetState() == dsInsert)
-        hand->Post();
-}
-
-double EditValue(TDBNumberEditEh* Edit)
-{
-    const Variant value = Edit->GetValue();
-    return value.IsNull() ? 0.0 : value.AsDouble();
 }
 
 // The common start of the three work modes: a place ticked, the warm-up row stored, the type
@@ -144,7 +132,7 @@ void TFMain::ZeroEmptyWarmUpValues()
 void TFMain::StoreWarmUpValues()
 {
     ZeroEmptyWarmUpValues();
-    PostHandWhenEdited();
+    DM->PostHandWhenEdited();
 }
 
 void TFMain::AHandExecute(TObject*)
@@ -209,7 +197,7 @@ void TFMain::DBLTestCloseUp(TObject*)
 
 void TFMain::CBProgonMouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    PostHandWhenEdited();
+    DM->PostHandWhenEdited();
     EnableWarmUpEdits();
 }
 

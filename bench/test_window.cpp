@@ -2,6 +2,7 @@
 
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
+#include "bench/edit_value.h"
 #include "bench/form_component.h"
 #include "bench/main_window.h"
 #include "bench/settings.h"
@@ -58,25 +59,6 @@ constexpr double CosineZero = 1e-9;
 template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
 {
     FindFormComponent(Owner, Member, Name, QStringLiteral("test_window.form"));
-}
-
-double EditValue(TDBNumberEditEh* Edit)
-{
-    const Variant value = Edit->GetValue();
-    return value.IsNull() ? 0.0 : value.AsDouble();
-}
-
-int KeyValue(TDBComboBoxEh* Box)
-{
-    const Variant value = Box->GetValue();
-    return value.IsNull() ? 0 : value.AsInteger();
-}
-
-void PostHandWhenEdited()
-{
-    TDataSet* hand = DM->ADOHand;
-    if (hand->GetState() == dsEdit || hand->GetState() == dsInsert)
-        hand->Post();
 }
 
 double Degrees(double Radians)
@@ -195,7 +177,7 @@ void TFTest::FindComponents()
 
 void TFTest::AHandPostExecute(TObject*)
 {
-    PostHandWhenEdited();
+    DM->PostHandWhenEdited();
 }
 
 void TFTest::BExitClick(TObject*)
@@ -209,12 +191,12 @@ void TFTest::DBTokKeyPress(TObject*, QChar&) {}
 void TFTest::DBVoltageExit(TObject*)
 {
     ZeroEmptyEdits();
-    PostHandWhenEdited();
+    DM->PostHandWhenEdited();
 }
 
 void TFTest::DBFregOutAExit(TObject*)
 {
-    PostHandWhenEdited();
+    DM->PostHandWhenEdited();
 }
 
 void TFTest::DBTokChange(TObject*)

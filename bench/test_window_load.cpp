@@ -3,10 +3,10 @@
 // run will visit it.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
+#include "bench/edit_value.h"
 #include "bench/main_window.h"
 #include "bench/test_window.h"
 
-#include "editors/db_number_edit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialogs.h"
@@ -55,13 +55,6 @@ void SetAddedRowValues(TDataSet* Buf, int Mode, int PercentU, double PercentI, i
     Field(Buf, "PKM")->SetAsFloat(1.0);
     Field(Buf, "PLC")->SetAsInteger(0);
     Field(Buf, "PTimeS")->SetAsInteger(TimeS);
-}
-
-// A warm-up edit's value; an empty one counts as 0.
-double WarmUpValue(TDBNumberEditEh* Edit)
-{
-    const Variant value = Edit->GetValue();
-    return VarIsNull(value) || value.IsEmpty() ? 0.0 : value.AsDouble();
 }
 
 } // namespace
@@ -133,10 +126,10 @@ void TFTest::AppendExtraTests()
 void TFTest::AppendWarmUpPoint(int Frequency)
 {
     TDataSet* buf = DM->ADOTestBuf;
-    const double seconds = WarmUpValue(FMain->DBTimeSProg);
+    const double seconds = EditValue(FMain->DBTimeSProg);
     buf->Append();
-    SetAddedRowValues(buf, WarmUpRow, int(Round(WarmUpValue(FMain->DBperUProg))),
-                      WarmUpValue(FMain->DBPerIProg), WarmUpStepSeconds);
+    SetAddedRowValues(buf, WarmUpRow, int(Round(EditValue(FMain->DBperUProg))),
+                      EditValue(FMain->DBPerIProg), WarmUpStepSeconds);
     Field(buf, "PNumPoint1")->SetAsInteger(0);
     Field(buf, "PFrequency")->SetAsInteger(Frequency);
     Field(buf, "PCountMeasure")->SetAsInteger(int(Round(seconds / WarmUpStepSeconds)) + 1);

@@ -35,6 +35,7 @@ namespace {
 // The kinds in the order of their buttons' tags.
 enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
 
+constexpr int HandMode = 3;
 // The height the parameter area comes back to when the window closes.
 constexpr int ParamAreaHeight = 223;
 
@@ -161,7 +162,7 @@ void TFTest::ShowKindPanel(TObject*)
         RGTimePreobr->SetVisible(true);
     const double lowest = kind == kMeterError ? 0 : 1;
     DBPerTok->SetMinValue(lowest);
-    if (FMain->WorkMode() != 3 &&
+    if (FMain->WorkMode() != HandMode &&
         (kind == kMeterError || kind == kTransducer || kind == kCalibrator)) {
         SetColumnVisible(DBGrid, "PTimeS", kind == kMeterError);
         SetColumnVisible(DBGrid, "PMeasureMax", kind != kCalibrator);
@@ -172,28 +173,34 @@ void TFTest::ShowKindPanel(TObject*)
         DBPerTok->SetValue(Variant(lowest));
 }
 
+namespace {
+
+void SetAllEnabled(std::initializer_list<TControl*> Controls, bool Value)
+{
+    for (TControl* control : Controls)
+        control->SetEnabled(Value);
+}
+
+} // namespace
+
 void TFTest::EnableMeasureParams()
 {
-    for (TControl* control : std::initializer_list<TControl*>{PHMistakePR, PHMistakeCH, PMistake})
-        control->SetEnabled(true);
+    SetAllEnabled({PHMistakePR, PHMistakeCH, PMistake}, true);
 }
 
 void TFTest::DisableMeasureParams()
 {
-    for (TControl* control : std::initializer_list<TControl*>{PHMistakePR, PHMistakeCH, PMistake})
-        control->SetEnabled(false);
+    SetAllEnabled({PHMistakePR, PHMistakeCH, PMistake}, false);
 }
 
 void TFTest::EnableCalibratorParams()
 {
-    for (TControl* control : std::initializer_list<TControl*>{PHMistakePR, PHKalib, PMistake})
-        control->SetEnabled(true);
+    SetAllEnabled({PHMistakePR, PHKalib, PMistake}, true);
 }
 
 void TFTest::DisableCalibratorParams()
 {
-    for (TControl* control : std::initializer_list<TControl*>{PHMistakePR, PHKalib, PMistake})
-        control->SetEnabled(false);
+    SetAllEnabled({PHMistakePR, PHKalib, PMistake}, false);
 }
 
 void TFTest::LockModeChoice()
@@ -274,7 +281,7 @@ void TFTest::BViewClick(TObject*)
     if (!BView->GetDown())
         PControl->SetActivePageIndex(0);
     else
-        PControl->SetActivePageIndex(FMain->WorkMode() == 3 ? 2 : 1);
+        PControl->SetActivePageIndex(FMain->WorkMode() == HandMode ? 2 : 1);
 }
 
 } // namespace bench

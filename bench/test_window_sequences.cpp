@@ -3,6 +3,7 @@
 // window's queue and state.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
+#include "bench/edit_value.h"
 #include "bench/kind_sequences.h"
 #include "bench/main_window.h"
 #include "bench/test_window.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int AutomaticVerification = 2;
 constexpr int HandMode = 3;
-
-double EditValue(TDBNumberEditEh* Edit)
-{
-    const Variant value = Edit->GetValue();
-    return value.IsNull() ? 0.0 : value.AsDouble();
-}
 
 TField* BufField(const char* Name)
 {
@@ -51,8 +46,7 @@ void TFTest::ReadHandParams(TPointParams& P)
     P.CurrentA = EditValue(DBTok);
     P.CurrentPercent = EditValue(DBPerTok);
     P.PowerFactor = EditValue(DBkm);
-    const Variant lc = DBLC->GetValue();
-    P.LC = lc.IsNull() ? 0 : lc.AsInteger();
+    P.LC = KeyValue(DBLC);
     P.Voltage = EditValue(DBVoltage);
     P.VoltagePercent = int32_t(Round(EditValue(DBperVoltage)));
     P.Frequency = EditValue(DBFreg);

@@ -155,10 +155,14 @@ BENCHMARK(BM_LoadTestPoints)->Unit(benchmark::kMillisecond);
 // The same work as plain SQL on the copy: prepared statements, one transaction.
 class PeerLoad {
 public:
-    explicit PeerLoad(const QString& Path)
+    // Synchronous: the commit waits for the disk (SQLite's default), or not (as the program's
+    // connection commits).
+    PeerLoad(const QString& Path, bool Synchronous)
     {
         sqlite3_open(Path.toUtf8().constData(), &FDb);
         Exec(FDb, "PRAGMA journal_mode=WAL");
+        if (!Synchronous)
+            Exec(FDb, "PRAGMA synchronous=NORMAL");
         FDelete = Prepare(FDb, "DELETE FROM TTestBuf");
         FCopy = Prepare(
             FDb, "INSERT INTO TTestBuf (PNumPoint, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
@@ -240,17 +244,32 @@ private:
     sqlite3_stmt* FRead;
 };
 
-void BM_PreparedStatementsPeer(benchmark::State& State)
+void RunPeer(benchmark::State& State, bool Synchronous)
 {
     PeerLoad peer(
-        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)));
+        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)),
+        Synchronous);
     for (auto _ : State)
         if (peer.Load() != LoadedRows)
             State.SkipWithError("wrong rows");
 }
+
+void BM_PreparedStatementsPeer(benchmark::State& State)
+{
+    RunPeer(State, true);
+}
 BENCHMARK(BM_PreparedStatementsPeer)->Unit(benchmark::kMillisecond);
+
+// The same, its one commit not waiting for the disk either.
+void BM_PreparedStatementsPeerUnsynced(benchmark::State& State)
+{
+    RunPeer(State, false);
+}
+BENCHMARK(BM_PreparedStatementsPeerUnsynced)->Unit(benchmark::kMillisecond);
 
 LT_MEDIAN_RATIO("LoadTestPoints of 120 points + extras + warm-up / prepared statements",
                 "BM_LoadTestPoints", "BM_PreparedStatementsPeer");
+LT_MEDIAN_RATIO("the same / prepared statements, commit not waiting for the disk",
+                "BM_LoadTestPoints", "BM_PreparedStatementsPeerUnsynced");
 
 } // namespace

@@ -325,6 +325,13 @@ TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
     EXPECT_FALSE(FTest->TTime->GetEnabled());
     EXPECT_EQ(FTest->GBParam->GetHeight(), 223);
     EXPECT_EQ(FMain->WorkMode(), 0);
+
+    // With no kind ticked the stored kind stays.
+    Open(FMain->AHand, Meter);
+    for (int tag = 0; tag < 5; ++tag)
+        Kind(tag)->SetChecked(false);
+    Close();
+    EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()).Regim, 3);
 }
 
 TEST_F(TestWindowTest, TheResultViewPageFollowsTheViewButton)
@@ -477,18 +484,38 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
 TEST_F(TestWindowTest, LeavingAnEmptiedEditStoresZero)
 {
     Open(FMain->AHand, Meter);
+    // Each edit emptied gets 0, or its lowest value where 0 is out of its range.
+    const struct {
+        TDBNumberEditEh* Edit;
+        const char* Field;
+        double Stored;
+    } cases[] = {
+        {FTest->DBVoltage, "PVoltage", 0},
+        {FTest->DBTok, "PTok", 0},
+        {FTest->DBkm, "PKM", 0},
+        {FTest->DBperVoltage, "PPerU", 0},
+        {FTest->DBPerTok, "PPerI", 1},
+        {FTest->DBAngle, "PAngle", 0},
+        {FTest->DBFreg, "PFreq", 47.5},
+        {FTest->DBDop, "PDop", 0},
+        {FTest->DBDopMin, "PDopMin", 0},
+        {FTest->DBTimeS, "PTimeS", 1},
+        {FTest->DBkEnergy, "PkEnergy", 0.00001},
+    };
+    for (const auto& c : cases)
+        c.Edit->SetValue(Variant());
+    // The operator empties the voltage and leaves it.
     FTest->DBVoltage->SetFocus();
     Pump();
     FTest->DBVoltage->SelectAll();
     PressKey(FTest->DBVoltage->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
     Pump();
-    FTest->DBFreg->SetValue(Variant());
-    ASSERT_TRUE(FTest->DBVoltage->GetValue().IsNull());
     FTest->DBTok->SetFocus();
     Pump();
-    // The frequency's 0 keeps within its edit's range.
-    EXPECT_EQ(HandField("PVoltage")->GetValue(), Variant(0.0));
-    EXPECT_EQ(HandField("PFreq")->GetValue(), Variant(47.5));
+    for (const auto& c : cases) {
+        EXPECT_FALSE(HandField(c.Field)->IsNull()) << c.Field;
+        EXPECT_EQ(HandField(c.Field)->GetAsFloat(), c.Stored) << c.Field;
+    }
     EXPECT_NE(DM->ADOHand->GetState(), dsEdit) << "the hand row is posted";
 }
 
@@ -520,6 +547,156 @@ TEST_F(TestWindowTest, TheKindSetsTheLowestCurrentAndTheWorkingTableColumns)
         EXPECT_EQ(shown("PTimeS"), c.TimeS);
         EXPECT_EQ(shown("PMeasureMax"), c.Limits);
         EXPECT_EQ(shown("PMeasureMin"), c.Limits);
+    }
+}
+
+TEST_F(TestWindowTest, TheHandParametersAreReadFromTheEdits)
+{
+    Open(FMain->AHand, Meter);
+    const std::pair<const char*, Variant> hand[] = {
+        {"PTok", 2.5},       {"PPerI", 40.0},     {"PKM", -0.5},       {"PLC", 2},
+        {"PVoltage", 57.7},  {"PPerU", 100.5},    {"PFreq", 60.0},     {"PTimeS", 7},
+        {"PkEnergy", 0.002}, {"PDop", 0.5},       {"PDopMin", -0.25},  {"PFregIn", true},
+        {"PFictive", true},  {"PPhaseUB", false}, {"PPhaseIC", false},
+    };
+    DM->ADOHand->Edit();
+    for (const auto& [name, value] : hand)
+        HandField(name)->SetValue(value);
+    DM->ADOHand->Post();
+    FTest->DBFictive->SetEnabled(true);
+    FTest->RGtimePower->SetItemIndex(1);
+    FTest->RGTimePreobr->SetItemIndex(0);
+    FTest->RGOutTelem->SetItemIndex(2);
+    FTest->RGKalib->SetItemIndex(1);
+    FTest->RBPower->SetChecked(true);
+
+    TPointParams p;
+    FTest->ReadHandParams(p);
+    EXPECT_EQ(p.CurrentA, 2.5);
+    EXPECT_EQ(p.CurrentPercent, 40);
+    EXPECT_EQ(p.PowerFactor, -0.5);
+    EXPECT_EQ(p.LC, 2);
+    EXPECT_EQ(p.Voltage, 57.7);
+    EXPECT_EQ(p.VoltagePercent, 100) << "a half rounds to even";
+    EXPECT_EQ(p.Frequency, 60);
+    EXPECT_TRUE(p.ExtSync);
+    EXPECT_EQ(p.PhaseMask, 0x80 | 0x02 | 0x20);
+    EXPECT_EQ(p.TimeChoice, 1) << "the power's time with the power kind";
+    EXPECT_EQ(p.TimeS, 7);
+    EXPECT_EQ(p.MeterConstant, 1) << "1000 imp/kWh";
+    EXPECT_TRUE(p.Fictive);
+    EXPECT_EQ(p.TelemetryOutput, 2);
+    EXPECT_EQ(p.Kalib, 1);
+    EXPECT_EQ(p.EnergyAmount, 0.002);
+    EXPECT_EQ(p.MaxLimit, 0.5);
+    EXPECT_EQ(p.MinLimit, -0.25);
+
+    FTest->RBKalib->SetChecked(true);
+    FTest->ReadHandParams(p);
+    EXPECT_EQ(p.TimeChoice, 0) << "the measuring time of the other kinds";
+}
+
+TEST_F(TestWindowTest, ThePointParametersAreReadFromTheCurrentRow)
+{
+    for (TAction* TFMain::*mode : {&TFMain::AAutoRegul, &TFMain::AAutoMistake}) {
+        const bool verification = mode == &TFMain::AAutoMistake;
+        SCOPED_TRACE(verification ? "verification" : "regulation");
+        Open(FMain->*mode, Meter);
+        FTest->DBFictiveA->SetEnabled(true);
+        FTest->DBFictiveA->SetChecked(true);
+        FTest->RGTimePreobr->SetItemIndex(1);
+        TDataSet* buf = DM->ADOTestBuf;
+        ASSERT_TRUE(buf->Locate(QStringLiteral("PPersentI"), Variant(0.2), {}));
+        TPointParams p;
+        p.Kalib = 1;
+        p.EnergyAmount = 1;
+        FTest->ReadPointParams(p);
+        EXPECT_EQ(p.CurrentA, 5) << "the type's nominal current";
+        EXPECT_EQ(p.Voltage, 220);
+        EXPECT_EQ(p.CurrentPercent, 0.2);
+        EXPECT_EQ(p.PowerFactor, 1);
+        EXPECT_EQ(p.VoltagePercent, 100);
+        EXPECT_EQ(p.TimeS, 3);
+        EXPECT_EQ(p.Frequency, 50);
+        EXPECT_EQ(p.PhaseMask, 0x80);
+        EXPECT_EQ(p.TimeChoice, 1);
+        EXPECT_EQ(p.MeterConstant, 1);
+        EXPECT_EQ(p.Fictive, !verification) << "never in an automatic run";
+        EXPECT_EQ(p.Kalib, 0);
+        EXPECT_EQ(p.EnergyAmount, 0);
+        Close();
+    }
+}
+
+TEST_F(TestWindowTest, ThePanelSwitchesActOnTheirControls)
+{
+    Open(FMain->AAutoRegul, Meter);
+    struct Case {
+        const char* Name;
+        void (TFTest::*Switch)();
+        std::vector<TControl*> Controls;
+        bool Enabled;
+    };
+    const std::vector<Case> cases = {
+        {"measure off",
+         &TFTest::DisableMeasureParams,
+         {FTest->PHMistakePR, FTest->PHMistakeCH, FTest->PMistake},
+         false},
+        {"measure on",
+         &TFTest::EnableMeasureParams,
+         {FTest->PHMistakePR, FTest->PHMistakeCH, FTest->PMistake},
+         true},
+        {"calibrator off",
+         &TFTest::DisableCalibratorParams,
+         {FTest->PHMistakePR, FTest->PHKalib, FTest->PMistake},
+         false},
+        {"calibrator on",
+         &TFTest::EnableCalibratorParams,
+         {FTest->PHMistakePR, FTest->PHKalib, FTest->PMistake},
+         true},
+        {"lock", &TFTest::LockModeChoice, {FTest->RGReg, FTest->PRGOut}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TControl* control : c.Controls)
+            control->SetEnabled(!c.Enabled);
+        FTest->PReport->SetVisible(true);
+        (FTest->*c.Switch)();
+        for (TControl* control : c.Controls)
+            EXPECT_EQ(control->GetEnabled(), c.Enabled) << control->GetName().toStdString();
+        EXPECT_EQ(FTest->PReport->GetVisible(), c.Switch != &TFTest::LockModeChoice);
+    }
+}
+
+TEST_F(TestWindowTest, TheSequencesLearnTheKindOfTheCurrentRow)
+{
+    struct Case {
+        const char* Name;
+        TAction* TFMain::*Mode;
+        double PercentI; // locates the row; 0: hand mode
+        int PointKind;
+    };
+    const Case cases[] = {
+        {"ordinary point", &TFMain::AAutoRegul, 10, 0},
+        {"sensitivity point", &TFMain::AAutoRegul, 0.2, 1},
+        {"hand mode", &TFMain::AHand, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(FMain->*c.Mode, Meter);
+        TPointParams p;
+        if (c.PercentI > 0) {
+            ASSERT_TRUE(
+                DM->ADOTestBuf->Locate(QStringLiteral("PPersentI"), Variant(c.PercentI), {}));
+            FTest->ReadPointParams(p);
+        } else {
+            FTest->ReadHandParams(p);
+        }
+        FMain->SetPointKind(-1);
+        EXPECT_TRUE(FTest->QueueSourceSetup(p));
+        EXPECT_EQ(FMain->PointKind(), c.PointKind);
+        FMain->Engine()->ClearQueue();
+        Close();
     }
 }
 

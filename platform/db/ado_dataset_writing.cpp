@@ -40,11 +40,12 @@ public:
             return;
         TCachedStatement(Connection, QStringLiteral("BEGIN"))->Execute();
         FConnection = Connection;
+        FDb = Connection->Handle();
     }
     ~TPostTransaction()
     {
         if (FConnection)
-            sqlite3_exec(FConnection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     TPostTransaction(const TPostTransaction&) = delete;
     TPostTransaction& operator=(const TPostTransaction&) = delete;
@@ -58,7 +59,9 @@ public:
     }
 
 private:
+    // Set while this post's own transaction is open.
     TADOConnection* FConnection = nullptr;
+    sqlite3* FDb = nullptr;
 };
 
 } // namespace

@@ -662,8 +662,15 @@ void TWinControl::UpdateShowing()
     bool show = FVisible && (!FParent || FParent->Showing());
     if (show && !FHandle && (FParent || ObjectAs<TCustomForm>(this)))
         HandleNeeded();
-    if (!FHost || FHost->isVisible() == show)
+    if (!FHost)
         return;
+    if (FHost->isVisible() == show) {
+        // Qt showed this host with its window; a child made visible while the window was hidden
+        // has no handle yet and gets it now.
+        if (show)
+            UpdateChildrenShowing();
+        return;
+    }
     FHost->setVisible(show);
     Perform(CM_SHOWINGCHANGED, 0, 0);
 }

@@ -8,6 +8,7 @@
 #include "bench/delay.h"
 #include "bench/lookup_box.h"
 #include "bench/main_window.h"
+#include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
@@ -73,6 +74,7 @@ int ShowTestWindow(int Mode)
     actions[Mode]->Execute();
     Application->Run();
     FreeBenchWindows();
+    EndGridUnit();
     return 0;
 }
 

@@ -475,3 +475,30 @@ TEST_F(WindowedControlTest, AWindowAskedForBeforeItsParentsIsMadeOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A panel hidden while its parent's window was made and shown again before the form is shown:
+// it and its children get their windows when the form shows.
+TEST_F(WindowedControlTest, AControlShownAgainBeforeItsFormShowsGetsItsWindowWithTheForm)
+{
+    FormPtr form = MakeForm();
+    auto* page = new TRecordingControl(form.get());
+    page->SetParent(form.get());
+    auto* panel = new TRecordingControl(form.get());
+    panel->SetParent(page);
+    auto* child = new TRecordingControl(form.get());
+    child->SetParent(panel);
+    panel->SetVisible(false);
+    page->HandleNeeded();
+    panel->SetVisible(true);
+    EXPECT_FALSE(child->HandleAllocated()) << "nothing is shown yet";
+
+    form->Show();
+    Pump();
+    ASSERT_TRUE(panel->HandleAllocated());
+    ASSERT_TRUE(child->HandleAllocated());
+    EXPECT_TRUE(child->Host()->isVisible());
+}
+
+} // namespace
