@@ -128,7 +128,8 @@ public:
     virtual void Subtotal(int groupBy, int function, const QList<int>& totalList,
                           bool replace = true, bool pageBreaks = false,
                           int summaryBelowData = srBelow) = 0;
-    // Puts filter buttons on the range's first row (its header) for the rows below it.
+    // Puts filter buttons on the range's first row (its header) for the rows below it; on a
+    // sheet that has them already, takes them away (a sheet has one filter).
     virtual void AutoFilter() = 0;
     // Activates the range's worksheet and selects the range.
     virtual void Select() = 0;
