@@ -212,8 +212,12 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     EXPECT_EQ(sheets->Count(), 4);
     EXPECT_EQ(report->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(), "=Report!$B$4:$D$6");
 
+    report->Names()->Add(QStringLiteral("OnExtra"), QStringLiteral("=Extra!R1C1"));
     App->SetDisplayAlerts(true);
     extra->Delete();
+    EXPECT_EQ(report->Names()->Item(QStringLiteral("OnExtra"))->RefersToR1C1(), "=#REF!");
+    EXPECT_THROW(report->Names()->Item(QStringLiteral("OnExtra"))->RefersToRange(),
+                 ESpreadsheetError);
     sheets->Item(2)->Delete();
     EXPECT_EQ(sheets->Count(), 2);
     sheets->Item(2)->SetVisible(svHidden);
