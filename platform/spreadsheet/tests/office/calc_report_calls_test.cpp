@@ -134,6 +134,11 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_TRUE(sheet->Range("B13")->MergeCells());
     EXPECT_EQ(sheet->Range("B13")->MergeArea()->Column(), 1);
     EXPECT_NEAR(sheet->Range("A12")->RowHeight(), 30, 0.1);
+    EXPECT_NEAR(sheet->Range("A14")->RowHeight(), block->Cells(2, 1)->RowHeight(), 0.1);
+    auto column = sheet->Range("B2:C3")->EntireColumn();
+    EXPECT_EQ(column->Row(), 1);
+    EXPECT_EQ(column->RowsCount(), 1048576);
+    EXPECT_EQ(sheet->Range("B2")->EntireRow()->ColumnsCount(), 16384);
 
     sheet->Range("A20:C25")->PasteSpecial(pkAll);
     EXPECT_EQ(FormulaAt(sheet, "C24"), "=A24&\"!\"") << "three copies by doubling";
