@@ -536,20 +536,20 @@ private:
                 if (IsOmittedArgument(value)) {
                     if (!asFormula)
                         kept.emplace_back(row, column);
-                } else if (value.VarType() == varString) {
-                    const QString text = VarToStr(value);
-                    if (asFormula && text.startsWith(u'='))
-                        formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
-                    else if (asFormula && !text.isEmpty())
-                        cell =
-                            ToAny(text.startsWith(u'\'') ? Variant(text.mid(1)) : TypedValue(text));
-                    else
-                        cell = ToAny(value);
-                } else if (!VarIsClear(value) && !value.IsNull()) {
-                    cell = ToAny(value);
-                    if (value.VarType() == varBoolean)
-                        booleans.push_back(address);
+                    continue;
                 }
+                const QString text = value.VarType() == varString ? VarToStr(value) : QString();
+                if (asFormula && text.startsWith(u'=')) {
+                    formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
+                    continue;
+                }
+                const Variant typed = !asFormula || value.VarType() != varString ? value
+                                      : text.startsWith(u'\'') ? Variant(text.mid(1))
+                                                               : TypedValue(text);
+                if (!VarIsClear(typed) && !typed.IsNull())
+                    cell = ToAny(typed);
+                if (typed.VarType() == varBoolean)
+                    booleans.push_back(address);
             }
         WriteData(target, data, kept);
         for (const auto& [address, formula] : formulas)

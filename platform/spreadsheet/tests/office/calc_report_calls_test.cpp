@@ -149,7 +149,7 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
 
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
-    const QString text = QStringLiteral("a\t2.5\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT,
@@ -161,6 +161,7 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     sheet->Range("B2:C3")->PasteText();
     EXPECT_EQ(At(sheet, "B2"), Variant("a"));
     EXPECT_EQ(At(sheet, "C2"), Variant(2.5));
+    EXPECT_EQ(At(sheet, "D2"), Variant(0.0)) << "FALSE, a boolean the office keeps as 0";
     EXPECT_EQ(At(sheet, "B3"), Variant("x\ty\nz\"q"));
     EXPECT_EQ(At(sheet, "C3"), Variant());
     EXPECT_EQ(At(sheet, "D3"), Variant("=1+1"));
