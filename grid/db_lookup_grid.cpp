@@ -574,11 +574,31 @@ void TDBLookupGridEh::WMVScroll(TMessage& Message)
     FSearchText.clear();
     if (!ListActive())
         return;
+    const TWMScroll scroll(Message);
+    switch (scroll.ScrollCode()) {
+    case SB_THUMBTRACK:
+        if (ListDataSet()->IsSequenced())
+            ThumbTrackMove(GetScrollInfo(SB_VERT).TrackPos);
+        return;
+    case SB_THUMBPOSITION: {
+        // The unsequenced bar has five positions: top, a page up, the middle, a page down, end.
+        static constexpr int Codes[] = {SB_TOP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_BOTTOM};
+        const int pos = ThumbMessagePos(SB_VERT, scroll.Pos());
+        if (pos >= 0 && pos < 5)
+            ScrollList(Codes[pos]);
+        return;
+    }
+    default:
+        ScrollList(scroll.ScrollCode());
+    }
+}
+
+void TDBLookupGridEh::ScrollList(int Code)
+{
     TDataSet* dataSet = ListDataSet();
     const int b = FBufferActiveRecord;
     const int c = FBufferRecordCount;
-    const TWMScroll scroll(Message);
-    switch (scroll.ScrollCode()) {
+    switch (Code) {
     case SB_LINEUP:
         dataSet->MoveBy(-b - 1);
         break;
@@ -591,38 +611,10 @@ void TDBLookupGridEh::WMVScroll(TMessage& Message)
     case SB_PAGEDOWN:
         dataSet->MoveBy(2 * c - b - 2);
         break;
-    case SB_THUMBPOSITION:
-        ThumbPositionMove(ThumbMessagePos(SB_VERT, scroll.Pos()), b, c);
-        break;
     case SB_TOP:
         dataSet->First();
         break;
     case SB_BOTTOM:
-        dataSet->Last();
-        break;
-    case SB_THUMBTRACK:
-        if (dataSet->IsSequenced())
-            ThumbTrackMove(GetScrollInfo(SB_VERT).TrackPos);
-        break;
-    default:
-        break;
-    }
-}
-
-void TDBLookupGridEh::ThumbPositionMove(int Pos, int B, int C)
-{
-    TDataSet* dataSet = ListDataSet();
-    switch (Pos) {
-    case 0:
-        dataSet->First();
-        break;
-    case 1:
-        dataSet->MoveBy(1 - B - C);
-        break;
-    case 3:
-        dataSet->MoveBy(2 * C - B - 2);
-        break;
-    case 4:
         dataSet->Last();
         break;
     default:
@@ -648,7 +640,7 @@ bool TDBLookupGridEh::DoMouseWheelDown(TShiftState, TPoint)
 {
     if (!ListDataSet())
         return false;
-    ListDataSet()->MoveBy(FBufferRecordCount - FBufferActiveRecord);
+    ScrollList(SB_LINEDOWN);
     return true;
 }
 
@@ -656,7 +648,7 @@ bool TDBLookupGridEh::DoMouseWheelUp(TShiftState, TPoint)
 {
     if (!ListDataSet())
         return false;
-    ListDataSet()->MoveBy(-FBufferActiveRecord - 1);
+    ScrollList(SB_LINEUP);
     return true;
 }
 

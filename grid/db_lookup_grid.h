@@ -200,7 +200,8 @@ private:
     TField* ListFieldAtIndex() const;
     TField* LookupResultField() const;
     bool IsSingleLookupField() const;
-    void ThumbPositionMove(int Pos, int B, int C);
+    // Moves the list as the vertical bar's scroll code asks.
+    void ScrollList(int Code);
     void ThumbTrackMove(int Track);
     int RowLineWidth() const;
     void TakeFitBaseWidths();

@@ -23,6 +23,7 @@ namespace {
 // Exposes what the tests read of the grid's protected side.
 class TTestLookupGrid : public TDBLookupGridEh {
 public:
+    using TDBLookupGridEh::ColumnMoved;
     using TDBLookupGridEh::DragScrollInterval;
     using TDBLookupGridEh::TDBLookupGridEh;
 };
@@ -415,6 +416,9 @@ TEST_F(LookupGridTest, TheWheelAndTheScrollBarMoveTheListButNotTheKey)
         {WM_VSCROLL, SB_PAGEDOWN, 3},
         {WM_VSCROLL, SB_BOTTOM, 5},
         {WM_VSCROLL, SB_LINEUP, 1},
+        {WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 4), 5},
+        {WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 1},
+        {WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Msg << " " << c.WParam);
@@ -579,7 +583,11 @@ TEST_F(LookupGridTest, MovingAColumnKeepsListFieldIndexListFieldAndSpecialRowTex
         grid->SetListFieldIndex(c.IndexBefore);
         grid->GetSpecRow()->SetCellsText(QStringLiteral("a;b;c"));
         ASSERT_EQ(grid->GetColumns()->Count(), 3);
-        grid->GetColumns()->Items(c.From)->SetIndex(c.To);
+        // The platform grid reports a title dragged by the user; the collection moves by index.
+        if (c.From == 0)
+            grid->ColumnMoved(grid->DataToRawColumn(c.From), grid->DataToRawColumn(c.To));
+        else
+            grid->GetColumns()->Items(c.From)->SetIndex(c.To);
         Pump();
         EXPECT_EQ(grid->GetListFieldIndex(), c.IndexAfter);
         EXPECT_EQ(grid->GetListField(), QString::fromLatin1(c.ListField));
