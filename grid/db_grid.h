@@ -832,7 +832,8 @@ protected:
     // The window messages of painting: the flat frame and no background erasing. True when
     // Message was handled.
     bool DispatchPaintMessage(TMessage& Message);
-    void PaintFlatBorder(HDC WindowDC);
+    virtual void PaintFlatBorder(HDC WindowDC);
+    void SetFlatBorderInset(int Value) { FFlatBorderInset = Value; }
     virtual void PaintFixedCellBackground(int ACol, int ARow, bool& Highlighted,
                                           TGridDrawState State, const TRect& Rect, WORD CellType,
                                           int AreaCol, int AreaRow);

@@ -176,8 +176,9 @@ protected:
     bool MoveListBy(int Distance);
     // The drag choice's timer interval: the farther the mouse is outside, the faster the list runs.
     static int DragScrollInterval(int Distance);
+    // The cell under the point is a data cell or a cell of the visible special row.
+    bool IsChoiceCell(int X, int Y);
 
-private:
     // Sets a guard flag for its lifetime (cleared also on an exception).
     class TFlagGuard {
     public:
@@ -190,6 +191,7 @@ private:
         bool& FFlag;
     };
 
+private:
     bool ListActive() const;
     TDataSet* ListDataSet() const;
     void ResolveListFields();
@@ -207,8 +209,6 @@ private:
     int KeyStep(WORD Key) const;
     // KeyRowIndex with the link's active record put back to the buffered one.
     int KeyRowIndexFromBuffer();
-    // The cell under the point is a data cell or a cell of the visible special row.
-    bool IsChoiceCell(int X, int Y);
     bool DragChoosing() const;
 
     QString FDataField;

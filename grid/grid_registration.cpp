@@ -5,6 +5,7 @@
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
 #include "grid/grid_column_spec_cell.h"
+#include "grid/popup_data_grid.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterGridClasses()
@@ -14,5 +15,5 @@ void RegisterGridClasses()
                      TColumnTitleDefValuesEh::StaticClass(), TDBGridColumnsEh::StaticClass(),
                      TDBLookupGridEh::StaticClass(), TDBLookupGridColumnEh::StaticClass(),
                      TDBLookupGridColumnDefValuesEh::StaticClass(),
-                     TGridColumnSpecCellEh::StaticClass()});
+                     TGridColumnSpecCellEh::StaticClass(), TPopupDataGridEh::StaticClass()});
 }

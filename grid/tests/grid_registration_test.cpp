@@ -2,7 +2,29 @@
 
 #include "grid/column_defaults.h"
 #include "grid/grid_registration.h"
+#include "grid/popup_data_grid.h"
+#include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"
+
+// A window whose handlers a resource binds to the drop-down grid's events.
+class TDropDownOwnerForm : public TForm {
+    LT_DECLARE_CLASS(TDropDownOwnerForm)
+public:
+    using TForm::TForm;
+    void KeyChanged(TObject*) { Calls.append(QStringLiteral("KeyChanged")); }
+    void ClosedUp(TObject*, bool Accept)
+    {
+        Calls.append(QStringLiteral("ClosedUp %1").arg(Accept));
+    }
+    QStringList Calls;
+};
+
+// clang-format off
+LT_BEGIN_CLASS(TDropDownOwnerForm, TForm)
+    LT_METHOD(KeyChanged)
+    LT_METHOD(ClosedUp)
+LT_END_CLASS
+// clang-format on
 
 namespace {
 
@@ -99,6 +121,31 @@ TEST_F(GridRegistrationTest, ColumnsOfTheGridsOwnAreNotStored)
     const QString written = published_properties_detail::WrittenText(Form.get());
     EXPECT_FALSE(written.contains(QStringLiteral("Columns"))) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("ColWidths"))) << "widths come from the columns";
+}
+
+TEST_F(GridRegistrationTest, TheDropDownGridsPropertiesAndEventsArriveFromAResource)
+{
+    const QString resource = QStringLiteral(R"(object F: TDropDownOwnerForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object DropDown: TPopupDataGridEh
+    Ctl3D = False
+    OnMouseCloseUp = ClosedUp
+    OnUserKeyChange = KeyChanged
+  end
+end
+)");
+    std::unique_ptr<TDropDownOwnerForm, FormDeleter> form(new TDropDownOwnerForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(resource, form.get()), "");
+    auto* grid = ObjectAs<TPopupDataGridEh>(form->FindComponent(QStringLiteral("DropDown")));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->GetCtl3D());
+    ASSERT_TRUE(grid->FOnMouseCloseUp && grid->FOnUserKeyChange);
+    grid->FOnUserKeyChange(grid);
+    grid->FOnMouseCloseUp(grid, true);
+    EXPECT_EQ(form->Calls, (QStringList{"KeyChanged", "ClosedUp 1"}));
 }
 
 } // namespace

@@ -572,6 +572,7 @@ bool TWinControl::Showing() const
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    AskWindowPosChanging(ALeft, ATop, AWidth, AHeight);
     int oldWidth = FWidth, oldHeight = FHeight;
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (oldWidth != FWidth || oldHeight != FHeight) {
@@ -579,6 +580,32 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         AnchorChildren(oldWidth, oldHeight);
         Realign();
         Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+    }
+}
+
+// A window is asked before it moves or changes size, and may change the proposed place (a
+// drop-down keeps a minimum size).
+void TWinControl::AskWindowPosChanging(int& ALeft, int& ATop, int& AWidth, int& AHeight)
+{
+    const bool sameSize = AWidth == FWidth && AHeight == FHeight;
+    const bool samePlace = ALeft == FLeft && ATop == FTop;
+    if (!FHandle || (sameSize && samePlace))
+        return;
+    WINDOWPOS place{FHandle,
+                    nullptr,
+                    ALeft,
+                    ATop,
+                    AWidth,
+                    AHeight,
+                    (sameSize ? SWP_NOSIZE : 0u) | (samePlace ? SWP_NOMOVE : 0u)};
+    SendMessage(FHandle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&place));
+    if (!(place.flags & SWP_NOMOVE)) {
+        ALeft = place.x;
+        ATop = place.y;
+    }
+    if (!(place.flags & SWP_NOSIZE)) {
+        AWidth = place.cx;
+        AHeight = place.cy;
     }
 }
 

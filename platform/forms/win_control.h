@@ -141,6 +141,8 @@ private:
     void MainWndProc(TMessage& Message);
     bool RouteMouseToChild(TMessage& Message);
     void PlaceHost();
+    // Sends WM_WINDOWPOSCHANGING for a new place and takes what the handler leaves in it.
+    void AskWindowPosChanging(int& ALeft, int& ATop, int& AWidth, int& AHeight);
     // Asks WM_NCCALCSIZE for the insets and places the windowed children within them.
     void CalcInsets();
     void AnchorChildren(int OldWidth, int OldHeight);

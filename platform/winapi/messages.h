@@ -416,6 +416,12 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 constexpr int WHEEL_DELTA = 120;
 
+// Answers to WM_MOUSEACTIVATE.
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+
 // Hit-test codes (WM_NCHITTEST).
 constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTTRANSPARENT = -1;
@@ -742,7 +748,11 @@ struct TWMSetCursor : TWMNoParams {
     WORD MouseMsg() const { return HIWORD(uintptr_t(M.LParam)); }
 };
 
-// WM_WINDOWPOSCHANGED: lParam points at the window's new place.
+// WM_WINDOWPOSCHANGING: lParam points at the proposed place, which the handler may change (the
+// size is kept when flags hold SWP_NOSIZE, the position with SWP_NOMOVE). WM_WINDOWPOSCHANGED:
+// lParam points at the window's new place.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
 struct WINDOWPOS {
     HWND hwnd = nullptr;
     HWND hwndInsertAfter = nullptr;

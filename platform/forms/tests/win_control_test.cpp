@@ -419,6 +419,50 @@ TEST_F(WindowedControlTest, RecreatingTheWindowKeepsChildrenAndFocus)
     EXPECT_EQ(form->GetActiveControl(), inner);
 }
 
+// A control that keeps at least 30 x 20 pixels and writes down what it was asked.
+class TMinimumSizeControl : public TRecordingControl {
+public:
+    using TRecordingControl::TRecordingControl;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_WINDOWPOSCHANGING) {
+            auto* place = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+            Flags.push_back(place->flags);
+            place->cx = std::max(place->cx, 30);
+            place->cy = std::max(place->cy, 20);
+            return;
+        }
+        TRecordingControl::WndProc(Message);
+    }
+    std::vector<UINT> Flags;
+};
+
+TEST_F(WindowedControlTest, AWindowIsAskedBeforeItsPlaceChangesAndMayChangeIt)
+{
+    FormPtr form = MakeForm();
+    auto* control = new TMinimumSizeControl(form.get());
+    control->SetParent(form.get());
+    control->HandleNeeded();
+    struct Case {
+        TRect bounds;
+        TRect expected;
+        std::vector<UINT> flags; // what the window was asked with; none when nothing changes
+    };
+    const Case cases[] = {
+        {TRect(5, 6, 10, 8), TRect(5, 6, 35, 26), {0}},
+        {TRect(7, 9, 7 + 30, 9 + 20), TRect(7, 9, 37, 29), {SWP_NOSIZE}},
+        {TRect(7, 9, 7 + 50, 9 + 5), TRect(7, 9, 57, 29), {SWP_NOMOVE}},
+        {TRect(7, 9, 57, 29), TRect(7, 9, 57, 29), {}},
+    };
+    for (const Case& c : cases) {
+        control->Flags.clear();
+        control->SetBounds(c.bounds.left, c.bounds.top, c.bounds.Width(), c.bounds.Height());
+        EXPECT_EQ(control->BoundsRect(), c.expected);
+        EXPECT_EQ(control->Flags, c.flags);
+    }
+    EXPECT_EQ(control->Host()->size(), QSize(50, 20));
+}
+
 // A control with a two-pixel frame: its client area starts inside it.
 class TFramedControl : public TRecordingControl {
 public:
