@@ -23,7 +23,7 @@ LT_END_CLASS
 
 Tg2DataSource::Tg2DataSource(TCollection* Collection)
     : TCollectionItem(Collection), FFieldList(std::make_unique<TStringList>()),
-      FExtRangeOptions(std::make_unique<TStringList>())
+      FFields(std::make_unique<Tg2Fields>()), FExtRangeOptions(std::make_unique<TStringList>())
 {
     FDefaultName = QStringLiteral("NoDataSet%1").arg(Index());
 }
