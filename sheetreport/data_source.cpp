@@ -153,10 +153,6 @@ void Tg2DataSource::ReleaseRange()
     FIRangeSheet.reset();
 }
 
-void Tg2DataSource::ParseFields() {}
-
-void Tg2DataSource::ParseRangeOptions() {}
-
 void Tg2DataSource::BuildNamedCells() {}
 
 void Tg2DataSource::TransferData() {}
