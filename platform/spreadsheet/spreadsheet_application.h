@@ -31,6 +31,8 @@ public:
     virtual ~ISpreadsheetApplication() = default;
 
     virtual IWorkbooksPtr Workbooks() = 0;
+    // The workbook activated, added or opened last; nullptr when none is open.
+    virtual IWorkbookPtr ActiveWorkbook() = 0;
 
     // Runs a macro of the open workbooks ("Module1.Fill", "Standard.Module1.Fill" or a bare
     // routine name) with the arguments, trailing omitted ones dropped; returns its result.
@@ -73,6 +75,10 @@ public:
 // The process's application: a private instance started on first use (about a second) and
 // kept; when the previous one is gone, its processes are ended and a new one is started.
 ISpreadsheetApplicationPtr CreateSpreadsheetApplication();
+
+// The application CreateSpreadsheetApplication returned last, while someone holds it; nullptr
+// else. It serves the DDE conversations (dde_client_conv.h).
+ISpreadsheetApplicationPtr RunningSpreadsheetApplication();
 
 using TSpreadsheetFactory = std::function<ISpreadsheetApplicationPtr()>;
 // Puts another source of applications in place (a fake in unit tests); an empty factory brings
