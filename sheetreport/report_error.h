@@ -25,6 +25,7 @@ enum : int {
     sg2WorksheetNotFound = 59396,
     sg2WorkbookNotFound = 59397,
     sg2CreateApplication = 59398,
+    sg2DdeBlock = 59399,
 };
 
 // The text of a message id ("%s" where an argument goes); empty for an unknown id.

@@ -159,7 +159,7 @@ public:
     const IWorksheetPtr& TempSheet() const { return FITempSheet; }
     const IWorkbookNamesPtr& Names() const { return FINames; }
     // The one table-format client of the report's transfers.
-    Tg2DDEClient* DDEClient() const { return FDDEClient.get(); }
+    Tg2DDEClient* DDEClient() const { return FDDEClient; }
     // A master source exists and a sheet holds the MULTISHEET option.
     bool IsMultisheet() const;
 
@@ -241,5 +241,6 @@ private:
     IWorksheetPtr FIWorksheet;
     IWorkbookNamesPtr FINames;
     IWorksheetPtr FMultisheetSheet;
-    std::unique_ptr<Tg2DDEClient> FDDEClient;
+    // Owned as a component.
+    Tg2DDEClient* FDDEClient;
 };
