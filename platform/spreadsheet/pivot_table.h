@@ -22,20 +22,6 @@ enum TPivotFieldOrientation : int {
     pfoPageField = 3,
     pfoDataField = 4
 };
-// How a data field consolidates its values.
-enum TConsolidationFunction : int {
-    cfAverage = -4106,
-    cfCount = -4112,
-    cfCountNums = -4113,
-    cfMax = -4136,
-    cfMin = -4139,
-    cfProduct = -4149,
-    cfStDev = -4155,
-    cfStDevP = -4156,
-    cfSum = -4157,
-    cfVar = -4164,
-    cfVarP = -4165
-};
 // The kind of a field's values.
 enum TPivotFieldDataType : int { pdtDate = 2, pdtNumber = -4145, pdtText = -4158 };
 
@@ -52,7 +38,7 @@ public:
     // 1-based among the fields of its orientation.
     virtual int Position() = 0;
     virtual void SetPosition(int position) = 0;
-    // A TConsolidationFunction value, for a data field.
+    // A TConsolidationFunction value (sheet_range.h), for a data field.
     virtual int Function() = 0;
     virtual void SetFunction(int function) = 0;
     // The subtotals of a row, column or page field: a one-dimensional array (bounds 1 to 12) of
