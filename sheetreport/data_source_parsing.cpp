@@ -68,10 +68,11 @@ void Tg2DataSource::ParseTemplateRange()
 
 Tg2Field* Tg2DataSource::ParseTemplateCell(const QString& Text, int Row, int Column)
 {
-    const QString prefix = u'=' + FDataSetName.toUpper() + u'_';
+    // A data reference may stand anywhere in a formula (=2*RXMD_A); its name runs to the end
+    // or to a second data reference.
+    const QString prefix = FDataSetName.toUpper() + u'_';
     const qsizetype start = Text.indexOf(prefix);
-    if (start >= 0) {
-        // The name runs to a second data reference, if the cell holds one.
+    if (Text.startsWith(u'=') && start > 0) {
         const QString rest = Text.mid(start + prefix.size());
         const qsizetype end = rest.indexOf(prefix);
         const QString name = rest.left(end).trimmed();
