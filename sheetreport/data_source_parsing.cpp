@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/data_source.h"
+#include "sheetreport/g2_pivot_table.h"
 #include "sheetreport/merged_cells.h"
 #include "sheetreport/sheet_utils.h"
 
@@ -133,6 +134,7 @@ void Tg2DataSource::ParseNamedValueFields()
 void Tg2DataSource::ParseRangeOptions()
 {
     FRangeOptions = FOptions;
+    FPivotTables->Clear();
     FExtRangeOptions->Clear();
     if (!FIRange)
         return;
@@ -157,7 +159,7 @@ void Tg2DataSource::ParseRangeWord(const QString& Word)
         }
     }
     if (Word.contains(QLatin1String("PIVOT"))) {
-        AddPivotTable(Word);
+        FPivotTables->Add()->ParsePivotOptions(Word);
         return;
     }
     TxlReportG2* report = Report();
@@ -165,9 +167,4 @@ void Tg2DataSource::ParseRangeWord(const QString& Word)
         report->GetExtRangeOptions()->Text().contains(Word, Qt::CaseInsensitive) &&
         FExtRangeOptions->IndexOf(Word) < 0)
         FExtRangeOptions->Add(Word);
-}
-
-void Tg2DataSource::AddPivotTable(const QString&)
-{
-    // The pivot tables of the range arrive with their own list.
 }

@@ -147,6 +147,8 @@ public:
     QString MultisheetAlias() const { return FMultisheetAlias; }
     QString MultisheetNameField() const { return FMultisheetNameField; }
     IWorksheetPtr MultisheetSheet() const { return FMultisheetSheet; }
+    // The next template sheet of a multi-sheet build.
+    void SetMultisheetSheet(const IWorksheetPtr& Value) { FMultisheetSheet = Value; }
     TStringList* CollectedReportOptions() const { return FCollectedReportOptions.get(); }
     // The application and its objects, held from ConnectExcel to Disconnect.
     const ISpreadsheetApplicationPtr& Application() const { return FIXLSApp; }

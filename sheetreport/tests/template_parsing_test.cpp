@@ -6,6 +6,7 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
 #include "platform/spreadsheet/workbook.h"
+#include "sheetreport/g2_pivot_table.h"
 #include "testing/dataset_fields.h"
 #include "testing/qstring_print.h"
 
@@ -237,7 +238,8 @@ TEST_F(TemplateParsing, ExtendedWordsAreKeptOnceWhenTheReportKnowsThem)
     Report->GetExtColumnOptions()->SetText(QStringLiteral("Shaded\n"));
     Report->GetExtRangeOptions()->SetText(QStringLiteral("Total\nMyRangeWord\n"));
     Sheet->SetCell(2, 2, QStringLiteral("=RxMD_A"));
-    Sheet->SetCell(3, 1, QStringLiteral("myrangeword;MYRANGEWORD;Other;total"));
+    Sheet->SetCell(
+        3, 1, QStringLiteral("myrangeword;MYRANGEWORD;Other;total;Pivot\\RowGrand\\Name=Sums"));
     Sheet->SetCell(3, 2, QStringLiteral("shaded;Shaded;Other"));
     Book->AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R2C1:R3C2"));
     Tg2DataSource* source = AddSource(DataSet, QStringLiteral("RangeTable"));
@@ -254,6 +256,10 @@ TEST_F(TemplateParsing, ExtendedWordsAreKeptOnceWhenTheReportKnowsThem)
         EXPECT_FALSE(field->HasOptions);
         EXPECT_EQ(Formula(3, 2), QStringLiteral("shaded;Shaded;Other"));
         EXPECT_EQ(Formula(3, 1), QString());
+        // One pivot table per run: the list starts empty each time.
+        ASSERT_EQ(source->PivotTables()->Count(), 1);
+        EXPECT_TRUE(source->PivotTables()->Items(0)->RowGrand());
+        EXPECT_EQ(source->PivotTables()->Items(0)->Name(), QStringLiteral("SUMS"));
     }
 }
 
