@@ -1,19 +1,17 @@
 #include "sheetreport/dde_client.h"
 
 #include "platform/db/field.h"
+#include "platform/rtl/ansi_text.h"
 #include "platform/rtl/type_registry.h"
 #include "sheetreport/report_error.h"
 #include "sheetreport/sheet_utils.h"
 
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <cstring>
 
 namespace {
 
-// The programs' single-byte code page.
-constexpr char AnsiCodePage[] = "windows-1251";
 const QString SpreadsheetService = QStringLiteral("EXCEL");
 const QString TableFormat = QStringLiteral("XLTABLE");
 constexpr int MaxStringLength = 255;
@@ -122,8 +120,7 @@ void Tg2DDEClient::WriteString(const QString& Text)
         WriteBlank();
         return;
     }
-    QStringEncoder encoder(AnsiCodePage);
-    const QByteArray characters = QByteArray(encoder.encode(text)).left(MaxStringLength);
+    const QByteArray characters = TextToAnsi(text).left(MaxStringLength);
     WriteRecord(g2tdtString, char(characters.size()) + characters);
 }
 
