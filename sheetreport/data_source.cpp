@@ -141,7 +141,8 @@ void Tg2DataSource::ConnectRange()
         ReleaseRange();
         throw Eg2ReportError(sg2RangeNotFound, FRange);
     }
-    if (FIRange->RowsCount() < 2 && FIRange->ColumnsCount() < 2) {
+    // A range needs its options row and its service column besides at least one cell of data.
+    if (FIRange->RowsCount() < 2 || FIRange->ColumnsCount() < 2) {
         ReleaseRange();
         throw Eg2ReportError(sg2RangeFormat, FRange);
     }

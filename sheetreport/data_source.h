@@ -90,7 +90,8 @@ public:
 
     // Builds this source into the report's open workbook.
     virtual void Build();
-    // Finds the area of the named range; Eg2ReportError for a single cell or a missing name.
+    // Finds the area of the named range; Eg2ReportError for a missing name and for a range of
+    // fewer than two rows or columns.
     virtual void ConnectRange();
     virtual void ReleaseRange();
     // Template parsing, the transfers and the range options of the template (to come).
