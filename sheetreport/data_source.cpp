@@ -4,6 +4,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/data_sources.h"
+#include "sheetreport/g2_pivot_table.h"
 
 LT_BEGIN_CLASS(Tg2DataSource, TCollectionItem)
     LT_PROPERTY(DataSet, GetDataSet, SetDataSet)
@@ -23,7 +24,8 @@ LT_END_CLASS
 
 Tg2DataSource::Tg2DataSource(TCollection* Collection)
     : TCollectionItem(Collection), FFieldList(std::make_unique<TStringList>()),
-      FExtRangeOptions(std::make_unique<TStringList>())
+      FExtRangeOptions(std::make_unique<TStringList>()),
+      FPivotTables(std::make_unique<Tg2PivotTables>(this))
 {
     FDefaultName = QStringLiteral("NoDataSet%1").arg(Index());
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class TDataSet;
+class Tg2PivotTables;
 
 enum Tg2RangeOptions {
     rgoAutoFilter,
@@ -107,6 +108,11 @@ public:
                                  Variant& Value);
     // Hands each extended range option of the template to the report's OnRangeOption.
     virtual void DoRangeOptions();
+    // After the rows are formatted: sorting, grouped subtotals, subtotal formulas, fitting,
+    // values only, the options row and the autofilter, as the range options ask.
+    virtual void ApplyRangeOptions();
+    // The pivot tables the PIVOT range options asked for.
+    Tg2PivotTables* PivotTables() const { return FPivotTables.get(); }
 
 private:
     void Step();
@@ -127,6 +133,7 @@ private:
     QString FDataSetName;
     std::unique_ptr<TStringList> FFieldList;
     std::unique_ptr<TStringList> FExtRangeOptions;
+    std::unique_ptr<Tg2PivotTables> FPivotTables;
     bool FOwnsTempRow = false;
     int FTempRow = 0;
     IWorksheetPtr FIRangeSheet;

@@ -27,6 +27,11 @@ namespace calc {
 
 namespace {
 
+[[noreturn]] void NotYet(const char* call)
+{
+    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
+}
+
 using css::uno::Any;
 using css::uno::Sequence;
 
@@ -63,6 +68,7 @@ public:
         const QFileInfo file(templatePath);
         return Load(file, true, S->NewName(templatePath), QString());
     }
+    IWorkbookPtr Add() override { NotYet("Workbooks.Add"); }
     IWorkbookPtr Open(const QString& fileName) override
     {
         const QFileInfo file(fileName);
@@ -113,6 +119,7 @@ public:
         return std::make_shared<TCalcWorkbooks>(S);
     }
 
+    IWorkbookPtr ActiveWorkbook() override { NotYet("ActiveWorkbook"); }
     Variant Run(const QString& macro, const QList<Variant>& args) override
     {
         Sequence<Any> params;

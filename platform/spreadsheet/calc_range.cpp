@@ -55,6 +55,11 @@ int ErrorValue(sal_Int32 officeError)
     }
 }
 
+[[noreturn]] void NotYet(const char* call)
+{
+    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
+}
+
 DataArray Filled(int rows, int columns, const Any& value)
 {
     Sequence<Any> row(columns);
@@ -228,6 +233,24 @@ public:
             Query<css::sheet::XCellRangeData>(target)->setDataArray(data);
         });
     }
+
+    void SetFormulaR1C1(const QString&) override { NotYet("SetFormulaR1C1"); }
+    void SetFormulas(const TCellBlock&) override { NotYet("SetFormulas"); }
+    void SetValues(const TCellBlock&) override { NotYet("SetValues"); }
+    ISheetRangePtr EntireRow() override { NotYet("EntireRow"); }
+    ISheetRangePtr EntireColumn() override { NotYet("EntireColumn"); }
+    double RowHeight() override { NotYet("RowHeight"); }
+    void SetRowHeight(double) override { NotYet("SetRowHeight"); }
+    void Insert(TInsertShift) override { NotYet("Insert"); }
+    void Delete(TDeleteShift) override { NotYet("Delete"); }
+    void PasteText() override { NotYet("PasteText"); }
+    void Sort(const ISheetRangePtr&, int, const ISheetRangePtr&, int, const ISheetRangePtr&, int,
+              int, int, int) override
+    {
+        NotYet("Sort");
+    }
+    void Subtotal(int, int, const QList<int>&, bool, bool, int) override { NotYet("Subtotal"); }
+    void AutoFilter() override { NotYet("AutoFilter"); }
     void Select() override
     {
         S->Guard([&] {

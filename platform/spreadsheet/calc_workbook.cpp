@@ -24,6 +24,11 @@ namespace calc {
 
 namespace {
 
+[[noreturn]] void NotYet(const char* call)
+{
+    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
+}
+
 using css::uno::Any;
 using NamedRangesRef = Reference<css::sheet::XNamedRanges>;
 
@@ -54,6 +59,7 @@ public:
     {
         return S->Guard([&] { return u'=' + FormatR1C1Reference(AreaOf(Cells())); });
     }
+    QString RefersTo() override { NotYet("RefersTo"); }
     ISheetRangePtr RefersToRange() override
     {
         return S->Guard([&] { return MakeRange(S, FDocument, Cells()); });

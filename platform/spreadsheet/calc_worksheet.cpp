@@ -28,6 +28,11 @@ namespace {
 using css::uno::Any;
 using CellRangeRef = Reference<css::table::XCellRange>;
 
+[[noreturn]] void NotYet(const char* call)
+{
+    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
+}
+
 QString SheetName(const css::uno::Reference<css::uno::XInterface>& sheet)
 {
     return ToQString(Query<css::container::XNamed>(sheet)->getName());
@@ -253,6 +258,9 @@ public:
         S->Guard([&] { View()->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
     }
     void Select() override { Activate(); }
+    int Index() override { NotYet("Index"); }
+    void Delete() override { NotYet("Worksheet.Delete"); }
+    void ShowLevels(int, int) override { NotYet("ShowLevels"); }
 
 private:
     static TCellArea Parse(const QString& address)
@@ -331,6 +339,7 @@ public:
             return Make(FDocument->Doc->getSheets()->getByName(name));
         });
     }
+    IWorksheetPtr Add(const IWorksheetPtr&, int) override { NotYet("Worksheets.Add"); }
 
 private:
     Reference<css::container::XIndexAccess> Sheets() const

@@ -167,6 +167,11 @@ using TFakeAppPtr = std::shared_ptr<TFakeApp>;
     throw ESpreadsheetError(message);
 }
 
+[[noreturn]] void NotYet(const char* call)
+{
+    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
+}
+
 IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);
 IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
                             const TFakeSheetPtr& sheet);
@@ -299,6 +304,24 @@ public:
 
     void AutoFitRows() override { Call(QStringLiteral("AutoFitRows")); }
     void AutoFitColumns() override { Call(QStringLiteral("AutoFitColumns")); }
+
+    void SetFormulaR1C1(const QString&) override { NotYet("SetFormulaR1C1"); }
+    void SetFormulas(const TCellBlock&) override { NotYet("SetFormulas"); }
+    void SetValues(const TCellBlock&) override { NotYet("SetValues"); }
+    ISheetRangePtr EntireRow() override { NotYet("EntireRow"); }
+    ISheetRangePtr EntireColumn() override { NotYet("EntireColumn"); }
+    double RowHeight() override { NotYet("RowHeight"); }
+    void SetRowHeight(double) override { NotYet("SetRowHeight"); }
+    void Insert(TInsertShift) override { NotYet("Insert"); }
+    void Delete(TDeleteShift) override { NotYet("Delete"); }
+    void PasteText() override { NotYet("PasteText"); }
+    void Sort(const ISheetRangePtr&, int, const ISheetRangePtr&, int, const ISheetRangePtr&, int,
+              int, int, int) override
+    {
+        NotYet("Sort");
+    }
+    void Subtotal(int, int, const QList<int>&, bool, bool, int) override { NotYet("Subtotal"); }
+    void AutoFilter() override { NotYet("AutoFilter"); }
 
     void Copy() override
     {
@@ -520,6 +543,9 @@ public:
         Call(QStringLiteral("Select"));
         FBook->Data.ActiveSheet = IndexOf(FSheet.get());
     }
+    int Index() override { NotYet("Index"); }
+    void Delete() override { NotYet("Worksheet.Delete"); }
+    void ShowLevels(int, int) override { NotYet("ShowLevels"); }
 
 private:
     void Call(const QString& name, QStringList args = {}) const
@@ -584,6 +610,7 @@ public:
         FBook->Data.AddSheet(QStringLiteral("Sheet%1").arg(n));
         return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
     }
+    IWorksheetPtr Add(const IWorksheetPtr&, int) override { NotYet("Worksheets.Add"); }
 };
 
 class TFakeName : public IWorkbookName, private TBookObject {
@@ -598,6 +625,7 @@ public:
         Call(QStringLiteral("RefersToR1C1"));
         return Entry().second;
     }
+    QString RefersTo() override { NotYet("RefersTo"); }
     ISheetRangePtr RefersToRange() override
     {
         Call(QStringLiteral("RefersToRange"));
@@ -787,6 +815,7 @@ public:
         FApp->Books.append(book);
         return MakeWorkbook(FApp, book);
     }
+    IWorkbookPtr Add() override { NotYet("Workbooks.Add"); }
     IWorkbookPtr Open(const QString& fileName) override
     {
         FApp->Enter(QStringLiteral("Workbooks.Open"), {fileName});
@@ -818,6 +847,7 @@ public:
         FApp->Enter(QStringLiteral("Application.Workbooks"));
         return std::make_shared<TFakeWorkbooks>(FApp);
     }
+    IWorkbookPtr ActiveWorkbook() override { NotYet("ActiveWorkbook"); }
     Variant Run(const QString& macro, const QList<Variant>& args) override
     {
         QList<Variant> given = args;

@@ -31,6 +31,8 @@ public:
     virtual ~ISpreadsheetApplication() = default;
 
     virtual IWorkbooksPtr Workbooks() = 0;
+    // The workbook activated, added or opened last; nullptr when none is open.
+    virtual IWorkbookPtr ActiveWorkbook() = 0;
 
     // Runs a macro of the open workbooks ("Module1.Fill", "Standard.Module1.Fill" or a bare
     // routine name) with the arguments, trailing omitted ones dropped; returns its result.

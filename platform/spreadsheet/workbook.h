@@ -21,6 +21,9 @@ public:
     virtual QString Name() = 0;
     // The reference in R1C1 notation with its sheet: "=Sheet1!R1C1:R2C3".
     virtual QString RefersToR1C1() = 0;
+    // The same in A1 notation with absolute references: "=Sheet1!$A$1:$C$2" (the sheet quoted
+    // where it must be: "='My sheet'!$A$1").
+    virtual QString RefersTo() = 0;
     // ESpreadsheetError when the name refers to no range.
     virtual ISheetRangePtr RefersToRange() = 0;
     virtual void Delete() = 0;
@@ -77,6 +80,8 @@ public:
     virtual IWorkbookPtr Item(int index) = 0;
     // A new untitled workbook whose sheets, names and contents are those of the template file.
     virtual IWorkbookPtr Add(const QString& templatePath) = 0;
+    // A new untitled empty workbook ("Book1", "Book2"...) with one sheet.
+    virtual IWorkbookPtr Add() = 0;
     // Opens a workbook file to be edited and saved under its own name.
     virtual IWorkbookPtr Open(const QString& fileName) = 0;
 };

@@ -33,6 +33,8 @@ public:
 
     virtual QString Name() = 0;
     virtual void SetName(const QString& name) = 0;
+    // The sheet's 1-based position in its workbook.
+    virtual int Index() = 0;
     // A TSheetVisibility value.
     virtual int Visible() = 0;
     virtual void SetVisible(int visible) = 0;
@@ -57,6 +59,12 @@ public:
     virtual void Copy(const IWorksheetPtr& after) = 0;
     virtual void Activate() = 0;
     virtual void Select() = 0;
+    // Removes the sheet from its workbook without asking (whatever DisplayAlerts says); the
+    // names that refer to it go with it. The last visible sheet cannot be deleted.
+    virtual void Delete() = 0;
+    // Shows the outline's rows up to level RowLevels and its columns up to ColumnLevels,
+    // collapsing deeper levels; 0 leaves that direction as it is.
+    virtual void ShowLevels(int rowLevels, int columnLevels = 0) = 0;
 };
 
 class IWorksheets {
@@ -69,4 +77,7 @@ public:
     virtual IWorksheetPtr Item(const QString& name) = 0;
     // A new empty worksheet after the last one; the active sheet stays active.
     virtual IWorksheetPtr Add() = 0;
+    // Count new empty worksheets right before Before; returns the first of them. The active
+    // sheet stays active.
+    virtual IWorksheetPtr Add(const IWorksheetPtr& before, int count = 1) = 0;
 };

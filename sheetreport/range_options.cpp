@@ -1,0 +1,3 @@
+#include "sheetreport/data_source.h"
+
+void Tg2DataSource::ApplyRangeOptions() {}
