@@ -24,7 +24,7 @@ LT_END_CLASS
 
 Tg2DataSource::Tg2DataSource(TCollection* Collection)
     : TCollectionItem(Collection), FFieldList(std::make_unique<TStringList>()),
-      FExtRangeOptions(std::make_unique<TStringList>()),
+      FFields(std::make_unique<Tg2Fields>()), FExtRangeOptions(std::make_unique<TStringList>()),
       FPivotTables(std::make_unique<Tg2PivotTables>(this))
 {
     FDefaultName = QStringLiteral("NoDataSet%1").arg(Index());
@@ -155,10 +155,6 @@ void Tg2DataSource::ReleaseRange()
     FIRange.reset();
     FIRangeSheet.reset();
 }
-
-void Tg2DataSource::ParseFields() {}
-
-void Tg2DataSource::ParseRangeOptions() {}
 
 void Tg2DataSource::BuildNamedCells() {}
 

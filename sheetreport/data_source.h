@@ -9,6 +9,7 @@
 #include "platform/rtl/type_info.h"
 #include "platform/rtl/variant.h"
 #include "platform/spreadsheet/sheet_range.h"
+#include "sheetreport/g2_fields.h"
 #include "sheetreport/xl_report.h"
 
 #include <functional>
@@ -80,6 +81,15 @@ public:
     int RecordCount() const { return FRecordCount; }
     QString DataSetName() const { return FDataSetName; }
     TStringList* FieldList() const { return FFieldList.get(); }
+    // The template range's rows (the options row included) and columns, once parsed.
+    int RangeRows() const { return FRangeRows; }
+    int RangeColumns() const { return FRangeColumns; }
+    // The fields of the template, in parsing order.
+    Tg2Fields* Fields() const { return FFields.get(); }
+    // The published Options with the range options of the template's options row.
+    Tg2RangeOptionsSet RangeOptions() const { return FRangeOptions; }
+    // The template's extended range options that the report knows, trimmed and upper case.
+    TStringList* ExtRangeOptions() const { return FExtRangeOptions.get(); }
     // The area of the named range and its worksheet, held from ConnectRange to ReleaseRange.
     const ISheetRangePtr& SheetRange() const { return FIRange; }
     const IWorksheetPtr& RangeSheet() const { return FIRangeSheet; }
@@ -95,9 +105,12 @@ public:
     // fewer than two rows or columns.
     virtual void ConnectRange();
     virtual void ReleaseRange();
-    // Template parsing, the transfers and the range options of the template (to come).
+    // Reads the template: the fields of the range's record rows with their column options, or
+    // the named values of a source without a range.
     virtual void ParseFields();
+    // Reads the range options of the options row's first cell and clears it.
     virtual void ParseRangeOptions();
+    // The transfers (to come).
     virtual void BuildNamedCells();
     virtual void TransferData();
     virtual void DoBeforeDataTransfer();
@@ -115,6 +128,14 @@ public:
     Tg2PivotTables* PivotTables() const { return FPivotTables.get(); }
 
 private:
+    void ParseTemplateRange();
+    void ParseNamedValueFields();
+    // The field of the template cell Text at (Row, Column) of the range.
+    Tg2Field* ParseTemplateCell(const QString& Text, int Row, int Column);
+    // The field named Name, or nullptr when the source has none.
+    Tg2Field* MakeDataField(const QString& Name, const QString& Text, int Row, int Column);
+    void ParseRangeWord(const QString& Word);
+    void AddPivotTable(const QString& Token);
     void Step();
     // The closing stages of a build, also after a failure.
     void EndBuild();
@@ -132,6 +153,10 @@ private:
     int FRecordCount = 0;
     QString FDataSetName;
     std::unique_ptr<TStringList> FFieldList;
+    int FRangeRows = 0;
+    int FRangeColumns = 0;
+    Tg2RangeOptionsSet FRangeOptions;
+    std::unique_ptr<Tg2Fields> FFields;
     std::unique_ptr<TStringList> FExtRangeOptions;
     std::unique_ptr<Tg2PivotTables> FPivotTables;
     bool FOwnsTempRow = false;

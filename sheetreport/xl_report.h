@@ -19,6 +19,7 @@
 class TxlReportG2;
 class Tg2DataSource;
 class Tg2DataSources;
+class Tg2DDEClient;
 
 enum Tg2ReportOptions {
     roOptimizeLaunch,
@@ -157,6 +158,8 @@ public:
     // The hidden sheet "G2TempSheet".
     const IWorksheetPtr& TempSheet() const { return FITempSheet; }
     const IWorkbookNamesPtr& Names() const { return FINames; }
+    // The one table-format client of the report's transfers.
+    Tg2DDEClient* DDEClient() const { return FDDEClient.get(); }
     // A master source exists and a sheet holds the MULTISHEET option.
     bool IsMultisheet() const;
 
@@ -238,4 +241,5 @@ private:
     IWorksheetPtr FIWorksheet;
     IWorkbookNamesPtr FINames;
     IWorksheetPtr FMultisheetSheet;
+    std::unique_ptr<Tg2DDEClient> FDDEClient;
 };

@@ -22,20 +22,6 @@ enum TPivotFieldOrientation : int {
     pfoPageField = 3,
     pfoDataField = 4
 };
-// How a data field consolidates its values.
-enum TConsolidationFunction : int {
-    cfAverage = -4106,
-    cfCount = -4112,
-    cfCountNums = -4113,
-    cfMax = -4136,
-    cfMin = -4139,
-    cfProduct = -4149,
-    cfStDev = -4155,
-    cfStDevP = -4156,
-    cfSum = -4157,
-    cfVar = -4164,
-    cfVarP = -4165
-};
 // The kind of a field's values.
 enum TPivotFieldDataType : int { pdtDate = 2, pdtNumber = -4145, pdtText = -4158 };
 

@@ -1,0 +1,181 @@
+#include "sheetreport/dde_client.h"
+
+#include "platform/db/field.h"
+#include "sheetreport/report_error.h"
+#include "sheetreport/sheet_utils.h"
+
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// The programs' single-byte code page.
+constexpr char AnsiCodePage[] = "windows-1251";
+constexpr int MaxStringLength = 255;
+// The row count of the table record: after its type and byte count.
+constexpr int TableRowsOffset = 4;
+
+QByteArray Word(quint16 Value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(Value, bytes.data());
+    return bytes;
+}
+
+enum class TCellKind { Blank, Text, Number, Logical };
+
+TCellKind CellKindOf(TFieldType Type)
+{
+    switch (Type) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftFixedChar:
+    case ftWideString:
+        return TCellKind::Text;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc:
+    case ftLargeint:
+        return TCellKind::Number;
+    case ftBoolean:
+        return TCellKind::Logical;
+    default:
+        return TCellKind::Blank;
+    }
+}
+
+} // namespace
+
+Tg2DDEClient::Tg2DDEClient() : FStream(std::make_unique<TMemoryStream>()) {}
+
+Tg2DDEClient::~Tg2DDEClient() = default;
+
+void Tg2DDEClient::WriteRecord(quint16 Type, const QByteArray& Data)
+{
+    const QByteArray record = Word(Type) + Word(quint16(Data.size())) + Data;
+    FStream->Write(record.constData(), record.size());
+}
+
+void Tg2DDEClient::WriteWordRecord(quint16 Type, quint16 Value)
+{
+    WriteRecord(Type, Word(Value));
+}
+
+void Tg2DDEClient::BeginTable(const IWorksheetPtr& Sheet, const ISheetRangePtr& Range, int Rows,
+                              int Columns)
+{
+    FStream->Clear();
+    FSheet = Sheet;
+    FRange = Range;
+    WriteRecord(g2tdtTable, Word(quint16(Rows)) + Word(quint16(Columns)));
+}
+
+void Tg2DDEClient::WriteField(TField* Field)
+{
+    if (Field->IsNull()) {
+        WriteBlank();
+        return;
+    }
+    if (Field->GetOnGetText()) {
+        WriteString(Field->GetDisplayText());
+        return;
+    }
+    switch (CellKindOf(Field->GetDataType())) {
+    case TCellKind::Text:
+        WriteString(Field->GetText());
+        break;
+    case TCellKind::Number:
+        WriteFloat(Field->GetAsFloat());
+        break;
+    case TCellKind::Logical:
+        WriteBool(Field->GetAsBoolean());
+        break;
+    case TCellKind::Blank:
+        WriteBlank();
+        break;
+    }
+}
+
+void Tg2DDEClient::WriteString(const QString& Text)
+{
+    QString text = Text.left(MaxStringLength);
+    RemoveChar(u'\r', text);
+    if (text.isEmpty()) {
+        WriteBlank();
+        return;
+    }
+    QStringEncoder encoder(AnsiCodePage);
+    const QByteArray characters = QByteArray(encoder.encode(text)).left(MaxStringLength);
+    WriteRecord(g2tdtString, char(characters.size()) + characters);
+}
+
+void Tg2DDEClient::WriteFloat(double Value)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(Value, bytes.data());
+    WriteRecord(g2tdtFloat, bytes);
+}
+
+void Tg2DDEClient::WriteBool(bool Value)
+{
+    WriteWordRecord(g2tdtBool, Value ? 1 : 0);
+}
+
+void Tg2DDEClient::WriteBlank()
+{
+    WriteWordRecord(g2tdtBlank, 1);
+}
+
+void Tg2DDEClient::WriteSkip()
+{
+    WriteWordRecord(g2tdtSkip, 1);
+}
+
+bool Tg2DDEClient::IsBlockFull() const
+{
+    const int64_t position = FStream->Position();
+    return position == 0 || position > g2MaxBlockSize;
+}
+
+void Tg2DDEClient::PokeRows(const ISheetRangePtr& Range, int AfterRow, int RowCount)
+{
+    // Cells of Range, addressed on its sheet.
+    const int top = Range->Row() - 1;
+    const int left = Range->Column() - 1;
+    const QString cell1 = MakeA1Address(QString(), left + 2, QString(), top + AfterRow + 1);
+    const QString cell2 = MakeA1Address(QString(), left + Range->ColumnsCount(), QString(),
+                                        top + AfterRow + RowCount);
+    FRange = Range->Worksheet()->Range(cell1, cell2);
+    qToLittleEndian(quint16(RowCount), FStream->Memory() + TableRowsOffset);
+    FlushBlock();
+}
+
+void Tg2DDEClient::FlushBlock()
+{
+    // To come with the spreadsheet layer's conversation: the link, the poke and the close.
+    const QString item = R1C1AreaAddress(*FRange);
+    FStream->Clear();
+    ReleaseTarget();
+    throw Eg2ReportError(sg2DdeServer, item);
+}
+
+bool Tg2DDEClient::PokeXlTable(const QString&, const char*, int)
+{
+    return false;
+}
+
+void Tg2DDEClient::ReleaseTarget()
+{
+    FSheet.reset();
+    FRange.reset();
+}
