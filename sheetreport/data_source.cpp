@@ -156,10 +156,6 @@ void Tg2DataSource::ReleaseRange()
     FIRangeSheet.reset();
 }
 
-void Tg2DataSource::BuildNamedCells() {}
-
-void Tg2DataSource::TransferData() {}
-
 void Tg2DataSource::DoBeforeDataTransfer()
 {
     if (FOnBeforeDataTransfer)
