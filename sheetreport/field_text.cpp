@@ -94,7 +94,8 @@ QString FieldToText(TField* Field)
         return text;
     switch (ValueKind(Field->GetDataType())) {
     case TValueKind::Text:
-        text = Field->GetAsString();
+        // Pasted text goes in as if typed: the apostrophe keeps a string a string.
+        text = u'\'' + Field->GetAsString();
         if (text.contains(u'\r') || text.contains(u'\n') || text.contains(u'\t'))
             return u'"' + CellText(text) + u'"';
         return text;

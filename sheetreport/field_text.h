@@ -15,8 +15,8 @@ bool HandlerText(TField* Field, QString& Text);
 // returns, its double quotes turn into apostrophes and it is cut to 512 characters. Numbers,
 // Booleans and dates keep their kind; a null or a field of another type is an empty string.
 Variant FieldToVariant(TField* Field);
-// The text a field is pasted with as one cell of tab-separated text. A string that holds a
-// carriage return, a line feed or a tab is quoted (carriage returns removed, double quotes turned
-// into apostrophes) so that it stays one cell; other fields give their text, a null or a field of
-// another type nothing.
+// The text a field is pasted with as one cell of tab-separated text. A string leads with an
+// apostrophe, so that it stays text as in FieldToVariant; one that holds a carriage return, a line
+// feed or a tab is quoted (carriage returns removed, double quotes turned into apostrophes) so
+// that it stays one cell. Other fields give their text, a null or a field of another type nothing.
 QString FieldToText(TField* Field);

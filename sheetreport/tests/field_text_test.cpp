@@ -43,12 +43,12 @@ TEST(FieldText, FieldsConvertToCellValuesAndTexts)
     const QString long600 = QString(600, u'x');
     const Variant date = Variant::FromDateTime(EncodeDate(2026, 12, 13) + 0.5);
     const std::vector<TConversionCase> cases{
-        {"leading zeros stay text", ftString, Variant("00123"), Variant("'00123"), "00123"},
-        {"a formula stays text", ftString, Variant("=x"), Variant("'=x"), "=x"},
-        {"line break", ftString, Variant("a\"b\r\nc"), Variant("'a'b\nc"), "\"a'b\nc\""},
-        {"tab is quoted", ftString, Variant("a\tb"), Variant("'a\tb"), "\"a\tb\""},
-        {"quote alone is kept in text", ftString, Variant("a\"b"), Variant("'a'b"), "a\"b"},
-        {"long text", ftString, Variant(long600), Variant(u'\'' + long600.left(512)), long600},
+        {"leading zeros stay text", ftString, Variant("00123"), Variant("'00123"), "'00123"},
+        {"a formula stays text", ftString, Variant("=x"), Variant("'=x"), "'=x"},
+        {"line break", ftString, Variant("a\"b\r\nc"), Variant("'a'b\nc"), "\"'a'b\nc\""},
+        {"tab is quoted", ftString, Variant("a\tb"), Variant("'a\tb"), "\"'a\tb\""},
+        {"quote alone is kept in text", ftString, Variant("a\"b"), Variant("'a'b"), "'a\"b"},
+        {"long text", ftString, Variant(long600), Variant(u'\'' + long600.left(512)), u'\'' + long600},
         {"null string", ftString, Variant::Null(), Variant(QString()), ""},
         {"empty string", ftString, Variant(QString()), Variant(QString()), ""},
         {"integer", ftInteger, Variant(42), Variant(42), "42"},
