@@ -1,6 +1,9 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
 #include "platform/spreadsheet/detail/application_switches.h"
+#include "platform/spreadsheet/detail/fake_sheet_edits.h"
+#include "platform/spreadsheet/detail/pasted_text.h"
+#include "platform/winapi/clipboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +52,36 @@ QString WithExtension(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
 }
+
+// The cell a block's value makes when written as a formula (a text starting with "=" is one, one
+// starting with "'" the text after it) or, with asFormula false, as a value.
+std::optional<TFakeCell> BlockCell(const Variant& value, bool asFormula)
+{
+    if (VarIsClear(value) || value.IsNull())
+        return std::nullopt;
+    if (value.VarType() != varString)
+        return TFakeCell{ConstantText(value), value};
+    const QString text = VarToStr(value);
+    if (!asFormula)
+        return TFakeCell{text, text};
+    if (text.startsWith(u'='))
+        return TFakeCell{text, {}};
+    if (text.startsWith(u'\''))
+        return TFakeCell{text.mid(1), text.mid(1)};
+    return TFakeCell{text, ConstantValue(text)};
+}
+
+// A formula copied from one cell to another, its relative references moved with it.
+QString MovedFormula(const QString& formula, int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    if (!formula.startsWith(u'='))
+        return formula;
+    return ConvertR1C1ToA1(ConvertA1ToR1C1(formula, fromRow, fromColumn), toRow, toColumn);
+}
+
+// The sheet's size, as the office's.
+constexpr int SheetRows = 1048576;
+constexpr int SheetColumns = 16384;
 
 } // namespace
 
@@ -137,6 +170,7 @@ struct TFakeApp {
     std::shared_ptr<TState> World;
     bool Alive = true;
     QList<TFakeBookPtr> Books;
+    TFakeBookPtr Active; // the workbook activated, added or opened last
     QHash<QString, int> NewBookCounters;
     TApplicationSwitches Switches;
     TFakeSheetPtr CopiedSheet;
@@ -167,11 +201,6 @@ using TFakeAppPtr = std::shared_ptr<TFakeApp>;
     throw ESpreadsheetError(message);
 }
 
-[[noreturn]] void NotYet(const char* call)
-{
-    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
-}
-
 IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);
 IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
                             const TFakeSheetPtr& sheet);
@@ -197,6 +226,14 @@ protected:
         if (index < 1 || index > int(FBook->Data.Sheets.size()))
             Refuse(QStringLiteral("Subscript out of range."));
         return FBook->Data.Sheets[size_t(index - 1)];
+    }
+    // Puts a sheet at the 1-based position; the active sheet stays the same sheet.
+    void InsertSheet(int position, TFakeSheetPtr sheet) const
+    {
+        auto& sheets = FBook->Data.Sheets;
+        sheets.insert(sheets.begin() + position - 1, std::move(sheet));
+        if (position <= FBook->Data.ActiveSheet)
+            ++FBook->Data.ActiveSheet;
     }
     int IndexOf(const TFakeSheet* sheet) const
     {
@@ -305,23 +342,117 @@ public:
     void AutoFitRows() override { Call(QStringLiteral("AutoFitRows")); }
     void AutoFitColumns() override { Call(QStringLiteral("AutoFitColumns")); }
 
-    void SetFormulaR1C1(const QString&) override { NotYet("SetFormulaR1C1"); }
-    void SetFormulas(const TCellBlock&) override { NotYet("SetFormulas"); }
-    void SetValues(const TCellBlock&) override { NotYet("SetValues"); }
-    ISheetRangePtr EntireRow() override { NotYet("EntireRow"); }
-    ISheetRangePtr EntireColumn() override { NotYet("EntireColumn"); }
-    double RowHeight() override { NotYet("RowHeight"); }
-    void SetRowHeight(double) override { NotYet("SetRowHeight"); }
-    void Insert(TInsertShift) override { NotYet("Insert"); }
-    void Delete(TDeleteShift) override { NotYet("Delete"); }
-    void PasteText() override { NotYet("PasteText"); }
-    void Sort(const ISheetRangePtr&, int, const ISheetRangePtr&, int, const ISheetRangePtr&, int,
-              int, int, int) override
+    void SetFormulaR1C1(const QString& formula) override
     {
-        NotYet("Sort");
+        Call(QStringLiteral("SetFormulaR1C1"), {formula});
+        CheckWritable();
+        ForEachCell([&](int row, int column) {
+            FSheet->SetCell(row, column, ConvertR1C1ToA1(formula, row, column));
+        });
     }
-    void Subtotal(int, int, const QList<int>&, bool, bool, int) override { NotYet("Subtotal"); }
-    void AutoFilter() override { NotYet("AutoFilter"); }
+    void SetFormulas(const TCellBlock& block) override
+    {
+        Call(QStringLiteral("SetFormulas"),
+             {QStringLiteral("%1x%2").arg(block.Rows).arg(block.Columns)});
+        WriteBlock(block, true);
+    }
+    void SetValues(const TCellBlock& block) override
+    {
+        Call(QStringLiteral("SetValues"),
+             {QStringLiteral("%1x%2").arg(block.Rows).arg(block.Columns)});
+        WriteBlock(block, false);
+    }
+    ISheetRangePtr EntireRow() override
+    {
+        Call(QStringLiteral("EntireRow"));
+        return Range({QString(), FArea.Top, 1, FArea.Bottom, SheetColumns});
+    }
+    ISheetRangePtr EntireColumn() override
+    {
+        Call(QStringLiteral("EntireColumn"));
+        return Range({QString(), 1, FArea.Left, SheetRows, FArea.Right});
+    }
+    double RowHeight() override
+    {
+        Call(QStringLiteral("RowHeight"));
+        return FSheet->RowHeights.value(FArea.Top, TFakeSheet::StandardHeight);
+    }
+    void SetRowHeight(double points) override
+    {
+        Call(QStringLiteral("SetRowHeight"), {QString::number(points)});
+        if (points < 0 || points > 409)
+            Refuse(QStringLiteral("A row height must lie between 0 and 409 points."));
+        for (int row = FArea.Top; row <= FArea.Bottom; ++row)
+            FSheet->RowHeights[row] = points;
+    }
+
+    void Insert(TInsertShift shift) override
+    {
+        Call(QStringLiteral("Insert"), {QString::number(shift)});
+        Move({FArea, shift != isShiftToRight, true});
+    }
+    void Delete(TDeleteShift shift) override
+    {
+        Call(QStringLiteral("Delete"), {QString::number(shift)});
+        Move({FArea, shift != dsShiftToLeft, false});
+    }
+    void PasteText() override
+    {
+        Call(QStringLiteral("PasteText"));
+        if (!OpenClipboard(nullptr))
+            Refuse(QStringLiteral("The clipboard cannot be opened."));
+        const auto data = GetClipboardData(CF_UNICODETEXT);
+        CloseClipboard();
+        if (!data)
+            Refuse(QStringLiteral("The clipboard holds no text to paste."));
+        WriteBlock(PastedTextBlock(QString::fromUtf16(
+                       reinterpret_cast<const char16_t*>(data->constData()), data->size() / 2)),
+                   true);
+    }
+
+    void Sort(const ISheetRangePtr& key1, int order1, const ISheetRangePtr& key2, int order2,
+              const ISheetRangePtr& key3, int order3, int header, int orderCustom,
+              int orientation) override
+    {
+        Call(QStringLiteral("Sort"),
+             {KeyText(key1), QString::number(order1), KeyText(key2), QString::number(order2),
+              KeyText(key3), QString::number(order3), QString::number(header),
+              QString::number(orderCustom), QString::number(orientation)});
+        CheckWritable();
+        if (orientation != soTopToBottom)
+            Refuse(QStringLiteral("Only rows can be sorted."));
+        QList<TSortKey> keys;
+        for (const auto& [key, order] : {std::pair{key1, order1}, {key2, order2}, {key3, order3}})
+            if (key)
+                keys.append({KeyColumn(key), order == soDescending});
+        TCellArea rows = FArea;
+        rows.Top += header == shYes ? 1 : 0;
+        SortRows(*FSheet, rows, keys);
+    }
+    void Subtotal(int groupBy, int function, const QList<int>& totalList, bool replace,
+                  bool pageBreaks, int summaryBelowData) override
+    {
+        QStringList columns;
+        for (int column : totalList)
+            columns.append(QString::number(column));
+        Call(QStringLiteral("Subtotal"),
+             {QString::number(groupBy), QString::number(function), columns.join(u' '),
+              BoolText(replace), BoolText(pageBreaks), QString::number(summaryBelowData)});
+        CheckWritable();
+        const auto inside = [&](int column) { return column >= 1 && column <= FArea.Columns(); };
+        if (FArea.Rows() < 2 || !inside(groupBy) || totalList.isEmpty() ||
+            !std::all_of(totalList.begin(), totalList.end(), inside))
+            Refuse(QStringLiteral("Subtotal needs a header and data rows and columns inside the "
+                                  "range."));
+        if (replace)
+            FSheet->Subtotals.clear();
+        FSheet->Subtotals.append({FArea, groupBy, function, totalList, replace});
+    }
+    void AutoFilter() override
+    {
+        Call(QStringLiteral("AutoFilter"));
+        FSheet->AutoFilter = FArea;
+    }
 
     void Copy() override
     {
@@ -341,9 +472,13 @@ public:
             return;
         const TFakeSheet source = *FApp->CopiedSheet; // the target may be the source
         const TCellArea from = FApp->CopiedArea;
-        for (int row = 0; row < from.Rows(); ++row)
-            for (int column = 0; column < from.Columns(); ++column) {
-                const TFakeCell cell = source.Cell(from.Top + row, from.Left + column);
+        const int down = transpose ? 1 : Repeats(FArea.Rows(), from.Rows());
+        const int across = transpose ? 1 : Repeats(FArea.Columns(), from.Columns());
+        for (int row = 0; row < from.Rows() * down; ++row)
+            for (int column = 0; column < from.Columns() * across; ++column) {
+                const int fromRow = from.Top + row % from.Rows();
+                const int fromColumn = from.Left + column % from.Columns();
+                const TFakeCell cell = source.Cell(fromRow, fromColumn);
                 if (skipBlanks && IsEmptyCell(cell))
                     continue;
                 const int toRow = FArea.Top + (transpose ? column : row);
@@ -351,7 +486,10 @@ public:
                 if (paste == pkValues)
                     FSheet->SetCell(toRow, toColumn, ConstantText(cell.Value), cell.Value);
                 else
-                    FSheet->SetCell(toRow, toColumn, cell.Formula, cell.Value);
+                    FSheet->SetCell(
+                        toRow, toColumn,
+                        MovedFormula(cell.Formula, fromRow, fromColumn, toRow, toColumn),
+                        cell.Value);
             }
     }
     void Select() override
@@ -375,6 +513,51 @@ private:
     {
         if (FSheet->Protected)
             Refuse(QStringLiteral("The cell is on a protected sheet."));
+    }
+    void WriteBlock(const TCellBlock& block, bool asFormula)
+    {
+        CheckWritable();
+        for (int row = 0; row < block.Rows; ++row)
+            for (int column = 0; column < block.Columns; ++column) {
+                const Variant& value = block.At(row, column);
+                if (IsOmittedArgument(value))
+                    continue;
+                const auto cell = BlockCell(value, asFormula);
+                const std::pair at{FArea.Top + row, FArea.Left + column};
+                if (cell)
+                    FSheet->Cells[at] = *cell;
+                else
+                    FSheet->Cells.remove(at);
+            }
+    }
+    // Moves the cells and the workbook names on this sheet with them.
+    void Move(const TCellShift& shift)
+    {
+        CheckWritable();
+        ShiftCells(*FSheet, shift);
+        for (auto& [name, reference] : FBook->Data.Names) {
+            auto area = ParseR1C1Reference(reference);
+            if (!area || FBook->Data.Sheet(area->Sheet) != FSheet.get())
+                continue;
+            const auto moved = ShiftedArea(*area, shift);
+            reference = moved ? u'=' + FormatR1C1Reference(*moved) : QStringLiteral("=#REF!");
+        }
+    }
+    // How often a copied block of Size cells repeats over Target cells: only a whole multiple
+    // repeats it.
+    static int Repeats(int target, int size) { return target % size == 0 ? target / size : 1; }
+    static QString KeyText(const ISheetRangePtr& key)
+    {
+        auto* range = dynamic_cast<TFakeRange*>(key.get());
+        return range ? FormatA1Reference(range->FArea, false) : QStringLiteral("-");
+    }
+    int KeyColumn(const ISheetRangePtr& key) const
+    {
+        auto* range = dynamic_cast<TFakeRange*>(key.get());
+        if (!range || range->FSheet != FSheet || range->FArea.Left < FArea.Left ||
+            range->FArea.Left > FArea.Right)
+            Refuse(QStringLiteral("A sort key must be a cell of the sorted range."));
+        return range->FArea.Left;
     }
     bool Covers(const TCellArea& area) const
     {
@@ -449,6 +632,8 @@ public:
         : TBookObject(std::move(app), std::move(book)), FSheet(std::move(sheet))
     {
     }
+    const TFakeBookPtr& Book() const { return FBook; }
+    const TFakeSheet* Sheet() const { return FSheet.get(); }
 
     QString Name() override { return Call(QStringLiteral("Name")), FSheet->Name; }
     void SetName(const QString& name) override
@@ -528,10 +713,9 @@ public:
         if (!target)
             Refuse(QStringLiteral("The sheet to copy after is not of this application."));
         target->Enter(QStringLiteral("Worksheet.CopyInto"), {target->FBook->Name});
-        auto& sheets = target->FBook->Data.Sheets;
         auto copy = std::make_shared<TFakeSheet>(*FSheet);
         copy->Name = FreeName(target->FBook->Data, FSheet->Name);
-        sheets.insert(sheets.begin() + target->IndexOf(target->FSheet.get()), copy);
+        target->InsertSheet(target->IndexOf(target->FSheet.get()) + 1, copy);
     }
     void Activate() override
     {
@@ -543,9 +727,35 @@ public:
         Call(QStringLiteral("Select"));
         FBook->Data.ActiveSheet = IndexOf(FSheet.get());
     }
-    int Index() override { NotYet("Index"); }
-    void Delete() override { NotYet("Worksheet.Delete"); }
-    void ShowLevels(int, int) override { NotYet("ShowLevels"); }
+    int Index() override { return Call(QStringLiteral("Index")), IndexOf(FSheet.get()); }
+    void Delete() override
+    {
+        Call(QStringLiteral("Delete"));
+        if (FBook->Data.ProtectedStructure)
+            Refuse(QStringLiteral("The workbook's structure is protected."));
+        if (FSheet->Visible == svVisible && VisibleSheets() == 1)
+            Refuse(QStringLiteral("A workbook must keep at least one visible sheet."));
+        const int index = IndexOf(FSheet.get());
+        for (auto& [name, reference] : FBook->Data.Names) {
+            const auto area = ParseR1C1Reference(reference);
+            if (area && FBook->Data.Sheet(area->Sheet) == FSheet.get())
+                reference = QStringLiteral("=#REF!");
+        }
+        auto& sheets = FBook->Data.Sheets;
+        sheets.erase(sheets.begin() + index - 1);
+        int& active = FBook->Data.ActiveSheet;
+        if (active > index || active > int(sheets.size()))
+            --active;
+    }
+    void ShowLevels(int rowLevels, int columnLevels) override
+    {
+        Call(QStringLiteral("ShowLevels"),
+             {QString::number(rowLevels), QString::number(columnLevels)});
+        if (rowLevels > 0)
+            FSheet->OutlineRowLevels = rowLevels;
+        if (columnLevels > 0)
+            FSheet->OutlineColumnLevels = columnLevels;
+    }
 
 private:
     void Call(const QString& name, QStringList args = {}) const
@@ -604,13 +814,38 @@ public:
         Enter(QStringLiteral("Worksheets.Add"), {FBook->Name});
         if (FBook->Data.ProtectedStructure)
             Refuse(QStringLiteral("The workbook's structure is protected."));
+        FBook->Data.AddSheet(FreeSheetName());
+        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+    }
+
+private:
+    QString FreeSheetName() const
+    {
         int n = int(FBook->Data.Sheets.size()) + 1;
         while (FBook->Data.Sheet(QStringLiteral("Sheet%1").arg(n)))
             ++n;
-        FBook->Data.AddSheet(QStringLiteral("Sheet%1").arg(n));
-        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+        return QStringLiteral("Sheet%1").arg(n);
     }
-    IWorksheetPtr Add(const IWorksheetPtr&, int) override { NotYet("Worksheets.Add"); }
+    IWorksheetPtr Add(const IWorksheetPtr& before, int count) override
+    {
+        auto* target = dynamic_cast<TFakeWorksheet*>(before.get());
+        Enter(QStringLiteral("Worksheets.Add"),
+              {FBook->Name, target ? target->Sheet()->Name : QStringLiteral("?"),
+               QString::number(count)});
+        if (!target || target->Book() != FBook)
+            Refuse(QStringLiteral("The sheet to add before is not of this workbook."));
+        if (FBook->Data.ProtectedStructure)
+            Refuse(QStringLiteral("The workbook's structure is protected."));
+        if (count < 1)
+            Refuse(QStringLiteral("At least one sheet must be added."));
+        const int position = IndexOf(target->Sheet());
+        for (int i = 0; i < count; ++i) {
+            auto sheet = std::make_shared<TFakeSheet>();
+            sheet->Name = FreeSheetName();
+            InsertSheet(position + i, sheet);
+        }
+        return MakeWorksheet(FApp, FBook, SheetAt(position));
+    }
 };
 
 class TFakeName : public IWorkbookName, private TBookObject {
@@ -625,7 +860,12 @@ public:
         Call(QStringLiteral("RefersToR1C1"));
         return Entry().second;
     }
-    QString RefersTo() override { NotYet("RefersTo"); }
+    QString RefersTo() override
+    {
+        Call(QStringLiteral("RefersTo"));
+        const auto area = ParseR1C1Reference(Entry().second);
+        return area ? u'=' + FormatA1Reference(*area, true) : Entry().second;
+    }
     ISheetRangePtr RefersToRange() override
     {
         Call(QStringLiteral("RefersToRange"));
@@ -747,6 +987,8 @@ public:
             Save();
         FBook->Open = false;
         FApp->Books.removeAll(FBook);
+        if (FApp->Active == FBook)
+            FApp->Active = FApp->Books.isEmpty() ? nullptr : FApp->Books.back();
     }
     void Protect(const QString& password, bool structure, bool windows) override
     {
@@ -762,7 +1004,11 @@ public:
     {
         Call(QStringLiteral("PrintPreview"), {BoolText(enableChanges)});
     }
-    void Activate() override { Call(QStringLiteral("Activate")); }
+    void Activate() override
+    {
+        Call(QStringLiteral("Activate"));
+        FApp->Active = FBook;
+    }
 
 private:
     void Call(const QString& name, QStringList args = {}) const
@@ -813,9 +1059,20 @@ public:
             TFakeBook{FileData(templatePath).Clone(),
                       base + QString::number(++FApp->NewBookCounters[base]), QString()});
         FApp->Books.append(book);
+        FApp->Active = book;
         return MakeWorkbook(FApp, book);
     }
-    IWorkbookPtr Add() override { NotYet("Workbooks.Add"); }
+    IWorkbookPtr Add() override
+    {
+        FApp->Enter(QStringLiteral("Workbooks.Add"));
+        const QString name =
+            QStringLiteral("Book%1").arg(++FApp->NewBookCounters[QStringLiteral("Book")]);
+        auto book = std::make_shared<TFakeBook>(TFakeBook{{}, name, QString()});
+        book->Data.AddSheet(QStringLiteral("Sheet1"));
+        FApp->Books.append(book);
+        FApp->Active = book;
+        return MakeWorkbook(FApp, book);
+    }
     IWorkbookPtr Open(const QString& fileName) override
     {
         FApp->Enter(QStringLiteral("Workbooks.Open"), {fileName});
@@ -823,6 +1080,7 @@ public:
         auto book = std::make_shared<TFakeBook>(
             TFakeBook{FileData(fileName).Clone(), file.fileName(), file.absolutePath() + u'/'});
         FApp->Books.append(book);
+        FApp->Active = book;
         return MakeWorkbook(FApp, book);
     }
 
@@ -847,7 +1105,11 @@ public:
         FApp->Enter(QStringLiteral("Application.Workbooks"));
         return std::make_shared<TFakeWorkbooks>(FApp);
     }
-    IWorkbookPtr ActiveWorkbook() override { NotYet("ActiveWorkbook"); }
+    IWorkbookPtr ActiveWorkbook() override
+    {
+        FApp->Enter(QStringLiteral("Application.ActiveWorkbook"));
+        return FApp->Active ? MakeWorkbook(FApp, FApp->Active) : nullptr;
+    }
     Variant Run(const QString& macro, const QList<Variant>& args) override
     {
         QList<Variant> given = args;
@@ -960,6 +1222,7 @@ public:
             book->Open = false;
         }
         FApp->Books.clear();
+        FApp->Active.reset();
         FApp->Alive = false;
     }
 

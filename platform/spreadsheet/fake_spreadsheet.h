@@ -1,7 +1,9 @@
 #pragma once
 // An in-memory spreadsheet application for unit tests: templates and files are workbook
 // descriptions kept here, calls are logged, and a test can make a named call fail or the
-// application die. No formulas are calculated: a formula cell's value is what the test put there.
+// application die. No formulas are calculated: a formula cell's value is what the test put there,
+// and moving cells (Insert, Delete, Sort) rewrites no formula; workbook names do follow the cells.
+// Subtotal, AutoFilter and ShowLevels are recorded on the sheet, not carried out.
 //
 //   TFakeSpreadsheet sheet;
 //   sheet.AddTemplate("/t/Report.xls").AddSheet("Sheet1").SetCell(1, 1, "AUTOSAFE");
@@ -17,11 +19,22 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct TFakeCell {
     QString Formula; // "=..." or the typed text of a constant
     Variant Value;
+};
+
+// A Subtotal call as the fake keeps it: it records the totals asked for instead of computing
+// them.
+struct TFakeSubtotal {
+    TCellArea Area;
+    int GroupBy = 0;
+    int Function = 0;
+    QList<int> TotalList;
+    bool Replace = true;
 };
 
 struct TFakeSheet {
@@ -34,6 +47,15 @@ struct TFakeSheet {
     Variant Zoom = 100;
     Variant FitToPagesWide = 1;
     Variant FitToPagesTall = 1;
+    QMap<int, double> RowHeights; // rows of another height than StandardHeight
+    // Recorded, not carried out: the subtotals, the autofiltered area and the outline levels
+    // shown (ShowLevels).
+    QList<TFakeSubtotal> Subtotals;
+    std::optional<TCellArea> AutoFilter;
+    int OutlineRowLevels = 0;
+    int OutlineColumnLevels = 0;
+
+    static constexpr double StandardHeight = 12.75;
 
     // A constant (its value: a number when the text is one, else the text) or a formula with the
     // value it shows.

@@ -13,6 +13,12 @@ TSpreadsheetFactory& Factory()
     return factory;
 }
 
+std::weak_ptr<ISpreadsheetApplication>& Running()
+{
+    static std::weak_ptr<ISpreadsheetApplication> running;
+    return running;
+}
+
 } // namespace
 
 Variant OmittedArgument()
@@ -27,7 +33,14 @@ bool IsOmittedArgument(const Variant& value)
 
 ISpreadsheetApplicationPtr CreateSpreadsheetApplication()
 {
-    return Factory() ? Factory()() : calc::StartApplication();
+    auto application = Factory() ? Factory()() : calc::StartApplication();
+    Running() = application;
+    return application;
+}
+
+ISpreadsheetApplicationPtr RunningSpreadsheetApplication()
+{
+    return Running().lock();
 }
 
 TSpreadsheetFactory SetSpreadsheetFactory(TSpreadsheetFactory factory)

@@ -76,6 +76,10 @@ public:
 // kept; when the previous one is gone, its processes are ended and a new one is started.
 ISpreadsheetApplicationPtr CreateSpreadsheetApplication();
 
+// The application CreateSpreadsheetApplication returned last, while someone holds it; nullptr
+// else. It serves the DDE conversations (dde_client_conv.h).
+ISpreadsheetApplicationPtr RunningSpreadsheetApplication();
+
 using TSpreadsheetFactory = std::function<ISpreadsheetApplicationPtr()>;
 // Puts another source of applications in place (a fake in unit tests); an empty factory brings
 // back the default. Returns the one replaced.

@@ -135,20 +135,41 @@ QString FormatR1C1Reference(const TCellArea& area)
     return text;
 }
 
-QString ConvertA1ToR1C1(const QString& formula)
+QString ConvertA1ToR1C1(const QString& formula, int baseRow, int baseColumn)
 {
     static const QRegularExpression cell(
-        QStringLiteral(R"((?<![\w.$])\$?([A-Za-z]{1,3})\$?(\d{1,7})(?![\w(]))"));
-    return RewriteOutsideQuotes(formula, cell, [](const QRegularExpressionMatch& match) {
-        return QStringLiteral("R%1C%2").arg(match.captured(2)).arg(ColumnNumber(match.captured(1)));
+        QStringLiteral(R"((?<![\w.$])(\$?)([A-Za-z]{1,3})(\$?)(\d{1,7})(?![\w(]))"));
+    const bool relative = baseRow > 0 && baseColumn > 0;
+    auto part = [&](QChar letter, bool absolute, int value, int base) {
+        if (absolute || !relative)
+            return letter + QString::number(value);
+        return value == base ? QString(letter)
+                             : QStringLiteral("%1[%2]").arg(letter).arg(value - base);
+    };
+    return RewriteOutsideQuotes(formula, cell, [&](const QRegularExpressionMatch& match) {
+        return part(u'R', !match.captured(3).isEmpty(), match.captured(4).toInt(), baseRow) +
+               part(u'C', !match.captured(1).isEmpty(), ColumnNumber(match.captured(2)),
+                    baseColumn);
     });
 }
 
-QString ConvertR1C1ToA1(const QString& formula)
+QString ConvertR1C1ToA1(const QString& formula, int baseRow, int baseColumn)
 {
-    static const QRegularExpression cell(
-        QStringLiteral(R"((?<![\w.$])[Rr](\d{1,7})[Cc](\d{1,5})(?![\w(]))"));
-    return RewriteOutsideQuotes(formula, cell, [](const QRegularExpressionMatch& match) {
-        return u'$' + ColumnLetters(match.captured(2).toInt()) + u'$' + match.captured(1);
+    static const QRegularExpression cell(QStringLiteral(
+        R"((?<![\w.$])[Rr](\[-?\d{1,7}\]|\d{1,7})?[Cc](\[-?\d{1,5}\]|\d{1,5})?(?![\w(\[]))"));
+    // The number a part stands for and whether it is absolute; 0 when it falls off the sheet.
+    auto part = [](const QString& text, int base) -> std::pair<int, bool> {
+        if (!text.isEmpty() && !text.startsWith(u'['))
+            return {text.toInt(), true};
+        const int value = base + (text.isEmpty() ? 0 : text.mid(1, text.size() - 2).toInt());
+        return {base > 0 ? std::max(value, 0) : 0, false};
+    };
+    return RewriteOutsideQuotes(formula, cell, [&](const QRegularExpressionMatch& match) {
+        const auto [row, absoluteRow] = part(match.captured(1), baseRow);
+        const auto [column, absoluteColumn] = part(match.captured(2), baseColumn);
+        if (row < 1 || column < 1)
+            return QStringLiteral("#REF!");
+        return (absoluteColumn ? QStringLiteral("$") : QString()) + ColumnLetters(column) +
+               (absoluteRow ? QStringLiteral("$") : QString()) + QString::number(row);
     });
 }

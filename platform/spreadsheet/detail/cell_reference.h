@@ -36,7 +36,9 @@ std::optional<TCellArea> ParseR1C1Reference(const QString& text);
 QString FormatA1Reference(const TCellArea& area, bool absolute);
 // "R1C1" / "R1C1:R4C3", with the sheet as above.
 QString FormatR1C1Reference(const TCellArea& area);
-// Rewrites every cell reference of a formula or address from one notation to the other
-// (absolute A1 references from R1C1); texts in double quotes stay as they are.
-QString ConvertA1ToR1C1(const QString& formula);
-QString ConvertR1C1ToA1(const QString& formula);
+// Rewrites every cell reference of a formula or address from one notation to the other; texts in
+// double quotes stay as they are. Without a base cell (0, 0) every reference is absolute. With
+// one, A1 parts without "$" become R1C1 offsets from it (D5 seen from C4: R[1]C[1]), and R1C1
+// offsets (R[-1]C, RC[2]) become A1 parts without "$"; one that falls off the sheet is #REF!.
+QString ConvertA1ToR1C1(const QString& formula, int baseRow = 0, int baseColumn = 0);
+QString ConvertR1C1ToA1(const QString& formula, int baseRow = 0, int baseColumn = 0);

@@ -66,4 +66,24 @@ TEST(CellReferenceTest, ConvertsFormulasBetweenNotations)
     EXPECT_EQ(ConvertR1C1ToA1("=Sheet1!R1C1:R3C2"), "=Sheet1!$A$1:$B$3");
 }
 
+TEST(CellReferenceTest, RelativeReferencesCountFromTheBaseCell)
+{
+    struct Case {
+        const char* A1;
+        const char* R1C1; // seen from C4
+    };
+    const Case cases[] = {
+        {"=D5*2", "=R[1]C[1]*2"},
+        {"=SUBTOTAL(9, C2:C3)", "=SUBTOTAL(9, R[-2]C:R[-1]C)"},
+        {"=$A1+A$1+$A$1+C4", "=R[-3]C1+R1C[-2]+R1C1+RC"},
+        {"=ROUND(B4,2)&\"RC\"", "=ROUND(RC[-1],2)&\"RC\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConvertA1ToR1C1(QString::fromUtf8(c.A1), 4, 3), QString::fromUtf8(c.R1C1));
+        EXPECT_EQ(ConvertR1C1ToA1(QString::fromUtf8(c.R1C1), 4, 3), QString::fromUtf8(c.A1));
+    }
+    EXPECT_EQ(ConvertR1C1ToA1("=R[-4]C+1", 4, 3), "=#REF!+1") << "above the first row";
+    EXPECT_EQ(ConvertR1C1ToA1("=R[1]C", 0, 0), "=#REF!") << "no base cell";
+}
+
 } // namespace

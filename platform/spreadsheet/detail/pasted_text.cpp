@@ -1,0 +1,71 @@
+#include "platform/spreadsheet/detail/pasted_text.h"
+
+#include <QStringList>
+
+namespace {
+
+// Reads up to the TAB, line break or end from Pos, and leaves Pos there.
+QString ReadPlain(const QString& text, qsizetype& pos)
+{
+    qsizetype end = pos;
+    while (end < text.size() && text[end] != u'\t' && text[end] != u'\n' &&
+           !(text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n'))
+        ++end;
+    return text.mid(std::exchange(pos, end), end - pos);
+}
+
+// Reads one field from Pos; what follows a quoted part's closing quote belongs to the field.
+QString ReadField(const QString& text, qsizetype& pos)
+{
+    if (pos >= text.size() || text[pos] != u'"')
+        return ReadPlain(text, pos);
+    QString field;
+    for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] != u'"') {
+            field += text[pos];
+        } else if (pos + 1 < text.size() && text[pos + 1] == u'"') {
+            field += u'"';
+            ++pos;
+        } else {
+            ++pos;
+            break;
+        }
+    }
+    return field + ReadPlain(text, pos);
+}
+
+QList<QStringList> Rows(QString text)
+{
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
+    QList<QStringList> rows;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        QStringList row{ReadField(text, pos)};
+        while (pos < text.size() && text[pos] == u'\t')
+            row.append(ReadField(text, ++pos));
+        if (pos < text.size() && text[pos] == u'\r')
+            ++pos;
+        ++pos; // the LF
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TCellBlock PastedTextBlock(const QString& text)
+{
+    const QList<QStringList> rows = Rows(text);
+    int columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, int(row.size()));
+    TCellBlock block(int(rows.size()), columns);
+    for (int row = 0; row < block.Rows; ++row)
+        for (int column = 0; column < rows[row].size(); ++column) {
+            const QString& field = rows[row][column];
+            if (!field.isEmpty())
+                block.At(row, column) = field.startsWith(u'=') ? u'\'' + field : field;
+        }
+    return block;
+}

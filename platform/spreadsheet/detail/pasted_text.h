@@ -1,0 +1,13 @@
+#pragma once
+// Tab-separated text as the spreadsheet pastes it, shared by the fake and the office adapter.
+#include "platform/spreadsheet/cell_block.h"
+
+#include <QString>
+
+// The fields of the text, row by row: a TAB ends a field, a LF or CR LF a row (a last line break
+// starts no row, a terminating zero character is dropped). A field that starts with a double quote
+// runs to the closing one and keeps TABs and line breaks; "" inside it is one quote. The block is
+// as wide as the widest row; what a shorter row lacks is Unassigned, as are empty fields. A field
+// that would read as a formula ("=...") stays a text: it is given with a leading apostrophe, as
+// ISheetRange::SetFormulas takes a text.
+TCellBlock PastedTextBlock(const QString& text);
