@@ -166,9 +166,9 @@ private:
     // Inserts the rows of a table-format block after range row StartRow (the first block takes
     // the spare row's place).
     void InsertBlockRows(int StartRow, int Rows);
-    // Repeats the template rows' formulas, merges, formats and height over the rows of N records
-    // and deletes the template rows.
-    void FormatRows(int N);
+    // Repeats the template rows' formulas, merges and formats over the rows of N records, gives
+    // them Height and deletes the template rows.
+    void FormatRows(int N, double Height);
     // One record as tab-separated lines.
     QString RecordText();
     // The cells of record RecNo from row FirstRow of Block.

@@ -50,6 +50,8 @@ QString Tg2DataSource::FieldText(Tg2Field* Field)
 void Tg2DataSource::TransferData()
 {
     TxlReportG2* report = Report();
+    // Inserted cells leave the row heights where they are, so the template's is read first.
+    const double height = RangeRows(1, 1)->RowHeight();
     int count = 0;
     if (!FDataSet)
         count = TransferVariant();
@@ -60,7 +62,7 @@ void Tg2DataSource::TransferData()
     else
         count = TransferDDE();
     if (count > 0) {
-        FormatRows(count);
+        FormatRows(count, height);
         ApplyRangeOptions();
     }
 }
@@ -265,12 +267,11 @@ int Tg2DataSource::TransferDDE()
     return count;
 }
 
-void Tg2DataSource::FormatRows(int N)
+void Tg2DataSource::FormatRows(int N, double Height)
 {
     const int recordRows = FRangeRows - 1;
     const int filled = N * recordRows;
     ISheetRangePtr templateRows = RangeRows(filled + 1, filled + recordRows);
-    const double height = templateRows->RowHeight();
     TRangeArray areas;
     CollectMergedAreas(*templateRows, areas);
     // The application repeats a copied block only over a whole number of its copies.
@@ -278,7 +279,7 @@ void Tg2DataSource::FormatRows(int N)
     try {
         for (int first = 1; first <= filled; first += chunk) {
             ISheetRangePtr rows = RangeRows(first, std::min(first + chunk - 1, filled));
-            rows->SetRowHeight(height);
+            rows->SetRowHeight(Height);
             UnmergeAreas(areas);
             templateRows->Copy();
             rows->PasteSpecial(pkFormulas, poNone, true, false);
