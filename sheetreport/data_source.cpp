@@ -150,6 +150,32 @@ void Tg2DataSource::ConnectRange()
     }
 }
 
+void Tg2DataSource::RedefineRange(int Top, int Bottom)
+{
+    const int left = FIRange->Column();
+    const int right = left + FIRange->ColumnsCount() - 1;
+    const QString reference = QStringLiteral("='%1'!R%2C%3:R%4C%5")
+                                  .arg(FIRangeSheet->Name())
+                                  .arg(Top)
+                                  .arg(left)
+                                  .arg(Bottom)
+                                  .arg(right);
+    const IWorkbookNamesPtr names = Report()->Names();
+    names->Item(FRange)->Delete();
+    names->Add(FRange, reference);
+    RefetchRange();
+}
+
+ISheetRangePtr Tg2DataSource::NamedRange() const
+{
+    return Report()->Names()->Item(FRange)->RefersToRange();
+}
+
+void Tg2DataSource::RefetchRange()
+{
+    FIRange = NamedRange();
+}
+
 void Tg2DataSource::ReleaseRange()
 {
     FIRange.reset();

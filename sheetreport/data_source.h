@@ -116,6 +116,13 @@ public:
     // fewer than two rows or columns.
     virtual void ConnectRange();
     virtual void ReleaseRange();
+    // Defines the workbook name Range anew over rows Top to Bottom of the range's sheet (its
+    // columns unchanged) and fetches the range again by it.
+    void RedefineRange(int Top, int Bottom);
+    // The area the workbook name Range refers to now.
+    ISheetRangePtr NamedRange() const;
+    // Takes the range again by its name, after rows were inserted or deleted.
+    void RefetchRange();
     // Reads the template: the fields of the range's record rows with their column options, or
     // the named values of a source without a range.
     virtual void ParseFields();
@@ -133,7 +140,8 @@ public:
     // Hands each extended range option of the template to the report's OnRangeOption.
     virtual void DoRangeOptions();
     // After the rows are formatted: sorting, grouped subtotals, subtotal formulas, fitting,
-    // values only, the options row and the autofilter, as the range options ask.
+    // values only, the options row, the autofilter and the extended options, as the template
+    // asks. Eg2ReportError when a range whose records take several rows is to be sorted.
     virtual void ApplyRangeOptions();
     // The pivot tables the PIVOT range options asked for.
     Tg2PivotTables* PivotTables() const { return FPivotTables.get(); }
@@ -146,7 +154,13 @@ private:
     // The field named Name, or nullptr when the source has none.
     Tg2Field* MakeDataField(const QString& Name, const QString& Text, int Row, int Column);
     void ParseRangeWord(const QString& Word);
-    void AddPivotTable(const QString& Token);
+    // The steps of ApplyRangeOptions.
+    void SortRange();
+    // Subtotals by groups or as formulas in the options row; true when formulas were written.
+    bool AddSubtotals();
+    void FitRange();
+    void FinishOptionsRow(bool KeepIt);
+    void ApplyExtendedOptions();
     void Step();
     // The closing stages of a build, also after a failure.
     void EndBuild();

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/data_source.h"
+#include "sheetreport/g2_pivot_table.h"
 #include "sheetreport/merged_cells.h"
 #include "sheetreport/sheet_utils.h"
 
@@ -68,10 +69,11 @@ void Tg2DataSource::ParseTemplateRange()
 
 Tg2Field* Tg2DataSource::ParseTemplateCell(const QString& Text, int Row, int Column)
 {
-    const QString prefix = u'=' + FDataSetName.toUpper() + u'_';
+    // A data reference may stand anywhere in a formula (=2*RXMD_A); its name runs to the end
+    // or to a second data reference.
+    const QString prefix = FDataSetName.toUpper() + u'_';
     const qsizetype start = Text.indexOf(prefix);
-    if (start >= 0) {
-        // The name runs to a second data reference, if the cell holds one.
+    if (Text.startsWith(u'=') && start > 0) {
         const QString rest = Text.mid(start + prefix.size());
         const qsizetype end = rest.indexOf(prefix);
         const QString name = rest.left(end).trimmed();
@@ -132,6 +134,7 @@ void Tg2DataSource::ParseNamedValueFields()
 void Tg2DataSource::ParseRangeOptions()
 {
     FRangeOptions = FOptions;
+    FPivotTables->Clear();
     FExtRangeOptions->Clear();
     if (!FIRange)
         return;
@@ -156,7 +159,7 @@ void Tg2DataSource::ParseRangeWord(const QString& Word)
         }
     }
     if (Word.contains(QLatin1String("PIVOT"))) {
-        AddPivotTable(Word);
+        FPivotTables->Add()->ParsePivotOptions(Word);
         return;
     }
     TxlReportG2* report = Report();
@@ -164,9 +167,4 @@ void Tg2DataSource::ParseRangeWord(const QString& Word)
         report->GetExtRangeOptions()->Text().contains(Word, Qt::CaseInsensitive) &&
         FExtRangeOptions->IndexOf(Word) < 0)
         FExtRangeOptions->Add(Word);
-}
-
-void Tg2DataSource::AddPivotTable(const QString&)
-{
-    // The pivot tables of the range arrive with their own list.
 }

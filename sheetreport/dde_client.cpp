@@ -1,6 +1,7 @@
 #include "sheetreport/dde_client.h"
 
 #include "platform/db/field.h"
+#include "platform/rtl/type_registry.h"
 #include "sheetreport/report_error.h"
 #include "sheetreport/sheet_utils.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 // The programs' single-byte code page.
 constexpr char AnsiCodePage[] = "windows-1251";
+const QString SpreadsheetService = QStringLiteral("EXCEL");
+const QString TableFormat = QStringLiteral("XLTABLE");
 constexpr int MaxStringLength = 255;
 // The row count of the table record: after its type and byte count.
 constexpr int TableRowsOffset = 4;
@@ -56,7 +59,12 @@ TCellKind CellKindOf(TFieldType Type)
 
 } // namespace
 
-Tg2DDEClient::Tg2DDEClient() : FStream(std::make_unique<TMemoryStream>()) {}
+LT_DEFINE_CLASS(Tg2DDEClient, TDdeClientConv)
+
+Tg2DDEClient::Tg2DDEClient(TComponent* AOwner)
+    : TDdeClientConv(AOwner), FStream(std::make_unique<TMemoryStream>())
+{
+}
 
 Tg2DDEClient::~Tg2DDEClient() = default;
 
@@ -156,22 +164,46 @@ void Tg2DDEClient::PokeRows(const ISheetRangePtr& Range, int AfterRow, int RowCo
     const QString cell2 = MakeA1Address(QString(), left + Range->ColumnsCount(), QString(),
                                         top + AfterRow + RowCount);
     FRange = Range->Worksheet()->Range(cell1, cell2);
-    qToLittleEndian(quint16(RowCount), FStream->Memory() + TableRowsOffset);
+    if (FStream->Size() >= TableRowsOffset + 2)
+        qToLittleEndian(quint16(RowCount), FStream->Memory() + TableRowsOffset);
     FlushBlock();
 }
 
 void Tg2DDEClient::FlushBlock()
 {
-    // To come with the spreadsheet layer's conversation: the link, the poke and the close.
-    const QString item = R1C1AreaAddress(*FRange);
-    FStream->Clear();
-    ReleaseTarget();
-    throw Eg2ReportError(sg2DdeServer, item);
+    QString target;
+    bool linked = false;
+    bool written = false;
+    try {
+        const QString topic = FSheet->Name();
+        const QString item = R1C1AreaAddress(*FRange);
+        target = topic + u'!' + item;
+        linked = SetLink(SpreadsheetService, topic);
+        written = linked && PokeXlTable(item, FStream->Memory(), int(FStream->Size()));
+    } catch (...) {
+        EndBlock();
+        throw;
+    }
+    EndBlock();
+    if (!linked)
+        throw Eg2ReportError(sg2DdeServer);
+    // Rows left empty in a protocol that looks complete would be worse than no protocol.
+    if (!written)
+        throw Eg2ReportError(sg2DdeBlock, target);
 }
 
-bool Tg2DDEClient::PokeXlTable(const QString&, const char*, int)
+void Tg2DDEClient::EndBlock()
 {
-    return false;
+    FStream->Clear();
+    CloseLink();
+    ReleaseTarget();
+}
+
+bool Tg2DDEClient::PokeXlTable(const QString& Item, const char* Data, int Size)
+{
+    if (!Conversing() || WaitStat())
+        return false;
+    return PokeData(Item, TableFormat, QByteArray(Data, Size));
 }
 
 void Tg2DDEClient::ReleaseTarget()

@@ -8,6 +8,7 @@
 // right: float, string (a length byte and Windows-1251 characters), bool, blank or skip (leaves
 // the cell as it is).
 #include "platform/rtl/stream.h"
+#include "platform/spreadsheet/dde_client_conv.h"
 #include "platform/spreadsheet/sheet_range.h"
 #include "platform/spreadsheet/worksheet.h"
 
@@ -30,10 +31,11 @@ enum : quint16 {
 // A block is sent at the first record boundary past this many bytes.
 constexpr int g2MaxBlockSize = 61440;
 
-class Tg2DDEClient {
+class Tg2DDEClient : public TDdeClientConv {
+    LT_DECLARE_CLASS(Tg2DDEClient)
 public:
-    Tg2DDEClient();
-    virtual ~Tg2DDEClient();
+    explicit Tg2DDEClient(TComponent* AOwner);
+    ~Tg2DDEClient() override;
 
     // Clears the block, keeps Sheet and Range, and writes the table record.
     void BeginTable(const IWorksheetPtr& Sheet, const ISheetRangePtr& Range, int Rows, int Columns);
@@ -52,11 +54,12 @@ public:
     // with RowCount as the table's row count.
     void PokeRows(const ISheetRangePtr& Range, int AfterRow, int RowCount);
     // Sends the block to the current sheet and area; Eg2ReportError 59386 when the spreadsheet
-    // cannot be reached, a report error naming the area when the block cannot be written. The
+    // cannot be reached, 59399 naming the sheet and area when the block cannot be written. The
     // block is cleared, the conversation closed and the target released in every case.
     void FlushBlock();
-    // One poke transaction of Data to Item (an R1C1 area); false when it failed.
-    bool PokeXlTable(const QString& Item, const char* Data, int Size);
+    // One poke transaction of Data to Item (an R1C1 area) of the open conversation; false when
+    // there is none or the poke failed.
+    virtual bool PokeXlTable(const QString& Item, const char* Data, int Size);
     void ReleaseTarget();
 
     // The block assembled so far.
@@ -67,6 +70,8 @@ public:
 private:
     void WriteRecord(quint16 Type, const QByteArray& Data);
     void WriteWordRecord(quint16 Type, quint16 Value);
+    // Clears the block, closes the conversation and releases the target.
+    void EndBlock();
 
     std::unique_ptr<TMemoryStream> FStream;
     IWorksheetPtr FSheet;

@@ -51,7 +51,6 @@ void Tg2Field::ParseColumnOptions()
 
 void Tg2Field::ParseColumnWord(const QString& Word)
 {
-    HasOptions = true;
     if (Word == QLatin1String("COLLAPSE")) {
         Collapse = true;
     } else if (Word == QLatin1String("SORT") || Word == QLatin1String("ASC")) {
@@ -65,17 +64,23 @@ void Tg2Field::ParseColumnWord(const QString& Word)
         Functions |= FunctionBit(function);
     } else if (Word.contains(QLatin1String("SUMIF"))) {
         SetSumIfOption(Word);
-    } else {
-        for (quint8 orientation = 0; orientation < OrientationWords.size(); ++orientation) {
-            if (Word.contains(OrientationWords[orientation])) {
-                PivotOrientation = orientation;
-                SetPivotPosition(Word);
-                return;
-            }
-        }
-        HasOptions = false;
+    } else if (!ParseOrientationWord(Word)) {
         AddExtendedOption(Word);
+        return;
     }
+    HasOptions = true;
+}
+
+bool Tg2Field::ParseOrientationWord(const QString& Word)
+{
+    for (quint8 orientation = 0; orientation < OrientationWords.size(); ++orientation) {
+        if (Word.contains(OrientationWords[orientation])) {
+            PivotOrientation = orientation;
+            SetPivotPosition(Word);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Tg2Field::AddExtendedOption(const QString& Token)

@@ -82,5 +82,7 @@ private:
     // The index of Function's flag in SubtotalsArray, from 2.
     static int PivotSubtotalIndex(int Function);
     void ParseColumnWord(const QString& Word);
+    // A word naming a pivot orientation ("ROW\\2"); false for any other.
+    bool ParseOrientationWord(const QString& Word);
     void AddExtendedOption(const QString& Token);
 };

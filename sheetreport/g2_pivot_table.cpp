@@ -19,7 +19,28 @@ Tg2PivotTable::Tg2PivotTable(TCollection* Collection) : TCollectionItem(Collecti
 
 void Tg2PivotTable::ParsePivotOptions(const QString& Token)
 {
-    (void)Token;
+    FRowGrand = false;
+    FColumnGrand = false;
+    FDataToRows = false;
+    FNotSaveData = false;
+    FDst.clear();
+    FOptionText = Token.section(u'\\', 1);
+    const QStringList parts = Token.split(u'\\');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed().toUpper();
+        if (part == QLatin1String("ROWGRAND"))
+            FRowGrand = true;
+        else if (part == QLatin1String("COLUMNGRAND"))
+            FColumnGrand = true;
+        else if (part == QLatin1String("DATATOROWS"))
+            FDataToRows = true;
+        else if (part == QLatin1String("NOTSAVEDATA"))
+            FNotSaveData = true;
+        else if (part.contains(QLatin1String("NAME=")))
+            FName = part.section(u'=', 1);
+        else if (part.contains(QLatin1String("DST")))
+            FDst = part.section(u'=', 1);
+    }
 }
 
 void Tg2PivotTable::Build() {}

@@ -14,6 +14,15 @@ QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2,
     return Prefix + ColumnLetters(Column) + Prefix2 + QString::number(Row);
 }
 
+ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, int Column2)
+{
+    const int top = Range.Row() - 1;
+    const int left = Range.Column() - 1;
+    return Range.Worksheet()->Range(
+        MakeA1Address(QString(), left + Column1, QString(), top + Row1),
+        MakeA1Address(QString(), left + Column2, QString(), top + Row2));
+}
+
 namespace {
 
 struct TR1C1Letters {

@@ -57,8 +57,7 @@ TxlReportG2::TxlReportG2(TComponent* AOwner)
       FExtSheetOptions(std::make_unique<TStringList>()),
       FExtRangeOptions(std::make_unique<TStringList>()),
       FExtColumnOptions(std::make_unique<TStringList>()),
-      FCollectedReportOptions(std::make_unique<TStringList>()),
-      FDDEClient(std::make_unique<Tg2DDEClient>())
+      FCollectedReportOptions(std::make_unique<TStringList>()), FDDEClient(new Tg2DDEClient(this))
 {
 }
 

@@ -147,6 +147,8 @@ public:
     QString MultisheetAlias() const { return FMultisheetAlias; }
     QString MultisheetNameField() const { return FMultisheetNameField; }
     IWorksheetPtr MultisheetSheet() const { return FMultisheetSheet; }
+    // The next template sheet of a multi-sheet build.
+    void SetMultisheetSheet(const IWorksheetPtr& Value) { FMultisheetSheet = Value; }
     TStringList* CollectedReportOptions() const { return FCollectedReportOptions.get(); }
     // The application and its objects, held from ConnectExcel to Disconnect.
     const ISpreadsheetApplicationPtr& Application() const { return FIXLSApp; }
@@ -159,7 +161,7 @@ public:
     const IWorksheetPtr& TempSheet() const { return FITempSheet; }
     const IWorkbookNamesPtr& Names() const { return FINames; }
     // The one table-format client of the report's transfers.
-    Tg2DDEClient* DDEClient() const { return FDDEClient.get(); }
+    Tg2DDEClient* DDEClient() const { return FDDEClient; }
     // A master source exists and a sheet holds the MULTISHEET option.
     bool IsMultisheet() const;
 
@@ -241,5 +243,6 @@ private:
     IWorksheetPtr FIWorksheet;
     IWorkbookNamesPtr FINames;
     IWorksheetPtr FMultisheetSheet;
-    std::unique_ptr<Tg2DDEClient> FDDEClient;
+    // Owned as a component.
+    Tg2DDEClient* FDDEClient;
 };

@@ -38,7 +38,7 @@ public:
     // 1-based among the fields of its orientation.
     virtual int Position() = 0;
     virtual void SetPosition(int position) = 0;
-    // A TConsolidationFunction value, for a data field.
+    // A TConsolidationFunction value (sheet_range.h), for a data field.
     virtual int Function() = 0;
     virtual void SetFunction(int function) = 0;
     // The subtotals of a row, column or page field: a one-dimensional array (bounds 1 to 12) of

@@ -50,6 +50,8 @@ TEST(ColumnOptions, WordsSetTheFieldsFlags)
         {"SUMIF\\A1\\B1", true, false, g2srtNone, 0, false, g2poHidden, 7},
         // Unknown words are not options (and go nowhere without a report).
         {"TOTAL;;", false, false, g2srtNone, 0, false, g2poHidden, 7},
+        // An unknown word after an option keeps the column's options.
+        {"GROUP;TOTAL", true, true, g2srtAscending, 0, false, g2poHidden, 7},
         {"SUMS", false, false, g2srtNone, 0, false, g2poHidden, 7},
     };
     for (const ColumnOptionsCase& c : cases) {
