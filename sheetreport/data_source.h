@@ -169,8 +169,6 @@ private:
     int WalkDataSet(const std::function<void(int RecNo)>& OnRecord);
     // Range rows First to Last, columns FirstColumn to C.
     ISheetRangePtr RangeRows(int First, int Last, int FirstColumn = 1);
-    // The range again by its name, after rows were inserted or deleted.
-    void RefetchRange();
     // Inserts a row above the range's first row and makes the name take it in.
     void InsertSpareRow();
     void DeleteSpareRow();

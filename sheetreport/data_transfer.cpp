@@ -100,30 +100,13 @@ ISheetRangePtr Tg2DataSource::RangeRows(int First, int Last, int FirstColumn)
                 left + FRangeColumns - 1);
 }
 
-void Tg2DataSource::RefetchRange()
-{
-    FIRange = Report()->Names()->Item(FRange)->RefersToRange();
-}
-
 void Tg2DataSource::InsertSpareRow()
 {
     // Cells inserted at a name's first row move the name, so the name is made to start one row
     // higher: the rows inserted below its first row then grow it.
     RangeRows(1, 1)->Insert(isShiftDown);
     RefetchRange();
-    const int top = FIRange->Row() - 1;
-    const int bottom = FIRange->Row() + FIRange->RowsCount() - 1;
-    const int left = FIRange->Column();
-    const int right = left + FIRange->ColumnsCount() - 1;
-    const IWorkbookNamesPtr& names = Report()->Names();
-    names->Item(FRange)->Delete();
-    names->Add(FRange, QStringLiteral("='%1'!R%2C%3:R%4C%5")
-                           .arg(QString(FIRangeSheet->Name()).replace(u'\'', QStringLiteral("''")))
-                           .arg(top)
-                           .arg(left)
-                           .arg(bottom)
-                           .arg(right));
-    RefetchRange();
+    RedefineRange(FIRange->Row() - 1, FIRange->Row() + FIRange->RowsCount() - 1);
 }
 
 void Tg2DataSource::DeleteSpareRow()

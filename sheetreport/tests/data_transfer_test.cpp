@@ -12,7 +12,7 @@
 
 namespace {
 
-const Tg2DataExportMode AllModes[] = {demCSV, demVariant};
+const Tg2DataExportMode AllModes[] = {demCSV, demVariant, demDDE};
 
 const char* ModeName(Tg2DataExportMode Mode)
 {
@@ -76,8 +76,8 @@ TEST_F(DataTransfer, RecordsFillTheTemplateRowsWithTheirFormulas)
         Report->SetDataExportMode(mode);
         ASSERT_TRUE(Report->MakeReport(false));
         EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 2);
-        // Ten records of two rows: rows 5 to 24, the options row in 25, the template gone.
-        EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R25C4");
+        // Ten records of two rows: rows 5 to 24; the template and the options row are gone.
+        EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R24C4");
         for (int record = 0; record < 10; ++record) {
             SCOPED_TRACE(record);
             const int row = 5 + 2 * record;
@@ -89,7 +89,7 @@ TEST_F(DataTransfer, RecordsFillTheTemplateRowsWithTheirFormulas)
             // Every record row takes the height of the template's first row.
             EXPECT_EQ(Sheet()->Cells(row + 1, 1)->RowHeight(), 30);
         }
-        EXPECT_EQ(Formula(27, 1), "after");
+        EXPECT_EQ(Formula(26, 1), "after");
         EXPECT_EQ(Formula(4, 2), "Name");
     }
 }
@@ -108,9 +108,12 @@ TEST_F(DataTransfer, EveryTransferWritesTheSameCells)
         QStringList cells;
         for (int record = 0; record < int(names.size()); ++record)
             cells << VarToStr(Value(5 + 2 * record, 2)) << VarToStr(Value(5 + 2 * record, 3));
-        // Table blocks cut texts at 255 characters, arrays at 512.
-        const QString cut = long300.left(mode == demDDE ? 255 : 512);
-        EXPECT_EQ(cells, QStringList({"", "", "=x", "", "00123", "", cut, "", "a\n'b'", ""}));
+        // Table blocks cut texts at 255 characters and keep double quotes; arrays cut at 512
+        // and the cells of the text mode keep what the arrays keep.
+        const bool blocks = mode == demDDE;
+        const QString cut = long300.left(blocks ? 255 : 512);
+        const QString quoted = blocks ? QStringLiteral("a\n\"b\"") : QStringLiteral("a\n'b'");
+        EXPECT_EQ(cells, QStringList({"", "", "=x", "", "00123", "", cut, "", quoted, ""}));
     }
 }
 
@@ -227,4 +230,18 @@ TEST_F(DataTransfer, DataSetWithoutRangeNamesItsCurrentRecordInEveryMode)
         EXPECT_EQ(HiddenNames(LastWorkbook()),
                   QStringList({"RxMD_NAME =G2TempSheet!R4C2", "RxMD_NUM =G2TempSheet!R4C3"}));
     }
+}
+
+TEST_F(DataTransfer, BlockThatCannotBeWrittenFailsTheReport)
+{
+    AddRecords(3);
+    Data->Last();
+    Report->SetDataExportMode(demDDE);
+    Fake.FailOn(QStringLiteral("Range.SetValues"), QStringLiteral("Refused."));
+    Dialogs.Answer(mrCancel);
+    EXPECT_FALSE(Report->MakeReport(false));
+    EXPECT_EQ(Dialogs.Calls().value(0).Text,
+              QStringLiteral("Data block could not be written to 'Sheet1!R5C2:R10C4'."));
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 3);
+    EXPECT_FALSE(Data->ControlsDisabled());
 }
