@@ -23,6 +23,13 @@ ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, in
         MakeA1Address(QString(), left + Column2, QString(), top + Row2));
 }
 
+void ReplaceByValues(IWorksheet& Sheet)
+{
+    const ISheetRangePtr used = Sheet.UsedRange();
+    used->Copy();
+    used->PasteSpecial(pkValues, poNone, false, false);
+}
+
 namespace {
 
 struct TR1C1Letters {
