@@ -4,6 +4,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/data_sources.h"
+#include "sheetreport/g2_pivot_table.h"
 
 LT_BEGIN_CLASS(Tg2DataSource, TCollectionItem)
     LT_PROPERTY(DataSet, GetDataSet, SetDataSet)
@@ -23,7 +24,8 @@ LT_END_CLASS
 
 Tg2DataSource::Tg2DataSource(TCollection* Collection)
     : TCollectionItem(Collection), FFieldList(std::make_unique<TStringList>()),
-      FExtRangeOptions(std::make_unique<TStringList>())
+      FFields(std::make_unique<Tg2Fields>()), FExtRangeOptions(std::make_unique<TStringList>()),
+      FPivotTables(std::make_unique<Tg2PivotTables>(this))
 {
     FDefaultName = QStringLiteral("NoDataSet%1").arg(Index());
 }
@@ -141,10 +143,37 @@ void Tg2DataSource::ConnectRange()
         ReleaseRange();
         throw Eg2ReportError(sg2RangeNotFound, FRange);
     }
-    if (FIRange->RowsCount() < 2 && FIRange->ColumnsCount() < 2) {
+    // A range needs its options row and its service column besides at least one cell of data.
+    if (FIRange->RowsCount() < 2 || FIRange->ColumnsCount() < 2) {
         ReleaseRange();
         throw Eg2ReportError(sg2RangeFormat, FRange);
     }
+}
+
+void Tg2DataSource::RedefineRange(int Top, int Bottom)
+{
+    const int left = FIRange->Column();
+    const int right = left + FIRange->ColumnsCount() - 1;
+    const QString reference = QStringLiteral("='%1'!R%2C%3:R%4C%5")
+                                  .arg(FIRangeSheet->Name())
+                                  .arg(Top)
+                                  .arg(left)
+                                  .arg(Bottom)
+                                  .arg(right);
+    const IWorkbookNamesPtr names = Report()->Names();
+    names->Item(FRange)->Delete();
+    names->Add(FRange, reference);
+    RefetchRange();
+}
+
+ISheetRangePtr Tg2DataSource::NamedRange() const
+{
+    return Report()->Names()->Item(FRange)->RefersToRange();
+}
+
+void Tg2DataSource::RefetchRange()
+{
+    FIRange = NamedRange();
 }
 
 void Tg2DataSource::ReleaseRange()
@@ -152,14 +181,6 @@ void Tg2DataSource::ReleaseRange()
     FIRange.reset();
     FIRangeSheet.reset();
 }
-
-void Tg2DataSource::ParseFields() {}
-
-void Tg2DataSource::ParseRangeOptions() {}
-
-void Tg2DataSource::BuildNamedCells() {}
-
-void Tg2DataSource::TransferData() {}
 
 void Tg2DataSource::DoBeforeDataTransfer()
 {

@@ -9,12 +9,14 @@
 #include "platform/rtl/type_info.h"
 #include "platform/rtl/variant.h"
 #include "platform/spreadsheet/sheet_range.h"
+#include "sheetreport/g2_fields.h"
 #include "sheetreport/xl_report.h"
 
 #include <functional>
 #include <memory>
 
 class TDataSet;
+class Tg2PivotTables;
 
 enum Tg2RangeOptions {
     rgoAutoFilter,
@@ -79,6 +81,15 @@ public:
     int RecordCount() const { return FRecordCount; }
     QString DataSetName() const { return FDataSetName; }
     TStringList* FieldList() const { return FFieldList.get(); }
+    // The template range's rows (the options row included) and columns, once parsed.
+    int RangeRows() const { return FRangeRows; }
+    int RangeColumns() const { return FRangeColumns; }
+    // The fields of the template, in parsing order.
+    Tg2Fields* Fields() const { return FFields.get(); }
+    // The published Options with the range options of the template's options row.
+    Tg2RangeOptionsSet RangeOptions() const { return FRangeOptions; }
+    // The template's extended range options that the report knows, trimmed and upper case.
+    TStringList* ExtRangeOptions() const { return FExtRangeOptions.get(); }
     // The area of the named range and its worksheet, held from ConnectRange to ReleaseRange.
     const ISheetRangePtr& SheetRange() const { return FIRange; }
     const IWorksheetPtr& RangeSheet() const { return FIRangeSheet; }
@@ -88,14 +99,36 @@ public:
     int TempRow() const { return FTempRow; }
     void SetTempRow(int Value) { FTempRow = Value; }
 
+    // The value of a data cell: for a source without a dataset what OnGetFieldValue answers for
+    // RecNo (a text kept as text), else the current record's field as FieldToVariant gives it.
+    virtual Variant FieldValue(Tg2Field* Field, int RecNo);
+    // The text of a data cell in the clipboard transfer: FieldToText; empty without a dataset.
+    virtual QString FieldText(Tg2Field* Field);
+    // The transfers of the records into copies of the template rows; each returns the number of
+    // records written and leaves the template as it was when there are none.
+    virtual int TransferCSV();
+    virtual int TransferVariant();
+    virtual int TransferDDE();
+
     // Builds this source into the report's open workbook.
     virtual void Build();
-    // Finds the area of the named range; Eg2ReportError for a single cell or a missing name.
+    // Finds the area of the named range; Eg2ReportError for a missing name and for a range of
+    // fewer than two rows or columns.
     virtual void ConnectRange();
     virtual void ReleaseRange();
-    // Template parsing, the transfers and the range options of the template (to come).
+    // Defines the workbook name Range anew over rows Top to Bottom of the range's sheet (its
+    // columns unchanged) and fetches the range again by it.
+    void RedefineRange(int Top, int Bottom);
+    // The area the workbook name Range refers to now.
+    ISheetRangePtr NamedRange() const;
+    // Takes the range again by its name, after rows were inserted or deleted.
+    void RefetchRange();
+    // Reads the template: the fields of the range's record rows with their column options, or
+    // the named values of a source without a range.
     virtual void ParseFields();
+    // Reads the range options of the options row's first cell and clears it.
     virtual void ParseRangeOptions();
+    // The transfers (to come).
     virtual void BuildNamedCells();
     virtual void TransferData();
     virtual void DoBeforeDataTransfer();
@@ -106,11 +139,55 @@ public:
                                  Variant& Value);
     // Hands each extended range option of the template to the report's OnRangeOption.
     virtual void DoRangeOptions();
+    // After the rows are formatted: sorting, grouped subtotals, subtotal formulas, fitting,
+    // values only, the options row, the autofilter and the extended options, as the template
+    // asks. Eg2ReportError when a range whose records take several rows is to be sorted.
+    virtual void ApplyRangeOptions();
+    // The pivot tables the PIVOT range options asked for.
+    Tg2PivotTables* PivotTables() const { return FPivotTables.get(); }
 
 private:
+    void ParseTemplateRange();
+    void ParseNamedValueFields();
+    // The field of the template cell Text at (Row, Column) of the range.
+    Tg2Field* ParseTemplateCell(const QString& Text, int Row, int Column);
+    // The field named Name, or nullptr when the source has none.
+    Tg2Field* MakeDataField(const QString& Name, const QString& Text, int Row, int Column);
+    void ParseRangeWord(const QString& Word);
+    // The steps of ApplyRangeOptions.
+    void SortRange();
+    // Subtotals by groups or as formulas in the options row; true when formulas were written.
+    bool AddSubtotals();
+    void FitRange();
+    void FinishOptionsRow(bool KeepIt);
+    void ApplyExtendedOptions();
     void Step();
     // The closing stages of a build, also after a failure.
     void EndBuild();
+    // Calls OnRecord for each record of the dataset from the first with its number from 1;
+    // the dataset's position and its controls are restored also on failure. Returns the count.
+    int WalkDataSet(const std::function<void(int RecNo)>& OnRecord);
+    // Range rows First to Last, columns FirstColumn to C.
+    ISheetRangePtr RangeRows(int First, int Last, int FirstColumn = 1);
+    // Inserts a row above the range's first row and makes the name take it in.
+    void InsertSpareRow();
+    void DeleteSpareRow();
+    // Inserts the rows of N records between the spare row and the template rows, deletes the
+    // spare row and returns the data columns of the new rows.
+    ISheetRangePtr PrepareRows(int N);
+    // Inserts the rows of a table-format block after range row StartRow (the first block takes
+    // the spare row's place).
+    void InsertBlockRows(int StartRow, int Rows);
+    // Repeats the template rows' formulas, merges and formats over the rows of N records, gives
+    // them Height and deletes the template rows.
+    void FormatRows(int N, double Height);
+    // One record as tab-separated lines.
+    QString RecordText();
+    // The cells of record RecNo from row FirstRow of Block.
+    void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
+    void WriteNamedValues(const ISheetRangePtr& Cells, int Count);
+    // A workbook name for each data field's cell of hidden-sheet row Row.
+    void AddValueNames(int Row);
 
     TDataSet* FDataSet = nullptr;
     QString FAlias;
@@ -125,7 +202,12 @@ private:
     int FRecordCount = 0;
     QString FDataSetName;
     std::unique_ptr<TStringList> FFieldList;
+    int FRangeRows = 0;
+    int FRangeColumns = 0;
+    Tg2RangeOptionsSet FRangeOptions;
+    std::unique_ptr<Tg2Fields> FFields;
     std::unique_ptr<TStringList> FExtRangeOptions;
+    std::unique_ptr<Tg2PivotTables> FPivotTables;
     bool FOwnsTempRow = false;
     int FTempRow = 0;
     IWorksheetPtr FIRangeSheet;

@@ -2,6 +2,8 @@
 // Tg2DataSources: the data sources of a report, built into the open workbook in their order.
 #include "sheetreport/data_source.h"
 
+#include <QStringList>
+
 class Tg2DataSources : public TCollection {
     LT_DECLARE_CLASS(Tg2DataSources)
 public:
@@ -16,7 +18,8 @@ public:
     // The source named by the MULTISHEET option: the first whose alias is the option's (without
     // regard to case), when it has a dataset and no range.
     Tg2DataSource* MasterSource() const;
-    // One sheet per master record (to come).
+    // Builds the MULTISHEET template sheet once per record of the master source, each time into a
+    // values-only sheet named after the record's naming field; the template sheet is gone after.
     virtual void BuildMultisheet();
     // Builds every source in order; a source without a range, enabled or not, takes the next row
     // of the hidden sheet.
@@ -25,3 +28,8 @@ public:
 private:
     TxlReportG2* FReport;
 };
+
+// A sheet name made of Base that is not in UsedNames (compared without regard to case): Base when
+// N is 1, else Base and " (N)", trying N + 1 while taken. Characters a sheet name cannot hold
+// (: \ / ? * [ ]) become "_", and Base is cut so that the name keeps within 31 characters.
+QString UniqueSheetName(int N, const QString& Base, const QStringList& UsedNames);

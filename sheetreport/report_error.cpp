@@ -23,6 +23,10 @@ QString ReportErrorText(int Id)
         {sg2WorksheetNotFound, QStringLiteral("Worksheet '%s' not found.")},
         {sg2WorkbookNotFound, QStringLiteral("Workbook '%s' not found.")},
         {sg2CreateApplication, QStringLiteral("Can't create Excel.Application.")},
+        {sg2DdeBlock, QStringLiteral("Data block could not be written to '%s'.")},
+        {sg2MultiRowSort,
+         QStringLiteral(
+             "Range '%s' can't be sorted or grouped: its records take more than one row.")},
     };
     return texts.value(Id);
 }

@@ -25,6 +25,9 @@ enum : int {
     sg2WorksheetNotFound = 59396,
     sg2WorkbookNotFound = 59397,
     sg2CreateApplication = 59398,
+    sg2DdeBlock = 59399,
+    // Sorting or grouping a range whose records take more than one row would tear them apart.
+    sg2MultiRowSort = 59405,
 };
 
 // The text of a message id ("%s" where an argument goes); empty for an unknown id.

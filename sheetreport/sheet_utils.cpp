@@ -14,6 +14,22 @@ QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2,
     return Prefix + ColumnLetters(Column) + Prefix2 + QString::number(Row);
 }
 
+ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, int Column2)
+{
+    const int top = Range.Row() - 1;
+    const int left = Range.Column() - 1;
+    return Range.Worksheet()->Range(
+        MakeA1Address(QString(), left + Column1, QString(), top + Row1),
+        MakeA1Address(QString(), left + Column2, QString(), top + Row2));
+}
+
+void ReplaceByValues(IWorksheet& Sheet)
+{
+    const ISheetRangePtr used = Sheet.UsedRange();
+    used->Copy();
+    used->PasteSpecial(pkValues, poNone, false, false);
+}
+
 namespace {
 
 struct TR1C1Letters {

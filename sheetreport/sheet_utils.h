@@ -13,6 +13,13 @@
 // three, so every column has an address.
 QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2, int Row);
 
+// The area of Range's sheet from (Row1, Column1) to (Row2, Column2), counted as Cells counts them
+// from Range's top left cell (row 0 is the sheet row above it).
+ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, int Column2);
+
+// Pastes the sheet's used range onto itself as values: formulas become what they show.
+void ReplaceByValues(IWorksheet& Sheet);
+
 // Reads the application's own letters of R1C1 references (row, column), which the routines below
 // use; until the first call they are "R" and "C". Remote requests are switched on first.
 void InitR1C1Letters(ISpreadsheetApplication& Application);

@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "platform/rtl/type_registry.h"
 #include "sheetreport/data_sources.h"
+#include "sheetreport/dde_client.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/sheet_utils.h"
 #include "sheetreport/temp_files.h"
@@ -56,7 +57,7 @@ TxlReportG2::TxlReportG2(TComponent* AOwner)
       FExtSheetOptions(std::make_unique<TStringList>()),
       FExtRangeOptions(std::make_unique<TStringList>()),
       FExtColumnOptions(std::make_unique<TStringList>()),
-      FCollectedReportOptions(std::make_unique<TStringList>())
+      FCollectedReportOptions(std::make_unique<TStringList>()), FDDEClient(new Tg2DDEClient(this))
 {
 }
 

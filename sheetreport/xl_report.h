@@ -19,6 +19,7 @@
 class TxlReportG2;
 class Tg2DataSource;
 class Tg2DataSources;
+class Tg2DDEClient;
 
 enum Tg2ReportOptions {
     roOptimizeLaunch,
@@ -146,6 +147,8 @@ public:
     QString MultisheetAlias() const { return FMultisheetAlias; }
     QString MultisheetNameField() const { return FMultisheetNameField; }
     IWorksheetPtr MultisheetSheet() const { return FMultisheetSheet; }
+    // The next template sheet of a multi-sheet build.
+    void SetMultisheetSheet(const IWorksheetPtr& Value) { FMultisheetSheet = Value; }
     TStringList* CollectedReportOptions() const { return FCollectedReportOptions.get(); }
     // The application and its objects, held from ConnectExcel to Disconnect.
     const ISpreadsheetApplicationPtr& Application() const { return FIXLSApp; }
@@ -157,6 +160,8 @@ public:
     // The hidden sheet "G2TempSheet".
     const IWorksheetPtr& TempSheet() const { return FITempSheet; }
     const IWorkbookNamesPtr& Names() const { return FINames; }
+    // The one table-format client of the report's transfers.
+    Tg2DDEClient* DDEClient() const { return FDDEClient; }
     // A master source exists and a sheet holds the MULTISHEET option.
     bool IsMultisheet() const;
 
@@ -238,4 +243,6 @@ private:
     IWorksheetPtr FIWorksheet;
     IWorkbookNamesPtr FINames;
     IWorksheetPtr FMultisheetSheet;
+    // Owned as a component.
+    Tg2DDEClient* FDDEClient;
 };
