@@ -468,14 +468,22 @@ public:
             ApplySubtotals(levels, pageBreaks);
         });
     }
+    // The sheet's one filter, as the spreadsheet keeps it: the sheet's unnamed database range,
+    // which a later call takes away again.
     void AutoFilter() override
     {
         S->Guard([&] {
             const CellRangeAddress address = Address(FRange);
-            const auto ranges = Query<css::sheet::XUnnamedDatabaseRanges>(FDocument->Doc);
-            ranges->setByTable(address);
+            const auto ranges = GetProperty<Reference<css::sheet::XUnnamedDatabaseRanges>>(
+                Query<css::uno::XInterface>(FDocument->Doc), "UnnamedDatabaseRanges");
+            const bool filtered =
+                ranges->hasByTable(address.Sheet) &&
+                GetProperty<bool>(Query<css::uno::XInterface>(ranges->getByTable(address.Sheet)),
+                                  "AutoFilter");
+            if (!filtered)
+                ranges->setByTable(address);
             SetProperty(Query<css::uno::XInterface>(ranges->getByTable(address.Sheet)),
-                        "AutoFilter", Any(true));
+                        "AutoFilter", Any(!filtered));
         });
     }
     void Select() override
@@ -504,7 +512,8 @@ private:
         const TCellArea area{QString(), FArea.Top, FArea.Left, FArea.Top + block.Rows - 1,
                              FArea.Left + block.Columns - 1};
         const auto target = Area(area);
-        auto data = Grid<Any>(block.Rows, block.Columns);
+        // An empty text empties a cell: the office ends on a void value in a data array.
+        auto data = Filled(block.Rows, block.Columns, Any(rtl::OUString()));
         std::vector<std::pair<CellRangeAddress, rtl::OUString>> formulas;
         std::vector<CellRangeAddress> booleans;
         std::vector<std::pair<int, int>> kept;
@@ -523,12 +532,12 @@ private:
                     const QString text = VarToStr(value);
                     if (asFormula && text.startsWith(u'='))
                         formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
-                    else if (asFormula)
+                    else if (asFormula && !text.isEmpty())
                         cell =
                             ToAny(text.startsWith(u'\'') ? Variant(text.mid(1)) : TypedValue(text));
                     else
                         cell = ToAny(value);
-                } else {
+                } else if (!VarIsClear(value) && !value.IsNull()) {
                     cell = ToAny(value);
                     if (value.VarType() == varBoolean)
                         booleans.push_back(address);

@@ -424,7 +424,10 @@ public:
     void AutoFilter() override
     {
         Call(QStringLiteral("AutoFilter"));
-        FSheet->AutoFilter = FArea;
+        if (FSheet->AutoFilter)
+            FSheet->AutoFilter.reset();
+        else
+            FSheet->AutoFilter = FArea;
     }
 
     void Copy() override

@@ -5,14 +5,16 @@
 
 namespace {
 
-// Rewrites the parts of a formula outside double quotes; anything that is no formula stays.
-template <typename Rewrite> QString OutsideQuotes(const QString& formula, Rewrite rewrite)
+// Rewrites the sheet references and argument separators of a formula outside double quotes;
+// anything that is no formula stays.
+QString Rewritten(const QString& formula, const QRegularExpression& sheet,
+                  const QString& sheetReplacement, QChar separator, QChar newSeparator)
 {
     if (!formula.startsWith(u'='))
         return formula;
     QStringList parts = formula.split(u'"');
     for (qsizetype i = 0; i < parts.size(); i += 2)
-        parts[i] = rewrite(parts[i]);
+        parts[i].replace(sheet, sheetReplacement).replace(separator, newSeparator);
     return parts.join(u'"');
 }
 
@@ -23,9 +25,7 @@ QString ToOfficeFormula(const QString& formula)
     static const QRegularExpression sheet(
         QStringLiteral(R"((?<![\w.$'])('(?:[^']|'')+'|[^\W\d][\w.]*)!)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    return OutsideQuotes(formula, [](QString part) {
-        return part.replace(sheet, QStringLiteral("$\\1.")).replace(u',', u';');
-    });
+    return Rewritten(formula, sheet, QStringLiteral("$\\1."), u',', u';');
 }
 
 QString FromOfficeFormula(const QString& formula)
@@ -33,7 +33,5 @@ QString FromOfficeFormula(const QString& formula)
     static const QRegularExpression sheet(
         QStringLiteral(R"(\$?('(?:[^']|'')+'|[^\W\d][\w]*)\.(?=\$?[A-Za-z]{1,3}\$?\d))"),
         QRegularExpression::UseUnicodePropertiesOption);
-    return OutsideQuotes(formula, [](QString part) {
-        return part.replace(sheet, QStringLiteral("\\1!")).replace(u';', u',');
-    });
+    return Rewritten(formula, sheet, QStringLiteral("\\1!"), u';', u',');
 }
