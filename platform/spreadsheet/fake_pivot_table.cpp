@@ -130,7 +130,7 @@ int DataTypeOf(const Variant& value)
     }
 }
 
-// The fields of a source block: one per column, named by its first row.
+// The fields of a source block: one per column, named by its first row, and Data.
 std::vector<TFakePivotField> SourceFields(ISheetRange& source)
 {
     std::vector<TFakePivotField> fields;
@@ -148,6 +148,10 @@ std::vector<TFakePivotField> SourceFields(ISheetRange& source)
         field.Items = int(items.size());
         fields.push_back(field);
     }
+    // The field that places the data fields' captions in the rows or the columns.
+    TFakePivotField data;
+    data.Caption = data.Name = QStringLiteral("Data");
+    fields.push_back(data);
     return fields;
 }
 
