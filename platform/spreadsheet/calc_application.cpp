@@ -27,11 +27,6 @@ namespace calc {
 
 namespace {
 
-[[noreturn]] void NotYet(const char* call)
-{
-    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
-}
-
 using css::uno::Any;
 using css::uno::Sequence;
 
@@ -68,7 +63,20 @@ public:
         const QFileInfo file(templatePath);
         return Load(file, true, S->NewName(templatePath), QString());
     }
-    IWorkbookPtr Add() override { NotYet("Workbooks.Add"); }
+    IWorkbookPtr Add() override
+    {
+        return S->Guard([&] {
+            const auto component =
+                Query<css::frame::XComponentLoader>(S->Desktop())
+                    ->loadComponentFromURL(
+                        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+                        Properties(
+                            Property("Hidden", Any(!(S->CanShow() && S->Switches.Visible)))));
+            return MakeWorkbook(S,
+                                S->AddDocument(Query<css::sheet::XSpreadsheetDocument>(component),
+                                               S->NewName(QStringLiteral("Book")), QString()));
+        });
+    }
     IWorkbookPtr Open(const QString& fileName) override
     {
         const QFileInfo file(fileName);
@@ -119,7 +127,12 @@ public:
         return std::make_shared<TCalcWorkbooks>(S);
     }
 
-    IWorkbookPtr ActiveWorkbook() override { NotYet("ActiveWorkbook"); }
+    IWorkbookPtr ActiveWorkbook() override
+    {
+        Check();
+        const auto document = S->Guard([&] { return S->ActiveDocument(); });
+        return document ? MakeWorkbook(S, document) : nullptr;
+    }
     Variant Run(const QString& macro, const QList<Variant>& args) override
     {
         Sequence<Any> params;

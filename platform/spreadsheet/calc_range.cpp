@@ -1,26 +1,44 @@
-// Ranges over office cell ranges: values and formulas, merged areas, optimal row heights and
-// column widths, and pasting the copied range's values.
+// Ranges over office cell ranges: values, formulas and blocks of them, merged areas, row heights
+// and optimal widths, moving cells, pasting the copied range, sorting, subtotals and filters.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/office_formula.h"
+#include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
+#include <cmath>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/CellInsertMode.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/GeneralFunction.hpp>
+#include <com/sun/star/sheet/SubTotalColumn.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSubTotalCalculatable.hpp>
+#include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
+#include <com/sun/star/table/TableSortField.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XSortable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 namespace calc {
@@ -31,6 +49,12 @@ using css::uno::Any;
 using css::uno::Sequence;
 using CellRangeRef = Reference<css::table::XCellRange>;
 using DataArray = Sequence<Sequence<Any>>;
+using FormulaArray = Sequence<Sequence<rtl::OUString>>;
+using css::table::CellRangeAddress;
+
+// Row heights in points, the office's in hundredths of a millimetre.
+constexpr double HundredthMmPerPoint = 2540.0 / 72.0;
+constexpr double MaxRowHeight = 409;
 
 // The office's error codes of a formula result, as the object model's error values.
 int ErrorValue(sal_Int32 officeError)
@@ -55,11 +79,6 @@ int ErrorValue(sal_Int32 officeError)
     }
 }
 
-[[noreturn]] void NotYet(const char* call)
-{
-    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
-}
-
 DataArray Filled(int rows, int columns, const Any& value)
 {
     Sequence<Any> row(columns);
@@ -69,6 +88,91 @@ DataArray Filled(int rows, int columns, const Any& value)
     for (sal_Int32 i = 0; i < rows; ++i)
         data.getArray()[i] = row;
     return data;
+}
+
+template <typename T> Sequence<Sequence<T>> Grid(int rows, int columns)
+{
+    Sequence<Sequence<T>> grid(rows);
+    for (sal_Int32 row = 0; row < rows; ++row)
+        grid.getArray()[row].realloc(columns);
+    return grid;
+}
+
+CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
+{
+    return Query<css::sheet::XCellRangeAddressable>(range)->getRangeAddress();
+}
+
+// The cells of the range that hold what Flags select, as addresses.
+Sequence<CellRangeAddress> CellsWith(const Reference<css::table::XCellRange>& range,
+                                     sal_Int16 flags)
+{
+    return Query<css::sheet::XSheetCellRanges>(
+               Query<css::sheet::XCellRangesQuery>(range)->queryContentCells(flags))
+        ->getRangeAddresses();
+}
+
+bool Inside(const Sequence<CellRangeAddress>& areas, sal_Int32 column, sal_Int32 row)
+{
+    for (const auto& area : areas)
+        if (column >= area.StartColumn && column <= area.EndColumn && row >= area.StartRow &&
+            row <= area.EndRow)
+            return true;
+    return false;
+}
+
+// The range's contents as texts that give them back when written as formulas: formulas as
+// they are, texts behind an apostrophe, numbers as the office writes them, "" for empty cells.
+FormulaArray ContentsAsFormulas(const Reference<css::table::XCellRange>& range)
+{
+    FormulaArray texts = Query<css::sheet::XCellRangeFormula>(range)->getFormulaArray();
+    const DataArray data = Query<css::sheet::XCellRangeData>(range)->getDataArray();
+    const CellRangeAddress origin = Address(range);
+    const auto strings = CellsWith(range, css::sheet::CellFlags::STRING);
+    for (sal_Int32 row = 0; row < texts.getLength(); ++row)
+        for (sal_Int32 column = 0; column < texts[row].getLength(); ++column)
+            if (Inside(strings, origin.StartColumn + column, origin.StartRow + row))
+                texts.getArray()[row].getArray()[column] =
+                    "'" + data[row][column].get<rtl::OUString>();
+    return texts;
+}
+
+css::sheet::GeneralFunction OfficeFunction(int function)
+{
+    using namespace css::sheet;
+    switch (function) {
+    case cfSum:
+        return GeneralFunction_SUM;
+    case cfAverage:
+        return GeneralFunction_AVERAGE;
+    case cfCount:
+        return GeneralFunction_COUNT;
+    case cfCountNums:
+        return GeneralFunction_COUNTNUMS;
+    case cfMax:
+        return GeneralFunction_MAX;
+    case cfMin:
+        return GeneralFunction_MIN;
+    case cfProduct:
+        return GeneralFunction_PRODUCT;
+    case cfStDev:
+        return GeneralFunction_STDEV;
+    case cfStDevP:
+        return GeneralFunction_STDEVP;
+    case cfVar:
+        return GeneralFunction_VAR;
+    case cfVarP:
+        return GeneralFunction_VARP;
+    default:
+        throw ESpreadsheetError(QStringLiteral("%1 is no subtotal function.").arg(function));
+    }
+}
+
+// How often a copied block of Size cells repeats over Target cells: only a whole multiple
+// repeats it.
+int Repeats(int target, int size)
+{
+    return target % size == 0 ? target / size : 1;
 }
 
 bool IsBlank(const Any& value)
@@ -105,19 +209,38 @@ public:
 
     QString Formula() override
     {
-        return S->Guard([&] { return ToQString(TopLeft()->getFormula()); });
+        return S->Guard([&] { return FromOfficeFormula(ToQString(TopLeft()->getFormula())); });
     }
     void SetFormula(const QString& formula) override
     {
         S->Guard([&] {
             Sequence<rtl::OUString> row(FArea.Columns());
             for (sal_Int32 column = 0; column < FArea.Columns(); ++column)
-                row.getArray()[column] = ToOUString(formula);
+                row.getArray()[column] = ToOUString(ToOfficeFormula(formula));
             Sequence<Sequence<rtl::OUString>> data(FArea.Rows());
             for (sal_Int32 i = 0; i < FArea.Rows(); ++i)
                 data.getArray()[i] = row;
             Query<css::sheet::XCellRangeFormula>(FRange)->setFormulaArray(data);
         });
+    }
+    void SetFormulaR1C1(const QString& formula) override
+    {
+        S->Guard([&] {
+            auto texts = Grid<rtl::OUString>(FArea.Rows(), FArea.Columns());
+            for (int row = 0; row < FArea.Rows(); ++row)
+                for (int column = 0; column < FArea.Columns(); ++column)
+                    texts.getArray()[row].getArray()[column] = ToOUString(ToOfficeFormula(
+                        ConvertR1C1ToA1(formula, FArea.Top + row, FArea.Left + column)));
+            Query<css::sheet::XCellRangeFormula>(FRange)->setFormulaArray(texts);
+        });
+    }
+    void SetFormulas(const TCellBlock& block) override
+    {
+        S->Guard([&] { WriteBlock(block, true); });
+    }
+    void SetValues(const TCellBlock& block) override
+    {
+        S->Guard([&] { WriteBlock(block, false); });
     }
     Variant Value() override
     {
@@ -205,6 +328,56 @@ public:
         });
     }
 
+    ISheetRangePtr EntireRow() override
+    {
+        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        return At(FArea.Top, 1, FArea.Bottom, sheet.EndColumn + 1);
+    }
+    ISheetRangePtr EntireColumn() override
+    {
+        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        return At(1, FArea.Left, sheet.EndRow + 1, FArea.Right);
+    }
+    double RowHeight() override
+    {
+        return S->Guard([&] {
+            const auto rows = Query<css::table::XColumnRowRange>(FRange)->getRows();
+            const auto first = Query<css::container::XIndexAccess>(rows)->getByIndex(0);
+            return GetProperty<sal_Int32>(Query<css::uno::XInterface>(first), "Height") /
+                   HundredthMmPerPoint;
+        });
+    }
+    void SetRowHeight(double points) override
+    {
+        if (points < 0 || points > MaxRowHeight)
+            throw ESpreadsheetError(
+                QStringLiteral("A row height must lie between 0 and 409 points."));
+        S->Guard([&] {
+            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getRows(), "Height",
+                        Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
+        });
+    }
+
+    // The range keeps its address, as the fake's does; the office would move its own object.
+    void Insert(TInsertShift shift) override
+    {
+        S->Guard([&] {
+            Query<css::sheet::XCellRangeMovement>(Sheet())->insertCells(
+                Address(FRange), shift == isShiftToRight ? css::sheet::CellInsertMode_RIGHT
+                                                         : css::sheet::CellInsertMode_DOWN);
+            FRange = Area(FArea);
+        });
+    }
+    void Delete(TDeleteShift shift) override
+    {
+        S->Guard([&] {
+            Query<css::sheet::XCellRangeMovement>(Sheet())->removeRange(
+                Address(FRange), shift == dsShiftToLeft ? css::sheet::CellDeleteMode_LEFT
+                                                        : css::sheet::CellDeleteMode_UP);
+            FRange = Area(FArea);
+        });
+    }
+
     void Copy() override
     {
         S->CopiedRange = FRange;
@@ -214,43 +387,105 @@ public:
     {
         if (!S->CopiedRange.is())
             throw ESpreadsheetError(QStringLiteral("Nothing was copied to paste."));
-        if (paste == pkFormats)
-            throw ESpreadsheetError(QStringLiteral("Pasting formats alone is not supported."));
+        if (paste == pkValues)
+            return S->Guard([&] { PasteValues(skipBlanks, transpose); });
+        if (transpose)
+            throw ESpreadsheetError(QStringLiteral("Only values can be pasted transposed."));
+        if (S->CopiedDocument != FDocument)
+            throw ESpreadsheetError(
+                QStringLiteral("Only values can be pasted from another workbook."));
         S->Guard([&] {
-            if (paste == pkAll)
-                return PasteAll();
-            DataArray data = Query<css::sheet::XCellRangeData>(S->CopiedRange)->getDataArray();
-            if (transpose)
-                data = Transposed(data);
-            const int rows = int(data.getLength());
-            const int columns = rows > 0 ? int(data[0].getLength()) : 0;
-            if (rows == 0 || columns == 0)
-                return;
-            const auto target = FRange->getCellRangeByPosition(0, 0, columns - 1, rows - 1);
-            if (skipBlanks)
-                data =
-                    OverExisting(data, Query<css::sheet::XCellRangeData>(target)->getDataArray());
-            Query<css::sheet::XCellRangeData>(target)->setDataArray(data);
+            switch (paste) {
+            case pkFormulas:
+                return PasteContents(skipBlanks);
+            case pkFormats:
+                return PasteFormats();
+            default:
+                if (!skipBlanks)
+                    return CopyTiled();
+                PasteFormats();
+                return PasteContents(true);
+            }
         });
     }
-
-    void SetFormulaR1C1(const QString&) override { NotYet("SetFormulaR1C1"); }
-    void SetFormulas(const TCellBlock&) override { NotYet("SetFormulas"); }
-    void SetValues(const TCellBlock&) override { NotYet("SetValues"); }
-    ISheetRangePtr EntireRow() override { NotYet("EntireRow"); }
-    ISheetRangePtr EntireColumn() override { NotYet("EntireColumn"); }
-    double RowHeight() override { NotYet("RowHeight"); }
-    void SetRowHeight(double) override { NotYet("SetRowHeight"); }
-    void Insert(TInsertShift) override { NotYet("Insert"); }
-    void Delete(TDeleteShift) override { NotYet("Delete"); }
-    void PasteText() override { NotYet("PasteText"); }
-    void Sort(const ISheetRangePtr&, int, const ISheetRangePtr&, int, const ISheetRangePtr&, int,
-              int, int, int) override
+    void PasteText() override
     {
-        NotYet("Sort");
+        const TCellBlock block = ClipboardTextBlock();
+        S->Guard([&] { WriteBlock(block, true); });
     }
-    void Subtotal(int, int, const QList<int>&, bool, bool, int) override { NotYet("Subtotal"); }
-    void AutoFilter() override { NotYet("AutoFilter"); }
+
+    void Sort(const ISheetRangePtr& key1, int order1, const ISheetRangePtr& key2, int order2,
+              const ISheetRangePtr& key3, int order3, int header, int orderCustom,
+              int orientation) override
+    {
+        if (orientation != soTopToBottom || orderCustom != 1)
+            throw ESpreadsheetError(QStringLiteral("Only rows in the plain order can be sorted."));
+        std::vector<css::table::TableSortField> fields;
+        for (const auto& [key, order] : {std::pair{key1, order1}, {key2, order2}, {key3, order3}})
+            if (key) {
+                css::table::TableSortField field;
+                field.Field = KeyColumn(key) - FArea.Left;
+                field.IsAscending = order != soDescending;
+                field.IsCaseSensitive = false;
+                field.FieldType = css::table::TableSortFieldType_AUTOMATIC;
+                fields.push_back(field);
+            }
+        S->Guard([&] {
+            Query<css::util::XSortable>(FRange)->sort(
+                Properties(Property("SortFields", Any(Sequence<css::table::TableSortField>(
+                                                      fields.data(), sal_Int32(fields.size())))),
+                           Property("ContainsHeader", Any(header == shYes)),
+                           Property("IsSortColumns", Any(false)),
+                           Property("BindFormatsToContent", Any(true))));
+        });
+    }
+    // The office applies the levels of one descriptor at once and replaces what it applied
+    // before: a call that keeps the earlier levels applies them again with its own as the
+    // innermost one.
+    void Subtotal(int groupBy, int function, const QList<int>& totalList, bool replace,
+                  bool pageBreaks, int summaryBelowData) override
+    {
+        if (summaryBelowData != srBelow)
+            throw ESpreadsheetError(QStringLiteral("Totals can only go below the data."));
+        const auto inside = [&](int column) { return column >= 1 && column <= FArea.Columns(); };
+        if (FArea.Rows() < 2 || !inside(groupBy) || totalList.isEmpty() ||
+            !std::all_of(totalList.begin(), totalList.end(), inside))
+            throw ESpreadsheetError(
+                QStringLiteral("Subtotal needs a header and data rows and columns inside the "
+                               "range."));
+        OfficeFunction(function);
+        S->Guard([&] {
+            const TCellArea area = AreaOf(FRange);
+            auto& levels = FDocument->SubtotalLevels;
+            if (replace || FDocument->SubtotalArea.Sheet != area.Sheet ||
+                FDocument->SubtotalArea.Top != area.Top ||
+                FDocument->SubtotalArea.Left != area.Left)
+                levels.clear();
+            if (levels.size() == 3)
+                throw ESpreadsheetError(QStringLiteral("At most three levels of subtotals."));
+            levels.append({groupBy, function, totalList});
+            FDocument->SubtotalArea = area;
+            ApplySubtotals(levels, pageBreaks);
+        });
+    }
+    // The sheet's one filter, as the spreadsheet keeps it: the sheet's unnamed database range,
+    // which a later call takes away again.
+    void AutoFilter() override
+    {
+        S->Guard([&] {
+            const CellRangeAddress address = Address(FRange);
+            const auto ranges = GetProperty<Reference<css::sheet::XUnnamedDatabaseRanges>>(
+                Query<css::uno::XInterface>(FDocument->Doc), "UnnamedDatabaseRanges");
+            const bool filtered =
+                ranges->hasByTable(address.Sheet) &&
+                GetProperty<bool>(Query<css::uno::XInterface>(ranges->getByTable(address.Sheet)),
+                                  "AutoFilter");
+            if (!filtered)
+                ranges->setByTable(address);
+            SetProperty(Query<css::uno::XInterface>(ranges->getByTable(address.Sheet)),
+                        "AutoFilter", Any(!filtered));
+        });
+    }
     void Select() override
     {
         S->Guard([&] {
@@ -263,6 +498,224 @@ public:
     }
 
 private:
+    Reference<css::table::XCellRange> Area(const TCellArea& area) const
+    {
+        return Sheet()->getCellRangeByPosition(area.Left - 1, area.Top - 1, area.Right - 1,
+                                               area.Bottom - 1);
+    }
+    // Writes a block from the top left cell in one call; formulas, which the data array cannot
+    // carry, go in cell by cell after it, and booleans get the boolean format.
+    void WriteBlock(const TCellBlock& block, bool asFormula)
+    {
+        if (block.Rows == 0 || block.Columns == 0)
+            return;
+        const TCellArea area{QString(), FArea.Top, FArea.Left, FArea.Top + block.Rows - 1,
+                             FArea.Left + block.Columns - 1};
+        const auto target = Area(area);
+        // An empty text empties a cell: the office ends on a void value in a data array.
+        auto data = Filled(block.Rows, block.Columns, Any(rtl::OUString()));
+        std::vector<std::pair<CellRangeAddress, rtl::OUString>> formulas;
+        std::vector<CellRangeAddress> booleans;
+        std::vector<std::pair<int, int>> kept;
+        const CellRangeAddress origin = Address(target);
+        for (int row = 0; row < block.Rows; ++row)
+            for (int column = 0; column < block.Columns; ++column) {
+                const Variant& value = block.At(row, column);
+                Any& cell = data.getArray()[row].getArray()[column];
+                const CellRangeAddress address(origin.Sheet, origin.StartColumn + column,
+                                               origin.StartRow + row, origin.StartColumn + column,
+                                               origin.StartRow + row);
+                if (IsOmittedArgument(value)) {
+                    if (!asFormula)
+                        kept.emplace_back(row, column);
+                } else if (value.VarType() == varString) {
+                    const QString text = VarToStr(value);
+                    if (asFormula && text.startsWith(u'='))
+                        formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
+                    else if (asFormula && !text.isEmpty())
+                        cell =
+                            ToAny(text.startsWith(u'\'') ? Variant(text.mid(1)) : TypedValue(text));
+                    else
+                        cell = ToAny(value);
+                } else if (!VarIsClear(value) && !value.IsNull()) {
+                    cell = ToAny(value);
+                    if (value.VarType() == varBoolean)
+                        booleans.push_back(address);
+                }
+            }
+        WriteData(target, data, kept);
+        for (const auto& [address, formula] : formulas)
+            Sheet()->getCellByPosition(address.StartColumn, address.StartRow)->setFormula(formula);
+        if (!booleans.empty())
+            SetBooleanFormat(booleans);
+    }
+    // Writes the data array; the cells listed as kept keep their contents (their values are
+    // written back, a formula among them is left out of the writes).
+    void WriteData(const Reference<css::table::XCellRange>& target, DataArray& data,
+                   const std::vector<std::pair<int, int>>& kept)
+    {
+        const auto writer = Query<css::sheet::XCellRangeData>(target);
+        if (kept.empty())
+            return writer->setDataArray(data);
+        const DataArray existing = writer->getDataArray();
+        const auto formulaCells = CellsWith(target, css::sheet::CellFlags::FORMULA);
+        const CellRangeAddress origin = Address(target);
+        std::vector<bool> skipped(size_t(data.getLength() * data[0].getLength()), false);
+        bool anyFormula = false;
+        for (const auto& [row, column] : kept) {
+            data.getArray()[row].getArray()[column] = existing[row][column];
+            if (Inside(formulaCells, origin.StartColumn + column, origin.StartRow + row)) {
+                skipped[size_t(row * data[0].getLength() + column)] = true;
+                anyFormula = true;
+            }
+        }
+        if (!anyFormula)
+            return writer->setDataArray(data);
+        // Row by row, the runs of cells between the formulas that stay.
+        const sal_Int32 columns = data[0].getLength();
+        for (sal_Int32 row = 0; row < data.getLength(); ++row)
+            for (sal_Int32 first = 0; first < columns;) {
+                sal_Int32 end = first;
+                while (end < columns && !skipped[size_t(row * columns + end)])
+                    ++end;
+                if (end > first) {
+                    DataArray run(1);
+                    run.getArray()[0] =
+                        Sequence<Any>(data[row].getConstArray() + first, end - first);
+                    Query<css::sheet::XCellRangeData>(
+                        target->getCellRangeByPosition(first, row, end - 1, row))
+                        ->setDataArray(run);
+                }
+                first = end + 1;
+            }
+    }
+    void SetBooleanFormat(const std::vector<CellRangeAddress>& cells)
+    {
+        const auto formats =
+            Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats();
+        const sal_Int32 format = Query<css::util::XNumberFormatTypes>(formats)->getStandardFormat(
+            css::util::NumberFormat::LOGICAL, css::lang::Locale());
+        const auto ranges = Query<css::sheet::XSheetCellRangeContainer>(
+            Query<css::lang::XMultiServiceFactory>(FDocument->Doc)
+                ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")));
+        ranges->addRangeAddresses(Sequence<CellRangeAddress>(cells.data(), sal_Int32(cells.size())),
+                                  false);
+        SetProperty(ranges, "NumberFormat", Any(format));
+    }
+
+    // The area the copied block lands on: repeated down and across where this range is a whole
+    // multiple of it.
+    TCellArea PasteArea(const CellRangeAddress& source) const
+    {
+        const int rows = source.EndRow - source.StartRow + 1;
+        const int columns = source.EndColumn - source.StartColumn + 1;
+        return {QString(), FArea.Top, FArea.Left,
+                FArea.Top + rows * Repeats(FArea.Rows(), rows) - 1,
+                FArea.Left + columns * Repeats(FArea.Columns(), columns) - 1};
+    }
+    // The office copies a range with formats, formulas moved, and merges to one target cell:
+    // the block is copied once and then doubled until it covers the paste area.
+    void CopyTiled()
+    {
+        const CellRangeAddress source = Address(S->CopiedRange);
+        const TCellArea area = PasteArea(source);
+        const auto mover = Query<css::sheet::XCellRangeMovement>(Sheet());
+        const sal_Int16 sheet = Address(FRange).Sheet;
+        mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1), source);
+        const int rows = source.EndRow - source.StartRow + 1;
+        const int columns = source.EndColumn - source.StartColumn + 1;
+        for (int done = rows; done < area.Rows(); done *= 2) {
+            const int count = std::min(done, area.Rows() - done);
+            mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1 + done),
+                             CellRangeAddress(sheet, area.Left - 1, area.Top - 1,
+                                              area.Left + columns - 2, area.Top + count - 2));
+        }
+        for (int done = columns; done < area.Columns(); done *= 2) {
+            const int count = std::min(done, area.Columns() - done);
+            mover->copyRange(css::table::CellAddress(sheet, area.Left - 1 + done, area.Top - 1),
+                             CellRangeAddress(sheet, area.Left - 1, area.Top - 1,
+                                              area.Left + count - 2, area.Bottom - 1));
+        }
+    }
+    // Formulas (moved to their new cells) and constants of the copied block, repeated over the
+    // paste area, in one write; skipBlanks keeps the cells under empty ones.
+    void PasteContents(bool skipBlanks)
+    {
+        const CellRangeAddress source = Address(S->CopiedRange);
+        const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
+        const TCellArea area = PasteArea(source);
+        const auto target = Area(area);
+        FormulaArray texts = skipBlanks ? ContentsAsFormulas(target)
+                                        : Grid<rtl::OUString>(area.Rows(), area.Columns());
+        const int rows = source.EndRow - source.StartRow + 1;
+        const int columns = source.EndColumn - source.StartColumn + 1;
+        for (int row = 0; row < area.Rows(); ++row)
+            for (int column = 0; column < area.Columns(); ++column) {
+                const rtl::OUString& text = copied[row % rows][column % columns];
+                if (skipBlanks && text.isEmpty())
+                    continue;
+                texts.getArray()[row].getArray()[column] = ToOUString(ToOfficeFormula(MoveFormula(
+                    FromOfficeFormula(ToQString(text)), source.StartRow + 1 + row % rows,
+                    source.StartColumn + 1 + column % columns, area.Top + row,
+                    area.Left + column)));
+            }
+        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(texts);
+    }
+    // Formats (and merges) of the copied block over the paste area: copied whole, then the
+    // contents the area held before written back.
+    void PasteFormats()
+    {
+        const auto target = Area(PasteArea(Address(S->CopiedRange)));
+        const FormulaArray contents = ContentsAsFormulas(target);
+        CopyTiled();
+        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(contents);
+    }
+    void PasteValues(bool skipBlanks, bool transpose)
+    {
+        DataArray data = Query<css::sheet::XCellRangeData>(S->CopiedRange)->getDataArray();
+        if (transpose)
+            data = Transposed(data);
+        const int rows = int(data.getLength());
+        const int columns = rows > 0 ? int(data[0].getLength()) : 0;
+        if (rows == 0 || columns == 0)
+            return;
+        const int down = transpose ? 1 : Repeats(FArea.Rows(), rows);
+        const int across = transpose ? 1 : Repeats(FArea.Columns(), columns);
+        auto tiled = Grid<Any>(rows * down, columns * across);
+        for (int row = 0; row < rows * down; ++row)
+            for (int column = 0; column < columns * across; ++column)
+                tiled.getArray()[row].getArray()[column] = data[row % rows][column % columns];
+        const auto target =
+            FRange->getCellRangeByPosition(0, 0, columns * across - 1, rows * down - 1);
+        if (skipBlanks)
+            tiled = OverExisting(tiled, Query<css::sheet::XCellRangeData>(target)->getDataArray());
+        Query<css::sheet::XCellRangeData>(target)->setDataArray(tiled);
+    }
+    void ApplySubtotals(const QList<TSubtotalLevel>& levels, bool pageBreaks)
+    {
+        const auto calculator = Query<css::sheet::XSubTotalCalculatable>(FRange);
+        const auto descriptor = calculator->createSubTotalDescriptor(true);
+        // The rows come sorted; the office must not order them again.
+        SetProperty(descriptor, "EnableSort", Any(false));
+        SetProperty(descriptor, "InsertPageBreaks", Any(pageBreaks));
+        for (const TSubtotalLevel& level : levels) {
+            std::vector<css::sheet::SubTotalColumn> columns;
+            for (int column : level.TotalList)
+                columns.push_back({column - 1, OfficeFunction(level.Function)});
+            descriptor->addNew(
+                Sequence<css::sheet::SubTotalColumn>(columns.data(), sal_Int32(columns.size())),
+                level.GroupBy - 1);
+        }
+        calculator->applySubTotals(descriptor, true);
+    }
+    int KeyColumn(const ISheetRangePtr& key) const
+    {
+        auto* range = dynamic_cast<TCalcRange*>(key.get());
+        if (!range || range->FArea.Left < FArea.Left || range->FArea.Left > FArea.Right)
+            throw ESpreadsheetError(
+                QStringLiteral("A sort key must be a cell of the sorted range."));
+        return range->FArea.Left;
+    }
     ISheetRangePtr At(int top, int left, int bottom, int right)
     {
         return S->Guard([&] {
@@ -289,17 +742,6 @@ private:
         if (area.Rows() == 1 && area.Columns() == 1)
             return std::nullopt;
         return area;
-    }
-    void PasteAll()
-    {
-        if (S->CopiedDocument != FDocument)
-            throw ESpreadsheetError(
-                QStringLiteral("Pasting everything from another workbook is not supported."));
-        const auto source =
-            Query<css::sheet::XCellRangeAddressable>(S->CopiedRange)->getRangeAddress();
-        const auto target = Query<css::sheet::XCellRangeAddressable>(FRange)->getRangeAddress();
-        Query<css::sheet::XCellRangeMovement>(Sheet())->copyRange(
-            css::table::CellAddress(target.Sheet, target.StartColumn, target.StartRow), source);
     }
     static DataArray Transposed(const DataArray& data)
     {

@@ -24,11 +24,6 @@ namespace calc {
 
 namespace {
 
-[[noreturn]] void NotYet(const char* call)
-{
-    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
-}
-
 using css::uno::Any;
 using NamedRangesRef = Reference<css::sheet::XNamedRanges>;
 
@@ -59,7 +54,7 @@ public:
     {
         return S->Guard([&] { return u'=' + FormatR1C1Reference(AreaOf(Cells())); });
     }
-    QString RefersTo() override { NotYet("RefersTo"); }
+    QString RefersTo() override { return ConvertR1C1ToA1(RefersToR1C1()); }
     ISheetRangePtr RefersToRange() override
     {
         return S->Guard([&] { return MakeRange(S, FDocument, Cells()); });
@@ -227,7 +222,11 @@ public:
     }
     // A preview needs a window: a hidden office shows none, a shown one lets the user print.
     void PrintPreview(bool) override { Check(); }
-    void Activate() override { Check(); }
+    void Activate() override
+    {
+        Check();
+        S->Activate(FDocument);
+    }
 
 private:
     void Check()

@@ -15,11 +15,14 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSheetOutline.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/TableOrientation.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
 namespace calc {
@@ -28,11 +31,6 @@ namespace {
 
 using css::uno::Any;
 using CellRangeRef = Reference<css::table::XCellRange>;
-
-[[noreturn]] void NotYet(const char* call)
-{
-    throw ESpreadsheetError(QStringLiteral("%1 is not supported yet.").arg(QLatin1String(call)));
-}
 
 QString SheetName(const css::uno::Reference<css::uno::XInterface>& sheet)
 {
@@ -208,11 +206,12 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto cursor = Query<css::sheet::XSpreadsheet>(FSheet)->createCursor();
+            const auto sheet = Whole();
+            const auto cursor = Query<css::sheet::XSpreadsheet>(sheet)->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
-                             FSheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow));
+                             sheet->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow));
         });
     }
 
@@ -259,9 +258,31 @@ public:
         S->Guard([&] { View()->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
     }
     void Select() override { Activate(); }
-    int Index() override { NotYet("Index"); }
-    void Delete() override { NotYet("Worksheet.Delete"); }
-    void ShowLevels(int, int) override { NotYet("ShowLevels"); }
+    const TDocumentPtr& Document() const { return FDocument; }
+    int Index() override
+    {
+        return S->Guard([&] { return SheetIndex(FSheet) + 1; });
+    }
+    // The office asks nothing when a sheet is removed through its programming interface.
+    void Delete() override
+    {
+        S->Guard([&] {
+            if (GetProperty<bool>(FSheet, "IsVisible") && VisibleSheets() == 1)
+                throw ESpreadsheetError(
+                    QStringLiteral("A workbook must keep at least one visible sheet."));
+            FDocument->Doc->getSheets()->removeByName(ToOUString(SheetName(FSheet)));
+        });
+    }
+    void ShowLevels(int rowLevels, int columnLevels) override
+    {
+        S->Guard([&] {
+            const auto outline = Query<css::sheet::XSheetOutline>(FSheet);
+            if (rowLevels > 0)
+                outline->showLevel(sal_Int16(rowLevels), css::table::TableOrientation_ROWS);
+            if (columnLevels > 0)
+                outline->showLevel(sal_Int16(columnLevels), css::table::TableOrientation_COLUMNS);
+        });
+    }
     IPivotTablesPtr PivotTables() override { return MakePivotTables(S, FDocument, FSheet); }
 
 private:
@@ -276,8 +297,8 @@ private:
     {
         return S->Guard([&] {
             return MakeRange(S, FDocument,
-                             FSheet->getCellRangeByPosition(area.Left - 1, area.Top - 1,
-                                                            area.Right - 1, area.Bottom - 1));
+                             Whole()->getCellRangeByPosition(area.Left - 1, area.Top - 1,
+                                                             area.Right - 1, area.Bottom - 1));
         });
     }
     int VisibleSheets() const
@@ -288,6 +309,13 @@ private:
             count +=
                 GetProperty<bool>(Query<css::uno::XInterface>(sheets->getByIndex(i)), "IsVisible");
         return count;
+    }
+    // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
+    // when cells at the end of the sheet are deleted, a new one is whole.
+    CellRangeRef Whole() const
+    {
+        return Query<css::table::XCellRange>(
+            Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
     }
     Reference<css::sheet::XSpreadsheetView> View() const
     {
@@ -331,19 +359,38 @@ public:
     IWorksheetPtr Add() override
     {
         return S->Guard([&] {
-            const auto sheets = Sheets();
-            const QStringList taken = SheetNames(FDocument);
-            int n = int(sheets->getCount()) + 1;
-            while (taken.contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
-                ++n;
-            const auto name = ToOUString(QStringLiteral("Sheet%1").arg(n));
-            FDocument->Doc->getSheets()->insertNewByName(name, sal_Int16(sheets->getCount()));
+            const auto name = ToOUString(FreeName());
+            FDocument->Doc->getSheets()->insertNewByName(name, sal_Int16(Sheets()->getCount()));
             return Make(FDocument->Doc->getSheets()->getByName(name));
         });
     }
-    IWorksheetPtr Add(const IWorksheetPtr&, int) override { NotYet("Worksheets.Add"); }
+    IWorksheetPtr Add(const IWorksheetPtr& before, int count) override
+    {
+        auto* target = dynamic_cast<TCalcWorksheet*>(before.get());
+        if (!target || target->Document() != FDocument)
+            throw ESpreadsheetError(
+                QStringLiteral("The sheet to add before is not of this workbook."));
+        if (count < 1)
+            throw ESpreadsheetError(QStringLiteral("At least one sheet must be added."));
+        return S->Guard([&] {
+            const int position = target->Index() - 1;
+            for (int i = 0; i < count; ++i)
+                FDocument->Doc->getSheets()->insertNewByName(ToOUString(FreeName()),
+                                                             sal_Int16(position + i));
+            return Make(Sheets()->getByIndex(position));
+        });
+    }
 
 private:
+    // "Sheet<n>" with the first n from the sheet count on that is free.
+    QString FreeName() const
+    {
+        const QStringList taken = SheetNames(FDocument);
+        int n = int(taken.size()) + 1;
+        while (taken.contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
+            ++n;
+        return QStringLiteral("Sheet%1").arg(n);
+    }
     Reference<css::container::XIndexAccess> Sheets() const
     {
         return Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());

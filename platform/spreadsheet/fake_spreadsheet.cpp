@@ -3,7 +3,6 @@
 #include "platform/spreadsheet/detail/application_switches.h"
 #include "platform/spreadsheet/detail/fake_sheet_edits.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
-#include "platform/winapi/clipboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +22,6 @@ QString ArgText(const Variant& value)
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// What a typed text becomes: a number when it reads as one, else the text itself.
-Variant ConstantValue(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    bool number = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &number);
-    return number ? Variant(value) : Variant(text);
 }
 
 QString ConstantText(const Variant& value)
@@ -68,15 +57,7 @@ std::optional<TFakeCell> BlockCell(const Variant& value, bool asFormula)
         return TFakeCell{text, {}};
     if (text.startsWith(u'\''))
         return TFakeCell{text.mid(1), text.mid(1)};
-    return TFakeCell{text, ConstantValue(text)};
-}
-
-// A formula copied from one cell to another, its relative references moved with it.
-QString MovedFormula(const QString& formula, int fromRow, int fromColumn, int toRow, int toColumn)
-{
-    if (!formula.startsWith(u'='))
-        return formula;
-    return ConvertR1C1ToA1(ConvertA1ToR1C1(formula, fromRow, fromColumn), toRow, toColumn);
+    return TFakeCell{text, TypedValue(text)};
 }
 
 // The sheet's size, as the office's.
@@ -89,7 +70,7 @@ TFakeSheet& TFakeSheet::SetCell(int row, int column, const QString& formula, con
 {
     TFakeCell cell{formula, value};
     if (!formula.startsWith(u'=') && value.IsEmpty())
-        cell.Value = ConstantValue(formula);
+        cell.Value = TypedValue(formula);
     if (IsEmptyCell(cell))
         Cells.remove({row, column});
     else
@@ -399,15 +380,7 @@ public:
     void PasteText() override
     {
         Call(QStringLiteral("PasteText"));
-        if (!OpenClipboard(nullptr))
-            Refuse(QStringLiteral("The clipboard cannot be opened."));
-        const auto data = GetClipboardData(CF_UNICODETEXT);
-        CloseClipboard();
-        if (!data)
-            Refuse(QStringLiteral("The clipboard holds no text to paste."));
-        WriteBlock(PastedTextBlock(QString::fromUtf16(
-                       reinterpret_cast<const char16_t*>(data->constData()), data->size() / 2)),
-                   true);
+        WriteBlock(ClipboardTextBlock(), true);
     }
 
     void Sort(const ISheetRangePtr& key1, int order1, const ISheetRangePtr& key2, int order2,
@@ -451,7 +424,10 @@ public:
     void AutoFilter() override
     {
         Call(QStringLiteral("AutoFilter"));
-        FSheet->AutoFilter = FArea;
+        if (FSheet->AutoFilter)
+            FSheet->AutoFilter.reset();
+        else
+            FSheet->AutoFilter = FArea;
     }
 
     void Copy() override
@@ -486,10 +462,9 @@ public:
                 if (paste == pkValues)
                     FSheet->SetCell(toRow, toColumn, ConstantText(cell.Value), cell.Value);
                 else
-                    FSheet->SetCell(
-                        toRow, toColumn,
-                        MovedFormula(cell.Formula, fromRow, fromColumn, toRow, toColumn),
-                        cell.Value);
+                    FSheet->SetCell(toRow, toColumn,
+                                    MoveFormula(cell.Formula, fromRow, fromColumn, toRow, toColumn),
+                                    cell.Value);
             }
     }
     void Select() override
@@ -868,8 +843,7 @@ public:
     QString RefersTo() override
     {
         Call(QStringLiteral("RefersTo"));
-        const auto area = ParseR1C1Reference(Entry().second);
-        return area ? u'=' + FormatA1Reference(*area, true) : Entry().second;
+        return ConvertR1C1ToA1(Entry().second);
     }
     ISheetRangePtr RefersToRange() override
     {

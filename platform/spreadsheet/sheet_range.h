@@ -104,9 +104,9 @@ public:
     virtual void Copy() = 0;
     // Pastes the copied range onto this one, starting at its top left cell. pkFormulas takes
     // formulas (their relative references moved with them) and constants without formats;
-    // skipBlanks leaves the cells under the copied range's empty ones as they are. When this
-    // range is taller than the copied one by a whole multiple (and as wide), the copied block is
-    // repeated down over all of it.
+    // skipBlanks leaves the cells under the copied range's empty ones as they are. Where this
+    // range is taller or wider than the copied one by a whole multiple, the copied block is
+    // repeated over it (the office copies once and doubles the copies; the fake repeats).
     virtual void PasteSpecial(TPasteKind paste = pkValues, TPasteOperation operation = poNone,
                               bool skipBlanks = false, bool transpose = false) = 0;
     // Pastes the platform clipboard's Unicode text from the range's top left cell, as the
@@ -128,7 +128,8 @@ public:
     virtual void Subtotal(int groupBy, int function, const QList<int>& totalList,
                           bool replace = true, bool pageBreaks = false,
                           int summaryBelowData = srBelow) = 0;
-    // Puts filter buttons on the range's first row (its header) for the rows below it.
+    // Puts filter buttons on the range's first row (its header) for the rows below it; on a
+    // sheet that has them already, takes them away (a sheet has one filter).
     virtual void AutoFilter() = 0;
     // Activates the range's worksheet and selects the range.
     virtual void Select() = 0;

@@ -128,9 +128,12 @@ const QList<TDocumentPtr>& TCalcSession::Documents()
 TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc,
                                        QString name, QString path)
 {
-    auto document =
-        std::make_shared<TDocument>(TDocument{std::move(doc), std::move(name), std::move(path)});
+    auto document = std::make_shared<TDocument>();
+    document->Doc = std::move(doc);
+    document->Name = std::move(name);
+    document->Path = std::move(path);
     FDocuments.append(document);
+    FActive = document;
     return document;
 }
 
@@ -138,6 +141,15 @@ void TCalcSession::Forget(const TDocumentPtr& document)
 {
     document->Open = false;
     FDocuments.removeAll(document);
+}
+
+TDocumentPtr TCalcSession::ActiveDocument()
+{
+    const auto& documents = Documents();
+    if (FActive && documents.contains(FActive))
+        return FActive;
+    FActive = documents.isEmpty() ? nullptr : documents.back();
+    return FActive;
 }
 
 QString TCalcSession::NewName(const QString& templatePath)

@@ -4,6 +4,7 @@
 // Every object of the model holds its session; the session ends the office when the last one
 // goes, unless the office shows documents to the user.
 #include "platform/spreadsheet/detail/application_switches.h"
+#include "platform/spreadsheet/detail/cell_reference.h"
 #include "platform/spreadsheet/detail/office_process.h"
 #include "platform/spreadsheet/detail/uno_values.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
@@ -21,11 +22,21 @@ namespace calc {
 
 using css::uno::Reference;
 
+// One level of subtotals as the object model asked for it (columns 1-based within the area).
+struct TSubtotalLevel {
+    int GroupBy = 0;
+    int Function = 0;
+    QList<int> TotalList;
+};
+
 struct TDocument {
     Reference<css::sheet::XSpreadsheetDocument> Doc;
     QString Name;
     QString Path; // folder with a trailing separator; empty until saved
     bool Open = true;
+    // The subtotal levels last applied, and the sheet and top left cell of their area.
+    QList<TSubtotalLevel> SubtotalLevels;
+    TCellArea SubtotalArea;
 };
 using TDocumentPtr = std::shared_ptr<TDocument>;
 
@@ -57,6 +68,9 @@ public:
     void Forget(const TDocumentPtr& document);
     // "Report1", "Report2"... for new workbooks from the template "Report.xls".
     QString NewName(const QString& templatePath);
+    // The document activated, added or opened last that is still open; nullptr when none is.
+    TDocumentPtr ActiveDocument();
+    void Activate(const TDocumentPtr& document) { FActive = document; }
 
     // Closes every document unsaved and ends the office.
     void Quit();
@@ -71,6 +85,7 @@ private:
     Reference<css::uno::XComponentContext> FContext;
     Reference<css::frame::XDesktop2> FDesktop;
     QList<TDocumentPtr> FDocuments;
+    TDocumentPtr FActive;
     QHash<QString, int> FNewNames;
     bool FGone = false;
 };

@@ -173,3 +173,10 @@ QString ConvertR1C1ToA1(const QString& formula, int baseRow, int baseColumn)
                (absoluteRow ? QStringLiteral("$") : QString()) + QString::number(row);
     });
 }
+
+QString MoveFormula(const QString& formula, int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    if (!formula.startsWith(u'='))
+        return formula;
+    return ConvertR1C1ToA1(ConvertA1ToR1C1(formula, fromRow, fromColumn), toRow, toColumn);
+}

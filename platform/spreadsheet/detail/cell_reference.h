@@ -42,3 +42,6 @@ QString FormatR1C1Reference(const TCellArea& area);
 // offsets (R[-1]C, RC[2]) become A1 parts without "$"; one that falls off the sheet is #REF!.
 QString ConvertA1ToR1C1(const QString& formula, int baseRow = 0, int baseColumn = 0);
 QString ConvertR1C1ToA1(const QString& formula, int baseRow = 0, int baseColumn = 0);
+// A formula copied from one cell to another, its relative references moved with it; a text that
+// is no formula stays.
+QString MoveFormula(const QString& formula, int fromRow, int fromColumn, int toRow, int toColumn);

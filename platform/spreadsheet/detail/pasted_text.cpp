@@ -1,5 +1,9 @@
 #include "platform/spreadsheet/detail/pasted_text.h"
 
+#include "platform/spreadsheet/spreadsheet_errors.h"
+#include "platform/winapi/clipboard.h"
+
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -68,4 +72,25 @@ TCellBlock PastedTextBlock(const QString& text)
                 block.At(row, column) = field.startsWith(u'=') ? u'\'' + field : field;
         }
     return block;
+}
+
+Variant TypedValue(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    bool number = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &number);
+    return number ? Variant(value) : Variant(text);
+}
+
+TCellBlock ClipboardTextBlock()
+{
+    if (!OpenClipboard(nullptr))
+        throw ESpreadsheetError(QStringLiteral("The clipboard cannot be opened."));
+    const auto data = GetClipboardData(CF_UNICODETEXT);
+    CloseClipboard();
+    if (!data)
+        throw ESpreadsheetError(QStringLiteral("The clipboard holds no text to paste."));
+    return PastedTextBlock(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(data->constData()), data->size() / 2));
 }

@@ -175,10 +175,13 @@ TEST_F(FakeSheetEditsTest, SubtotalsFilterAndOutlineAreRecorded)
     EXPECT_EQ(data.AutoFilter, (TCellArea{"", 2, 2, 5, 3}));
     EXPECT_EQ(data.OutlineRowLevels, 3);
     EXPECT_EQ(data.OutlineColumnLevels, 0);
+    Sheet->Range("A1:A2")->AutoFilter();
     area->Subtotal(2, cfMax, {3});
     Book->Save();
     EXPECT_EQ(Fake.File(dir.filePath("Saved.xls"))->Sheet("Data")->Subtotals.size(), 1)
         << "Replace drops the earlier levels";
+    EXPECT_FALSE(Fake.File(dir.filePath("Saved.xls"))->Sheet("Data")->AutoFilter)
+        << "a second call takes the filter away";
 }
 
 TEST_F(FakeSheetEditsTest, RowsAndColumnsWholeAndRowHeights)

@@ -1,114 +1,12 @@
 // The object model over a real LibreOffice, headless and private, on workbooks these tests write.
 // One office serves the whole binary; what it saved is read back by xlrd and by the office's own
 // conversion to CSV, both in processes of their own.
-#include "platform/spreadsheet/spreadsheet_application.h"
+#include "calc_fixture.h"
 
-#include "testing/office_processes.h"
-#include "testing/qstring_print.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <csignal>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-const QString TestDir = QStringLiteral(LT_OFFICE_TEST_DIR);
-// Debian's own interpreter: one earlier in PATH may lack openpyxl and xlrd.
-const QString Python = QStringLiteral("/usr/bin/python3");
-
-QString RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QJsonObject ReadXls(const QString& path)
-{
-    const QString json = RunProgram(Python, {TestDir + QStringLiteral("/read_xls.py"), path});
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
-QString Compact(const QJsonValue& value)
-{
-    return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject SheetOf(const QJsonObject& book, const QString& name)
-{
-    for (const auto& sheet : book[QStringLiteral("sheets")].toArray())
-        if (sheet.toObject()[QStringLiteral("name")].toString() == name)
-            return sheet.toObject();
-    ADD_FAILURE() << "no sheet " << name.toStdString();
-    return {};
-}
-
-// The resident memory of the office itself (soffice.bin), from /proc.
-long OfficeResidentKb()
-{
-    long total = 0;
-    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                total += line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return total;
-}
-
-class CalcApplicationTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Template = Dir->filePath(QStringLiteral("Template.xlsx"));
-        RunProgram(Python, {TestDir + QStringLiteral("/make_template.py"), Template});
-        QElapsedTimer timer;
-        timer.start();
-        App = CreateSpreadsheetApplication();
-        App->Workbooks()->Count();
-        std::cout << "office started in " << timer.elapsed() << " ms, resident "
-                  << OfficeResidentKb() << " kB" << std::endl;
-    }
-    static void TearDownTestSuite()
-    {
-        if (App)
-            App->Quit();
-        App.reset();
-        EXPECT_EQ(OfficeProcesses(), "");
-        delete Dir;
-    }
-    void TearDown() override
-    {
-        if (!App)
-            return;
-        auto books = App->Workbooks();
-        while (books->Count() > 0)
-            books->Item(1)->Close(false);
-    }
-
-    IWorkbookPtr AddReport() { return App->Workbooks()->Add(Template); }
-    QString Saved(const QString& name) { return Dir->filePath(name); }
-
-    static inline QTemporaryDir* Dir = nullptr;
-    static inline QString Template;
-    static inline ISpreadsheetApplicationPtr App;
-};
 
 TEST_F(CalcApplicationTest, TemplateOpensAsANewWorkbookWithItsCells)
 {
@@ -278,16 +176,8 @@ TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
     EXPECT_EQ(Compact(names[QStringLiteral("Added")]), R"(["Report",3,5,1,3])");
     EXPECT_EQ(Compact(names[QStringLiteral("RangeTable")]), R"(["Report",3,6,1,4])");
 
-    // The office's own conversion in a process of its own, with a profile of its own.
-    QTemporaryDir profile;
-    RunProgram(QStringLiteral("soffice"),
-               {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
-                QStringLiteral("--outdir"), Dir->path(), file});
-    QFile csv(Saved(QStringLiteral("Report1          13122026 063000 xlrtmp.csv")));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+    const QStringList lines = ConvertedToCsv(file, Dir->path());
+    ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[0], R"("autosafe; onlyvalues",,)");
     EXPECT_EQ(lines[3], ",21,42");
     EXPECT_EQ(lines[4], R"(,"Счётчик",)");

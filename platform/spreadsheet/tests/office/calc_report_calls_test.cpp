@@ -1,0 +1,264 @@
+// The calls the report generator fills its templates with, against the real office: block
+// writes, moving cells with the names on them, repeated pastes, text pastes, sorting, subtotal
+// levels, filters, sheets and the table-format transfer.
+#include "calc_fixture.h"
+
+#include "platform/spreadsheet/dde_client_conv.h"
+#include "platform/winapi/clipboard.h"
+
+#include <QtEndian>
+
+namespace {
+
+Variant At(const IWorksheetPtr& sheet, const char* cell)
+{
+    return sheet->Range(QString::fromLatin1(cell))->Value();
+}
+
+QString FormulaAt(const IWorksheetPtr& sheet, const char* cell)
+{
+    return sheet->Range(QString::fromLatin1(cell))->Formula();
+}
+
+// Writes rows of typed texts from the top left cell.
+void Fill(const IWorksheetPtr& sheet, const char* topLeft,
+          std::initializer_list<std::initializer_list<const char*>> rows)
+{
+    TCellBlock block(int(rows.size()), int(rows.begin()->size()));
+    int i = 0;
+    for (const auto& row : rows)
+        for (const char* text : row)
+            block.Cells[i++] = *text ? Variant(QString::fromUtf8(text)) : Variant();
+    sheet->Range(QString::fromLatin1(topLeft))->SetFormulas(block);
+}
+
+TEST_F(CalcApplicationTest, BlocksWriteFormulasOrValuesInOneGo)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    TCellBlock block(2, 4);
+    const Variant cells[] = {Variant("=A1*2"), Variant("'00123"), Variant("00123"),
+                             Variant(1.5),     Variant(true),     Variant(),
+                             Variant("=x"),    OmittedArgument()};
+    std::copy(std::begin(cells), std::end(cells), block.Cells.begin());
+    sheet->Range("A1")->SetValue(Variant(4.0));
+    sheet->Range("B1")->SetFormulas(block);
+    EXPECT_EQ(FormulaAt(sheet, "B1"), "=A1*2");
+    EXPECT_EQ(At(sheet, "B1"), Variant(8.0));
+    EXPECT_EQ(At(sheet, "C1"), Variant("00123"));
+    EXPECT_EQ(At(sheet, "D1"), Variant(123.0));
+    EXPECT_EQ(At(sheet, "E1"), Variant(1.5));
+    EXPECT_EQ(At(sheet, "B2"), Variant(1.0));
+    EXPECT_EQ(At(sheet, "C2"), Variant());
+    EXPECT_EQ(At(sheet, "E2"), Variant()) << "an omitted value written as a formula empties";
+
+    sheet->Range("E4")->SetFormula("=A1+1");
+    sheet->Range("D4")->SetValue(Variant("keep"));
+    sheet->Range("B3")->SetValues(block);
+    EXPECT_EQ(At(sheet, "B3"), Variant("=A1*2")) << "a value is never a formula";
+    EXPECT_EQ(At(sheet, "C3"), Variant("'00123"));
+    EXPECT_EQ(At(sheet, "D3"), Variant("00123"));
+    EXPECT_EQ(FormulaAt(sheet, "E4"), "=A1+1") << "an omitted value keeps a formula";
+    EXPECT_EQ(At(sheet, "D4"), Variant("=x"));
+    sheet->Range("C4")->SetValues(block);
+    EXPECT_EQ(At(sheet, "F5"), Variant()) << "the omitted cell of the second write";
+
+    sheet->Range("G5:H5")->SetFormulaR1C1("=SUBTOTAL(9, R[-4]C[-5]:R[-1]C[-5])+R1C1");
+    EXPECT_EQ(FormulaAt(sheet, "G5"), "=SUBTOTAL(9, B1:B4)+$A$1");
+    EXPECT_EQ(FormulaAt(sheet, "H5"), "=SUBTOTAL(9, C1:C4)+$A$1");
+    EXPECT_EQ(At(sheet, "G5"), Variant(14.0)) << "8 + TRUE + TRUE + 4";
+
+    book->SaveAs(Saved(QStringLiteral("Blocks.xls")));
+    const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Blocks.xls")), Dir->path());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[2], R"(,"=A1*2","'00123","00123",1.5,,,)") << "values are texts";
+    // A boolean is the number 1 with the office's boolean format, which a saved .xls loses.
+    EXPECT_EQ(lines[3].left(3), ",1,");
+}
+
+TEST_F(CalcApplicationTest, InsertedAndDeletedCellsCarryTheNames)
+{
+    struct Case {
+        const char* Area;
+        bool Insert;
+        const char* RangeTable;
+    };
+    const Case cases[] = {
+        {"A3:C3", true, "=Data!R4C1:R5C3"},  // at the first row: moves
+        {"A4:C5", true, "=Data!R3C1:R6C3"},  // inside: grows
+        {"A4:B4", true, "=Data!R3C1:R4C3"},  // narrower than the name: stays
+        {"A4:C4", false, "=Data!R3C1:R3C3"}, // inside: shrinks
+    };
+    for (const Case& c : cases) {
+        auto book = App->Workbooks()->Add();
+        auto sheet = book->Worksheets()->Item(1);
+        sheet->SetName(QStringLiteral("Data"));
+        Fill(sheet, "A2", {{"21", "22"}, {"31", "32"}, {"41", "42"}, {"51", "52"}});
+        book->Names()->Add(QStringLiteral("RangeTable"), QStringLiteral("=Data!R3C1:R4C3"));
+        auto range = sheet->Range(QString::fromLatin1(c.Area));
+        c.Insert ? range->Insert(isShiftDown) : range->Delete(dsShiftUp);
+        EXPECT_EQ(book->Names()->Item(QStringLiteral("RangeTable"))->RefersToR1C1(), c.RangeTable)
+            << c.Area;
+        EXPECT_EQ(range->Row(), QString::fromLatin1(c.Area).mid(1, 1).toInt()) << "keeps its place";
+        book->Close(false);
+    }
+    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    Fill(sheet, "A1", {{"1", "2", "3"}});
+    sheet->Range("A1")->Insert(isShiftToRight);
+    EXPECT_EQ(At(sheet, "B1"), Variant(1.0));
+    sheet->Range("A1:B1")->Delete(dsShiftToLeft);
+    EXPECT_EQ(At(sheet, "A1"), Variant(2.0));
+    sheet->Range("A1000")->Delete(dsShiftUp);
+    EXPECT_EQ(sheet->Range("A2000")->Value(), Variant()) << "the sheet is still whole after it";
+}
+
+TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    // A two-row template block in rows 1-2: a formula, an empty data cell, a merged pair.
+    Fill(sheet, "A1", {{"x", "", "=A1&\"!\""}, {"", "", ""}});
+    sheet->Range("A2:B2")->Merge(false);
+    sheet->Range("A1")->EntireRow()->SetRowHeight(30);
+    Fill(sheet, "A10", {{"a", "1", ""}, {"", "", ""}, {"b", "2", ""}, {"", "", ""}});
+    auto block = sheet->Range("A1:C2");
+    auto rows = sheet->Range("A10:C13");
+    rows->SetRowHeight(block->RowHeight());
+    block->Copy();
+    rows->PasteSpecial(pkFormulas, poNone, true, false);
+    rows->PasteSpecial(pkFormats);
+    EXPECT_EQ(At(sheet, "A10"), Variant("x")) << "a constant of the block comes along";
+    EXPECT_EQ(At(sheet, "B12"), Variant(2.0)) << "written cells stay under empty ones";
+    EXPECT_EQ(FormulaAt(sheet, "C10"), "=A10&\"!\"");
+    EXPECT_EQ(FormulaAt(sheet, "C12"), "=A12&\"!\"") << "repeated for the second record";
+    EXPECT_TRUE(sheet->Range("B13")->MergeCells());
+    EXPECT_EQ(sheet->Range("B13")->MergeArea()->Column(), 1);
+    EXPECT_NEAR(sheet->Range("A12")->RowHeight(), 30, 0.1);
+
+    sheet->Range("A20:C25")->PasteSpecial(pkAll);
+    EXPECT_EQ(FormulaAt(sheet, "C24"), "=A24&\"!\"") << "three copies by doubling";
+    EXPECT_TRUE(sheet->Range("A25")->MergeCells());
+    sheet->Range("A30:C32")->PasteSpecial(pkFormulas);
+    EXPECT_EQ(At(sheet, "A32"), Variant()) << "three rows are no multiple of two: once";
+}
+
+TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
+{
+    const QString text = QStringLiteral("a\t2.5\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT,
+                     QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) +
+                         QByteArray(2, 0));
+    CloseClipboard();
+    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    sheet->Range("B2")->SetValue(Variant("old"));
+    sheet->Range("B2:C3")->PasteText();
+    EXPECT_EQ(At(sheet, "B2"), Variant("a"));
+    EXPECT_EQ(At(sheet, "C2"), Variant(2.5));
+    EXPECT_EQ(At(sheet, "B3"), Variant("x\ty\nz\"q"));
+    EXPECT_EQ(At(sheet, "C3"), Variant());
+    EXPECT_EQ(At(sheet, "D3"), Variant("=1+1"));
+    EXPECT_EQ(At(sheet, "B4"), Variant("лин"));
+}
+
+TEST_F(CalcApplicationTest, SortedRowsGetSubtotalLevelsAndAFilter)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    Fill(sheet, "A1",
+         {{"Group", "Kind", "Value"},
+          {"b", "y", "1"},
+          {"a", "y", "2"},
+          {"b", "x", "4"},
+          {"a", "x", "8"},
+          {"b", "x", "16"}});
+    sheet->Range("A2:C6")->Sort(sheet->Range("A2"), soAscending, sheet->Range("C2"), soDescending,
+                                nullptr, soAscending, shNo);
+    QStringList order;
+    for (int row = 2; row <= 6; ++row)
+        order.append(VarToStr(sheet->Cells(row, 3)->Value()));
+    EXPECT_EQ(order.join(u' '), "8 2 16 4 1");
+
+    sheet->Range("A1:C6")->Subtotal(1, cfSum, {3}, false);
+    sheet->Range("A1:C9")->Subtotal(2, cfCount, {3}, false);
+    // Outer groups by Group with sums, inner ones by Kind with counts, grand totals last.
+    QStringList values;
+    for (int row = 2; row <= 16; ++row)
+        values.append(VarToStr(sheet->Cells(row, 3)->Value()));
+    EXPECT_EQ(values.join(u' '), "8 1 2 1 10 16 4 2 1 1 21 5 31  ");
+    sheet->ShowLevels(2);
+    sheet->Range("B1:C16")->AutoFilter();
+
+    book->SaveAs(Saved(QStringLiteral("Subtotals.xls")));
+    const QJsonObject saved = ReadXls(Saved(QStringLiteral("Subtotals.xls")));
+    const QJsonObject first = saved[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(Compact(first[QStringLiteral("hidden_rows")]), "[1,2,3,4,6,7,8,9,10]")
+        << "level 2 shows the outer totals only";
+    EXPECT_TRUE(
+        saved[QStringLiteral("names")].toObject().contains(QStringLiteral("_FilterDatabase")));
+    EXPECT_THROW(sheet->Range("A1:C6")->Subtotal(1, cfSum, {3}, true, false, srAbove),
+                 ESpreadsheetError);
+}
+
+TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
+{
+    auto report = AddReport();
+    auto sheets = report->Worksheets();
+    auto extra = sheets->Item(QStringLiteral("Extra"));
+    auto added = sheets->Add(extra, 2);
+    EXPECT_EQ(added->Index(), 2);
+    EXPECT_EQ(extra->Index(), 4);
+    EXPECT_EQ(sheets->Count(), 4);
+    EXPECT_EQ(report->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(), "=Report!$B$4:$D$6");
+
+    App->SetDisplayAlerts(true);
+    extra->Delete();
+    sheets->Item(2)->Delete();
+    EXPECT_EQ(sheets->Count(), 2);
+    sheets->Item(2)->SetVisible(svHidden);
+    EXPECT_THROW(sheets->Item(1)->Delete(), ESpreadsheetError) << "the last visible sheet";
+
+    auto empty = App->Workbooks()->Add();
+    EXPECT_TRUE(empty->Name().startsWith(QStringLiteral("Book")));
+    EXPECT_EQ(empty->Worksheets()->Count(), 1);
+    EXPECT_EQ(App->ActiveWorkbook()->Name(), empty->Name());
+    report->Activate();
+    EXPECT_EQ(App->ActiveWorkbook()->Name(), report->Name());
+    report->Close(false);
+    EXPECT_EQ(App->ActiveWorkbook()->Name(), empty->Name());
+}
+
+QByteArray Record(quint16 type, const QByteArray& data)
+{
+    QByteArray record(4, 0);
+    qToLittleEndian<quint16>(type, record.data());
+    qToLittleEndian<quint16>(quint16(data.size()), record.data() + 2);
+    return record + data;
+}
+
+TEST_F(CalcApplicationTest, TableBlocksArePokedIntoTheActiveWorkbook)
+{
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item(QStringLiteral("Report"));
+    sheet->Range("C11")->SetFormula("=B11*2");
+    TDdeClientConv conv(nullptr);
+    ASSERT_TRUE(conv.SetLink(QStringLiteral("EXCEL"), QStringLiteral("Report")));
+    QByteArray number(8, 0);
+    const double value = 2.5;
+    std::memcpy(number.data(), &value, 8);
+    const QByteArray block = Record(0x10, QByteArray("\x02\x00\x02\x00", 4)) + Record(1, number) +
+                             Record(7, QByteArray("\x01\x00", 2)) +
+                             Record(2, QByteArray("\x03\xD2\xEE\xEA", 4)) +
+                             Record(3, QByteArray("\x01\x00", 2));
+    EXPECT_TRUE(conv.PokeData(QStringLiteral("R11C2:R12C3"), QStringLiteral("XLTABLE"), block))
+        << conv.LastError().toStdString();
+    EXPECT_EQ(At(sheet, "B11"), Variant(2.5));
+    EXPECT_EQ(FormulaAt(sheet, "C11"), "=B11*2") << "a skip keeps the formula";
+    EXPECT_EQ(At(sheet, "C11"), Variant(5.0));
+    EXPECT_EQ(At(sheet, "B12"), Variant("Ток"));
+    EXPECT_FALSE(conv.PokeData(QStringLiteral("R11C2:R13C3"), QStringLiteral("XLTABLE"), block));
+    EXPECT_FALSE(conv.SetLink(QStringLiteral("EXCEL"), QStringLiteral("NoSuchSheet")));
+}
+
+} // namespace
