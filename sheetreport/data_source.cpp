@@ -143,7 +143,8 @@ void Tg2DataSource::ConnectRange()
         ReleaseRange();
         throw Eg2ReportError(sg2RangeNotFound, FRange);
     }
-    if (FIRange->RowsCount() < 2 && FIRange->ColumnsCount() < 2) {
+    // A range needs its options row and its service column besides at least one cell of data.
+    if (FIRange->RowsCount() < 2 || FIRange->ColumnsCount() < 2) {
         ReleaseRange();
         throw Eg2ReportError(sg2RangeFormat, FRange);
     }
@@ -180,10 +181,6 @@ void Tg2DataSource::ReleaseRange()
     FIRange.reset();
     FIRangeSheet.reset();
 }
-
-void Tg2DataSource::BuildNamedCells() {}
-
-void Tg2DataSource::TransferData() {}
 
 void Tg2DataSource::DoBeforeDataTransfer()
 {

@@ -99,9 +99,21 @@ public:
     int TempRow() const { return FTempRow; }
     void SetTempRow(int Value) { FTempRow = Value; }
 
+    // The value of a data cell: for a source without a dataset what OnGetFieldValue answers for
+    // RecNo (a text kept as text), else the current record's field as FieldToVariant gives it.
+    virtual Variant FieldValue(Tg2Field* Field, int RecNo);
+    // The text of a data cell in the clipboard transfer: FieldToText; empty without a dataset.
+    virtual QString FieldText(Tg2Field* Field);
+    // The transfers of the records into copies of the template rows; each returns the number of
+    // records written and leaves the template as it was when there are none.
+    virtual int TransferCSV();
+    virtual int TransferVariant();
+    virtual int TransferDDE();
+
     // Builds this source into the report's open workbook.
     virtual void Build();
-    // Finds the area of the named range; Eg2ReportError for a single cell or a missing name.
+    // Finds the area of the named range; Eg2ReportError for a missing name and for a range of
+    // fewer than two rows or columns.
     virtual void ConnectRange();
     virtual void ReleaseRange();
     // Defines the workbook name Range anew over rows Top to Bottom of the range's sheet (its
@@ -152,6 +164,30 @@ private:
     void Step();
     // The closing stages of a build, also after a failure.
     void EndBuild();
+    // Calls OnRecord for each record of the dataset from the first with its number from 1;
+    // the dataset's position and its controls are restored also on failure. Returns the count.
+    int WalkDataSet(const std::function<void(int RecNo)>& OnRecord);
+    // Range rows First to Last, columns FirstColumn to C.
+    ISheetRangePtr RangeRows(int First, int Last, int FirstColumn = 1);
+    // Inserts a row above the range's first row and makes the name take it in.
+    void InsertSpareRow();
+    void DeleteSpareRow();
+    // Inserts the rows of N records between the spare row and the template rows, deletes the
+    // spare row and returns the data columns of the new rows.
+    ISheetRangePtr PrepareRows(int N);
+    // Inserts the rows of a table-format block after range row StartRow (the first block takes
+    // the spare row's place).
+    void InsertBlockRows(int StartRow, int Rows);
+    // Repeats the template rows' formulas, merges and formats over the rows of N records, gives
+    // them Height and deletes the template rows.
+    void FormatRows(int N, double Height);
+    // One record as tab-separated lines.
+    QString RecordText();
+    // The cells of record RecNo from row FirstRow of Block.
+    void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
+    void WriteNamedValues(const ISheetRangePtr& Cells, int Count);
+    // A workbook name for each data field's cell of hidden-sheet row Row.
+    void AddValueNames(int Row);
 
     TDataSet* FDataSet = nullptr;
     QString FAlias;

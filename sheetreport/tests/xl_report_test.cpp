@@ -171,18 +171,26 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
     }
 }
 
-TEST_F(XlReportRun, SingleCellRangeIsRefused)
+TEST_F(XlReportRun, RangeOfFewerThanTwoRowsOrColumnsIsRefused)
 {
     TFakeWorkbookData& book = AddTemplate(TemplatePath);
     book.AddSheet(QStringLiteral("Sheet1"));
     book.AddName(QStringLiteral("One"), QStringLiteral("=Sheet1!R2C2"));
-    book.AddName(QStringLiteral("Two"), QStringLiteral("=Sheet1!R2C2:R3C2"));
-    Report->GetDataSources()->Add()->SetRange(QStringLiteral("Two"));
+    book.AddName(QStringLiteral("Column"), QStringLiteral("=Sheet1!R2C2:R3C2"));
+    book.AddName(QStringLiteral("Row"), QStringLiteral("=Sheet1!R2C2:R2C3"));
+    book.AddName(QStringLiteral("Square"), QStringLiteral("=Sheet1!R2C2:R3C3"));
+    Tg2DataSource* source = Report->GetDataSources()->Add();
+    source->SetRange(QStringLiteral("Square"));
     EXPECT_TRUE(Report->MakeReport(false));
-    Report->GetDataSources()->Items(0)->SetRange(QStringLiteral("One"));
-    Dialogs.Answer(mrCancel);
-    EXPECT_FALSE(Report->MakeReport(false));
-    EXPECT_EQ(Dialogs.Calls().value(0).Text, QStringLiteral("Incorrect format of 'One' range."));
+    for (const char* name : {"One", "Column", "Row"}) {
+        SCOPED_TRACE(name);
+        source->SetRange(QString::fromLatin1(name));
+        TDialogScript dialogs;
+        dialogs.Answer(mrCancel);
+        EXPECT_FALSE(Report->MakeReport(false));
+        EXPECT_EQ(dialogs.Calls().value(0).Text,
+                  QStringLiteral("Incorrect format of '%1' range.").arg(QString::fromLatin1(name)));
+    }
 }
 
 TEST_F(XlReportRun, OnErrorDecidesRaiseAndMessage)

@@ -1,0 +1,345 @@
+// Tg2DataSource's transfers: the records of a source moved into the copies of its template rows
+// (tab-separated text, one block of cells, or table-format blocks), the template's formulas and
+// formats repeated over them, and the one row of named values of a source without a range.
+#include "platform/db/dataset.h"
+#include "platform/spreadsheet/workbook.h"
+#include "sheetreport/data_source.h"
+#include "sheetreport/data_sources.h"
+#include "sheetreport/dde_client.h"
+#include "sheetreport/field_text.h"
+#include "sheetreport/merged_cells.h"
+#include "sheetreport/sheet_utils.h"
+
+namespace {
+
+// Formulas and formats are pasted over at most this many rows at a time.
+constexpr int MaxFormatChunk = 2048;
+
+// The area of Sheet from (Top, Left) to (Bottom, Right).
+ISheetRangePtr Area(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right)
+{
+    return Sheet.Range(MakeA1Address(QString(), Left, QString(), Top),
+                       MakeA1Address(QString(), Right, QString(), Bottom));
+}
+
+// A name may not hold blanks or slashes.
+bool IsNameable(const QString& FieldName)
+{
+    return !FieldName.contains(u' ') && !FieldName.contains(u'/') && !FieldName.contains(u'\\');
+}
+
+} // namespace
+
+Variant Tg2DataSource::FieldValue(Tg2Field* Field, int RecNo)
+{
+    if (FDataSet)
+        return FieldToVariant(Field->Field);
+    Variant value;
+    DoGetFieldValue(RecNo, Field->FieldName, Field->FieldIndex, value);
+    // A text answered by the program is a text, whatever it looks like ("00012345", "=x").
+    if (value.VarType() == varString)
+        return Variant(u'\'' + value.AsString());
+    return value;
+}
+
+QString Tg2DataSource::FieldText(Tg2Field* Field)
+{
+    return FDataSet ? FieldToText(Field->Field) : QString();
+}
+
+void Tg2DataSource::TransferData()
+{
+    TxlReportG2* report = Report();
+    // Inserted cells leave the row heights where they are, so the template's is read first.
+    const double height = RangeRows(1, 1)->RowHeight();
+    int count = 0;
+    if (!FDataSet)
+        count = TransferVariant();
+    else if (report->GetDataExportMode() == demCSV)
+        count = TransferCSV();
+    else if (report->GetDataExportMode() == demVariant)
+        count = TransferVariant();
+    else
+        count = TransferDDE();
+    if (count > 0) {
+        FormatRows(count, height);
+        ApplyRangeOptions();
+    }
+}
+
+int Tg2DataSource::WalkDataSet(const std::function<void(int RecNo)>& OnRecord)
+{
+    const bool multisheet = Report()->IsMultisheet();
+    TBookmark bookmark = FDataSet->GetBookmark();
+    if (!multisheet)
+        FDataSet->DisableControls();
+    int count = 0;
+    auto restore = [&] {
+        if (!bookmark.isEmpty() && FDataSet->BookmarkValid(bookmark))
+            FDataSet->GotoBookmark(bookmark);
+        FDataSet->FreeBookmark(bookmark);
+        if (!multisheet)
+            FDataSet->EnableControls();
+    };
+    try {
+        for (FDataSet->First(); !FDataSet->GetEof(); FDataSet->Next())
+            OnRecord(++count);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return count;
+}
+
+ISheetRangePtr Tg2DataSource::RangeRows(int First, int Last, int FirstColumn)
+{
+    const int top = FIRange->Row();
+    const int left = FIRange->Column();
+    return Area(*FIRangeSheet, top + First - 1, left + FirstColumn - 1, top + Last - 1,
+                left + FRangeColumns - 1);
+}
+
+void Tg2DataSource::InsertSpareRow()
+{
+    // Cells inserted at a name's first row move the name, so the name is made to start one row
+    // higher: the rows inserted below its first row then grow it.
+    RangeRows(1, 1)->Insert(isShiftDown);
+    RefetchRange();
+    RedefineRange(FIRange->Row() - 1, FIRange->Row() + FIRange->RowsCount() - 1);
+}
+
+void Tg2DataSource::DeleteSpareRow()
+{
+    RangeRows(1, 1)->Delete(dsShiftUp);
+    RefetchRange();
+}
+
+ISheetRangePtr Tg2DataSource::PrepareRows(int N)
+{
+    const int rows = N * (FRangeRows - 1);
+    InsertSpareRow();
+    RangeRows(2, rows + 1)->Insert(isShiftDown);
+    RefetchRange();
+    DeleteSpareRow();
+    return RangeRows(1, rows, 2);
+}
+
+void Tg2DataSource::InsertBlockRows(int StartRow, int Rows)
+{
+    if (StartRow > 0) {
+        RangeRows(StartRow + 1, StartRow + Rows)->Insert(isShiftDown);
+        RefetchRange();
+        return;
+    }
+    RangeRows(2, Rows + 1)->Insert(isShiftDown);
+    RefetchRange();
+    DeleteSpareRow();
+}
+
+QString Tg2DataSource::RecordText()
+{
+    // Cells are joined by tabs, with none after a row's last cell: an empty field there would
+    // overwrite the cell right of the range.
+    QString text;
+    bool rowStart = true;
+    for (int i = 0; i < FFields->Count(); ++i) {
+        Tg2Field* field = FFields->Items(i);
+        if (field->Kind == g2fkRowEnd) {
+            text += u'\n';
+            rowStart = true;
+            continue;
+        }
+        if (!rowStart)
+            text += u'\t';
+        rowStart = false;
+        if (field->Kind == g2fkData)
+            text += FieldText(field);
+    }
+    return text;
+}
+
+int Tg2DataSource::TransferCSV()
+{
+    QByteArray block;
+    qsizetype size = 0;
+    const int count = WalkDataSet([&](int) { AppendUnicodeBlock(RecordText(), block, size); });
+    if (count == 0)
+        return 0;
+    ISheetRangePtr area = PrepareRows(count);
+    PutUnicodeBlock(block, size);
+    area->PasteText();
+    return count;
+}
+
+void Tg2DataSource::FillRecord(TCellBlock& Block, int FirstRow, int RecNo)
+{
+    int row = FirstRow;
+    for (int i = 0; i < FFields->Count(); ++i) {
+        Tg2Field* field = FFields->Items(i);
+        if (field->Kind == g2fkRowEnd)
+            ++row;
+        else if (field->Kind == g2fkData)
+            Block.At(row, field->Column - 2) = FieldValue(field, RecNo);
+        else if (!FDataSet)
+            Block.At(row, field->Column - 2) = Variant(QString());
+    }
+}
+
+int Tg2DataSource::TransferVariant()
+{
+    // The block grows by one record's rows at a time: a dataset tells its size only by its walk.
+    const int recordRows = FRangeRows - 1;
+    TCellBlock block(0, FRangeColumns - 1);
+    auto fill = [&](int recNo) {
+        block.Rows += recordRows;
+        block.Cells.resize(qsizetype(block.Rows) * block.Columns);
+        FillRecord(block, block.Rows - recordRows, recNo);
+    };
+    int count = 0;
+    if (FDataSet)
+        count = WalkDataSet(fill);
+    else
+        for (count = 0; count < FRecordCount; ++count)
+            fill(count + 1);
+    if (count > 0)
+        PrepareRows(count)->SetFormulas(block);
+    return count;
+}
+
+int Tg2DataSource::TransferDDE()
+{
+    Tg2DDEClient& client = *Report()->DDEClient();
+    const int columns = FRangeColumns;
+    int startRow = 1;
+    int blockRows = 0;
+    // Rows of the block assembled so far are inserted, and the block sent below them.
+    auto sendBlock = [&] {
+        InsertBlockRows(startRow, blockRows - 1);
+        client.PokeRows(FIRange, startRow, blockRows - 1);
+    };
+    // An empty dataset leaves the template as it is, as the other transfers do.
+    if (FDataSet->GetActive() && FDataSet->IsEmpty())
+        return 0;
+    InsertSpareRow();
+    int count = 0;
+    try {
+        count = WalkDataSet([&](int recNo) {
+            if (client.IsBlockFull()) {
+                if (recNo > 1)
+                    sendBlock();
+                startRow += blockRows - 1;
+                blockRows = 1;
+                client.BeginTable(FIRangeSheet, nullptr, 1, columns - 1);
+            }
+            for (int i = 0; i < FFields->Count(); ++i) {
+                Tg2Field* field = FFields->Items(i);
+                if (field->Kind == g2fkData)
+                    client.WriteField(field->Field);
+                else if (field->Kind == g2fkFormula)
+                    client.WriteSkip();
+                else
+                    ++blockRows;
+            }
+        });
+        sendBlock();
+    } catch (...) {
+        client.ReleaseTarget();
+        throw;
+    }
+    return count;
+}
+
+void Tg2DataSource::FormatRows(int N, double Height)
+{
+    const int recordRows = FRangeRows - 1;
+    const int filled = N * recordRows;
+    ISheetRangePtr templateRows = RangeRows(filled + 1, filled + recordRows);
+    TRangeArray areas;
+    CollectMergedAreas(*templateRows, areas);
+    // The application repeats a copied block only over a whole number of its copies.
+    const int chunk = (MaxFormatChunk / recordRows) * recordRows;
+    try {
+        for (int first = 1; first <= filled; first += chunk) {
+            ISheetRangePtr rows = RangeRows(first, std::min(first + chunk - 1, filled));
+            rows->SetRowHeight(Height);
+            UnmergeAreas(areas);
+            templateRows->Copy();
+            rows->PasteSpecial(pkFormulas, poNone, true, false);
+            MergeAreas(areas);
+            templateRows->Copy();
+            rows->PasteSpecial(pkFormats, poNone, false, false);
+        }
+        templateRows->Delete(dsShiftUp);
+    } catch (...) {
+        ReleaseAreas(areas);
+        throw;
+    }
+    ReleaseAreas(areas);
+    RefetchRange();
+}
+
+void Tg2DataSource::BuildNamedCells()
+{
+    TxlReportG2* report = Report();
+    const int row = FOwnsTempRow ? FTempRow : report->NamedRowCounter();
+    IWorksheet& sheet = *report->TempSheet();
+    sheet.Cells(row, 1)->SetValue(Variant(FDataSetName + u':'));
+    const int count = FFields->DataFieldCount();
+    if (count == 0)
+        return;
+    ISheetRangePtr cells = Area(sheet, row, 2, row, count + 1);
+    WriteNamedValues(cells, count);
+    const bool master = report->IsMultisheet() && report->GetDataSources()->MasterSource() == this;
+    if (!(report->IsMultisheet() && FOwnsTempRow))
+        AddValueNames(row);
+    if (!FOwnsTempRow && !master) {
+        FOwnsTempRow = true;
+        FTempRow = row;
+    }
+}
+
+void Tg2DataSource::WriteNamedValues(const ISheetRangePtr& Cells, int Count)
+{
+    const Tg2DataExportMode mode = Report()->GetDataExportMode();
+    if (!FDataSet || mode == demVariant) {
+        TCellBlock block(1, Count);
+        for (int i = 0; i < Count; ++i)
+            if (FFields->Items(i)->Kind == g2fkData)
+                block.At(0, i) = FieldValue(FFields->Items(i), -1);
+        Cells->SetFormulas(block);
+    } else if (mode == demCSV) {
+        QByteArray text;
+        qsizetype size = 0;
+        AppendUnicodeBlock(RecordText(), text, size);
+        PutUnicodeBlock(text, size);
+        Cells->PasteText();
+    } else {
+        Tg2DDEClient& client = *Report()->DDEClient();
+        client.BeginTable(Report()->TempSheet(), Cells, 1, Count);
+        for (int i = 0; i < Count; ++i) {
+            Tg2Field* field = FFields->Items(i);
+            if (field->Kind == g2fkData)
+                client.WriteField(field->Field);
+            else
+                client.WriteSkip();
+        }
+        client.FlushBlock();
+    }
+}
+
+void Tg2DataSource::AddValueNames(int Row)
+{
+    const IWorkbookNamesPtr& names = Report()->Names();
+    const QString sheet = Report()->TempSheet()->Name();
+    int column = 2;
+    for (int i = 0; i < FFields->Count(); ++i) {
+        Tg2Field* field = FFields->Items(i);
+        if (field->Kind != g2fkData)
+            continue;
+        if (IsNameable(field->FieldName))
+            names->Add(FDataSetName + u'_' + field->FieldName,
+                       QStringLiteral("=%1!R%2C%3").arg(sheet).arg(Row).arg(column));
+        ++column;
+    }
+}

@@ -1,0 +1,247 @@
+// A data source's records moved into its template range by each of the three transfers, over the
+// fake spreadsheet: the cells written, the template rows repeated and removed, the rows and calls
+// it takes, and the named values of a source without a dataset.
+#include "testing/qstring_print.h"
+
+#include "report_fixture.h"
+
+#include "memtable/memory_dataset.h"
+#include "platform/db/field_kinds.h"
+#include "sheetreport/data_source.h"
+#include "testing/dataset_fields.h"
+
+namespace {
+
+const Tg2DataExportMode AllModes[] = {demCSV, demVariant, demDDE};
+
+const char* ModeName(Tg2DataExportMode Mode)
+{
+    return Mode == demCSV ? "text" : Mode == demVariant ? "variant" : "table blocks";
+}
+
+// Sheet1 holds a header in row 4 and the range RangeTable in rows 5 to 7, columns A to D: two
+// template rows (B5 name, C5 number, D5 a formula; B6 the number again, D6 a constant) and the
+// options row; "after" stands in A9, below the range.
+class DataTransfer : public ReportFixture, public DataSetFields {
+protected:
+    DataTransfer()
+    {
+        TFakeWorkbookData& book = AddTemplate(TemplatePath);
+        book.AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R5C1:R7C4"));
+        TFakeSheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.SetCell(4, 2, QStringLiteral("Name")).SetCell(4, 3, QStringLiteral("Num"));
+        sheet.SetCell(5, 2, QStringLiteral("=RxMD_Name"))
+            .SetCell(5, 3, QStringLiteral("=rxmd_num"));
+        sheet.SetCell(5, 4, QStringLiteral("=SUM(1,2)"));
+        sheet.SetCell(6, 3, QStringLiteral("=RxMD_Num")).SetCell(6, 4, QStringLiteral("fixed"));
+        sheet.SetCell(9, 1, QStringLiteral("after"));
+        sheet.RowHeights[5] = 30;
+        Data = new TRxMemoryData(&Owner);
+        AddField<TStringField>(Data, QStringLiteral("NAME"), 400);
+        AddField<TIntegerField>(Data, QStringLiteral("NUM"));
+        Data->Open();
+        Source = Report->GetDataSources()->Add();
+        Source->SetDataSet(Data);
+        Source->SetAlias(QStringLiteral("RxMD"));
+        Source->SetRange(QStringLiteral("RangeTable"));
+    }
+
+    void AddRecords(int Count)
+    {
+        for (int i = 1; i <= Count; ++i)
+            AppendRecord(Data, {Variant(QStringLiteral("m%1").arg(i)), Variant(i)});
+    }
+
+    IWorksheetPtr Sheet() { return LastWorkbook()->Worksheets()->Item(QStringLiteral("Sheet1")); }
+    Variant Value(int Row, int Column) { return Sheet()->Cells(Row, Column)->Value(); }
+    QString Formula(int Row, int Column) { return Sheet()->Cells(Row, Column)->Formula(); }
+    QString RangeRef()
+    {
+        return LastWorkbook()->Names()->Item(QStringLiteral("RangeTable"))->RefersToR1C1();
+    }
+
+    TRxMemoryData* Data = nullptr;
+    Tg2DataSource* Source = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataTransfer, RecordsFillTheTemplateRowsWithTheirFormulas)
+{
+    AddRecords(10);
+    Data->First();
+    Data->Next();
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 2);
+        // Ten records of two rows: rows 5 to 24; the template and the options row are gone.
+        EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R24C4");
+        for (int record = 0; record < 10; ++record) {
+            SCOPED_TRACE(record);
+            const int row = 5 + 2 * record;
+            EXPECT_EQ(Value(row, 2), Variant(QStringLiteral("m%1").arg(record + 1)));
+            EXPECT_EQ(Value(row, 3).AsInteger(), record + 1);
+            EXPECT_EQ(Formula(row, 4), "=SUM(1,2)");
+            EXPECT_EQ(Value(row + 1, 3).AsInteger(), record + 1);
+            EXPECT_EQ(Formula(row + 1, 4), "fixed");
+            // Every record row takes the height of the template's first row.
+            EXPECT_EQ(Sheet()->Cells(row + 1, 1)->RowHeight(), 30);
+        }
+        EXPECT_EQ(Formula(26, 1), "after");
+        EXPECT_EQ(Formula(4, 2), "Name");
+    }
+}
+
+TEST_F(DataTransfer, EveryTransferWritesTheSameCells)
+{
+    const QString long300 = QString(300, u'y');
+    const std::vector<Variant> names{Variant::Null(), Variant("=x"), Variant("00123"),
+                                     Variant(long300), Variant("a\r\n\"b\"")};
+    for (const Variant& name : names)
+        AppendRecord(Data, {name, Variant::Null()});
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        ASSERT_TRUE(Report->MakeReport(false));
+        QStringList cells;
+        for (int record = 0; record < int(names.size()); ++record)
+            cells << VarToStr(Value(5 + 2 * record, 2)) << VarToStr(Value(5 + 2 * record, 3));
+        // Table blocks cut texts at 255 characters and keep double quotes; arrays cut at 512
+        // and the cells of the text mode keep what the arrays keep.
+        const bool blocks = mode == demDDE;
+        const QString cut = long300.left(blocks ? 255 : 512);
+        const QString quoted = blocks ? QStringLiteral("a\n\"b\"") : QStringLiteral("a\n'b'");
+        EXPECT_EQ(cells, QStringList({"", "", "=x", "", "00123", "", cut, "", quoted, ""}));
+    }
+}
+
+TEST_F(DataTransfer, EmptyDataSetLeavesTheTemplate)
+{
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R7C4");
+        EXPECT_EQ(Formula(5, 4), "=SUM(1,2)");
+        EXPECT_EQ(Formula(6, 4), "fixed");
+        EXPECT_EQ(Formula(9, 1), "after");
+        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.Insert")), 0);
+    }
+}
+
+TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
+{
+    AddRecords(3000);
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        Fake.ClearCallLog();
+        ASSERT_TRUE(Report->MakeReport(false));
+        const int inserts = Fake.CallCount(QStringLiteral("Range.Insert"));
+        // The spare row, then one insert for all rows or one per block of about 60 KB.
+        if (mode == demDDE) {
+            EXPECT_LT(inserts, 10);
+        } else {
+            EXPECT_EQ(inserts, 2);
+            EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteText")), mode == demCSV);
+            EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.SetFormulas")), mode == demVariant);
+        }
+        // Formulas and formats go over at most 2048 rows a time.
+        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), 2 * 3);
+        EXPECT_EQ(Formula(5 + 2 * 2999, 4), "=SUM(1,2)");
+        EXPECT_EQ(Value(5 + 2 * 2999, 2), Variant(QStringLiteral("m3000")));
+    }
+}
+
+namespace {
+
+// The hidden sheet's row 4 from column 1, as many cells as asked, and the names that point into
+// the hidden sheet with their references.
+QStringList HiddenRow(const IWorkbookPtr& Book, int Columns)
+{
+    IWorksheetPtr temp = Book->Worksheets()->Item(QStringLiteral("G2TempSheet"));
+    QStringList cells;
+    for (int column = 1; column <= Columns; ++column) {
+        const Variant value = temp->Cells(4, column)->Value();
+        const QString kind = value.VarType() == varString ? QStringLiteral("text")
+                             : value.IsEmpty()            ? QStringLiteral("empty")
+                                                          : QStringLiteral("value");
+        cells << kind + u':' + VarToStr(value);
+    }
+    return cells;
+}
+
+QStringList HiddenNames(const IWorkbookPtr& Book)
+{
+    QStringList names;
+    IWorkbookNamesPtr all = Book->Names();
+    for (int i = 1; i <= all->Count(); ++i)
+        if (all->Item(i)->RefersToR1C1().contains(QStringLiteral("G2TempSheet")))
+            names << all->Item(i)->Name() + u' ' + all->Item(i)->RefersToR1C1();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
+{
+    Source->SetEnabled(false);
+    Tg2DataSource* header = Report->GetDataSources()->Add();
+    header->FOnGetDataInfo = [](Tg2DataSource*, TStrings* fields, QString& name, int& count) {
+        fields->SetText(QStringLiteral("NumProtokol\nTip\nCount\nBad Name\nSilent\n"));
+        name = QStringLiteral("TNumber");
+        count = 1;
+    };
+    header->FOnGetFieldValue = [](Tg2DataSource*, int recNo, const QString& field, int,
+                                  Variant& value) {
+        EXPECT_EQ(recNo, -1);
+        if (field == "NUMPROTOKOL")
+            value = Variant("00012345");
+        else if (field == "TIP")
+            value = Variant("=x");
+        else if (field == "COUNT")
+            value = Variant(5);
+        else if (field == "BAD NAME")
+            value = Variant("b");
+    };
+    ASSERT_TRUE(Report->MakeReport(false));
+    EXPECT_EQ(
+        HiddenRow(LastWorkbook(), 6),
+        QStringList({"text:TNumber:", "text:00012345", "text:=x", "value:5", "text:b", "empty:"}));
+    EXPECT_EQ(
+        HiddenNames(LastWorkbook()),
+        QStringList({"TNumber_COUNT =G2TempSheet!R4C4", "TNumber_NUMPROTOKOL =G2TempSheet!R4C2",
+                     "TNumber_SILENT =G2TempSheet!R4C6", "TNumber_TIP =G2TempSheet!R4C3"}));
+}
+
+TEST_F(DataTransfer, DataSetWithoutRangeNamesItsCurrentRecordInEveryMode)
+{
+    Source->SetRange(QString());
+    AppendRecord(Data, {Variant("00123"), Variant(7)});
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(HiddenRow(LastWorkbook(), 3),
+                  QStringList({"text:RxMD:", "text:00123", "value:7"}));
+        EXPECT_EQ(HiddenNames(LastWorkbook()),
+                  QStringList({"RxMD_NAME =G2TempSheet!R4C2", "RxMD_NUM =G2TempSheet!R4C3"}));
+    }
+}
+
+TEST_F(DataTransfer, BlockThatCannotBeWrittenFailsTheReport)
+{
+    AddRecords(3);
+    Data->Last();
+    Report->SetDataExportMode(demDDE);
+    Fake.FailOn(QStringLiteral("Range.SetValues"), QStringLiteral("Refused."));
+    Dialogs.Answer(mrCancel);
+    EXPECT_FALSE(Report->MakeReport(false));
+    EXPECT_EQ(Dialogs.Calls().value(0).Text,
+              QStringLiteral("Data block could not be written to 'Sheet1!R5C2:R10C4'."));
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 3);
+    EXPECT_FALSE(Data->ControlsDisabled());
+}
