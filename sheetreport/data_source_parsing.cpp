@@ -69,11 +69,12 @@ void Tg2DataSource::ParseTemplateRange()
 
 Tg2Field* Tg2DataSource::ParseTemplateCell(const QString& Text, int Row, int Column)
 {
-    // A data reference may stand anywhere in a formula (=2*RXMD_A); its name runs to the end
-    // or to a second data reference.
+    // A data reference may stand anywhere after the "=" of a formula (=2*RXMD_A), also of one
+    // kept as text ('=RXMD_A); its name runs to the end or to a second data reference.
     const QString prefix = FDataSetName.toUpper() + u'_';
     const qsizetype start = Text.indexOf(prefix);
-    if (Text.startsWith(u'=') && start > 0) {
+    const qsizetype equals = Text.indexOf(u'=');
+    if (equals >= 0 && start > equals) {
         const QString rest = Text.mid(start + prefix.size());
         const qsizetype end = rest.indexOf(prefix);
         const QString name = rest.left(end).trimmed();

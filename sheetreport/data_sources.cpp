@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/spreadsheet/workbook.h"
+#include "sheetreport/sheet_utils.h"
 
 namespace {
 
@@ -129,9 +130,7 @@ private:
     {
         FSources.BuildAll();
         const IWorksheetPtr sheet = FReport.MultisheetSheet();
-        const ISheetRangePtr used = sheet->UsedRange();
-        used->Copy();
-        used->PasteSpecial(pkValues);
+        ReplaceByValues(*sheet);
         sheet->Range(QStringLiteral("A1"))->Select();
         DeleteBuildNames();
         const QString name = UniqueSheetName(1, FNameField->GetDisplayText(), FUsedNames);

@@ -1,19 +1,18 @@
 #include "sheetreport/dde_client.h"
 
 #include "platform/db/field.h"
+#include "platform/rtl/ansi_text.h"
 #include "platform/rtl/type_registry.h"
+#include "sheetreport/field_text.h"
 #include "sheetreport/report_error.h"
 #include "sheetreport/sheet_utils.h"
 
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <cstring>
 
 namespace {
 
-// The programs' single-byte code page.
-constexpr char AnsiCodePage[] = "windows-1251";
 const QString SpreadsheetService = QStringLiteral("EXCEL");
 const QString TableFormat = QStringLiteral("XLTABLE");
 constexpr int MaxStringLength = 255;
@@ -25,36 +24,6 @@ QByteArray Word(quint16 Value)
     QByteArray bytes(2, '\0');
     qToLittleEndian(Value, bytes.data());
     return bytes;
-}
-
-enum class TCellKind { Blank, Text, Number, Logical };
-
-TCellKind CellKindOf(TFieldType Type)
-{
-    switch (Type) {
-    case ftString:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftFixedChar:
-    case ftWideString:
-        return TCellKind::Text;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftAutoInc:
-    case ftLargeint:
-        return TCellKind::Number;
-    case ftBoolean:
-        return TCellKind::Logical;
-    default:
-        return TCellKind::Blank;
-    }
 }
 
 } // namespace
@@ -98,17 +67,19 @@ void Tg2DDEClient::WriteField(TField* Field)
         WriteString(Field->GetDisplayText());
         return;
     }
-    switch (CellKindOf(Field->GetDataType())) {
-    case TCellKind::Text:
+    switch (ValueKind(Field->GetDataType())) {
+    case TValueKind::Text:
         WriteString(Field->GetText());
         break;
-    case TCellKind::Number:
+    case TValueKind::Integer:
+    case TValueKind::Float:
+    case TValueKind::Date:
         WriteFloat(Field->GetAsFloat());
         break;
-    case TCellKind::Logical:
+    case TValueKind::Boolean:
         WriteBool(Field->GetAsBoolean());
         break;
-    case TCellKind::Blank:
+    case TValueKind::Other:
         WriteBlank();
         break;
     }
@@ -122,8 +93,7 @@ void Tg2DDEClient::WriteString(const QString& Text)
         WriteBlank();
         return;
     }
-    QStringEncoder encoder(AnsiCodePage);
-    const QByteArray characters = QByteArray(encoder.encode(text)).left(MaxStringLength);
+    const QByteArray characters = TextToAnsi(text).left(MaxStringLength);
     WriteRecord(g2tdtString, char(characters.size()) + characters);
 }
 

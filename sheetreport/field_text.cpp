@@ -8,7 +8,7 @@ namespace {
 // Texts longer than this are cut when they travel as array values.
 constexpr int MaxArrayText = 512;
 
-enum class TValueKind { Text, Integer, Boolean, Float, Date, Other };
+} // namespace
 
 TValueKind ValueKind(TFieldType Type)
 {
@@ -39,6 +39,8 @@ TValueKind ValueKind(TFieldType Type)
         return TValueKind::Other;
     }
 }
+
+namespace {
 
 // A text that a cell shows as written: no carriage returns and no double quotes, which the
 // spreadsheet would take as the delimiters of a text.

@@ -1,10 +1,15 @@
 #pragma once
 // The texts and values of dataset fields as the report writes them into cells.
+#include "platform/db/db_types.h"
 #include "platform/rtl/variant.h"
 
 #include <QString>
 
 class TField;
+
+// What a cell makes of a field of each type; Other fields give an empty cell.
+enum class TValueKind { Text, Integer, Boolean, Float, Date, Other };
+TValueKind ValueKind(TFieldType Type);
 
 // True, with Text := the field's display text and every double quote turned into an apostrophe,
 // when the field has a get-text handler of its own; otherwise False and an empty Text.

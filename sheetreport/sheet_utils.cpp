@@ -23,6 +23,13 @@ ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, in
         MakeA1Address(QString(), left + Column2, QString(), top + Row2));
 }
 
+void ReplaceByValues(IWorksheet& Sheet)
+{
+    const ISheetRangePtr used = Sheet.UsedRange();
+    used->Copy();
+    used->PasteSpecial(pkValues, poNone, false, false);
+}
+
 namespace {
 
 struct TR1C1Letters {
@@ -45,6 +52,16 @@ void InitR1C1Letters(ISpreadsheetApplication& Application)
     const QString local = Application.ConvertFormula(QStringLiteral("A1"), rsA1, rsR1C1, 1);
     R1C1Letters().Row = local.mid(0, 1);
     R1C1Letters().Column = local.mid(2, 1);
+}
+
+QString LocalRowLetter()
+{
+    return R1C1Letters().Row;
+}
+
+QString LocalColumnLetter()
+{
+    return R1C1Letters().Column;
 }
 
 QString R1C1AreaAddress(ISheetRange& Range)

@@ -29,13 +29,6 @@ QString OptionValue(const QString& Part)
     return Part.section(u'=', 1).trimmed();
 }
 
-void ReplaceByValues(IWorksheet& Sheet)
-{
-    const ISheetRangePtr used = Sheet.UsedRange();
-    used->Copy();
-    used->PasteSpecial(pkValues, poNone, false, false);
-}
-
 void ProtectSheet(IWorksheet& Sheet, const QString& Password)
 {
     Sheet.Protect(Password, true, true, true);

@@ -1,12 +1,11 @@
 #include "platform/winapi/clipboard.h"
 
+#include "platform/rtl/ansi_text.h"
 #include "platform/winapi/last_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QUrl>
 #include <memory>
 
@@ -14,8 +13,6 @@ namespace {
 
 constexpr UINT FirstRegisteredFormat = 0xC000;
 constexpr char TextMimeType[] = "text/plain";
-// The programs' single-byte text is Cyrillic, as they were written for.
-constexpr char AnsiCodePage[] = "windows-1251";
 
 struct ClipboardState {
     bool Open = false;
@@ -65,8 +62,7 @@ bool IsTextFormat(UINT Format)
 QString TextFromAnsi(const QByteArray& Data)
 {
     const qsizetype end = Data.indexOf('\0');
-    QStringDecoder decoder(AnsiCodePage);
-    return decoder.decode(end < 0 ? Data : Data.left(end));
+    return AnsiToText(end < 0 ? Data : Data.left(end));
 }
 
 QString TextFromUtf16(const QByteArray& Data)
@@ -83,13 +79,7 @@ QString TextFromUtf16(const QByteArray& Data)
 
 QByteArray AnsiFromText(const QString& Text)
 {
-    QStringEncoder encoder(AnsiCodePage);
-    QByteArray bytes = encoder.encode(Text);
-    // A character the code page lacks becomes '?', as other programs expect.
-    if (!Text.contains(QChar(0x1A)))
-        bytes.replace('\x1A', '?');
-    bytes.append('\0');
-    return bytes;
+    return TextToAnsi(Text) + '\0';
 }
 
 QByteArray Utf16FromText(const QString& Text)

@@ -65,6 +65,9 @@ TEST_F(DdeClient, CellWritersMakeOneRecordEach)
         {"float 1.5", [&] { Client.WriteFloat(1.5); }, Hex("0100 0800 000000000000F83F")},
         {"Cyrillic string", [&] { Client.WriteString(QStringLiteral("Счёт №1")); },
          Hex("0200 0800 07 D1F7B8F220B931")},
+        // A character the code page lacks is a question mark.
+        {"outside the code page", [&] { Client.WriteString(QStringLiteral("中€")); },
+         Hex("0200 0300 02 3F88")},
         {"true", [&] { Client.WriteBool(true); }, Hex("0300 0200 0100")},
         {"false", [&] { Client.WriteBool(false); }, Hex("0300 0200 0000")},
         {"blank", [&] { Client.WriteBlank(); }, Hex("0500 0200 0100")},
@@ -165,6 +168,7 @@ TEST_F(DdeClient, PokeRowsSetsTheRowCountAndLandsBelowTheServiceColumn)
     EXPECT_FALSE(Client.Conversing());
     EXPECT_EQ(Client.Sheet(), nullptr);
     EXPECT_EQ(Client.Range(), nullptr);
+    EXPECT_TRUE(Client.IsBlockFull());
 
     // Later blocks go below the rows already sent.
     Client.BeginTable(Sheet, Range, 1, 3);

@@ -1,6 +1,12 @@
 // Multi-sheet reports: one values-only sheet per master record, named after its naming field.
 #include "report_fixture.h"
 
+#include "memtable/memory_dataset.h"
+#include "platform/db/field_kinds.h"
+#include "platform/spreadsheet/workbook.h"
+#include "testing/dataset_fields.h"
+#include "testing/qstring_print.h"
+
 namespace {
 
 TEST(UniqueSheetName, MakesANameASheetCanHoldAndNoSheetHasYet)
@@ -35,6 +41,105 @@ TEST(UniqueSheetName, MakesANameASheetCanHoldAndNoSheetHasYet)
         SCOPED_TRACE(c.Base.toStdString());
         EXPECT_EQ(UniqueSheetName(c.N, c.Base, c.Used), c.Expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A template of a cover sheet and the sheet "Data" built once per record of the master source
+// (alias Master, named values only), its sheets named after the field Name.
+class Multisheet : public ReportFixture, public DataSetFields {
+protected:
+    Multisheet()
+    {
+        Master = new TRxMemoryData(&Owner);
+        Master->SetName(QStringLiteral("Master"));
+        AddField<TStringField>(Master, QStringLiteral("Name"), 40);
+        AddField<TIntegerField>(Master, QStringLiteral("Value"));
+        Master->Open();
+        Detail = new TRxMemoryData(&Owner);
+        Detail->SetName(QStringLiteral("Detail"));
+        Report->GetDataSources()->Add()->SetDataSet(Master);
+        Tg2DataSource* detail = Report->GetDataSources()->Add();
+        detail->SetDataSet(Detail);
+        detail->SetOwnsTempRow(true);
+        TFakeWorkbookData& book = AddTemplate(TemplatePath);
+        book.AddSheet(QStringLiteral("Cover")).SetCell(1, 1, QStringLiteral("Cover"));
+        book.AddSheet(QStringLiteral("Data"))
+            .SetCell(2, 1, QStringLiteral("MULTISHEET\\Alias=Master\\Field=Name"))
+            .SetCell(3, 2, QStringLiteral("=2*21"), 42.0);
+        // A name of the template sheet: it belongs to the sheet of the first record.
+        book.AddName(QStringLiteral("DataCell"), QStringLiteral("=Data!R3C2"));
+        book.AddName(QStringLiteral("CoverCell"), QStringLiteral("=Cover!R1C1"));
+        Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
+            Errors << e.Message();
+            isRaised = false;
+            showMessage = false;
+        };
+    }
+
+    QStringList SheetNames()
+    {
+        QStringList names;
+        IWorksheetsPtr sheets = LastWorkbook()->Worksheets();
+        for (int i = 1; i <= sheets->Count(); ++i)
+            names << sheets->Item(i)->Name();
+        return names;
+    }
+
+    TRxMemoryData* Master = nullptr;
+    TRxMemoryData* Detail = nullptr;
+    QStringList Errors;
+};
+
+TEST_F(Multisheet, FillsOneValuesOnlySheetPerMasterRecordInPlaceOfTheTemplate)
+{
+    for (const char* name : {"Text", "Text", "a/b"})
+        AppendRecord(Master, {QString::fromLatin1(name), 1});
+    Master->First();
+    Master->Next();
+    ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
+
+    EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|Text|Text (2)|a_b|G2TempSheet"));
+    const IWorkbookPtr book = LastWorkbook();
+    for (const char* name : {"Text", "Text (2)", "a_b"}) {
+        SCOPED_TRACE(name);
+        const ISheetRangePtr cell =
+            book->Worksheets()->Item(QString::fromLatin1(name))->Range(QStringLiteral("B3"));
+        EXPECT_EQ(cell->Formula(), QStringLiteral("42"));
+    }
+    // The template's names went with the first sheet; the others stay.
+    EXPECT_THROW(book->Names()->Item(QStringLiteral("DataCell")), ESpreadsheetError);
+    EXPECT_NO_THROW(book->Names()->Item(QStringLiteral("CoverCell")));
+    // The pristine copy's workbook is closed; the master is back where it was.
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
+    EXPECT_EQ(Master->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("Text"));
+    EXPECT_EQ(Master->GetRecNo(), 2);
+    EXPECT_FALSE(Detail->ControlsDisabled());
+    EXPECT_FALSE(Report->GetDataSources()->Items(1)->OwnsTempRow());
+}
+
+TEST_F(Multisheet, WithoutMasterRecordsTheTemplateSheetIsDeleted)
+{
+    ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
+    EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|G2TempSheet"));
+    EXPECT_EQ(LastWorkbook()->ActiveSheet()->Name(), QStringLiteral("Cover"));
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
+}
+
+TEST_F(Multisheet, AFailureStillRemovesTheTemplateAndGivesTheDataSetsBack)
+{
+    AppendRecord(Master, {QStringLiteral("One"), 1});
+    AppendRecord(Master, {QStringLiteral("Two"), 2});
+    Master->First();
+    Fake.FailOn(QStringLiteral("Worksheet.SetName(Data, One)"));
+    EXPECT_FALSE(Report->MakeReport(false));
+    EXPECT_EQ(Errors.join(u'|'), QStringLiteral("Fake failure."));
+    EXPECT_EQ(Master->GetRecNo(), 1);
+    EXPECT_FALSE(Detail->ControlsDisabled());
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
+    EXPECT_FALSE(SheetNames().contains(QStringLiteral("Data")));
 }
 
 } // namespace

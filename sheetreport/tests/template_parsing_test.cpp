@@ -88,9 +88,9 @@ protected:
 TEST_F(TemplateParsing, RecordRowsGiveDataAndFormulaFieldsWithColumnOptions)
 {
     const QStringList header{"", "Point", "X plus", "Twice", "Y", "Const"};
-    const QStringList row1{"", "=rxmd_NumPoint", " =RXMD_X+1", "=2*RxMD_A", "=RXMD_Y+1", "Const"};
+    const QStringList row1{"", "=rxmd_NumPoint", " =RXMD_X+1", "=2*RxMD_A", "=RXMD_Y+1", "RxMD_A"};
     const QStringList row2{
-        "", "=RxMD_A*2", "", "=RXMD_X+1 RXMD_A", "=SUM(B3:C3)", "=rxmd_numpoint "};
+        "", "=RxMD_A*2", "'=RxMD_A", "=RXMD_X+1 RXMD_A", "=SUM(B3:C3)", "=rxmd_numpoint "};
     const QStringList options{"onlyvalues; AUTOFILTER;Unknown",
                               "group;sum",
                               "DESC;GROUP",
@@ -120,10 +120,12 @@ TEST_F(TemplateParsing, RecordRowsGiveDataAndFormulaFieldsWithColumnOptions)
                              {1, 4, g2fkData, "A", "", "ROW\\2", "Twice"},
                              // No field Y+1: a formula cell.
                              {1, 5, g2fkFormula, "", "=RXMD_Y+1", "REMARK", "Y"},
-                             {1, 6, g2fkFormula, "", "CONST", "COLLAPSE", "Const"},
+                             // A text without "=" is a constant.
+                             {1, 6, g2fkFormula, "", "RXMD_A", "COLLAPSE", "Const"},
                              {1, 7, g2fkRowEnd, "", "", "", ""},
                              {2, 2, g2fkFormula, "", "=RXMD_A*2", "", "Point"},
-                             {2, 3, g2fkFormula, "", "", "", "X plus"},
+                             // A formula kept as text.
+                             {2, 3, g2fkData, "A", "", "", "X plus"},
                              // The name ends at a second data reference.
                              {2, 4, g2fkData, "X+1", "RXMD_A", "", "Twice"},
                              // "REMARK" is no option: its cell stays for the next field.
@@ -144,10 +146,12 @@ TEST_F(TemplateParsing, RecordRowsGiveDataAndFormulaFieldsWithColumnOptions)
               Tg2RangeOptionsSet({rgoAutoOpen, rgoOnlyValues, rgoAutoFilter}));
     // Data cells, recognised option cells and the range options cell are emptied; the rest stays.
     const std::vector<std::tuple<int, int, QString>> cells{
-        {2, 2, ""},      {2, 3, ""},          {2, 4, ""}, {2, 5, "=RXMD_Y+1"},
-        {2, 6, "Const"}, {3, 2, "=RxMD_A*2"}, {3, 4, ""}, {3, 5, "=SUM(B3:C3)"},
-        {3, 6, ""},      {4, 1, ""},          {4, 2, ""}, {4, 3, ""},
-        {4, 4, ""},      {4, 5, "remark"},    {4, 6, ""}, {1, 2, "Point"}};
+        {2, 2, ""},          {2, 3, ""},       {2, 4, ""},
+        {2, 5, "=RXMD_Y+1"}, {2, 6, "RxMD_A"}, {3, 3, ""},
+        {3, 2, "=RxMD_A*2"}, {3, 4, ""},       {3, 5, "=SUM(B3:C3)"},
+        {3, 6, ""},          {4, 1, ""},       {4, 2, ""},
+        {4, 3, ""},          {4, 4, ""},       {4, 5, "remark"},
+        {4, 6, ""},          {1, 2, "Point"}};
     for (const auto& [row, column, formula] : cells)
         EXPECT_EQ(Formula(row, column), formula) << row << "," << column;
     EXPECT_TRUE(LastWorkbook()->Worksheets()->Item(1)->Cells(4, 7)->MergeCells());
