@@ -3,18 +3,12 @@
 // values of the header source, saved by the office and read back by openpyxl.
 #include "../office_files.h"
 #include "memtable/memory_dataset.h"
+#include "office_report_test.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/dialog_script.h"
 #include "sheetreport/data_source.h"
 #include "sheetreport/data_sources.h"
-#include "sheetreport/events_sink.h"
-#include "sheetreport/xl_report.h"
 #include "testing/dataset_fields.h"
-#include "testing/office_processes.h"
-#include "testing/qstring_print.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -81,25 +75,12 @@ for name in sorted(formulas.defined_names.definedName, key=lambda name: name.nam
                      {Path, QString::number(LastRow)});
 }
 
-class TransferOfficeTest : public ::testing::Test, public DataSetFields {
+// The dataset outlives the report that refers to it.
+class TransferOfficeTest : public DataSetFields, public OfficeReportTest {
 protected:
-    static void TearDownTestSuite()
+    TransferOfficeTest() : OfficeReportTest(QStringLiteral("Transfer.xlsx"))
     {
-        TxlEventsSink::Release();
-        EXPECT_EQ(OfficeProcesses(), "");
-    }
-
-    TransferOfficeTest()
-    {
-        TemplatePath = Folder.filePath(QStringLiteral("Transfer.xlsx"));
         EXPECT_EQ(WriteTransferTemplate(TemplatePath), "");
-        Report = new TxlReportG2(nullptr);
-        Report->SetXLSTemplate(TemplatePath);
-        Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
-            Errors << e.Message();
-            isRaised = false;
-            showMessage = false;
-        };
         Tg2DataSource* header = Report->GetDataSources()->Add();
         header->FOnGetDataInfo = [](Tg2DataSource*, TStrings* fields, QString& name, int& count) {
             fields->SetText(QStringLiteral("NumProtokol\nTip\n"));
@@ -121,15 +102,6 @@ protected:
         rows->SetAlias(QStringLiteral("RxMD"));
         rows->SetRange(QStringLiteral("RangeTable"));
     }
-    ~TransferOfficeTest() override
-    {
-        Report->Free();
-        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
-            IWorkbooksPtr books = sink->Application()->Workbooks();
-            while (books->Count() > 0)
-                books->Item(1)->Close(false);
-        }
-    }
 
     // Builds the report in Mode and saves the workbook; the path saved to.
     QString BuildAndSave(Tg2DataExportMode Mode)
@@ -143,11 +115,7 @@ protected:
         return path;
     }
 
-    QTemporaryDir Folder;
-    QString TemplatePath;
-    TxlReportG2* Report = nullptr;
     TRxMemoryData* Data = nullptr;
-    QStringList Errors;
     TDialogScript NoDialogs;
 };
 
