@@ -124,7 +124,8 @@ public:
     // Adds total rows to the range, whose first row is the header: a total row after every run
     // of equal values in column GroupBy (1-based within the range) and a grand total, computed by
     // the TConsolidationFunction over the columns of TotalList (1-based within the range), and
-    // the rows grouped in an outline. Replace false keeps earlier totals as outer levels.
+    // the rows grouped in an outline. Replace false keeps earlier totals as outer levels (at most
+    // three levels in all).
     virtual void Subtotal(int groupBy, int function, const QList<int>& totalList,
                           bool replace = true, bool pageBreaks = false,
                           int summaryBelowData = srBelow) = 0;
