@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/worksheet.h"
 
 #include <QString>
+#include <QStringList>
 
 class Tg2DataSource;
 class TxlReportG2;
@@ -42,6 +43,15 @@ public:
     virtual void Release();
 
 private:
+    // The limits of the items a table may show in its rows and in its columns.
+    static constexpr double MaxRowItems = 2147483647;
+    static constexpr double MaxColumnItems = 32767;
+
+    static QStringList Captions(const Variant& Array);
+    // Eg2ReportError when the row or column fields would show more items than a table can.
+    void CheckItemLimits();
+    void LayoutDirectly();
+
     TxlReportG2* FReport = nullptr;
     Tg2DataSource* FDataSource = nullptr;
     bool FDataToRows = false;

@@ -54,6 +54,16 @@ void InitR1C1Letters(ISpreadsheetApplication& Application)
     R1C1Letters().Column = local.mid(2, 1);
 }
 
+QString LocalRowLetter()
+{
+    return R1C1Letters().Row;
+}
+
+QString LocalColumnLetter()
+{
+    return R1C1Letters().Column;
+}
+
 QString R1C1AreaAddress(ISheetRange& Range)
 {
     const QString& r = R1C1Letters().Row;

@@ -23,6 +23,9 @@ void ReplaceByValues(IWorksheet& Sheet);
 // Reads the application's own letters of R1C1 references (row, column), which the routines below
 // use; until the first call they are "R" and "C". Remote requests are switched on first.
 void InitR1C1Letters(ISpreadsheetApplication& Application);
+// The application's letters for row and column references, as InitR1C1Letters read them.
+QString LocalRowLetter();
+QString LocalColumnLetter();
 // The area of Range in R1C1 notation with the application's letters ("R2C1:R5C3").
 QString R1C1AreaAddress(ISheetRange& Range);
 // Address in R1C1 notation: as it stands when the part after its first "!" holds both letters,

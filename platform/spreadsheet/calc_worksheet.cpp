@@ -1,5 +1,6 @@
 // Worksheets over office sheets: visibility, protection, the used area, page fitting through the
 // sheet's own page style, and copying a sheet into another document.
+#include "platform/spreadsheet/detail/calc_pivot_table.h"
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
@@ -282,6 +283,7 @@ public:
                 outline->showLevel(sal_Int16(columnLevels), css::table::TableOrientation_COLUMNS);
         });
     }
+    IPivotTablesPtr PivotTables() override { return MakePivotTables(S, FDocument, FSheet); }
 
 private:
     static TCellArea Parse(const QString& address)

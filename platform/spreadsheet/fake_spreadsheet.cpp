@@ -731,6 +731,11 @@ public:
         if (columnLevels > 0)
             FSheet->OutlineColumnLevels = columnLevels;
     }
+    IPivotTablesPtr PivotTables() override
+    {
+        Call(QStringLiteral("PivotTables"));
+        return MakeFakePivotTables(FSheet);
+    }
 
 private:
     void Call(const QString& name, QStringList args = {}) const

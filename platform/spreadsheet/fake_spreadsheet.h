@@ -12,6 +12,7 @@
 // Each call of the factory starts a new application (an earlier one keeps working until it dies
 // or quits); a restart begins with no workbook open, as a real one does.
 #include "platform/spreadsheet/detail/cell_reference.h"
+#include "platform/spreadsheet/fake_pivot_table.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 
 #include <QHash>
@@ -54,6 +55,7 @@ struct TFakeSheet {
     std::optional<TCellArea> AutoFilter;
     int OutlineRowLevels = 0;
     int OutlineColumnLevels = 0;
+    std::vector<std::shared_ptr<TFakePivotTableData>> PivotTables;
 
     static constexpr double StandardHeight = 12.75;
 

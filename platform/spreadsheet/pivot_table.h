@@ -86,8 +86,8 @@ public:
     // By name, without regard to case; ESpreadsheetError when there is none.
     virtual IPivotTablePtr Item(const QString& name) = 0;
     // A new table over the records of Source (its first row the captions) whose top left cell
-    // is Destination, an R1C1 reference with its sheet ("'Summary'!R5C2:R5C2"; any sheet of the
-    // workbook, the table then belongs to that sheet). Without fields it shows nothing yet.
+    // is Destination, an R1C1 reference with its sheet ("'Summary'!R5C2:R5C2"), a cell of this
+    // collection's sheet. Without fields it shows nothing yet.
     virtual IPivotTablePtr Add(const ISheetRangePtr& source, const QString& destinationR1C1,
                                const QString& name, bool rowGrand, bool columnGrand,
                                bool saveData) = 0;

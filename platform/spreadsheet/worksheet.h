@@ -1,5 +1,6 @@
 #pragma once
 // A worksheet of a workbook, the collection of a workbook's worksheets and a sheet's page set-up.
+#include "platform/spreadsheet/pivot_table.h"
 #include "platform/spreadsheet/sheet_range.h"
 
 #include <QString>
@@ -65,6 +66,8 @@ public:
     // Shows the outline's rows up to level RowLevels and its columns up to ColumnLevels,
     // collapsing deeper levels; 0 leaves that direction as it is.
     virtual void ShowLevels(int rowLevels, int columnLevels = 0) = 0;
+    // The pivot tables laid out on the sheet.
+    virtual IPivotTablesPtr PivotTables() = 0;
 };
 
 class IWorksheets {

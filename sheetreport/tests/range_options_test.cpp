@@ -1,6 +1,7 @@
 // Finishing a filled range as its options row asks: sorting, subtotals by groups or as formulas,
 // the options row, fitting, values only, the autofilter and the extended options. The records
 // are written straight into the range in place of a transfer, on the fake spreadsheet.
+#include "filled_source.h"
 #include "report_fixture.h"
 
 #include "memtable/memory_dataset.h"
@@ -12,34 +13,6 @@
 #include "testing/qstring_print.h"
 
 namespace {
-
-// A source whose "transfer" writes the test's sheet rows into the range (one row per entry),
-// growing it as the real transfers do, then applies the range options.
-class TFilledSource : public Tg2DataSource {
-public:
-    using Tg2DataSource::Tg2DataSource;
-
-    void TransferData() override
-    {
-        const int rows = int(Rows.size());
-        if (rows == 0)
-            return;
-        const int columns = RangeColumns() - 1;
-        const int recordRows = RangeRows() - 1;
-        if (rows > recordRows)
-            RangeArea(*SheetRange(), recordRows + 1, 1, rows, RangeColumns())->Insert(isShiftDown);
-        RefetchRange();
-        TCellBlock block(rows, columns);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                block.At(r, c) = Rows[r].value(c);
-        SheetRange()->Cells(1, 2)->SetValues(block);
-        ApplyRangeOptions();
-    }
-    void BuildNamedCells() override {}
-
-    QList<QList<Variant>> Rows;
-};
 
 constexpr int Top = 3; // the range's first sheet row; the captions are in row 2
 
