@@ -164,13 +164,29 @@ TEST_F(RangeOptionsOffice, SumWithoutGroupLeavesASubtotalFormulaBelowTheName)
 TEST_F(RangeOptionsOffice, GroupSortsAndAddsTotalsAndCollapseShowsLevelTwo)
 {
     AddRecords({{"B", 1}, {"A", 2}, {"B", 3}, {"A", 4}});
+    Report->SetOptions(Report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+    Report->FOnBeforeWorkbookSave = [this](TxlReportG2*, QString& name, QString& path, bool) {
+        name = QStringLiteral("Saved.xls");
+        path = Folder.path();
+    };
     ASSERT_TRUE(Build(QString(), QStringLiteral("GROUP;COLLAPSE"), QStringLiteral("SUM")));
     // Sorted by name, a total after each group and a grand total; the options row is gone.
-    const QString rows = Rows(QStringLiteral("Data"), 3, 10);
-    EXPECT_TRUE(rows.startsWith(QStringLiteral(",A,2\n,A,4\n"))) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral(",B,1\n,B,3\n"))) << rows.toStdString();
-    EXPECT_EQ(rows.count(QStringLiteral(",6\n")), 1) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral(",10"))) << rows.toStdString();
+    const QString rows = RunPython(QStringLiteral(R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_name('Data')
+for r in range(2, sheet.nrows):
+    print(sheet.cell_value(r, 1), sheet.cell_value(r, 2), sep='|')
+)"),
+                                   {Folder.filePath(QStringLiteral("Saved.xls"))});
+    const QStringList lines = rows.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << rows.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("A|2.0"));
+    EXPECT_EQ(lines[1], QStringLiteral("A|4.0"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("|6.0"))) << rows.toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("B|1.0"));
+    EXPECT_EQ(lines[4], QStringLiteral("B|3.0"));
+    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("|4.0"))) << rows.toStdString();
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral("|10.0"))) << rows.toStdString();
 }
 
 TEST_F(RangeOptionsOffice, PivotBuildAllMakesATableOnANewSheetBeforeTheSource)
