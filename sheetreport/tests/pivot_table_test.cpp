@@ -30,6 +30,17 @@ TEST_F(PivotTables, KnowTheirSourceAndReport)
     EXPECT_EQ(source->PivotTables()->Items(0), table);
 }
 
+TEST_F(PivotTables, BuildAllNeedsTheSourcesRange)
+{
+    Tg2DataSource* source = Report->GetDataSources()->Add();
+    source->PivotTables()->Add()->ParsePivotOptions(QStringLiteral("PIVOT\\NAME=P"));
+    int steps = 0;
+    Report->FOnProgress = [&](TxlReportG2*, int, int) { ++steps; };
+    source->PivotTables()->BuildAll();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(Fake.CallLog().size(), 0);
+}
+
 TEST_F(PivotTables, OptionPartsSetTheirSwitches)
 {
     struct Case {
