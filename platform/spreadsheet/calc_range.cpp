@@ -103,23 +103,32 @@ CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
     return Query<css::sheet::XCellRangeAddressable>(range)->getRangeAddress();
 }
 
-// The cells of the range that hold what Flags select, as addresses.
-Sequence<CellRangeAddress> CellsWith(const Reference<css::table::XCellRange>& range,
-                                     sal_Int16 flags)
-{
-    return Query<css::sheet::XSheetCellRanges>(
-               Query<css::sheet::XCellRangesQuery>(range)->queryContentCells(flags))
-        ->getRangeAddresses();
-}
+// Which cells of a range hold what Flags select, by their place in the range.
+class TCellMask {
+public:
+    TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags)
+    {
+        const CellRangeAddress origin = Address(range);
+        FColumns = origin.EndColumn - origin.StartColumn + 1;
+        FCells.resize(size_t(FColumns) * size_t(origin.EndRow - origin.StartRow + 1));
+        const auto areas = Query<css::sheet::XSheetCellRanges>(
+                               Query<css::sheet::XCellRangesQuery>(range)->queryContentCells(flags))
+                               ->getRangeAddresses();
+        for (const auto& area : areas)
+            for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row)
+                for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column)
+                    FCells[Index(row - origin.StartRow, column - origin.StartColumn)] = true;
+    }
+    bool At(sal_Int32 row, sal_Int32 column) const { return FCells[Index(row, column)]; }
 
-bool Inside(const Sequence<CellRangeAddress>& areas, sal_Int32 column, sal_Int32 row)
-{
-    for (const auto& area : areas)
-        if (column >= area.StartColumn && column <= area.EndColumn && row >= area.StartRow &&
-            row <= area.EndRow)
-            return true;
-    return false;
-}
+private:
+    size_t Index(sal_Int32 row, sal_Int32 column) const
+    {
+        return size_t(row) * size_t(FColumns) + size_t(column);
+    }
+    sal_Int32 FColumns = 0;
+    std::vector<bool> FCells;
+};
 
 // The range's contents as texts that give them back when written as formulas: formulas as
 // they are, texts behind an apostrophe, numbers as the office writes them, "" for empty cells.
@@ -127,11 +136,10 @@ FormulaArray ContentsAsFormulas(const Reference<css::table::XCellRange>& range)
 {
     FormulaArray texts = Query<css::sheet::XCellRangeFormula>(range)->getFormulaArray();
     const DataArray data = Query<css::sheet::XCellRangeData>(range)->getDataArray();
-    const CellRangeAddress origin = Address(range);
-    const auto strings = CellsWith(range, css::sheet::CellFlags::STRING);
+    const TCellMask strings(range, css::sheet::CellFlags::STRING);
     for (sal_Int32 row = 0; row < texts.getLength(); ++row)
         for (sal_Int32 column = 0; column < texts[row].getLength(); ++column)
-            if (Inside(strings, origin.StartColumn + column, origin.StartRow + row))
+            if (strings.At(row, column))
                 texts.getArray()[row].getArray()[column] =
                     "'" + data[row][column].get<rtl::OUString>();
     return texts;
@@ -528,20 +536,20 @@ private:
                 if (IsOmittedArgument(value)) {
                     if (!asFormula)
                         kept.emplace_back(row, column);
-                } else if (value.VarType() == varString) {
-                    const QString text = VarToStr(value);
-                    if (asFormula && text.startsWith(u'='))
-                        formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
-                    else if (asFormula && !text.isEmpty())
-                        cell =
-                            ToAny(text.startsWith(u'\'') ? Variant(text.mid(1)) : TypedValue(text));
-                    else
-                        cell = ToAny(value);
-                } else if (!VarIsClear(value) && !value.IsNull()) {
-                    cell = ToAny(value);
-                    if (value.VarType() == varBoolean)
-                        booleans.push_back(address);
+                    continue;
                 }
+                const QString text = value.VarType() == varString ? VarToStr(value) : QString();
+                if (asFormula && text.startsWith(u'=')) {
+                    formulas.emplace_back(address, ToOUString(ToOfficeFormula(text)));
+                    continue;
+                }
+                const Variant typed = !asFormula || value.VarType() != varString ? value
+                                      : text.startsWith(u'\'') ? Variant(text.mid(1))
+                                                               : TypedValue(text);
+                if (!VarIsClear(typed) && !typed.IsNull())
+                    cell = ToAny(typed);
+                if (typed.VarType() == varBoolean)
+                    booleans.push_back(address);
             }
         WriteData(target, data, kept);
         for (const auto& [address, formula] : formulas)
@@ -558,13 +566,12 @@ private:
         if (kept.empty())
             return writer->setDataArray(data);
         const DataArray existing = writer->getDataArray();
-        const auto formulaCells = CellsWith(target, css::sheet::CellFlags::FORMULA);
-        const CellRangeAddress origin = Address(target);
+        const TCellMask formulaCells(target, css::sheet::CellFlags::FORMULA);
         std::vector<bool> skipped(size_t(data.getLength() * data[0].getLength()), false);
         bool anyFormula = false;
         for (const auto& [row, column] : kept) {
             data.getArray()[row].getArray()[column] = existing[row][column];
-            if (Inside(formulaCells, origin.StartColumn + column, origin.StartRow + row)) {
+            if (formulaCells.At(row, column)) {
                 skipped[size_t(row * data[0].getLength() + column)] = true;
                 anyFormula = true;
             }

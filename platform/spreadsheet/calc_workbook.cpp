@@ -52,7 +52,9 @@ public:
     QString Name() override { return FName; }
     QString RefersToR1C1() override
     {
-        return S->Guard([&] { return u'=' + FormatR1C1Reference(AreaOf(Cells())); });
+        return S->Guard([&] {
+            return Lost() ? QStringLiteral("=#REF!") : u'=' + FormatR1C1Reference(AreaOf(Cells()));
+        });
     }
     QString RefersTo() override { return ConvertR1C1ToA1(RefersToR1C1()); }
     ISheetRangePtr RefersToRange() override
@@ -65,10 +67,18 @@ public:
     }
 
 private:
+    Reference<css::sheet::XNamedRange> Named() const
+    {
+        return Query<css::sheet::XNamedRange>(NamedRanges(FDocument)->getByName(ToOUString(FName)));
+    }
+    // A name whose cells were deleted (with their sheet) still hands out some cells: its
+    // reference text tells.
+    bool Lost() const { return ToQString(Named()->getContent()).contains(QStringLiteral("#REF!")); }
     Reference<css::table::XCellRange> Cells() const
     {
-        const auto named = NamedRanges(FDocument)->getByName(ToOUString(FName));
-        const auto cells = Query<css::sheet::XCellRangeReferrer>(named)->getReferredCells();
+        Reference<css::table::XCellRange> cells;
+        if (!Lost())
+            cells = Query<css::sheet::XCellRangeReferrer>(Named())->getReferredCells();
         if (!cells.is())
             throw ESpreadsheetError(QStringLiteral("The name '%1' refers to no range.").arg(FName));
         return cells;

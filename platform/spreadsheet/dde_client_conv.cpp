@@ -32,6 +32,9 @@ bool TDdeClientConv::OpenLink()
     if (!application || FService.compare(SpreadsheetService, Qt::CaseInsensitive) != 0)
         return false;
     try {
+        // An application that ignores remote requests answers no conversation.
+        if (application->IgnoreRemoteRequests())
+            return false;
         if (const auto workbook = application->ActiveWorkbook())
             FSheet = workbook->Worksheets()->Item(FTopic);
     } catch (const ESpreadsheetError&) {

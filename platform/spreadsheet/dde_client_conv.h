@@ -22,7 +22,8 @@ public:
     const QString& DdeService() const { return FService; }
     const QString& DdeTopic() const { return FTopic; }
     // Closes a link that is open, keeps Service and Topic and opens the link to them; False
-    // (and no link) when the service is not running or has no such topic.
+    // (and no link) when the service is not running, ignores remote requests or has no such
+    // topic.
     bool SetLink(const QString& Service, const QString& Topic);
     // Opens the link to the current service and topic; True when it is open.
     bool OpenLink();

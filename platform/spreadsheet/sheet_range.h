@@ -63,8 +63,9 @@ public:
     virtual void SetFormulaR1C1(const QString& formula) = 0;
     // Writes the block from the range's top left cell (the block decides the size), as Formula
     // takes a value: a text starting with "=" is a formula, a text starting with "'" the text
-    // after it, any other text as if typed (a number when it reads as one), numbers, booleans
-    // and dates as such, Unassigned or Null empties the cell. One call for the whole block.
+    // after it, any other text as if typed (TRUE or FALSE a boolean, a number when it reads as
+    // one), numbers, booleans and dates as such, Unassigned or Null empties the cell. One call for
+    // the whole block (and one for each formula in it).
     virtual void SetFormulas(const TCellBlock& block) = 0;
     // Writes the block from the range's top left cell as values: a text is always a text (never a
     // formula or a number), numbers, booleans and dates as such, Unassigned or Null empties the
@@ -124,7 +125,8 @@ public:
     // Adds total rows to the range, whose first row is the header: a total row after every run
     // of equal values in column GroupBy (1-based within the range) and a grand total, computed by
     // the TConsolidationFunction over the columns of TotalList (1-based within the range), and
-    // the rows grouped in an outline. Replace false keeps earlier totals as outer levels.
+    // the rows grouped in an outline. Replace false keeps earlier totals as outer levels (at most
+    // three levels in all).
     virtual void Subtotal(int groupBy, int function, const QList<int>& totalList,
                           bool replace = true, bool pageBreaks = false,
                           int summaryBelowData = srBelow) = 0;

@@ -60,8 +60,8 @@ public:
     virtual void Copy(const IWorksheetPtr& after) = 0;
     virtual void Activate() = 0;
     virtual void Select() = 0;
-    // Removes the sheet from its workbook without asking (whatever DisplayAlerts says); the
-    // names that refer to it go with it. The last visible sheet cannot be deleted.
+    // Removes the sheet from its workbook without asking (whatever DisplayAlerts says); a name
+    // that referred to it refers to no range after it. The last visible sheet cannot be deleted.
     virtual void Delete() = 0;
     // Shows the outline's rows up to level RowLevels and its columns up to ColumnLevels,
     // collapsing deeper levels; 0 leaves that direction as it is.

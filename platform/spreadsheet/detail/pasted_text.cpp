@@ -78,6 +78,9 @@ Variant TypedValue(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    for (const bool truth : {true, false})
+        if (text.compare(truth ? u"TRUE" : u"FALSE", Qt::CaseInsensitive) == 0)
+            return Variant(truth);
     bool number = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &number);
     return number ? Variant(value) : Variant(text);

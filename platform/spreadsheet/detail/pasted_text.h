@@ -11,8 +11,8 @@
 // that would read as a formula ("=...") stays a text: it is given with a leading apostrophe, as
 // ISheetRange::SetFormulas takes a text.
 TCellBlock PastedTextBlock(const QString& text);
-// What a typed text becomes: a number when it reads as one (in the C locale), else the text;
-// Unassigned for an empty text.
+// What a typed text becomes: a boolean for TRUE or FALSE in any case, a number when it reads
+// as one (in the C locale), else the text; Unassigned for an empty text.
 Variant TypedValue(const QString& text);
 // The platform clipboard's Unicode text as such a block; ESpreadsheetError when it holds none.
 TCellBlock ClipboardTextBlock();

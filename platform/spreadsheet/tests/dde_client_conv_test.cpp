@@ -126,6 +126,9 @@ TEST_F(DdeClientConvTest, LinksOnlyToASheetOfTheActiveWorkbook)
     EXPECT_FALSE(Conv.SetLink("EXCEL", "Missing"));
     EXPECT_FALSE(Conv.Conversing());
     EXPECT_FALSE(Conv.SetLink("WINWORD", "Лист1"));
+    App->SetIgnoreRemoteRequests(true);
+    EXPECT_FALSE(Conv.SetLink("EXCEL", "Лист1"));
+    App->SetIgnoreRemoteRequests(false);
     App->Workbooks()->Add();
     EXPECT_FALSE(Conv.SetLink("EXCEL", "Other")) << "the new workbook is active";
     Book->Activate();

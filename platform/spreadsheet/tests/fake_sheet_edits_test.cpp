@@ -200,7 +200,7 @@ TEST_F(FakeSheetEditsTest, RowsAndColumnsWholeAndRowHeights)
 
 TEST_F(FakeSheetEditsTest, PastedTextFillsCellsFromTheTopLeftCell)
 {
-    const QString text = QStringLiteral("a\t1,5\t2.5\n\"x\ty\r\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    const QString text = QStringLiteral("a\t1,5\t2.5\ttrue\n\"x\ty\r\nz\"\"q\"\t\t=1+1\r\nлин\n");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -212,6 +212,7 @@ TEST_F(FakeSheetEditsTest, PastedTextFillsCellsFromTheTopLeftCell)
     EXPECT_EQ(At("B10"), Variant("a"));
     EXPECT_EQ(At("C10"), Variant("1,5"));
     EXPECT_EQ(At("D10"), Variant(2.5));
+    EXPECT_EQ(At("E10"), Variant(true));
     EXPECT_EQ(At("B11"), Variant("x\ty\r\nz\"q")) << "quoted: TAB, line break and quote kept";
     EXPECT_EQ(At("C11"), Variant()) << "an empty field empties the cell";
     EXPECT_EQ(At("D11"), Variant("=1+1")) << "never a formula";

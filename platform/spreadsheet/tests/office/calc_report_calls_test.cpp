@@ -134,6 +134,11 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_TRUE(sheet->Range("B13")->MergeCells());
     EXPECT_EQ(sheet->Range("B13")->MergeArea()->Column(), 1);
     EXPECT_NEAR(sheet->Range("A12")->RowHeight(), 30, 0.1);
+    EXPECT_NEAR(sheet->Range("A14")->RowHeight(), block->Cells(2, 1)->RowHeight(), 0.1);
+    auto column = sheet->Range("B2:C3")->EntireColumn();
+    EXPECT_EQ(column->Row(), 1);
+    EXPECT_EQ(column->RowsCount(), 1048576);
+    EXPECT_EQ(sheet->Range("B2")->EntireRow()->ColumnsCount(), 16384);
 
     sheet->Range("A20:C25")->PasteSpecial(pkAll);
     EXPECT_EQ(FormulaAt(sheet, "C24"), "=A24&\"!\"") << "three copies by doubling";
@@ -144,7 +149,7 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
 
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
-    const QString text = QStringLiteral("a\t2.5\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT,
@@ -156,6 +161,7 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     sheet->Range("B2:C3")->PasteText();
     EXPECT_EQ(At(sheet, "B2"), Variant("a"));
     EXPECT_EQ(At(sheet, "C2"), Variant(2.5));
+    EXPECT_EQ(At(sheet, "D2"), Variant(0.0)) << "FALSE, a boolean the office keeps as 0";
     EXPECT_EQ(At(sheet, "B3"), Variant("x\ty\nz\"q"));
     EXPECT_EQ(At(sheet, "C3"), Variant());
     EXPECT_EQ(At(sheet, "D3"), Variant("=1+1"));
@@ -212,8 +218,12 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     EXPECT_EQ(sheets->Count(), 4);
     EXPECT_EQ(report->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(), "=Report!$B$4:$D$6");
 
+    report->Names()->Add(QStringLiteral("OnExtra"), QStringLiteral("=Extra!R1C1"));
     App->SetDisplayAlerts(true);
     extra->Delete();
+    EXPECT_EQ(report->Names()->Item(QStringLiteral("OnExtra"))->RefersToR1C1(), "=#REF!");
+    EXPECT_THROW(report->Names()->Item(QStringLiteral("OnExtra"))->RefersToRange(),
+                 ESpreadsheetError);
     sheets->Item(2)->Delete();
     EXPECT_EQ(sheets->Count(), 2);
     sheets->Item(2)->SetVisible(svHidden);
