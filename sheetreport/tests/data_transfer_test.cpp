@@ -208,6 +208,9 @@ TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
             value = Variant("b");
     };
     ASSERT_TRUE(Report->MakeReport(false));
+    // The source keeps its row for the sheets of a multi-sheet build.
+    EXPECT_TRUE(header->OwnsTempRow());
+    EXPECT_EQ(header->TempRow(), 4);
     EXPECT_EQ(
         HiddenRow(LastWorkbook(), 6),
         QStringList({"text:TNumber:", "text:00012345", "text:=x", "value:5", "text:b", "empty:"}));

@@ -2,6 +2,7 @@
 // these tests write. What the office saved is read back by xlrd and openpyxl and by the office's
 // own conversion to CSV, each in a process of its own.
 #include "../office_files.h"
+#include "office_report_test.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/temp_files.h"
 #include "sheetreport/xl_report.h"
@@ -94,34 +95,9 @@ for sheet in book.worksheets:
                      {OfficeConvert(Path, QStringLiteral("xlsx"), Folder)});
 }
 
-class ReportOfficeTest : public ::testing::Test {
+class ReportOfficeTest : public OfficeReportTest {
 protected:
-    static void TearDownTestSuite()
-    {
-        TxlEventsSink::Release();
-        EXPECT_EQ(OfficeProcesses(), "");
-    }
-
-    ReportOfficeTest()
-    {
-        TemplatePath = Folder.filePath(QStringLiteral("Report.xlsx"));
-        Report = new TxlReportG2(nullptr);
-        Report->SetXLSTemplate(TemplatePath);
-        Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
-            Errors << e.Message();
-            isRaised = false;
-            showMessage = false;
-        };
-    }
-    ~ReportOfficeTest() override
-    {
-        Report->Free();
-        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
-            IWorkbooksPtr books = sink->Application()->Workbooks();
-            while (books->Count() > 0)
-                books->Item(1)->Close(false);
-        }
-    }
+    ReportOfficeTest() : OfficeReportTest(QStringLiteral("Report.xlsx")) {}
 
     // Builds the report over a template of the given sheets and saves it as Saved().
     bool BuildAndSave(const QStringList& Sheets)
@@ -148,11 +124,6 @@ protected:
         book->Close(false);
         return result;
     }
-
-    QTemporaryDir Folder;
-    QString TemplatePath;
-    TxlReportG2* Report = nullptr;
-    QStringList Errors;
 };
 
 } // namespace
