@@ -3,15 +3,10 @@
 // the office's workbook is read back through its own interface.
 #include "../office_files.h"
 #include "memtable/memory_dataset.h"
+#include "office_report_test.h"
 #include "platform/db/field_kinds.h"
 #include "sheetreport/data_sources.h"
-#include "sheetreport/events_sink.h"
 #include "sheetreport/g2_pivot_table.h"
-#include "sheetreport/xl_report.h"
-#include "testing/qstring_print.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,13 +50,10 @@ public:
     bool BuildPivots = false;
 };
 
-class RangeOptionsOffice : public ::testing::Test {
+class RangeOptionsOffice : public OfficeReportTest {
 protected:
-    static void TearDownTestSuite() { TxlEventsSink::Release(); }
-
-    RangeOptionsOffice()
+    RangeOptionsOffice() : OfficeReportTest(QStringLiteral("Records.xlsx"))
     {
-        TemplatePath = Folder.filePath(QStringLiteral("Records.xlsx"));
         Data = new TRxMemoryData(&Owner);
         Data->SetName(QStringLiteral("RxMD"));
         auto* name = new TStringField(&Owner);
@@ -72,25 +64,10 @@ protected:
         value->SetFieldName(QStringLiteral("Value"));
         value->SetDataSet(Data);
         Data->Open();
-        Report = new TxlReportG2(&Owner);
-        Report->SetXLSTemplate(TemplatePath);
         Source = new TPivotingSource(Report->GetDataSources());
         Source->SetDataSet(Data);
         Source->SetAlias(QStringLiteral("RxMD"));
         Source->SetRange(QStringLiteral("RangeTable"));
-        Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
-            Errors << e.Message();
-            isRaised = false;
-            showMessage = false;
-        };
-    }
-    ~RangeOptionsOffice() override
-    {
-        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
-            IWorkbooksPtr books = sink->Application()->Workbooks();
-            while (books->Count() > 0)
-                books->Item(1)->Close(false);
-        }
     }
 
     void AddRecords(const QList<std::pair<QString, double>>& Records)
@@ -138,13 +115,9 @@ protected:
     }
     QString NamedArea() { return Book()->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(); }
 
-    QTemporaryDir Folder;
-    QString TemplatePath;
     TComponent Owner{nullptr};
     TRxMemoryData* Data = nullptr;
-    TxlReportG2* Report = nullptr;
     TPivotingSource* Source = nullptr;
-    QStringList Errors;
 };
 
 } // namespace
