@@ -199,17 +199,6 @@ public:
             S->Guard([&] { FTable->refresh(); });
         FManualUpdate = value;
     }
-    void AddFields(const QStringList& rowFields, const QStringList& columnFields,
-                   const QStringList& pageFields) override
-    {
-        const std::pair<const QStringList*, int> lists[] = {{&rowFields, pfoRowField},
-                                                            {&columnFields, pfoColumnField},
-                                                            {&pageFields, pfoPageField}};
-        for (const auto& [names, orientation] : lists) {
-            for (const QString& name : *names)
-                PivotFields(name)->SetOrientation(orientation);
-        }
-    }
     IPivotFieldPtr PivotFields(const QString& name) override
     {
         return S->Guard([&] {

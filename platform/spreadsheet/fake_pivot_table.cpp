@@ -65,21 +65,6 @@ public:
     bool ColumnGrand() override { return FTable->ColumnGrand; }
     bool ManualUpdate() override { return FTable->ManualUpdate; }
     void SetManualUpdate(bool value) override { FTable->ManualUpdate = value; }
-    void AddFields(const QStringList& rowFields, const QStringList& columnFields,
-                   const QStringList& pageFields) override
-    {
-        const std::pair<const QStringList*, int> lists[] = {{&rowFields, pfoRowField},
-                                                            {&columnFields, pfoColumnField},
-                                                            {&pageFields, pfoPageField}};
-        for (const auto& [names, orientation] : lists) {
-            int position = 0;
-            for (const QString& name : *names) {
-                auto& field = FTable->Fields[size_t(IndexOf(name))];
-                field.Orientation = orientation;
-                field.Position = ++position;
-            }
-        }
-    }
     IPivotFieldPtr PivotFields(const QString& name) override
     {
         return std::make_shared<TFakeField>(FTable, IndexOf(name));

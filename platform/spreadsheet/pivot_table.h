@@ -65,9 +65,10 @@ public:
     // switched off.
     virtual bool ManualUpdate() = 0;
     virtual void SetManualUpdate(bool value) = 0;
-    // Puts the fields named by their captions into the rows, columns and pages, in that order.
+    // Puts the fields named by their captions into the rows, columns and pages, each after
+    // those already there, in the order given.
     virtual void AddFields(const QStringList& rowFields, const QStringList& columnFields,
-                           const QStringList& pageFields) = 0;
+                           const QStringList& pageFields);
     // By caption, without regard to case; ESpreadsheetError when the table has none.
     virtual IPivotFieldPtr PivotFields(const QString& name) = 0;
     // 1-based in their order; ESpreadsheetError when out of range.

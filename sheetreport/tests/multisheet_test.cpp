@@ -79,15 +79,6 @@ protected:
         };
     }
 
-    QStringList SheetNames()
-    {
-        QStringList names;
-        IWorksheetsPtr sheets = LastWorkbook()->Worksheets();
-        for (int i = 1; i <= sheets->Count(); ++i)
-            names << sheets->Item(i)->Name();
-        return names;
-    }
-
     TRxMemoryData* Master = nullptr;
     TRxMemoryData* Detail = nullptr;
     QStringList Errors;
@@ -101,7 +92,7 @@ TEST_F(Multisheet, FillsOneValuesOnlySheetPerMasterRecordInPlaceOfTheTemplate)
     Master->Next();
     ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
 
-    EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|Text|Text (2)|a_b|G2TempSheet"));
+    EXPECT_EQ(SheetNames(), QStringLiteral("Cover|Text|Text (2)|a_b|G2TempSheet"));
     const IWorkbookPtr book = LastWorkbook();
     for (const char* name : {"Text", "Text (2)", "a_b"}) {
         SCOPED_TRACE(name);
@@ -123,7 +114,7 @@ TEST_F(Multisheet, FillsOneValuesOnlySheetPerMasterRecordInPlaceOfTheTemplate)
 TEST_F(Multisheet, WithoutMasterRecordsTheTemplateSheetIsDeleted)
 {
     ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
-    EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|G2TempSheet"));
+    EXPECT_EQ(SheetNames(), QStringLiteral("Cover|G2TempSheet"));
     EXPECT_EQ(LastWorkbook()->ActiveSheet()->Name(), QStringLiteral("Cover"));
     EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
 }
@@ -139,7 +130,7 @@ TEST_F(Multisheet, AFailureStillRemovesTheTemplateAndGivesTheDataSetsBack)
     EXPECT_EQ(Master->GetRecNo(), 1);
     EXPECT_FALSE(Detail->ControlsDisabled());
     EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
-    EXPECT_FALSE(SheetNames().contains(QStringLiteral("Data")));
+    EXPECT_FALSE(SheetNames().split(u'|').contains(QStringLiteral("Data")));
 }
 
 } // namespace

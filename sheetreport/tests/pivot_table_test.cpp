@@ -30,6 +30,17 @@ TEST_F(PivotTables, KnowTheirSourceAndReport)
     EXPECT_EQ(source->PivotTables()->Items(0), table);
 }
 
+TEST_F(PivotTables, BuildAllNeedsTheSourcesRange)
+{
+    Tg2DataSource* source = Report->GetDataSources()->Add();
+    source->PivotTables()->Add()->ParsePivotOptions(QStringLiteral("PIVOT\\NAME=P"));
+    int steps = 0;
+    Report->FOnProgress = [&](TxlReportG2*, int, int) { ++steps; };
+    source->PivotTables()->BuildAll();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(Fake.CallLog().size(), 0);
+}
+
 TEST_F(PivotTables, OptionPartsSetTheirSwitches)
 {
     struct Case {
@@ -129,14 +140,6 @@ protected:
         book.AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R3C1:R4C3"));
     }
 
-    QStringList SheetNames()
-    {
-        QStringList names;
-        IWorksheetsPtr sheets = LastWorkbook()->Worksheets();
-        for (int i = 1; i <= sheets->Count(); ++i)
-            names << sheets->Item(i)->Name();
-        return names;
-    }
     TRxMemoryData* DataSet = nullptr;
     TFilledSource* Source = nullptr;
     QStringList Errors;
@@ -153,7 +156,7 @@ TEST_F(PivotBuild, BuildsATableOnANewSheetNamedByNameBeforeTheSourceSheet)
         SCOPED_TRACE(c.Options);
         MakeTemplate(QString::fromLatin1(c.Options));
         ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
-        EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|SUMMARY|Sheet1|G2TempSheet"));
+        EXPECT_EQ(SheetNames(), QStringLiteral("Cover|SUMMARY|Sheet1|G2TempSheet"));
         const IPivotTablePtr table =
             LastWorkbook()->Worksheets()->Item(QStringLiteral("SUMMARY"))->PivotTables()->Item(1);
         EXPECT_EQ(table->Name(), QStringLiteral("SUMMARY"));
@@ -177,7 +180,7 @@ TEST_F(PivotBuild, ADestinationNamesTheSheetAndCellAndDataMayGoToTheRows)
 {
     MakeTemplate(QStringLiteral("PIVOT\\NAME=P1\\DST=Cover!R5C3\\DATATOROWS"), "ROW;SUM;MAX");
     ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
-    EXPECT_EQ(SheetNames().join(u'|'), QStringLiteral("Cover|Sheet1|G2TempSheet"));
+    EXPECT_EQ(SheetNames(), QStringLiteral("Cover|Sheet1|G2TempSheet"));
     const IPivotTablePtr table =
         LastWorkbook()->Worksheets()->Item(QStringLiteral("Cover"))->PivotTables()->Item(1);
     EXPECT_EQ(table->RowFieldsCount(), 2);

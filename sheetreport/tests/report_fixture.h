@@ -43,6 +43,16 @@ public:
         return books->Item(books->Count());
     }
 
+    // The sheets of the workbook the last run opened, in order.
+    QString SheetNames()
+    {
+        QStringList names;
+        IWorksheetsPtr sheets = LastWorkbook()->Worksheets();
+        for (int i = 1; i <= sheets->Count(); ++i)
+            names << sheets->Item(i)->Name();
+        return names.join(u'|');
+    }
+
     TFakeSpreadsheet Fake;
     QTemporaryDir Folder;
     QString TemplatePath;

@@ -3,15 +3,10 @@
 // the office's workbook is read back through its own interface.
 #include "../office_files.h"
 #include "memtable/memory_dataset.h"
+#include "office_report_test.h"
 #include "platform/db/field_kinds.h"
 #include "sheetreport/data_sources.h"
-#include "sheetreport/events_sink.h"
 #include "sheetreport/g2_pivot_table.h"
-#include "sheetreport/xl_report.h"
-#include "testing/qstring_print.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,13 +50,10 @@ public:
     bool BuildPivots = false;
 };
 
-class RangeOptionsOffice : public ::testing::Test {
+class RangeOptionsOffice : public OfficeReportTest {
 protected:
-    static void TearDownTestSuite() { TxlEventsSink::Release(); }
-
-    RangeOptionsOffice()
+    RangeOptionsOffice() : OfficeReportTest(QStringLiteral("Records.xlsx"))
     {
-        TemplatePath = Folder.filePath(QStringLiteral("Records.xlsx"));
         Data = new TRxMemoryData(&Owner);
         Data->SetName(QStringLiteral("RxMD"));
         auto* name = new TStringField(&Owner);
@@ -72,25 +64,10 @@ protected:
         value->SetFieldName(QStringLiteral("Value"));
         value->SetDataSet(Data);
         Data->Open();
-        Report = new TxlReportG2(&Owner);
-        Report->SetXLSTemplate(TemplatePath);
         Source = new TPivotingSource(Report->GetDataSources());
         Source->SetDataSet(Data);
         Source->SetAlias(QStringLiteral("RxMD"));
         Source->SetRange(QStringLiteral("RangeTable"));
-        Report->FOnError = [this](TxlReportG2*, Exception& e, bool& isRaised, bool& showMessage) {
-            Errors << e.Message();
-            isRaised = false;
-            showMessage = false;
-        };
-    }
-    ~RangeOptionsOffice() override
-    {
-        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
-            IWorkbooksPtr books = sink->Application()->Workbooks();
-            while (books->Count() > 0)
-                books->Item(1)->Close(false);
-        }
     }
 
     void AddRecords(const QList<std::pair<QString, double>>& Records)
@@ -138,13 +115,9 @@ protected:
     }
     QString NamedArea() { return Book()->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(); }
 
-    QTemporaryDir Folder;
-    QString TemplatePath;
     TComponent Owner{nullptr};
     TRxMemoryData* Data = nullptr;
-    TxlReportG2* Report = nullptr;
     TPivotingSource* Source = nullptr;
-    QStringList Errors;
 };
 
 } // namespace
@@ -164,13 +137,29 @@ TEST_F(RangeOptionsOffice, SumWithoutGroupLeavesASubtotalFormulaBelowTheName)
 TEST_F(RangeOptionsOffice, GroupSortsAndAddsTotalsAndCollapseShowsLevelTwo)
 {
     AddRecords({{"B", 1}, {"A", 2}, {"B", 3}, {"A", 4}});
+    Report->SetOptions(Report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+    Report->FOnBeforeWorkbookSave = [this](TxlReportG2*, QString& name, QString& path, bool) {
+        name = QStringLiteral("Saved.xls");
+        path = Folder.path();
+    };
     ASSERT_TRUE(Build(QString(), QStringLiteral("GROUP;COLLAPSE"), QStringLiteral("SUM")));
     // Sorted by name, a total after each group and a grand total; the options row is gone.
-    const QString rows = Rows(QStringLiteral("Data"), 3, 10);
-    EXPECT_TRUE(rows.startsWith(QStringLiteral(",A,2\n,A,4\n"))) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral(",B,1\n,B,3\n"))) << rows.toStdString();
-    EXPECT_EQ(rows.count(QStringLiteral(",6\n")), 1) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral(",10"))) << rows.toStdString();
+    const QString rows = RunPython(QStringLiteral(R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_name('Data')
+for r in range(2, sheet.nrows):
+    print(sheet.cell_value(r, 1), sheet.cell_value(r, 2), sep='|')
+)"),
+                                   {Folder.filePath(QStringLiteral("Saved.xls"))});
+    const QStringList lines = rows.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << rows.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("A|2.0"));
+    EXPECT_EQ(lines[1], QStringLiteral("A|4.0"));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("|6.0"))) << rows.toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("B|1.0"));
+    EXPECT_EQ(lines[4], QStringLiteral("B|3.0"));
+    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("|4.0"))) << rows.toStdString();
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral("|10.0"))) << rows.toStdString();
 }
 
 TEST_F(RangeOptionsOffice, PivotBuildAllMakesATableOnANewSheetBeforeTheSource)
