@@ -210,6 +210,8 @@ private:
     // Loading a test program (test_window_load.cpp).
     void SetPrepared(bool Value);
     bool CopyProgramPoints(int TestIndex);
+    bool FillTestBuf(int TestIndex);
+    void NumberInRunOrder();
     void AppendExtraTests();
     void AppendWarmUpPoint(int Frequency);
     bool FPrepared = false;

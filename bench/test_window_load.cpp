@@ -136,18 +136,10 @@ void TFTest::AppendWarmUpPoint(int Frequency)
     buf->Post();
 }
 
-void TFTest::LoadTestPoints()
+// Renumbers the rows 1..n in the order of their positions and adds the warm-up row before them.
+void TFTest::NumberInRunOrder()
 {
-    // Whatever fails below leaves the window unprepared.
-    SetPrepared(false);
     TADODataSet* buf = DM->ADOTestBuf;
-    const int testIndex = Field(DM->ADOTest1, "PIndex")->GetAsInteger();
-    buf->Close();
-    const bool copied = CopyProgramPoints(testIndex);
-    buf->Open();
-    buf->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
-    ChangeEveryRow(buf, [](TDataSet* row) { Field(row, "PMode")->SetAsInteger(PointRow); });
-    AppendExtraTests();
     ChangeEveryRow(buf, [](TDataSet* row) {
         Field(row, "PNumPointBuf")->SetValue(Field(row, "PNumPoint1")->GetValue());
     });
@@ -173,6 +165,51 @@ void TFTest::LoadTestPoints()
     buf->SetSort(QStringLiteral("PNumPoint1"));
     // The sort keeps the current row; the run starts from the top.
     buf->First();
+}
+
+// Answers whether the program's points were copied.
+bool TFTest::FillTestBuf(int TestIndex)
+{
+    TADODataSet* buf = DM->ADOTestBuf;
+    buf->Close();
+    const bool copied = CopyProgramPoints(TestIndex);
+    buf->Open();
+    buf->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    // The bound grids and edits would follow every row of the walks; they show the result once.
+    buf->DisableControls();
+    try {
+        ChangeEveryRow(buf, [](TDataSet* row) { Field(row, "PMode")->SetAsInteger(PointRow); });
+        AppendExtraTests();
+        NumberInRunOrder();
+    } catch (...) {
+        buf->EnableControls();
+        throw;
+    }
+    buf->EnableControls();
+    return copied;
+}
+
+void TFTest::LoadTestPoints()
+{
+    // Whatever fails below leaves the window unprepared.
+    SetPrepared(false);
+    const int testIndex = Field(DM->ADOTest1, "PIndex")->GetAsInteger();
+    // The whole load is one transaction: one commit to the disk instead of one per posted row,
+    // and a load that breaks off leaves the table as the last finished load wrote it. A refused
+    // delete or copy is not such a break: SQLite takes back only the statement that failed, and
+    // the load goes on with what the table holds, as it does outside a transaction.
+    TADOConnection* connection = DM->ADOConnection1;
+    connection->BeginTrans();
+    bool copied = false;
+    try {
+        copied = FillTestBuf(testIndex);
+        connection->CommitTrans();
+    } catch (...) {
+        connection->RollbackTrans();
+        // The rows the dataset holds are gone from the file.
+        DM->ADOTestBuf->Close();
+        throw;
+    }
     SetPrepared(copied);
 }
 

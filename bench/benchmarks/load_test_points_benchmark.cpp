@@ -155,14 +155,11 @@ BENCHMARK(BM_LoadTestPoints)->Unit(benchmark::kMillisecond);
 // The same work as plain SQL on the copy: prepared statements, one transaction.
 class PeerLoad {
 public:
-    // Synchronous: the commit waits for the disk (SQLite's default), or not (as the program's
-    // connection commits).
-    PeerLoad(const QString& Path, bool Synchronous)
+    // The journal as the program's connection keeps it; the commit waits for the disk.
+    explicit PeerLoad(const QString& Path)
     {
         sqlite3_open(Path.toUtf8().constData(), &FDb);
         Exec(FDb, "PRAGMA journal_mode=WAL");
-        if (!Synchronous)
-            Exec(FDb, "PRAGMA synchronous=NORMAL");
         FDelete = Prepare(FDb, "DELETE FROM TTestBuf");
         FCopy = Prepare(
             FDb, "INSERT INTO TTestBuf (PNumPoint, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
@@ -244,32 +241,17 @@ private:
     sqlite3_stmt* FRead;
 };
 
-void RunPeer(benchmark::State& State, bool Synchronous)
+void BM_PreparedStatementsPeer(benchmark::State& State)
 {
     PeerLoad peer(
-        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)),
-        Synchronous);
+        QDir(Program().PeerDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName)));
     for (auto _ : State)
         if (peer.Load() != LoadedRows)
             State.SkipWithError("wrong rows");
 }
-
-void BM_PreparedStatementsPeer(benchmark::State& State)
-{
-    RunPeer(State, true);
-}
 BENCHMARK(BM_PreparedStatementsPeer)->Unit(benchmark::kMillisecond);
-
-// The same, its one commit not waiting for the disk either.
-void BM_PreparedStatementsPeerUnsynced(benchmark::State& State)
-{
-    RunPeer(State, false);
-}
-BENCHMARK(BM_PreparedStatementsPeerUnsynced)->Unit(benchmark::kMillisecond);
 
 LT_MEDIAN_RATIO("LoadTestPoints of 120 points + extras + warm-up / prepared statements",
                 "BM_LoadTestPoints", "BM_PreparedStatementsPeer");
-LT_MEDIAN_RATIO("the same / prepared statements, commit not waiting for the disk",
-                "BM_LoadTestPoints", "BM_PreparedStatementsPeerUnsynced");
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/rtl/exceptions.h"
 
 #include <optional>
 
@@ -277,6 +278,9 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
         EXPECT_FALSE(FTest->Prepared());
         EXPECT_FALSE(FTest->AGo->GetEnabled());
         EXPECT_EQ(RunOrder(DM->ADOTestBuf), c.Order);
+        // Only the refused statement was taken back; the rest of the load reached the file.
+        EXPECT_FALSE(DM->ADOConnection1->GetInTransaction());
+        EXPECT_EQ(StoredRunOrder(), c.Order);
 
         Execute(QStringLiteral("DROP TRIGGER Refuse"));
         FTest->LoadTestPoints();
@@ -296,6 +300,52 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
     FTest->SetupHand();
     EXPECT_TRUE(FTest->Prepared());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
+}
+
+// Any other failure breaks the load off: nothing of it reaches the file, the error goes on to the
+// caller, and the window and the bound controls are left usable.
+TEST_F(LoadTestPointsTest, ALoadThatBreaksOffLeavesTheTableAsTheLastLoadWroteIt)
+{
+    struct Case {
+        const char* Name;
+        QString Trigger;
+    };
+    const Case cases[] = {
+        {"marking the copied points",
+         QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE OF PMode ON TTestBuf "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")},
+        {"adding the warm-up after the renumbering",
+         QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON TTestBuf WHEN NEW.PMode = 5 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")},
+    };
+    ChooseInstrument(1);
+    SetWarmUp(true);
+    FMain->SetWorkMode(2);
+    ChooseProgram({{{1, 50}, {2, 50}}, 0, std::nullopt});
+    FTest->LoadTestPoints();
+    ASSERT_TRUE(FTest->Prepared());
+    EXPECT_FALSE(DM->ADOTestBuf->ControlsDisabled());
+    const QString loaded = QStringLiteral("5::0 1:0:1 0:1:2 0:2:3");
+    ASSERT_EQ(StoredRunOrder(), loaded);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ChooseProgram({{{4, 50}, {7, 50}, {9, 50}}, std::nullopt, 8});
+        Execute(c.Trigger);
+        TDialogScript dialogs;
+        EXPECT_THROW(FTest->LoadTestPoints(), Exception);
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
+        EXPECT_FALSE(FTest->Prepared());
+        EXPECT_FALSE(DM->ADOConnection1->GetInTransaction());
+        EXPECT_FALSE(DM->ADOTestBuf->GetActive());
+        EXPECT_FALSE(DM->ADOTestBuf->ControlsDisabled());
+        EXPECT_EQ(StoredRunOrder(), loaded);
+        Execute(QStringLiteral("DROP TRIGGER Refuse"));
+    }
+
+    FTest->LoadTestPoints();
+    EXPECT_TRUE(FTest->Prepared());
+    EXPECT_EQ(StoredRunOrder(), QStringLiteral("5::0 0:4:1 0:7:2 2:8:3 0:9:4"));
 }
 
 } // namespace

@@ -173,9 +173,6 @@ void TADOConnection::DoConnect()
     try {
         // Reading the header is the first real access: a damaged file fails here.
         SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
-        // Commits reach the file without waiting for the disk: a crash of the system may lose
-        // the last of them, never the file's consistency. A dataset commits every post.
-        SqliteStatement(raw, QStringLiteral("PRAGMA synchronous=NORMAL")).Execute();
         SqliteStatement(raw, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
         RegisterDateValue(raw);
     } catch (const EDatabaseError& e) {
@@ -254,8 +251,11 @@ void TADOConnection::RollbackTrans()
 {
     if (!FInTransaction)
         DatabaseError(QStringLiteral("No transaction is open"), this);
-    ExecuteInternal(QStringLiteral("ROLLBACK"));
     FInTransaction = false;
+    // After some errors (a full disk, a lost lock) SQLite has taken the transaction back itself;
+    // there is nothing left to roll back, and the connection must not stay marked as in one.
+    if (!sqlite3_get_autocommit(FDb.get()))
+        ExecuteInternal(QStringLiteral("ROLLBACK"));
 }
 
 int TADOConnection::Execute(const QString& CommandText)

@@ -233,6 +233,7 @@ std::unique_ptr<SqliteStatement> TCustomADODataSet::Prepare(bool Detail)
 void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
 {
     FColumns.clear();
+    FTarget.reset();
     sqlite3* db = FConnection->Handle();
     for (int i = 0; i < Statement.ColumnCount(); ++i) {
         Column column;

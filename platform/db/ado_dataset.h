@@ -160,9 +160,11 @@ private:
     };
     // Where changes go: the table, its key column in the result, the result columns it holds.
     struct UpdateTarget {
+        QString UniqueTable; // the recordset's "Unique Table" it was made for
         QString Table;
         int KeyColumn = -1;
         std::vector<int> Columns;
+        QString ReadRowSql; // reads Columns of the row with the key bound to ?1
     };
 
     QString ExecutableSql(const QString& Jet, bool Detail);
@@ -183,7 +185,9 @@ private:
     void ReviewKeepingRow(int Row);
     int CurrentRow() const;
 
-    UpdateTarget Target();
+    // Made once for the columns read and the unique table; every post asks for it.
+    const UpdateTarget& Target();
+    UpdateTarget MakeTarget();
     // Column and value of a row as the file holds it after a post.
     using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);

@@ -66,10 +66,18 @@ private:
 
 } // namespace
 
-TCustomADODataSet::UpdateTarget TCustomADODataSet::Target()
+const TCustomADODataSet::UpdateTarget& TCustomADODataSet::Target()
+{
+    if (!FTarget || FTarget->UniqueTable != FRecordset.UniqueTable())
+        FTarget = MakeTarget();
+    return *FTarget;
+}
+
+TCustomADODataSet::UpdateTarget TCustomADODataSet::MakeTarget()
 {
     UpdateTarget target;
-    target.Table = FRecordset.UniqueTable();
+    target.UniqueTable = FRecordset.UniqueTable();
+    target.Table = target.UniqueTable;
     if (target.Table.isEmpty()) {
         for (const Column& column : FColumns) {
             if (column.Table.isEmpty())
@@ -96,6 +104,13 @@ TCustomADODataSet::UpdateTarget TCustomADODataSet::Target()
         DatabaseError(QStringLiteral("Insufficient key column information for updating or "
                                      "refreshing"),
                       this);
+    QStringList names;
+    for (int column : target.Columns)
+        names << Quoted(FColumns[column].Origin);
+    if (!names.isEmpty())
+        target.ReadRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(names.join(QStringLiteral(", ")), Quoted(target.Table),
+                                     Quoted(FColumns[target.KeyColumn].Origin));
     return target;
 }
 
@@ -112,7 +127,7 @@ Variant TCustomADODataSet::StoredValue(int Index, const Variant& Value) const
 
 void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 {
-    const UpdateTarget target = Target();
+    const UpdateTarget& target = Target();
     QStringList assignments;
     std::vector<int> changed;
     for (int column : target.Columns) {
@@ -145,7 +160,7 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 
 int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
-    const UpdateTarget target = Target();
+    const UpdateTarget& target = Target();
     std::vector<int> columns;
     for (int column : target.Columns)
         if (!VarIsClear(Buffer->Slots[column]))
@@ -198,14 +213,9 @@ TCustomADODataSet::Resynchronize(const Variant& Key, const UpdateTarget& Target,
     if (byName) {
         sql = TranslateJetSql(FRecordset.ResyncCommand());
     } else if (resync & (AfterInsert ? adResyncInserts : adResyncUpdates)) {
-        QStringList names;
-        for (int column : Target.Columns)
-            names << Quoted(FColumns[column].Origin);
-        if (names.isEmpty())
+        if (Target.ReadRowSql.isEmpty())
             return {};
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                  .arg(names.join(QStringLiteral(", ")), Quoted(Target.Table),
-                       Quoted(FColumns[Target.KeyColumn].Origin));
+        sql = Target.ReadRowSql;
     } else {
         return {};
     }
@@ -254,7 +264,7 @@ void TCustomADODataSet::InternalDelete()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    const UpdateTarget target = Target();
+    const UpdateTarget& target = Target();
     TCachedStatement statement(
         FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                          .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));

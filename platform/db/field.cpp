@@ -482,8 +482,10 @@ TField* TFields::Fields(int Index) const
 
 TField* TFields::FindField(const QString& FieldName) const
 {
+    // Names of other lengths never match: the length test spares most of the slow comparisons.
     for (TField* field : FList)
-        if (field->GetFieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+        if (field->GetFieldName().size() == FieldName.size() &&
+            field->GetFieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
             return field;
     return nullptr;
 }

@@ -119,6 +119,25 @@ TEST_F(AdoConnectionTest, ExecuteRunsJetStatementsAndTransactionsRollBack)
                 }).size() > 0);
 }
 
+// SQLite ends a transaction itself after some errors; here a statement does it. Rolling back
+// then frees the connection for the next transaction instead of failing on the missing one, and
+// a commit of work that was taken back is an error, not a success.
+TEST_F(AdoConnectionTest, ATransactionSQLiteEndedItselfRollsBackQuietlyAndCannotCommit)
+{
+    Connection->BeginTrans();
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES (\"Третий\")"));
+    Connection->Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_NE(ErrorOf([&] { Connection->CommitTrans(); }), "");
+    EXPECT_EQ(ErrorOf([&] { Connection->RollbackTrans(); }), "");
+    EXPECT_FALSE(Connection->GetInTransaction());
+    Connection->BeginTrans();
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES (\"Четвёртый\")"));
+    Connection->CommitTrans();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*), max(PNameTable) FROM TTest "
+                                  "WHERE PNameTable IN ('Третий', 'Четвёртый')")),
+              QStringList{"1|Четвёртый"});
+}
+
 // Two programs write the same file at once; neither may see "database is locked".
 TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
 {

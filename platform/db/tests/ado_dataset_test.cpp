@@ -241,6 +241,38 @@ TEST_F(AdoDataSetTest, UniqueTableLimitsChangesOfAJoinAndResyncCommandRereadsThe
               "");
 }
 
+// Where a post writes is worked out once per opening: opened again over another table, the
+// dataset writes and re-reads that table.
+TEST_F(AdoDataSetTest, APostAfterReopeningOverAnotherTableWritesThatTable)
+{
+    struct Case {
+        const char* Sql;
+        const char* Field;
+        const char* Table;
+    };
+    const Case cases[] = {
+        {"select * from TTip", "PTip", "TTip"},
+        {"select PNameTable, PIndex from TTest", "PNameTable", "TTest"},
+    };
+    TADODataSet* rows = DataSet(QStringLiteral("select * from TTip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Table);
+        rows->Close();
+        rows->SetCommandText(QString::fromLatin1(c.Sql));
+        rows->Open();
+        rows->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), 15);
+        rows->Edit();
+        rows->FieldByName(QString::fromLatin1(c.Field))->SetAsString(QStringLiteral("новое"));
+        rows->Post();
+        EXPECT_EQ(rows->FieldByName(QString::fromLatin1(c.Field))->GetAsString(),
+                  QStringLiteral("новое"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE PIndex = %3")
+                           .arg(QString::fromLatin1(c.Field), QString::fromLatin1(c.Table))
+                           .arg(rows->FieldByName(QStringLiteral("PIndex"))->GetAsInteger())),
+                  QStringList{"новое"});
+    }
+}
+
 TEST_F(AdoDataSetTest, UpdateResyncReadsBackTheInsertedRow)
 {
     Connection->Execute(
