@@ -649,12 +649,14 @@ void TCustomDBGridEh::InternalLayout()
         RebuildVisibleColumns();
         FTitleOffset = (FOptions.Contains(dgTitles) ? 1 : 0) + (FilterRowVisible() ? 1 : 0);
         UpdateRowHeights();
-        UpdateHorzScrollBar();
         SetColumnAttributes();
         if (FAutoFitColWidths && !GetComponentState().Contains(csDesigning) && HandleAllocated()) {
             DistributeAutoFitWidths();
             SetColumnAttributes();
         }
+        // The bar follows the widths just set; the row count below sees the client height it
+        // leaves.
+        UpdateHorzScrollBar();
         if (FOptions.Contains(dgTitles) && FUseMultiTitle)
             LayOutTitleTree();
         UpdateRowCount();

@@ -122,9 +122,15 @@ void TCustomDBGridEh::UpdateWordWrapAllowed()
 
 void TCustomDBGridEh::UpdateHorzScrollBar()
 {
+    // A shown bar with nothing to scroll would take the height of the rows the grid was sized
+    // for: it shows only while the columns are wider than the client area.
+    const TScrollInfo range = GetScrollInfo(SB_HORZ);
     const bool wanted = (!FAutoFitColWidths || GetComponentState().Contains(csDesigning)) &&
-                        FHorzScrollBar->GetVisible() && !FHorzScrollBar->GetExtScrollBar();
-    const TScrollStyle style = wanted ? ssHorizontal : ssNone;
+                        FHorzScrollBar->GetVisible() && !FHorzScrollBar->GetExtScrollBar() &&
+                        range.Max > range.Min;
+    const bool vertical = ScrollBarShown(SB_VERT);
+    const TScrollStyle style =
+        wanted ? (vertical ? ssBoth : ssHorizontal) : (vertical ? ssVertical : ssNone);
     if (style != GetScrollBars())
         SetScrollBars(style);
 }

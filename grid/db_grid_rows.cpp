@@ -177,6 +177,9 @@ void TCustomDBGridEh::UpdateScrollBar()
 void TCustomDBGridEh::UpdateScrollRange()
 {
     TCustomGrid::UpdateScrollRange();
+    // The layout pass decides the horizontal bar itself once the columns are set.
+    if (!FLayoutRunning)
+        UpdateHorzScrollBar();
     UpdateScrollBar();
 }
 

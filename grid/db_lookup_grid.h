@@ -147,6 +147,7 @@ protected:
     void PaintFixedCellBackground(int ACol, int ARow, bool& Highlighted, TGridDrawState State,
                                   const TRect& Rect, WORD CellType, int AreaCol,
                                   int AreaRow) override;
+    void Paint() override;
     void CreateWnd() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

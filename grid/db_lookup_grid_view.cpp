@@ -89,8 +89,11 @@ void TDBLookupGridEh::SetUseMultiTitle(bool Value)
 
 void TDBLookupGridEh::CreateWnd()
 {
+    // The new window's frame is sized while it is made, which snaps the height with a border not
+    // counted before: the rows asked for stay.
+    const int rows = FDisplayRows;
     TCustomDBGridEh::CreateWnd();
-    SetDisplayRows(FDisplayRows);
+    SetDisplayRows(rows);
 }
 
 int TDBLookupGridEh::ColumnsWidth() const
@@ -253,11 +256,20 @@ void TDBLookupGridEh::PaintFixedCellBackground(int ACol, int ARow, bool& Highlig
     }
     WriteCellText(canvas, Rect, 2, 1, column->GetSpecCell()->GetText(), column->GetAlignment(),
                   tlTop, false, false, 0, 0, false);
-    if (!selected)
+}
+
+void TDBLookupGridEh::Paint()
+{
+    TCustomDBGridEh::Paint();
+    if (LayoutRunning() || !FSpecRow->GetVisible() || !FSpecRow->GetSelected())
         return;
+    // Once round the whole row after the cells: its dots are XORed, so a rectangle drawn with each
+    // cell would cancel itself over every second column.
+    TCanvas* canvas = Canvas();
     canvas->GetFont()->SetColor(clWindowText);
     canvas->GetBrush()->SetColor(clWindow);
-    canvas->DrawFocusRect(BoxRect(GetFixedCols(), ARow, GetColCount(), ARow));
+    const int row = TitleOffset() - 1;
+    canvas->DrawFocusRect(BoxRect(GetFixedCols(), row, GetColCount() - 1, row));
 }
 
 bool TDBLookupGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState State,

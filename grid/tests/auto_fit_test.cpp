@@ -127,7 +127,10 @@ TEST_F(AutoFitTest, TurningAutoFitOffGivesTheBaseWidthsBack)
     EXPECT_EQ(Widths(grid), (QList<int>{200, 200, 400}));
     grid->SetAutoFitColWidths(false);
     EXPECT_EQ(Widths(grid), (QList<int>{100, 100, 200}));
-    EXPECT_EQ(grid->GetScrollBars(), ssHorizontal);
+    // The horizontal bar is allowed again, and shows once the columns are wider than the client.
+    EXPECT_FALSE(grid->ScrollBarShown(SB_HORZ));
+    grid->SetWidth(300);
+    EXPECT_TRUE(grid->ScrollBarShown(SB_HORZ));
 }
 
 TEST_F(AutoFitTest, SizingAColumnMovesShareOnlyToTheNextOne)

@@ -1,6 +1,7 @@
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
 #include "grid/grid_column_spec_cell.h"
+#include "grid/grid_scroll_bar.h"
 #include "grid_fixture.h"
 
 #include "grid/grid_registration.h"
@@ -356,6 +357,45 @@ TEST_F(LookupGridTest, ShowingTheSpecialRowKeepsTheRowsAskedFor)
     EXPECT_EQ(grid->TitleOffset(), 2);
 }
 
+// The horizontal bar shows only for columns wider than the client area; either way the height
+// made for five rows shows five whole data rows of a longer list.
+TEST_F(LookupGridTest, DisplayRowsShowThatManyWholeRowsAndTheHorizontalBarOnlyForWideColumns)
+{
+    TDataSet* list = MakeList(Store::Memory);
+    for (int i = 6; i <= 10; ++i)
+        AppendRecord(list, {Variant(i), Variant(QStringLiteral("N%1").arg(i)),
+                            Variant(QStringLiteral("C%1").arg(i))});
+    list->First();
+    TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
+    const int columns = grid->ColumnsWidth();
+    const int border = grid->GetWidth() - grid->ClientWidth();
+    struct Case {
+        bool Titles;
+        bool SpecRow;
+        int Room; // the client width less the columns' width
+        bool BarShown;
+    } cases[] = {{false, false, 20, false}, {true, false, 20, false}, {false, true, 0, false},
+                 {true, true, 20, false},   {true, true, -20, true},  {false, false, -1, true},
+                 {true, true, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "titles " << c.Titles << ", special row " << c.SpecRow
+                                        << ", room " << c.Room);
+        grid->SetShowTitles(c.Titles);
+        grid->GetSpecRow()->SetVisible(c.SpecRow);
+        grid->SetWidth(columns + c.Room + border);
+        grid->SetDisplayRows(5);
+        Pump();
+        EXPECT_EQ(grid->GetHorzScrollBar()->IsShowing(), c.BarShown);
+        EXPECT_EQ(grid->GetDisplayRows(), 5);
+        EXPECT_EQ(grid->GetRowCount() - grid->TitleOffset(), 5);
+        EXPECT_EQ(grid->VisibleRowCount(), 5);
+        const int lastRow = grid->TitleOffset() + 4;
+        const TRect last = grid->CellRect(0, lastRow);
+        EXPECT_EQ(last.Height(), grid->GetRowHeights(lastRow));
+        EXPECT_LT(grid->ClientHeight() - last.bottom, grid->DataRowHeight());
+    }
+}
+
 TEST_F(LookupGridTest, TheDataAreaReachesTheLastRowWithTitlesAndTheSpecialRow)
 {
     TDataSet* list = MakeList(Store::Memory);
@@ -557,6 +597,14 @@ TEST_F(LookupGridTest, TheChosenRecordOrTheChosenSpecialRowIsPaintedHighlighted)
     EXPECT_EQ(background(image, specRow), highlight);
     EXPECT_EQ(background(image, firstRow + 1), window);
     EXPECT_EQ(background(image, firstRow), window);
+    // The chosen special row's dotted focus rectangle runs along the top of both its cells.
+    for (int col : {0, 1}) {
+        const TRect r = grid->CellRect(col, specRow);
+        int dotted = 0;
+        for (int x = r.left; x < r.right; ++x)
+            dotted += PixelColor(image, x, r.top) != highlight;
+        EXPECT_GT(dotted, r.Width() / 4) << "column " << col;
+    }
 }
 
 // ---- columns

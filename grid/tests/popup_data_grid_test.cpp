@@ -131,7 +131,7 @@ TEST_F(PopupDataGridTest, AReleaseEndsTheDropDownAcceptingOnlyOverARow)
          false,
          OnRecord2,
          OnBottomRow,
-         {"change 2", "close accept 3"}},
+         {"change 2", "close accept 5"}},
         {"release above the window keeps the pressed key",
          false,
          false,
@@ -155,27 +155,27 @@ TEST_F(PopupDataGridTest, AReleaseEndsTheDropDownAcceptingOnlyOverARow)
          true,
          OnBottomRow,
          OnBottomRow,
-         {"change 3", "close accept 3"}},
+         {"change 5", "close accept 5"}},
         {"release on the bottom row with titles only",
          true,
          false,
          OnBottomRow,
          OnBottomRow,
-         {"change 3", "close accept 3"}},
+         {"change 5", "close accept 5"}},
         {"release on the title row", true, true, OnTitle, OnTitle, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log.clear();
         Drop(c.titles, c.specRow, Variant(1));
-        // The list shows three records whatever the rows above them.
-        ASSERT_EQ(Grid->GetRowCount() - Grid->TitleOffset(), 3);
+        // The list shows all five records whatever the rows above them.
+        ASSERT_EQ(Grid->GetRowCount() - Grid->TitleOffset(), 5);
         const auto point = [&](Where where) {
             switch (where) {
             case OnRecord2:
                 return RowPoint(DataRow(2));
             case OnBottomRow:
-                return RowPoint(DataRow(3));
+                return RowPoint(DataRow(5));
             case OnSpecRow:
                 return RowPoint(Grid->TitleOffset() - 1);
             case OnTitle:
