@@ -134,11 +134,12 @@ TEST_F(TransferOfficeTest, EveryTransferWritesTheSameCells)
     AppendRecord(Data, {Variant("a\r\nb"), Variant(5), Variant::Null(), Variant::Null()});
     for (Tg2DataExportMode mode : AllModes) {
         SCOPED_TRACE(int(mode));
-        // The text mode types each cell, and the office reads no Boolean or date from the
-        // program's texts; table blocks cut texts at 255 characters.
+        // The text mode types each cell: a Boolean's text reads as a Boolean (saved as 1 or 0),
+        // but the office reads no date from the program's texts; table blocks cut texts at 255
+        // characters.
         const bool typed = mode == demCSV;
-        const QString flag = typed ? QStringLiteral("'True'") : QStringLiteral("1");
-        const QString unflag = typed ? QStringLiteral("'False'") : QStringLiteral("0");
+        const QString flag = QStringLiteral("1");
+        const QString unflag = QStringLiteral("0");
         const QString date = typed ? QStringLiteral("'13.12.2026'")
                                    : QStringLiteral("datetime.datetime(2026, 12, 13, 0, 0)");
         const QString text = long300.left(mode == demDDE ? 255 : 300);
