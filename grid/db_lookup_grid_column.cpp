@@ -2,7 +2,7 @@
 
 #include "editors/lookup_first_row.h"
 #include "grid/db_lookup_grid.h"
-#include "grid/grid_column_spec_cell.h"
+#include "grid/grid_column_special_cell.h"
 #include "grid/grid_data_link.h"
 #include "platform/db/field.h"
 #include "platform/forms/graphics.h"

@@ -5,7 +5,7 @@
 #include "grid/cell_writers.h"
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
-#include "grid/grid_column_spec_cell.h"
+#include "grid/grid_column_special_cell.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_scroll_bar.h"
 #include "platform/db/dataset.h"

@@ -4,7 +4,7 @@
 #include "grid/db_grid.h"
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
-#include "grid/grid_column_spec_cell.h"
+#include "grid/grid_column_special_cell.h"
 #include "grid/popup_data_grid.h"
 #include "platform/rtl/type_registry.h"
 

@@ -1,6 +1,6 @@
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
-#include "grid/grid_column_spec_cell.h"
+#include "grid/grid_column_special_cell.h"
 #include "grid/grid_scroll_bar.h"
 #include "grid_fixture.h"
 

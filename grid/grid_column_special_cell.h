@@ -36,7 +36,7 @@ public:
 
 private:
     // The special row of the owner column's grid, nullptr outside a lookup grid.
-    TSpecRowEh* GridSpecRow() const;
+    TSpecRowEh* GridSpecialRow() const;
     void FontChanged();
 
     TDBLookupGridColumnEh* FOwner;

@@ -1,4 +1,4 @@
-#include "grid/grid_column_spec_cell.h"
+#include "grid/grid_column_special_cell.h"
 
 #include "editors/lookup_first_row.h"
 #include "grid/db_lookup_grid.h"
@@ -30,7 +30,7 @@ TPersistent* TGridColumnSpecCellEh::GetOwner()
     return FOwner;
 }
 
-TSpecRowEh* TGridColumnSpecCellEh::GridSpecRow() const
+TSpecRowEh* TGridColumnSpecCellEh::GridSpecialRow() const
 {
     TDBLookupGridEh* grid = FOwner ? FOwner->LookupGrid() : nullptr;
     return grid ? grid->GetSpecRow() : nullptr;
@@ -38,20 +38,20 @@ TSpecRowEh* TGridColumnSpecCellEh::GridSpecRow() const
 
 QString TGridColumnSpecCellEh::DefaultText() const
 {
-    TSpecRowEh* specRow = GridSpecRow();
-    return specRow ? specRow->GetCellText(FOwner->Index()) : FText;
+    TSpecRowEh* specialRow = GridSpecialRow();
+    return specialRow ? specialRow->GetCellText(FOwner->Index()) : FText;
 }
 
 TColor TGridColumnSpecCellEh::DefaultColor() const
 {
-    TSpecRowEh* specRow = GridSpecRow();
-    return specRow ? specRow->GetColor() : FColor;
+    TSpecRowEh* specialRow = GridSpecialRow();
+    return specialRow ? specialRow->GetColor() : FColor;
 }
 
 TFont* TGridColumnSpecCellEh::DefaultFont() const
 {
-    TSpecRowEh* specRow = GridSpecRow();
-    return specRow ? specRow->GetFont() : FFont.get();
+    TSpecRowEh* specialRow = GridSpecialRow();
+    return specialRow ? specialRow->GetFont() : FFont.get();
 }
 
 QString TGridColumnSpecCellEh::GetText() const
