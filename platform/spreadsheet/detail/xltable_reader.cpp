@@ -1,8 +1,8 @@
 #include "platform/spreadsheet/detail/xltable_reader.h"
 
+#include "platform/rtl/ansi_text.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
 
@@ -47,12 +47,6 @@ private:
     qsizetype FPos = 0;
 };
 
-QString AnsiText(const QByteArray& bytes)
-{
-    QStringDecoder decode("windows-1251");
-    return decode(bytes);
-}
-
 // The cells one record stands for (blank and skip records may cover several); nothing when the
 // record is not a cell record or its data is malformed.
 std::optional<QList<Variant>> CellsOf(quint16 type, const QByteArray& body)
@@ -69,7 +63,7 @@ std::optional<QList<Variant>> CellsOf(quint16 type, const QByteArray& body)
     case RecordString: {
         if (body.isEmpty() || quint8(body[0]) != body.size() - 1)
             return std::nullopt;
-        return QList<Variant>{Variant(AnsiText(body.mid(1)))};
+        return QList<Variant>{Variant(AnsiToText(body.mid(1)))};
     }
     case RecordBool:
         if (body.size() != 2)
