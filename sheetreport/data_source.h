@@ -128,7 +128,7 @@ public:
     virtual void ParseFields();
     // Reads the range options of the options row's first cell and clears it.
     virtual void ParseRangeOptions();
-    // The transfers (to come).
+    // Named values, the choice of transfer and the transfer events.
     virtual void BuildNamedCells();
     virtual void TransferData();
     virtual void DoBeforeDataTransfer();
