@@ -3,6 +3,9 @@
 #                               process whose id is added to the array "pids" end with the script
 #   find_window CLASS GEOMETRY  prints the id of the top-level window of that program class and
 #                               size ("380x236"), waiting up to 10 s; fails when none appears
+#   show_program CLASS GEOMETRY LOG COMMAND...
+#                               starts COMMAND (a Qt program) on the display with its output in LOG
+#                               and sets "window" to its window's id and "program_pid" to its id
 
 pids=()
 stop_started_processes() {
@@ -10,20 +13,25 @@ stop_started_processes() {
 }
 trap stop_started_processes EXIT
 
+xvfb_out=""
+xvfb_pid=""
 start_xvfb() {
-  local out=$1 attempt
+  local attempt
+  xvfb_out=$1
   # Xvfb takes a free display number and writes it to descriptor 3 once it accepts clients. A
   # server started at the same moment elsewhere can take that display's socket away; then the
   # display answers nobody and a new server is started.
   for attempt in 1 2 3; do
-    rm -f "$out/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-    [ -s "$out/display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; return 1; }
-    export DISPLAY=":$(head -n1 "$out/display")"
+    rm -f "$xvfb_out/display"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xvfb_out/display" \
+      2>"$xvfb_out/xvfb.log" &
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
+    for _ in $(seq 200); do [ -s "$xvfb_out/display" ] && break; sleep 0.1; done
+    [ -s "$xvfb_out/display" ] || { echo "Xvfb did not start"; cat "$xvfb_out/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -n1 "$xvfb_out/display")"
     xwininfo -root >/dev/null 2>&1 && return 0
-    kill "${pids[-1]}" 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
   done
   echo "Xvfb on $DISPLAY accepts no clients"
   return 1
@@ -40,4 +48,26 @@ find_window() {
   done
   [ -n "$window" ] || return 1
   echo "$window"
+}
+
+# A loaded machine has seen a program refused by a display that had just answered xwininfo: the
+# program is then started once more on a new server, and the server's own log is shown.
+show_program() {
+  local class=$1 geometry=$2 log=$3 attempt
+  shift 3
+  window=""
+  for attempt in 1 2 3; do
+    QT_QPA_PLATFORM=xcb "$@" >"$log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    # A program that makes its database and starts the simulator first takes a while.
+    window=$(find_window "$class" "$geometry" || find_window "$class" "$geometry") && return 0
+    grep -q "could not connect to display" "$log" || { cat "$log"; return 1; }
+    echo "The program could not reach $DISPLAY (Xvfb $(kill -0 "$xvfb_pid" 2>/dev/null &&
+      echo running || echo gone)); its log:"
+    cat "$xvfb_out/xvfb.log"
+    kill "$xvfb_pid" 2>/dev/null || true
+    start_xvfb "$xvfb_out" || return 1
+  done
+  return 1
 }

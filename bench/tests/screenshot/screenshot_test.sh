@@ -53,14 +53,9 @@ check() {
 }
 
 for mode in hand regulation verification; do
-  QT_QPA_PLATFORM=xcb "$program" "$mode" >"$out/$mode.log" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-  # The demo makes its database and starts the simulator first: on a busy machine that takes a
-  # while.
-  window=$(find_window lt5192-test-window-demo 800x600 ||
-    find_window lt5192-test-window-demo 800x600) ||
-    { echo "The test window did not appear in $mode mode"; cat "$out/$mode.log"; exit 1; }
+  show_program lt5192-test-window-demo 800x600 "$out/$mode.log" "$program" "$mode" ||
+    { echo "The test window did not appear in $mode mode"; exit 1; }
+  pid=$program_pid
   picture="$out/test_window_$mode.png"
   # The window is mapped before it is painted: take pictures until the mode's facts hold.
   for _ in $(seq 20); do

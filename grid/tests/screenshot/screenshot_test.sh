@@ -16,11 +16,8 @@ rm -f "$out/window.png" "$out/offscreen.png"
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
-QT_QPA_PLATFORM=xcb "$program" >"$out/demo.log" 2>&1 &
-pids+=($!)
-
-window=$(find_window lt5192-grid-demo 360x200) ||
-  { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
+show_program lt5192-grid-demo 360x200 "$out/demo.log" "$program" ||
+  { echo "The demo's window did not appear"; exit 1; }
 
 "$program" --png "$out/offscreen.png"
 

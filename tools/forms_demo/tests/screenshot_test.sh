@@ -12,12 +12,9 @@ rm -f "$out/window.png" "$out/offscreen.png" "$out/display"
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
-QT_QPA_PLATFORM=xcb "$program" >"$out/demo.log" 2>&1 &
-pids+=($!)
-
 # The demo's form: the top-level window of the program's class at the form's size.
-window=$(find_window lt5192-forms-demo 380x236) ||
-  { echo "The demo's window did not appear"; cat "$out/demo.log"; exit 1; }
+show_program lt5192-forms-demo 380x236 "$out/demo.log" "$program" ||
+  { echo "The demo's window did not appear"; exit 1; }
 
 "$program" --png "$out/offscreen.png"
 
