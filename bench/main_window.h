@@ -42,8 +42,13 @@ class TCommLinkPort;
 class TLinkEngine;
 class TReplyDispatcher;
 
-// Running statistics of one point, per place 1 to 3; filled by the result handling.
+// Running statistics of one point, per place 1 to 3; filled by the result handling. -201 in
+// Last, Mean and SKO marks a place without a value; for sensitivity and creep points Count holds
+// the verdict code (1 "- - -", 2 "= = =", 3 "Есть").
 struct TPointStats {
+    double Last[3] = {-201, -201, -201};
+    double Mean[3] = {-201, -201, -201};
+    double SKO[3] = {-201, -201, -201};
     double Sum[3] = {0, 0, 0};
     double SumSq[3] = {0, 0, 0};
     int Count[3] = {0, 0, 0};
@@ -112,6 +117,14 @@ public:
     bool PlaceInUse(int Place) override;
     void MarkPlaceError(int Place, const QString& Text) override;
     void ParseResult(TResultParser Parser, const QByteArray& Text) override;
+
+    // The result parsers (result_parsers.cpp), one per confirmed measurement mode: the decoded
+    // text of one result frame.
+    void ParseResultLine(const QString& Text);
+    void ParseErrorLine(const QString& Text);
+    void ParseSensitivityLine(const QString& Text);
+    void ParseCreepLine(const QString& Text);
+    void ParseEnergyLine(const QString& Text);
 
     // Runs a set-up or measurement sequence on the window's state: the last-sent cache, the
     // confirmed mode, the synchronisation reported and the work mode; its items go to the

@@ -12,6 +12,9 @@
 
 class TAction;
 class TActionList;
+class TChart;
+class TCheckBox;
+class TLineSeries;
 class TColorStringGrid;
 class TDBCheckBoxEh;
 class TDBComboBoxEh;
@@ -89,6 +92,51 @@ public:
     bool Prepared() const { return FPrepared; }
     // ---- end of the loading block ----
 
+    // ---- Run control (test_window_run.cpp) ----
+    // A run is in progress exactly while AStop is enabled; AGo is enabled while the program waits
+    // for the operator.
+    void AGoExecute(TObject* Sender);
+    void AStopExecute(TObject* Sender);
+    void ANextExecute(TObject* Sender);
+    void APriorExecute(TObject* Sender);
+    void ASelectExecute(TObject* Sender);
+    // The run's time and the countdown of a timed point, every second.
+    void GlobalTimeTimer(TObject* Sender);
+    void TTimeTimer(TObject* Sender);
+    // Ends an automatic run and offers saving and protocols.
+    void FinishTest();
+    // ASelect, APrior and ANext for the current point.
+    void UpdateNavigation();
+    // The statistics of every point, or of the current row's point with its result cells.
+    void ResetAllStatistics();
+    void ResetPointStatistics();
+    // The outcome of a finished sensitivity or creep point in the result cells.
+    void ShowExtraTestVerdicts();
+    int ElapsedSeconds = 0;
+    int CountdownSeconds = 0;
+    // ---- end of the run control block ----
+
+    // ---- Grids, chart and settings (test_window_grids.cpp) ----
+    void FormCreate(TObject* Sender);
+    // GridTest's layouts: three places' error cells, or one large value cell.
+    void PrepareErrorGrid();
+    void PrepareValueGrid();
+    // GridView: one titled row per point of TTestBuf; its result cells emptied.
+    void FillResultView();
+    void ClearResultView();
+    // The chart's series emptied with the channel datasets; the series shown by the switches.
+    void ClearChart();
+    void UpdateChartSeries();
+    void RGChartModeClick(TObject* Sender);
+    void CBDopuskClick(TObject* Sender);
+    void RGOutTelemClick(TObject* Sender);
+    void DBFregOutClick(TObject* Sender);
+    void DBFregOutAClick(TObject* Sender);
+    // Series1..Series11 in order: value, mean and deviation of places 1, 2, 3, then the two
+    // tolerance lines.
+    std::array<TLineSeries*, 11> ChartSeries() const;
+    // ---- end of the grids block ----
+
     // Published handlers, bound by the resource.
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -131,6 +179,27 @@ public:
     TTabSheet* TSView = nullptr;
     TTabSheet* TSGraphic = nullptr;
     TColorStringGrid* GridView = nullptr;
+    // Page 2: the channel grids over RXchan1..RXchan3 and the chart with its switches.
+    TDBGridEh* DBGridEh1 = nullptr;
+    TDBGridEh* DBGridEh2 = nullptr;
+    TDBGridEh* DBGridEh3 = nullptr;
+    TChart* Chart1 = nullptr;
+    TLineSeries* Series1 = nullptr;
+    TLineSeries* Series2 = nullptr;
+    TLineSeries* Series3 = nullptr;
+    TLineSeries* Series4 = nullptr;
+    TLineSeries* Series5 = nullptr;
+    TLineSeries* Series6 = nullptr;
+    TLineSeries* Series7 = nullptr;
+    TLineSeries* Series8 = nullptr;
+    TLineSeries* Series9 = nullptr;
+    TLineSeries* Series10 = nullptr;
+    TLineSeries* Series11 = nullptr;
+    TCheckBox* CBDopusk = nullptr;
+    TCheckBox* CBChan1 = nullptr;
+    TCheckBox* CBChan2 = nullptr;
+    TCheckBox* CBChan3 = nullptr;
+    TRadioGroup* RGChartMode = nullptr;
 
     // Measurement kinds, tags 0..4.
     TGroupBox* RGReg = nullptr;
