@@ -6,6 +6,7 @@
 // the point's parameters and queue the installation's commands through the main window.
 #include "bench/point_params.h"
 #include "platform/forms/form.h"
+#include "platform/forms/grids.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 class TAction;
 class TActionList;
 class TChart;
+class TColumnEh;
 class TCheckBox;
 class TLineSeries;
 class TColorStringGrid;
@@ -135,6 +137,14 @@ public:
     // Series1..Series11 in order: value, mean and deviation of places 1, 2, 3, then the two
     // tolerance lines.
     std::array<TLineSeries*, 11> ChartSeries() const;
+    // DBGrid: a current above the type's largest is drawn light red. The channel grids: a result
+    // outside its row's limits is drawn light red in the error measurements.
+    void DBGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                              TGridDrawState State);
+    void DBGridEh1DrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                 TGridDrawState State);
+    // The chart's switches as the settings store keeps them; FormClose writes them.
+    void WriteChartSettings();
     // ---- end of the grids block ----
 
     // Published handlers, bound by the resource.

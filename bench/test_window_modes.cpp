@@ -129,6 +129,7 @@ void TFTest::SetupVerification()
     LoadTestPoints();
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FillResultView();
 }
 
 void TFTest::SetupRegulation()
@@ -139,6 +140,7 @@ void TFTest::SetupRegulation()
     LoadTestPoints();
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FillResultView();
 }
 
 void TFTest::SetupHand()
@@ -224,13 +226,6 @@ void TFTest::ZeroEmptyEdits()
             edit->SetValue(Variant(0));
 }
 
-void TFTest::ClearCurrentGrid()
-{
-    for (int col = 0; col < GridTest->GetColCount(); ++col)
-        for (int row = 0; row < GridTest->GetRowCount(); ++row)
-            GridTest->SetCells(col, row, QString());
-}
-
 void TFTest::FormShow(TObject*)
 {
     if (DM->ADOHand->IsEmpty())
@@ -271,6 +266,7 @@ void TFTest::FormClose(TObject*, TCloseAction&)
     settings.TimePreobr = RGTimePreobr->GetItemIndex();
     settings.Kalib = RGKalib->GetItemIndex();
     WriteMeasureSettings(*FMain->Ini(), settings);
+    WriteChartSettings();
 
     BView->SetDown(false);
     PControl->SetActivePageIndex(0);
