@@ -46,6 +46,13 @@ LT_BEGIN_CLASS(TFTest, TForm)
     LT_METHOD(BViewClick)
     LT_METHOD(BExitClick)
     LT_METHOD(AHandPostExecute)
+    LT_METHOD(AGoExecute)
+    LT_METHOD(AStopExecute)
+    LT_METHOD(ANextExecute)
+    LT_METHOD(APriorExecute)
+    LT_METHOD(ASelectExecute)
+    LT_METHOD(GlobalTimeTimer)
+    LT_METHOD(TTimeTimer)
 LT_END_CLASS
 // clang-format on
 
