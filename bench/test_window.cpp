@@ -55,6 +55,13 @@ LT_BEGIN_CLASS(TFTest, TForm)
     LT_METHOD(DBFregOutAClick)
     LT_METHOD(DBGridDrawColumnCell)
     LT_METHOD(DBGridEh1DrawColumnCell)
+    LT_METHOD(AGoExecute)
+    LT_METHOD(AStopExecute)
+    LT_METHOD(ANextExecute)
+    LT_METHOD(APriorExecute)
+    LT_METHOD(ASelectExecute)
+    LT_METHOD(GlobalTimeTimer)
+    LT_METHOD(TTimeTimer)
 LT_END_CLASS
 // clang-format on
 

@@ -101,14 +101,6 @@ QString PointTitle(TDataSet* Buf)
            (load > 0 && load < 3 ? LoadLetters[load] : QString());
 }
 
-bool HasWarmUpRow(TDataSet* Buf)
-{
-    for (Buf->First(); !Buf->GetEof(); Buf->Next())
-        if (Field(Buf, "PMode")->GetAsInteger() == WarmUpRow)
-            return true;
-    return false;
-}
-
 // Fills the cell light red and draws the text centred on it.
 void DrawLightRed(TCustomDBGridEh* Grid, const TRect& Rect, const QString& Text)
 {
@@ -184,7 +176,7 @@ void TFTest::FillResultView()
     buf->DisableControls();
     const TBookmark position = buf->GetBookmark();
     // The warm-up row of the loaded table takes no line, whatever the warm-up box says now.
-    const int rows = buf->GetRecordCount() + (HasWarmUpRow(buf) ? 0 : 1);
+    const int rows = buf->GetRecordCount() + (WarmUpLoaded() ? 0 : 1);
     GridView->SetColWidths(0, 100);
     GridView->SetRowCount(std::max(rows, 1));
     for (int col = 1; col <= 9; ++col)

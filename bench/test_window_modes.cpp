@@ -32,9 +32,6 @@ struct TModeLayout {
 
 namespace {
 
-// The kinds in the order of their buttons' tags.
-enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
-
 constexpr int HandMode = 3;
 // The height the parameter area comes back to when the window closes.
 constexpr int ParamAreaHeight = 223;
@@ -130,6 +127,7 @@ void TFTest::SetupVerification()
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
+    ResetAllStatistics();
 }
 
 void TFTest::SetupRegulation()
@@ -141,6 +139,7 @@ void TFTest::SetupRegulation()
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
+    ResetAllStatistics();
 }
 
 void TFTest::SetupHand()
@@ -250,6 +249,10 @@ void TFTest::FormShow(TObject*)
 
 void TFTest::FormClose(TObject*, TCloseAction&)
 {
+    // A run must not go on with its window gone: the installation is stopped as the stop button
+    // does.
+    if (AStop->GetEnabled())
+        AStop->Execute();
     LTime->SetCaption(QStringLiteral("0:00"));
     TTime->SetEnabled(false);
     GlobalTime->SetEnabled(false);
