@@ -3,8 +3,10 @@
 #include "platform/forms/control_look.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/graphics.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/system_colors.h"
+#include "platform/winapi/timers.h"
 
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -12,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr UINT_PTR RefreshTimer = 1;
 
 // The automatic range of the values that Value picks from the points of the active series.
 template <class Pick> TChartAxisRange AutomaticRange(const QList<TLineSeries*>& Series, Pick Value)
@@ -95,18 +99,22 @@ protected:
 private:
     static void ShowSeries(const TLineSeries& Series, QLineSeries& Line)
     {
+        const TColor lineColor = Series.LineColor();
         QList<QPointF> points;
+        points.reserve(Series.Count());
+        // Only a point in another colour than its line needs a configuration of its own: a
+        // configuration per point would make a long series slow to show.
         QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours;
         for (int i = 0; i < Series.Count(); ++i) {
             const TChartPoint& p = Series.Points(i);
             points.append(QPointF(p.X, p.Y));
-            if (p.Color != clDefault)
+            if (p.Color != clDefault && p.Color != lineColor)
                 colours[i][QXYSeries::PointConfiguration::Color] = QtColor(p.Color);
         }
         Line.replace(points);
         Line.clearPointsConfiguration();
         Line.setPointsConfiguration(colours);
-        Line.setColor(QtColor(Series.LineColor()));
+        Line.setColor(QtColor(lineColor));
         Line.setPointsVisible(Series.GetPointer()->GetVisible());
         Line.setName(Series.GetName());
         Line.setVisible(Series.GetActive());
@@ -281,7 +289,20 @@ std::unique_ptr<THostWidget> TChart::CreateHostWidget(const TCreateParams&, QWid
     auto host =
         std::make_unique<TChartHost>(this, ParentWidget, ParentWidget ? Qt::Widget : Qt::Window);
     host->Show(*this);
+    FLastShown = Clock::Current().MonotonicMs();
+    FRefreshPending = false; // a timer of an earlier window went with it
     return host;
+}
+
+void TChart::WndProc(TMessage& Message)
+{
+    if (Message.Msg == WM_TIMER && Message.WParam == RefreshTimer) {
+        KillTimer(Handle(), RefreshTimer);
+        FRefreshPending = false;
+        ShowNow();
+        return;
+    }
+    TWinControl::WndProc(Message);
 }
 
 void TChart::AddSeries(TLineSeries* Series)
@@ -298,8 +319,23 @@ void TChart::RemoveSeries(TLineSeries* Series)
 
 void TChart::UpdateView()
 {
-    if (TChartHost* host = ChartHost())
+    if (!ChartHost() || FRefreshPending)
+        return;
+    const qint64 wait = FLastShown + RefreshMs - Clock::Current().MonotonicMs();
+    if (wait <= 0) {
+        ShowNow();
+        return;
+    }
+    FRefreshPending = true;
+    SetTimer(Handle(), RefreshTimer, UINT(wait), nullptr);
+}
+
+void TChart::ShowNow()
+{
+    if (TChartHost* host = ChartHost()) {
         host->Show(*this);
+        FLastShown = Clock::Current().MonotonicMs();
+    }
 }
 
 TChartHost* TChart::ChartHost() const

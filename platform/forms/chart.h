@@ -125,9 +125,15 @@ public:
 
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
+    // A chart shows its data at most once per RefreshMs: a change that follows the last showing
+    // sooner waits for the rest of that time, together with whatever else changes meanwhile, so
+    // a point costs the same at the end of a long series as at its start.
+    static constexpr qint64 RefreshMs = 250;
+
 protected:
     std::unique_ptr<THostWidget> CreateHostWidget(const TCreateParams& Params,
                                                   QWidget* ParentWidget) override;
+    void WndProc(TMessage& Message) override;
 
 private:
     friend class TLineSeries;
@@ -135,11 +141,15 @@ private:
     friend class TChartLegend;
     void AddSeries(TLineSeries* Series);
     void RemoveSeries(TLineSeries* Series);
-    // Shows the current data when the chart has a window.
+    // Shows the current data when the chart has a window: now, or when RefreshMs have passed
+    // since it last did.
     void UpdateView();
+    void ShowNow();
     TChartHost* ChartHost() const;
 
     std::unique_ptr<TChartTitle> FTitle;
     std::unique_ptr<TChartLegend> FLegend;
     QList<TLineSeries*> FSeries;
+    qint64 FLastShown = 0;
+    bool FRefreshPending = false;
 };

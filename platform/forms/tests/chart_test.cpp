@@ -57,6 +57,16 @@ protected:
     {
         return qobject_cast<QValueAxis*>(View()->axes(Orientation).value(0));
     }
+    QLineSeries* Line(int Index) const
+    {
+        return qobject_cast<QLineSeries*>(View()->series().value(Index));
+    }
+    // The time after which the window shows what changed since it last did.
+    void WaitRefresh()
+    {
+        Clock.Advance(TChart::RefreshMs);
+        Pump();
+    }
 
     FormPtr Form;
     TChart* Chart = nullptr;
@@ -114,21 +124,54 @@ TEST_F(ChartTest, WindowShowsTheDataAsItChanges)
 
     Values->AddXY(2, 7, QString(), clBlue);
     Values->AddXY(3, 6, QString(), clBlue);
+    WaitRefresh();
     EXPECT_EQ(values->points(), (QList<QPointF>{{1, 5}, {2, 7}, {3, 6}}));
     EXPECT_EQ(Axis(Qt::Vertical)->min(), 5);
     EXPECT_EQ(Axis(Qt::Vertical)->max(), 7);
     EXPECT_EQ(Axis(Qt::Horizontal)->max(), 3);
     Values->SetActive(false);
+    WaitRefresh();
     EXPECT_FALSE(values->isVisible());
 
     // Look at it: the blue line is drawn on the off-screen window.
     Values->SetActive(true);
+    WaitRefresh();
     const QImage image = Chart->Host()->grab().toImage();
     int blue = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             blue += QColor(image.pixel(x, y)) == QColor(0, 0, 255);
     EXPECT_GT(blue, 50);
+}
+
+TEST_F(ChartTest, PointsArrivingInABurstAreShownTogetherOnce)
+{
+    Form->Show();
+    Clock.Advance(TChart::RefreshMs);
+    Values->AddXY(1, 5); // after a quiet time: at once
+    EXPECT_EQ(Line(0)->count(), 1);
+    int replaced = 0;
+    QObject::connect(Line(0), &QXYSeries::pointsReplaced, [&] { ++replaced; });
+    for (int i = 2; i <= 100; ++i)
+        Values->AddXY(i, i);
+    Limit->AddXY(100, 12);
+    EXPECT_EQ(Line(0)->count(), 1) << "the burst waits";
+    Clock.Advance(TChart::RefreshMs - 1);
+    Pump();
+    EXPECT_EQ(Line(0)->count(), 1);
+    Clock.Advance(1);
+    Pump();
+    EXPECT_EQ(Line(0)->count(), 100);
+    EXPECT_EQ(Line(1)->count(), 1);
+    EXPECT_EQ(Axis(Qt::Vertical)->max(), 100);
+    EXPECT_EQ(replaced, 1) << "one showing for the whole burst";
+    // A point in the colour of its line needs no configuration of its own; one in another does.
+    Values->AddXY(101, 1, QString(), clRed);
+    Values->AddXY(102, 2, QString(), clBlue);
+    WaitRefresh();
+    EXPECT_TRUE(Line(0)->pointsConfiguration().contains(100));
+    EXPECT_FALSE(Line(0)->pointsConfiguration().contains(101)) << "the line took the last colour";
+    EXPECT_EQ(Line(0)->color(), QColor(0, 0, 255));
 }
 
 TEST_F(ChartTest, SeriesAndChartMayDieInEitherOrder)
