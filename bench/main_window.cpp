@@ -9,6 +9,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/serial_port_component.h"
 #include "bench/settings.h"
+#include "bench/test_window.h"
 #include "components/speed_form.h"
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
@@ -268,9 +269,12 @@ void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
     FIni.reset();
 }
 
+// Both windows' error lines: the operator may be looking at either.
 void TFMain::ShowErrorLine(const QString& Text)
 {
     PError->SetCaption(Text);
+    if (FTest)
+        FTest->PError->SetCaption(Text);
 }
 
 bool TFMain::RunSequence(TSequence Sequence, const TPointParams& P, int RowMode)
@@ -331,15 +335,5 @@ bool TFMain::PlaceInUse(int Place)
     const int use[] = {Use1, Use2, Use3};
     return Place >= 1 && Place <= 3 && use[Place - 1] != 0;
 }
-
-void TFMain::MarkPlaceError(int Place, const QString& /*Text*/)
-{
-    int* error[] = {&PlaceError1, &PlaceError2, &PlaceError3};
-    if (Place >= 1 && Place <= 3)
-        *error[Place - 1] = 1;
-}
-
-// The running statistics come with the test window's result grids.
-void TFMain::ParseResult(TResultParser /*Parser*/, const QByteArray& /*Text*/) {}
 
 } // namespace bench
