@@ -17,4 +17,11 @@ QString DisplayTextToString(const QByteArray& Text);
 // The same the other way, for texts compared with decoded ones ("ЧC1").
 QByteArray StringToDisplayText(const QString& Text);
 
+// The mode replies that mix Cyrillic and Latin letters, as the decoding gives them: "ЧC1"
+// (sensitivity) and "ПHЧ" (transducer error).
+inline const QByteArray SensitivityModeReply = "\xD7"
+                                               "C1";
+inline const QByteArray TransducerModeReply = "\xCF"
+                                              "H\xD7";
+
 } // namespace bench

@@ -1,5 +1,7 @@
 #include "bench/kind_sequences.h"
 
+#include "bench/display_codes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,11 +13,6 @@ const QString BadMeterConstantText =
 
 namespace {
 
-// The installation's texts are Windows-1251: "ПHЧ" and "ЧC1" mix Cyrillic and Latin letters.
-const QByteArray TransducerMode = "\xCF"
-                                  "H\xD7";
-const QByteArray SensitivityMode = "\xD7"
-                                   "C1";
 const QByteArray CreepMode = "CC1";
 
 bool PowerFactorChanged(const TPointParams& P, const TLastSent& Last)
@@ -140,7 +137,7 @@ bool StartMeterError(TPointParams P, TSequenceContext& C)
     }
     if (output != 2) {
         const QByteArray mode = P.CurrentPercent == 0  ? CreepMode
-                                : P.CurrentPercent < 1 ? SensitivityMode
+                                : P.CurrentPercent < 1 ? SensitivityModeReply
                                                        : QByteArray("CE");
         C.Q("mode", mode);
     }
@@ -208,7 +205,7 @@ bool StartTransducer(TPointParams P, TSequenceContext& C)
     for (int i = 0; i < std::max(P.Range, 1); ++i)
         C.Q("?", "go");
     C.Q("=", "go");
-    C.Q("mode", TransducerMode);
+    C.Q("mode", TransducerModeReply);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "bench/bench_program.h"
 #include "bench/comm_link_port.h"
 #include "bench/data_module.h"
+#include "bench/edit_value.h"
 #include "bench/form_component.h"
 #include "bench/link_engine.h"
 #include "bench/protocol_data_dialog.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/std_labels.h"
 #include "platform/forms/timer_component.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"
 
@@ -306,28 +308,45 @@ bool TFMain::AskYesNo(const QString& Text, const QString& Caption)
     return MessageBox(nullptr, Text, Caption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 
-// The test window's run control answers these once it exists; until then no run goes on.
+// The test window's run control answers these; before it exists no run goes on.
 bool TFMain::StopEnabled()
 {
-    return false;
+    return FTest && FTest->AStop->GetEnabled();
 }
 
-void TFMain::ExecuteStop() {}
+void TFMain::ExecuteStop()
+{
+    if (FTest)
+        FTest->AStop->Execute();
+}
 
-void TFMain::EnableGo() {}
+void TFMain::EnableGo()
+{
+    if (FTest)
+        FTest->EnableGo();
+}
 
-void TFMain::UpdateNavigation() {}
+void TFMain::UpdateNavigation()
+{
+    if (FTest)
+        FTest->UpdateNavigation();
+}
 
-void TFMain::StartCountdown(int /*Seconds*/) {}
+void TFMain::StartCountdown(int Seconds)
+{
+    if (FTest)
+        FTest->StartCountdown(Seconds);
+}
 
+// The parameter panel is disabled exactly while a point is being measured.
 bool TFMain::RunGoingOn()
 {
-    return false;
+    return FTest && !FTest->PMistake->GetEnabled();
 }
 
 int TFMain::WarmUpSeconds()
 {
-    return 0;
+    return int(Round(EditValue(DBTimeSProg)));
 }
 
 bool TFMain::PlaceInUse(int Place)

@@ -62,6 +62,9 @@ bool PrepareWorkMode(TFMain& Main)
         ShowMessage(QStringLiteral("Нет выбранных каналов!"));
         return false;
     }
+    // The test window is prepared anew: a run going on in it ends first, with the installation.
+    if (FTest->AStop->GetEnabled())
+        FTest->AStop->Execute();
     Main.StoreWarmUpValues();
     return Main.CaptureMeterType();
 }

@@ -42,12 +42,6 @@ const std::array<QString, 18> ErrorTexts = {
 const QString CheckLevelsText =
     QStringLiteral("Проверте уровни сигналов тока и напряжения на выходе источника.");
 
-// The mode texts as the display decoding gives them: "Ч" is 0xD7 and "П" is 0xCF.
-const QByteArray SensitivityReply = "\xD7"
-                                    "C1";
-const QByteArray TransducerReply = "\xCF"
-                                   "H\xD7";
-
 // The place an error frame names: 1 to 3, 0 for none.
 int ErrorPlace(const QByteArray& text)
 {
@@ -196,11 +190,11 @@ void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
     } else if (Expected == "SCEI") {
         FCurMode = 3;
         goOrNavigate();
-    } else if (Expected == SensitivityReply) {
+    } else if (Expected == SensitivityModeReply) {
         timedTest(4);
     } else if (Expected == "CC1") {
         timedTest(5);
-    } else if (Expected == TransducerReply) {
+    } else if (Expected == TransducerModeReply) {
         FCurMode = 6;
         goOrNavigate();
     } else if (Expected == "CLB") {

@@ -16,6 +16,7 @@
 #include "grid/db_grid.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
@@ -46,6 +47,21 @@ LT_BEGIN_CLASS(TFTest, TForm)
     LT_METHOD(BViewClick)
     LT_METHOD(BExitClick)
     LT_METHOD(AHandPostExecute)
+    LT_METHOD(FormCreate)
+    LT_METHOD(RGChartModeClick)
+    LT_METHOD(CBDopuskClick)
+    LT_METHOD(RGOutTelemClick)
+    LT_METHOD(DBFregOutClick)
+    LT_METHOD(DBFregOutAClick)
+    LT_METHOD(DBGridDrawColumnCell)
+    LT_METHOD(DBGridEh1DrawColumnCell)
+    LT_METHOD(AGoExecute)
+    LT_METHOD(AStopExecute)
+    LT_METHOD(ANextExecute)
+    LT_METHOD(APriorExecute)
+    LT_METHOD(ASelectExecute)
+    LT_METHOD(GlobalTimeTimer)
+    LT_METHOD(TTimeTimer)
 LT_END_CLASS
 // clang-format on
 
@@ -108,6 +124,26 @@ void TFTest::FindComponents()
     Find(this, TSView, "TSView");
     Find(this, TSGraphic, "TSGraphic");
     Find(this, GridView, "GridView");
+    Find(this, DBGridEh1, "DBGridEh1");
+    Find(this, DBGridEh2, "DBGridEh2");
+    Find(this, DBGridEh3, "DBGridEh3");
+    Find(this, Chart1, "Chart1");
+    Find(this, Series1, "Series1");
+    Find(this, Series2, "Series2");
+    Find(this, Series3, "Series3");
+    Find(this, Series4, "Series4");
+    Find(this, Series5, "Series5");
+    Find(this, Series6, "Series6");
+    Find(this, Series7, "Series7");
+    Find(this, Series8, "Series8");
+    Find(this, Series9, "Series9");
+    Find(this, Series10, "Series10");
+    Find(this, Series11, "Series11");
+    Find(this, CBDopusk, "CBDopusk");
+    Find(this, CBChan1, "CBChan1");
+    Find(this, CBChan2, "CBChan2");
+    Find(this, CBChan3, "CBChan3");
+    Find(this, RGChartMode, "RGChartMode");
     Find(this, RGReg, "RGReg");
     Find(this, RBPower, "RBPower");
     Find(this, RBMeasureCH, "RBMeasureCH");

@@ -6,6 +6,7 @@
 // the point's parameters and queue the installation's commands through the main window.
 #include "bench/point_params.h"
 #include "platform/forms/form.h"
+#include "platform/forms/grids.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 class TAction;
 class TActionList;
 class TChart;
+class TColumnEh;
 class TCheckBox;
 class TLineSeries;
 class TColorStringGrid;
@@ -33,6 +35,9 @@ namespace bench {
 
 class TThreadedTimer;
 struct TModeLayout;
+
+// The measurement kinds in the order of their buttons' tags.
+enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
 
 class TFTest : public TForm {
     LT_DECLARE_CLASS(TFTest)
@@ -69,6 +74,8 @@ public:
     bool ContinuePower(TPointParams P);
     bool StartMeterError(TPointParams P);
     bool ContinueMeterError(TPointParams P);
+    // The meter-error continue that the mode just finished and the point's current call for.
+    bool ContinueMeterErrorPoint(TPointParams P);
     bool EnterExtraTest(TPointParams P);
     bool NextExtraTest(TPointParams P);
     bool LeaveExtraTest(TPointParams P);
@@ -90,6 +97,8 @@ public:
     // False while the working table may not hold the chosen program (its last load failed):
     // AGo stays off until a load succeeds.
     bool Prepared() const { return FPrepared; }
+    // The loaded working table holds a warm-up row (PMode 5), whatever the warm-up box says now.
+    bool WarmUpLoaded() const { return FWarmUpLoaded; }
     // ---- end of the loading block ----
 
     // ---- Run control (test_window_run.cpp) ----
@@ -112,6 +121,10 @@ public:
     void ResetPointStatistics();
     // The outcome of a finished sensitivity or creep point in the result cells.
     void ShowExtraTestVerdicts();
+    // AGo on, unless the working table may not hold the chosen program.
+    void EnableGo();
+    // Sets the countdown of a timed point and starts it.
+    void StartCountdown(int Seconds);
     int ElapsedSeconds = 0;
     int CountdownSeconds = 0;
     // ---- end of the run control block ----
@@ -135,6 +148,14 @@ public:
     // Series1..Series11 in order: value, mean and deviation of places 1, 2, 3, then the two
     // tolerance lines.
     std::array<TLineSeries*, 11> ChartSeries() const;
+    // DBGrid: a current above the type's largest is drawn light red. The channel grids: a result
+    // outside its row's limits is drawn light red in the error measurements.
+    void DBGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                              TGridDrawState State);
+    void DBGridEh1DrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                 TGridDrawState State);
+    // The chart's switches as the settings store keeps them; FormClose writes them.
+    void WriteChartSettings();
     // ---- end of the grids block ----
 
     // Published handlers, bound by the resource.
@@ -284,6 +305,18 @@ private:
     void AppendExtraTests();
     void AppendWarmUpPoint(int Frequency);
     bool FPrepared = false;
+    bool FWarmUpLoaded = false;
+
+    // Run control (test_window_run.cpp).
+    void GoHand(int Kind, bool Running);
+    void GoPoints(int Kind, bool Running);
+    // Starts the first point of a run: false when the run did not begin.
+    bool StartPoint(int Kind);
+    // Moves the running run on to the current row: false when it stopped early.
+    bool ContinuePoint(int Kind);
+    bool RefuseExtraRow(int Kind);
+    bool SkipEmptyPoints();
+    void TakePlaces(int Kind);
 
     void FindComponents();
     void ApplyModeLayout(const TModeLayout& Layout);

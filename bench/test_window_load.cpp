@@ -127,6 +127,7 @@ void TFTest::AppendWarmUpPoint(int Frequency)
 {
     TDataSet* buf = DM->ADOTestBuf;
     const double seconds = EditValue(FMain->DBTimeSProg);
+    FWarmUpLoaded = true;
     buf->Append();
     SetAddedRowValues(buf, WarmUpRow, int(Round(EditValue(FMain->DBperUProg))),
                       EditValue(FMain->DBPerIProg), WarmUpStepSeconds);
@@ -172,6 +173,7 @@ bool TFTest::FillTestBuf(int TestIndex)
 {
     TADODataSet* buf = DM->ADOTestBuf;
     buf->Close();
+    FWarmUpLoaded = false;
     const bool copied = CopyProgramPoints(TestIndex);
     buf->Open();
     buf->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);

@@ -32,9 +32,6 @@ struct TModeLayout {
 
 namespace {
 
-// The kinds in the order of their buttons' tags.
-enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
-
 constexpr int HandMode = 3;
 // The height the parameter area comes back to when the window closes.
 constexpr int ParamAreaHeight = 223;
@@ -129,6 +126,8 @@ void TFTest::SetupVerification()
     LoadTestPoints();
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FillResultView();
+    ResetAllStatistics();
 }
 
 void TFTest::SetupRegulation()
@@ -139,6 +138,8 @@ void TFTest::SetupRegulation()
     LoadTestPoints();
     ShowKindPanel();
     FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FillResultView();
+    ResetAllStatistics();
 }
 
 void TFTest::SetupHand()
@@ -224,13 +225,6 @@ void TFTest::ZeroEmptyEdits()
             edit->SetValue(Variant(0));
 }
 
-void TFTest::ClearCurrentGrid()
-{
-    for (int col = 0; col < GridTest->GetColCount(); ++col)
-        for (int row = 0; row < GridTest->GetRowCount(); ++row)
-            GridTest->SetCells(col, row, QString());
-}
-
 void TFTest::FormShow(TObject*)
 {
     if (DM->ADOHand->IsEmpty())
@@ -255,6 +249,10 @@ void TFTest::FormShow(TObject*)
 
 void TFTest::FormClose(TObject*, TCloseAction&)
 {
+    // A run must not go on with its window gone: the installation is stopped as the stop button
+    // does.
+    if (AStop->GetEnabled())
+        AStop->Execute();
     LTime->SetCaption(QStringLiteral("0:00"));
     TTime->SetEnabled(false);
     GlobalTime->SetEnabled(false);
@@ -271,6 +269,7 @@ void TFTest::FormClose(TObject*, TCloseAction&)
     settings.TimePreobr = RGTimePreobr->GetItemIndex();
     settings.Kalib = RGKalib->GetItemIndex();
     WriteMeasureSettings(*FMain->Ini(), settings);
+    WriteChartSettings();
 
     BView->SetDown(false);
     PControl->SetActivePageIndex(0);

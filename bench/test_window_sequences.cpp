@@ -6,6 +6,7 @@
 #include "bench/edit_value.h"
 #include "bench/kind_sequences.h"
 #include "bench/main_window.h"
+#include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "editors/db_check_box.h"
 #include "editors/db_combo_box.h"
@@ -117,6 +118,13 @@ bool TFTest::StartMeterError(TPointParams P)
 bool TFTest::ContinueMeterError(TPointParams P)
 {
     return Run(bench::ContinueMeterError, P);
+}
+
+bool TFTest::ContinueMeterErrorPoint(TPointParams P)
+{
+    return Run(ChooseMeterErrorContinue(FMain->WorkMode(), FMain->Dispatcher()->CurMode(),
+                                        P.CurrentPercent),
+               P);
 }
 
 bool TFTest::EnterExtraTest(TPointParams P)

@@ -503,11 +503,12 @@ TEST_F(TestWindowTest, TheKindSetsTheLowestCurrentAndTheWorkingTableColumns)
 TEST_F(TestWindowTest, TheHandParametersAreReadFromTheEdits)
 {
     Open(FMain->AHand, Meter);
+    // Ticking external synchronisation puts 50 into the frequency edit: the frequency comes after.
     const std::pair<const char*, Variant> hand[] = {
-        {"PTok", 2.5},       {"PPerI", 40.0},     {"PKM", -0.5},       {"PLC", 2},
-        {"PVoltage", 57.7},  {"PPerU", 100.5},    {"PFreq", 60.0},     {"PTimeS", 7},
-        {"PkEnergy", 0.002}, {"PDop", 0.5},       {"PDopMin", -0.25},  {"PFregIn", true},
-        {"PFictive", true},  {"PPhaseUB", false}, {"PPhaseIC", false},
+        {"PTok", 2.5},      {"PPerI", 40.0},     {"PKM", -0.5},       {"PLC", 2},
+        {"PVoltage", 57.7}, {"PPerU", 100.5},    {"PFregIn", true},   {"PFreq", 60.0},
+        {"PTimeS", 7},      {"PkEnergy", 0.002}, {"PDop", 0.5},       {"PDopMin", -0.25},
+        {"PFictive", true}, {"PPhaseUB", false}, {"PPhaseIC", false},
     };
     DM->ADOHand->Edit();
     for (const auto& [name, value] : hand)
