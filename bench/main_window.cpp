@@ -271,9 +271,12 @@ void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
     FIni.reset();
 }
 
+// Both windows' error lines: the operator may be looking at either.
 void TFMain::ShowErrorLine(const QString& Text)
 {
     PError->SetCaption(Text);
+    if (FTest)
+        FTest->PError->SetCaption(Text);
 }
 
 bool TFMain::RunSequence(TSequence Sequence, const TPointParams& P, int RowMode)
@@ -351,15 +354,5 @@ bool TFMain::PlaceInUse(int Place)
     const int use[] = {Use1, Use2, Use3};
     return Place >= 1 && Place <= 3 && use[Place - 1] != 0;
 }
-
-void TFMain::MarkPlaceError(int Place, const QString& /*Text*/)
-{
-    int* error[] = {&PlaceError1, &PlaceError2, &PlaceError3};
-    if (Place >= 1 && Place <= 3)
-        *error[Place - 1] = 1;
-}
-
-// The running statistics come with the test window's result grids.
-void TFMain::ParseResult(TResultParser /*Parser*/, const QByteArray& /*Text*/) {}
 
 } // namespace bench

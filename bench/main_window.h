@@ -9,6 +9,7 @@
 #include "bench/last_sent.h"
 #include "bench/link_host.h"
 #include "bench/lookup_box.h"
+#include "bench/point_statistics.h"
 #include "bench/source_setup.h"
 #include "platform/forms/form.h"
 
@@ -41,18 +42,6 @@ class TMyComm;
 class TCommLinkPort;
 class TLinkEngine;
 class TReplyDispatcher;
-
-// Running statistics of one point, per place 1 to 3; filled by the result handling. -201 in
-// Last, Mean and SKO marks a place without a value; for sensitivity and creep points Count holds
-// the verdict code (1 "- - -", 2 "= = =", 3 "Есть").
-struct TPointStats {
-    double Last[3] = {-201, -201, -201};
-    double Mean[3] = {-201, -201, -201};
-    double SKO[3] = {-201, -201, -201};
-    double Sum[3] = {0, 0, 0};
-    double SumSq[3] = {0, 0, 0};
-    int Count[3] = {0, 0, 0};
-};
 
 // The last-sent cache (TLastSent) is part of the main window's state, read as FMain->LastI...
 class TFMain : public TForm, public TLinkHost, public TLastSent {

@@ -6,7 +6,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
-#include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/test_window_fixture.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
@@ -34,55 +34,8 @@ using namespace bench::testing;
 
 constexpr TColor LightRed = TColor(0xD7D7FF);
 
-class TestWindowTest : public BenchProgramTest {
+class TestWindowTest : public TestWindowFixture {
 protected:
-    void SetUp() override
-    {
-        BenchProgramTest::SetUp();
-        MakeDemoDatabase();
-        StartSimulator({"Com1"});
-        ASSERT_TRUE(CreateBenchWindows());
-        ASSERT_TRUE(RunUntil([] { return FMain->AHand->GetEnabled(); }))
-            << "the installation's status enables the work modes";
-    }
-
-    TDataSet* Types() { return DM->ADOTipStend1; }
-    TField* TypeField(const char* Name) { return Types()->FieldByName(QString::fromLatin1(Name)); }
-    // The PIndex of the type named so in the demo database.
-    int TypeNamed(const QString& Name)
-    {
-        for (Types()->First(); !Types()->GetEof(); Types()->Next())
-            if (TypeField("PTip")->GetAsString() == Name)
-                return TypeField("PIndex")->GetAsInteger();
-        ADD_FAILURE() << "no type " << Name.toStdString();
-        return 0;
-    }
-    int TestNamed(const QString& Name)
-    {
-        TDataSet* tests = DM->ADOTest1;
-        for (tests->First(); !tests->GetEof(); tests->Next())
-            if (tests->FieldByName(QStringLiteral("PNameTable"))->GetAsString() == Name)
-                return tests->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-        ADD_FAILURE() << "no test " << Name.toStdString();
-        return 0;
-    }
-    // The operator chooses the type, the test program and place 1, then a work mode.
-    void Open(TAction* Mode, const QString& Type,
-              const QString& Test = QStringLiteral("Поверка 3ф"))
-    {
-        ASSERT_TRUE(FMain->TipBox()->SetKey(TypeNamed(Type)));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(TestNamed(Test)));
-        FMain->CBUseCh->SetChecked(0, true);
-        ASSERT_TRUE(Mode->Execute());
-        Pump();
-        ASSERT_TRUE(FTest->GetVisible());
-    }
-    void Close()
-    {
-        FTest->Close();
-        Pump();
-    }
     static void StoreKind(int Regim)
     {
         TRegIniFile ini = Ini();
@@ -118,9 +71,6 @@ protected:
         return DM->ADOHand->FieldByName(QString::fromLatin1(Name));
     }
 };
-
-const QString Meter = QStringLiteral("ДЕМО-3Ф");
-const QString Transducer = QStringLiteral("ПРЕОБР-1");
 
 TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
 {
