@@ -5,8 +5,8 @@
 //   lt5192-test-window-demo hand|regulation|verification|run|hand-run
 // "run" verifies meters on places 1 and 2 over a program of three points (place 2 outside the
 // limits) and shows the result view when the run has ended; "hand-run" measures the meter error
-// of both places in hand mode and shows the channel grids and the chart after six results. Each
-// prints a line on stdout when its window has reached what it shows.
+// of both places in hand mode and shows the channel grids and the chart after six results. Both
+// print "running" when the run begins and "finished" or "measured" when it shows its result.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
@@ -15,7 +15,6 @@
 #include "bench/test_window.h"
 #include "bench/tests/fixture_program.h"
 #include "components/toolbar_button.h"
-#include "platform/forms/panels.h"
 #include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -24,6 +23,7 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/list_controls.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/program_main.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
@@ -61,7 +61,7 @@ simulator::InstallationSettings RunSettings()
                             QStringList{QStringLiteral("1.20"), QStringLiteral("1.40")},
                             QStringList{QStringLiteral("0.00")}};
     // Slow enough for a picture to catch a point on the way.
-    settings.ResultIntervalMs = 400;
+    settings.ResultIntervalMs = 600;
     return settings;
 }
 
@@ -96,7 +96,8 @@ void RunVerification()
     Announce("finished");
 }
 
-// Meter errors of places 1 and 2 in hand mode until six results have come, on the chart page.
+// Meter errors of places 1 and 2 in hand mode, the result cells shown, until six results have
+// come; then the channel grids and the chart while the measurement goes on.
 void RunHand()
 {
     FMain->CBUseCh->SetChecked(1, true);
@@ -106,10 +107,10 @@ void RunHand()
     for (TCheckBox* place : {FTest->CBChan1, FTest->CBChan2})
         place->SetChecked(true);
     FTest->CBDopusk->SetChecked(true);
-    ShowResultView();
     FTest->AGo->Execute();
+    Announce("running");
     WaitFor([] { return FTest->Series4->Count() >= 6; }, 60000);
-    FTest->AStop->Execute();
+    ShowResultView();
     Announce("measured");
 }
 
