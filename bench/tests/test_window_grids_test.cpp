@@ -81,19 +81,49 @@ protected:
             active.push_back(series->GetActive());
         return active;
     }
-    // Rows of a grid's picture holding light red, by data row from the top.
-    static std::vector<bool> LightRedRows(TCustomDBGridEh* Grid, int Rows)
+    static int LightRedPixels(const QImage& Image, const TRect& Area)
+    {
+        int count = 0;
+        for (int y = std::max(Area.top, 0); y < std::min(Area.bottom, Image.height()); ++y)
+            for (int x = std::max(Area.left, 0); x < std::min(Area.right, Image.width()); ++x)
+                count += PixelColor(Image, x, y) == LightRed;
+        return count;
+    }
+    // The black text of a cell stands in its middle.
+    static void ExpectTextCentred(const QImage& Image, const TRect& Cell)
+    {
+        TRect text(Cell.right, Cell.bottom, Cell.left, Cell.top);
+        for (int y = Cell.top; y < Cell.bottom; ++y)
+            for (int x = Cell.left; x < Cell.right; ++x)
+                if (PixelColor(Image, x, y) == clBlack) {
+                    text.left = std::min<int>(text.left, x);
+                    text.right = std::max<int>(text.right, x + 1);
+                    text.top = std::min<int>(text.top, y);
+                    text.bottom = std::max<int>(text.bottom, y + 1);
+                }
+        ASSERT_LT(text.left, text.right) << "no text drawn";
+        EXPECT_NEAR(text.left + text.right, Cell.left + Cell.right, 4);
+        EXPECT_NEAR(text.top + text.bottom, Cell.top + Cell.bottom, 6);
+    }
+    // Which of the first data rows have the cell of the field drawn light red; nothing else of
+    // the grid may be.
+    static std::vector<bool> LightRedCells(TCustomDBGridEh* Grid, const char* FieldName, int Rows)
     {
         const QImage image = RenderControl(Grid);
+        const int col =
+            Grid->DataToRawColumn(Grid->ColumnByFieldName(QLatin1String(FieldName))->Index());
         std::vector<bool> red;
+        int inCells = 0;
         for (int row = 0; row < Rows; ++row) {
-            const TRect cell = Grid->CellRect(1, Grid->TitleOffset() + row);
-            bool any = false;
-            for (int y = cell.top; y < cell.bottom && !any; ++y)
-                for (int x = 0; x < image.width() && !any; ++x)
-                    any = PixelColor(image, x, y) == LightRed;
-            red.push_back(any);
+            const TRect cell = Grid->CellRect(col, Grid->TitleOffset() + row);
+            const int pixels = LightRedPixels(image, cell);
+            red.push_back(pixels > 0);
+            if (pixels > 0)
+                ExpectTextCentred(image, cell);
+            inCells += pixels;
         }
+        EXPECT_EQ(LightRedPixels(image, TRect(0, 0, image.width(), image.height())), inCells)
+            << "light red outside the cells of " << FieldName;
         return red;
     }
 };
@@ -312,9 +342,10 @@ TEST_F(TestWindowGridsTest, ACurrentAboveTheTypesLargestIsDrawnLightRed)
     DM->ADOTestBuf->Close();
     DM->ADOTestBuf->Open();
     FMain->Imax = 5;
-    EXPECT_EQ(LightRedRows(FTest->DBGrid, 4), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4),
+              (std::vector<bool>{false, true, false, true}));
     FMain->Imax = 20;
-    EXPECT_EQ(LightRedRows(FTest->DBGrid, 4), (std::vector<bool>(4, false)));
+    EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4), (std::vector<bool>(4, false)));
 }
 
 TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheErrorModes)
@@ -352,7 +383,7 @@ TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheEr
         FMain->Dispatcher()->SetCurMode(c.CurMode);
         for (TDBGridEh* grid : {FTest->DBGridEh1, FTest->DBGridEh2, FTest->DBGridEh3}) {
             grid->GetDataSource()->GetDataSet()->First();
-            EXPECT_EQ(LightRedRows(grid, 4), c.Red) << grid->GetName().toStdString();
+            EXPECT_EQ(LightRedCells(grid, "Result", 4), c.Red) << grid->GetName().toStdString();
         }
     }
 }

@@ -72,22 +72,18 @@ done
 
 # The runs. Light red (#FFD7D7) marks a value outside its limits, white one inside.
 light_red=FFD7D7
+# A value inside its limits (white) and one outside (light red) in two regions of a picture.
+check_inside_outside() {
+  local inside outside
+  inside=$(count_colour "$2" "$3" FFFFFF)
+  outside=$(count_colour "$2" "$4" "$light_red")
+  echo "$1: white $inside, light red $outside"
+  [ "$inside" -gt 2000 ] && [ "$outside" -gt 2000 ]
+}
 # The value cells of places 1 and 2 under "Сч №1", "Сч №2".
-check_cells() {
-  local inside outside
-  inside=$(count_colour "$1" "240x38+12+448" FFFFFF)
-  outside=$(count_colour "$1" "240x38+278+448" "$light_red")
-  echo "cells: white $inside, light red $outside"
-  [ "$inside" -gt 2000 ] && [ "$outside" -gt 2000 ]
-}
+check_cells() { check_inside_outside cells "$1" "240x38+12+448" "240x38+278+448"; }
 # The result view's columns "Результ 1" and "Результ 2" over the three points.
-check_view() {
-  local inside outside
-  inside=$(count_colour "$1" "70x88+110+75" FFFFFF)
-  outside=$(count_colour "$1" "70x88+338+75" "$light_red")
-  echo "view: white $inside, light red $outside"
-  [ "$inside" -gt 2000 ] && [ "$outside" -gt 2000 ]
-}
+check_view() { check_inside_outside view "$1" "70x88+110+75" "70x88+338+75"; }
 # The chart's lines (place 1 red, place 2 blue, the limits black) and place 2's results in its
 # channel grid.
 check_chart() {
