@@ -253,6 +253,9 @@ TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)
     }
     EXPECT_FALSE(FTest->ANext->GetEnabled()) << "the last point";
     EXPECT_TRUE(FTest->APrior->GetEnabled());
+    ASSERT_TRUE(FTest->APrior->Execute());
+    EXPECT_EQ(CurrentPoint(), 3);
+    EXPECT_EQ(Take().last(), (TTrans{"mode", SensitivityModeReply}));
 }
 
 TEST_F(RunControlTest, TheNavigationFollowsTheLoadedTableNotTheWarmUpBox)
@@ -551,14 +554,22 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
         stats.Count[1] = 4;
     }
     DM->ADOTestBuf->Last();
+    FTest->PrepareErrorGrid();
     FTest->GridTest->SetCells(1, 1, QStringLiteral("0.5"));
     FTest->GridTest->GetCellProperties(1, 1)->SetColor(LightRed);
+    for (int row : {1, 2}) {
+        FTest->GridView->SetCells(9, row, QStringLiteral("0.5"));
+        FTest->GridView->GetCellProperties(9, row)->SetColor(LightRed);
+    }
     FTest->ResetPointStatistics();
     EXPECT_EQ(FMain->PointStats[2].Last[1], -201);
     EXPECT_EQ(FMain->PointStats[2].Count[1], 0);
     EXPECT_EQ(FMain->PointStats[1].Last[1], 0.5) << "only the current point";
     EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString());
     EXPECT_EQ(FTest->GridTest->GetCellProperties(1, 1)->GetColor(), clWhite);
+    EXPECT_EQ(FTest->GridView->GetCells(9, 2), QString());
+    EXPECT_EQ(FTest->GridView->GetCellProperties(9, 2)->GetColor(), clWhite);
+    EXPECT_EQ(FTest->GridView->GetCells(9, 1), QStringLiteral("0.5")) << "only the current row";
 
     FTest->ResetAllStatistics();
     for (const TPointStats& stats : FMain->PointStats) {
@@ -586,6 +597,7 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
     };
     ChooseProgram({{1, 10, 2}});
     Open(FMain->AAutoMistake);
+    FTest->PrepareErrorGrid();
     FMain->Use1 = 0;
     FMain->Use2 = 1;
     FMain->Use3 = 0;
