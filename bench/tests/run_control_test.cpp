@@ -618,6 +618,56 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
     }
 }
 
+TEST_F(RunControlTest, TheTransducerAndCalibratorKindsRefuseExtraRows)
+{
+    const auto markExtraRow = [](int Row, int Mode) {
+        DM->ADOTestBuf->First();
+        DM->ADOTestBuf->MoveBy(Row - 1);
+        DM->ADOTestBuf->Edit();
+        DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->SetAsInteger(Mode);
+        DM->ADOTestBuf->Post();
+        DM->ADOTestBuf->First();
+    };
+    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+
+    // Regulation: the move onto the extra row is taken back.
+    Open(FMain->AAutoRegul);
+    FTest->RBKalib->SetChecked(true);
+    markExtraRow(2, 1);
+    ASSERT_TRUE(FTest->AGo->Execute());
+    Take();
+    FMain->Dispatcher()->SetCurMode(7);
+    FTest->UpdateNavigation();
+    TDialogScript script;
+    script.Answer(mrOk);
+    ASSERT_TRUE(FTest->ANext->Execute());
+    ASSERT_EQ(script.Calls().size(), 1);
+    EXPECT_EQ(script.Calls()[0].Text, QStringLiteral("В режиме калибратора мощности не возможно "
+                                                     "проведение дополнительных тестов!"));
+    EXPECT_EQ(CurrentPoint(), 1);
+    EXPECT_TRUE(Take().isEmpty());
+    EXPECT_FALSE(FTest->AGo->GetEnabled());
+    EXPECT_TRUE(FTest->ANext->GetEnabled());
+    EXPECT_TRUE(FTest->AStop->GetEnabled()) << "the run goes on at its point";
+    FTest->AStop->Execute();
+    FTest->Close();
+    Take();
+
+    // Automatic verification: a transducer run with an extra row anywhere does not start.
+    ChooseType(QStringLiteral("ПРЕОБР-1"));
+    Open(FMain->AAutoMistake);
+    markExtraRow(2, 2);
+    script.Answer(mrOk);
+    ASSERT_TRUE(FTest->AGo->Execute());
+    ASSERT_EQ(script.Calls().size(), 2);
+    EXPECT_EQ(script.Calls()[1].Text, QStringLiteral("В режиме измерения погрешности "
+                                                     "преобразователя не должно быть "
+                                                     "дополнительных тестов!"));
+    EXPECT_TRUE(Take().isEmpty());
+    EXPECT_FALSE(FTest->AStop->GetEnabled());
+    EXPECT_TRUE(FTest->PMistake->GetEnabled());
+}
+
 TEST_F(RunControlTest, NeitherTheStopNorTheInstallationEnablesGoOverAFailedLoad)
 {
     ChooseProgram({{1, 10, 2}});
