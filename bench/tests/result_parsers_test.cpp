@@ -77,8 +77,7 @@ protected:
         FMain->MaxLim = 1;
         FMain->MinLim = -1;
         FMain->SetPointKind(Kind);
-        for (TPointStats& stats : FMain->PointStats)
-            stats = TPointStats();
+        FTest->ResetAllStatistics();
         Moves = 0;
         FTest->PrepareErrorGrid();
         if (FMain->WorkMode() != HandMode) {
@@ -335,13 +334,15 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
         const bool automatic = c.Mode == &TFMain::AAutoMistake;
         EXPECT_EQ(Moves, c.Completes && automatic ? 1 : 0);
         ASSERT_EQ(dialogs.Calls().size(), *c.Message ? 1 : 0);
-        if (*c.Message)
+        if (*c.Message) {
             EXPECT_EQ(dialogs.Calls()[0].Text, QString::fromUtf8(c.Message));
+        }
         // The test ended: a late reply changes nothing.
         const QStringList before = State();
         Receive(QStringLiteral("ЧC1 Z"));
-        if (c.Completes)
+        if (c.Completes) {
             EXPECT_EQ(State(), before);
+        }
         Close();
     }
 }

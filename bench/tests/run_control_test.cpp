@@ -549,6 +549,8 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
     ChooseProgram({{1, 10, 2}, {2, 20, 2}});
     Open(FMain->AAutoMistake);
     ASSERT_EQ(FMain->PointStats.size(), 3);
+    // The start of a meter-error run lays the result cells out.
+    FTest->PrepareErrorGrid();
     for (TPointStats& stats : FMain->PointStats) {
         stats.Last[1] = 0.5;
         stats.Count[1] = 4;
