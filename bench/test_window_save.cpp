@@ -65,7 +65,9 @@ QString PowerFactorText(TDataSet* Row)
         return text;
     const int lc = Field(Row, "PLC")->GetAsInteger();
     return text + QLatin1Char(' ') +
-           (lc == 1 ? QStringLiteral("L") : lc == 2 ? QStringLiteral("C") : QString());
+           (lc == 1   ? QStringLiteral("L")
+            : lc == 2 ? QStringLiteral("C")
+                      : QString());
 }
 
 // The sensitivity (Prefix "PSensitivity") or creep ("PSamochod") columns of a place from the
@@ -133,9 +135,9 @@ bool TFTest::AppendResult(int Place, const TPointStats& Stats)
     TADODataSet* result = DM->ADOResult;
     result->Append();
     Field(result, "PPointNumber")->SetValue(Field(row, "PNumPointBuf")->GetValue());
-    for (const char* name : {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC",
-                             "PPhaseIA", "PPhaseIB", "PPhaseIC", "PMeasureMax", "PMeasureMin",
-                             "PCountMeasure"})
+    for (const char* name :
+         {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB",
+          "PPhaseIC", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
         CopyField(result, row, name);
     Field(result, "PKM")->SetAsString(PowerFactorText(row));
     Field(result, "PMeasure")->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
@@ -167,8 +169,9 @@ void TFTest::AppendPlace(int Place)
     for (buf->First(); !buf->GetEof(); buf->Next()) {
         const int mode = Field(buf, "PMode")->GetAsInteger();
         const int point = Field(buf, "PNumPoint1")->GetAsInteger();
-        const TPointStats stats =
-            point >= 0 && point < FMain->PointStats.size() ? FMain->PointStats[point] : TPointStats{};
+        const TPointStats stats = point >= 0 && point < FMain->PointStats.size()
+                                      ? FMain->PointStats[point]
+                                      : TPointStats{};
         if (mode == SensitivityRow || mode == CreepRow) {
             tested = true;
             StoreExtraTest(position, buf,
@@ -254,8 +257,8 @@ void TFTest::BReportClick(TObject*)
     FNumber->GBChan->SetVisible(true);
     if (FNumber->ShowModal() != mrOk)
         return;
-    const QString report = FMain->Instrument == 1 ? QStringLiteral("Report.xls")
-                                                  : QStringLiteral("ReportP.xls");
+    const QString report =
+        FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
     MakeProtocol({0, report, FNumber->CheckedPlace()});
 }
 

@@ -37,7 +37,10 @@ protected:
         for (int place : Places)
             (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
     }
-    static std::array<TEdit*, 3> Edits() { return {FNumber->ENum1, FNumber->ENum2, FNumber->ENum3}; }
+    static std::array<TEdit*, 3> Edits()
+    {
+        return {FNumber->ENum1, FNumber->ENum2, FNumber->ENum3};
+    }
     static std::array<TRadioButton*, 3> Buttons()
     {
         return {FNumber->RBChan1, FNumber->RBchan2, FNumber->RBChan3};

@@ -64,7 +64,8 @@ TEST_F(SaveKillChild, SavesRunsUntilKilled)
     FNumber->ENum2->SetText(QStringLiteral("2"));
     FNumber->ENum3->SetText(QStringLiteral("3"));
     DM->ADOTestBuf->Close();
-    for (TADODataSet* dataSet : {DM->ADOTestBuf, DM->ADOMeasure, DM->ADOPositionCH, DM->ADOResult}) {
+    for (TADODataSet* dataSet :
+         {DM->ADOTestBuf, DM->ADOMeasure, DM->ADOPositionCH, DM->ADOResult}) {
         dataSet->Open();
         dataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
     }

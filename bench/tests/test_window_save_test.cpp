@@ -99,23 +99,23 @@ protected:
     // The places of the new runs: place, number, sensitivity columns, creep columns, verdict.
     QStringList NewPlaces()
     {
-        return Stored(QStringLiteral(
-                          "SELECT PPositionCh, PNumber, PSensitivity, PSensitivityNumPoint, "
-                          "PSensitivityPersentU, PSensitivityPersentI, PSensitivityTimeM, "
-                          "PSamochod, PSamochodNumPoint, PSamochodPersentU, PSamochodTimeM, "
-                          "PTotal FROM TPositionCH WHERE PSecIndex > %1 ORDER BY PIndex")
-                          .arg(FLastRun));
+        return Stored(
+            QStringLiteral("SELECT PPositionCh, PNumber, PSensitivity, PSensitivityNumPoint, "
+                           "PSensitivityPersentU, PSensitivityPersentI, PSensitivityTimeM, "
+                           "PSamochod, PSamochodNumPoint, PSamochodPersentU, PSamochodTimeM, "
+                           "PTotal FROM TPositionCH WHERE PSecIndex > %1 ORDER BY PIndex")
+                .arg(FLastRun));
     }
     QStringList NewResults()
     {
-        return Stored(QStringLiteral(
-                          "SELECT p.PPositionCh, r.PPointNumber, r.PPersentU, r.PPhaseUA, "
-                          "r.PPhaseUB, r.PPersentI, r.PPhaseIC, r.PKM, r.PMeasure, "
-                          "r.PSKOMeasure, r.PTimeS, typeof(r.PTimeS), r.PAngle, r.PMeasureMax, "
-                          "r.PMeasureMin, r.PCountMeasure, r.PFictive FROM TResult r JOIN "
-                          "TPositionCH p ON r.PSecIndex = p.PIndex WHERE p.PSecIndex > %1 "
-                          "ORDER BY r.PIndex")
-                          .arg(FLastRun));
+        return Stored(
+            QStringLiteral("SELECT p.PPositionCh, r.PPointNumber, r.PPersentU, r.PPhaseUA, "
+                           "r.PPhaseUB, r.PPersentI, r.PPhaseIC, r.PKM, r.PMeasure, "
+                           "r.PSKOMeasure, r.PTimeS, typeof(r.PTimeS), r.PAngle, r.PMeasureMax, "
+                           "r.PMeasureMin, r.PCountMeasure, r.PFictive FROM TResult r JOIN "
+                           "TPositionCH p ON r.PSecIndex = p.PIndex WHERE p.PSecIndex > %1 "
+                           "ORDER BY r.PIndex")
+                .arg(FLastRun));
     }
 
     int FLastRun = 0;
@@ -135,8 +135,9 @@ TEST_F(TestWindowSaveTest, ARunIsStoredWithItsPlacesAndResults)
     EXPECT_TRUE(none.Calls().isEmpty());
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
 
-    EXPECT_EQ(NewRuns(), QStringList{QStringLiteral("%1|%2").arg(FMain->TipIndex).arg(
-                             TestNamed(QStringLiteral("Поверка 3ф")))});
+    EXPECT_EQ(NewRuns(), QStringList{QStringLiteral("%1|%2")
+                                         .arg(FMain->TipIndex)
+                                         .arg(TestNamed(QStringLiteral("Поверка 3ф")))});
     // Place 1 lacks a mean at point 2: no verdict. Place 3's sensitivity found nothing.
     EXPECT_EQ(NewPlaces(), (QStringList{QStringLiteral("1|111|1|14|100|10.0|10|2|15|100|10|0"),
                                         QStringLiteral("3|333|2|14|100|10.0|10|1|15|100|10|2")}));
@@ -163,9 +164,11 @@ TEST_F(TestWindowSaveTest, ThePlacesVerdict)
         {"a mean above its limit", {{0, 1, 1, 0, 2, {1.5}}, {0, 2, 1, 0, 2, {0}}}, "|||||||||2"},
         {"a mean below its limit", {{0, 1, 1, 0, 2, {-1.2}}}, "|||||||||2"},
         {"a point without a mean", {{0, 1, 1, 0, 2, {-201}}, {0, 2, 1, 0, 2, {0}}}, "|||||||||0"},
-        {"a point not to be measured", {{0, 1, 1, 0, 0, {-201}}, {0, 2, 1, 0, 2, {0}}},
+        {"a point not to be measured",
+         {{0, 1, 1, 0, 0, {-201}}, {0, 2, 1, 0, 2, {0}}},
          "|||||||||1"},
-        {"a missing mean and a bad one", {{0, 1, 1, 0, 2, {-201}}, {0, 2, 1, 0, 2, {3}}},
+        {"a missing mean and a bad one",
+         {{0, 1, 1, 0, 2, {-201}}, {0, 2, 1, 0, 2, {3}}},
          "|||||||||2"},
         {"warm-up only", {{5, 0, 1, 0, 3, {0.1}}}, "|||||||||0"},
         {"sensitivity found", {{1, 1, 1, 0, 1, {3}}}, "1|11|100|10.0|10|||||1"},
