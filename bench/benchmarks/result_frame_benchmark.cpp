@@ -81,6 +81,13 @@ int KeyOf(TDataSet* DataSet, const char* Field, const QString& Name)
     return 0;
 }
 
+// The time per frame of a benchmark whose iteration is one frame per place.
+benchmark::Counter MicrosecondsPerFrame(const benchmark::State& state)
+{
+    return benchmark::Counter(double(state.iterations() * Places) / 1e6,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The peer: the engine and the dispatcher with a host that records the results.
 struct RecordingLink {
     RecordingLink()
@@ -169,28 +176,39 @@ void ResultFrameRecordingHost(benchmark::State& state)
         Deliver(link.Port, link.Engine, ThreePlaceFrames(n++));
         link.Host.Results.clear();
     }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(double(state.iterations() * Places) / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_frame"] = MicrosecondsPerFrame(state);
 }
 BENCHMARK(ResultFrameRecordingHost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// Regulation: the error cells, the result view's row of the point.
-void ResultFrameRegulation(benchmark::State& state)
+// Regulation: the error cells, the result view's row of the point; Shown: whether the test
+// window is on the screen, so that the cells are painted.
+void MeasureRegulation(benchmark::State& state, bool Shown)
 {
     RunningProgram program(&TFMain::AAutoRegul);
     if (!program.Running) {
         state.SkipWithError("the test window did not open");
         return;
     }
+    if (!Shown)
+        FTest->Hide();
     int n = 0;
     for (auto _ : state)
         program.Deliver(ThreePlaceFrames(n++));
-    state.counters["us_per_frame"] =
-        benchmark::Counter(double(state.iterations() * Places) / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_frame"] = MicrosecondsPerFrame(state);
+}
+
+void ResultFrameRegulation(benchmark::State& state)
+{
+    MeasureRegulation(state, true);
 }
 BENCHMARK(ResultFrameRegulation)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The same with the test window hidden: the parsers' own work without the painting.
+void ResultFrameRegulationHidden(benchmark::State& state)
+{
+    MeasureRegulation(state, false);
+}
+BENCHMARK(ResultFrameRegulationHidden)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // Hand mode after Before results per place: the time of the next TimedRounds, per frame, and
 // the heap each stored result took on the way.
@@ -231,6 +249,8 @@ BENCHMARK(HandFrameAtEnd)->Iterations(1)->Unit(benchmark::kSecond);
 
 LT_MEDIAN_RATIO("Three-place meter-error frame, regulation windows / recording host",
                 "ResultFrameRegulation", "ResultFrameRecordingHost", "us_per_frame");
+LT_MEDIAN_RATIO("Three-place meter-error frame, regulation, test window hidden / recording host",
+                "ResultFrameRegulationHidden", "ResultFrameRecordingHost", "us_per_frame");
 LT_MEDIAN_RATIO("Three-place meter-error frame, hand-mode windows / recording host",
                 "HandFrameAtStart", "ResultFrameRecordingHost", "us_per_frame");
 LT_MEDIAN_RATIO("Hand-mode frame after 50,000 results per place / at the start", "HandFrameAtEnd",
