@@ -89,6 +89,17 @@ void SetCell(TColorStringGrid* Grid, int Col, int Row, const QString& Text, TCol
     Grid->GetCellProperties(Col, Row)->SetColor(Color);
 }
 
+// The run goes on at the next or the prior row; the grid keeps where it stood, for a refusal to
+// come back to.
+void MoveRunBy(TFTest& Test, int Rows)
+{
+    Test.TTime->SetEnabled(false);
+    Test.DBGrid->SaveRowPosition();
+    DM->ADOTestBuf->MoveBy(Rows);
+    Test.EnableGo();
+    Test.AGo->Execute();
+}
+
 } // namespace
 
 void TFTest::EnableGo()
@@ -357,20 +368,12 @@ void TFTest::AStopExecute(TObject*)
 
 void TFTest::ANextExecute(TObject*)
 {
-    TTime->SetEnabled(false);
-    DBGrid->SaveRowPosition();
-    DM->ADOTestBuf->Next();
-    EnableGo();
-    AGo->Execute();
+    MoveRunBy(*this, 1);
 }
 
 void TFTest::APriorExecute(TObject*)
 {
-    TTime->SetEnabled(false);
-    DBGrid->SaveRowPosition();
-    DM->ADOTestBuf->Prior();
-    EnableGo();
-    AGo->Execute();
+    MoveRunBy(*this, -1);
 }
 
 void TFTest::ASelectExecute(TObject*)

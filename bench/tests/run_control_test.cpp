@@ -9,6 +9,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/fixture_program.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
@@ -46,9 +47,8 @@ Items MeterErrorStart(const QByteArray& Percent)
             {"=", "go"},    {"=", "C"},     {"1=", "T"},  {"10=", "go"},          {"mode", "CE"}};
 }
 
-// A point of a test program: its number, current percentage and number of measurements.
+// A point of a test program: its current percentage and number of measurements.
 struct TPoint {
-    int Number;
     double PercentI;
     int Count;
 };
@@ -68,7 +68,6 @@ protected:
         SetWarmUp(false);
     }
 
-    static void Execute(const QString& Sql) { DM->ADOConnection1->Execute(Sql); }
     static void ChooseType(const QString& Name)
     {
         ASSERT_TRUE(DM->ADOTipStend1->Locate(QStringLiteral("PTip"), Variant(Name), {}));
@@ -91,27 +90,16 @@ protected:
         FMain->DBPerIProg->SetValue(Variant(100));
         FMain->DBTimeSProg->SetValue(Variant(Seconds));
     }
-    // Stores a program of these points (limits +-1) and makes it the chosen one.
+    // Stores a program of these points (100 %, power factor 1, limits +-1) and makes it the
+    // chosen one.
     void ChooseProgram(const QList<TPoint>& Points)
     {
-        const int key = ++FLastProgram;
-        Execute(QStringLiteral("INSERT INTO TTest (PIndex, PNameTable, PSensitivityCB, "
-                               "PSamochodCB) VALUES (%1, 'P%1', 0, 0)")
-                    .arg(key));
+        const QString name = QStringLiteral("P%1").arg(++FLastProgram);
+        std::vector<TFixturePoint> points;
         for (const TPoint& p : Points)
-            Execute(QStringLiteral(
-                        "INSERT INTO TTestPoint (PSecIndex, PNumPoint1, PNumPoint, PPersentU, "
-                        "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, "
-                        "PKM, PLC, PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, "
-                        "PFictive) VALUES (%1, %2, %2, 100, -1, -1, -1, %3, -1, -1, -1, 1, 0, 50, "
-                        "10, 1, -1, %4, 0)")
-                        .arg(key)
-                        .arg(p.Number)
-                        .arg(p.PercentI)
-                        .arg(p.Count));
-        DM->ADOTest1->Requery();
-        FMain->TestBox()->Fill();
-        ASSERT_TRUE(FMain->TestBox()->SetKey(key));
+            points.push_back({100, p.PercentI, 1, 0, p.Count});
+        AddTestProgram(name, points);
+        ASSERT_TRUE(FMain->TestBox()->SetKey(KeyOfName(DM->ADOTest1, "PNameTable", name)));
     }
     static void Open(TAction* Mode)
     {
@@ -162,9 +150,9 @@ TEST_F(RunControlTest, AnAutomaticRunStartsAtTheFirstPointWithMeasurements)
         QByteArray Percent;
     };
     const Case cases[] = {
-        {"first row measured", {{1, 10, 2}, {2, 20, 2}}, 1, "10"},
-        {"first row empty", {{1, 10, 0}, {2, 20, 2}}, 2, "20"},
-        {"two empty rows", {{1, 10, 0}, {2, 20, 0}, {3, 30, 2}}, 3, "30"},
+        {"first row measured", {{10, 2}, {20, 2}}, 1, "10"},
+        {"first row empty", {{10, 0}, {20, 2}}, 2, "20"},
+        {"two empty rows", {{10, 0}, {20, 0}, {30, 2}}, 3, "30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -188,8 +176,7 @@ TEST_F(RunControlTest, AnAutomaticRunStartsAtTheFirstPointWithMeasurements)
 
 TEST_F(RunControlTest, AProgramOfEmptyRowsEndsAtOnceWithNothingSentAfterTheStop)
 {
-    for (const QList<TPoint>& points :
-         {QList<TPoint>{{1, 10, 0}}, QList<TPoint>{{1, 10, 0}, {2, 20, 0}}}) {
+    for (const QList<TPoint>& points : {QList<TPoint>{{10, 0}}, QList<TPoint>{{10, 0}, {20, 0}}}) {
         SCOPED_TRACE(points.size());
         ChooseProgram(points);
         Open(FMain->AAutoMistake);
@@ -215,7 +202,7 @@ TEST_F(RunControlTest, AProgramOfEmptyRowsEndsAtOnceWithNothingSentAfterTheStop)
 TEST_F(RunControlTest, TheNextPointRuleEndsTheRunAfterTheLastPointWithMeasurements)
 {
     // Points 2 and 3 have no measurements: moving on from point 1 skips both and ends the run.
-    ChooseProgram({{1, 10, 2}, {2, 20, 0}, {3, 30, 0}});
+    ChooseProgram({{10, 2}, {20, 0}, {30, 0}});
     Open(FMain->AAutoMistake);
     ASSERT_TRUE(FTest->AGo->Execute());
     ConfirmMeterError();
@@ -232,7 +219,7 @@ TEST_F(RunControlTest, TheNextPointRuleEndsTheRunAfterTheLastPointWithMeasuremen
 
 TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)
 {
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}, {3, 0.2, 1}, {4, 0, 1}});
+    ChooseProgram({{10, 2}, {20, 2}, {0.2, 1}, {0, 1}});
     Open(FMain->AAutoMistake);
     ASSERT_TRUE(FTest->AGo->Execute());
     ConfirmMeterError();
@@ -253,6 +240,9 @@ TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)
     }
     EXPECT_FALSE(FTest->ANext->GetEnabled()) << "the last point";
     EXPECT_TRUE(FTest->APrior->GetEnabled());
+    ASSERT_TRUE(FTest->APrior->Execute());
+    EXPECT_EQ(CurrentPoint(), 3);
+    EXPECT_EQ(Take().last(), (TTrans{"mode", SensitivityModeReply}));
 }
 
 TEST_F(RunControlTest, TheNavigationFollowsTheLoadedTableNotTheWarmUpBox)
@@ -271,7 +261,7 @@ TEST_F(RunControlTest, TheNavigationFollowsTheLoadedTableNotTheWarmUpBox)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetWarmUp(c.WarmUpLoaded);
-        ChooseProgram({{1, 10, 2}, {2, 20, 2}, {3, 30, 2}});
+        ChooseProgram({{10, 2}, {20, 2}, {30, 2}});
         Open(FMain->AAutoMistake);
         SetWarmUp(c.WarmUpBoxLater);
         // point number -> APrior, ANext
@@ -315,7 +305,7 @@ TEST_F(RunControlTest, OnlyAMeterErrorRunOnTheLowFrequencyOutputUsesEveryPlace)
         {"verification, transducer", &TFMain::AAutoMistake, "ПРЕОБР-1", &TFTest::RBMeasureP, 0,
          false},
     };
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ChooseType(QString::fromUtf8(c.Type));
@@ -402,7 +392,7 @@ TEST_F(RunControlTest, AHandRunSendsOnlyTheChangesAndWaitsForTheMode)
 
 TEST_F(RunControlTest, AnAutomaticRunKeepsThePlacesItStartedWith)
 {
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     for (TAction* TFMain::*mode : {&TFMain::AAutoMistake, &TFMain::AAutoRegul}) {
         TickPlaces(true, true, false);
         Open(FMain->*mode);
@@ -421,7 +411,7 @@ TEST_F(RunControlTest, AnAutomaticRunKeepsThePlacesItStartedWith)
 
 TEST_F(RunControlTest, StopClearsTheLinkAndAlwaysQueuesTheStopItems)
 {
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     Open(FMain->AAutoMistake);
     ASSERT_TRUE(FTest->AGo->Execute());
     FMain->Engine()->SetBusy(true);
@@ -455,7 +445,7 @@ TEST_F(RunControlTest, StopClearsTheLinkAndAlwaysQueuesTheStopItems)
 
 TEST_F(RunControlTest, ClosingTheWindowOrChoosingAWorkModeStopsARunFirst)
 {
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     for (TAction* TFMain::*mode : {static_cast<TAction * TFMain::*>(nullptr), &TFMain::AHand,
                                    &TFMain::AAutoRegul, &TFMain::AAutoMistake}) {
         Open(FMain->AAutoMistake);
@@ -506,7 +496,7 @@ TEST_F(RunControlTest, TheTimersShowMinutesAndSecondsAndOnlyAWarmUpMovesOnByItse
         {"warm-up as the last row", 5, 2, 2, true},
     };
     SetWarmUp(true);
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(FMain->AAutoMistake);
@@ -543,9 +533,11 @@ TEST_F(RunControlTest, TheTimersShowMinutesAndSecondsAndOnlyAWarmUpMovesOnByItse
 
 TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
 {
-    ChooseProgram({{1, 10, 2}, {2, 20, 2}});
+    ChooseProgram({{10, 2}, {20, 2}});
     Open(FMain->AAutoMistake);
     ASSERT_EQ(FMain->PointStats.size(), 3);
+    // The start of a meter-error run lays the result cells out.
+    FTest->PrepareErrorGrid();
     for (TPointStats& stats : FMain->PointStats) {
         stats.Last[1] = 0.5;
         stats.Count[1] = 4;
@@ -553,12 +545,19 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
     DM->ADOTestBuf->Last();
     FTest->GridTest->SetCells(1, 1, QStringLiteral("0.5"));
     FTest->GridTest->GetCellProperties(1, 1)->SetColor(LightRed);
+    for (int row : {1, 2}) {
+        FTest->GridView->SetCells(9, row, QStringLiteral("0.5"));
+        FTest->GridView->GetCellProperties(9, row)->SetColor(LightRed);
+    }
     FTest->ResetPointStatistics();
     EXPECT_EQ(FMain->PointStats[2].Last[1], -201);
     EXPECT_EQ(FMain->PointStats[2].Count[1], 0);
     EXPECT_EQ(FMain->PointStats[1].Last[1], 0.5) << "only the current point";
     EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString());
     EXPECT_EQ(FTest->GridTest->GetCellProperties(1, 1)->GetColor(), clWhite);
+    EXPECT_EQ(FTest->GridView->GetCells(9, 2), QString());
+    EXPECT_EQ(FTest->GridView->GetCellProperties(9, 2)->GetColor(), clWhite);
+    EXPECT_EQ(FTest->GridView->GetCells(9, 1), QStringLiteral("0.5")) << "only the current row";
 
     FTest->ResetAllStatistics();
     for (const TPointStats& stats : FMain->PointStats) {
@@ -584,8 +583,9 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
         {"creep found", 2, 3, "Есть", LightRed},
         {"creep not found", 2, 1, "Нет", clWhite},
     };
-    ChooseProgram({{1, 10, 2}});
+    ChooseProgram({{10, 2}});
     Open(FMain->AAutoMistake);
+    FTest->PrepareErrorGrid();
     FMain->Use1 = 0;
     FMain->Use2 = 1;
     FMain->Use3 = 0;
@@ -606,11 +606,61 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
     }
 }
 
+TEST_F(RunControlTest, TheTransducerAndCalibratorKindsRefuseExtraRows)
+{
+    const auto markExtraRow = [](int Row, int Mode) {
+        DM->ADOTestBuf->First();
+        DM->ADOTestBuf->MoveBy(Row - 1);
+        DM->ADOTestBuf->Edit();
+        DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->SetAsInteger(Mode);
+        DM->ADOTestBuf->Post();
+        DM->ADOTestBuf->First();
+    };
+    ChooseProgram({{10, 2}, {20, 2}});
+
+    // Regulation: the move onto the extra row is taken back.
+    Open(FMain->AAutoRegul);
+    FTest->RBKalib->SetChecked(true);
+    markExtraRow(2, 1);
+    ASSERT_TRUE(FTest->AGo->Execute());
+    Take();
+    FMain->Dispatcher()->SetCurMode(7);
+    FTest->UpdateNavigation();
+    TDialogScript script;
+    script.Answer(mrOk);
+    ASSERT_TRUE(FTest->ANext->Execute());
+    ASSERT_EQ(script.Calls().size(), 1);
+    EXPECT_EQ(script.Calls()[0].Text, QStringLiteral("В режиме калибратора мощности не возможно "
+                                                     "проведение дополнительных тестов!"));
+    EXPECT_EQ(CurrentPoint(), 1);
+    EXPECT_TRUE(Take().isEmpty());
+    EXPECT_FALSE(FTest->AGo->GetEnabled());
+    EXPECT_TRUE(FTest->ANext->GetEnabled());
+    EXPECT_TRUE(FTest->AStop->GetEnabled()) << "the run goes on at its point";
+    FTest->AStop->Execute();
+    FTest->Close();
+    Take();
+
+    // Automatic verification: a transducer run with an extra row anywhere does not start.
+    ChooseType(QStringLiteral("ПРЕОБР-1"));
+    Open(FMain->AAutoMistake);
+    markExtraRow(2, 2);
+    script.Answer(mrOk);
+    ASSERT_TRUE(FTest->AGo->Execute());
+    ASSERT_EQ(script.Calls().size(), 2);
+    EXPECT_EQ(script.Calls()[1].Text, QStringLiteral("В режиме измерения погрешности "
+                                                     "преобразователя не должно быть "
+                                                     "дополнительных тестов!"));
+    EXPECT_TRUE(Take().isEmpty());
+    EXPECT_FALSE(FTest->AStop->GetEnabled());
+    EXPECT_TRUE(FTest->PMistake->GetEnabled());
+}
+
 TEST_F(RunControlTest, NeitherTheStopNorTheInstallationEnablesGoOverAFailedLoad)
 {
-    ChooseProgram({{1, 10, 2}});
-    Execute(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON TTestBuf WHEN NEW.PMode IS "
-                           "NULL BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ChooseProgram({{10, 2}});
+    ExecuteSql(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON TTestBuf WHEN NEW.PMode IS "
+                              "NULL BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     TDialogScript script;
     script.Answer(mrOk);
     Open(FMain->AAutoMistake);

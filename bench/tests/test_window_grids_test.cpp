@@ -8,6 +8,7 @@
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/fixture_program.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
@@ -35,14 +36,6 @@ using namespace bench::testing;
 constexpr TColor LightRed = TColor(0xD7D7FF);
 const QString Meter = QStringLiteral("ДЕМО-3Ф");
 
-// A point of a test program made for a test.
-struct TProgramPoint {
-    int PercentU;
-    double PercentI;
-    double KM;
-    int LC;
-};
-
 class TestWindowGridsTest : public BenchProgramTest {
 protected:
     void SetUp() override
@@ -58,46 +51,6 @@ protected:
         ASSERT_TRUE(RunUntil([] { return FMain->AHand->GetEnabled(); }))
             << "the installation's status enables the work modes";
     }
-    static int KeyOf(TDataSet* DataSet, const char* NameField, const QString& Name)
-    {
-        for (DataSet->First(); !DataSet->GetEof(); DataSet->Next())
-            if (DataSet->FieldByName(QString::fromLatin1(NameField))->GetAsString() == Name)
-                return DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-        ADD_FAILURE() << "no " << Name.toStdString();
-        return 0;
-    }
-    static void Execute(const QString& Sql)
-    {
-        DM->ADOCommand1->SetCommandText(Sql);
-        DM->ADOCommand1->Execute();
-    }
-    // A test program without extra tests, its points in order; the main window offers it.
-    static void AddProgram(const QString& Name, const std::vector<TProgramPoint>& Points)
-    {
-        Execute(QStringLiteral("INSERT INTO TTest (PNameTable, PSensitivityCB, PSamochodCB) "
-                               "VALUES ('%1', 0, 0)")
-                    .arg(Name));
-        DM->ADOTest1->Close();
-        DM->ADOTest1->Open();
-        const int test = KeyOf(DM->ADOTest1, "PNameTable", Name);
-        int number = 0;
-        for (const TProgramPoint& p : Points) {
-            ++number;
-            Execute(QStringLiteral(
-                        "INSERT INTO TTestPoint (PSecIndex, PNumPoint1, PNumPoint, PPersentU, "
-                        "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, "
-                        "PKM, PLC, PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure) "
-                        "VALUES (%1, %2, %2, %3, -1, -1, -1, %4, -1, -1, -1, %5, %6, 50, 10, 1, "
-                        "-1, 3)")
-                        .arg(test)
-                        .arg(number)
-                        .arg(p.PercentU)
-                        .arg(p.PercentI)
-                        .arg(p.KM)
-                        .arg(p.LC));
-        }
-        FMain->TestBox()->Fill();
-    }
     static void SetWarmUp(bool On)
     {
         TDataSet* hand = DM->ADOHand;
@@ -108,9 +61,9 @@ protected:
     // The operator chooses the meter type, the program and place 1, then a work mode.
     void Open(TAction* Mode, const QString& Test = QStringLiteral("Поверка 3ф"))
     {
-        ASSERT_TRUE(FMain->TipBox()->SetKey(KeyOf(DM->ADOTipStend1, "PTip", Meter)));
+        ASSERT_TRUE(FMain->TipBox()->SetKey(KeyOfName(DM->ADOTipStend1, "PTip", Meter)));
         FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(KeyOf(DM->ADOTest1, "PNameTable", Test)));
+        ASSERT_TRUE(FMain->TestBox()->SetKey(KeyOfName(DM->ADOTest1, "PNameTable", Test)));
         FMain->CBUseCh->SetChecked(0, true);
         ASSERT_TRUE(Mode->Execute());
         Pump();
@@ -128,19 +81,49 @@ protected:
             active.push_back(series->GetActive());
         return active;
     }
-    // Rows of a grid's picture holding light red, by data row from the top.
-    static std::vector<bool> LightRedRows(TCustomDBGridEh* Grid, int Rows)
+    static int LightRedPixels(const QImage& Image, const TRect& Area)
+    {
+        int count = 0;
+        for (int y = std::max(Area.top, 0); y < std::min(Area.bottom, Image.height()); ++y)
+            for (int x = std::max(Area.left, 0); x < std::min(Area.right, Image.width()); ++x)
+                count += PixelColor(Image, x, y) == LightRed;
+        return count;
+    }
+    // The black text of a cell stands in its middle.
+    static void ExpectTextCentred(const QImage& Image, const TRect& Cell)
+    {
+        TRect text(Cell.right, Cell.bottom, Cell.left, Cell.top);
+        for (int y = Cell.top; y < Cell.bottom; ++y)
+            for (int x = Cell.left; x < Cell.right; ++x)
+                if (PixelColor(Image, x, y) == clBlack) {
+                    text.left = std::min<int>(text.left, x);
+                    text.right = std::max<int>(text.right, x + 1);
+                    text.top = std::min<int>(text.top, y);
+                    text.bottom = std::max<int>(text.bottom, y + 1);
+                }
+        ASSERT_LT(text.left, text.right) << "no text drawn";
+        EXPECT_NEAR(text.left + text.right, Cell.left + Cell.right, 4);
+        EXPECT_NEAR(text.top + text.bottom, Cell.top + Cell.bottom, 6);
+    }
+    // Which of the first data rows have the cell of the field drawn light red; nothing else of
+    // the grid may be.
+    static std::vector<bool> LightRedCells(TCustomDBGridEh* Grid, const char* FieldName, int Rows)
     {
         const QImage image = RenderControl(Grid);
+        const int col =
+            Grid->DataToRawColumn(Grid->ColumnByFieldName(QLatin1String(FieldName))->Index());
         std::vector<bool> red;
+        int inCells = 0;
         for (int row = 0; row < Rows; ++row) {
-            const TRect cell = Grid->CellRect(1, Grid->TitleOffset() + row);
-            bool any = false;
-            for (int y = cell.top; y < cell.bottom && !any; ++y)
-                for (int x = 0; x < image.width() && !any; ++x)
-                    any = PixelColor(image, x, y) == LightRed;
-            red.push_back(any);
+            const TRect cell = Grid->CellRect(col, Grid->TitleOffset() + row);
+            const int pixels = LightRedPixels(image, cell);
+            red.push_back(pixels > 0);
+            if (pixels > 0)
+                ExpectTextCentred(image, cell);
+            inCells += pixels;
         }
+        EXPECT_EQ(LightRedPixels(image, TRect(0, 0, image.width(), image.height())), inCells)
+            << "light red outside the cells of " << FieldName;
         return red;
     }
 };
@@ -210,11 +193,11 @@ TEST_F(TestWindowGridsTest, TheResultCellsTakeTheLayoutOfTheMeasurement)
 
 TEST_F(TestWindowGridsTest, TheResultViewHasATitledRowPerPoint)
 {
-    AddProgram(QStringLiteral("Пять точек"), {{100, 100, 1, 0},
-                                              {100, 50, 0.8, 2},
-                                              {100, 10, 0.5, 1},
-                                              {80, 5, 1, 0},
-                                              {115, 0.5, 0.5, 2}});
+    AddTestProgram(QStringLiteral("Пять точек"), {{100, 100, 1, 0},
+                                                  {100, 50, 0.8, 2},
+                                                  {100, 10, 0.5, 1},
+                                                  {80, 5, 1, 0},
+                                                  {115, 0.5, 0.5, 2}});
     const QStringList titles = {QStringLiteral("1п 100/100/1"), QStringLiteral("2п 100/50/0.8C"),
                                 QStringLiteral("3п 100/10/0.5L"), QStringLiteral("4п 80/5/1"),
                                 QStringLiteral("5п 115/0.5/0.5C")};
@@ -351,17 +334,18 @@ TEST_F(TestWindowGridsTest, ClearingTheChartEmptiesTheSeriesAndTheChannelLists)
 
 TEST_F(TestWindowGridsTest, ACurrentAboveTheTypesLargestIsDrawnLightRed)
 {
-    AddProgram(QStringLiteral("Токи"),
-               {{100, 100, 1, 0}, {100, 200, 1, 0}, {100, 10, 1, 0}, {100, 300, 1, 0}});
+    AddTestProgram(QStringLiteral("Токи"),
+                   {{100, 100, 1, 0}, {100, 200, 1, 0}, {100, 10, 1, 0}, {100, 300, 1, 0}});
     Open(FMain->AAutoRegul, QStringLiteral("Токи"));
     // A run captured a nominal current of 5 A: the points ask for 5, 10, 0.5 and 15 A.
     DM->SetNominalValues(220, 5);
     DM->ADOTestBuf->Close();
     DM->ADOTestBuf->Open();
     FMain->Imax = 5;
-    EXPECT_EQ(LightRedRows(FTest->DBGrid, 4), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4),
+              (std::vector<bool>{false, true, false, true}));
     FMain->Imax = 20;
-    EXPECT_EQ(LightRedRows(FTest->DBGrid, 4), (std::vector<bool>(4, false)));
+    EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4), (std::vector<bool>(4, false)));
 }
 
 TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheErrorModes)
@@ -399,7 +383,7 @@ TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheEr
         FMain->Dispatcher()->SetCurMode(c.CurMode);
         for (TDBGridEh* grid : {FTest->DBGridEh1, FTest->DBGridEh2, FTest->DBGridEh3}) {
             grid->GetDataSource()->GetDataSet()->First();
-            EXPECT_EQ(LightRedRows(grid, 4), c.Red) << grid->GetName().toStdString();
+            EXPECT_EQ(LightRedCells(grid, "Result", 4), c.Red) << grid->GetName().toStdString();
         }
     }
 }

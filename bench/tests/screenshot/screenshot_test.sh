@@ -69,4 +69,73 @@ for mode in hand regulation verification; do
   kill -TERM "$pid"
   wait "$pid" || { echo "The program ended with $? in $mode mode"; cat "$out/$mode.log"; exit 1; }
 done
-echo "The test window showed each work mode: $out"
+
+# The runs. Light red (#FFD7D7) marks a value outside its limits, white one inside.
+light_red=FFD7D7
+# A value inside its limits (white) and one outside (light red) in two regions of a picture.
+check_inside_outside() {
+  local inside outside
+  inside=$(count_colour "$2" "$3" FFFFFF)
+  outside=$(count_colour "$2" "$4" "$light_red")
+  echo "$1: white $inside, light red $outside"
+  [ "$inside" -gt 2000 ] && [ "$outside" -gt 2000 ]
+}
+# The value cells of places 1 and 2 under "Сч №1", "Сч №2".
+check_cells() { check_inside_outside cells "$1" "240x38+12+448" "240x38+278+448"; }
+# The result view's columns "Результ 1" and "Результ 2" over the three points.
+check_view() { check_inside_outside view "$1" "70x88+110+75" "70x88+338+75"; }
+# The chart's lines (place 1 red, place 2 blue, the limits black) and place 2's results in its
+# channel grid.
+check_chart() {
+  local red blue black grid
+  red=$(count_colour "$1" "620x330+10+240" FF0000)
+  blue=$(count_colour "$1" "620x330+10+240" 0000FF)
+  black=$(convert "$1" -crop "560x300+70+250" +repage -alpha off -fill white +opaque "#000000" \
+    -format "%[fx:round((1-mean)*w*h)]" info:)
+  grid=$(count_colour "$1" "70x120+335+85" "$light_red")
+  echo "chart: red $red, blue $blue, black $black, light red in the grid $grid"
+  [ "$red" -gt 300 ] && [ "$blue" -gt 300 ] && [ "$black" -gt 800 ] && [ "$grid" -gt 1000 ]
+}
+
+# Waits for a line of the program's output, up to a minute.
+wait_for_line() {
+  for _ in $(seq 600); do
+    grep -qx "$2" "$1" && return 0
+    sleep 0.1
+  done
+  echo "The program never said \"$2\":"
+  cat "$1"
+  return 1
+}
+
+# Takes pictures until CHECK holds for one, up to 20 s.
+take_until() {
+  local picture="$out/test_window_$1.png" check=$2
+  for _ in $(seq 100); do
+    import -window "$window" "$picture"
+    "$check" "$picture" >/dev/null && { "$check" "$picture"; return 0; }
+    sleep 0.2
+  done
+  "$check" "$picture"
+  echo "The test window never showed it: $picture"
+  return 1
+}
+
+# MODE, then for each picture: the line the program says first, the picture's name, its check.
+shoot_run() {
+  local mode=$1 log="$out/$1.log"
+  shift
+  show_program lt5192-test-window-demo 800x600 "$log" "$program" "$mode" ||
+    { echo "The test window did not appear for the $mode"; exit 1; }
+  while [ $# -gt 0 ]; do
+    wait_for_line "$log" "$1" || exit 1
+    take_until "$2" "$3" || exit 1
+    shift 3
+  done
+  kill -TERM "$program_pid"
+  wait "$program_pid" || { echo "The program ended with $? in the $mode"; cat "$log"; exit 1; }
+}
+
+shoot_run run running run_cells check_cells finished run_view check_view
+shoot_run hand-run running hand_run_cells check_cells measured hand_run_chart check_chart
+echo "The test window showed each work mode and the runs: $out"

@@ -2,17 +2,28 @@
 // demo database in a temporary folder, "Com1" on the installation simulator, the first meter
 // type of the demo, "Поверка 3ф" and place 1 chosen, then the work mode's action run. The windows
 // stay until the program is ended (SIGTERM closes the main window).
-//   lt5192-test-window-demo hand|regulation|verification
+//   lt5192-test-window-demo hand|regulation|verification|run|hand-run
+// "run" verifies meters on places 1 and 2 over a program of three points (place 2 outside the
+// limits) and shows the result view when the run has ended; "hand-run" measures the meter error
+// of both places in hand mode and shows the channel grids and the chart after six results. Both
+// print "running" when the run begins and "finished" or "measured" when it shows its result.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/lookup_box.h"
 #include "bench/main_window.h"
+#include "bench/test_window.h"
+#include "bench/tests/fixture_program.h"
+#include "components/toolbar_button.h"
 #include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
+#include "platform/forms/chart.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialog_script.h"
 #include "platform/forms/list_controls.h"
+#include "platform/forms/panels.h"
 #include "platform/forms/program_main.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
@@ -25,27 +36,82 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 using namespace bench;
 
-int KeyOf(TDataSet* DataSet, const char* NameField, const QString& Name)
-{
-    for (DataSet->First(); !DataSet->GetEof(); DataSet->Next())
-        if (DataSet->FieldByName(QString::fromLatin1(NameField))->GetAsString() == Name)
-            return DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-    return 0;
-}
-
-const char* const Modes[] = {"hand", "regulation", "verification"};
+enum TDemo { DemoHand, DemoRegulation, DemoVerification, DemoRun, DemoHandRun };
+const char* const Modes[] = {"hand", "regulation", "verification", "run", "hand-run"};
 
 int ModeIndex(const char* Mode)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         if (std::strcmp(Mode, Modes[i]) == 0)
             return i;
     return -1;
+}
+
+// Meter errors of places 1 and 2 against limits of +-1: place 2 is always outside.
+simulator::InstallationSettings RunSettings()
+{
+    simulator::InstallationSettings settings = FastInstallationSettings();
+    settings.MeterErrors = {QStringList{QStringLiteral("0.10"), QStringLiteral("0.30")},
+                            QStringList{QStringLiteral("1.20"), QStringLiteral("1.40")},
+                            QStringList{QStringLiteral("0.00")}};
+    // Slow enough for a picture to catch a point on the way.
+    settings.ResultIntervalMs = 600;
+    return settings;
+}
+
+void WaitFor(const std::function<bool()>& Done, int Ms)
+{
+    const QDeadlineTimer deadline(Ms);
+    while (!Done() && !deadline.hasExpired())
+        Delay(10);
+}
+
+void Announce(const char* State)
+{
+    std::printf("%s\n", State);
+    std::fflush(stdout);
+}
+
+void ShowResultView()
+{
+    FTest->BView->SetDown(true);
+    FTest->BViewClick(FTest->BView);
+}
+
+// An automatic verification of places 1 and 2 to its end, then the result view.
+void RunVerification()
+{
+    FMain->CBUseCh->SetChecked(1, true);
+    FMain->AAutoMistake->Execute();
+    FTest->AGo->Execute();
+    Announce("running");
+    WaitFor([] { return FTest->PReport->GetVisible(); }, 60000);
+    ShowResultView();
+    Announce("finished");
+}
+
+// Meter errors of places 1 and 2 in hand mode, the result cells shown, until six results have
+// come; then the channel grids and the chart while the measurement goes on.
+void RunHand()
+{
+    FMain->CBUseCh->SetChecked(1, true);
+    FMain->AHand->Execute();
+    FTest->RBMeasureCH->SetChecked(true);
+    FTest->RGOutTelem->SetItemIndex(0);
+    for (TCheckBox* place : {FTest->CBChan1, FTest->CBChan2})
+        place->SetChecked(true);
+    FTest->CBDopusk->SetChecked(true);
+    FTest->AGo->Execute();
+    Announce("running");
+    WaitFor([] { return FTest->Series4->Count() >= 6; }, 60000);
+    ShowResultView();
+    Announce("measured");
 }
 
 int ShowTestWindow(int Mode)
@@ -54,7 +120,8 @@ int ShowTestWindow(int Mode)
     QDir::setCurrent(work.path());
     SettingsStore::SetDirectoryForTests(work.filePath(QStringLiteral("config")));
     dbtool::CreateDatabaseFile(work.path(), dbtool::DatabaseContent::Demo);
-    simulator::SimulatorThread installation(FastInstallationSettings());
+    const bool run = Mode == DemoRun || Mode == DemoHandRun;
+    simulator::SimulatorThread installation(run ? RunSettings() : FastInstallationSettings());
     SetCommDevicePath("Com1", installation.SlavePath());
 
     RegisterBenchClasses();
@@ -65,13 +132,29 @@ int ShowTestWindow(int Mode)
     const QDeadlineTimer deadline(10000);
     while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
         Delay(10);
-    FMain->TipBox()->SetKey(KeyOf(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф")));
+    FMain->TipBox()->SetKey(
+        bench::testing::KeyOfName(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф")));
     FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-    FMain->TestBox()->SetKey(KeyOf(DM->ADOTest1, "PNameTable", QStringLiteral("Поверка 3ф")));
+    QString program = QStringLiteral("Поверка 3ф");
+    if (run) {
+        program = QStringLiteral("Три точки");
+        bench::testing::AddTestProgram(
+            program, {{100, 100, 1, 0, 2}, {100, 50, 0.5, 1, 2}, {100, 10, 0.8, 2, 2}});
+    }
+    FMain->TestBox()->SetKey(bench::testing::KeyOfName(DM->ADOTest1, "PNameTable", program));
     FMain->CBUseCh->SetChecked(0, true);
     FMain->Show();
-    TAction* const actions[] = {FMain->AHand, FMain->AAutoRegul, FMain->AAutoMistake};
-    actions[Mode]->Execute();
+    // The run's end says "Тест завершен" in a message box: answered here.
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    if (Mode == DemoRun)
+        RunVerification();
+    else if (Mode == DemoHandRun)
+        RunHand();
+    else {
+        TAction* const actions[] = {FMain->AHand, FMain->AAutoRegul, FMain->AAutoMistake};
+        actions[Mode]->Execute();
+    }
     Application->Run();
     FreeBenchWindows();
     EndGridUnit();
@@ -84,7 +167,7 @@ int main(int argc, char** argv)
 {
     const int mode = argc == 2 ? ModeIndex(argv[1]) : -1;
     if (mode < 0) {
-        std::fprintf(stderr, "Usage: %s hand|regulation|verification\n", argv[0]);
+        std::fprintf(stderr, "Usage: %s hand|regulation|verification|run|hand-run\n", argv[0]);
         return 2;
     }
     return RunWindowedProgram(argc, argv, [mode] { return ShowTestWindow(mode); });
