@@ -255,14 +255,14 @@ void TFTest::DBGridDrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh* C
         DrawLightRed(DBGrid, Rect, field->GetDisplayText());
 }
 
-void TFTest::DBGridEh1DrawColumnCell(TObject* Sender, const TRect& Rect, int, TColumnEh* Column,
+void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh* Column,
                                      TGridDrawState State)
 {
     TField* field = Column->GetField();
     if (!field || field->GetFieldName() != QLatin1String("Result") ||
         !IsErrorMode(FMain->Dispatcher()->CurMode()))
         return;
-    auto* grid = static_cast<TCustomDBGridEh*>(Sender);
+    TCustomDBGridEh* grid = Column->GetGrid();
     grid->Canvas()->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed) || field->IsNull())
         return;

@@ -219,6 +219,7 @@ TEST_F(TestWindowGridsTest, TheResultViewHasATitledRowPerPoint)
         Open(FMain->*c.Mode, QStringLiteral("Пять точек"));
         TColorStringGrid* view = FTest->GridView;
         EXPECT_EQ(view->GetRowCount(), 6);
+        EXPECT_EQ(view->GetCells(0, 0), QString()) << "the warm-up row has no title";
         EXPECT_EQ(view->GetCells(1, 0), QStringLiteral("Результ 1"));
         EXPECT_EQ(view->GetCells(6, 0), QStringLiteral("СКО 2"));
         EXPECT_EQ(view->GetCells(9, 0), QStringLiteral("СКО 3"));
