@@ -3,7 +3,7 @@
 // frames through the same engine into a host that only records them (the link's seam). Then hand
 // mode over a long time: the cost of a frame after 50,000 results per place against the cost at
 // the start, and the memory a stored result takes.
-#include "bench/bench_program.h"
+#include "bench/benchmarks/shown_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/link_engine.h"
@@ -11,7 +11,6 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/link_fakes.h"
-#include "grid/grid_unit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -20,16 +19,10 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
-#include "platform/winapi/comm_devices.h"
-#include "platform/winapi/settings_store.h"
 #include "testing/benchmark_main.h"
-#include "tools/dbtool/database_file.h"
 #include "tools/simulator/display_code.h"
-#include "tools/simulator/simulator_thread.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>
@@ -110,15 +103,8 @@ struct RecordingLink {
 struct RunningProgram {
     explicit RunningProgram(TAction* TFMain::*Mode)
     {
-        SavedDir = QDir::currentPath();
-        QDir::setCurrent(WorkDir.path());
-        SettingsStore::SetDirectoryForTests(SettingsDir.path());
-        SetCommDevicePath("Com1", Simulator.SlavePath());
-        dbtool::CreateDatabaseFile(WorkDir.path(), dbtool::DatabaseContent::Demo);
-        RegisterBenchClasses();
-        if (!CreateBenchWindows())
+        if (!Shown.Running)
             return;
-        FMain->Show();
         const QDeadlineTimer deadline(5000);
         while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
             Delay(10);
@@ -152,18 +138,10 @@ struct RunningProgram {
     {
         if (FMain)
             FMain->Engine()->SetPort(nullptr);
-        FreeBenchWindows();
-        EndGridUnit(); // while the application still exists
-        QDir::setCurrent(SavedDir);
-        SettingsStore::SetDirectoryForTests(QString());
-        Application->ResetTerminated();
     }
     void Deliver(const QByteArray& Bytes) { ::Deliver(Port, *FMain->Engine(), Bytes); }
 
-    QTemporaryDir WorkDir;
-    QTemporaryDir SettingsDir;
-    QString SavedDir;
-    simulator::SimulatorThread Simulator;
+    ShownProgram Shown;
     testing::FakePort Port;
     bool Running = false;
 };
