@@ -3,12 +3,16 @@
 #include "bench/number_dialog.h"
 #include "bench/tests/stored_runs.h"
 #include "bench/tests/test_window_fixture.h"
+#include "components/toolbar_button.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/panels.h"
+#include "platform/forms/screen.h"
 #include "platform/winapi/message_script.h"
 
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,9 +70,7 @@ protected:
                 }
             }
         }
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 0;
-        for (int place : Used)
-            (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
+        UsePlaces(Used);
         FTest->ADateinBase->SetEnabled(true);
     }
     // ADateinBase with the numbers typed and "Готово" pressed, or "Закрыть".
@@ -248,6 +250,50 @@ TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
     EXPECT_EQ(NewPlaces().size(), 2);
     EXPECT_EQ(NewResults().size(), 6);
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+}
+
+TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
+{
+    FinishedRun({{0, 1, 1, 0, 2, {0.5, 0.5, 0.5}}}, {2, 3});
+    const QString meterReport =
+        FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+    struct Case {
+        const char* Name;
+        TControl* Button;
+        bool Ok;
+        std::optional<std::tuple<int, QString, int>> Request;
+        bool Choice;
+    };
+    const Case cases[] = {
+        {"single protocol: place 1 unused, place 2 offered", FTest->BReport, true,
+         std::tuple{0, meterReport, 2}, true},
+        {"single protocol closed", FTest->BReport, false, std::nullopt, true},
+        {"group protocol", FTest->BReportG, true, std::tuple{1, QStringLiteral("GReport.xls"), 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FTest->ProtocolRequested.reset();
+        FNumber->RBChan1->SetChecked(true);
+        bool choice = false;
+        TMessageScript script;
+        script.Then([&] {
+            choice = FNumber->GBChan->GetVisible();
+            FNumber->ENum2->SetText(QStringLiteral("2"));
+            FNumber->ENum3->SetText(QStringLiteral("3"));
+            (c.Ok ? FNumber->Button1 : FNumber->Button3)->Click();
+        });
+        c.Button->Click();
+        EXPECT_EQ(choice, c.Choice);
+        ASSERT_EQ(FTest->ProtocolRequested.has_value(), c.Request.has_value());
+        if (c.Request) {
+            const auto& [tag, report, place] = *c.Request;
+            EXPECT_EQ(FTest->ProtocolRequested->Tag, tag);
+            EXPECT_EQ(FTest->ProtocolRequested->Template, report);
+            EXPECT_EQ(FTest->ProtocolRequested->Place, place);
+        }
+        EXPECT_EQ(Screen->GetCursor(), crDefault);
+    }
 }
 
 } // namespace
