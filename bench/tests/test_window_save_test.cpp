@@ -11,6 +11,8 @@
 #include "platform/forms/screen.h"
 #include "platform/winapi/message_script.h"
 
+#include <QDir>
+#include <QProcess>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -250,6 +252,30 @@ TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
     EXPECT_EQ(NewPlaces().size(), 2);
     EXPECT_EQ(NewResults().size(), 6);
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+}
+
+TEST_F(TestWindowSaveTest, ASaveWaitsWhileTheArchiveProgramHoldsTheDatabase)
+{
+    FinishedRun({{0, 1, 1, 0, 2, {0.5}}}, {1});
+    // The other program writes for a moment, well within the connection's busy wait.
+    QProcess archive;
+    archive.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QStringLiteral(R"(import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute('BEGIN EXCLUSIVE')
+print('locked', flush=True)
+time.sleep(0.3)
+db.execute('COMMIT')
+)"),
+                   QDir(FDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
+    ASSERT_TRUE(archive.waitForReadyRead(10000));
+    ASSERT_TRUE(archive.readAllStandardOutput().contains("locked"));
+    TDialogScript none;
+    Save({QStringLiteral("7")});
+    EXPECT_TRUE(none.Calls().isEmpty());
+    EXPECT_EQ(NewRuns().size(), 1);
+    EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+    EXPECT_TRUE(archive.waitForFinished(10000));
 }
 
 TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
