@@ -207,6 +207,38 @@ TEST_F(CalcApplicationTest, SortedRowsGetSubtotalLevelsAndAFilter)
                  ESpreadsheetError);
 }
 
+// Levels shown count as the workbook application's: 1 the grand totals, 2 also the totals of the
+// first subtotal level, and so on to the details, however deep the office nests its grand totals.
+TEST_F(CalcApplicationTest, ShownLevelsCountFromTheGrandTotals)
+{
+    struct Case {
+        int SubtotalLevels;
+        int Shown;
+        const char* HiddenRows; // 0-based, as read back
+    };
+    for (const Case& c : {Case{1, 2, "[1,2,4,5,6]"}, Case{1, 3, "[]"}, Case{2, 3, "[1,3,6,7,9]"}}) {
+        SCOPED_TRACE(testing::Message() << c.SubtotalLevels << " levels, " << c.Shown << " shown");
+        auto book = App->Workbooks()->Add();
+        auto sheet = book->Worksheets()->Item(1);
+        Fill(sheet, "A1",
+             {{"Group", "Kind", "Value"},
+              {"a", "x", "8"},
+              {"a", "y", "2"},
+              {"b", "x", "16"},
+              {"b", "x", "4"},
+              {"b", "y", "1"}});
+        sheet->Range("A1:C6")->Subtotal(1, cfSum, {3}, false);
+        if (c.SubtotalLevels == 2)
+            sheet->Range("A1:C9")->Subtotal(2, cfCount, {3}, false);
+        sheet->ShowLevels(c.Shown);
+        const QString file = Saved(QStringLiteral("Levels.xls"));
+        book->SaveAs(file);
+        const QJsonObject first = ReadXls(file)[QStringLiteral("sheets")].toArray()[0].toObject();
+        EXPECT_EQ(Compact(first[QStringLiteral("hidden_rows")]), c.HiddenRows);
+        book->Close(false);
+    }
+}
+
 TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
 {
     auto report = AddReport();
