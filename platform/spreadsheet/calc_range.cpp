@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <cmath>
+#include <map>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -37,6 +38,7 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
@@ -512,7 +514,8 @@ private:
                                                area.Bottom - 1);
     }
     // Writes a block from the top left cell in one call; formulas, which the data array cannot
-    // carry, go in cell by cell after it, and booleans get the boolean format.
+    // carry, go in cell by cell after it, booleans get the boolean format and typed dates the
+    // format of their text.
     void WriteBlock(const TCellBlock& block, bool asFormula)
     {
         if (block.Rows == 0 || block.Columns == 0)
@@ -524,6 +527,7 @@ private:
         auto data = Filled(block.Rows, block.Columns, Any(rtl::OUString()));
         std::vector<std::pair<CellRangeAddress, rtl::OUString>> formulas;
         std::vector<CellRangeAddress> booleans;
+        std::map<QString, std::vector<CellRangeAddress>> dates; // by format code
         std::vector<std::pair<int, int>> kept;
         const CellRangeAddress origin = Address(target);
         for (int row = 0; row < block.Rows; ++row)
@@ -550,12 +554,17 @@ private:
                     cell = ToAny(typed);
                 if (typed.VarType() == varBoolean)
                     booleans.push_back(address);
+                else if (typed.VarType() == varDate && value.VarType() == varString)
+                    dates[DateFormatCode(text)].push_back(address);
             }
         WriteData(target, data, kept);
         for (const auto& [address, formula] : formulas)
             Sheet()->getCellByPosition(address.StartColumn, address.StartRow)->setFormula(formula);
         if (!booleans.empty())
-            SetBooleanFormat(booleans);
+            SetNumberFormat(booleans, Formats()->getStandardFormat(
+                                          css::util::NumberFormat::LOGICAL, css::lang::Locale()));
+        for (const auto& [code, cells] : dates)
+            SetNumberFormat(cells, FormatKey(code));
     }
     // Writes the data array; the cells listed as kept keep their contents (their values are
     // written back, a formula among them is left out of the writes).
@@ -596,12 +605,21 @@ private:
                 first = end + 1;
             }
     }
-    void SetBooleanFormat(const std::vector<CellRangeAddress>& cells)
+    Reference<css::util::XNumberFormatTypes> Formats() const
     {
-        const auto formats =
-            Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats();
-        const sal_Int32 format = Query<css::util::XNumberFormatTypes>(formats)->getStandardFormat(
-            css::util::NumberFormat::LOGICAL, css::lang::Locale());
+        return Query<css::util::XNumberFormatTypes>(
+            Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats());
+    }
+    // The document's number format of the code, added when it has none.
+    sal_Int32 FormatKey(const QString& code) const
+    {
+        const auto formats = Query<css::util::XNumberFormats>(Formats());
+        const css::lang::Locale locale;
+        const sal_Int32 key = formats->queryKey(ToOUString(code), locale, false);
+        return key >= 0 ? key : formats->addNew(ToOUString(code), locale);
+    }
+    void SetNumberFormat(const std::vector<CellRangeAddress>& cells, sal_Int32 format)
+    {
         const auto ranges = Query<css::sheet::XSheetCellRangeContainer>(
             Query<css::lang::XMultiServiceFactory>(FDocument->Doc)
                 ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")));

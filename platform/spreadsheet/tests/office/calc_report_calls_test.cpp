@@ -3,6 +3,7 @@
 // levels, filters, sheets and the table-format transfer.
 #include "calc_fixture.h"
 
+#include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/dde_client_conv.h"
 #include "platform/winapi/clipboard.h"
 
@@ -149,14 +150,16 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
 
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
-    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n"
+                                        "13.12.2026\t13.12.2026 9:05:07\t9:05:07\t13.12.26\n");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT,
                      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) +
                          QByteArray(2, 0));
     CloseClipboard();
-    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
     sheet->Range("B2")->SetValue(Variant("old"));
     sheet->Range("B2:C3")->PasteText();
     EXPECT_EQ(At(sheet, "B2"), Variant("a"));
@@ -166,6 +169,27 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     EXPECT_EQ(At(sheet, "C3"), Variant());
     EXPECT_EQ(At(sheet, "D3"), Variant("=1+1"));
     EXPECT_EQ(At(sheet, "B4"), Variant("лин"));
+
+    // The program's date texts come in as dates, shown as they were written; others stay texts.
+    const TDateTime day = EncodeDate(2026, 12, 13);
+    const TDateTime time = EncodeTime(9, 5, 7, 0);
+    EXPECT_EQ(At(sheet, "B5"), Variant(day));
+    EXPECT_NEAR(At(sheet, "C5").AsDouble(), day + time, 1e-9);
+    EXPECT_NEAR(At(sheet, "D5").AsDouble(), time, 1e-9);
+    EXPECT_EQ(At(sheet, "E5"), Variant("13.12.26"));
+    book->SaveAs(Saved(QStringLiteral("Pasted.xls")));
+    const QString formats = RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for column in range(1, 4):
+    xf = book.xf_list[sheet.cell_xf_index(4, column)]
+    print(sheet.cell_type(4, column) == xlrd.XL_CELL_DATE, book.format_map[xf.format_key].format_str,
+          sep='|')
+)"), Saved(QStringLiteral("Pasted.xls"))});
+    EXPECT_EQ(formats, R"(True|dd\.mm\.yyyy
+True|dd\.mm\.yyyy\ h:mm:ss
+True|h:mm:ss
+)");
 }
 
 TEST_F(CalcApplicationTest, SortedRowsGetSubtotalLevelsAndAFilter)
