@@ -7,7 +7,6 @@
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <cmath>
-#include <map>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -42,6 +41,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <map>
 
 namespace calc {
 
@@ -561,8 +561,8 @@ private:
         for (const auto& [address, formula] : formulas)
             Sheet()->getCellByPosition(address.StartColumn, address.StartRow)->setFormula(formula);
         if (!booleans.empty())
-            SetNumberFormat(booleans, Formats()->getStandardFormat(
-                                          css::util::NumberFormat::LOGICAL, css::lang::Locale()));
+            SetNumberFormat(booleans, Formats()->getStandardFormat(css::util::NumberFormat::LOGICAL,
+                                                                   css::lang::Locale()));
         for (const auto& [code, cells] : dates)
             SetNumberFormat(cells, FormatKey(code));
     }

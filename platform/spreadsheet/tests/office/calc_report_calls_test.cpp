@@ -178,14 +178,16 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     EXPECT_NEAR(At(sheet, "D5").AsDouble(), time, 1e-9);
     EXPECT_EQ(At(sheet, "E5"), Variant("13.12.26"));
     book->SaveAs(Saved(QStringLiteral("Pasted.xls")));
-    const QString formats = RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import sys, xlrd
+    const QString formats =
+        RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sheet = book.sheet_by_index(0)
 for column in range(1, 4):
     xf = book.xf_list[sheet.cell_xf_index(4, column)]
     print(sheet.cell_type(4, column) == xlrd.XL_CELL_DATE, book.format_map[xf.format_key].format_str,
           sep='|')
-)"), Saved(QStringLiteral("Pasted.xls"))});
+)"),
+                            Saved(QStringLiteral("Pasted.xls"))});
     EXPECT_EQ(formats, R"(True|dd\.mm\.yyyy
 True|dd\.mm\.yyyy\ h:mm:ss
 True|h:mm:ss
