@@ -105,6 +105,7 @@ Variant TypedValue(const QString& text)
     return Variant(text);
 }
 
+// The program's short date and long time formats (dd.mm.yyyy, h:nn:ss) in the spreadsheet's codes.
 QString DateFormatCode(const QString& text)
 {
     const bool date = text.contains(FormatSettings.DateSeparator);
