@@ -168,8 +168,10 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
-    // A descendant with its own kind of built-in button makes it again from its constructor.
+    // A descendant with its own kind of built-in button or data link makes it again from its
+    // constructor.
     void RecreateEditButton();
+    void RecreateDataLink();
     bool EditCanModify();
     // Descendants whose value steps (by an up/down built-in button and the wheel) answer true
     // and step in StepUpDown; the edit itself has nothing to step.
