@@ -1,6 +1,7 @@
 #include "grid_fixture.h"
 
 #include "grid/column_defaults.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/popup_data_grid.h"
 #include "platform/rtl/type_registry.h"
@@ -146,6 +147,52 @@ end
     grid->FOnUserKeyChange(grid);
     grid->FOnMouseCloseUp(grid, true);
     EXPECT_EQ(form->Calls, (QStringList{"KeyChanged", "ClosedUp 1"}));
+}
+
+TEST_F(GridRegistrationTest, TheLookupComboBoxsPropertiesAndEventsArriveFromAResource)
+{
+    const QString resource = QStringLiteral(R"(object F: TDropDownOwnerForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object Types: TDataSource
+  end
+  object Picker: TDBLookupComboboxEh
+    Left = 8
+    Top = 8
+    Width = 200
+    DropDownBox.Align = daRight
+    DropDownBox.AutoDrop = True
+    DropDownBox.AutoFitColWidths = False
+    DropDownBox.Rows = 12
+    DropDownBox.ShowTitles = True
+    DropDownBox.Sizable = True
+    DropDownBox.SpecRow.CellsText = '(все)'
+    DropDownBox.SpecRow.Visible = True
+    DropDownBox.UseMultiTitle = True
+    DropDownBox.Width = 300
+    Flat = True
+    KeyField = 'ID'
+    ListField = 'TITLE;ID'
+    ListFieldIndex = 1
+    ListSource = Types
+    Style = csDropDownEh
+    OnCloseUp = ClosedUp
+    OnDropDown = KeyChanged
+    OnKeyValueChanged = KeyChanged
+  end
+end
+)");
+    std::unique_ptr<TDropDownOwnerForm, FormDeleter> form(new TDropDownOwnerForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(resource, form.get()), "");
+    auto* picker = ObjectAs<TDBLookupComboboxEh>(form->FindComponent(QStringLiteral("Picker")));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetDropDownBox()->GetRows(), 12);
+    EXPECT_EQ(picker->GetStyle(), csDropDownEh);
+    ASSERT_TRUE(picker->FOnCloseUp && picker->FOnKeyValueChanged);
+    picker->FOnCloseUp(picker, false);
+    EXPECT_EQ(form->Calls, QStringList{"ClosedUp 0"});
 }
 
 } // namespace
