@@ -131,10 +131,12 @@ TEST_F(LookupComboboxTest, DropDownStyleCompletesAndKeepsFreeTextOnlyWithoutASpe
         Type(QStringLiteral("со"));
         EXPECT_EQ(Combo->GetText(), QStringLiteral("СО-505"));
         EXPECT_EQ(Key(), 4);
-        // A full stop is an ordinary character of a type name: it searches too.
         Combo->SelectAll();
-        Type(QStringLiteral("Новый."));
-        EXPECT_EQ(Combo->GetText(), QStringLiteral("Новый."));
+        Type(QStringLiteral("цэ6803"));
+        EXPECT_EQ(Key(), 5);
+        // A full stop is an ordinary character of a type name: it searches too.
+        Type(QStringLiteral("."));
+        EXPECT_EQ(Combo->GetText(), QStringLiteral("ЦЭ6803."));
         EXPECT_TRUE(Combo->GetKeyValue().IsNull());
         Other->SetFocus();
         Pump();
@@ -142,7 +144,7 @@ TEST_F(LookupComboboxTest, DropDownStyleCompletesAndKeepsFreeTextOnlyWithoutASpe
         if (specRow) {
             EXPECT_TRUE(stored.IsNull()) << "with a special row only keys are stored";
         } else {
-            EXPECT_EQ(stored.AsString(), QStringLiteral("Новый.")) << "the free text is the value";
+            EXPECT_EQ(stored.AsString(), QStringLiteral("ЦЭ6803.")) << "the free text is the value";
         }
         EXPECT_EQ(Combo->DataLink()->GetUnboundValueIsText(), !specRow);
     }
@@ -339,6 +341,21 @@ TEST_F(LookupComboboxTest, AnUnknownFieldNameFailsWhileBindingAndNamesTheField)
         }
         EXPECT_FALSE(combo->ListActive());
     }
+}
+
+TEST_F(LookupComboboxTest, AClickOnTheTextOfADropDownListOpensAndTheNextClickCloses)
+{
+    Bind();
+    Combo->SetValue(Variant(2));
+    ClickHostAt(Combo->Host(), 20, 8);
+    EXPECT_TRUE(Combo->DroppedDown());
+    EXPECT_TRUE(Combo->Focused());
+    ClickHostAt(Combo->Host(), 20, 8);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Key(), 2) << "closing by a click does not take the list's row";
+    Combo->SetStyle(csDropDownEh);
+    ClickHostAt(Combo->Host(), 20, 8);
+    EXPECT_FALSE(Combo->DroppedDown()) << "the free text's own click edits the text";
 }
 
 } // namespace

@@ -21,7 +21,7 @@ show_program lt5192-lookup-combobox-demo 440x240 "$out/demo.log" "$program" ||
 
 # The width of the widest run of highlighted pixels (the chosen row of the drop-down).
 highlight_width() {
-  convert "$1" -alpha off -fill black +opaque "#000080" -fill white -opaque "#000080" \
+  convert "$1" -alpha off -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
     -trim -format "%w" info: 2>/dev/null || echo 0
 }
 
