@@ -10,11 +10,11 @@
 #include "grid/grid_selection.h"
 #include "grid/popup_data_grid.h"
 #include "platform/db/ado_command.h"
-#include "platform/rtl/filer.h"
-#include "platform/rtl/type_registry.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/type_registry.h"
 #include "tools/dbtool/database_file.h"
 
 #include <QTemporaryDir>
@@ -450,8 +450,14 @@ public:
         if (Key == VK_DELETE)
             Key = 0;
     }
-    void DBLTestCloseUp(TObject*, bool Accept) { Calls << QStringLiteral("DBLTest %1").arg(Accept); }
-    void DBLCTipCloseUp(TObject*, bool Accept) { Calls << QStringLiteral("DBLCTip %1").arg(Accept); }
+    void DBLTestCloseUp(TObject*, bool Accept)
+    {
+        Calls << QStringLiteral("DBLTest %1").arg(Accept);
+    }
+    void DBLCTipCloseUp(TObject*, bool Accept)
+    {
+        Calls << QStringLiteral("DBLCTip %1").arg(Accept);
+    }
     QStringList Calls;
 };
 
@@ -643,10 +649,10 @@ TEST_F(LookupComboboxEndToEndTest, TheBenchPickersChooseByTypingAndKeepTheType)
 
 TEST_F(LookupComboboxEndToEndTest, TheQueryBuilderReadsTheChosenTypeAndNumberBack)
 {
-    TDataSet* types = AddList("DSTipDis", QStringLiteral(
-                                              "select DISTINCT  TTip.Pindex,TTip.PTip, "
-                                              "TTip.PIdentificator  from TTip,Tmeasure  where "
-                                              "(TMeasure.PPointerTip = TTip.PIndex)   "));
+    TDataSet* types =
+        AddList("DSTipDis", QStringLiteral("select DISTINCT  TTip.Pindex,TTip.PTip, "
+                                           "TTip.PIdentificator  from TTip,Tmeasure  where "
+                                           "(TMeasure.PPointerTip = TTip.PIndex)   "));
     TDataSet* numbers =
         AddList("DSPositionDis", QStringLiteral("Select DISTINCT  PNumber from TPositionCH"));
     ShowPickers();

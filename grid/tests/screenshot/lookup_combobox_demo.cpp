@@ -10,8 +10,8 @@
 #include "platform/db/field_kinds.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
-#include "platform/forms/program_main.h"
 #include "platform/forms/forms_registration.h"
+#include "platform/forms/program_main.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/type_registry.h"
 
