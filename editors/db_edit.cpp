@@ -639,6 +639,21 @@ bool TCustomDBEditEh::WheelToDropDown(TMessage& Message, TWinControl* DropDown)
     return true;
 }
 
+bool TCustomDBEditEh::CloseDropDownOutside(TMessage& Message, TWinControl* DropDown)
+{
+    if (Message.Msg == WM_KILLFOCUS && HWND(Message.WParam) != DropDown->Handle())
+        CloseUp(false);
+    if (Message.Msg != CM_CANCELMODE)
+        return false;
+    TCustomDBEditEh::WndProc(Message);
+    auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+    const bool inside = sender == this || ContainsControl(sender) || sender == DropDown ||
+                        DropDown->ContainsControl(sender);
+    if (!inside)
+        CloseUp(false);
+    return true;
+}
+
 void TCustomDBEditEh::HandleExit()
 {
     if (!IsDesigning(this))

@@ -190,6 +190,9 @@ protected:
     bool MRUDroppedDown() const;
     // An open drop-down takes the wheel first: true when it used the turn.
     static bool WheelToDropDown(TMessage& Message, TWinControl* DropDown);
+    // For an open drop-down: the focus lost to another window, or a cancel-mode notice from a
+    // control outside the edit and the drop-down, closes it. True when the message was handled.
+    bool CloseDropDownOutside(TMessage& Message, TWinControl* DropDown);
     TEditButtonControlEh* EditButtonControl() const;
 
     std::unique_ptr<TFieldDataLinkEh> FDataLink;

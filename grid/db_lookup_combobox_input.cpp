@@ -163,21 +163,9 @@ void TCustomDBLookupComboboxEh::StepListValue(bool Up)
 
 void TCustomDBLookupComboboxEh::WndProc(TMessage& Message)
 {
-    if (FDroppedDown) {
-        if (WheelToDropDown(Message, FPopupGrid))
-            return;
-        if (Message.Msg == WM_KILLFOCUS && HWND(Message.WParam) != FPopupGrid->Handle())
-            CloseUp(false);
-        if (Message.Msg == CM_CANCELMODE) {
-            TCustomDBEditEh::WndProc(Message);
-            auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-            const bool inside = sender == this || ContainsControl(sender) || sender == FPopupGrid ||
-                                FPopupGrid->ContainsControl(sender);
-            if (!inside)
-                CloseUp(false);
-            return;
-        }
-    }
+    if (FDroppedDown &&
+        (WheelToDropDown(Message, FPopupGrid) || CloseDropDownOutside(Message, FPopupGrid)))
+        return;
     TCustomDBEditEh::WndProc(Message);
 }
 

@@ -240,7 +240,14 @@ TEST_F(LookupComboboxTest, EnterAndEscCloseTheDropDownAndOnCloseUpSeesTheChosenR
     Press(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(Combo->DroppedDown());
     EXPECT_EQ(Key(), 3);
-    EXPECT_EQ(log, (QStringList{"0 key 2 list 2", "1 key 3 list 3"}));
+    // Leaving the control closes the list without taking its row.
+    Press(Qt::Key_Down, {}, Qt::AltModifier);
+    Press(Qt::Key_Down);
+    Other->SetFocus();
+    Pump();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Key(), 3);
+    EXPECT_EQ(log, (QStringList{"0 key 2 list 2", "1 key 3 list 3", "0 key 3 list 3"}));
 }
 
 TEST_F(LookupComboboxTest, TheDropDownShowsAShortSequencedListWholeAndKeepsAUserSize)
