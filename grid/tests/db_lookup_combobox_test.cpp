@@ -365,4 +365,32 @@ TEST_F(LookupComboboxTest, AClickOnTheTextOfADropDownListOpensAndTheNextClickClo
     EXPECT_FALSE(Combo->DroppedDown()) << "the free text's own click edits the text";
 }
 
+TEST_F(LookupComboboxTest, ALookupFieldGivesTheListAndTheChoiceWritesItsKey)
+{
+    TRxMemoryData* types = MakeMeterTypes();
+    auto* data = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(data, QStringLiteral("TYPEID"));
+    AddTypeLookup(data, types);
+    data->Open();
+    AppendRecord(data, {Variant(2)});
+    Combo->SetDataSource(MakeSource(data));
+    Combo->SetDataField(QStringLiteral("TYPENAME"));
+    EXPECT_TRUE(Combo->LookupFieldMode());
+    EXPECT_TRUE(Combo->ListActive());
+    EXPECT_EQ(Combo->GetKeyField(), QString()) << "the lookup field defines the key";
+    EXPECT_EQ(Combo->GetListSource(), nullptr);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("ЦЭ6803"));
+    EXPECT_THROW(Combo->SetKeyField(QStringLiteral("ID")), Exception);
+
+    Combo->SetText(QStringLiteral("меркурий"));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Меркурий"));
+    EXPECT_EQ(data->FieldByName(QStringLiteral("TYPEID"))->GetAsInteger(), 3);
+    data->Post();
+    data->Append();
+    EXPECT_EQ(Combo->GetText(), QString()) << "a new record has no type yet";
+    EXPECT_TRUE(Combo->GetKeyValue().IsNull());
+    data->Cancel();
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Меркурий"));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/popup_data_grid.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"
 
@@ -193,6 +194,39 @@ end
     ASSERT_TRUE(picker->FOnCloseUp && picker->FOnKeyValueChanged);
     picker->FOnCloseUp(picker, false);
     EXPECT_EQ(form->Calls, QStringList{"ClosedUp 0"});
+}
+
+TEST_F(GridRegistrationTest, ALookupComboBoxWithAnUnknownKeyFieldNamesItWhenTheFormLoads)
+{
+    const QString resource = QStringLiteral(R"(object F: TForm
+  object Picker: TDBLookupComboboxEh
+    KeyField = 'PINDX'
+    ListField = 'TITLE'
+    ListSource = DM.Types
+  end
+end
+)");
+    auto* types = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(types, QStringLiteral("PIndex"));
+    AddField<TStringField>(types, QStringLiteral("TITLE"), 20);
+    types->Open();
+    auto* module = new TComponent(&Owner);
+    module->SetName(QStringLiteral("DM"));
+    auto* source = new TDataSource(module);
+    source->SetName(QStringLiteral("Types"));
+    source->SetDataSet(types);
+    SetFindGlobalComponent([module](const QString& Name) -> TComponent* {
+        return Name == QLatin1String("DM") ? module : nullptr;
+    });
+    std::unique_ptr<TForm, FormDeleter> form(new TForm(nullptr));
+    try {
+        form->LoadFromResource(resource, QStringLiteral("picker.form"));
+        ADD_FAILURE() << "the form loaded";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Field 'PINDX' not found")))
+            << error.Message().toStdString();
+    }
+    SetFindGlobalComponent(nullptr);
 }
 
 } // namespace
