@@ -393,4 +393,24 @@ TEST_F(LookupComboboxTest, ALookupFieldGivesTheListAndTheChoiceWritesItsKey)
     EXPECT_EQ(Combo->GetText(), QStringLiteral("Меркурий"));
 }
 
+TEST_F(LookupComboboxTest, ATextNotInTheListAsksOnNotInListAndTakesTheKeyAddedThere)
+{
+    Combo->SetStyle(csDropDownEh);
+    Bind();
+    QStringList asked;
+    Combo->FOnNotInList = [&](TObject*, const QString& NewText, bool& RecheckInList) {
+        asked << NewText;
+        AppendRecord(List, {Variant(6), Variant(60), Variant(NewText)});
+        RecheckInList = true;
+    };
+    Enter();
+    Type(QStringLiteral("Новый"));
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(asked, QStringList{"Новый"});
+    EXPECT_EQ(Key(), 6);
+    EXPECT_EQ(Combo->DataLink()->GetUnboundValue().AsInteger(), 6) << "the key, not the text";
+    EXPECT_FALSE(Combo->DataLink()->GetUnboundValueIsText());
+}
+
 } // namespace
