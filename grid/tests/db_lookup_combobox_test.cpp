@@ -354,6 +354,12 @@ TEST_F(LookupComboboxTest, AClickOnTheTextOfADropDownListOpensAndTheNextClickClo
 {
     Bind();
     Combo->SetValue(Variant(2));
+    // The text acts as a button: the arrow, not the I-beam, shows over it.
+    const auto cursorOverText = [this] {
+        QWidget* under = Combo->Host()->childAt(QPoint(20, 8));
+        return (under ? under : Combo->Host())->cursor().shape();
+    };
+    EXPECT_EQ(cursorOverText(), Qt::ArrowCursor);
     ClickHostAt(Combo->Host(), 20, 8);
     EXPECT_TRUE(Combo->DroppedDown());
     EXPECT_TRUE(Combo->Focused());
@@ -361,6 +367,7 @@ TEST_F(LookupComboboxTest, AClickOnTheTextOfADropDownListOpensAndTheNextClickClo
     EXPECT_FALSE(Combo->DroppedDown());
     EXPECT_EQ(Key(), 2) << "closing by a click does not take the list's row";
     Combo->SetStyle(csDropDownEh);
+    EXPECT_EQ(cursorOverText(), Qt::IBeamCursor);
     ClickHostAt(Combo->Host(), 20, 8);
     EXPECT_FALSE(Combo->DroppedDown()) << "the free text's own click edits the text";
 }
