@@ -5,6 +5,7 @@
 #include "editors/lookup_first_row.h"
 #include "grid/db_lookup_combobox.h"
 #include "grid/popup_data_grid.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/shortcuts.h"
 #include "testing/published_properties.h"
@@ -418,6 +419,32 @@ TEST_F(LookupComboboxTest, ATextNotInTheListAsksOnNotInListAndTakesTheKeyAddedTh
     EXPECT_EQ(Key(), 6);
     EXPECT_EQ(Combo->DataLink()->GetUnboundValue().AsInteger(), 6) << "the key, not the text";
     EXPECT_FALSE(Combo->DataLink()->GetUnboundValueIsText());
+}
+
+TEST_F(LookupComboboxTest, DeleteAndPasteSearchTheListToo)
+{
+    Bind();
+    Enter();
+    // A drop-down list takes the clipboard's text as typed.
+    Clipboard()->SetAsText(QStringLiteral("цэ"));
+    Combo->SelectAll();
+    Combo->PasteFromClipboard();
+    EXPECT_EQ(Key(), 5);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("ЦЭ6803"));
+
+    // Free text: what Delete leaves is searched as a whole.
+    Combo->SetStyle(csDropDownEh);
+    Combo->SetText(QStringLiteral("Abcx"));
+    EXPECT_TRUE(Combo->GetKeyValue().IsNull());
+    Combo->SetSelStart(3);
+    Combo->SetSelLength(0);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Abc"));
+    EXPECT_EQ(Key(), 1);
+    Combo->SelectAll();
+    Clipboard()->SetAsText(QStringLiteral("bcd"));
+    Combo->PasteFromClipboard();
+    EXPECT_EQ(Key(), 3) << "a pasted text that names a record takes its key";
 }
 
 } // namespace
