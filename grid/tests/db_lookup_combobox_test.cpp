@@ -8,6 +8,7 @@
 #include "platform/forms/clipboard.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/shortcuts.h"
+#include "platform/winapi/capture.h"
 #include "testing/published_properties.h"
 
 #include <stdexcept>
@@ -445,6 +446,39 @@ TEST_F(LookupComboboxTest, DeleteAndPasteSearchTheListToo)
     Clipboard()->SetAsText(QStringLiteral("bcd"));
     Combo->PasteFromClipboard();
     EXPECT_EQ(Key(), 3) << "a pasted text that names a record takes its key";
+}
+
+TEST_F(LookupComboboxTest, APressOnTheButtonDraggedIntoTheListChoosesTheRowReleasedOn)
+{
+    Bind();
+    Pump();
+    // A mouse message at a screen point, sent where the window system sends it: to the window
+    // that holds the capture, else to the combo box.
+    const auto mouseAt = [this](UINT Msg, TPoint Screen, WPARAM Keys) {
+        TWinControl* to = GetCapture() ? FindControl(GetCapture()) : Combo;
+        const TPoint p = to->ScreenToClient(Screen);
+        SendMessage(to->Handle(), Msg, Keys, MAKELPARAM(p.x, p.y));
+    };
+    TEditButtonControlEh* button = Combo->ButtonControls().front().ButtonControl;
+    const TPoint onButton = button->ClientToScreen(TPoint(3, 3));
+    mouseAt(WM_LBUTTONDOWN, onButton, MK_LBUTTON);
+    ASSERT_TRUE(Combo->DroppedDown());
+    TPopupDataGridEh* grid = Combo->PopupGrid();
+    const auto rowCentre = [grid](int Record) {
+        const TRect r = grid->CellRect(0, grid->TitleOffset() + Record - 1);
+        return grid->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    mouseAt(WM_MOUSEMOVE, TPoint(onButton.x + 1, onButton.y), MK_LBUTTON);
+    EXPECT_EQ(GetCaptureControl(), button);
+    mouseAt(WM_MOUSEMOVE, rowCentre(1), MK_LBUTTON);
+    EXPECT_EQ(GetCaptureControl(), grid) << "the list took over the press";
+    mouseAt(WM_MOUSEMOVE, rowCentre(3), MK_LBUTTON);
+    mouseAt(WM_LBUTTONUP, rowCentre(3), 0);
+    Pump();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Key(), 3);
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Bcd"));
 }
 
 } // namespace
