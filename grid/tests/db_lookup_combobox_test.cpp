@@ -481,4 +481,32 @@ TEST_F(LookupComboboxTest, APressOnTheButtonDraggedIntoTheListChoosesTheRowRelea
     EXPECT_EQ(Combo->GetText(), QStringLiteral("Bcd"));
 }
 
+TEST_F(LookupComboboxTest, TheDropDownBoxsListServesWhileTheControlIsEdited)
+{
+    auto* recent = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(recent, QStringLiteral("ID"));
+    AddField<TStringField>(recent, QStringLiteral("TITLE"), 20);
+    recent->Open();
+    AppendRecord(recent, {Variant(4), Variant(QStringLiteral("СО-505"))});
+    TDataSource* recentSource = MakeSource(recent);
+    Combo->GetDropDownBox()->SetListSource(recentSource);
+    Other->SetFocus();
+    Pump();
+    Bind();
+    Combo->SetValue(Variant(2));
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("Abd")) << "shown from ListSource";
+    Enter();
+    EXPECT_EQ(Combo->GetText(), QString()) << "the edited list has no record 2";
+    Combo->DropDown();
+    EXPECT_EQ(Combo->PopupGrid()->GetListSource(), recentSource);
+    EXPECT_EQ(Combo->PopupGrid()->GetDisplayRows(), 1);
+    Combo->CloseUp(false);
+    Type(QStringLiteral("с"));
+    EXPECT_EQ(Key(), 4);
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(Combo->GetText(), QStringLiteral("СО-505"));
+    EXPECT_EQ(ListId(), 4) << "back on ListSource, on the chosen record";
+}
+
 } // namespace
