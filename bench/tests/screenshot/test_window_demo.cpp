@@ -6,8 +6,8 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
-#include "bench/lookup_box.h"
 #include "bench/main_window.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -65,9 +65,10 @@ int ShowTestWindow(int Mode)
     const QDeadlineTimer deadline(10000);
     while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
         Delay(10);
-    FMain->TipBox()->SetKey(KeyOf(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф")));
-    FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-    FMain->TestBox()->SetKey(KeyOf(DM->ADOTest1, "PNameTable", QStringLiteral("Поверка 3ф")));
+    FMain->DBTipF->SetValue(Variant(KeyOf(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф"))));
+    FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+    FMain->DBLTest->SetValue(
+        Variant(KeyOf(DM->ADOTest1, "PNameTable", QStringLiteral("Поверка 3ф"))));
     FMain->CBUseCh->SetChecked(0, true);
     FMain->Show();
     TAction* const actions[] = {FMain->AHand, FMain->AAutoRegul, FMain->AAutoMistake};
