@@ -145,6 +145,35 @@ FormulaArray ContentsAsFormulas(const Reference<css::table::XCellRange>& range)
     return texts;
 }
 
+// Which columns of a block hold at least one filled cell.
+std::vector<bool> FilledColumns(const FormulaArray& texts)
+{
+    std::vector<bool> filled(texts.getLength() > 0 ? size_t(texts[0].getLength()) : 0);
+    for (const auto& row : texts)
+        for (sal_Int32 column = 0; column < row.getLength(); ++column)
+            if (!row[column].isEmpty())
+                filled[size_t(column)] = true;
+    return filled;
+}
+
+bool SameColumn(const FormulaArray& one, const FormulaArray& other, int column)
+{
+    for (sal_Int32 row = 0; row < one.getLength(); ++row)
+        if (one[row][column] != other[row][column])
+            return false;
+    return true;
+}
+
+// Columns first to end - 1 of a grid.
+template <typename T>
+Sequence<Sequence<T>> Columns(const Sequence<Sequence<T>>& grid, int first, int end)
+{
+    Sequence<Sequence<T>> part(grid.getLength());
+    for (sal_Int32 row = 0; row < grid.getLength(); ++row)
+        part.getArray()[row] = Sequence<T>(grid[row].getConstArray() + first, end - first);
+    return part;
+}
+
 css::sheet::GeneralFunction OfficeFunction(int function)
 {
     using namespace css::sheet;
@@ -645,37 +674,79 @@ private:
         }
     }
     // Formulas (moved to their new cells) and constants of the copied block, repeated over the
-    // paste area, in one write; skipBlanks keeps the cells under empty ones.
+    // paste area; skipBlanks keeps the cells under empty ones, and then only the columns under
+    // the block's filled cells are read and written.
     void PasteContents(bool skipBlanks)
     {
         const CellRangeAddress source = Address(S->CopiedRange);
         const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
         const TCellArea area = PasteArea(source);
-        const auto target = Area(area);
-        FormulaArray texts = skipBlanks ? ContentsAsFormulas(target)
-                                        : Grid<rtl::OUString>(area.Rows(), area.Columns());
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
-        for (int row = 0; row < area.Rows(); ++row)
-            for (int column = 0; column < area.Columns(); ++column) {
-                const rtl::OUString& text = copied[row % rows][column % columns];
-                if (skipBlanks && text.isEmpty())
-                    continue;
-                texts.getArray()[row].getArray()[column] = ToOUString(ToOfficeFormula(MoveFormula(
-                    FromOfficeFormula(ToQString(text)), source.StartRow + 1 + row % rows,
-                    source.StartColumn + 1 + column % columns, area.Top + row,
-                    area.Left + column)));
-            }
-        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(texts);
+        const std::vector<bool> filled = FilledColumns(copied);
+        for (int first = 0; first < area.Columns(); ++first) {
+            if (skipBlanks && !filled[size_t(first % columns)])
+                continue;
+            int end = first + 1;
+            while (end < area.Columns() && (!skipBlanks || filled[size_t(end % columns)]))
+                ++end;
+            const TCellArea part{QString(), area.Top, area.Left + first, area.Bottom,
+                                 area.Left + end - 1};
+            const auto target = Area(part);
+            FormulaArray texts = skipBlanks ? ContentsAsFormulas(target)
+                                            : Grid<rtl::OUString>(part.Rows(), part.Columns());
+            for (int row = 0; row < part.Rows(); ++row)
+                for (int column = 0; column < part.Columns(); ++column) {
+                    const int inBlock = (first + column) % columns;
+                    const rtl::OUString& text = copied[row % rows][inBlock];
+                    if (skipBlanks && text.isEmpty())
+                        continue;
+                    texts.getArray()[row].getArray()[column] =
+                        ToOUString(ToOfficeFormula(MoveFormula(
+                            FromOfficeFormula(ToQString(text)), source.StartRow + 1 + row % rows,
+                            source.StartColumn + 1 + inBlock, part.Top + row, part.Left + column)));
+                }
+            Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(texts);
+            first = end;
+        }
     }
     // Formats (and merges) of the copied block over the paste area: copied whole, then the
-    // contents the area held before written back.
+    // columns whose contents the copy changed written back as they were.
     void PasteFormats()
     {
         const auto target = Area(PasteArea(Address(S->CopiedRange)));
-        const FormulaArray contents = ContentsAsFormulas(target);
+        const FormulaArray before = ContentsAsFormulas(target);
+        const DataArray values = Query<css::sheet::XCellRangeData>(target)->getDataArray();
+        const TCellMask formulas(target, css::sheet::CellFlags::FORMULA);
         CopyTiled();
-        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(contents);
+        const FormulaArray after = ContentsAsFormulas(target);
+        const int columns = before.getLength() > 0 ? int(before[0].getLength()) : 0;
+        for (int first = 0; first < columns; ++first) {
+            if (SameColumn(before, after, first))
+                continue;
+            int end = first + 1;
+            while (end < columns && !SameColumn(before, after, end))
+                ++end;
+            RestoreColumns(target, first, end, before, values, formulas);
+            first = end;
+        }
+    }
+    // Columns first to end - 1 of the range written back: as plain values, which the office
+    // takes without parsing, unless a formula is among them.
+    static void RestoreColumns(const Reference<css::table::XCellRange>& range, int first, int end,
+                               const FormulaArray& texts, const DataArray& values,
+                               const TCellMask& formulas)
+    {
+        const int rows = int(texts.getLength());
+        bool anyFormula = false;
+        for (int row = 0; row < rows && !anyFormula; ++row)
+            for (int column = first; column < end && !anyFormula; ++column)
+                anyFormula = formulas.At(row, column);
+        const auto part = range->getCellRangeByPosition(first, 0, end - 1, rows - 1);
+        if (anyFormula)
+            Query<css::sheet::XCellRangeFormula>(part)->setFormulaArray(Columns(texts, first, end));
+        else
+            Query<css::sheet::XCellRangeData>(part)->setDataArray(Columns(values, first, end));
     }
     void PasteValues(bool skipBlanks, bool transpose)
     {
