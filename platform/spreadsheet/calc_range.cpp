@@ -120,6 +120,13 @@ public:
                     FCells[Index(row - origin.StartRow, column - origin.StartColumn)] = true;
     }
     bool At(sal_Int32 row, sal_Int32 column) const { return FCells[Index(row, column)]; }
+    bool AnyInColumn(sal_Int32 column) const
+    {
+        for (size_t index = size_t(column); index < FCells.size(); index += size_t(FColumns))
+            if (FCells[index])
+                return true;
+        return false;
+    }
 
 private:
     size_t Index(sal_Int32 row, sal_Int32 column) const
@@ -154,14 +161,6 @@ std::vector<bool> FilledColumns(const FormulaArray& texts)
             if (!row[column].isEmpty())
                 filled[size_t(column)] = true;
     return filled;
-}
-
-bool SameColumn(const FormulaArray& one, const FormulaArray& other, int column)
-{
-    for (sal_Int32 row = 0; row < one.getLength(); ++row)
-        if (one[row][column] != other[row][column])
-            return false;
-    return true;
 }
 
 // Columns first to end - 1 of a grid.
@@ -216,6 +215,15 @@ bool IsBlank(const Any& value)
 {
     return !value.hasValue() || (value.getValueTypeClass() == css::uno::TypeClass_STRING &&
                                  value.get<rtl::OUString>().isEmpty());
+}
+
+// Whether a column of cells read as values holds anything: a formula may show an empty text.
+bool HasContents(const DataArray& values, const TCellMask& formulas, int column)
+{
+    for (sal_Int32 row = 0; row < values.getLength(); ++row)
+        if (!IsBlank(values[row][column]) || formulas.At(row, column))
+            return true;
+    return false;
 }
 
 class TCalcRange : public ISheetRange {
@@ -711,42 +719,48 @@ private:
         }
     }
     // Formats (and merges) of the copied block over the paste area: copied whole, then the
-    // columns whose contents the copy changed written back as they were.
+    // columns whose contents the copy changed written back as they were. Contents are read as
+    // texts only in the columns under the block's filled cells or holding formulas; the other
+    // columns come back as plain values, which the office takes without parsing.
     void PasteFormats()
     {
-        const auto target = Area(PasteArea(Address(S->CopiedRange)));
-        const FormulaArray before = ContentsAsFormulas(target);
+        const CellRangeAddress source = Address(S->CopiedRange);
+        const std::vector<bool> filled = FilledColumns(ContentsAsFormulas(S->CopiedRange));
+        const auto target = Area(PasteArea(source));
         const DataArray values = Query<css::sheet::XCellRangeData>(target)->getDataArray();
         const TCellMask formulas(target, css::sheet::CellFlags::FORMULA);
+        const int rows = int(values.getLength());
+        const int columns = rows > 0 ? int(values[0].getLength()) : 0;
+        auto column = [&](int index) {
+            return target->getCellRangeByPosition(index, 0, index, rows - 1);
+        };
+        auto underFilled = [&](int index) { return filled[size_t(index) % filled.size()]; };
+        std::vector<FormulaArray> texts(static_cast<size_t>(columns));
+        for (int index = 0; index < columns; ++index)
+            if (underFilled(index) || formulas.AnyInColumn(index))
+                texts[size_t(index)] = ContentsAsFormulas(column(index));
         CopyTiled();
-        const FormulaArray after = ContentsAsFormulas(target);
-        const int columns = before.getLength() > 0 ? int(before[0].getLength()) : 0;
+        std::vector<bool> changed(static_cast<size_t>(columns));
+        for (int index = 0; index < columns; ++index)
+            changed[size_t(index)] = underFilled(index)
+                                         ? texts[size_t(index)] != ContentsAsFormulas(column(index))
+                                         : HasContents(values, formulas, index);
         for (int first = 0; first < columns; ++first) {
-            if (SameColumn(before, after, first))
+            if (!changed[size_t(first)])
                 continue;
+            if (formulas.AnyInColumn(first)) {
+                Query<css::sheet::XCellRangeFormula>(column(first))
+                    ->setFormulaArray(texts[size_t(first)]);
+                continue;
+            }
             int end = first + 1;
-            while (end < columns && !SameColumn(before, after, end))
+            while (end < columns && changed[size_t(end)] && !formulas.AnyInColumn(end))
                 ++end;
-            RestoreColumns(target, first, end, before, values, formulas);
-            first = end;
+            Query<css::sheet::XCellRangeData>(
+                target->getCellRangeByPosition(first, 0, end - 1, rows - 1))
+                ->setDataArray(Columns(values, first, end));
+            first = end - 1;
         }
-    }
-    // Columns first to end - 1 of the range written back: as plain values, which the office
-    // takes without parsing, unless a formula is among them.
-    static void RestoreColumns(const Reference<css::table::XCellRange>& range, int first, int end,
-                               const FormulaArray& texts, const DataArray& values,
-                               const TCellMask& formulas)
-    {
-        const int rows = int(texts.getLength());
-        bool anyFormula = false;
-        for (int row = 0; row < rows && !anyFormula; ++row)
-            for (int column = first; column < end && !anyFormula; ++column)
-                anyFormula = formulas.At(row, column);
-        const auto part = range->getCellRangeByPosition(first, 0, end - 1, rows - 1);
-        if (anyFormula)
-            Query<css::sheet::XCellRangeFormula>(part)->setFormulaArray(Columns(texts, first, end));
-        else
-            Query<css::sheet::XCellRangeData>(part)->setDataArray(Columns(values, first, end));
     }
     void PasteValues(bool skipBlanks, bool transpose)
     {
