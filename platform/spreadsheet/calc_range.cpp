@@ -233,6 +233,13 @@ public:
     {
         FArea = S->Guard([&] { return AreaOf(FRange); });
     }
+    // A range whose place and sheet its maker already knows: no calls to the office for them.
+    TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range,
+               CellRangeRef sheet, TCellArea area)
+        : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range)),
+          FArea(std::move(area)), FSheet(std::move(sheet))
+    {
+    }
 
     IWorksheetPtr Worksheet() override
     {
@@ -811,15 +818,20 @@ private:
     ISheetRangePtr At(int top, int left, int bottom, int right)
     {
         return S->Guard([&] {
-            return MakeRange(
+            const CellRangeRef sheet = Sheet();
+            return std::make_shared<TCalcRange>(
                 S, FDocument,
-                Sheet()->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1));
+                sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1), sheet,
+                TCellArea{FArea.Sheet, top, left, bottom, right});
         });
     }
+    // A range stays on its sheet, so the sheet is asked for once.
     CellRangeRef Sheet() const
     {
-        return Query<css::table::XCellRange>(
-            Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+        if (!FSheet.is())
+            FSheet = Query<css::table::XCellRange>(
+                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+        return FSheet;
     }
     Reference<css::table::XCell> TopLeft() const { return FRange->getCellByPosition(0, 0); }
 
@@ -860,6 +872,7 @@ private:
     TDocumentPtr FDocument;
     CellRangeRef FRange;
     TCellArea FArea;
+    mutable CellRangeRef FSheet;
 };
 
 } // namespace
