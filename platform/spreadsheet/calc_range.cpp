@@ -231,7 +231,13 @@ public:
     TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range)
         : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range))
     {
-        FArea = S->Guard([&] { return AreaOf(FRange); });
+        // Only the place is kept: the sheet's name is asked for where it is needed, as it may
+        // change.
+        FArea = S->Guard([&] {
+            const CellRangeAddress address = Address(FRange);
+            return TCellArea{QString(), address.StartRow + 1, address.StartColumn + 1,
+                             address.EndRow + 1, address.EndColumn + 1};
+        });
     }
     // A range whose place and sheet its maker already knows: no calls to the office for them.
     TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range,
@@ -822,7 +828,7 @@ private:
             return std::make_shared<TCalcRange>(
                 S, FDocument,
                 sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1), sheet,
-                TCellArea{FArea.Sheet, top, left, bottom, right});
+                TCellArea{QString(), top, left, bottom, right});
         });
     }
     // A range stays on its sheet, so the sheet is asked for once.
