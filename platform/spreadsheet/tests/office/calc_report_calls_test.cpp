@@ -147,6 +147,49 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(At(sheet, "A32"), Variant()) << "three rows are no multiple of two: once";
 }
 
+// A formats paste brings the block's formats over cells that already hold the records: every
+// column keeps its contents, whether the block's cell above it is filled or blank, and whether
+// the column holds formulas, plain values or both.
+TEST_F(CalcApplicationTest, FormatsPasteKeepsEveryColumnsContents)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    // The block A1:E1: a text, a blank cell with the boolean format, a formula, two blank cells.
+    Fill(sheet, "A1", {{"x", "TRUE", "=A1&\"!\"", "", ""}});
+    sheet->Range("B1")->ClearContents();
+    // Columns under filled cells (A, C) and under blank ones (B, D, E); formulas in B and C.
+    const std::initializer_list<std::initializer_list<const char*>> records = {
+        {"a", "=ROW()-10", "=1/0", "keep", ""},
+        {"'00123", "=A10&\"?\"", "2.5", "", ""},
+        {"'=x", "7", "", "'=y", ""},
+        {"", "", "=B12*2", "4", ""}};
+    Fill(sheet, "A10", records);
+    auto cells = sheet->Range("A10:E13");
+    std::vector<std::pair<QString, Variant>> before;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column) {
+            auto cell = cells->Cells(row, column);
+            before.emplace_back(cell->Formula(), cell->Value());
+        }
+
+    sheet->Range("A1:E1")->Copy();
+    cells->PasteSpecial(pkFormats);
+
+    for (int row = 1, i = 0; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column, ++i) {
+            auto cell = cells->Cells(row, column);
+            EXPECT_EQ(cell->Formula(), before[size_t(i)].first) << row << ", " << column;
+            EXPECT_EQ(cell->Value(), before[size_t(i)].second) << row << ", " << column;
+        }
+    // The boolean format reached the formula column under the blank cell.
+    book->SaveAs(Saved(QStringLiteral("Formats.ods")));
+    const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Formats.ods")), Dir->path());
+    ASSERT_GE(lines.size(), 13);
+    EXPECT_EQ(lines[9].section(u',', 1, 1), "FALSE");
+    EXPECT_EQ(lines[12].section(u',', 1, 1), "") << "an empty cell stays empty";
+    EXPECT_EQ(lines[11].section(u',', 1, 1), "TRUE") << "7 shown as a boolean";
+}
+
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
     const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
