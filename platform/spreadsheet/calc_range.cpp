@@ -348,6 +348,17 @@ public:
     {
         return S->Guard([&] { return MergedArea().has_value(); });
     }
+    // The range grows only for a merge that crosses its border; one lying inside it is found by
+    // its top left cell's merge mark.
+    bool AnyMerged() override
+    {
+        return S->Guard([&] {
+            const CellRangeAddress grown = GrownToMerges(FRange);
+            return grown.StartRow + 1 != FArea.Top || grown.StartColumn + 1 != FArea.Left ||
+                   grown.EndRow + 1 != FArea.Bottom || grown.EndColumn + 1 != FArea.Right ||
+                   Query<css::util::XMergeable>(FRange)->getIsMerged();
+        });
+    }
     ISheetRangePtr MergeArea() override
     {
         const auto merged = S->Guard([&] { return MergedArea(); });
@@ -841,17 +852,22 @@ private:
     }
     Reference<css::table::XCell> TopLeft() const { return FRange->getCellByPosition(0, 0); }
 
+    // The range grown to the merged areas it touches.
+    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    {
+        const auto cursor = Query<css::sheet::XSpreadsheet>(Sheet())->createCursorByRange(
+            Query<css::sheet::XSheetCellRange>(range));
+        cursor->collapseToMergedArea();
+        return Address(Query<css::table::XCellRange>(cursor));
+    }
     // The merged area that holds the range's top left cell.
     std::optional<TCellArea> MergedArea() const
     {
-        const auto sheet = Query<css::sheet::XSpreadsheet>(Sheet());
-        const auto cursor = sheet->createCursorByRange(
-            Query<css::sheet::XSheetCellRange>(FRange->getCellRangeByPosition(0, 0, 0, 0)));
-        cursor->collapseToMergedArea();
-        const TCellArea area = AreaOf(Query<css::table::XCellRange>(cursor));
-        if (area.Rows() == 1 && area.Columns() == 1)
+        const CellRangeAddress merged = GrownToMerges(FRange->getCellRangeByPosition(0, 0, 0, 0));
+        if (merged.StartRow == merged.EndRow && merged.StartColumn == merged.EndColumn)
             return std::nullopt;
-        return area;
+        return TCellArea{QString(), merged.StartRow + 1, merged.StartColumn + 1, merged.EndRow + 1,
+                         merged.EndColumn + 1};
     }
     static DataArray Transposed(const DataArray& data)
     {

@@ -147,6 +147,18 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(At(sheet, "A32"), Variant()) << "three rows are no multiple of two: once";
 }
 
+TEST_F(CalcApplicationTest, AnyMergedFindsMergesInsideAndAcrossTheBorder)
+{
+    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    sheet->Range("B2:C3")->Merge(false);
+    const std::pair<const char*, bool> cases[] = {
+        {"A1:A5", false}, {"D1:F9", false}, {"A4:F9", false}, {"B2", true},
+        {"C3", true},     {"A1:D4", true},  {"C2:E2", true},  {"A3:B3", true},
+    };
+    for (const auto& [area, merged] : cases)
+        EXPECT_EQ(sheet->Range(QString::fromLatin1(area))->AnyMerged(), merged) << area;
+}
+
 // A formats paste brings the block's formats over cells that already hold the records: every
 // column keeps its contents, whether the block's cell above it is filled or blank, and whether
 // the column holds formulas, plain values or both.
