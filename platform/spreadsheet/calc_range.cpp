@@ -468,12 +468,9 @@ public:
             case pkFormulas:
                 return PasteContents(skipBlanks);
             case pkFormats:
-                return PasteFormats();
+                return PasteKeeping(true);
             default:
-                if (!skipBlanks)
-                    return CopyTiled();
-                PasteFormats();
-                return PasteContents(true);
+                return skipBlanks ? PasteKeeping(false) : CopyTiled();
             }
         });
     }
@@ -742,15 +739,16 @@ private:
             first = end;
         }
     }
-    // Formats (and merges) of the copied block over the paste area: copied whole, then the
-    // columns whose contents the copy changed written back as they were. Contents are read as
-    // texts only in the columns under the block's filled cells or holding formulas; the other
-    // columns come back as plain values, which the office takes without parsing.
-    void PasteFormats()
+    // The copied block over the paste area with its formats and merges, and then the cells the
+    // paste keeps given back what they held: every cell for formats alone (keepAll), else the
+    // cells under the block's blank cells. A column is read as texts only where it holds
+    // formulas or gets the block's filled cells; plain values go back as values, which the
+    // office takes without parsing.
+    void PasteKeeping(bool keepAll)
     {
-        const CellRangeAddress source = Address(S->CopiedRange);
-        const std::vector<bool> filled = FilledColumns(ContentsAsFormulas(S->CopiedRange));
-        const auto target = Area(PasteArea(source));
+        const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
+        const int blockRows = int(copied.getLength());
+        const auto target = Area(PasteArea(Address(S->CopiedRange)));
         const DataArray values = Query<css::sheet::XCellRangeData>(target)->getDataArray();
         const TCellMask formulas(target, css::sheet::CellFlags::FORMULA);
         const int rows = int(values.getLength());
@@ -758,22 +756,56 @@ private:
         auto column = [&](int index) {
             return target->getCellRangeByPosition(index, 0, index, rows - 1);
         };
+        const std::vector<bool> filled = FilledColumns(copied);
         auto underFilled = [&](int index) { return filled[size_t(index) % filled.size()]; };
+        auto kept = [&](int row, int index) {
+            return keepAll || copied[row % blockRows][index % int(filled.size())].isEmpty();
+        };
+        // Columns whose every cell keeps its contents, and columns where only some do.
+        std::vector<bool> whole(static_cast<size_t>(columns));
+        std::vector<bool> partly(static_cast<size_t>(columns));
         std::vector<FormulaArray> texts(static_cast<size_t>(columns));
-        for (int index = 0; index < columns; ++index)
-            if (underFilled(index) || formulas.AnyInColumn(index))
+        for (int index = 0; index < columns; ++index) {
+            int keptRows = 0;
+            for (int row = 0; row < blockRows; ++row)
+                keptRows += kept(row, index) ? 1 : 0;
+            whole[size_t(index)] = keptRows == blockRows;
+            partly[size_t(index)] = keptRows > 0 && keptRows < blockRows;
+            if (partly[size_t(index)] ||
+                (whole[size_t(index)] && (underFilled(index) || formulas.AnyInColumn(index))))
                 texts[size_t(index)] = ContentsAsFormulas(column(index));
+        }
         CopyTiled();
         std::vector<bool> changed(static_cast<size_t>(columns));
-        for (int index = 0; index < columns; ++index)
-            changed[size_t(index)] = underFilled(index)
-                                         ? texts[size_t(index)] != ContentsAsFormulas(column(index))
-                                         : HasContents(values, formulas, index);
+        for (int index = 0; index < columns; ++index) {
+            if (whole[size_t(index)])
+                changed[size_t(index)] =
+                    underFilled(index) ? texts[size_t(index)] != ContentsAsFormulas(column(index))
+                                       : HasContents(values, formulas, index);
+            if (!partly[size_t(index)])
+                continue;
+            FormulaArray merged = ContentsAsFormulas(column(index));
+            for (int row = 0; row < rows; ++row)
+                if (kept(row, index))
+                    merged.getArray()[row] = texts[size_t(index)][row];
+            Query<css::sheet::XCellRangeFormula>(column(index))->setFormulaArray(merged);
+        }
+        WriteBack(target, values, formulas, texts, changed);
+    }
+    // Gives the changed columns of Target back what they held: a column with formulas as its
+    // texts, neighbouring ones without as values in one write.
+    static void WriteBack(const CellRangeRef& target, const DataArray& values,
+                          const TCellMask& formulas, const std::vector<FormulaArray>& texts,
+                          const std::vector<bool>& changed)
+    {
+        const int columns = int(changed.size());
+        const int rows = int(values.getLength());
         for (int first = 0; first < columns; ++first) {
             if (!changed[size_t(first)])
                 continue;
             if (formulas.AnyInColumn(first)) {
-                Query<css::sheet::XCellRangeFormula>(column(first))
+                Query<css::sheet::XCellRangeFormula>(
+                    target->getCellRangeByPosition(first, 0, first, rows - 1))
                     ->setFormulaArray(texts[size_t(first)]);
                 continue;
             }

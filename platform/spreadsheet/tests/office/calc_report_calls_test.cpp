@@ -202,6 +202,36 @@ TEST_F(CalcApplicationTest, FormatsPasteKeepsEveryColumnsContents)
     EXPECT_EQ(lines[11].section(u',', 1, 1), "TRUE") << "7 shown as a boolean";
 }
 
+// Everything but blanks: the block's filled cells replace what stood under them, the cells under
+// its blank ones keep their contents, and its merges come along.
+TEST_F(CalcApplicationTest, PastingAllButBlanksKeepsTheCellsUnderBlankOnes)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    Fill(sheet, "A1", {{"x", "", "=A1&\"!\"", "", ""}, {"", "y", "", "", ""}});
+    sheet->Range("D1:E1")->Merge(false);
+    Fill(sheet, "A10",
+         {{"a", "1", "=1/0", "d", ""},
+          {"b", "=ROW()", "keep", "", ""},
+          {"c", "'007", "", "=B10*3", ""},
+          {"", "5", "=A10", "", ""}});
+    sheet->Range("A1:E2")->Copy();
+    sheet->Range("A10:E13")->PasteSpecial(pkAll, poNone, true, false);
+    const std::pair<const char*, const char*> formulas[] = {
+        {"A10", "x"},      {"A11", "b"},          {"A12", "x"},    {"A13", ""},
+        {"B10", "1"},      {"B11", "y"},          {"B12", "'007"}, {"B13", "y"},
+        {"C10", "=A10&\"!\""}, {"C11", "keep"}, {"C12", "=A12&\"!\""}, {"C13", "=A10"},
+        {"D10", "d"},      {"D12", "=B10*3"},     {"D13", ""},
+    };
+    for (const auto& [cell, formula] : formulas)
+        EXPECT_EQ(FormulaAt(sheet, cell), formula) << cell;
+    EXPECT_EQ(At(sheet, "B12"), Variant("007")) << "a text stays a text";
+    EXPECT_EQ(At(sheet, "D12"), Variant(3.0));
+    EXPECT_TRUE(sheet->Range("E10")->MergeCells());
+    EXPECT_TRUE(sheet->Range("E12")->MergeCells());
+    EXPECT_FALSE(sheet->Range("E11")->MergeCells());
+}
+
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
     const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
