@@ -218,10 +218,10 @@ TEST_F(CalcApplicationTest, PastingAllButBlanksKeepsTheCellsUnderBlankOnes)
     sheet->Range("A1:E2")->Copy();
     sheet->Range("A10:E13")->PasteSpecial(pkAll, poNone, true, false);
     const std::pair<const char*, const char*> formulas[] = {
-        {"A10", "x"},      {"A11", "b"},          {"A12", "x"},    {"A13", ""},
-        {"B10", "1"},      {"B11", "y"},          {"B12", "'007"}, {"B13", "y"},
-        {"C10", "=A10&\"!\""}, {"C11", "keep"}, {"C12", "=A12&\"!\""}, {"C13", "=A10"},
-        {"D10", "d"},      {"D12", "=B10*3"},     {"D13", ""},
+        {"A10", "x"},          {"A11", "b"},      {"A12", "x"},          {"A13", ""},
+        {"B10", "1"},          {"B11", "y"},      {"B12", "'007"},       {"B13", "y"},
+        {"C10", "=A10&\"!\""}, {"C11", "keep"},   {"C12", "=A12&\"!\""}, {"C13", "=A10"},
+        {"D10", "d"},          {"D12", "=B10*3"}, {"D13", ""},
     };
     for (const auto& [cell, formula] : formulas)
         EXPECT_EQ(FormulaAt(sheet, cell), formula) << cell;
