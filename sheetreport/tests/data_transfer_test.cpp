@@ -148,8 +148,8 @@ TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteText")), mode == demCSV);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.SetFormulas")), mode == demVariant);
         }
-        // Formulas and formats go over at most 2048 rows a time.
-        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), 2 * 3);
+        // Formulas and formats go over at most 2048 rows a time, in one paste.
+        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), 3);
         EXPECT_EQ(Formula(5 + 2 * 2999, 4), "=SUM(1,2)");
         EXPECT_EQ(Value(5 + 2 * 2999, 2), Variant(QStringLiteral("m3000")));
     }

@@ -148,6 +148,91 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(At(sheet, "A32"), Variant()) << "three rows are no multiple of two: once";
 }
 
+TEST_F(CalcApplicationTest, AnyMergedFindsMergesInsideAndAcrossTheBorder)
+{
+    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    sheet->Range("B2:C3")->Merge(false);
+    const std::pair<const char*, bool> cases[] = {
+        {"A1:A5", false}, {"D1:F9", false}, {"A4:F9", false}, {"B2", true},
+        {"C3", true},     {"A1:D4", true},  {"C2:E2", true},  {"A3:B3", true},
+    };
+    for (const auto& [area, merged] : cases)
+        EXPECT_EQ(sheet->Range(QString::fromLatin1(area))->AnyMerged(), merged) << area;
+}
+
+// A formats paste brings the block's formats over cells that already hold the records: every
+// column keeps its contents, whether the block's cell above it is filled or blank, and whether
+// the column holds formulas, plain values or both.
+TEST_F(CalcApplicationTest, FormatsPasteKeepsEveryColumnsContents)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    // The block A1:E1: a text, a blank cell with the boolean format, a formula, two blank cells.
+    Fill(sheet, "A1", {{"x", "TRUE", "=A1&\"!\"", "", ""}});
+    sheet->Range("B1")->ClearContents();
+    // Columns under filled cells (A, C) and under blank ones (B, D, E); formulas in B and C.
+    const std::initializer_list<std::initializer_list<const char*>> records = {
+        {"a", "=ROW()-10", "=1/0", "keep", ""},
+        {"'00123", "=A10&\"?\"", "2.5", "", ""},
+        {"'=x", "7", "", "'=y", ""},
+        {"", "", "=B12*2", "4", ""}};
+    Fill(sheet, "A10", records);
+    auto cells = sheet->Range("A10:E13");
+    std::vector<std::pair<QString, Variant>> before;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column) {
+            auto cell = cells->Cells(row, column);
+            before.emplace_back(cell->Formula(), cell->Value());
+        }
+
+    sheet->Range("A1:E1")->Copy();
+    cells->PasteSpecial(pkFormats);
+
+    for (int row = 1, i = 0; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column, ++i) {
+            auto cell = cells->Cells(row, column);
+            EXPECT_EQ(cell->Formula(), before[size_t(i)].first) << row << ", " << column;
+            EXPECT_EQ(cell->Value(), before[size_t(i)].second) << row << ", " << column;
+        }
+    // The boolean format reached the formula column under the blank cell.
+    book->SaveAs(Saved(QStringLiteral("Formats.ods")));
+    const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Formats.ods")), Dir->path());
+    ASSERT_GE(lines.size(), 13);
+    EXPECT_EQ(lines[9].section(u',', 1, 1), "FALSE");
+    EXPECT_EQ(lines[12].section(u',', 1, 1), "") << "an empty cell stays empty";
+    EXPECT_EQ(lines[11].section(u',', 1, 1), "TRUE") << "7 shown as a boolean";
+}
+
+// Everything but blanks: the block's filled cells replace what stood under them, the cells under
+// its blank ones keep their contents, and its merges come along.
+TEST_F(CalcApplicationTest, PastingAllButBlanksKeepsTheCellsUnderBlankOnes)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    Fill(sheet, "A1", {{"x", "", "=A1&\"!\"", "", ""}, {"", "y", "", "", ""}});
+    sheet->Range("D1:E1")->Merge(false);
+    Fill(sheet, "A10",
+         {{"a", "1", "=1/0", "d", ""},
+          {"b", "=ROW()", "keep", "", ""},
+          {"c", "'007", "", "=B10*3", ""},
+          {"", "5", "=A10", "", ""}});
+    sheet->Range("A1:E2")->Copy();
+    sheet->Range("A10:E13")->PasteSpecial(pkAll, poNone, true, false);
+    const std::pair<const char*, const char*> formulas[] = {
+        {"A10", "x"},          {"A11", "b"},      {"A12", "x"},          {"A13", ""},
+        {"B10", "1"},          {"B11", "y"},      {"B12", "'007"},       {"B13", "y"},
+        {"C10", "=A10&\"!\""}, {"C11", "keep"},   {"C12", "=A12&\"!\""}, {"C13", "=A10"},
+        {"D10", "d"},          {"D12", "=B10*3"}, {"D13", ""},
+    };
+    for (const auto& [cell, formula] : formulas)
+        EXPECT_EQ(FormulaAt(sheet, cell), formula) << cell;
+    EXPECT_EQ(At(sheet, "B12"), Variant("007")) << "a text stays a text";
+    EXPECT_EQ(At(sheet, "D12"), Variant(3.0));
+    EXPECT_TRUE(sheet->Range("E10")->MergeCells());
+    EXPECT_TRUE(sheet->Range("E12")->MergeCells());
+    EXPECT_FALSE(sheet->Range("E11")->MergeCells());
+}
+
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
     const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n"
