@@ -16,6 +16,7 @@
 #include "editors/db_check_box.h"
 #include "editors/db_combo_box.h"
 #include "editors/db_number_edit.h"
+#include "grid/db_lookup_combobox.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/bitmap.h"
@@ -51,8 +52,10 @@ LT_BEGIN_CLASS(TFMain, TForm)
     LT_METHOD(AAutoMistakeExecute)
     LT_METHOD(ARefrExecute)
     LT_METHOD(ABaseExecute)
+    LT_METHOD(DBTipFCloseUp)
     LT_METHOD(DBTipFKeyPress)
     LT_METHOD(DBTipFKeyDown)
+    LT_METHOD(DBLTestCloseUp)
     LT_METHOD(CBProgonMouseUp)
     LT_METHOD(DBTimeMProgExit)
     LT_METHOD(DBPerIProgChange)
@@ -169,14 +172,8 @@ void TFMain::FormCreate(TObject* /*Sender*/)
         MCom2->SetChecked(settings.ComNo == 2);
     }
     OpenSelectedPort();
-    FTipBox = std::make_unique<TLookupBox>(DBTipF, DM->ADOTipStend1, QStringLiteral("PTip"),
-                                           [this](TObject* Sender) { DBTipFCloseUp(Sender); });
-    FTestBox = std::make_unique<TLookupBox>(DBLTest, DM->ADOTest1, QStringLiteral("PNameTable"),
-                                            [this](TObject* Sender) { DBLTestCloseUp(Sender); });
-    FTipBox->Fill();
-    FTipBox->SetKey(settings.Tipf);
-    FTestBox->Fill();
-    FTestBox->SetKey(settings.Test);
+    ShowListRecord(DBTipF, DM->ADOTipStend1, settings.Tipf);
+    ShowListRecord(DBLTest, DM->ADOTest1, settings.Test);
     for (int place = 0; place < 3; ++place)
         CBUseCh->SetChecked(place, settings.Ch[place]);
     DM->OnTypePage = [this](int Page) { Notebook1->SetPageIndex(Page); };
@@ -187,6 +184,13 @@ void TFMain::FormCreate(TObject* /*Sender*/)
     if (instrument != 1)
         CBProgon->SetChecked(false);
     EnableWarmUpEdits();
+}
+
+void TFMain::ShowListRecord(TDBLookupComboboxEh* Picker, TDataSet* List, int Key)
+{
+    const bool found =
+        List->GetActive() && List->Locate(QStringLiteral("PIndex"), Variant(Key), {});
+    Picker->SetValue(found ? Variant(Key) : Variant::Null());
 }
 
 void TFMain::EnableWarmUpEdits()

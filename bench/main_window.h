@@ -8,7 +8,6 @@
 #include "bench/command_queue.h"
 #include "bench/last_sent.h"
 #include "bench/link_host.h"
-#include "bench/lookup_box.h"
 #include "bench/point_statistics.h"
 #include "bench/source_setup.h"
 #include "platform/forms/form.h"
@@ -20,7 +19,6 @@ class TPanel;
 class TGroupBox;
 class TImage;
 class TLabel;
-class TComboBox;
 class TCheckListBox;
 class TNotebook;
 class TMainMenu;
@@ -35,6 +33,8 @@ class TDBCheckBoxEh;
 class TDBNumberEditEh;
 class TDBEditEh;
 class TDBComboBoxEh;
+class TDBLookupComboboxEh;
+class TDataSet;
 
 namespace bench {
 
@@ -79,10 +79,10 @@ public:
     void AAutoMistakeExecute(TObject* Sender);
     void ARefrExecute(TObject* Sender);
     void ABaseExecute(TObject* Sender);
-    void DBTipFCloseUp(TObject* Sender);
+    void DBTipFCloseUp(TObject* Sender, bool Accept);
     void DBTipFKeyPress(TObject* Sender, QChar& Key);
     void DBTipFKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-    void DBLTestCloseUp(TObject* Sender);
+    void DBLTestCloseUp(TObject* Sender, bool Accept);
     void CBProgonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void DBTimeMProgExit(TObject* Sender);
     void DBPerIProgChange(TObject* Sender);
@@ -124,8 +124,6 @@ public:
     TLinkEngine* Engine() const { return FEngine.get(); }
     TReplyDispatcher* Dispatcher() const { return FDispatcher.get(); }
     TRegIniFile* Ini() const { return FIni.get(); }
-    TLookupBox* TipBox() const { return FTipBox.get(); }
-    TLookupBox* TestBox() const { return FTestBox.get(); }
 
     // Components, bound by the resource.
     TPanel* PMenu = nullptr;
@@ -149,10 +147,8 @@ public:
     TDBEditEh* DBEditEh3 = nullptr;
     TDBComboBoxEh* DBComboBoxEh1 = nullptr;
     TDBComboBoxEh* DBComboBoxEh5 = nullptr;
-    // The platform's combo box stands in for the lookup combo box: items are the list rows,
-    // the key of each is its PIndex.
-    TComboBox* DBTipF = nullptr;
-    TComboBox* DBLTest = nullptr;
+    TDBLookupComboboxEh* DBTipF = nullptr;
+    TDBLookupComboboxEh* DBLTest = nullptr;
     TCheckListBox* CBUseCh = nullptr;
     TPanel* PError = nullptr;
     TLabel* Lmode = nullptr;
@@ -213,6 +209,8 @@ private:
     // The toolbar glyphs and the about box's picture: the program's bitmap resources.
     void LoadPictures();
     void EnableWarmUpEdits();
+    // The picker shows the list record of Key; without one its text is emptied.
+    static void ShowListRecord(TDBLookupComboboxEh* Picker, TDataSet* List, int Key);
     // Ticks the chosen port item, unticks the other and opens the chosen port.
     void ChoosePort(TMenuItem* Chosen, TMenuItem* Other);
 
@@ -220,8 +218,6 @@ private:
     std::unique_ptr<TCommLinkPort> FPort;
     std::unique_ptr<TLinkEngine> FEngine;
     std::unique_ptr<TReplyDispatcher> FDispatcher;
-    std::unique_ptr<TLookupBox> FTipBox;
-    std::unique_ptr<TLookupBox> FTestBox;
     int FWorkMode = 0;
     int FPointKind = 0;
 };

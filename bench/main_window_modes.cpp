@@ -6,11 +6,11 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
-#include "bench/lookup_box.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
+#include "grid/db_lookup_combobox.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialogs.h"
@@ -182,7 +182,7 @@ void TFMain::DBTipFKeyDown(TObject*, WORD& Key, TShiftState)
         Key = 0;
 }
 
-void TFMain::DBTipFCloseUp(TObject*)
+void TFMain::DBTipFCloseUp(TObject*, bool)
 {
     WriteStendType(*FIni, TypeField("PIndex")->GetAsInteger());
     // Only a meter has a warm-up.
@@ -193,7 +193,7 @@ void TFMain::DBTipFCloseUp(TObject*)
     EnableWarmUpEdits();
 }
 
-void TFMain::DBLTestCloseUp(TObject*)
+void TFMain::DBLTestCloseUp(TObject*, bool)
 {
     WriteStendTest(*FIni, DM->ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
 }
@@ -242,10 +242,8 @@ void TFMain::ARefrExecute(TObject*)
     dm.ADOTipStend1->SetSort(QStringLiteral("PTip ASC"));
 
     // A test or type deleted meanwhile leaves its box empty.
-    FTestBox->Fill();
-    FTestBox->SetKey(test);
-    FTipBox->Fill();
-    FTipBox->SetKey(type);
+    ShowListRecord(DBLTest, dm.ADOTest1, test);
+    ShowListRecord(DBTipF, dm.ADOTipStend1, type);
 }
 
 void TFMain::ABaseExecute(TObject*)

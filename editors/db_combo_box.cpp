@@ -410,19 +410,8 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message)
 {
     if (FListVisible && (RouteListKey(Message) || WheelToDropDown(Message, FPopupList)))
         return;
-    if (FListVisible) {
-        if (Message.Msg == WM_KILLFOCUS && HWND(Message.WParam) != FPopupList->Handle())
-            CloseUp(false);
-        if (Message.Msg == CM_CANCELMODE) {
-            TCustomDBEditEh::WndProc(Message);
-            auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-            bool inside = sender == this || ContainsControl(sender) || sender == FPopupList ||
-                          FPopupList->ContainsControl(sender);
-            if (!inside)
-                CloseUp(false);
-            return;
-        }
-    }
+    if (FListVisible && CloseDropDownOutside(Message, FPopupList))
+        return;
     TCustomDBEditEh::WndProc(Message);
 }
 

@@ -48,12 +48,7 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner)
     // The text shows the edit's own I-beam (an arrow while it cannot be edited); the button
     // strip and the image beside it show the arrow.
     FCursor = crDefault;
-    FDataLink = NewDataLink();
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this](TObject*) { DataChangeCallback(); };
-    FDataLink->OnEditingChange = [this](TObject*) { EditingChanged(); };
-    FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
-    FDataLink->OnActiveChange = [this](TObject*) { ActiveChanged(); };
+    RecreateDataLink();
     RecreateEditButton();
     FEditButtons = NewEditButtons();
     FEditButtons->OnChanged = [this](TObject*) { ButtonsChanged(); };
@@ -91,6 +86,16 @@ std::unique_ptr<TEditButtonsEh> TCustomDBEditEh::NewEditButtons()
 {
     return std::make_unique<TEditButtonsEh>(this, TVisibleEditButtonEh::StaticClass(),
                                             CollectionItemFactory<TVisibleEditButtonEh>());
+}
+
+void TCustomDBEditEh::RecreateDataLink()
+{
+    FDataLink = NewDataLink();
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this](TObject*) { DataChangeCallback(); };
+    FDataLink->OnEditingChange = [this](TObject*) { EditingChanged(); };
+    FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
+    FDataLink->OnActiveChange = [this](TObject*) { ActiveChanged(); };
 }
 
 void TCustomDBEditEh::RecreateEditButton()
@@ -631,6 +636,21 @@ bool TCustomDBEditEh::WheelToDropDown(TMessage& Message, TWinControl* DropDown)
         !DropDown->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam))
         return false;
     Message.Result = 1;
+    return true;
+}
+
+bool TCustomDBEditEh::CloseDropDownOutside(TMessage& Message, TWinControl* DropDown)
+{
+    if (Message.Msg == WM_KILLFOCUS && HWND(Message.WParam) != DropDown->Handle())
+        CloseUp(false);
+    if (Message.Msg != CM_CANCELMODE)
+        return false;
+    TCustomDBEditEh::WndProc(Message);
+    auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+    const bool inside = sender == this || ContainsControl(sender) || sender == DropDown ||
+                        DropDown->ContainsControl(sender);
+    if (!inside)
+        CloseUp(false);
     return true;
 }
 

@@ -168,8 +168,10 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
-    // A descendant with its own kind of built-in button makes it again from its constructor.
+    // A descendant with its own kind of built-in button or data link makes it again from its
+    // constructor.
     void RecreateEditButton();
+    void RecreateDataLink();
     bool EditCanModify();
     // Descendants whose value steps (by an up/down built-in button and the wheel) answer true
     // and step in StepUpDown; the edit itself has nothing to step.
@@ -188,6 +190,9 @@ protected:
     bool MRUDroppedDown() const;
     // An open drop-down takes the wheel first: true when it used the turn.
     static bool WheelToDropDown(TMessage& Message, TWinControl* DropDown);
+    // For an open drop-down: the focus lost to another window, or a cancel-mode notice from a
+    // control outside the edit and the drop-down, closes it. True when the message was handled.
+    bool CloseDropDownOutside(TMessage& Message, TWinControl* DropDown);
     TEditButtonControlEh* EditButtonControl() const;
 
     std::unique_ptr<TFieldDataLinkEh> FDataLink;

@@ -2,6 +2,7 @@
 
 #include "grid/column_defaults.h"
 #include "grid/db_grid.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/db_lookup_grid.h"
 #include "grid/db_lookup_grid_column.h"
 #include "grid/grid_column_special_cell.h"
@@ -15,5 +16,6 @@ void RegisterGridClasses()
                      TColumnTitleDefValuesEh::StaticClass(), TDBGridColumnsEh::StaticClass(),
                      TDBLookupGridEh::StaticClass(), TDBLookupGridColumnEh::StaticClass(),
                      TDBLookupGridColumnDefValuesEh::StaticClass(),
-                     TGridColumnSpecCellEh::StaticClass(), TPopupDataGridEh::StaticClass()});
+                     TGridColumnSpecCellEh::StaticClass(), TPopupDataGridEh::StaticClass(),
+                     TDBLookupComboboxEh::StaticClass()});
 }

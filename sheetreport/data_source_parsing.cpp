@@ -48,16 +48,21 @@ void Tg2DataSource::ParseTemplateRange()
 {
     FRangeRows = FIRange->RowsCount();
     FRangeColumns = FIRange->ColumnsCount();
+    // Without merges in the template a cell is emptied in one step.
+    const bool merged = FIRange->AnyMerged();
+    auto clear = [merged](ISheetRange& Cell) {
+        merged ? ClearCellContents(Cell) : Cell.ClearContents();
+    };
     for (int row = 1; row < FRangeRows; ++row) {
         for (int column = 2; column <= FRangeColumns; ++column) {
             const ISheetRangePtr cell = FIRange->Cells(row, column);
             std::unique_ptr<Tg2Field> field(ParseTemplateCell(UpperFormula(*cell), row, column));
             if (field->Kind == g2fkData)
-                ClearCellContents(*cell);
+                clear(*cell);
             const ISheetRangePtr optionsCell = FIRange->Cells(FRangeRows, column);
             field->SetOptions(UpperFormula(*optionsCell));
             if (field->HasOptions)
-                ClearCellContents(*optionsCell);
+                clear(*optionsCell);
             // The header row is the sheet row above the range.
             field->Caption = CellText(*FIRange->Cells(0, column));
             FFields->Add(field.release());

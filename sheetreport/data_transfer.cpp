@@ -263,6 +263,13 @@ void Tg2DataSource::FormatRows(int N, double Height)
         for (int first = 1; first <= filled; first += chunk) {
             ISheetRangePtr rows = RangeRows(first, std::min(first + chunk - 1, filled));
             rows->SetRowHeight(Height);
+            // The template's formulas and constants over the records' blank cells, and its
+            // formats; without merges to take apart first, both in one paste.
+            if (areas.empty()) {
+                templateRows->Copy();
+                rows->PasteSpecial(pkAll, poNone, true, false);
+                continue;
+            }
             UnmergeAreas(areas);
             templateRows->Copy();
             rows->PasteSpecial(pkFormulas, poNone, true, false);

@@ -16,6 +16,9 @@ void ClearCellContents(ISheetRange& Cell)
 int CollectMergedAreas(ISheetRange& Range, TRangeArray& Areas)
 {
     Areas.clear();
+    // One question for the whole range spares one per cell in a template without merges.
+    if (!Range.AnyMerged())
+        return 0;
     for (int r = 1; r <= Range.RowsCount(); ++r) {
         for (int c = 1; c <= Range.ColumnsCount(); ++c) {
             const ISheetRangePtr cell = Range.Cells(r, c);

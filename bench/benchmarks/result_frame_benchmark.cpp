@@ -11,6 +11,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/link_fakes.h"
+#include "grid/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -108,9 +109,11 @@ struct RunningProgram {
         const QDeadlineTimer deadline(5000);
         while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
             Delay(10);
-        FMain->TipBox()->SetKey(KeyOf(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф")));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        FMain->TestBox()->SetKey(KeyOf(DM->ADOTest1, "PNameTable", QStringLiteral("Поверка 3ф")));
+        FMain->DBTipF->SetValue(
+            Variant(KeyOf(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф"))));
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+        FMain->DBLTest->SetValue(
+            Variant(KeyOf(DM->ADOTest1, "PNameTable", QStringLiteral("Поверка 3ф"))));
         for (int place = 0; place < Places; ++place)
             FMain->CBUseCh->SetChecked(place, true);
         if (!(FMain->*Mode)->Execute())

@@ -4,6 +4,7 @@
 // nothing; the windows are freed after every test.
 #include "bench/bench_program.h"
 #include "bench/delay.h"
+#include "grid/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"
@@ -26,6 +27,20 @@ namespace bench::testing {
 inline const QString NoLink = QStringLiteral("  Нет связи с установкой  ");
 inline const QString FourWire = QStringLiteral("Режим: Активный - 4х. проводный  ");
 inline const QString PortRefused = QStringLiteral("COM порт не доступен. Выберите другой порт");
+
+// The operator's choice in a picker: the list record of Key shown, the list dataset on it; false
+// when the list has no such record.
+inline bool ChoosePickerKey(TDBLookupComboboxEh* Picker, int Key)
+{
+    Picker->SetValue(Variant(Key));
+    return !Picker->GetText().isEmpty();
+}
+
+// The PIndex of the record a picker shows, 0 when it shows none.
+inline int PickerKey(TDBLookupComboboxEh* Picker)
+{
+    return Picker->GetText().isEmpty() ? 0 : Picker->GetKeyValue().AsInteger();
+}
 
 class BenchProgramTest : public ::testing::Test {
 protected:

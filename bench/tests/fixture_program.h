@@ -62,7 +62,6 @@ inline void AddTestProgram(const QString& Name, const std::vector<TFixturePoint>
                        .arg(p.MinLim)
                        .arg(p.CountMeasure));
     }
-    FMain->TestBox()->Fill();
 }
 
 } // namespace bench::testing

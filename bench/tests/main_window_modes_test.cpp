@@ -1,9 +1,9 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
-#include "bench/lookup_box.h"
 #include "bench/main_window.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
+#include "bench/tests/bench_program_fixture.h"
 
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
@@ -29,6 +29,8 @@
 namespace {
 
 using namespace bench;
+using bench::testing::ChoosePickerKey;
+using bench::testing::PickerKey;
 
 // The bench program's windows over a copy of the demo database in the current directory, with
 // "Com 1" on a pseudo-terminal.
@@ -77,8 +79,8 @@ protected:
     // The operator picks the type from the list.
     void ChooseType(int Key)
     {
-        ASSERT_TRUE(FMain->TipBox()->SetKey(Key));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBTipF, Key));
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
     }
     void TickPlaces(bool One, bool Two, bool Three)
     {
@@ -165,7 +167,7 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
         if (c.Type)
             ChooseType(meter);
         else
-            FMain->TipBox()->Clear();
+            FMain->DBTipF->SetValue(Variant::Null());
         TDialogScript dialogs;
         if (!c.Refusal.isEmpty())
             dialogs.Answer(mrOk);
@@ -204,8 +206,8 @@ TEST_F(MainWindowModesTest, TheCloseUpsStoreTheTypeAndTheTest)
     ChooseType(meter);
     DM->ADOTest1->Last();
     const int lastTest = DM->ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-    ASSERT_TRUE(FMain->TestBox()->SetKey(lastTest));
-    FMain->DBLTest->FOnCloseUp(FMain->DBLTest);
+    ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, lastTest));
+    FMain->DBLTest->FOnCloseUp(FMain->DBLTest, true);
     const TStendSettings stored = ReadStendSettings(*FMain->Ini());
     EXPECT_EQ(stored.Tipf, meter);
     EXPECT_EQ(stored.Test, lastTest);
@@ -293,7 +295,7 @@ TEST_F(MainWindowModesTest, RefreshShowsOtherConnectionsTypesAndKeepsTheWarmUpIn
 {
     const int meter = TypeOfKind(1);
     ChooseType(meter);
-    const int typesBefore = FMain->DBTipF->GetItems()->Count();
+    const int typesBefore = DM->ADOTipStend1->GetRecordCount();
 
     // The archive program adds a type through its own connection.
     TADOConnection other(nullptr);
@@ -314,14 +316,17 @@ TEST_F(MainWindowModesTest, RefreshShowsOtherConnectionsTypesAndKeepsTheWarmUpIn
     // Ignored while a test window mode is active.
     FMain->SetWorkMode(1);
     EXPECT_TRUE(FMain->ARefr->Execute());
-    EXPECT_EQ(FMain->DBTipF->GetItems()->Count(), typesBefore);
+    EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore);
     EXPECT_EQ(DM->ADOHand->GetState(), dsEdit);
 
     FMain->SetWorkMode(0);
     EXPECT_TRUE(FMain->ARefr->Execute());
-    EXPECT_EQ(FMain->DBTipF->GetItems()->Count(), typesBefore + 1);
-    EXPECT_GE(FMain->DBTipF->GetItems()->IndexOf(QStringLiteral("НОВЫЙ")), 0);
-    EXPECT_EQ(FMain->TipBox()->Key(), meter);
+    EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore + 1);
+    EXPECT_FALSE(DM->ADOTipStend1
+                     ->Lookup(QStringLiteral("PTip"), Variant(QStringLiteral("НОВЫЙ")),
+                              QStringLiteral("PIndex"))
+                     .IsNull());
+    EXPECT_EQ(PickerKey(FMain->DBTipF), meter);
     EXPECT_EQ(TypeField("PIndex")->GetAsInteger(), meter);
     EXPECT_TRUE(DM->ADOHand->GetActive());
     EXPECT_EQ(DM->ADOHand->FieldByName(QStringLiteral("PPerUProgon"))->GetAsFloat(), 77.0);
@@ -339,7 +344,7 @@ TEST_F(MainWindowModesTest, RefreshEmptiesTheBoxOfATypeDeletedMeanwhile)
     DM->ADOCommand1->Execute();
     EXPECT_TRUE(FMain->ARefr->Execute());
     EXPECT_EQ(FMain->DBTipF->GetText(), QString());
-    EXPECT_EQ(FMain->TipBox()->Key(), 0);
+    EXPECT_EQ(PickerKey(FMain->DBTipF), 0);
 }
 
 TEST_F(MainWindowModesTest, TheDatabaseCommandStartsTheArchiveProgramFromTheStartFolder)

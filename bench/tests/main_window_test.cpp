@@ -50,9 +50,10 @@ TEST_F(BenchProgramTest, ANewUserStartsOnCom1WithEmptyBoxesAndNoPlace)
     EXPECT_TRUE(FMain->Mcom1->GetChecked());
     EXPECT_FALSE(FMain->MCom2->GetChecked());
     EXPECT_TRUE(FMain->Comm1->Connected());
-    EXPECT_EQ(FMain->DBTipF->GetItemIndex(), -1);
-    EXPECT_EQ(FMain->DBLTest->GetItemIndex(), -1);
-    EXPECT_GT(FMain->DBTipF->GetItems()->Count(), 0) << "the types are listed to choose from";
+    EXPECT_EQ(PickerKey(FMain->DBTipF), 0);
+    EXPECT_EQ(PickerKey(FMain->DBLTest), 0);
+    EXPECT_TRUE(FMain->DBTipF->ListActive());
+    EXPECT_GT(DM->ADOTipStend1->GetRecordCount(), 0) << "the types are listed to choose from";
     for (int place = 0; place < 3; ++place)
         EXPECT_FALSE(FMain->CBUseCh->GetChecked(place)) << place;
     EXPECT_EQ(FMain->LastI, -1);
@@ -89,8 +90,8 @@ TEST_F(BenchProgramTest, StoredSettingsComeBackAndDeletedRowsLeaveTheBoxesEmpty)
         EXPECT_TRUE(FMain->MCom2->GetChecked());
         EXPECT_FALSE(FMain->Mcom1->GetChecked());
         EXPECT_TRUE(FMain->Comm1->Connected()) << "Com2 is the simulator";
-        EXPECT_EQ(FMain->TipBox()->Key(), c.TipShown ? c.Tipf : 0) << c.Tipf;
-        EXPECT_EQ(FMain->TestBox()->Key(), c.TestShown ? c.Test : 0) << c.Test;
+        EXPECT_EQ(PickerKey(FMain->DBTipF), c.TipShown ? c.Tipf : 0) << c.Tipf;
+        EXPECT_EQ(PickerKey(FMain->DBLTest), c.TestShown ? c.Test : 0) << c.Test;
         if (c.TipShown) {
             EXPECT_EQ(DM->ADOTipStend1->FieldByName("PIndex")->GetAsInteger(), c.Tipf);
         }

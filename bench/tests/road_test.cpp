@@ -11,7 +11,6 @@
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/link_engine.h"
-#include "bench/lookup_box.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
@@ -127,18 +126,18 @@ protected:
                         .arg(frequency)
                         .arg(Count));
         DM->ADOTest1->Requery();
-        FMain->TestBox()->Fill();
         DM->ADOHand->Edit();
         DM->ADOHand->FieldByName(QStringLiteral("PProgon"))->SetAsBoolean(ExtraRows);
         DM->ADOHand->Post();
 
         ASSERT_TRUE(DM->ADOTipStend1->Locate(QStringLiteral("PTip"),
                                              Variant(QStringLiteral("ДЕМО-3Ф")), {}));
-        ASSERT_TRUE(FMain->TipBox()->SetKey(
+        ASSERT_TRUE(ChoosePickerKey(
+            FMain->DBTipF,
             DM->ADOTipStend1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger()));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(900));
-        FMain->DBLTest->FOnCloseUp(FMain->DBLTest);
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, 900));
+        FMain->DBLTest->FOnCloseUp(FMain->DBLTest, true);
         FMain->CBUseCh->SetChecked(0, true);
         FMain->CBUseCh->SetChecked(1, true);
         FMain->CBUseCh->SetChecked(2, false);

@@ -4,7 +4,6 @@
 #include "bench/data_module.h"
 #include "bench/display_codes.h"
 #include "bench/link_engine.h"
-#include "bench/lookup_box.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
@@ -71,9 +70,10 @@ protected:
     static void ChooseType(const QString& Name)
     {
         ASSERT_TRUE(DM->ADOTipStend1->Locate(QStringLiteral("PTip"), Variant(Name), {}));
-        ASSERT_TRUE(FMain->TipBox()->SetKey(
+        ASSERT_TRUE(ChoosePickerKey(
+            FMain->DBTipF,
             DM->ADOTipStend1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger()));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
     }
     static void TickPlaces(bool One, bool Two, bool Three)
     {
@@ -99,7 +99,7 @@ protected:
         for (const TPoint& p : Points)
             points.push_back({100, p.PercentI, 1, 0, p.Count});
         AddTestProgram(name, points);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(KeyOfName(DM->ADOTest1, "PNameTable", name)));
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, KeyOfName(DM->ADOTest1, "PNameTable", name)));
     }
     static void Open(TAction* Mode)
     {

@@ -51,9 +51,9 @@ protected:
     void Open(TAction* Mode, const QString& Type,
               const QString& Test = QStringLiteral("Поверка 3ф"))
     {
-        ASSERT_TRUE(FMain->TipBox()->SetKey(TypeNamed(Type)));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(TestNamed(Test)));
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBTipF, TypeNamed(Type)));
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, TestNamed(Test)));
         FMain->CBUseCh->SetChecked(0, true);
         ASSERT_TRUE(Mode->Execute());
         Pump();

@@ -61,9 +61,9 @@ protected:
     // The operator chooses the meter type, the program and place 1, then a work mode.
     void Open(TAction* Mode, const QString& Test = QStringLiteral("Поверка 3ф"))
     {
-        ASSERT_TRUE(FMain->TipBox()->SetKey(KeyOfName(DM->ADOTipStend1, "PTip", Meter)));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
-        ASSERT_TRUE(FMain->TestBox()->SetKey(KeyOfName(DM->ADOTest1, "PNameTable", Test)));
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBTipF, KeyOfName(DM->ADOTipStend1, "PTip", Meter)));
+        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+        ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, KeyOfName(DM->ADOTest1, "PNameTable", Test)));
         FMain->CBUseCh->SetChecked(0, true);
         ASSERT_TRUE(Mode->Execute());
         Pump();

@@ -5,11 +5,16 @@
 #include "testing/control_pixels.h"
 
 #include "grid/bookmark_list.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_selection.h"
+#include "grid/popup_data_grid.h"
+#include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/type_registry.h"
 #include "tools/dbtool/database_file.h"
 
 #include <QTemporaryDir>
@@ -423,6 +428,264 @@ TEST_F(ArchiveGridsTest, SelectedPlacesOfTheRunAreDeletedAndNothingElse)
               4);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from TMeasure")), 3);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from TResult")), results);
+}
+
+} // namespace
+
+// ---- the lookup combo boxes of the bench's main window and of the archive's query builder
+
+// A window with the pickers' handlers, as the two programs have them; it notes the close-ups.
+class TPickerForm : public TForm {
+    LT_DECLARE_CLASS(TPickerForm)
+public:
+    using TForm::TForm;
+    void DBTipFCloseUp(TObject*, bool Accept) { Calls << QStringLiteral("DBTipF %1").arg(Accept); }
+    void DBTipFKeyPress(TObject*, QChar& Key)
+    {
+        if (Key == QChar(VK_BACK))
+            Key = QChar();
+    }
+    void DBTipFKeyDown(TObject*, WORD& Key, TShiftState)
+    {
+        if (Key == VK_DELETE)
+            Key = 0;
+    }
+    void DBLTestCloseUp(TObject*, bool Accept)
+    {
+        Calls << QStringLiteral("DBLTest %1").arg(Accept);
+    }
+    void DBLCTipCloseUp(TObject*, bool Accept)
+    {
+        Calls << QStringLiteral("DBLCTip %1").arg(Accept);
+    }
+    QStringList Calls;
+};
+
+// clang-format off
+LT_BEGIN_CLASS(TPickerForm, TForm)
+    LT_METHOD(DBTipFCloseUp)
+    LT_METHOD(DBTipFKeyPress)
+    LT_METHOD(DBTipFKeyDown)
+    LT_METHOD(DBLTestCloseUp)
+    LT_METHOD(DBLCTipCloseUp)
+LT_END_CLASS
+// clang-format on
+
+namespace {
+
+// The bench main window's two pickers and the query builder's two conditions, over the lists of
+// the programs' data modules.
+const char* const PickerForm = R"(object FPickers: TPickerForm
+  Left = 0
+  Top = 0
+  Width = 800
+  Height = 200
+  object DBTipF: TDBLookupComboboxEh
+    Left = 16
+    Top = 40
+    Width = 360
+    Height = 23
+    DropDownBox.Columns = <
+      item
+        FieldName = 'PTip'
+      end
+      item
+        FieldName = 'PIdentificator'
+      end>
+    KeyField = 'PIndex'
+    ListField = 'PTip;PIdentificator'
+    ListSource = DM.DSTipStend1
+    OnCloseUp = DBTipFCloseUp
+    OnKeyDown = DBTipFKeyDown
+    OnKeyPress = DBTipFKeyPress
+  end
+  object DBLTest: TDBLookupComboboxEh
+    Left = 400
+    Top = 40
+    Width = 376
+    Height = 23
+    DropDownBox.Columns = <
+      item
+        FieldName = 'PNameTable'
+        Width = 150
+      end
+      item
+        FieldName = 'PDescription'
+        Width = 150
+      end>
+    DropDownBox.Width = 300
+    Flat = True
+    KeyField = 'PIndex'
+    ListField = 'PNameTable;PDescription'
+    ListSource = DM.DSTest1
+    OnCloseUp = DBLTestCloseUp
+  end
+  object DBLCTip: TDBLookupComboboxEh
+    Left = 16
+    Top = 100
+    Width = 200
+    Height = 23
+    DropDownBox.Width = 300
+    KeyField = 'PTip;PIdentificator'
+    ListField = 'PTip;PIdentificator'
+    ListSource = DM.DSTipDis
+    OnCloseUp = DBLCTipCloseUp
+  end
+  object DBLCNumber: TDBLookupComboboxEh
+    Left = 400
+    Top = 100
+    Width = 120
+    Height = 23
+    DropDownBox.Width = 153
+    KeyField = 'PNumber'
+    ListField = 'PNumber'
+    ListSource = DM.DSPositionDis
+  end
+end
+)";
+
+class LookupComboboxEndToEndTest : public GridEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        GridEndToEndTest::SetUp();
+        // The lists of the two data modules, under the data module's name.
+        Module = new TComponent(&Owner);
+        Module->SetName(QStringLiteral("DM"));
+        for (const char* name : {"DSTipStend1", "DSTest1", "DSTipDis", "DSPositionDis"})
+            (new TDataSource(Module))->SetName(QString::fromLatin1(name));
+        SetFindGlobalComponent([this](const QString& Name) -> TComponent* {
+            return Name == QLatin1String("DM") ? Module : nullptr;
+        });
+    }
+    void TearDown() override
+    {
+        Pickers.reset();
+        SetFindGlobalComponent(nullptr);
+        GridEndToEndTest::TearDown();
+    }
+    TDataSet* AddList(const char* Source, const QString& Sql)
+    {
+        TADODataSet* list = OpenTable(Sql);
+        ObjectAs<TDataSource>(Module->FindComponent(QString::fromLatin1(Source)))->SetDataSet(list);
+        return list;
+    }
+    void Execute(const QString& Sql)
+    {
+        TADOCommand command(nullptr);
+        command.SetConnection(Connection);
+        command.SetCommandText(Sql);
+        command.Execute();
+    }
+    void ShowPickers()
+    {
+        Pickers.reset(new TPickerForm(nullptr));
+        Pickers->LoadFromResource(QString::fromUtf8(PickerForm), QStringLiteral("pickers.form"));
+        Pickers->Show();
+        Pump();
+    }
+    TDBLookupComboboxEh* Picker(const char* Name)
+    {
+        auto* picker =
+            ObjectAs<TDBLookupComboboxEh>(Pickers->FindComponent(QString::fromLatin1(Name)));
+        EXPECT_NE(picker, nullptr) << Name;
+        return picker;
+    }
+    void Press(TDBLookupComboboxEh* Control, int Key, const QString& Text = {},
+               Qt::KeyboardModifiers Mods = Qt::NoModifier)
+    {
+        PressKey(Control->Host(), Key, Text, Mods);
+    }
+
+    TComponent* Module = nullptr;
+    std::unique_ptr<TPickerForm, FormDeleter> Pickers;
+};
+
+TEST_F(LookupComboboxEndToEndTest, TheBenchPickersChooseByTypingAndKeepTheType)
+{
+    // A type whose name starts with "СО", beside the demo ones.
+    Execute(QStringLiteral("INSERT INTO TTip (PTip, PIdentificator, PUnom, PInom, PImax, "
+                           "PInstrument) VALUES ('СО-505', 'С1', 220, 5, 60, 1)"));
+    TDataSet* types = AddList("DSTipStend1", QStringLiteral("select * from TTip"));
+    TDataSet* tests = AddList("DSTest1", QStringLiteral("select * from TTest"));
+    ShowPickers();
+    TDBLookupComboboxEh* tip = Picker("DBTipF");
+    ASSERT_TRUE(tip->ListActive());
+    EXPECT_EQ(tip->GetText(), QString());
+
+    tip->SetFocus();
+    Press(tip, Qt::Key_Down, {}, Qt::AltModifier);
+    ASSERT_TRUE(tip->DroppedDown());
+    EXPECT_EQ(tip->PopupGrid()->GetColumns()->Count(), 2);
+    TypeText(tip->Host(), QStringLiteral("СО"));
+    Press(tip, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(tip->DroppedDown());
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PTip"))->GetAsString(), QStringLiteral("СО-505"));
+    EXPECT_EQ(tip->GetText(), QStringLiteral("СО-505"));
+    EXPECT_EQ(Pickers->Calls, QStringList{"DBTipF 1"});
+
+    // The type is chosen from the list only: the handlers drop Backspace and Delete.
+    tip->SelectAll();
+    Press(tip, Qt::Key_Backspace, QStringLiteral("\b"));
+    Press(tip, Qt::Key_Delete);
+    EXPECT_EQ(tip->GetText(), QStringLiteral("СО-505"));
+
+    // The test program's drop-down: two columns of 150, at least as wide as the picker.
+    TDBLookupComboboxEh* test = Picker("DBLTest");
+    test->SetText(QStringLiteral("поверка 3ф"));
+    EXPECT_EQ(test->GetText(), QStringLiteral("Поверка 3ф"));
+    EXPECT_EQ(tests->FieldByName(QStringLiteral("PNameTable"))->GetAsString(), test->GetText());
+    test->DropDown();
+    TPopupDataGridEh* grid = test->PopupGrid();
+    ASSERT_EQ(grid->GetColumns()->Count(), 2);
+    EXPECT_EQ(grid->GetWidth(), test->GetWidth());
+    // The columns of 150 share the wider box alike.
+    EXPECT_GT(grid->GetColumns()->Items(0)->GetWidth(), 150);
+    EXPECT_EQ(grid->GetColumns()->Items(0)->GetWidth(), grid->GetColumns()->Items(1)->GetWidth());
+    EXPECT_EQ(grid->GetDisplayRows(), 2) << "two tests in a sequenced list";
+    test->CloseUp(false);
+    EXPECT_EQ(Pickers->Calls, (QStringList{"DBTipF 1", "DBLTest 0"}));
+}
+
+TEST_F(LookupComboboxEndToEndTest, TheQueryBuilderReadsTheChosenTypeAndNumberBack)
+{
+    TDataSet* types =
+        AddList("DSTipDis", QStringLiteral("select DISTINCT  TTip.Pindex,TTip.PTip, "
+                                           "TTip.PIdentificator  from TTip,Tmeasure  where "
+                                           "(TMeasure.PPointerTip = TTip.PIndex)   "));
+    TDataSet* numbers =
+        AddList("DSPositionDis", QStringLiteral("Select DISTINCT  PNumber from TPositionCH"));
+    ShowPickers();
+    TDBLookupComboboxEh* tip = Picker("DBLCTip");
+    ASSERT_TRUE(tip->ListActive());
+    tip->SetFocus();
+    Press(tip, Qt::Key_Down, {}, Qt::AltModifier);
+    ASSERT_TRUE(tip->DroppedDown());
+    EXPECT_EQ(tip->PopupGrid()->GetWidth(), 300);
+    Press(tip, Qt::Key_Down);
+    Press(tip, Qt::Key_Return, QStringLiteral("\r"));
+    const Variant key = tip->GetKeyValue();
+    ASSERT_TRUE(key.IsArray());
+    const QString type = types->FieldByName(QStringLiteral("PTip"))->GetAsString();
+    const QString ident = types->FieldByName(QStringLiteral("PIdentificator"))->GetAsString();
+    EXPECT_EQ(key.Element(key.LowBound()).AsString(), type);
+    EXPECT_EQ(key.Element(key.HighBound()).AsString(), ident);
+    EXPECT_EQ(tip->GetText(), type);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from TMeasure, TTip where PPointerTip = "
+                                   "TTip.PIndex and PTip = '%1' and PIdentificator = '%2'")
+                        .arg(type, ident)) > 0,
+              true)
+        << "a type used by a run";
+    EXPECT_EQ(Pickers->Calls, QStringList{"DBLCTip 1"});
+
+    TDBLookupComboboxEh* number = Picker("DBLCNumber");
+    number->SetText(QStringLiteral("0012346"));
+    EXPECT_EQ(number->GetKeyValue().AsString(), QStringLiteral("0012346"));
+    EXPECT_EQ(numbers->FieldByName(QStringLiteral("PNumber"))->GetAsString(),
+              QStringLiteral("0012346"));
+    number->DropDown();
+    EXPECT_EQ(number->PopupGrid()->GetWidth(), 153);
+    number->CloseUp(false);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "grid_fixture.h"
 
 #include "grid/column_defaults.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/popup_data_grid.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"
 
@@ -146,6 +148,85 @@ end
     grid->FOnUserKeyChange(grid);
     grid->FOnMouseCloseUp(grid, true);
     EXPECT_EQ(form->Calls, (QStringList{"KeyChanged", "ClosedUp 1"}));
+}
+
+TEST_F(GridRegistrationTest, TheLookupComboBoxsPropertiesAndEventsArriveFromAResource)
+{
+    const QString resource = QStringLiteral(R"(object F: TDropDownOwnerForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object Types: TDataSource
+  end
+  object Picker: TDBLookupComboboxEh
+    Left = 8
+    Top = 8
+    Width = 200
+    DropDownBox.Align = daRight
+    DropDownBox.AutoDrop = True
+    DropDownBox.AutoFitColWidths = False
+    DropDownBox.Rows = 12
+    DropDownBox.ShowTitles = True
+    DropDownBox.Sizable = True
+    DropDownBox.SpecRow.CellsText = '(все)'
+    DropDownBox.SpecRow.Visible = True
+    DropDownBox.UseMultiTitle = True
+    DropDownBox.Width = 300
+    Flat = True
+    KeyField = 'ID'
+    ListField = 'TITLE;ID'
+    ListFieldIndex = 1
+    ListSource = Types
+    Style = csDropDownEh
+    OnCloseUp = ClosedUp
+    OnDropDown = KeyChanged
+    OnKeyValueChanged = KeyChanged
+  end
+end
+)");
+    std::unique_ptr<TDropDownOwnerForm, FormDeleter> form(new TDropDownOwnerForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(resource, form.get()), "");
+    auto* picker = ObjectAs<TDBLookupComboboxEh>(form->FindComponent(QStringLiteral("Picker")));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetDropDownBox()->GetRows(), 12);
+    EXPECT_EQ(picker->GetStyle(), csDropDownEh);
+    ASSERT_TRUE(picker->FOnCloseUp && picker->FOnKeyValueChanged);
+    picker->FOnCloseUp(picker, false);
+    EXPECT_EQ(form->Calls, QStringList{"ClosedUp 0"});
+}
+
+TEST_F(GridRegistrationTest, ALookupComboBoxWithAnUnknownKeyFieldNamesItWhenTheFormLoads)
+{
+    const QString resource = QStringLiteral(R"(object F: TForm
+  object Picker: TDBLookupComboboxEh
+    KeyField = 'PINDX'
+    ListField = 'TITLE'
+    ListSource = DM.Types
+  end
+end
+)");
+    auto* types = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(types, QStringLiteral("PIndex"));
+    AddField<TStringField>(types, QStringLiteral("TITLE"), 20);
+    types->Open();
+    auto* module = new TComponent(&Owner);
+    module->SetName(QStringLiteral("DM"));
+    auto* source = new TDataSource(module);
+    source->SetName(QStringLiteral("Types"));
+    source->SetDataSet(types);
+    SetFindGlobalComponent([module](const QString& Name) -> TComponent* {
+        return Name == QLatin1String("DM") ? module : nullptr;
+    });
+    std::unique_ptr<TForm, FormDeleter> form(new TForm(nullptr));
+    try {
+        form->LoadFromResource(resource, QStringLiteral("picker.form"));
+        ADD_FAILURE() << "the form loaded";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Field 'PINDX' not found")))
+            << error.Message().toStdString();
+    }
+    SetFindGlobalComponent(nullptr);
 }
 
 } // namespace

@@ -37,9 +37,11 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XSortable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <map>
 
 namespace calc {
 
@@ -120,6 +122,13 @@ public:
                     FCells[Index(row - origin.StartRow, column - origin.StartColumn)] = true;
     }
     bool At(sal_Int32 row, sal_Int32 column) const { return FCells[Index(row, column)]; }
+    bool AnyInColumn(sal_Int32 column) const
+    {
+        for (size_t index = size_t(column); index < FCells.size(); index += size_t(FColumns))
+            if (FCells[index])
+                return true;
+        return false;
+    }
 
 private:
     size_t Index(sal_Int32 row, sal_Int32 column) const
@@ -143,6 +152,27 @@ FormulaArray ContentsAsFormulas(const Reference<css::table::XCellRange>& range)
                 texts.getArray()[row].getArray()[column] =
                     "'" + data[row][column].get<rtl::OUString>();
     return texts;
+}
+
+// Which columns of a block hold at least one filled cell.
+std::vector<bool> FilledColumns(const FormulaArray& texts)
+{
+    std::vector<bool> filled(texts.getLength() > 0 ? size_t(texts[0].getLength()) : 0);
+    for (const auto& row : texts)
+        for (sal_Int32 column = 0; column < row.getLength(); ++column)
+            if (!row[column].isEmpty())
+                filled[size_t(column)] = true;
+    return filled;
+}
+
+// Columns first to end - 1 of a grid.
+template <typename T>
+Sequence<Sequence<T>> Columns(const Sequence<Sequence<T>>& grid, int first, int end)
+{
+    Sequence<Sequence<T>> part(grid.getLength());
+    for (sal_Int32 row = 0; row < grid.getLength(); ++row)
+        part.getArray()[row] = Sequence<T>(grid[row].getConstArray() + first, end - first);
+    return part;
 }
 
 css::sheet::GeneralFunction OfficeFunction(int function)
@@ -189,12 +219,34 @@ bool IsBlank(const Any& value)
                                  value.get<rtl::OUString>().isEmpty());
 }
 
+// Whether a column of cells read as values holds anything: a formula may show an empty text.
+bool HasContents(const DataArray& values, const TCellMask& formulas, int column)
+{
+    for (sal_Int32 row = 0; row < values.getLength(); ++row)
+        if (!IsBlank(values[row][column]) || formulas.At(row, column))
+            return true;
+    return false;
+}
+
 class TCalcRange : public ISheetRange {
 public:
     TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range)
         : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range))
     {
-        FArea = S->Guard([&] { return AreaOf(FRange); });
+        // Only the place is kept: the sheet's name is asked for where it is needed, as it may
+        // change.
+        FArea = S->Guard([&] {
+            const CellRangeAddress address = Address(FRange);
+            return TCellArea{QString(), address.StartRow + 1, address.StartColumn + 1,
+                             address.EndRow + 1, address.EndColumn + 1};
+        });
+    }
+    // A range whose place and sheet its maker already knows: no calls to the office for them.
+    TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range,
+               CellRangeRef sheet, TCellArea area)
+        : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range)),
+          FArea(std::move(area)), FSheet(std::move(sheet))
+    {
     }
 
     IWorksheetPtr Worksheet() override
@@ -297,6 +349,17 @@ public:
     bool MergeCells() override
     {
         return S->Guard([&] { return MergedArea().has_value(); });
+    }
+    // The range grows only for a merge that crosses its border; one lying inside it is found by
+    // its top left cell's merge mark.
+    bool AnyMerged() override
+    {
+        return S->Guard([&] {
+            const CellRangeAddress grown = GrownToMerges(FRange);
+            return grown.StartRow + 1 != FArea.Top || grown.StartColumn + 1 != FArea.Left ||
+                   grown.EndRow + 1 != FArea.Bottom || grown.EndColumn + 1 != FArea.Right ||
+                   Query<css::util::XMergeable>(FRange)->getIsMerged();
+        });
     }
     ISheetRangePtr MergeArea() override
     {
@@ -407,12 +470,9 @@ public:
             case pkFormulas:
                 return PasteContents(skipBlanks);
             case pkFormats:
-                return PasteFormats();
+                return PasteKeeping(true);
             default:
-                if (!skipBlanks)
-                    return CopyTiled();
-                PasteFormats();
-                return PasteContents(true);
+                return skipBlanks ? PasteKeeping(false) : CopyTiled();
             }
         });
     }
@@ -512,7 +572,8 @@ private:
                                                area.Bottom - 1);
     }
     // Writes a block from the top left cell in one call; formulas, which the data array cannot
-    // carry, go in cell by cell after it, and booleans get the boolean format.
+    // carry, go in cell by cell after it, booleans get the boolean format and typed dates the
+    // format of their text.
     void WriteBlock(const TCellBlock& block, bool asFormula)
     {
         if (block.Rows == 0 || block.Columns == 0)
@@ -524,6 +585,7 @@ private:
         auto data = Filled(block.Rows, block.Columns, Any(rtl::OUString()));
         std::vector<std::pair<CellRangeAddress, rtl::OUString>> formulas;
         std::vector<CellRangeAddress> booleans;
+        std::map<QString, std::vector<CellRangeAddress>> dates; // by format code
         std::vector<std::pair<int, int>> kept;
         const CellRangeAddress origin = Address(target);
         for (int row = 0; row < block.Rows; ++row)
@@ -550,12 +612,17 @@ private:
                     cell = ToAny(typed);
                 if (typed.VarType() == varBoolean)
                     booleans.push_back(address);
+                else if (typed.VarType() == varDate && value.VarType() == varString)
+                    dates[DateFormatCode(text)].push_back(address);
             }
         WriteData(target, data, kept);
         for (const auto& [address, formula] : formulas)
             Sheet()->getCellByPosition(address.StartColumn, address.StartRow)->setFormula(formula);
         if (!booleans.empty())
-            SetBooleanFormat(booleans);
+            SetNumberFormat(booleans, Formats()->getStandardFormat(css::util::NumberFormat::LOGICAL,
+                                                                   css::lang::Locale()));
+        for (const auto& [code, cells] : dates)
+            SetNumberFormat(cells, FormatKey(code));
     }
     // Writes the data array; the cells listed as kept keep their contents (their values are
     // written back, a formula among them is left out of the writes).
@@ -596,12 +663,21 @@ private:
                 first = end + 1;
             }
     }
-    void SetBooleanFormat(const std::vector<CellRangeAddress>& cells)
+    Reference<css::util::XNumberFormatTypes> Formats() const
     {
-        const auto formats =
-            Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats();
-        const sal_Int32 format = Query<css::util::XNumberFormatTypes>(formats)->getStandardFormat(
-            css::util::NumberFormat::LOGICAL, css::lang::Locale());
+        return Query<css::util::XNumberFormatTypes>(
+            Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats());
+    }
+    // The document's number format of the code, added when it has none.
+    sal_Int32 FormatKey(const QString& code) const
+    {
+        const auto formats = Query<css::util::XNumberFormats>(Formats());
+        const css::lang::Locale locale;
+        const sal_Int32 key = formats->queryKey(ToOUString(code), locale, false);
+        return key >= 0 ? key : formats->addNew(ToOUString(code), locale);
+    }
+    void SetNumberFormat(const std::vector<CellRangeAddress>& cells, sal_Int32 format)
+    {
         const auto ranges = Query<css::sheet::XSheetCellRangeContainer>(
             Query<css::lang::XMultiServiceFactory>(FDocument->Doc)
                 ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")));
@@ -645,37 +721,120 @@ private:
         }
     }
     // Formulas (moved to their new cells) and constants of the copied block, repeated over the
-    // paste area, in one write; skipBlanks keeps the cells under empty ones.
+    // paste area; skipBlanks keeps the cells under empty ones, and then only the columns under
+    // the block's filled cells are read and written.
     void PasteContents(bool skipBlanks)
     {
         const CellRangeAddress source = Address(S->CopiedRange);
         const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
         const TCellArea area = PasteArea(source);
-        const auto target = Area(area);
-        FormulaArray texts = skipBlanks ? ContentsAsFormulas(target)
-                                        : Grid<rtl::OUString>(area.Rows(), area.Columns());
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
-        for (int row = 0; row < area.Rows(); ++row)
-            for (int column = 0; column < area.Columns(); ++column) {
-                const rtl::OUString& text = copied[row % rows][column % columns];
-                if (skipBlanks && text.isEmpty())
-                    continue;
-                texts.getArray()[row].getArray()[column] = ToOUString(ToOfficeFormula(MoveFormula(
-                    FromOfficeFormula(ToQString(text)), source.StartRow + 1 + row % rows,
-                    source.StartColumn + 1 + column % columns, area.Top + row,
-                    area.Left + column)));
-            }
-        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(texts);
+        const std::vector<bool> filled = FilledColumns(copied);
+        for (int first = 0; first < area.Columns(); ++first) {
+            if (skipBlanks && !filled[size_t(first % columns)])
+                continue;
+            int end = first + 1;
+            while (end < area.Columns() && (!skipBlanks || filled[size_t(end % columns)]))
+                ++end;
+            const TCellArea part{QString(), area.Top, area.Left + first, area.Bottom,
+                                 area.Left + end - 1};
+            const auto target = Area(part);
+            FormulaArray texts = skipBlanks ? ContentsAsFormulas(target)
+                                            : Grid<rtl::OUString>(part.Rows(), part.Columns());
+            for (int row = 0; row < part.Rows(); ++row)
+                for (int column = 0; column < part.Columns(); ++column) {
+                    const int inBlock = (first + column) % columns;
+                    const rtl::OUString& text = copied[row % rows][inBlock];
+                    if (skipBlanks && text.isEmpty())
+                        continue;
+                    texts.getArray()[row].getArray()[column] =
+                        ToOUString(ToOfficeFormula(MoveFormula(
+                            FromOfficeFormula(ToQString(text)), source.StartRow + 1 + row % rows,
+                            source.StartColumn + 1 + inBlock, part.Top + row, part.Left + column)));
+                }
+            Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(texts);
+            first = end;
+        }
     }
-    // Formats (and merges) of the copied block over the paste area: copied whole, then the
-    // contents the area held before written back.
-    void PasteFormats()
+    // The copied block over the paste area with its formats and merges, and then the cells the
+    // paste keeps given back what they held: every cell for formats alone (keepAll), else the
+    // cells under the block's blank cells. A column is read as texts only where it holds
+    // formulas or gets the block's filled cells; plain values go back as values, which the
+    // office takes without parsing.
+    void PasteKeeping(bool keepAll)
     {
+        const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
+        const int blockRows = int(copied.getLength());
         const auto target = Area(PasteArea(Address(S->CopiedRange)));
-        const FormulaArray contents = ContentsAsFormulas(target);
+        const DataArray values = Query<css::sheet::XCellRangeData>(target)->getDataArray();
+        const TCellMask formulas(target, css::sheet::CellFlags::FORMULA);
+        const int rows = int(values.getLength());
+        const int columns = rows > 0 ? int(values[0].getLength()) : 0;
+        auto column = [&](int index) {
+            return target->getCellRangeByPosition(index, 0, index, rows - 1);
+        };
+        const std::vector<bool> filled = FilledColumns(copied);
+        auto underFilled = [&](int index) { return filled[size_t(index) % filled.size()]; };
+        auto kept = [&](int row, int index) {
+            return keepAll || copied[row % blockRows][index % int(filled.size())].isEmpty();
+        };
+        // Columns whose every cell keeps its contents, and columns where only some do.
+        std::vector<bool> whole(static_cast<size_t>(columns));
+        std::vector<bool> partly(static_cast<size_t>(columns));
+        std::vector<FormulaArray> texts(static_cast<size_t>(columns));
+        for (int index = 0; index < columns; ++index) {
+            int keptRows = 0;
+            for (int row = 0; row < blockRows; ++row)
+                keptRows += kept(row, index) ? 1 : 0;
+            whole[size_t(index)] = keptRows == blockRows;
+            partly[size_t(index)] = keptRows > 0 && keptRows < blockRows;
+            if (partly[size_t(index)] ||
+                (whole[size_t(index)] && (underFilled(index) || formulas.AnyInColumn(index))))
+                texts[size_t(index)] = ContentsAsFormulas(column(index));
+        }
         CopyTiled();
-        Query<css::sheet::XCellRangeFormula>(target)->setFormulaArray(contents);
+        std::vector<bool> changed(static_cast<size_t>(columns));
+        for (int index = 0; index < columns; ++index) {
+            if (whole[size_t(index)])
+                changed[size_t(index)] =
+                    underFilled(index) ? texts[size_t(index)] != ContentsAsFormulas(column(index))
+                                       : HasContents(values, formulas, index);
+            if (!partly[size_t(index)])
+                continue;
+            FormulaArray merged = ContentsAsFormulas(column(index));
+            for (int row = 0; row < rows; ++row)
+                if (kept(row, index))
+                    merged.getArray()[row] = texts[size_t(index)][row];
+            Query<css::sheet::XCellRangeFormula>(column(index))->setFormulaArray(merged);
+        }
+        WriteBack(target, values, formulas, texts, changed);
+    }
+    // Gives the changed columns of Target back what they held: a column with formulas as its
+    // texts, neighbouring ones without as values in one write.
+    static void WriteBack(const CellRangeRef& target, const DataArray& values,
+                          const TCellMask& formulas, const std::vector<FormulaArray>& texts,
+                          const std::vector<bool>& changed)
+    {
+        const int columns = int(changed.size());
+        const int rows = int(values.getLength());
+        for (int first = 0; first < columns; ++first) {
+            if (!changed[size_t(first)])
+                continue;
+            if (formulas.AnyInColumn(first)) {
+                Query<css::sheet::XCellRangeFormula>(
+                    target->getCellRangeByPosition(first, 0, first, rows - 1))
+                    ->setFormulaArray(texts[size_t(first)]);
+                continue;
+            }
+            int end = first + 1;
+            while (end < columns && changed[size_t(end)] && !formulas.AnyInColumn(end))
+                ++end;
+            Query<css::sheet::XCellRangeData>(
+                target->getCellRangeByPosition(first, 0, end - 1, rows - 1))
+                ->setDataArray(Columns(values, first, end));
+            first = end - 1;
+        }
     }
     void PasteValues(bool skipBlanks, bool transpose)
     {
@@ -726,29 +885,39 @@ private:
     ISheetRangePtr At(int top, int left, int bottom, int right)
     {
         return S->Guard([&] {
-            return MakeRange(
+            const CellRangeRef sheet = Sheet();
+            return std::make_shared<TCalcRange>(
                 S, FDocument,
-                Sheet()->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1));
+                sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1), sheet,
+                TCellArea{QString(), top, left, bottom, right});
         });
     }
+    // A range stays on its sheet, so the sheet is asked for once.
     CellRangeRef Sheet() const
     {
-        return Query<css::table::XCellRange>(
-            Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+        if (!FSheet.is())
+            FSheet = Query<css::table::XCellRange>(
+                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+        return FSheet;
     }
     Reference<css::table::XCell> TopLeft() const { return FRange->getCellByPosition(0, 0); }
 
+    // The range grown to the merged areas it touches.
+    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    {
+        const auto cursor = Query<css::sheet::XSpreadsheet>(Sheet())->createCursorByRange(
+            Query<css::sheet::XSheetCellRange>(range));
+        cursor->collapseToMergedArea();
+        return Address(Query<css::table::XCellRange>(cursor));
+    }
     // The merged area that holds the range's top left cell.
     std::optional<TCellArea> MergedArea() const
     {
-        const auto sheet = Query<css::sheet::XSpreadsheet>(Sheet());
-        const auto cursor = sheet->createCursorByRange(
-            Query<css::sheet::XSheetCellRange>(FRange->getCellRangeByPosition(0, 0, 0, 0)));
-        cursor->collapseToMergedArea();
-        const TCellArea area = AreaOf(Query<css::table::XCellRange>(cursor));
-        if (area.Rows() == 1 && area.Columns() == 1)
+        const CellRangeAddress merged = GrownToMerges(FRange->getCellRangeByPosition(0, 0, 0, 0));
+        if (merged.StartRow == merged.EndRow && merged.StartColumn == merged.EndColumn)
             return std::nullopt;
-        return area;
+        return TCellArea{QString(), merged.StartRow + 1, merged.StartColumn + 1, merged.EndRow + 1,
+                         merged.EndColumn + 1};
     }
     static DataArray Transposed(const DataArray& data)
     {
@@ -775,6 +944,7 @@ private:
     TDocumentPtr FDocument;
     CellRangeRef FRange;
     TCellArea FArea;
+    mutable CellRangeRef FSheet;
 };
 
 } // namespace

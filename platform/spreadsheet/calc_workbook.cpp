@@ -73,12 +73,17 @@ private:
     }
     // A name whose cells were deleted (with their sheet) still hands out some cells: its
     // reference text tells.
-    bool Lost() const { return ToQString(Named()->getContent()).contains(QStringLiteral("#REF!")); }
+    bool Lost() const { return Lost(Named()); }
+    static bool Lost(const Reference<css::sheet::XNamedRange>& named)
+    {
+        return ToQString(named->getContent()).contains(QStringLiteral("#REF!"));
+    }
     Reference<css::table::XCellRange> Cells() const
     {
+        const auto named = Named();
         Reference<css::table::XCellRange> cells;
-        if (!Lost())
-            cells = Query<css::sheet::XCellRangeReferrer>(Named())->getReferredCells();
+        if (!Lost(named))
+            cells = Query<css::sheet::XCellRangeReferrer>(named)->getReferredCells();
         if (!cells.is())
             throw ESpreadsheetError(QStringLiteral("The name '%1' refers to no range.").arg(FName));
         return cells;

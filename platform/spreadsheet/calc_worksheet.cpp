@@ -273,14 +273,20 @@ public:
             FDocument->Doc->getSheets()->removeByName(ToOUString(SheetName(FSheet)));
         });
     }
+    // The office's showLevel(n) shows the rows inside at most n outline groups, where k levels
+    // shown are the rows inside fewer than k. Its subtotals also nest the grand total of every
+    // level in a group of its own, where the workbook application keeps all grand totals on the
+    // top level: with L levels of subtotals, a level shown is L - 1 groups deeper.
     void ShowLevels(int rowLevels, int columnLevels) override
     {
         S->Guard([&] {
             const auto outline = Query<css::sheet::XSheetOutline>(FSheet);
             if (rowLevels > 0)
-                outline->showLevel(sal_Int16(rowLevels), css::table::TableOrientation_ROWS);
+                outline->showLevel(sal_Int16(rowLevels - 1 + NestedGrandTotals()),
+                                   css::table::TableOrientation_ROWS);
             if (columnLevels > 0)
-                outline->showLevel(sal_Int16(columnLevels), css::table::TableOrientation_COLUMNS);
+                outline->showLevel(sal_Int16(columnLevels - 1),
+                                   css::table::TableOrientation_COLUMNS);
         });
     }
     IPivotTablesPtr PivotTables() override { return MakePivotTables(S, FDocument, FSheet); }
@@ -300,6 +306,14 @@ private:
                              Whole()->getCellRangeByPosition(area.Left - 1, area.Top - 1,
                                                              area.Right - 1, area.Bottom - 1));
         });
+    }
+    // The groups of grand totals the office's subtotals on this sheet add beyond the one the
+    // workbook application makes.
+    int NestedGrandTotals() const
+    {
+        if (FDocument->SubtotalArea.Sheet != SheetName(FSheet))
+            return 0;
+        return std::max(int(FDocument->SubtotalLevels.size()) - 1, 0);
     }
     int VisibleSheets() const
     {

@@ -294,6 +294,12 @@ public:
         Call(QStringLiteral("MergeCells"));
         return MergeOf(FArea.Top, FArea.Left).has_value();
     }
+    bool AnyMerged() override
+    {
+        Call(QStringLiteral("AnyMerged"));
+        return std::any_of(FSheet->Merges.begin(), FSheet->Merges.end(),
+                           [&](const TCellArea& merge) { return merge.Intersects(FArea); });
+    }
     ISheetRangePtr MergeArea() override
     {
         Call(QStringLiteral("MergeArea"));

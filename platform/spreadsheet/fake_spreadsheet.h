@@ -50,7 +50,7 @@ struct TFakeSheet {
     Variant FitToPagesTall = 1;
     QMap<int, double> RowHeights; // rows of another height than StandardHeight
     // Recorded, not carried out: the subtotals, the autofiltered area and the outline levels
-    // shown (ShowLevels).
+    // shown (ShowLevels, counted as the interface counts them whatever the subtotals nest).
     QList<TFakeSubtotal> Subtotals;
     std::optional<TCellArea> AutoFilter;
     int OutlineRowLevels = 0;

@@ -78,6 +78,8 @@ public:
 
     // True when the top left cell belongs to a merged area.
     virtual bool MergeCells() = 0;
+    // True when any cell of the range belongs to a merged area, also one reaching in from outside.
+    virtual bool AnyMerged() = 0;
     // The merged area holding the top left cell, or that cell alone.
     virtual ISheetRangePtr MergeArea() = 0;
     // Merges the range into one area (across: one area per row).

@@ -63,8 +63,10 @@ public:
     // Removes the sheet from its workbook without asking (whatever DisplayAlerts says); a name
     // that referred to it refers to no range after it. The last visible sheet cannot be deleted.
     virtual void Delete() = 0;
-    // Shows the outline's rows up to level RowLevels and its columns up to ColumnLevels,
-    // collapsing deeper levels; 0 leaves that direction as it is.
+    // Shows RowLevels levels of the outline's rows and ColumnLevels of its columns, counted from
+    // the outermost (1: the top level only), collapsing deeper ones; 0 leaves that direction as
+    // it is. Over subtotals level 1 is the grand totals (all of them), level 1 + i also the totals
+    // of the i-th subtotal level, the level after the last one the records.
     virtual void ShowLevels(int rowLevels, int columnLevels = 0) = 0;
     // The pivot tables laid out on the sheet.
     virtual IPivotTablesPtr PivotTables() = 0;

@@ -148,8 +148,8 @@ TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteText")), mode == demCSV);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.SetFormulas")), mode == demVariant);
         }
-        // Formulas and formats go over at most 2048 rows a time.
-        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), 2 * 3);
+        // Formulas and formats go over at most 2048 rows a time, in one paste.
+        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), 3);
         EXPECT_EQ(Formula(5 + 2 * 2999, 4), "=SUM(1,2)");
         EXPECT_EQ(Value(5 + 2 * 2999, 2), Variant(QStringLiteral("m3000")));
     }
@@ -247,4 +247,31 @@ TEST_F(DataTransfer, BlockThatCannotBeWrittenFailsTheReport)
               QStringLiteral("Data block could not be written to 'Sheet1!R5C2:R10C4'."));
     EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 3);
     EXPECT_FALSE(Data->ControlsDisabled());
+}
+
+// The text transfer's date texts are read back as dates, as the other transfers write them.
+TEST_F(DataTransfer, DatesArriveAsDatesInEveryMode)
+{
+    Source->SetRange(QString());
+    Data->Close();
+    AddField<TDateTimeField>(Data, QStringLiteral("WHEN"));
+    AddField<TDateField>(Data, QStringLiteral("DAY"));
+    AddField<TTimeField>(Data, QStringLiteral("AT"));
+    Data->Open();
+    const TDateTime day = EncodeDate(2026, 12, 13);
+    const TDateTime time = EncodeTime(9, 5, 7, 0);
+    AppendRecord(Data, {Variant("x"), Variant(1), Variant::FromDateTime(day + time),
+                        Variant::FromDateTime(day), Variant::FromDateTime(time)});
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(ModeName(mode));
+        Report->SetDataExportMode(mode);
+        ASSERT_TRUE(Report->MakeReport(false));
+        IWorksheetPtr temp = LastWorkbook()->Worksheets()->Item(QStringLiteral("G2TempSheet"));
+        const TDateTime expected[] = {day + time, day, time};
+        for (int i = 0; i < 3; ++i) {
+            const Variant value = temp->Cells(4, 4 + i)->Value();
+            ASSERT_NE(value.VarType(), varString) << VarToStr(value).toStdString();
+            EXPECT_NEAR(value.AsDouble(), expected[i], 1e-9);
+        }
+    }
 }

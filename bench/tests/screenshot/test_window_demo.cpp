@@ -10,11 +10,11 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
-#include "bench/lookup_box.h"
 #include "bench/main_window.h"
 #include "bench/test_window.h"
 #include "bench/tests/fixture_program.h"
 #include "components/toolbar_button.h"
+#include "grid/db_lookup_combobox.h"
 #include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -132,16 +132,17 @@ int ShowTestWindow(int Mode)
     const QDeadlineTimer deadline(10000);
     while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
         Delay(10);
-    FMain->TipBox()->SetKey(
-        bench::testing::KeyOfName(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф")));
-    FMain->DBTipF->FOnCloseUp(FMain->DBTipF);
+    FMain->DBTipF->SetValue(
+        Variant(bench::testing::KeyOfName(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф"))));
+    FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
     QString program = QStringLiteral("Поверка 3ф");
     if (run) {
         program = QStringLiteral("Три точки");
         bench::testing::AddTestProgram(
             program, {{100, 100, 1, 0, 2}, {100, 50, 0.5, 1, 2}, {100, 10, 0.8, 2, 2}});
     }
-    FMain->TestBox()->SetKey(bench::testing::KeyOfName(DM->ADOTest1, "PNameTable", program));
+    FMain->DBLTest->SetValue(
+        Variant(bench::testing::KeyOfName(DM->ADOTest1, "PNameTable", program)));
     FMain->CBUseCh->SetChecked(0, true);
     FMain->Show();
     // The run's end says "Тест завершен" in a message box: answered here.

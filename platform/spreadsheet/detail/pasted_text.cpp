@@ -1,10 +1,12 @@
 #include "platform/spreadsheet/detail/pasted_text.h"
 
+#include "platform/rtl/date_format.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 #include "platform/winapi/clipboard.h"
 
 #include <QLocale>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -56,6 +58,19 @@ QList<QStringList> Rows(QString text)
     return rows;
 }
 
+// The value of a text the program writes for a date, a date and time, or a time of day (its
+// short date and long time formats): the spreadsheet reads these as dates in the program's
+// locale. No other text is taken for one.
+std::optional<TDateTime> ProgramDate(const QString& text)
+{
+    TDateTime value = 0;
+    if (TryStrToDateTime(text, value) && DateTimeToStr(value) == text)
+        return value;
+    if (TryStrToTime(text, value) && TimeToStr(value) == text)
+        return value;
+    return std::nullopt;
+}
+
 } // namespace
 
 TCellBlock PastedTextBlock(const QString& text)
@@ -83,7 +98,21 @@ Variant TypedValue(const QString& text)
             return Variant(truth);
     bool number = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &number);
-    return number ? Variant(value) : Variant(text);
+    if (number)
+        return Variant(value);
+    if (const auto date = ProgramDate(text))
+        return Variant::FromDateTime(*date);
+    return Variant(text);
+}
+
+// The program's short date and long time formats (dd.mm.yyyy, h:nn:ss) in the spreadsheet's codes.
+QString DateFormatCode(const QString& text)
+{
+    const bool date = text.contains(FormatSettings.DateSeparator);
+    const bool time = text.contains(FormatSettings.TimeSeparator);
+    if (date && time)
+        return QStringLiteral("DD.MM.YYYY H:MM:SS");
+    return date ? QStringLiteral("DD.MM.YYYY") : QStringLiteral("H:MM:SS");
 }
 
 TCellBlock ClipboardTextBlock()

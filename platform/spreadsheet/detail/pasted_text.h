@@ -12,7 +12,12 @@
 // ISheetRange::SetFormulas takes a text.
 TCellBlock PastedTextBlock(const QString& text);
 // What a typed text becomes: a boolean for TRUE or FALSE in any case, a number when it reads
-// as one (in the C locale), else the text; Unassigned for an empty text.
+// as one (in the C locale), a date for exactly the texts the program writes for a date, a date
+// and time or a time of day ("13.12.2026", "13.12.2026 9:05:07", "9:05:07"), else the text;
+// Unassigned for an empty text.
 Variant TypedValue(const QString& text);
+// The number format, in the spreadsheet's codes, of a cell whose typed text TypedValue read as
+// a date: the program's format of that text, so the cell shows what was typed.
+QString DateFormatCode(const QString& text);
 // The platform clipboard's Unicode text as such a block; ESpreadsheetError when it holds none.
 TCellBlock ClipboardTextBlock();

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
+#include "platform/rtl/date_format.h"
 #include "platform/winapi/clipboard.h"
 #include "testing/qstring_print.h"
 
@@ -218,6 +219,55 @@ TEST_F(FakeSheetEditsTest, PastedTextFillsCellsFromTheTopLeftCell)
     EXPECT_EQ(At("D11"), Variant("=1+1")) << "never a formula";
     EXPECT_EQ(At("B12"), Variant("лин"));
     EXPECT_EQ(At("B13"), Variant()) << "the last line break starts no row";
+}
+
+// A pasted date is a date only in the very texts the program writes for one: a short date, a
+// short date with a long time (left out at midnight), a long time.
+TEST_F(FakeSheetEditsTest, PastedDatesAreTheTextsTheProgramWrites)
+{
+    const TDateTime day = EncodeDate(2026, 12, 13);
+    const TDateTime time = EncodeTime(9, 5, 7, 0);
+    const struct {
+        QString Text;
+        std::optional<TDateTime> Date; // none: the text stays
+    } cases[] = {
+        {DateToStr(day), day},
+        {DateTimeToStr(day + time), day + time},
+        {TimeToStr(time), time},
+        {DateTimeToStr(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0)),
+         EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0)},
+        {"13.12.26", {}},
+        {"3.12.2026", {}},
+        {"31.02.2026", {}},
+        {"13.12.2026 9:05", {}},
+        {"13.12.2026 0:00:00", {}},
+        {"09:05:07", {}},
+        {"2026-12-13", {}},
+        {"13/12/2026", {}},
+        {" 13.12.2026", {}},
+    };
+    QStringList fields;
+    for (const auto& c : cases)
+        fields << c.Text;
+    const QString text = fields.join(u'\t');
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT,
+                     QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    CloseClipboard();
+
+    Sheet->Range("A10")->PasteText();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Text.toStdString());
+        const ISheetRangePtr cell = Sheet->Cells(10, i + 1);
+        EXPECT_EQ(cell->Formula(), cases[i].Text) << "the typed text";
+        if (!cases[i].Date) {
+            EXPECT_EQ(cell->Value(), Variant(cases[i].Text));
+            continue;
+        }
+        EXPECT_EQ(cell->Value().VarType(), varDate);
+        EXPECT_NEAR(cell->Value().AsDouble(), *cases[i].Date, 1e-9);
+    }
 }
 
 TEST_F(FakeSheetEditsTest, SheetsAddBeforeAnotherAndDelete)

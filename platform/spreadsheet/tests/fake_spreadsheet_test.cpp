@@ -94,6 +94,17 @@ TEST_F(FakeSpreadsheetTest, MergedAreasAreClearedOnlyWhole)
     EXPECT_FALSE(sheet->Range("E4")->MergeCells());
 }
 
+TEST_F(FakeSpreadsheetTest, AnyMergedFindsMergesTouchingTheRange)
+{
+    auto sheet = AddReport()->Worksheets()->Item(1);
+    const std::pair<const char*, bool> cases[] = {
+        {"A1:B9", false}, {"E1:F4", false}, {"A5:F5", false},
+        {"D4", true},     {"A1:F9", true},  {"B4:C4", true},
+    };
+    for (const auto& [area, merged] : cases)
+        EXPECT_EQ(sheet->Range(QString::fromLatin1(area))->AnyMerged(), merged) << area;
+}
+
 TEST_F(FakeSpreadsheetTest, PastingValuesReplacesFormulas)
 {
     auto sheet = AddReport()->Worksheets()->Item(1);

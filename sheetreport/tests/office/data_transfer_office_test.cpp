@@ -135,13 +135,10 @@ TEST_F(TransferOfficeTest, EveryTransferWritesTheSameCells)
     for (Tg2DataExportMode mode : AllModes) {
         SCOPED_TRACE(int(mode));
         // The text mode types each cell: a Boolean's text reads as a Boolean (saved as 1 or 0),
-        // but the office reads no date from the program's texts; table blocks cut texts at 255
-        // characters.
-        const bool typed = mode == demCSV;
+        // the program's date text as a date; table blocks cut texts at 255 characters.
         const QString flag = QStringLiteral("1");
         const QString unflag = QStringLiteral("0");
-        const QString date = typed ? QStringLiteral("'13.12.2026'")
-                                   : QStringLiteral("datetime.datetime(2026, 12, 13, 0, 0)");
+        const QString date = QStringLiteral("datetime.datetime(2026, 12, 13, 0, 0)");
         const QString text = long300.left(mode == demDDE ? 255 : 300);
         QStringList expected{"|'00012345'|'=x'|",
                              "|||",
@@ -160,13 +157,9 @@ TEST_F(TransferOfficeTest, EveryTransferWritesTheSameCells)
                              "'after'|||",
                              "|||"};
         // Each record's rows take the template's formula, fonts, number formats and height.
-        for (int row = 5; row <= 14; row += 2) {
-            // A typed text that would read as a date is kept in the text format.
-            const QString dateFormat =
-                typed && row == 7 ? QStringLiteral("@") : QStringLiteral("dd\\.mm\\.yyyy");
+        for (int row = 5; row <= 14; row += 2)
             expected << QStringLiteral("%1|=C%1*2|True|0.00|30.0").arg(row)
-                     << QStringLiteral("%1|fixed|False|%2|30.0").arg(row + 1).arg(dateFormat);
-        }
+                     << QStringLiteral("%1|fixed|False|dd\\.mm\\.yyyy|30.0").arg(row + 1);
         // The header's texts stay texts; a field the program does not answer shows empty.
         expected << "'TNumber:'|'00012345'|'=x'|"
                  << "TNumber_NUMPROTOKOL G2TempSheet!$B$4:$B$4"

@@ -143,23 +143,30 @@ TEST_F(RangeOptionsOffice, GroupSortsAndAddsTotalsAndCollapseShowsLevelTwo)
         path = Folder.path();
     };
     ASSERT_TRUE(Build(QString(), QStringLiteral("GROUP;COLLAPSE"), QStringLiteral("SUM")));
-    // Sorted by name, a total after each group and a grand total; the options row is gone.
+    // Sorted by name, a total after each group and a grand total; the options row is gone, and
+    // the outline shows the totals only.
     const QString rows = RunPython(QStringLiteral(R"(import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sheet = book.sheet_by_name('Data')
 for r in range(2, sheet.nrows):
-    print(sheet.cell_value(r, 1), sheet.cell_value(r, 2), sep='|')
+    hidden = r in sheet.rowinfo_map and sheet.rowinfo_map[r].hidden
+    print(sheet.cell_value(r, 1), sheet.cell_value(r, 2), 'hidden' if hidden else '', sep='|')
 )"),
                                    {Folder.filePath(QStringLiteral("Saved.xls"))});
     const QStringList lines = rows.trimmed().split(u'\n');
     ASSERT_EQ(lines.size(), 7) << rows.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("A|2.0"));
-    EXPECT_EQ(lines[1], QStringLiteral("A|4.0"));
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("|6.0"))) << rows.toStdString();
-    EXPECT_EQ(lines[3], QStringLiteral("B|1.0"));
-    EXPECT_EQ(lines[4], QStringLiteral("B|3.0"));
-    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("|4.0"))) << rows.toStdString();
-    EXPECT_TRUE(lines[6].endsWith(QStringLiteral("|10.0"))) << rows.toStdString();
+    QStringList hidden;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].endsWith(QStringLiteral("|hidden")))
+            hidden << QString::number(i + 3);
+    EXPECT_EQ(hidden.join(u' '), QStringLiteral("3 4 6 7")) << "the records, not the totals";
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("A|2.0|")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("A|4.0|")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("|6.0|"))) << rows.toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("B|1.0|")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("B|3.0|")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("|4.0|"))) << rows.toStdString();
+    EXPECT_TRUE(lines[6].contains(QStringLiteral("|10.0|"))) << rows.toStdString();
 }
 
 TEST_F(RangeOptionsOffice, PivotBuildAllMakesATableOnANewSheetBeforeTheSource)

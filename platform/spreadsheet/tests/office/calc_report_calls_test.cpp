@@ -3,6 +3,7 @@
 // levels, filters, sheets and the table-format transfer.
 #include "calc_fixture.h"
 
+#include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/dde_client_conv.h"
 #include "platform/winapi/clipboard.h"
 
@@ -147,16 +148,103 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(At(sheet, "A32"), Variant()) << "three rows are no multiple of two: once";
 }
 
+TEST_F(CalcApplicationTest, AnyMergedFindsMergesInsideAndAcrossTheBorder)
+{
+    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    sheet->Range("B2:C3")->Merge(false);
+    const std::pair<const char*, bool> cases[] = {
+        {"A1:A5", false}, {"D1:F9", false}, {"A4:F9", false}, {"B2", true},
+        {"C3", true},     {"A1:D4", true},  {"C2:E2", true},  {"A3:B3", true},
+    };
+    for (const auto& [area, merged] : cases)
+        EXPECT_EQ(sheet->Range(QString::fromLatin1(area))->AnyMerged(), merged) << area;
+}
+
+// A formats paste brings the block's formats over cells that already hold the records: every
+// column keeps its contents, whether the block's cell above it is filled or blank, and whether
+// the column holds formulas, plain values or both.
+TEST_F(CalcApplicationTest, FormatsPasteKeepsEveryColumnsContents)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    // The block A1:E1: a text, a blank cell with the boolean format, a formula, two blank cells.
+    Fill(sheet, "A1", {{"x", "TRUE", "=A1&\"!\"", "", ""}});
+    sheet->Range("B1")->ClearContents();
+    // Columns under filled cells (A, C) and under blank ones (B, D, E); formulas in B and C.
+    const std::initializer_list<std::initializer_list<const char*>> records = {
+        {"a", "=ROW()-10", "=1/0", "keep", ""},
+        {"'00123", "=A10&\"?\"", "2.5", "", ""},
+        {"'=x", "7", "", "'=y", ""},
+        {"", "", "=B12*2", "4", ""}};
+    Fill(sheet, "A10", records);
+    auto cells = sheet->Range("A10:E13");
+    std::vector<std::pair<QString, Variant>> before;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column) {
+            auto cell = cells->Cells(row, column);
+            before.emplace_back(cell->Formula(), cell->Value());
+        }
+
+    sheet->Range("A1:E1")->Copy();
+    cells->PasteSpecial(pkFormats);
+
+    for (int row = 1, i = 0; row <= 4; ++row)
+        for (int column = 1; column <= 5; ++column, ++i) {
+            auto cell = cells->Cells(row, column);
+            EXPECT_EQ(cell->Formula(), before[size_t(i)].first) << row << ", " << column;
+            EXPECT_EQ(cell->Value(), before[size_t(i)].second) << row << ", " << column;
+        }
+    // The boolean format reached the formula column under the blank cell.
+    book->SaveAs(Saved(QStringLiteral("Formats.ods")));
+    const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Formats.ods")), Dir->path());
+    ASSERT_GE(lines.size(), 13);
+    EXPECT_EQ(lines[9].section(u',', 1, 1), "FALSE");
+    EXPECT_EQ(lines[12].section(u',', 1, 1), "") << "an empty cell stays empty";
+    EXPECT_EQ(lines[11].section(u',', 1, 1), "TRUE") << "7 shown as a boolean";
+}
+
+// Everything but blanks: the block's filled cells replace what stood under them, the cells under
+// its blank ones keep their contents, and its merges come along.
+TEST_F(CalcApplicationTest, PastingAllButBlanksKeepsTheCellsUnderBlankOnes)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    Fill(sheet, "A1", {{"x", "", "=A1&\"!\"", "", ""}, {"", "y", "", "", ""}});
+    sheet->Range("D1:E1")->Merge(false);
+    Fill(sheet, "A10",
+         {{"a", "1", "=1/0", "d", ""},
+          {"b", "=ROW()", "keep", "", ""},
+          {"c", "'007", "", "=B10*3", ""},
+          {"", "5", "=A10", "", ""}});
+    sheet->Range("A1:E2")->Copy();
+    sheet->Range("A10:E13")->PasteSpecial(pkAll, poNone, true, false);
+    const std::pair<const char*, const char*> formulas[] = {
+        {"A10", "x"},          {"A11", "b"},      {"A12", "x"},          {"A13", ""},
+        {"B10", "1"},          {"B11", "y"},      {"B12", "'007"},       {"B13", "y"},
+        {"C10", "=A10&\"!\""}, {"C11", "keep"},   {"C12", "=A12&\"!\""}, {"C13", "=A10"},
+        {"D10", "d"},          {"D12", "=B10*3"}, {"D13", ""},
+    };
+    for (const auto& [cell, formula] : formulas)
+        EXPECT_EQ(FormulaAt(sheet, cell), formula) << cell;
+    EXPECT_EQ(At(sheet, "B12"), Variant("007")) << "a text stays a text";
+    EXPECT_EQ(At(sheet, "D12"), Variant(3.0));
+    EXPECT_TRUE(sheet->Range("E10")->MergeCells());
+    EXPECT_TRUE(sheet->Range("E12")->MergeCells());
+    EXPECT_FALSE(sheet->Range("E11")->MergeCells());
+}
+
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
-    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n");
+    const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n"
+                                        "13.12.2026\t13.12.2026 9:05:07\t9:05:07\t13.12.26\n");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT,
                      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) +
                          QByteArray(2, 0));
     CloseClipboard();
-    auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
     sheet->Range("B2")->SetValue(Variant("old"));
     sheet->Range("B2:C3")->PasteText();
     EXPECT_EQ(At(sheet, "B2"), Variant("a"));
@@ -166,6 +254,29 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     EXPECT_EQ(At(sheet, "C3"), Variant());
     EXPECT_EQ(At(sheet, "D3"), Variant("=1+1"));
     EXPECT_EQ(At(sheet, "B4"), Variant("лин"));
+
+    // The program's date texts come in as dates, shown as they were written; others stay texts.
+    const TDateTime day = EncodeDate(2026, 12, 13);
+    const TDateTime time = EncodeTime(9, 5, 7, 0);
+    EXPECT_EQ(At(sheet, "B5"), Variant(day));
+    EXPECT_NEAR(At(sheet, "C5").AsDouble(), day + time, 1e-9);
+    EXPECT_NEAR(At(sheet, "D5").AsDouble(), time, 1e-9);
+    EXPECT_EQ(At(sheet, "E5"), Variant("13.12.26"));
+    book->SaveAs(Saved(QStringLiteral("Pasted.xls")));
+    const QString formats =
+        RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for column in range(1, 4):
+    xf = book.xf_list[sheet.cell_xf_index(4, column)]
+    print(sheet.cell_type(4, column) == xlrd.XL_CELL_DATE, book.format_map[xf.format_key].format_str,
+          sep='|')
+)"),
+                            Saved(QStringLiteral("Pasted.xls"))});
+    EXPECT_EQ(formats, R"(True|dd\.mm\.yyyy
+True|dd\.mm\.yyyy\ h:mm:ss
+True|h:mm:ss
+)");
 }
 
 TEST_F(CalcApplicationTest, SortedRowsGetSubtotalLevelsAndAFilter)
@@ -205,6 +316,38 @@ TEST_F(CalcApplicationTest, SortedRowsGetSubtotalLevelsAndAFilter)
         saved[QStringLiteral("names")].toObject().contains(QStringLiteral("_FilterDatabase")));
     EXPECT_THROW(sheet->Range("A1:C6")->Subtotal(1, cfSum, {3}, true, false, srAbove),
                  ESpreadsheetError);
+}
+
+// Levels shown count as the workbook application's: 1 the grand totals, 2 also the totals of the
+// first subtotal level, and so on to the details, however deep the office nests its grand totals.
+TEST_F(CalcApplicationTest, ShownLevelsCountFromTheGrandTotals)
+{
+    struct Case {
+        int SubtotalLevels;
+        int Shown;
+        const char* HiddenRows; // 0-based, as read back
+    };
+    for (const Case& c : {Case{1, 2, "[1,2,4,5,6]"}, Case{1, 3, "[]"}, Case{2, 3, "[1,3,6,7,9]"}}) {
+        SCOPED_TRACE(testing::Message() << c.SubtotalLevels << " levels, " << c.Shown << " shown");
+        auto book = App->Workbooks()->Add();
+        auto sheet = book->Worksheets()->Item(1);
+        Fill(sheet, "A1",
+             {{"Group", "Kind", "Value"},
+              {"a", "x", "8"},
+              {"a", "y", "2"},
+              {"b", "x", "16"},
+              {"b", "x", "4"},
+              {"b", "y", "1"}});
+        sheet->Range("A1:C6")->Subtotal(1, cfSum, {3}, false);
+        if (c.SubtotalLevels == 2)
+            sheet->Range("A1:C9")->Subtotal(2, cfCount, {3}, false);
+        sheet->ShowLevels(c.Shown);
+        const QString file = Saved(QStringLiteral("Levels.xls"));
+        book->SaveAs(file);
+        const QJsonObject first = ReadXls(file)[QStringLiteral("sheets")].toArray()[0].toObject();
+        EXPECT_EQ(Compact(first[QStringLiteral("hidden_rows")]), c.HiddenRows);
+        book->Close(false);
+    }
 }
 
 TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Shows the pickers demo in a real window on a virtual X server with the test program's drop-down
+# open, and takes a screenshot of the screen from outside (ImageMagick's import): the drop-down is
+# a window of its own below the picker, 300 pixels wide, its chosen row in the highlight colour.
+#   lookup_combobox_screenshot_test.sh PROGRAM OUTPUT_DIR   (leaves screen.png there)
+# Without Xvfb the test is skipped (exit code 77).
+set -euo pipefail
+program=$1
+out=$2
+for tool in Xvfb xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out/screen.png"
+
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
+
+show_program lt5192-lookup-combobox-demo 440x240 "$out/demo.log" "$program" ||
+  { echo "The demo's window did not appear"; exit 1; }
+
+# The width of the widest run of highlighted pixels (the chosen row of the drop-down).
+highlight_width() {
+  convert "$1" -alpha off -fill black +opaque "#0A246A" -fill white -opaque "#0A246A" \
+    -trim -format "%w" info: 2>/dev/null || echo 0
+}
+
+# The window is mapped before it is painted: take screenshots until the drop-down's row is there.
+for _ in $(seq 50); do
+  import -window root "$out/screen.png"
+  [ "$(highlight_width "$out/screen.png")" -ge 250 ] && break
+  sleep 0.2
+done
+width=$(highlight_width "$out/screen.png")
+echo "highlighted row: $width pixels wide"
+[ "$width" -ge 250 ] && [ "$width" -le 300 ] ||
+  { echo "The open drop-down's chosen row is not there at the box's width"; exit 1; }
+echo "The picker's drop-down is open on the screen: $out/screen.png"
