@@ -312,6 +312,18 @@ protected:
         }
         edit->SetText(Text);
     }
+    // The meter-number dialog's place button of that name, checked (made here while the dialog
+    // has none).
+    static void ChoosePlace(TComponent* Dialog, const char* Name)
+    {
+        auto* button =
+            dynamic_cast<TRadioButton*>(Dialog->FindComponent(QString::fromLatin1(Name)));
+        if (!button) {
+            button = new TRadioButton(Dialog);
+            button->SetName(QString::fromLatin1(Name));
+        }
+        button->SetChecked(true);
+    }
     IWorkbookPtr LastWorkbook()
     {
         IWorkbooksPtr books = Fake.Application()->Workbooks();
@@ -346,6 +358,20 @@ TEST_F(ProtocolFill, GroupProtocolFillsHeaderAndRowsThenRaisesTheNumber)
     EXPECT_EQ(FdataReport->ENumProt->GetText(), "06");
     EXPECT_EQ(Stored(), "06");
     EXPECT_EQ(dialogs.Calls().size(), 0);
+}
+
+TEST_F(ProtocolFill, ChosenPlaceNamesItsMeterInTheHeader)
+{
+    DM->xlReport->SetTag(0);
+    FdataReport->CBAuto->SetChecked(false);
+    DM->FillProtocolData(0);
+    EXPECT_EQ(Named("TNumber_NUMCH"), "");
+    EXPECT_TRUE(Named("TNumber_NUMPROTOKOL").startsWith("ПРОТОКОЛ  ПОВЕРКИ  № 05  ОТ  "));
+    ChoosePlace(FNumber, "RBchan2");
+    DM->FillProtocolData(2);
+    EXPECT_EQ(Named("TNumber_NUMCH"), "№1002");
+    IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(QStringLiteral("Protocol"));
+    EXPECT_EQ(sheet->Cells(6, 4)->Value().AsString(), "-0.500");
 }
 
 TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
