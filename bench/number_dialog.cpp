@@ -1,18 +1,120 @@
 #include "bench/number_dialog.h"
 
+#include "bench/form_component.h"
+#include "bench/main_window.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/edits.h"
+#include "platform/forms/panels.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+
+#include <array>
 
 bench::TFNumber* FNumber = nullptr;
 
 namespace bench {
 
 LT_BEGIN_CLASS(TFNumber, TForm)
+    LT_METHOD(FormShow)
+    LT_METHOD(RBChan1Click)
+    LT_METHOD(Button1Click)
+    LT_METHOD(Button2Click)
 LT_END_CLASS
+
+namespace {
+const QString ResourceName = QStringLiteral("number_dialog.form");
+} // namespace
 
 TFNumber::TFNumber(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(QStringLiteral(":/bench/number_dialog.form"), this);
+    FindControls();
+}
+
+void TFNumber::FindControls()
+{
+    FindFormComponent(this, ENum1, "ENum1", ResourceName);
+    FindFormComponent(this, ENum2, "ENum2", ResourceName);
+    FindFormComponent(this, ENum3, "ENum3", ResourceName);
+    FindFormComponent(this, GBChan, "GBChan", ResourceName);
+    FindFormComponent(this, RBChan1, "RBChan1", ResourceName);
+    FindFormComponent(this, RBchan2, "RBchan2", ResourceName);
+    FindFormComponent(this, RBChan3, "RBChan3", ResourceName);
+    FindFormComponent(this, Button1, "Button1", ResourceName);
+    FindFormComponent(this, Button2, "Button2", ResourceName);
+    FindFormComponent(this, Button3, "Button3", ResourceName);
+}
+
+QString TFNumber::Number(int Place) const
+{
+    const std::array<TEdit*, 3> edits{ENum1, ENum2, ENum3};
+    return Place >= 1 && Place <= 3 ? edits[Place - 1]->GetText() : QString();
+}
+
+int TFNumber::CheckedPlace() const
+{
+    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    for (int place = 1; place <= 3; ++place)
+        if (buttons[place - 1]->GetChecked())
+            return place;
+    return 0;
+}
+
+void TFNumber::CheckPlaceInUse()
+{
+    if (FMain->PlaceInUse(CheckedPlace()))
+        return;
+    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    for (int place = 1; place <= 3; ++place)
+        if (FMain->PlaceInUse(place)) {
+            buttons[place - 1]->SetChecked(true);
+            return;
+        }
+}
+
+void TFNumber::EnableEdits()
+{
+    const std::array<TEdit*, 3> edits{ENum1, ENum2, ENum3};
+    const bool choice = GBChan->GetVisible();
+    for (int place = 1; place <= 3; ++place) {
+        const bool inUse = FMain->PlaceInUse(place);
+        edits[place - 1]->SetEnabled(inUse && (!choice || CheckedPlace() == place));
+    }
+}
+
+void TFNumber::FormShow(TObject*)
+{
+    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    for (int place = 1; place <= 3; ++place)
+        buttons[place - 1]->SetEnabled(FMain->PlaceInUse(place));
+    if (GBChan->GetVisible())
+        CheckPlaceInUse();
+    EnableEdits();
+}
+
+void TFNumber::RBChan1Click(TObject*)
+{
+    if (GBChan->GetVisible())
+        EnableEdits();
+}
+
+void TFNumber::Button1Click(TObject*)
+{
+    for (TEdit* edit : {ENum1, ENum2, ENum3})
+        if (edit->GetEnabled() && edit->GetText().isEmpty()) {
+            MessageBox(nullptr, QStringLiteral("Необходимо ввести номера всех счетчиков."),
+                       QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+            return;
+        }
+    SetModalResult(mrOk);
+}
+
+void TFNumber::Button2Click(TObject*)
+{
+    for (TEdit* edit : {ENum1, ENum2, ENum3})
+        edit->SetText(QString());
 }
 
 } // namespace bench

@@ -5,11 +5,13 @@
 // TTestBuf with the current point's parameters, and the result grid; its sequence wrappers read
 // the point's parameters and queue the installation's commands through the main window.
 #include "bench/point_params.h"
+#include "bench/point_statistics.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grids.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class TAction;
 class TActionList;
@@ -99,7 +101,29 @@ public:
     bool Prepared() const { return FPrepared; }
     // The loaded working table holds a warm-up row (PMode 5), whatever the warm-up box says now.
     bool WarmUpLoaded() const { return FWarmUpLoaded; }
+    // The PIndex of the test program last loaded into TTestBuf: the program a saved run names.
+    int LoadedTest() const { return FLoadedTest; }
     // ---- end of the loading block ----
+
+    // ---- Saving a run and the protocols (test_window_save.cpp) ----
+    // Asks for the meter numbers and stores the finished run; after a successful save the run
+    // cannot be stored again.
+    void ADateinBaseExecute(TObject* Sender);
+    // Appends the run, its places and their results in one transaction (automatic verification
+    // only). False, with the database's message shown and nothing stored, when the save failed.
+    bool SaveResults();
+    // The single protocol of one place and the group protocol of every place in use.
+    void BReportClick(TObject* Sender);
+    void BReportGClick(TObject* Sender);
+    // What a protocol button asked for: the report's Tag (0 single, 1 group), its template and
+    // its place (0 every place in use). The protocol builder of the data module takes it over.
+    struct TProtocolRequest {
+        int Tag = 0;
+        QString Template;
+        int Place = 0;
+    };
+    std::optional<TProtocolRequest> ProtocolRequested;
+    // ---- end of the saving block ----
 
     // ---- Run control (test_window_run.cpp) ----
     // A run is in progress exactly while AStop is enabled; AGo is enabled while the program waits
@@ -306,6 +330,16 @@ private:
     void AppendWarmUpPoint(int Frequency);
     bool FPrepared = false;
     bool FWarmUpLoaded = false;
+    int FLoadedTest = 0;
+
+    // Saving a run (test_window_save.cpp).
+    void OpenSaveDataSets();
+    void AppendRun();
+    void AppendPlace(int Place);
+    // Answers whether the stored mean lies outside the row's limits.
+    bool AppendResult(int Place, const TPointStats& Stats);
+    void RereadSaveDataSets();
+    void MakeProtocol(const TProtocolRequest& Request);
 
     // Run control (test_window_run.cpp).
     void GoHand(int Kind, bool Running);

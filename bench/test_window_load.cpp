@@ -212,6 +212,7 @@ void TFTest::LoadTestPoints()
         DM->ADOTestBuf->Close();
         throw;
     }
+    FLoadedTest = testIndex;
     SetPrepared(copied);
 }
 

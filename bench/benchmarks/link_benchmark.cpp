@@ -2,6 +2,7 @@
 // alone and with the bench program's windows around it, and how soon a result frame reaches the
 // statistics once its last byte is written.
 #include "bench/bench_program.h"
+#include "bench/benchmarks/shown_program.h"
 #include "bench/comm_link_port.h"
 #include "bench/delay.h"
 #include "bench/link_engine.h"
@@ -98,42 +99,6 @@ void IdleLinkCpu(benchmark::State& state)
     MeasureIdle(state);
 }
 BENCHMARK(IdleLinkCpu)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The bench program as it runs: the data module and its windows made in their order over a
-// copy of the demo database, the main window shown, the port open on the simulator and the
-// status exchanged.
-struct ShownProgram {
-    ShownProgram()
-    {
-        SavedDir = QDir::currentPath();
-        QDir::setCurrent(WorkDir.path());
-        SettingsStore::SetDirectoryForTests(SettingsDir.path());
-        SetCommDevicePath("Com1", Simulator.SlavePath());
-        dbtool::CreateDatabaseFile(WorkDir.path(), dbtool::DatabaseContent::Demo);
-        RegisterBenchClasses();
-        Running = CreateBenchWindows();
-        if (!Running)
-            return;
-        FMain->Show();
-        const QDeadlineTimer deadline(5000);
-        while (Simulator.Log().Commands().isEmpty() && !deadline.hasExpired())
-            Delay(10);
-        Delay(200); // the status reply is shown
-    }
-    ~ShownProgram()
-    {
-        FreeBenchWindows();
-        QDir::setCurrent(SavedDir);
-        SettingsStore::SetDirectoryForTests(QString());
-        Application->ResetTerminated();
-    }
-
-    QTemporaryDir WorkDir;
-    QTemporaryDir SettingsDir;
-    QString SavedDir;
-    simulator::SimulatorThread Simulator;
-    bool Running = false;
-};
 
 void IdleMainWindowCpu(benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 // frames through the same engine into a host that only records them (the link's seam). Then hand
 // mode over a long time: the cost of a frame after 50,000 results per place against the cost at
 // the start, and the memory a stored result takes.
-#include "bench/bench_program.h"
+#include "bench/benchmarks/shown_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/link_engine.h"
@@ -11,7 +11,6 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/link_fakes.h"
-#include "grid/grid_unit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -20,16 +19,10 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
-#include "platform/winapi/comm_devices.h"
-#include "platform/winapi/settings_store.h"
 #include "testing/benchmark_main.h"
-#include "tools/dbtool/database_file.h"
 #include "tools/simulator/display_code.h"
-#include "tools/simulator/simulator_thread.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>
@@ -81,6 +74,13 @@ int KeyOf(TDataSet* DataSet, const char* Field, const QString& Name)
     return 0;
 }
 
+// The time per frame of a benchmark whose iteration is one frame per place.
+benchmark::Counter MicrosecondsPerFrame(const benchmark::State& state)
+{
+    return benchmark::Counter(double(state.iterations() * Places) / 1e6,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The peer: the engine and the dispatcher with a host that records the results.
 struct RecordingLink {
     RecordingLink()
@@ -103,15 +103,8 @@ struct RecordingLink {
 struct RunningProgram {
     explicit RunningProgram(TAction* TFMain::*Mode)
     {
-        SavedDir = QDir::currentPath();
-        QDir::setCurrent(WorkDir.path());
-        SettingsStore::SetDirectoryForTests(SettingsDir.path());
-        SetCommDevicePath("Com1", Simulator.SlavePath());
-        dbtool::CreateDatabaseFile(WorkDir.path(), dbtool::DatabaseContent::Demo);
-        RegisterBenchClasses();
-        if (!CreateBenchWindows())
+        if (!Shown.Running)
             return;
-        FMain->Show();
         const QDeadlineTimer deadline(5000);
         while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
             Delay(10);
@@ -145,18 +138,10 @@ struct RunningProgram {
     {
         if (FMain)
             FMain->Engine()->SetPort(nullptr);
-        FreeBenchWindows();
-        EndGridUnit(); // while the application still exists
-        QDir::setCurrent(SavedDir);
-        SettingsStore::SetDirectoryForTests(QString());
-        Application->ResetTerminated();
     }
     void Deliver(const QByteArray& Bytes) { ::Deliver(Port, *FMain->Engine(), Bytes); }
 
-    QTemporaryDir WorkDir;
-    QTemporaryDir SettingsDir;
-    QString SavedDir;
-    simulator::SimulatorThread Simulator;
+    ShownProgram Shown;
     testing::FakePort Port;
     bool Running = false;
 };
@@ -169,28 +154,39 @@ void ResultFrameRecordingHost(benchmark::State& state)
         Deliver(link.Port, link.Engine, ThreePlaceFrames(n++));
         link.Host.Results.clear();
     }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(double(state.iterations() * Places) / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_frame"] = MicrosecondsPerFrame(state);
 }
 BENCHMARK(ResultFrameRecordingHost)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// Regulation: the error cells, the result view's row of the point.
-void ResultFrameRegulation(benchmark::State& state)
+// Regulation: the error cells, the result view's row of the point; Shown: whether the test
+// window is on the screen, so that the cells are painted.
+void MeasureRegulation(benchmark::State& state, bool Shown)
 {
     RunningProgram program(&TFMain::AAutoRegul);
     if (!program.Running) {
         state.SkipWithError("the test window did not open");
         return;
     }
+    if (!Shown)
+        FTest->Hide();
     int n = 0;
     for (auto _ : state)
         program.Deliver(ThreePlaceFrames(n++));
-    state.counters["us_per_frame"] =
-        benchmark::Counter(double(state.iterations() * Places) / 1e6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_frame"] = MicrosecondsPerFrame(state);
+}
+
+void ResultFrameRegulation(benchmark::State& state)
+{
+    MeasureRegulation(state, true);
 }
 BENCHMARK(ResultFrameRegulation)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The same with the test window hidden: the parsers' own work without the painting.
+void ResultFrameRegulationHidden(benchmark::State& state)
+{
+    MeasureRegulation(state, false);
+}
+BENCHMARK(ResultFrameRegulationHidden)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // Hand mode after Before results per place: the time of the next TimedRounds, per frame, and
 // the heap each stored result took on the way.
@@ -231,6 +227,8 @@ BENCHMARK(HandFrameAtEnd)->Iterations(1)->Unit(benchmark::kSecond);
 
 LT_MEDIAN_RATIO("Three-place meter-error frame, regulation windows / recording host",
                 "ResultFrameRegulation", "ResultFrameRecordingHost", "us_per_frame");
+LT_MEDIAN_RATIO("Three-place meter-error frame, regulation, test window hidden / recording host",
+                "ResultFrameRegulationHidden", "ResultFrameRecordingHost", "us_per_frame");
 LT_MEDIAN_RATIO("Three-place meter-error frame, hand-mode windows / recording host",
                 "HandFrameAtStart", "ResultFrameRecordingHost", "us_per_frame");
 LT_MEDIAN_RATIO("Hand-mode frame after 50,000 results per place / at the start", "HandFrameAtEnd",

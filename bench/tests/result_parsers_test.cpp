@@ -258,6 +258,22 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
     EXPECT_EQ(Moves, 0);
     Receive(QStringLiteral("C3 0"));
     EXPECT_EQ(Moves, 1);
+    Close();
+
+    // The last point complete: the run ends, once.
+    OpenAt(FMain->AAutoMistake, {1, 0, 0});
+    FMain->Dispatcher()->SetCurMode(2);
+    FTest->ANext->SetEnabled(false);
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    for (const char* frame : {"C1 0", "C1 0", "C1 0"})
+        Receive(QString::fromLatin1(frame));
+    EXPECT_EQ(Moves, 0);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "Тест завершен");
+    EXPECT_FALSE(FTest->AStop->GetEnabled()) << "the run stopped";
+    Receive(QStringLiteral("C1 0"));
+    EXPECT_EQ(dialogs.Calls().size(), 1) << "a late result after the end is not parsed";
 }
 
 TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)

@@ -13,18 +13,23 @@
 #include "bench/link_engine.h"
 #include "bench/lookup_box.h"
 #include "bench/main_window.h"
+#include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/stored_runs.h"
 #include "components/color_string_grid.h"
 #include "editors/db_number_edit.h"
 #include "grid/db_grid.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/edits.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/timer_component.h"
+#include "platform/winapi/message_script.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -231,6 +236,52 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
         const QStringList run =
             QStringList{">"} + warmUp + point1 + sensitivity + point3 + creep + QStringList{">"};
         EXPECT_EQ(log.join(u' ').toStdString(), run.join(u' ').toStdString());
+    }
+
+    // The run stored with the meters' numbers.
+    const QString lastRun =
+        StoredRows(FDir.path(), QStringLiteral("SELECT coalesce(max(PIndex), 0) FROM TMeasure"))
+            .value(0);
+    TMessageScript numbers;
+    numbers.Then([] {
+        FNumber->ENum1->SetText(QStringLiteral("0012345"));
+        FNumber->ENum2->SetText(QStringLiteral("0012346"));
+        FNumber->Button1->Click();
+    });
+    ASSERT_TRUE(FTest->ADateinBase->Execute());
+    EXPECT_EQ(script.Calls().size(), 1) << "no error";
+    EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+    auto stored = [&](const char* Sql) {
+        return StoredRows(FDir.path(), QString::fromLatin1(Sql).arg(lastRun));
+    };
+    EXPECT_EQ(stored("SELECT PPointerTip, PPointerTest FROM TMeasure WHERE PIndex > %1"),
+              QStringList{QStringLiteral("%1|900").arg(FMain->TipIndex)});
+    // Both places found the meter running at sensitivity (point 2, 100 %, 0.2 %, 1 min) and at
+    // creep (point 5, 115 %, 1 min): unfit.
+    EXPECT_EQ(stored("SELECT PPositionCh, PNumber, PSensitivity, PSensitivityNumPoint, "
+                     "PSensitivityPersentU, PSensitivityPersentI, PSensitivityTimeM, PSamochod, "
+                     "PSamochodNumPoint, PSamochodPersentU, PSamochodTimeM, PTotal FROM "
+                     "TPositionCH WHERE PSecIndex > %1 ORDER BY PIndex"),
+              (QStringList{QStringLiteral("1|0012345|1|2|100|0.2|1|1|5|115|1|2"),
+                           QStringLiteral("2|0012346|1|2|100|0.2|1|1|5|115|1|2")}));
+    // Points 1 and 3 at each place: the means and deviations the result view showed.
+    const QStringList results =
+        stored("SELECT p.PPositionCh, r.PPointNumber, r.PPersentU, r.PPersentI, r.PKM, "
+               "r.PTimeS, r.PAngle, r.PMeasureMax, r.PMeasureMin, r.PCountMeasure, r.PMeasure, "
+               "r.PSKOMeasure FROM TResult r JOIN TPositionCH p ON r.PSecIndex = p.PIndex "
+               "WHERE p.PSecIndex > %1 ORDER BY r.PIndex");
+    EXPECT_EQ(results, (QStringList{QStringLiteral("1|1|100|10.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
+                                    QStringLiteral("1|3|100|50.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
+                                    QStringLiteral("2|1|100|10.0|1|10|0|1.0|-1.0|2|1.3|0.1"),
+                                    QStringLiteral("2|3|100|50.0|1|10|0|1.0|-1.0|2|1.3|0.1")}));
+    for (const QString& row : results) {
+        const QStringList v = row.split(u'|');
+        const int place = v[0].toInt();
+        const int point = v[1].toInt();
+        EXPECT_EQ(QString::number(v[10].toDouble(), 'f', 3),
+                  FTest->GridView->GetCells(3 * place - 1, point));
+        EXPECT_EQ(QString::number(v[11].toDouble(), 'f', 3),
+                  FTest->GridView->GetCells(3 * place, point));
     }
 }
 

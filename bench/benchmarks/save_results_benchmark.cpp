@@ -1,0 +1,245 @@
+// Saving a finished run of 100 points on 3 places: the test window's save through the data
+// module's datasets, against inserting the same rows (the run, three places with their verdicts,
+// 300 results) with prepared sqlite3 statements in one transaction on a copy of the same database
+// file.
+#include "bench/bench_program.h"
+#include "bench/data_module.h"
+#include "bench/delay.h"
+#include "bench/main_window.h"
+#include "bench/number_dialog.h"
+#include "bench/test_window.h"
+#include "grid/grid_unit.h"
+#include "platform/db/field.h"
+#include "platform/forms/application.h"
+#include "platform/forms/edits.h"
+#include "platform/winapi/comm_devices.h"
+#include "platform/winapi/settings_store.h"
+#include "testing/benchmark_main.h"
+#include "tools/dbtool/database_file.h"
+#include "tools/simulator/simulator_thread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace bench;
+
+namespace {
+
+constexpr int Points = 100;
+constexpr int Places = 3;
+
+void Exec(sqlite3* Db, const char* Sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(Db, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        std::exit(1);
+    }
+}
+
+sqlite3_stmt* Prepare(sqlite3* Db, const char* Sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(Db));
+        std::exit(1);
+    }
+    return statement;
+}
+
+void StepDone(sqlite3_stmt* Statement)
+{
+    if (sqlite3_step(Statement) != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(sqlite3_db_handle(Statement)));
+        std::exit(1);
+    }
+    sqlite3_reset(Statement);
+}
+
+// The demo database with a finished run's working table of 100 ordinary points.
+QString MakeDatabase(const QString& Folder)
+{
+    const QString path = dbtool::CreateDatabaseFile(Folder, dbtool::DatabaseContent::Demo);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "DELETE FROM TTestBuf;"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+             " INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
+             " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS,"
+             " PMeasureMax, PMeasureMin, PCountMeasure, PMode)"
+             " SELECT i, i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1, -1, 3, 0"
+             " FROM n;");
+    sqlite3_close(db);
+    return path;
+}
+
+// The bench program over the benchmark database, a finished automatic run on three places.
+struct FinishedRun {
+    FinishedRun()
+    {
+        SavedDir = QDir::currentPath();
+        MakeDatabase(WorkDir.path());
+        PeerPath = MakeDatabase(PeerDir.path());
+        QDir::setCurrent(WorkDir.path());
+        SettingsStore::SetDirectoryForTests(SettingsDir.path());
+        SetCommDevicePath("Com1", Simulator.SlavePath());
+        RegisterBenchClasses();
+        Running = CreateBenchWindows();
+        if (!Running)
+            return;
+        Delay(200); // the status exchange is over
+        FMain->SetWorkMode(2);
+        FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
+        for (int point = 0; point <= Points; ++point) {
+            TPointStats stats;
+            for (int place = 1; place <= Places; ++place) {
+                stats.Add(place, 0.01 * point);
+                stats.Add(place, 0.02 * point);
+            }
+            FMain->PointStats.append(stats);
+        }
+        FNumber->ENum1->SetText(QStringLiteral("0012345"));
+        FNumber->ENum2->SetText(QStringLiteral("0012346"));
+        FNumber->ENum3->SetText(QStringLiteral("0012347"));
+        for (TADODataSet* dataSet :
+             {DM->ADOTestBuf, DM->ADOMeasure, DM->ADOPositionCH, DM->ADOResult}) {
+            dataSet->Close();
+            dataSet->Open();
+            dataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+        }
+    }
+    ~FinishedRun()
+    {
+        FreeBenchWindows();
+        QDir::setCurrent(SavedDir);
+        SettingsStore::SetDirectoryForTests(QString());
+        Application->ResetTerminated();
+    }
+
+    QTemporaryDir WorkDir;
+    QTemporaryDir PeerDir;
+    QTemporaryDir SettingsDir;
+    QString SavedDir;
+    QString PeerPath;
+    simulator::SimulatorThread Simulator;
+    bool Running = false;
+};
+
+std::unique_ptr<FinishedRun>& RunHolder()
+{
+    static std::unique_ptr<FinishedRun> run;
+    return run;
+}
+
+// Made at the first use; the windows go while the application still exists.
+FinishedRun& Run()
+{
+    std::unique_ptr<FinishedRun>& run = RunHolder();
+    if (!run) {
+        run = std::make_unique<FinishedRun>();
+        qAddPostRoutine([] {
+            RunHolder().reset();
+            EndGridUnit();
+        });
+    }
+    return *run;
+}
+
+void BM_SaveResults(benchmark::State& State)
+{
+    if (!Run().Running) {
+        State.SkipWithError("the bench program did not start");
+        return;
+    }
+    for (auto _ : State)
+        if (!FTest->SaveResults())
+            State.SkipWithError("the save failed");
+}
+BENCHMARK(BM_SaveResults)->Unit(benchmark::kMillisecond);
+
+// The same rows as plain SQL on the copy: prepared statements, one transaction.
+class PeerSave {
+public:
+    explicit PeerSave(const QString& Path)
+    {
+        sqlite3_open(Path.toUtf8().constData(), &FDb);
+        Exec(FDb, "PRAGMA journal_mode=WAL");
+        FRun = Prepare(FDb, "INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
+                            " VALUES (46000.5, 1, 1)");
+        FPlace = Prepare(FDb, "INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
+                              " VALUES (?, ?, ?)");
+        FTotal = Prepare(FDb, "UPDATE TPositionCH SET PTotal = 1 WHERE PIndex = ?");
+        FPoints = Prepare(FDb, "SELECT PNumPointBuf, PPersentU, PPhaseUA, PPhaseUB, PPhaseUC,"
+                               " PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PTimeS,"
+                               " PMeasureMax, PMeasureMin, PCountMeasure FROM TTestBuf"
+                               " WHERE PMode = 0");
+        FResult = Prepare(
+            FDb, "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB,"
+                 " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure,"
+                 " PSKOMeasure, PTimeS, PAngle, PMeasureMax, PMeasureMin, PCountMeasure)"
+                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '0.5 L', ?, ?, ?, 60, ?, ?, ?)");
+    }
+    ~PeerSave()
+    {
+        for (sqlite3_stmt* statement : {FRun, FPlace, FTotal, FPoints, FResult})
+            sqlite3_finalize(statement);
+        sqlite3_close(FDb);
+    }
+
+    void Save()
+    {
+        Exec(FDb, "BEGIN");
+        StepDone(FRun);
+        const sqlite3_int64 run = sqlite3_last_insert_rowid(FDb);
+        for (int place = 1; place <= Places; ++place) {
+            sqlite3_bind_int64(FPlace, 1, run);
+            sqlite3_bind_int(FPlace, 2, place);
+            sqlite3_bind_text(FPlace, 3, "0012345", -1, SQLITE_STATIC);
+            StepDone(FPlace);
+            const sqlite3_int64 position = sqlite3_last_insert_rowid(FDb);
+            while (sqlite3_step(FPoints) == SQLITE_ROW) {
+                sqlite3_bind_int64(FResult, 1, position);
+                // The working table's columns, then the mean and deviation.
+                for (int c = 0; c < 9; ++c)
+                    sqlite3_bind_value(FResult, c + 2, sqlite3_column_value(FPoints, c));
+                sqlite3_bind_double(FResult, 11, 0.123);
+                sqlite3_bind_double(FResult, 12, 0.005);
+                sqlite3_bind_text(FResult, 13, "10", -1, SQLITE_STATIC);
+                for (int c = 11; c < 14; ++c)
+                    sqlite3_bind_value(FResult, c + 3, sqlite3_column_value(FPoints, c));
+                StepDone(FResult);
+            }
+            sqlite3_reset(FPoints);
+            sqlite3_bind_int64(FTotal, 1, position);
+            StepDone(FTotal);
+        }
+        Exec(FDb, "COMMIT");
+    }
+
+private:
+    sqlite3* FDb = nullptr;
+    sqlite3_stmt* FRun;
+    sqlite3_stmt* FPlace;
+    sqlite3_stmt* FTotal;
+    sqlite3_stmt* FPoints;
+    sqlite3_stmt* FResult;
+};
+
+void BM_PreparedStatementsPeer(benchmark::State& State)
+{
+    PeerSave peer(Run().PeerPath);
+    for (auto _ : State)
+        peer.Save();
+}
+BENCHMARK(BM_PreparedStatementsPeer)->Unit(benchmark::kMillisecond);
+
+LT_MEDIAN_RATIO("SaveResults of 100 points on 3 places / prepared statements", "BM_SaveResults",
+                "BM_PreparedStatementsPeer");
+
+} // namespace

@@ -1,0 +1,273 @@
+// Saving a finished automatic run: one TMeasure row, one TPositionCH row per place in use with its
+// sensitivity and creep results and its verdict, and one TResult row per ordinary point that has
+// a mean. The protocol buttons ask for the meter numbers and the protocol's place.
+#include "bench/bench_program.h"
+#include "bench/data_module.h"
+#include "bench/main_window.h"
+#include "bench/number_dialog.h"
+#include "bench/test_window.h"
+
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/panels.h"
+#include "platform/forms/screen.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/math_utils.h"
+
+#include <array>
+#include <cmath>
+
+namespace bench {
+
+namespace {
+
+enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2 };
+
+constexpr int AutomaticVerification = 2;
+// The verdict code of a sensitivity or creep point that found the meter running ("Есть").
+constexpr int RunningFound = 3;
+// A place's mean without a value.
+constexpr double NoValue = -201;
+
+// PSensitivity and PSamochod: 1 for "Есть", 2 for "- - -" and "= = =", 0 when not tested.
+constexpr int ExtraFound = 1;
+constexpr int ExtraNotFound = 2;
+// PTotal.
+constexpr int NoData = 0;
+constexpr int Fit = 1;
+constexpr int Unfit = 2;
+
+TField* Field(TDataSet* DataSet, const char* Name)
+{
+    return DataSet->FieldByName(QString::fromLatin1(Name));
+}
+
+void CopyField(TDataSet* To, TDataSet* From, const char* Name)
+{
+    Field(To, Name)->SetValue(Field(From, Name)->GetValue());
+}
+
+// Three decimals, halves to even.
+double RoundToThousandths(double Value)
+{
+    return double(Round(Value * 1000)) / 1000;
+}
+
+// The power factor as the archive shows it: "1", "0.5 L", "0.8 C", or the factor and a blank
+// when the row has no load character.
+QString PowerFactorText(TDataSet* Row)
+{
+    TField* km = Field(Row, "PKM");
+    const QString text = km->GetAsString();
+    if (std::abs(km->GetAsFloat()) == 1)
+        return text;
+    const int lc = Field(Row, "PLC")->GetAsInteger();
+    return text + QLatin1Char(' ') +
+           (lc == 1   ? QStringLiteral("L")
+            : lc == 2 ? QStringLiteral("C")
+                      : QString());
+}
+
+// The sensitivity (Prefix "PSensitivity") or creep ("PSamochod") columns of a place from the
+// working table's row and the place's verdict code.
+void StoreExtraTest(TDataSet* Position, TDataSet* Row, const QString& Prefix, int Verdict)
+{
+    auto column = [&](const char* Suffix) { return Position->FieldByName(Prefix + Suffix); };
+    Position->Edit();
+    column("NumPoint")->SetValue(Field(Row, "PNumPointBuf")->GetValue());
+    column("PersentU")->SetValue(Field(Row, "PPersentU")->GetValue());
+    if (TField* current = Position->FindField(Prefix + QStringLiteral("PersentI")))
+        current->SetValue(Field(Row, "PPersentI")->GetValue());
+    column("TimeM")->SetValue(Field(Row, "PTimeS")->GetValue());
+    column("")->SetAsInteger(Verdict == RunningFound ? ExtraFound : ExtraNotFound);
+    Position->Post();
+}
+
+} // namespace
+
+void TFTest::OpenSaveDataSets()
+{
+    for (TADODataSet* dataSet : {DM->ADOMeasure, DM->ADOPositionCH, DM->ADOResult}) {
+        if (!dataSet->GetActive())
+            dataSet->Open();
+        dataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    }
+    // Read again in the stored order: the walk below need not follow the run's order.
+    TADODataSet* buf = DM->ADOTestBuf;
+    buf->Close();
+    buf->Open();
+    buf->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+}
+
+void TFTest::ADateinBaseExecute(TObject*)
+{
+    FNumber->GBChan->SetVisible(false);
+    if (FNumber->ShowModal() != mrOk)
+        return;
+    try {
+        OpenSaveDataSets();
+    } catch (const Exception& e) {
+        MessageBox(nullptr, e.Message(), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Saving stays possible until one save succeeded: a cancelled dialog or a refused write
+    // loses nothing.
+    if (SaveResults())
+        ADateinBase->SetEnabled(false);
+}
+
+void TFTest::AppendRun()
+{
+    TADODataSet* measure = DM->ADOMeasure;
+    measure->Append();
+    Field(measure, "PDate")->SetAsDateTime(Now());
+    Field(measure, "PPointerTip")->SetAsInteger(FMain->TipIndex);
+    Field(measure, "PPointerTest")->SetAsInteger(FLoadedTest);
+    measure->Post();
+}
+
+// Answers whether the stored mean lies outside the row's limits.
+bool TFTest::AppendResult(int Place, const TPointStats& Stats)
+{
+    TDataSet* row = DM->ADOTestBuf;
+    TADODataSet* result = DM->ADOResult;
+    result->Append();
+    Field(result, "PPointNumber")->SetValue(Field(row, "PNumPointBuf")->GetValue());
+    for (const char* name :
+         {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB",
+          "PPhaseIC", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
+        CopyField(result, row, name);
+    Field(result, "PKM")->SetAsString(PowerFactorText(row));
+    Field(result, "PMeasure")->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
+    Field(result, "PSKOMeasure")->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
+    Field(result, "PTimeS")->SetAsString(Field(row, "PTimeS")->GetAsString());
+    TField* angle = Field(row, "PAngle");
+    if (!angle->IsNull())
+        Field(result, "PAngle")->SetAsInteger(int(Round(angle->GetAsFloat())));
+    result->Post();
+    const double measure = Field(result, "PMeasure")->GetAsFloat();
+    return measure > Field(result, "PMeasureMax")->GetAsFloat() ||
+           measure < Field(result, "PMeasureMin")->GetAsFloat();
+}
+
+void TFTest::AppendPlace(int Place)
+{
+    TADODataSet* position = DM->ADOPositionCH;
+    position->Append();
+    Field(position, "PPositionCh")->SetAsInteger(Place);
+    Field(position, "PNumber")->SetAsString(FNumber->Number(Place));
+    position->Post();
+
+    bool bad = false;
+    // A point that was to be measured without a mean, or a run without a single point or extra
+    // test, leaves the place without a verdict rather than fit.
+    bool missing = false;
+    bool tested = false;
+    TDataSet* buf = DM->ADOTestBuf;
+    for (buf->First(); !buf->GetEof(); buf->Next()) {
+        const int mode = Field(buf, "PMode")->GetAsInteger();
+        const int point = Field(buf, "PNumPoint1")->GetAsInteger();
+        const TPointStats stats = point >= 0 && point < FMain->PointStats.size()
+                                      ? FMain->PointStats[point]
+                                      : TPointStats{};
+        if (mode == SensitivityRow || mode == CreepRow) {
+            tested = true;
+            StoreExtraTest(position, buf,
+                           mode == SensitivityRow ? QStringLiteral("PSensitivity")
+                                                  : QStringLiteral("PSamochod"),
+                           stats.Count[Place - 1]);
+        } else if (mode == PointRow) {
+            tested = true;
+            if (stats.Mean[Place - 1] != NoValue)
+                bad = AppendResult(Place, stats) || bad;
+            else if (Field(buf, "PCountMeasure")->GetAsInteger() > 0)
+                missing = true;
+        }
+    }
+
+    // Sensitivity must find the meter running and creep must not.
+    const int sensitivity = Field(position, "PSensitivity")->GetAsInteger();
+    const int creep = Field(position, "PSamochod")->GetAsInteger();
+    const bool fit = (sensitivity == 0 || sensitivity == ExtraFound) &&
+                     (creep == 0 || creep == ExtraNotFound) && !bad;
+    position->Edit();
+    Field(position, "PTotal")->SetAsInteger(!fit ? Unfit : missing || !tested ? NoData : Fit);
+    position->Post();
+}
+
+void TFTest::RereadSaveDataSets()
+{
+    // The datasets still hold the rows the rolled-back transaction appended.
+    const std::array<TADODataSet*, 3> dataSets{DM->ADOResult, DM->ADOPositionCH, DM->ADOMeasure};
+    for (TADODataSet* dataSet : dataSets)
+        dataSet->Close();
+    try {
+        OpenSaveDataSets();
+    } catch (const Exception&) {
+        // The next save opens what is closed.
+    }
+}
+
+bool TFTest::SaveResults()
+{
+    if (FMain->WorkMode() != AutomaticVerification)
+        return false;
+    TADODataSet* buf = DM->ADOTestBuf;
+    TADOConnection* connection = DM->ADOConnection1;
+    bool saved = false;
+    buf->DisableControls();
+    try {
+        // All of the run or nothing: a refused row takes back the rows before it, so a second
+        // try stores no duplicate.
+        connection->BeginTrans();
+        try {
+            AppendRun();
+            for (int place = 1; place <= 3; ++place)
+                if (FMain->PlaceInUse(place))
+                    AppendPlace(place);
+            connection->CommitTrans();
+            saved = true;
+        } catch (...) {
+            connection->RollbackTrans();
+            throw;
+        }
+    } catch (const Exception& e) {
+        RereadSaveDataSets();
+        MessageBox(nullptr, e.Message(), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    }
+    buf->EnableControls();
+    buf->First();
+    buf->SetSort(QStringLiteral("PNumPoint1"));
+    return saved;
+}
+
+void TFTest::MakeProtocol(const TProtocolRequest& Request)
+{
+    // The data module's FillProtocolData builds the protocol from the request under the
+    // hourglass.
+    Screen->SetCursor(crHourGlass);
+    ProtocolRequested = Request;
+    Screen->SetCursor(crDefault);
+}
+
+void TFTest::BReportClick(TObject*)
+{
+    FNumber->GBChan->SetVisible(true);
+    if (FNumber->ShowModal() != mrOk)
+        return;
+    const QString report =
+        FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+    MakeProtocol({0, report, FNumber->CheckedPlace()});
+}
+
+void TFTest::BReportGClick(TObject*)
+{
+    FNumber->GBChan->SetVisible(false);
+    if (FNumber->ShowModal() != mrOk)
+        return;
+    MakeProtocol({1, QStringLiteral("GReport.xls"), 0});
+}
+
+} // namespace bench
