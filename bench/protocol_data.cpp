@@ -266,31 +266,6 @@ QString NumberNotRaisedText(const QString& Number)
 
 namespace {
 
-QString EditText(TComponent* Owner, const char* Name)
-{
-    auto* edit = Owner ? dynamic_cast<TCustomEdit*>(Owner->FindComponent(QString::fromLatin1(Name)))
-                       : nullptr;
-    return edit ? edit->GetText() : QString();
-}
-
-bool RadioChecked(TComponent* Owner, const char* Name)
-{
-    auto* button =
-        Owner ? dynamic_cast<TRadioButton*>(Owner->FindComponent(QString::fromLatin1(Name)))
-              : nullptr;
-    return button && button->GetChecked();
-}
-
-// The place chosen in the meter-number dialog, 0 for none.
-int ChosenPlace()
-{
-    static const char* const buttons[] = {"RBChan1", "RBchan2", "RBChan3"};
-    for (int place = 3; place >= 1; --place)
-        if (RadioChecked(FNumber, buttons[place - 1]))
-            return place;
-    return 0;
-}
-
 TProtocolHeader CurrentProtocolHeader(bool Group)
 {
     TProtocolHeader h;
@@ -311,9 +286,10 @@ TProtocolHeader CurrentProtocolHeader(bool Group)
         h.CenaDel = FMain->CenaDel;
         h.Imax = FMain->Imax;
     }
-    h.MeterNumbers = {EditText(FNumber, "ENum1"), EditText(FNumber, "ENum2"),
-                      EditText(FNumber, "ENum3")};
-    h.ChosenPlace = ChosenPlace();
+    if (FNumber) {
+        h.MeterNumbers = {FNumber->Number(1), FNumber->Number(2), FNumber->Number(3)};
+        h.ChosenPlace = FNumber->CheckedPlace();
+    }
     return h;
 }
 

@@ -279,8 +279,8 @@ protected:
         FMain->Unom = 220;
         DM->SetNominalValues(220, 5);
         DM->ADOTestBuf->Open();
-        SetEdit(FNumber, "ENum1", "1001");
-        SetEdit(FNumber, "ENum2", "1002");
+        FNumber->ENum1->SetText("1001");
+        FNumber->ENum2->SetText("1002");
         FdataReport->CBAuto->SetChecked(true);
         FdataReport->ENumProt->SetText("05");
         TemplatePath = FDir.filePath("GReport.xls");
@@ -301,28 +301,6 @@ protected:
         TxlEventsSink::Release();
         SetSpreadsheetFactory(std::move(FPrevious));
         ProtocolRows::TearDown();
-    }
-    // The meter-number dialog's edit of that name (made here while the dialog has none).
-    static void SetEdit(TComponent* Dialog, const char* Name, const QString& Text)
-    {
-        auto* edit = dynamic_cast<TEdit*>(Dialog->FindComponent(QString::fromLatin1(Name)));
-        if (!edit) {
-            edit = new TEdit(Dialog);
-            edit->SetName(QString::fromLatin1(Name));
-        }
-        edit->SetText(Text);
-    }
-    // The meter-number dialog's place button of that name, checked (made here while the dialog
-    // has none).
-    static void ChoosePlace(TComponent* Dialog, const char* Name)
-    {
-        auto* button =
-            dynamic_cast<TRadioButton*>(Dialog->FindComponent(QString::fromLatin1(Name)));
-        if (!button) {
-            button = new TRadioButton(Dialog);
-            button->SetName(QString::fromLatin1(Name));
-        }
-        button->SetChecked(true);
     }
     IWorkbookPtr LastWorkbook()
     {
@@ -364,10 +342,12 @@ TEST_F(ProtocolFill, ChosenPlaceNamesItsMeterInTheHeader)
 {
     DM->xlReport->SetTag(0);
     FdataReport->CBAuto->SetChecked(false);
+    for (TRadioButton* button : {FNumber->RBChan1, FNumber->RBchan2, FNumber->RBChan3})
+        button->SetChecked(false);
     DM->FillProtocolData(0);
     EXPECT_EQ(Named("TNumber_NUMCH"), "");
     EXPECT_TRUE(Named("TNumber_NUMPROTOKOL").startsWith("ПРОТОКОЛ  ПОВЕРКИ  № 05  ОТ  "));
-    ChoosePlace(FNumber, "RBchan2");
+    FNumber->RBchan2->SetChecked(true);
     DM->FillProtocolData(2);
     EXPECT_EQ(Named("TNumber_NUMCH"), "№1002");
     IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(QStringLiteral("Protocol"));
