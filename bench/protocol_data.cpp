@@ -25,7 +25,6 @@ const char* const HeaderFields[] = {"NumProtokol", "NumUst", "EntTest", "MakerTe
                                     "Ident",       "Unom",   "Inom",    "ReductRate", "Diapason",
                                     "Maker",       "ClassT", "CenaDel", "Imax",       "NumCh1",
                                     "NumCh2",      "NumCh3", "NumCh"};
-constexpr int HeaderFieldCount = int(std::size(HeaderFields));
 
 // A mean or deviation of -201 marks a place without a value.
 constexpr double NoValue = -201;
@@ -77,15 +76,10 @@ Variant PlaceNumber(const TProtocolHeader& H, int Place)
     return Variant(Text("№") + H.MeterNumbers[Place - 1]);
 }
 
-void SetInteger(TDataSet* Rows, const QString& Name, int Value)
-{
-    Rows->FieldByName(Name)->SetAsInteger(Value);
-}
-
 QString LoadMarkedFactor(TField* PKM, int PLC)
 {
     const QString letter = PLC == 1 ? QStringLiteral("L") : PLC == 2 ? QStringLiteral("C") : "";
-    // An unmarked load keeps its blank: the column's width stays the same in every row.
+    // An unmarked load keeps the trailing blank that the protocols have always printed.
     if (std::fabs(PKM->GetAsFloat()) != 1)
         return PKM->GetAsString() + u' ' + letter;
     return PKM->GetAsString();
@@ -145,8 +139,7 @@ void AppendRow(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use
     static const char* const phaseColumns[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
                                                "PPhaseIA", "PPhaseIB", "PPhaseIC"};
     for (int k = 0; k < 6; ++k)
-        SetInteger(Rows, QString::fromLatin1(phases[k]),
-                   in(phaseColumns[k])->GetAsBoolean() ? 1 : 0);
+        out(phases[k])->SetAsInteger(in(phaseColumns[k])->GetAsBoolean() ? 1 : 0);
     out("KM")->SetAsString(LoadMarkedFactor(in("PKM"), in("PLC")->GetAsInteger()));
     out("Angle")->SetAsFloat(in("PAngle")->GetAsFloat());
     out("TimeS")->SetAsString(in("PTimeS")->GetAsString());
