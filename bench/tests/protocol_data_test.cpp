@@ -14,6 +14,7 @@
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
 #include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/spreadsheet_errors.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
@@ -356,35 +357,44 @@ TEST_F(ProtocolFill, ChosenPlaceNamesItsMeterInTheHeader)
 
 TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
 {
+    enum TTrouble { None, TemplateMissing, NoOffice };
     struct Case {
         const char* Name;
         QString Number;
         bool Auto;
-        bool TemplateThere;
+        TTrouble Trouble;
+        QString Dialog;
     };
-    const Case cases[] = {{"not a number", "12/2024", true, true},
-                          {"auto-increment off", "12", false, true},
-                          {"failed report", "12", true, false}};
+    const Case cases[] = {
+        {"not a number", "12/2024", true, None, NumberNotRaisedText("12/2024")},
+        {"auto-increment off", "12", false, None, ""},
+        {"office unavailable", "12", true, NoOffice, "Can't create Excel.Application."},
+        {"template missing", "12", true, TemplateMissing, "Template 'GReport.xls' not found."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TRegIniFile ini{QString()};
         shared::WriteProtocolNumber(ini, "stored");
         FdataReport->ENumProt->SetText(c.Number);
         FdataReport->CBAuto->SetChecked(c.Auto);
-        if (!c.TemplateThere)
+        if (c.Trouble == TemplateMissing)
             QFile::remove(TemplatePath);
+        if (c.Trouble == NoOffice)
+            SetSpreadsheetFactory([]() -> ISpreadsheetApplicationPtr {
+                throw ESpreadsheetError(QStringLiteral("soffice not found"));
+            });
         TDialogScript dialogs;
-        if (!c.TemplateThere)
-            dialogs.Answer(mrCancel); // the report's own error box
-        else if (c.Auto)
-            dialogs.Answer(mrOk);
+        // The report's own error box offers Cancel alone; the message box OK.
+        if (!c.Dialog.isEmpty())
+            dialogs.Answer(c.Trouble == None ? mrOk : mrCancel);
         DM->FillProtocolData(1);
+        SetSpreadsheetFactory(Fake.Factory());
+        TxlEventsSink::Release();
         EXPECT_EQ(FdataReport->ENumProt->GetText(), c.Number);
         EXPECT_EQ(Stored(), "stored");
-        ASSERT_EQ(dialogs.Calls().size(), c.Auto ? 1 : 0);
-        if (c.Number == "12/2024") {
-            EXPECT_EQ(dialogs.Calls().first().Text, NumberNotRaisedText("12/2024"));
-        }
+        QStringList shown;
+        for (const TDialogCall& call : dialogs.Calls())
+            shown << call.Text;
+        EXPECT_EQ(shown.join(u'|'), c.Dialog);
     }
 }
 
