@@ -10,8 +10,6 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
-#include <array>
-
 bench::TFNumber* FNumber = nullptr;
 
 namespace bench {
@@ -47,15 +45,25 @@ void TFNumber::FindControls()
     FindFormComponent(this, Button3, "Button3", ResourceName);
 }
 
+std::array<TEdit*, 3> TFNumber::NumberEdits() const
+{
+    return {ENum1, ENum2, ENum3};
+}
+
+std::array<TRadioButton*, 3> TFNumber::PlaceButtons() const
+{
+    return {RBChan1, RBchan2, RBChan3};
+}
+
 QString TFNumber::Number(int Place) const
 {
-    const std::array<TEdit*, 3> edits{ENum1, ENum2, ENum3};
+    const std::array<TEdit*, 3> edits = NumberEdits();
     return Place >= 1 && Place <= 3 ? edits[Place - 1]->GetText() : QString();
 }
 
 int TFNumber::CheckedPlace() const
 {
-    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    const std::array<TRadioButton*, 3> buttons = PlaceButtons();
     for (int place = 1; place <= 3; ++place)
         if (buttons[place - 1]->GetChecked())
             return place;
@@ -66,7 +74,7 @@ void TFNumber::CheckPlaceInUse()
 {
     if (FMain->PlaceInUse(CheckedPlace()))
         return;
-    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    const std::array<TRadioButton*, 3> buttons = PlaceButtons();
     for (int place = 1; place <= 3; ++place)
         if (FMain->PlaceInUse(place)) {
             buttons[place - 1]->SetChecked(true);
@@ -76,7 +84,7 @@ void TFNumber::CheckPlaceInUse()
 
 void TFNumber::EnableEdits()
 {
-    const std::array<TEdit*, 3> edits{ENum1, ENum2, ENum3};
+    const std::array<TEdit*, 3> edits = NumberEdits();
     const bool choice = GBChan->GetVisible();
     for (int place = 1; place <= 3; ++place) {
         const bool inUse = FMain->PlaceInUse(place);
@@ -86,7 +94,7 @@ void TFNumber::EnableEdits()
 
 void TFNumber::FormShow(TObject*)
 {
-    const std::array<TRadioButton*, 3> buttons{RBChan1, RBchan2, RBChan3};
+    const std::array<TRadioButton*, 3> buttons = PlaceButtons();
     for (int place = 1; place <= 3; ++place)
         buttons[place - 1]->SetEnabled(FMain->PlaceInUse(place));
     if (GBChan->GetVisible())
@@ -102,7 +110,7 @@ void TFNumber::RBChan1Click(TObject*)
 
 void TFNumber::Button1Click(TObject*)
 {
-    for (TEdit* edit : {ENum1, ENum2, ENum3})
+    for (TEdit* edit : NumberEdits())
         if (edit->GetEnabled() && edit->GetText().isEmpty()) {
             MessageBox(nullptr, QStringLiteral("Необходимо ввести номера всех счетчиков."),
                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
@@ -113,7 +121,7 @@ void TFNumber::Button1Click(TObject*)
 
 void TFNumber::Button2Click(TObject*)
 {
-    for (TEdit* edit : {ENum1, ENum2, ENum3})
+    for (TEdit* edit : NumberEdits())
         edit->SetText(QString());
 }
 

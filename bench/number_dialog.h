@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 
 #include <QString>
+#include <array>
 
 class TButton;
 class TEdit;
@@ -46,6 +47,9 @@ public:
 
 private:
     void FindControls();
+    // The edits and the place buttons of places 1 to 3.
+    std::array<TEdit*, 3> NumberEdits() const;
+    std::array<TRadioButton*, 3> PlaceButtons() const;
     // With the place choice shown: a checked place that is not in use gives way to the first
     // place that is, so a single protocol is never asked for an empty place.
     void CheckPlaceInUse();

@@ -3,6 +3,7 @@
 // added rows and renumbering done with prepared sqlite3 statements in one transaction on a copy
 // of the same database file, the rows read back at the end as the window's dataset holds them.
 #include "bench/bench_program.h"
+#include "bench/benchmarks/sqlite_peer.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
@@ -33,34 +34,6 @@ constexpr int ProgramKey = 50;
 constexpr int ProgramPoints = 120;
 // The program's points, the sensitivity and creep rows and the warm-up row.
 constexpr int LoadedRows = ProgramPoints + 3;
-
-void Exec(sqlite3* Db, const char* Sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(Db, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* Prepare(sqlite3* Db, const char* Sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(Db));
-        std::exit(1);
-    }
-    return statement;
-}
-
-void StepDone(sqlite3_stmt* Statement)
-{
-    if (sqlite3_step(Statement) != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(sqlite3_db_handle(Statement)));
-        std::exit(1);
-    }
-    sqlite3_reset(Statement);
-}
 
 // The demo database with the 120-point program and the warm-up on, in its own folder.
 void MakeDatabase(const QString& Folder)

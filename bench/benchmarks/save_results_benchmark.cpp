@@ -2,30 +2,15 @@
 // module's datasets, against inserting the same rows (the run, three places with their verdicts,
 // 300 results) with prepared sqlite3 statements in one transaction on a copy of the same database
 // file.
-#include "bench/bench_program.h"
+#include "bench/benchmarks/shown_program.h"
+#include "bench/benchmarks/sqlite_peer.h"
 #include "bench/data_module.h"
-#include "bench/delay.h"
-#include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/test_window.h"
-#include "grid/grid_unit.h"
-#include "platform/db/field.h"
-#include "platform/forms/application.h"
 #include "platform/forms/edits.h"
-#include "platform/winapi/comm_devices.h"
-#include "platform/winapi/settings_store.h"
 #include "testing/benchmark_main.h"
-#include "tools/dbtool/database_file.h"
-#include "tools/simulator/simulator_thread.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <sqlite3.h>
 
 using namespace bench;
 
@@ -34,66 +19,23 @@ namespace {
 constexpr int Points = 100;
 constexpr int Places = 3;
 
-void Exec(sqlite3* Db, const char* Sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(Db, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::exit(1);
-    }
-}
+// A finished run's working table of 100 ordinary points.
+const char FillTestBuf[] =
+    "DELETE FROM TTestBuf;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+    " INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB, PPhaseUC,"
+    " PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS, PMeasureMax,"
+    " PMeasureMin, PCountMeasure, PMode)"
+    " SELECT i, i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1, -1, 3, 0 FROM n";
 
-sqlite3_stmt* Prepare(sqlite3* Db, const char* Sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(Db));
-        std::exit(1);
-    }
-    return statement;
-}
-
-void StepDone(sqlite3_stmt* Statement)
-{
-    if (sqlite3_step(Statement) != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(sqlite3_db_handle(Statement)));
-        std::exit(1);
-    }
-    sqlite3_reset(Statement);
-}
-
-// The demo database with a finished run's working table of 100 ordinary points.
-QString MakeDatabase(const QString& Folder)
-{
-    const QString path = dbtool::CreateDatabaseFile(Folder, dbtool::DatabaseContent::Demo);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    Exec(db, "DELETE FROM TTestBuf;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
-             " INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
-             " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS,"
-             " PMeasureMax, PMeasureMin, PCountMeasure, PMode)"
-             " SELECT i, i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1, -1, 3, 0"
-             " FROM n;");
-    sqlite3_close(db);
-    return path;
-}
-
-// The bench program over the benchmark database, a finished automatic run on three places.
+// The bench program after a finished automatic run on three places, its numbers typed.
 struct FinishedRun {
     FinishedRun()
     {
-        SavedDir = QDir::currentPath();
-        MakeDatabase(WorkDir.path());
-        PeerPath = MakeDatabase(PeerDir.path());
-        QDir::setCurrent(WorkDir.path());
-        SettingsStore::SetDirectoryForTests(SettingsDir.path());
-        SetCommDevicePath("Com1", Simulator.SlavePath());
-        RegisterBenchClasses();
-        Running = CreateBenchWindows();
-        if (!Running)
+        if (!Shown.Running)
             return;
-        Delay(200); // the status exchange is over
+        for (const QString& sql : QString::fromLatin1(FillTestBuf).split(u';'))
+            DM->ADOConnection1->Execute(sql);
         FMain->SetWorkMode(2);
         FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
         for (int point = 0; point <= Points; ++point) {
@@ -114,46 +56,14 @@ struct FinishedRun {
             dataSet->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
         }
     }
-    ~FinishedRun()
-    {
-        FreeBenchWindows();
-        QDir::setCurrent(SavedDir);
-        SettingsStore::SetDirectoryForTests(QString());
-        Application->ResetTerminated();
-    }
 
-    QTemporaryDir WorkDir;
-    QTemporaryDir PeerDir;
-    QTemporaryDir SettingsDir;
-    QString SavedDir;
-    QString PeerPath;
-    simulator::SimulatorThread Simulator;
-    bool Running = false;
+    ShownProgram Shown;
 };
-
-std::unique_ptr<FinishedRun>& RunHolder()
-{
-    static std::unique_ptr<FinishedRun> run;
-    return run;
-}
-
-// Made at the first use; the windows go while the application still exists.
-FinishedRun& Run()
-{
-    std::unique_ptr<FinishedRun>& run = RunHolder();
-    if (!run) {
-        run = std::make_unique<FinishedRun>();
-        qAddPostRoutine([] {
-            RunHolder().reset();
-            EndGridUnit();
-        });
-    }
-    return *run;
-}
 
 void BM_SaveResults(benchmark::State& State)
 {
-    if (!Run().Running) {
+    FinishedRun run;
+    if (!run.Shown.Running) {
         State.SkipWithError("the bench program did not start");
         return;
     }
@@ -166,10 +76,13 @@ BENCHMARK(BM_SaveResults)->Unit(benchmark::kMillisecond);
 // The same rows as plain SQL on the copy: prepared statements, one transaction.
 class PeerSave {
 public:
-    explicit PeerSave(const QString& Path)
+    PeerSave()
     {
-        sqlite3_open(Path.toUtf8().constData(), &FDb);
+        const QString path =
+            dbtool::CreateDatabaseFile(FFolder.path(), dbtool::DatabaseContent::Demo);
+        sqlite3_open(path.toUtf8().constData(), &FDb);
         Exec(FDb, "PRAGMA journal_mode=WAL");
+        Exec(FDb, FillTestBuf);
         FRun = Prepare(FDb, "INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
                             " VALUES (46000.5, 1, 1)");
         FPlace = Prepare(FDb, "INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
@@ -223,6 +136,7 @@ public:
     }
 
 private:
+    QTemporaryDir FFolder;
     sqlite3* FDb = nullptr;
     sqlite3_stmt* FRun;
     sqlite3_stmt* FPlace;
@@ -233,7 +147,7 @@ private:
 
 void BM_PreparedStatementsPeer(benchmark::State& State)
 {
-    PeerSave peer(Run().PeerPath);
+    PeerSave peer;
     for (auto _ : State)
         peer.Save();
 }

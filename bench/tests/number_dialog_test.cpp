@@ -2,7 +2,7 @@
 // requires, "Очистить", the 15-character limit, and pictures of both layouts.
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/test_window_fixture.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
@@ -22,21 +22,8 @@ using namespace bench::testing;
 
 const QString AllNumbers = QStringLiteral("Необходимо ввести номера всех счетчиков.");
 
-class NumberDialogTest : public BenchProgramTest {
+class NumberDialogTest : public TestWindowFixture {
 protected:
-    void SetUp() override
-    {
-        BenchProgramTest::SetUp();
-        MakeDemoDatabase();
-        StartSimulator({"Com1"});
-        ASSERT_TRUE(CreateBenchWindows());
-    }
-    static void Use(std::initializer_list<int> Places)
-    {
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 0;
-        for (int place : Places)
-            (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
-    }
     static std::array<TEdit*, 3> Edits()
     {
         return {FNumber->ENum1, FNumber->ENum2, FNumber->ENum3};
@@ -85,7 +72,7 @@ TEST_F(NumberDialogTest, TheEditsOfThePlacesInUseOrOfTheProtocolsPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         FNumber->RBChan1->SetChecked(true);
-        Use(c.Used);
+        UsePlaces(c.Used);
         QString enabled;
         int checked = -1;
         std::array<bool, 3> buttonsEnabled{};
@@ -107,7 +94,7 @@ TEST_F(NumberDialogTest, TheEditsOfThePlacesInUseOrOfTheProtocolsPlace)
 
 TEST_F(NumberDialogTest, DoneRequiresEveryEnabledNumberAndCloseCancels)
 {
-    Use({1, 3});
+    UsePlaces({1, 3});
     for (TEdit* edit : Edits())
         edit->SetText(QString());
     TDialogScript dialogs;
@@ -146,7 +133,7 @@ TEST_F(NumberDialogTest, DoneRequiresEveryEnabledNumberAndCloseCancels)
 
 TEST_F(NumberDialogTest, ClearEmptiesAllAndANumberTakesFifteenCharacters)
 {
-    Use({1, 2, 3});
+    UsePlaces({1, 2, 3});
     QStringList after;
     Show(false, [&] {
         for (TEdit* edit : Edits())
@@ -165,7 +152,7 @@ TEST_F(NumberDialogTest, ClearEmptiesAllAndANumberTakesFifteenCharacters)
 
 TEST_F(NumberDialogTest, PicturesWithAndWithoutThePlaceChoice)
 {
-    Use({1, 3});
+    UsePlaces({1, 3});
     const QString dir = QDir::temp().filePath(QStringLiteral("lt5192-bench"));
     QDir().mkpath(dir);
     FNumber->ENum1->SetText(QStringLiteral("0012345"));

@@ -59,6 +59,13 @@ protected:
         Pump();
         ASSERT_TRUE(FTest->GetVisible());
     }
+    // Only the places named are in use.
+    static void UsePlaces(std::initializer_list<int> Places)
+    {
+        FMain->Use1 = FMain->Use2 = FMain->Use3 = 0;
+        for (int place : Places)
+            (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
+    }
     void Close()
     {
         FTest->Close();

@@ -3,12 +3,18 @@
 #include "bench/number_dialog.h"
 #include "bench/tests/stored_runs.h"
 #include "bench/tests/test_window_fixture.h"
+#include "components/toolbar_button.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/panels.h"
+#include "platform/forms/screen.h"
 #include "platform/winapi/message_script.h"
 
+#include <QDir>
+#include <QProcess>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,9 +72,7 @@ protected:
                 }
             }
         }
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 0;
-        for (int place : Used)
-            (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
+        UsePlaces(Used);
         FTest->ADateinBase->SetEnabled(true);
     }
     // ADateinBase with the numbers typed and "Готово" pressed, or "Закрыть".
@@ -248,6 +252,74 @@ TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
     EXPECT_EQ(NewPlaces().size(), 2);
     EXPECT_EQ(NewResults().size(), 6);
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+}
+
+TEST_F(TestWindowSaveTest, ASaveWaitsWhileTheArchiveProgramHoldsTheDatabase)
+{
+    FinishedRun({{0, 1, 1, 0, 2, {0.5}}}, {1});
+    // The other program writes for a moment, well within the connection's busy wait.
+    QProcess archive;
+    archive.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QStringLiteral(R"(import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute('BEGIN EXCLUSIVE')
+print('locked', flush=True)
+time.sleep(0.3)
+db.execute('COMMIT')
+)"),
+                   QDir(FDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
+    ASSERT_TRUE(archive.waitForReadyRead(10000));
+    ASSERT_TRUE(archive.readAllStandardOutput().contains("locked"));
+    TDialogScript none;
+    Save({QStringLiteral("7")});
+    EXPECT_TRUE(none.Calls().isEmpty());
+    EXPECT_EQ(NewRuns().size(), 1);
+    EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
+    EXPECT_TRUE(archive.waitForFinished(10000));
+}
+
+TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
+{
+    FinishedRun({{0, 1, 1, 0, 2, {0.5, 0.5, 0.5}}}, {2, 3});
+    const QString meterReport =
+        FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+    struct Case {
+        const char* Name;
+        TControl* Button;
+        bool Ok;
+        std::optional<std::tuple<int, QString, int>> Request;
+        bool Choice;
+    };
+    const Case cases[] = {
+        {"single protocol: place 1 unused, place 2 offered", FTest->BReport, true,
+         std::tuple{0, meterReport, 2}, true},
+        {"single protocol closed", FTest->BReport, false, std::nullopt, true},
+        {"group protocol", FTest->BReportG, true, std::tuple{1, QStringLiteral("GReport.xls"), 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FTest->ProtocolRequested.reset();
+        FNumber->RBChan1->SetChecked(true);
+        bool choice = false;
+        TMessageScript script;
+        script.Then([&] {
+            choice = FNumber->GBChan->GetVisible();
+            FNumber->ENum2->SetText(QStringLiteral("2"));
+            FNumber->ENum3->SetText(QStringLiteral("3"));
+            (c.Ok ? FNumber->Button1 : FNumber->Button3)->Click();
+        });
+        c.Button->Click();
+        EXPECT_EQ(choice, c.Choice);
+        ASSERT_EQ(FTest->ProtocolRequested.has_value(), c.Request.has_value());
+        if (c.Request) {
+            const auto& [tag, report, place] = *c.Request;
+            EXPECT_EQ(FTest->ProtocolRequested->Tag, tag);
+            EXPECT_EQ(FTest->ProtocolRequested->Template, report);
+            EXPECT_EQ(FTest->ProtocolRequested->Place, place);
+        }
+        EXPECT_EQ(Screen->GetCursor(), crDefault);
+    }
 }
 
 } // namespace
