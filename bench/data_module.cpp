@@ -7,6 +7,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "sheetreport/sheetreport_registration.h"
+#include "sheetreport/xl_report.h"
 
 #include <cmath>
 
@@ -23,6 +25,8 @@ LT_BEGIN_CLASS(TDM, TDataModule)
     LT_METHOD(DataModuleDestroy)
     LT_METHOD(ADOTestBufCalcFields)
     LT_METHOD(ADOTipStend1AfterScroll)
+    LT_METHOD(xlReportNoDataSet0GetDataInfo)
+    LT_METHOD(xlReportNoDataSet0GetFieldValue)
 LT_END_CLASS
 
 namespace {
@@ -83,6 +87,7 @@ TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
 {
     RegisterDbClasses();
     RegisterClasses({TRxMemoryData::StaticClass()});
+    RegisterSheetReportClasses();
     InitDataModuleResource();
     ReadFormResourceFile(QStringLiteral(":/bench/data_module.form"), this);
     AfterConstruction();
@@ -125,6 +130,7 @@ void TDM::FindComponents()
     Find(this, DSChan3, "DSChan3");
     Find(this, RMResult, "RMResult");
     Find(this, DSRMResult, "DSRMResult");
+    Find(this, xlReport, "xlReport");
 }
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)

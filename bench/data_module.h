@@ -7,6 +7,7 @@
 //
 // The working table's PU and PI follow the nominal voltage and current captured when the run
 // started (SetNominalValues), never the type selected on the main window afterwards.
+#include "bench/protocol_data.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
@@ -17,6 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+class TStrings;
+class TxlReportG2;
+class Tg2DataSource;
 
 namespace bench {
 
@@ -40,6 +45,17 @@ public:
     void DataModuleDestroy(TObject* Sender);
     void ADOTestBufCalcFields(TDataSet* DataSet);
     void ADOTipStend1AfterScroll(TDataSet* DataSet);
+    // The protocol header source "TNumber" of xlReport: the field names, then each value by its
+    // position (protocol_data.cpp).
+    void xlReportNoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
+                                       QString& DataSetName, int& RecordCount);
+    void xlReportNoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
+                                         const QString& FieldName, int FieldIndex, Variant& Value);
+
+    // Fills RMResult from the working table for Place (0 all places, 1 to 3 one place), builds
+    // the protocol from xlReport's template and, when the protocol-data dialog asks for it and
+    // the workbook was built, raises the protocol number.
+    void FillProtocolData(int Place);
 
     // The nominal voltage and current of the type captured at the start of a run.
     void SetNominalValues(double Unom, double Inom);
@@ -79,12 +95,16 @@ public:
     TDataSource* DSChan3 = nullptr;
     TRxMemoryData* RMResult = nullptr;
     TDataSource* DSRMResult = nullptr;
+    // Tag 1 group protocol, 0 single protocol.
+    TxlReportG2* xlReport = nullptr;
 
 private:
     void FindComponents();
 
     std::optional<double> FUnom;
     std::optional<double> FInom;
+    // The header of the protocol being built, taken when the report asks for its field names.
+    TProtocolHeader FHeader;
 };
 
 } // namespace bench

@@ -93,7 +93,7 @@ TEST_F(DataModuleTest, TheInMemoryDatasetsDeclareTheResultAndProtocolRowFields)
     EXPECT_EQ(describe(dm->RMResult),
               QStringLiteral(
                   "PIndex:AutoInc:0 NumPoint:Integer:0 PersentU:Float:0 PersentI:Float:0 U:Float:0 "
-                  "I:Float:0 KM:WideString:6 Angle:Float:0 TimeS:WideString:10 MeasureMax:Float:0 "
+                  "I:Float:0 KM:WideString:10 Angle:Float:0 TimeS:WideString:10 MeasureMax:Float:0 "
                   "MeasureMin:Float:0 CountMeasure:Integer:0 Mode:WideString:5 "
                   "MeasureSKO1:WideString:20 MeasureSKO2:WideString:20 MeasureSKO3:WideString:20 "
                   "MeasureAverage1:WideString:20 MeasureAverage2:WideString:20 "

@@ -1,0 +1,57 @@
+#pragma once
+// The bench program's side of the protocol templates: the header values that the report's header
+// source "TNumber" answers, the protocol rows built from the working table and the point
+// statistics, and the raising of the protocol number after a built protocol.
+#include "bench/point_statistics.h"
+#include "platform/rtl/variant.h"
+#include "shared/protocol_settings.h"
+
+#include <QList>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class TDataSet;
+
+namespace bench {
+
+// What the header is made of: the protocol-data dialog's edits, the type captured when the test
+// window was opened, the meter numbers and the place chosen in the meter-number dialog.
+struct TProtocolHeader {
+    bool Group = false; // the report's Tag 1
+    shared::TProtocolData Data;
+    QString Today; // the date in the short date format
+    QString TipName;
+    QString TipIdent;
+    QString TipMaker;
+    double Unom = 0;
+    double Inom = 0;
+    double ReductRate = 0;
+    int IdentReductRate = 0;
+    int Diapason = 0;
+    double ClassT = 0;
+    double CenaDel = 0;
+    double Imax = 0;
+    std::array<QString, 3> MeterNumbers;
+    int ChosenPlace = 0; // 1 to 3, 0 none
+};
+
+// The header's field names, position 0 to 17.
+QStringList ProtocolHeaderFields();
+// The value of the header field at Position; unassigned outside 0 to 17 and where the field has
+// no value (a range or a place code outside its table).
+Variant ProtocolHeaderValue(const TProtocolHeader& Header, int Position);
+
+// Empties Rows and appends one row per row of TestBuf, from its first, leaving out the warm-up
+// rows (PMode 5). Place 0 writes places 1 to 3 into their own result columns; place 1 to 3 writes
+// only that place, into the columns of place 1. Stats is indexed by PNumPoint1.
+void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use,
+                      const QList<TPointStats>& Stats, int Place);
+
+// The protocol number after a protocol: a text of decimal digits (empty counts as 0) plus one,
+// as wide as it was ("05" gives "06", "099" gives "100"); nothing for any other text.
+std::optional<QString> RaisedProtocolNumber(const QString& Number);
+// The message for a protocol number that cannot be raised.
+QString NumberNotRaisedText(const QString& Number);
+
+} // namespace bench
