@@ -366,6 +366,13 @@ public:
         for (int row = FArea.Top; row <= FArea.Bottom; ++row)
             FSheet->RowHeights[row] = points;
     }
+    void SetNumberFormat(const QString& format) override
+    {
+        Call(QStringLiteral("SetNumberFormat"), {format});
+        for (int row = FArea.Top; row <= FArea.Bottom; ++row)
+            for (int column = FArea.Left; column <= FArea.Right; ++column)
+                FSheet->NumberFormats[{row, column}] = format;
+    }
 
     void Insert(TInsertShift shift) override
     {

@@ -48,7 +48,8 @@ struct TFakeSheet {
     Variant Zoom = 100;
     Variant FitToPagesWide = 1;
     Variant FitToPagesTall = 1;
-    QMap<int, double> RowHeights; // rows of another height than StandardHeight
+    QMap<int, double> RowHeights;                     // rows of another height than StandardHeight
+    QMap<std::pair<int, int>, QString> NumberFormats; // (row, column) of cells given a format
     // Recorded, not carried out: the subtotals, the autofiltered area and the outline levels
     // shown (ShowLevels).
     QList<TFakeSubtotal> Subtotals;
