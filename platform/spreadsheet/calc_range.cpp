@@ -367,6 +367,15 @@ public:
                         Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
         });
     }
+    void SetColumnWidth(double points) override
+    {
+        if (points < 0)
+            throw ESpreadsheetError(QStringLiteral("A column width cannot be negative."));
+        S->Guard([&] {
+            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getColumns(), "Width",
+                        Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
+        });
+    }
     void SetNumberFormat(const QString& format) override
     {
         S->Guard([&] {

@@ -50,6 +50,7 @@ struct TFakeSheet {
     Variant FitToPagesTall = 1;
     QMap<int, double> RowHeights;                     // rows of another height than StandardHeight
     QMap<std::pair<int, int>, QString> NumberFormats; // (row, column) of cells given a format
+    QMap<int, double> ColumnWidths;                   // columns given a width, in points
     // Recorded, not carried out: the subtotals, the autofiltered area and the outline levels
     // shown (ShowLevels).
     QList<TFakeSubtotal> Subtotals;

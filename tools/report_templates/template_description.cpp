@@ -43,7 +43,7 @@ private:
                 Directive(parts);
         } else if (kind == u"book") {
             Expect(Parts, 3);
-            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}});
+            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}, {}});
             Placeholder.clear();
             TableRow = 0;
         } else {
@@ -70,6 +70,13 @@ private:
             const QString name = QStringLiteral("TNumber_") + Parts[2];
             book.Cells.append({Parts[1], u'=' + name, true, Parts[3]});
             book.Names.append({name, Placeholder});
+        } else if (kind == u"width") {
+            Expect(Parts, 3);
+            bool number = false;
+            const double points = Parts[2].toDouble(&number);
+            if (!number || points < 0)
+                Fail(QStringLiteral("\"%1\" is no width").arg(Parts[2]));
+            book.Widths.append({Parts[1], points});
         } else if (kind == u"table") {
             Expect(Parts, 2);
             bool number = false;

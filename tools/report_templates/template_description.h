@@ -20,11 +20,17 @@ struct TTemplateName {
     QString Address; // the cell or area it refers to on the book's sheet ("A1", "A21:U22")
 };
 
+struct TTemplateWidth {
+    QString Columns; // "B" or "N:S"
+    double Points = 0;
+};
+
 struct TTemplateBook {
     QString FileName;
     QString SheetName;
     QList<TTemplateCell> Cells;
     QList<TTemplateName> Names;
+    QList<TTemplateWidth> Widths;
 };
 
 // The books of a description; ETemplateDescriptionError names the line of a fault.

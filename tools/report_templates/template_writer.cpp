@@ -33,6 +33,13 @@ void AddName(IWorkbook& Workbook, IWorksheet& Sheet, const TTemplateName& Name)
     Workbook.Names()->Add(Name.Name, reference);
 }
 
+// The columns "N:S" as the cells of their first row.
+void SetWidth(IWorksheet& Sheet, const TTemplateWidth& Width)
+{
+    const QStringList columns = Width.Columns.split(u':');
+    Sheet.Range(columns.join(QStringLiteral("1:")) + u'1')->SetColumnWidth(Width.Points);
+}
+
 } // namespace
 
 void WriteTemplateBook(ISpreadsheetApplication& Application, const TTemplateBook& Book,
@@ -50,6 +57,8 @@ void WriteTemplateBook(ISpreadsheetApplication& Application, const TTemplateBook
             AddName(*workbook, *sheet, name);
         for (const TTemplateCell& cell : Book.Cells)
             WriteCell(*sheet, cell);
+        for (const TTemplateWidth& width : Book.Widths)
+            SetWidth(*sheet, width);
         workbook->SaveAs(QDir(Folder).filePath(Book.FileName));
     } catch (...) {
         workbook->Close(false);

@@ -154,7 +154,7 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
     const QString columns =
         GetParam().Places == 1 ? QStringLiteral("BCDGHMNPTU") : QStringLiteral("BCDGHMNPTUVWXY");
     // The title, Unom, NumCh and the meter numbers.
-    EXPECT_EQ(HeaderValues(QStringList{"B1", "E9", "E16"} + GetParam().MeterNumbers),
+    EXPECT_EQ(HeaderValues(QStringList{"B1", "H9", "H16"} + GetParam().MeterNumbers),
               "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|№0012|№1|№2|№3");
     EXPECT_EQ(ReadProtocolRows(Folder.filePath(QStringLiteral("Protocol.xls")), columns),
               GetParam().Expected);
@@ -170,8 +170,8 @@ const QString SingleRows =
 
 INSTANTIATE_TEST_SUITE_P(
     EachTemplate, ProtocolTemplatesOfficeTest,
-    ::testing::Values(TTemplateCase{"Report.xls", 1, {"E18", "F18", "G18"}, SingleRows + "22\n"},
-                      TTemplateCase{"ReportP.xls", 1, {"E18", "F18", "G18"}, SingleRows + "22\n"},
+    ::testing::Values(TTemplateCase{"Report.xls", 1, {"H18", "I18", "J18"}, SingleRows + "22\n"},
+                      TTemplateCase{"ReportP.xls", 1, {"H18", "I18", "J18"}, SingleRows + "22\n"},
                       TTemplateCase{
                           "GReport.xls",
                           3,

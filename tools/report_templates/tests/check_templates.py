@@ -2,7 +2,7 @@
 
 check_templates.py FOLDER GOLDEN [--write]
 
-Lists every cell (address, value, number format), name and sheet of "Report.xls", "ReportP.xls"
+Lists every column width, cell (address, value, number format), name and sheet of "Report.xls", "ReportP.xls"
 and "GReport.xls" in FOLDER and compares the listing with GOLDEN, so that every build gives the same
 templates; --write writes the listing to GOLDEN instead. Then checks what the report generator
 needs of them: "RangeTable" and the header names "TNumber_*" of both programs, no text format on a
@@ -27,6 +27,9 @@ def listing(path):
     lines = []
     for sheet in book.sheets():
         lines.append('sheet %s visibility %d' % (sheet.name, sheet.visibility))
+        for column, info in sorted(sheet.colinfo_map.items()):
+            if column < sheet.ncols:
+                lines.append('width %s %d' % (xlrd.colname(column), info.width))
         for row in range(sheet.nrows):
             for column in range(sheet.ncols):
                 cell = sheet.cell(row, column)
