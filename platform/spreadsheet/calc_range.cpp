@@ -10,6 +10,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -426,6 +427,28 @@ public:
         S->Guard([&] {
             SetProperty(Query<css::table::XColumnRowRange>(FRange)->getRows(), "Height",
                         Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
+        });
+    }
+    void SetColumnWidth(double points) override
+    {
+        if (points < 0)
+            throw ESpreadsheetError(QStringLiteral("A column width cannot be negative."));
+        S->Guard([&] {
+            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getColumns(), "Width",
+                        Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
+        });
+    }
+    void SetNumberFormat(const QString& format) override
+    {
+        S->Guard([&] {
+            const auto formats =
+                Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats();
+            const css::lang::Locale english(rtl::OUString("en"), rtl::OUString("US"),
+                                            rtl::OUString());
+            sal_Int32 key = formats->queryKey(ToOUString(format), english, false);
+            if (key < 0)
+                key = formats->addNew(ToOUString(format), english);
+            SetProperty(FRange, "NumberFormat", Any(key));
         });
     }
 

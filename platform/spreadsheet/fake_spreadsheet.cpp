@@ -372,6 +372,21 @@ public:
         for (int row = FArea.Top; row <= FArea.Bottom; ++row)
             FSheet->RowHeights[row] = points;
     }
+    void SetColumnWidth(double points) override
+    {
+        Call(QStringLiteral("SetColumnWidth"), {QString::number(points)});
+        if (points < 0)
+            Refuse(QStringLiteral("A column width cannot be negative."));
+        for (int column = FArea.Left; column <= FArea.Right; ++column)
+            FSheet->ColumnWidths[column] = points;
+    }
+    void SetNumberFormat(const QString& format) override
+    {
+        Call(QStringLiteral("SetNumberFormat"), {format});
+        for (int row = FArea.Top; row <= FArea.Bottom; ++row)
+            for (int column = FArea.Left; column <= FArea.Right; ++column)
+                FSheet->NumberFormats[{row, column}] = format;
+    }
 
     void Insert(TInsertShift shift) override
     {

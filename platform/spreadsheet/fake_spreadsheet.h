@@ -48,7 +48,9 @@ struct TFakeSheet {
     Variant Zoom = 100;
     Variant FitToPagesWide = 1;
     Variant FitToPagesTall = 1;
-    QMap<int, double> RowHeights; // rows of another height than StandardHeight
+    QMap<int, double> RowHeights;                     // rows of another height than StandardHeight
+    QMap<std::pair<int, int>, QString> NumberFormats; // (row, column) of cells given a format
+    QMap<int, double> ColumnWidths;                   // columns given a width, in points
     // Recorded, not carried out: the subtotals, the autofiltered area and the outline levels
     // shown (ShowLevels, counted as the interface counts them whatever the subtotals nest).
     QList<TFakeSubtotal> Subtotals;

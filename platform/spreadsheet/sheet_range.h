@@ -95,6 +95,11 @@ public:
     // The height of the range's first row in points; setting it sets every row of the range.
     virtual double RowHeight() = 0;
     virtual void SetRowHeight(double points) = 0;
+    // Sets the width of every column of the range in points.
+    virtual void SetColumnWidth(double points) = 0;
+    // Sets the number format of every cell of the range, its code written as the office's English
+    // locale reads it ("0.0##", "DD.MM.YYYY", "@" for text, "General").
+    virtual void SetNumberFormat(const QString& format) = 0;
 
     // Inserts empty cells in the range's place, moving the cells there down or to the right;
     // Delete removes the range's cells and moves the following ones up or left. Workbook names

@@ -183,6 +183,29 @@ TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
     EXPECT_EQ(lines[4], R"(,"Счётчик",)");
 }
 
+TEST_F(CalcApplicationTest, NumberFormatsAndColumnWidthsAreSaved)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    sheet->Range(QStringLiteral("A1:B1"))->SetValue(Variant(0.5));
+    sheet->Range(QStringLiteral("A1:B1"))->SetNumberFormat(QStringLiteral("0.0##"));
+    sheet->Range(QStringLiteral("C1"))->SetValue(Variant(QStringLiteral("x")));
+    sheet->Range(QStringLiteral("C1"))->SetNumberFormat(QStringLiteral("@"));
+    sheet->Range(QStringLiteral("B1:C1"))->SetColumnWidth(100);
+    EXPECT_THROW(sheet->Range(QStringLiteral("A2"))->SetColumnWidth(-1), ESpreadsheetError);
+    book->SaveAs(Saved(QStringLiteral("Formats.xls")));
+
+    const QJsonObject sheetRead =
+        ReadXls(Saved(QStringLiteral("Formats.xls")))[QStringLiteral("sheets")][0].toObject();
+    const QJsonObject formats = sheetRead[QStringLiteral("formats")].toObject();
+    EXPECT_EQ(formats[QStringLiteral("A1")].toString(), "[$-409]0.0##");
+    EXPECT_EQ(formats[QStringLiteral("B1")].toString(), "[$-409]0.0##");
+    EXPECT_EQ(formats[QStringLiteral("C1")].toString(), "[$-409]@");
+    const QJsonObject widths = sheetRead[QStringLiteral("widths")].toObject();
+    EXPECT_EQ(widths[QStringLiteral("1")].toInt(), widths[QStringLiteral("2")].toInt());
+    EXPECT_GT(widths[QStringLiteral("1")].toInt(), widths[QStringLiteral("0")].toInt() * 3 / 2);
+}
+
 TEST_F(CalcApplicationTest, SheetCopiedIntoAnotherWorkbookIsSavedThere)
 {
     auto target = AddReport();

@@ -1,6 +1,6 @@
 """Prints what a saved .xls file holds, as JSON, read by xlrd (not by the office that wrote it):
-sheets with their visibility, cell values, merged areas, column widths and hidden rows, and the
-names."""
+sheets with their visibility, cell values, merged areas, column widths, cell number formats and
+hidden rows, and the names."""
 import json
 import sys
 
@@ -15,6 +15,9 @@ for sheet in book.sheets():
         "cells": [[sheet.cell_value(r, c) for c in range(sheet.ncols)] for r in range(sheet.nrows)],
         "merged": [list(area) for area in sheet.merged_cells],
         "widths": {str(c): info.width for c, info in sheet.colinfo_map.items()},
+        "formats": {xlrd.cellname(r, c): book.format_map[book.xf_list[
+            sheet.cell_xf_index(r, c)].format_key].format_str
+                    for r in range(sheet.nrows) for c in range(sheet.ncols)},
         "hidden_rows": sorted(r for r, info in sheet.rowinfo_map.items() if info.hidden),
     })
 names = {}

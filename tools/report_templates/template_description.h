@@ -1,0 +1,37 @@
+#pragma once
+// The protocol templates as their text description gives them (protocol_templates.txt holds the
+// directives and what each means): per workbook the cells to write and the names to define.
+#include "platform/rtl/exceptions.h"
+
+#include <QList>
+#include <QString>
+
+LT_EXCEPTION_CLASS(ETemplateDescriptionError, Exception);
+
+struct TTemplateCell {
+    QString Address; // "B3"
+    QString Content;
+    bool IsFormula = false; // a formula, else a constant text
+    QString Format;         // a number format code, or empty for the default
+};
+
+struct TTemplateName {
+    QString Name;
+    QString Address; // the cell or area it refers to on the book's sheet ("A1", "A21:U22")
+};
+
+struct TTemplateWidth {
+    QString Columns; // "B" or "N:S"
+    double Points = 0;
+};
+
+struct TTemplateBook {
+    QString FileName;
+    QString SheetName;
+    QList<TTemplateCell> Cells;
+    QList<TTemplateName> Names;
+    QList<TTemplateWidth> Widths;
+};
+
+// The books of a description; ETemplateDescriptionError names the line of a fault.
+QList<TTemplateBook> ParseTemplateDescription(const QString& Text);
