@@ -115,14 +115,13 @@ public:
     // The single protocol of one place and the group protocol of every place in use.
     void BReportClick(TObject* Sender);
     void BReportGClick(TObject* Sender);
-    // What a protocol button asked for: the report's Tag (0 single, 1 group), its template and
-    // its place (0 every place in use). The protocol builder of the data module takes it over.
+    // What a protocol button asks for: the report's Tag (0 single, 1 group), its template and
+    // its place (0 every place in use).
     struct TProtocolRequest {
         int Tag = 0;
         QString Template;
         int Place = 0;
     };
-    std::optional<TProtocolRequest> ProtocolRequested;
     // ---- end of the saving block ----
 
     // ---- Run control (test_window_run.cpp) ----

@@ -15,6 +15,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
+#include "sheetreport/xl_report.h"
 
 #include <array>
 #include <cmath>
@@ -245,11 +246,14 @@ bool TFTest::SaveResults()
 
 void TFTest::MakeProtocol(const TProtocolRequest& Request)
 {
-    // The data module's FillProtocolData builds the protocol from the request under the
-    // hourglass.
+    DM->xlReport->SetTag(Request.Tag);
+    DM->xlReport->SetXLSTemplate(Request.Template);
     Screen->SetCursor(crHourGlass);
-    ProtocolRequested = Request;
-    Screen->SetCursor(crDefault);
+    // The cursor comes back also when the protocol fails.
+    const struct RestoreCursor {
+        ~RestoreCursor() { Screen->SetCursor(crDefault); }
+    } restore;
+    DM->FillProtocolData(Request.Place);
 }
 
 void TFTest::BReportClick(TObject*)

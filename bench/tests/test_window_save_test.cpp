@@ -1,5 +1,6 @@
 // Saving a run: the working table and the point statistics of a finished verification stored over
 // a real database file, read back by python's sqlite3.
+#include "bench/data_module.h"
 #include "bench/number_dialog.h"
 #include "bench/tests/stored_runs.h"
 #include "bench/tests/test_window_fixture.h"
@@ -9,7 +10,11 @@
 #include "platform/forms/edits.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/screen.h"
+#include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/spreadsheet/spreadsheet_errors.h"
 #include "platform/winapi/message_script.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/xl_report.h"
 
 #include <QDir>
 #include <QProcess>
@@ -297,9 +302,14 @@ TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
         {"group protocol", FTest->BReportG, true, std::tuple{1, QStringLiteral("GReport.xls"), 0},
          false},
     };
+    // No office here: the report shows its own error, and the cursor comes back.
+    const TSpreadsheetFactory previous = SetSpreadsheetFactory([]() -> ISpreadsheetApplicationPtr {
+        throw ESpreadsheetError(QStringLiteral("soffice not found"));
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FTest->ProtocolRequested.reset();
+        DM->xlReport->SetTag(-1);
+        DM->xlReport->SetXLSTemplate(QString());
         FNumber->RBChan1->SetChecked(true);
         bool choice = false;
         TMessageScript script;
@@ -309,17 +319,26 @@ TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
             FNumber->ENum3->SetText(QStringLiteral("3"));
             (c.Ok ? FNumber->Button1 : FNumber->Button3)->Click();
         });
+        TDialogScript reportError;
+        if (c.Request)
+            reportError.Answer(mrCancel);
         c.Button->Click();
         EXPECT_EQ(choice, c.Choice);
-        ASSERT_EQ(FTest->ProtocolRequested.has_value(), c.Request.has_value());
+        EXPECT_EQ(reportError.Calls().size(), c.Request ? 1 : 0);
         if (c.Request) {
             const auto& [tag, report, place] = *c.Request;
-            EXPECT_EQ(FTest->ProtocolRequested->Tag, tag);
-            EXPECT_EQ(FTest->ProtocolRequested->Template, report);
-            EXPECT_EQ(FTest->ProtocolRequested->Place, place);
+            EXPECT_EQ(DM->xlReport->GetTag(), tag);
+            EXPECT_EQ(DM->xlReport->GetXLSTemplate(), report);
+            if (place != 0) {
+                EXPECT_EQ(FNumber->CheckedPlace(), place);
+            }
+        } else {
+            EXPECT_EQ(DM->xlReport->GetTag(), -1);
         }
         EXPECT_EQ(Screen->GetCursor(), crDefault);
     }
+    SetSpreadsheetFactory(previous);
+    TxlEventsSink::Release();
 }
 
 } // namespace
