@@ -363,6 +363,16 @@ TEST_F(DataSetTest, FieldsAreFoundByNameWithoutRegardToCase)
         EXPECT_EQ(field ? field->GetFieldName() : QString(),
                   c.Found ? QString::fromUtf8(c.Found) : QString());
     }
+
+    // What was found before is not kept past a rename or new fields.
+    table->FieldByName(QStringLiteral("PPhaseUA"))->SetFieldName(QStringLiteral("PPhaseUX"));
+    EXPECT_EQ(table->FindField(QStringLiteral("PPhaseUA")), nullptr);
+    EXPECT_NE(table->FindField(QStringLiteral("pphaseux")), nullptr);
+    table->Close();
+    table->Open();
+    TField* reopened = table->FindField(QStringLiteral("PPersentU"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened, table->GetFields()->Fields(0));
 }
 
 } // namespace
