@@ -62,8 +62,6 @@ void TField::SetFieldName(const QString& Value)
             DatabaseErrorFmt(SDuplicateFieldName, {Value}, FDataSet);
     }
     FFieldName = Value;
-    if (FDataSet)
-        FDataSet->FFields.FieldRenamed();
     PropertyChanged(true);
 }
 
@@ -507,18 +505,9 @@ bool SameFieldName(QStringView A, QStringView B)
 
 TField* TFields::FindField(const QString& FieldName) const
 {
-    if (const auto found = FFound.constFind(FieldName); found != FFound.cend())
-        return *found;
-    for (TField* field : FList) {
-        if (SameFieldName(field->GetFieldName(), FieldName)) {
-            // Names spelt ever anew (user text) would fill it without end.
-            constexpr qsizetype MaxFound = 256;
-            if (FFound.size() >= MaxFound)
-                FFound.clear();
-            FFound.insert(FieldName, field);
+    for (TField* field : FList)
+        if (SameFieldName(field->GetFieldName(), FieldName))
             return field;
-        }
-    }
     return nullptr;
 }
 
@@ -547,14 +536,12 @@ int TFields::IndexOf(const TField* Field) const
 void TFields::Add(TField* Field)
 {
     FList.push_back(Field);
-    FFound.clear();
     Changed();
 }
 
 void TFields::Remove(TField* Field)
 {
     std::erase(FList, Field);
-    FFound.clear();
     Changed();
 }
 
@@ -568,7 +555,6 @@ void TFields::SetFieldIndex(TField* Field, int Value)
         return;
     FList.erase(FList.begin() + current);
     FList.insert(FList.begin() + Value, Field);
-    FFound.clear();
     Changed();
 }
 
@@ -577,8 +563,6 @@ void TFields::Clear()
     while (!FList.empty()) {
         TField* field = FList.back();
         FList.pop_back();
-        // Before each: the notifications of a field freed here may look up the others.
-        FFound.clear();
         field->FDataSet = nullptr;
         field->Free();
     }

@@ -7,7 +7,6 @@
 #include "platform/rtl/alignment.h"
 #include "platform/rtl/component.h"
 
-#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -233,17 +232,12 @@ public:
     void SetFieldIndex(TField* Field, int Value);
     // Frees every field in the list, the last one first.
     void Clear();
-    // A field of the list took another name.
-    void FieldRenamed() { FFound.clear(); }
 
 private:
     void Changed();
 
     TDataSet* FDataSet;
     std::vector<TField*> FList;
-    // The names asked for, as they were written, and the fields found: calculated fields ask for
-    // the same fields for every record read. Forgotten whenever the list or a name changes.
-    mutable QHash<QString, TField*> FFound;
 };
 
 // Takes the next ';'-separated name of Fields from position Pos, blanks trimmed, and moves Pos
