@@ -54,10 +54,11 @@ int TADOCommand::Execute()
 {
     if (!FConnection)
         DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
-    SqliteStatement statement(FConnection->Handle(),
-                              FParameters.ParseSQL(TranslateJetSql(FCommandText), false));
+    // A command is run again and again with other parameters: its statement is prepared once.
+    TCachedStatement statement(FConnection,
+                               FParameters.ParseSQL(TranslateJetSql(FCommandText), false));
     for (int i = 0; i < FParameters.Count(); ++i)
-        statement.Bind(i + 1, FParameters.Items(i)->GetValue());
-    FRowsAffected = statement.Execute();
+        statement->Bind(i + 1, FParameters.Items(i)->GetValue());
+    FRowsAffected = statement->Execute();
     return FRowsAffected;
 }

@@ -164,8 +164,11 @@ void TADOConnection::DoConnect()
     const QString path = QDir::current().absoluteFilePath(source);
     CheckDatabaseFile(path);
     sqlite3* raw = nullptr;
+    // The connection, its statement cache and its datasets belong to the thread that made
+    // them, as every component does; SQLite's own lock around each call would guard nothing
+    // more, and reading a row's columns would take it once per column.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, CloseDatabase> db(raw);
     if (rc != SQLITE_OK)
         FileError(path, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));

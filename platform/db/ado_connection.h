@@ -104,6 +104,7 @@ public:
     TCachedStatement& operator=(const TCachedStatement&) = delete;
 
     SqliteStatement* operator->() const { return FStatement.get(); }
+    SqliteStatement& operator*() const { return *FStatement; }
 
 private:
     TADOConnection* FConnection;

@@ -252,40 +252,6 @@ void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
     }
 }
 
-Variant TCustomADODataSet::ReadValue(const SqliteStatement& Statement, int Column) const
-{
-    const int storage = Statement.ColumnStorage(Column);
-    if (storage == SQLITE_NULL)
-        return Variant::Null();
-    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
-    switch (FColumns[Column].Type) {
-    case ftInteger:
-    case ftSmallint:
-    case ftWord:
-    case ftAutoInc:
-        if (storage == SQLITE_INTEGER)
-            return IntegerVariant(Statement.ColumnInt64(Column));
-        break;
-    case ftFloat:
-        if (number)
-            return Statement.ColumnDouble(Column);
-        break;
-    case ftBoolean:
-        if (number)
-            return Statement.ColumnDouble(Column) != 0;
-        break;
-    case ftDateTime:
-        if (number)
-            return Variant::FromDateTime(Statement.ColumnDouble(Column));
-        break;
-    case ftWideString:
-        return Statement.ColumnText(Column);
-    default:
-        return Statement.ColumnValue(Column);
-    }
-    return Converted(Statement.ColumnValue(Column), FColumns[Column].Type);
-}
-
 void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
 {
     std::vector<TFieldType> types;
@@ -296,7 +262,7 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
     while (Statement.Step()) {
         const int row = FRows.AppendRow();
         for (int i = 0; i < columns; ++i)
-            FRows.Set(row, i, ReadValue(Statement, i));
+            FRows.Set(row, i, ColumnAs(Statement, i, FColumns[i].Type));
     }
     FDeleted.assign(RowCount(), false);
     // Expression columns take the type of their first value.
@@ -392,6 +358,8 @@ void TCustomADODataSet::InternalClose()
     if (GetDefaultFields())
         DestroyFields();
     FCursorOpen = false;
+    // Its statements go before the connection can close.
+    FTarget.reset();
     FRows.Clear();
     FDeleted.clear();
     FView.clear();

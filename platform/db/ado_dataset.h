@@ -23,6 +23,7 @@
 #include "platform/db/row_store.h"
 
 #include <QHash>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -158,13 +159,21 @@ private:
         TFieldType Type = ftUnknown;
         int Size = 0; // declared length of a text column, 0 when unlimited
     };
-    // Where changes go: the table, its key column in the result, the result columns it holds.
+    // Statements by the result columns they write.
+    using StatementsByColumns = std::map<std::vector<int>, std::unique_ptr<SqliteStatement>>;
+    // Where changes go: the table, its key column in the result, the result columns it holds;
+    // and the statements that write and re-read its rows, each prepared at its first use and
+    // kept while the dataset is open, so that a post only binds and runs them.
     struct UpdateTarget {
         QString UniqueTable; // the recordset's "Unique Table" it was made for
         QString Table;
         int KeyColumn = -1;
         std::vector<int> Columns;
         QString ReadRowSql; // reads Columns of the row with the key bound to ?1
+        std::unique_ptr<SqliteStatement> ReadRow;
+        std::unique_ptr<SqliteStatement> DeleteRow;
+        StatementsByColumns Updates;
+        StatementsByColumns Inserts;
     };
 
     QString ExecutableSql(const QString& Jet, bool Detail);
@@ -172,7 +181,6 @@ private:
     void ReadColumns(const SqliteStatement& Statement);
     void FetchRows(SqliteStatement& Statement);
     void Fetch();
-    Variant ReadValue(const SqliteStatement& Statement, int Column) const;
     void MakeFieldDefs();
     int ColumnCount() const { return int(FColumns.size()); }
     int RowCount() const { return FRows.RowCount(); }
@@ -186,14 +194,20 @@ private:
     int CurrentRow() const;
 
     // Made once for the columns read and the unique table; every post asks for it.
-    const UpdateTarget& Target();
+    UpdateTarget& Target();
     UpdateTarget MakeTarget();
+    SqliteStatement& UpdateStatement(UpdateTarget& Target, const std::vector<int>& Changed);
+    SqliteStatement& InsertStatement(UpdateTarget& Target, const std::vector<int>& Columns);
     // Column and value of a row as the file holds it after a post.
     using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);
     void UpdateRow(int Row, TRecordBuffer* Buffer);
     // What "Update Resync" reads back of the row with this key.
-    ResyncValues Resynchronize(const Variant& Key, const UpdateTarget& Target, bool AfterInsert);
+    ResyncValues Resynchronize(const Variant& Key, UpdateTarget& Target, bool AfterInsert);
+    // Reads the row with Key through Statement: its result column i into dataset column
+    // Columns[i] (none for -1).
+    ResyncValues ReadBack(SqliteStatement& Statement, const Variant& Key,
+                          const std::vector<int>& Columns);
     void ApplyResync(int Row, const ResyncValues& Values);
     Variant StoredValue(int Index, const Variant& Value) const;
 

@@ -64,9 +64,47 @@ private:
     sqlite3* FDb = nullptr;
 };
 
+// One use of a statement the dataset keeps: when it ends the statement is reset, so that it
+// holds no read of the file, and its bindings are cleared.
+class TStatementUse {
+public:
+    explicit TStatementUse(SqliteStatement& Statement) : FStatement(Statement) {}
+    ~TStatementUse() { FStatement.Reset(); }
+    TStatementUse(const TStatementUse&) = delete;
+    TStatementUse& operator=(const TStatementUse&) = delete;
+
+    SqliteStatement* operator->() const { return &FStatement; }
+    SqliteStatement& operator*() const { return FStatement; }
+
+private:
+    SqliteStatement& FStatement;
+};
+
+// The statement in Slot, prepared from MakeSql() when there is none yet.
+template <class TMakeSql>
+SqliteStatement& KeptStatement(std::unique_ptr<SqliteStatement>& Slot, sqlite3* Db,
+                               TMakeSql MakeSql)
+{
+    if (!Slot)
+        Slot = std::make_unique<SqliteStatement>(Db, MakeSql());
+    return *Slot;
+}
+
+// The statement that writes Columns; edits of ever other columns start the set afresh rather
+// than keep a statement for each.
+template <class TMakeSql>
+SqliteStatement& KeptStatement(std::map<std::vector<int>, std::unique_ptr<SqliteStatement>>& Kept,
+                               const std::vector<int>& Columns, sqlite3* Db, TMakeSql MakeSql)
+{
+    constexpr size_t MaxKept = 32;
+    if (Kept.size() >= MaxKept && !Kept.contains(Columns))
+        Kept.clear();
+    return KeptStatement(Kept[Columns], Db, MakeSql);
+}
+
 } // namespace
 
-const TCustomADODataSet::UpdateTarget& TCustomADODataSet::Target()
+TCustomADODataSet::UpdateTarget& TCustomADODataSet::Target()
 {
     if (!FTarget || FTarget->UniqueTable != FRecordset.UniqueTable())
         FTarget = MakeTarget();
@@ -125,26 +163,52 @@ Variant TCustomADODataSet::StoredValue(int Index, const Variant& Value) const
     return Value;
 }
 
+SqliteStatement& TCustomADODataSet::UpdateStatement(UpdateTarget& Target,
+                                                    const std::vector<int>& Changed)
+{
+    return KeptStatement(Target.Updates, Changed, FConnection->Handle(), [&] {
+        QStringList assignments;
+        for (int column : Changed)
+            assignments << QStringLiteral("%1 = ?%2")
+                               .arg(Quoted(FColumns[column].Origin))
+                               .arg(assignments.size() + 1);
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+            .arg(Quoted(Target.Table), assignments.join(QStringLiteral(", ")),
+                 Quoted(FColumns[Target.KeyColumn].Origin))
+            .arg(Changed.size() + 1);
+    });
+}
+
+SqliteStatement& TCustomADODataSet::InsertStatement(UpdateTarget& Target,
+                                                    const std::vector<int>& Columns)
+{
+    return KeptStatement(Target.Inserts, Columns, FConnection->Handle(), [&] {
+        if (Columns.empty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(Target.Table));
+        QStringList names, markers;
+        for (int column : Columns) {
+            names << Quoted(FColumns[column].Origin);
+            markers << QStringLiteral("?%1").arg(markers.size() + 1);
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Quoted(Target.Table), names.join(QStringLiteral(", ")),
+                 markers.join(QStringLiteral(", ")));
+    });
+}
+
 void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 {
-    const UpdateTarget& target = Target();
-    QStringList assignments;
+    UpdateTarget& target = Target();
     std::vector<int> changed;
     for (int column : target.Columns) {
-        if (SameValue(Buffer->Slots[column], FRows.Get(Row, column)))
-            continue;
-        changed.push_back(column);
-        assignments
-            << QStringLiteral("%1 = ?%2").arg(Quoted(FColumns[column].Origin)).arg(changed.size());
+        const Variant& value = Buffer->Slots[column];
+        if (!FRows.Holds(Row, column, value) && !SameValue(value, FRows.Get(Row, column)))
+            changed.push_back(column);
     }
     const Variant key = FRows.Get(Row, target.KeyColumn);
     TPostTransaction transaction(FConnection);
     if (!changed.empty()) {
-        TCachedStatement statement(FConnection, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                                    .arg(Quoted(target.Table),
-                                                         assignments.join(QStringLiteral(", ")),
-                                                         Quoted(FColumns[target.KeyColumn].Origin))
-                                                    .arg(changed.size() + 1));
+        TStatementUse statement(UpdateStatement(target, changed));
         for (int i = 0; i < int(changed.size()); ++i)
             statement->Bind(i + 1, StoredValue(changed[i], Buffer->Slots[changed[i]]));
         statement->Bind(int(changed.size()) + 1, key);
@@ -160,26 +224,16 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 
 int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
-    const UpdateTarget& target = Target();
+    UpdateTarget& target = Target();
     std::vector<int> columns;
     for (int column : target.Columns)
         if (!VarIsClear(Buffer->Slots[column]))
             columns.push_back(column);
     if (!VarIsClear(Buffer->Slots[target.KeyColumn]))
         columns.push_back(target.KeyColumn);
-    QStringList names, markers;
-    for (int column : columns) {
-        names << Quoted(FColumns[column].Origin);
-        markers << QStringLiteral("?%1").arg(markers.size() + 1);
-    }
-    const QString sql =
-        columns.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(target.Table))
-                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(Quoted(target.Table), names.join(QStringLiteral(", ")),
-                                   markers.join(QStringLiteral(", ")));
     TPostTransaction transaction(FConnection);
     {
-        TCachedStatement statement(FConnection, sql);
+        TStatementUse statement(InsertStatement(target, columns));
         for (int i = 0; i < int(columns.size()); ++i)
             statement->Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
         statement->Execute();
@@ -203,33 +257,37 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 }
 
 TCustomADODataSet::ResyncValues
-TCustomADODataSet::Resynchronize(const Variant& Key, const UpdateTarget& Target, bool AfterInsert)
+TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target, bool AfterInsert)
 {
-    const int resync = FRecordset.UpdateResync();
-    QString sql;
-    // The result columns of the statement below are the target's columns in their order; those
-    // of a resync command are found by name.
-    const bool byName = !FRecordset.ResyncCommand().isEmpty();
-    if (byName) {
-        sql = TranslateJetSql(FRecordset.ResyncCommand());
-    } else if (resync & (AfterInsert ? adResyncInserts : adResyncUpdates)) {
-        if (Target.ReadRowSql.isEmpty())
-            return {};
-        sql = Target.ReadRowSql;
-    } else {
+    // A resync command's result columns are found by name.
+    if (!FRecordset.ResyncCommand().isEmpty()) {
+        TCachedStatement statement(FConnection, TranslateJetSql(FRecordset.ResyncCommand()));
+        std::vector<int> columns;
+        for (int i = 0; i < statement->ColumnCount(); ++i)
+            columns.push_back(ColumnOf(statement->ColumnName(i)));
+        return ReadBack(*statement, Key, columns);
+    }
+    if (!(FRecordset.UpdateResync() & (AfterInsert ? adResyncInserts : adResyncUpdates)) ||
+        Target.ReadRowSql.isEmpty())
         return {};
-    }
-    TCachedStatement statement(FConnection, sql);
-    statement->Bind(1, Key);
+    TStatementUse statement(
+        KeptStatement(Target.ReadRow, FConnection->Handle(), [&] { return Target.ReadRowSql; }));
+    // Its result columns are the target's columns in their order.
+    return ReadBack(*statement, Key, Target.Columns);
+}
+
+TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBack(SqliteStatement& Statement,
+                                                            const Variant& Key,
+                                                            const std::vector<int>& Columns)
+{
+    Statement.Bind(1, Key);
     ResyncValues values;
-    if (!statement->Step())
+    if (!Statement.Step())
         return values;
-    for (int i = 0; i < statement->ColumnCount(); ++i) {
-        const int column = byName ? ColumnOf(statement->ColumnName(i)) : Target.Columns[i];
-        if (column >= 0)
-            values.emplace_back(column,
-                                Converted(statement->ColumnValue(i), FColumns[column].Type));
-    }
+    values.reserve(Columns.size());
+    for (int i = 0; i < int(Columns.size()); ++i)
+        if (Columns[i] >= 0)
+            values.emplace_back(Columns[i], ColumnAs(Statement, i, FColumns[Columns[i]].Type));
     return values;
 }
 
@@ -264,10 +322,11 @@ void TCustomADODataSet::InternalDelete()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    const UpdateTarget& target = Target();
-    TCachedStatement statement(
-        FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin)));
+    UpdateTarget& target = Target();
+    TStatementUse statement(KeptStatement(target.DeleteRow, FConnection->Handle(), [&] {
+        return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin));
+    }));
     statement->Bind(1, FRows.Get(row, target.KeyColumn));
     // A row another program deleted meanwhile is gone as asked.
     statement->Execute();

@@ -480,12 +480,33 @@ TField* TFields::Fields(int Index) const
     return FList[Index];
 }
 
+namespace {
+// Whether two field names are the same without regard to case. Calculated fields look fields up
+// by name for every record read, and the names are mostly ASCII: those characters are folded
+// here, and the comparison with the full case folding starts at the first other one.
+bool SameFieldName(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        const char16_t a = A[i].unicode();
+        const char16_t b = B[i].unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return A.sliced(i).compare(B.sliced(i), Qt::CaseInsensitive) == 0;
+        const char16_t lower = a | 0x20;
+        if (lower != (b | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 TField* TFields::FindField(const QString& FieldName) const
 {
-    // Names of other lengths never match: the length test spares most of the slow comparisons.
     for (TField* field : FList)
-        if (field->GetFieldName().size() == FieldName.size() &&
-            field->GetFieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+        if (SameFieldName(field->GetFieldName(), FieldName))
             return field;
     return nullptr;
 }

@@ -145,6 +145,27 @@ Variant TRowStore::Get(int Row, int Column) const
     return Variant();
 }
 
+bool TRowStore::Holds(int Row, int Column, const Variant& Value) const
+{
+    const TColumn& column = FColumns[Column];
+    if (column.States[Row] != csValue || !Fits(column.Kind, Value))
+        return false;
+    switch (column.Kind) {
+    case TKind::Integer:
+        return column.Numbers[Row].Integer == Value.AsInt64();
+    case TKind::Boolean:
+        return (column.Numbers[Row].Integer != 0) == Value.AsBoolean();
+    case TKind::Float:
+    case TKind::Date:
+        return column.Numbers[Row].Float == Value.AsDouble();
+    case TKind::Text:
+        return column.Texts[Row] == Value.AsString();
+    case TKind::Boxed:
+        break;
+    }
+    return false;
+}
+
 void TRowStore::ReadRow(int Row, std::vector<Variant>& Values) const
 {
     Values.resize(FColumns.size());

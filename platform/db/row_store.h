@@ -23,6 +23,9 @@ public:
     int AppendRow();
 
     Variant Get(int Row, int Column) const;
+    // Whether the cell holds Value itself: a value of the column's kind, equal to it. False
+    // where a looser comparison (an integer against a float) may still find them equal.
+    bool Holds(int Row, int Column, const Variant& Value) const;
     void Set(int Row, int Column, const Variant& Value);
     // The row's values into Values (resized to the column count).
     void ReadRow(int Row, std::vector<Variant>& Values) const;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class SqliteStatement;
+
 namespace ado {
 
 // A table or column name as SQLite quotes it.
@@ -19,5 +21,9 @@ Variant IntegerVariant(qint64 Value);
 // A raw value converted to what a field of Type holds; a value that does not convert stays
 // raw, so nothing read is lost.
 Variant Converted(const Variant& Raw, TFieldType Type);
+
+// The current row's value of a statement column as a field of Type holds it: the one reader of
+// fetched rows and of rows read back after a post, so both see a stored value alike.
+Variant ColumnAs(const SqliteStatement& Statement, int Column, TFieldType Type);
 
 } // namespace ado

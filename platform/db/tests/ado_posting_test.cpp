@@ -1,6 +1,7 @@
 // A post writes its row and reads it back as one transaction of its own, with statements the
 // connection prepares once: what other writers see, and what is left behind.
 #include "ado_fixture.h"
+#include "testing/scoped_format_settings.h"
 
 namespace {
 
@@ -102,6 +103,79 @@ TEST_F(AdoPostingTest, PreparedStatementsGoWithTheConnectionAndComeBackAfterItRe
     SetUnom(types, 232);
     EXPECT_EQ(Rows(QStringLiteral("SELECT PUnom FROM TTip WHERE PIndex = 1")),
               QStringList{QStringLiteral("232")});
+}
+
+// The dataset keeps the statements of its posts; what the file does with a row after they were
+// prepared (a trigger made later) still shows in the dataset after the next post.
+TEST_F(AdoPostingTest, APostShowsWhatATriggerMadeAfterTheFirstPostWrote)
+{
+    TADODataSet* types = OpenTypes();
+    SetUnom(types, 230);
+    types->Append();
+    types->FieldByName(QStringLiteral("PTip"))->SetAsString(QStringLiteral("Первый"));
+    types->Post();
+    Connection->Execute(
+        QStringLiteral("CREATE TRIGGER Phases AFTER UPDATE OF PUnom ON TTip BEGIN "
+                       "UPDATE TTip SET PPhase = NEW.PUnom / 10 WHERE PIndex = NEW.PIndex; END"));
+    Connection->Execute(
+        QStringLiteral("CREATE TRIGGER Kind AFTER INSERT ON TTip BEGIN "
+                       "UPDATE TTip SET PInstrument = 2 WHERE PIndex = NEW.PIndex; END"));
+
+    types->First();
+    SetUnom(types, 240);
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PPhase"))->GetAsInteger(), 24);
+    types->Append();
+    types->FieldByName(QStringLiteral("PTip"))->SetAsString(QStringLiteral("Второй"));
+    types->Post();
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger(), 2);
+}
+
+// Each set of changed columns has its statement: posts that change other columns in turn write
+// exactly what was changed.
+TEST_F(AdoPostingTest, PostsOfOtherColumnsInTurnWriteWhatEachChanged)
+{
+    struct Case {
+        const char* Tip; // nullptr: left as it is
+        double Unom;     // < 0: left as it is
+        const char* Row; // PTip|PUnom in the file afterwards
+    };
+    const Case cases[] = {
+        {nullptr, 221, "Сатурн|221"}, {"Юпитер", -1, "Юпитер|221"}, {"Марс", 222, "Марс|222"},
+        {nullptr, 223, "Марс|223"},   {"Марс", 223, "Марс|223"},
+    };
+    TADODataSet* types = OpenTypes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Row);
+        types->Edit();
+        if (c.Tip)
+            types->FieldByName(QStringLiteral("PTip"))->SetAsString(QString::fromUtf8(c.Tip));
+        if (c.Unom >= 0)
+            types->FieldByName(QStringLiteral("PUnom"))->SetAsFloat(c.Unom);
+        types->Post();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PTip, PUnom FROM TTip WHERE PIndex = 1")),
+                  QStringList{QString::fromUtf8(c.Row)});
+    }
+}
+
+// A row read back after a post shows its values as reading the rows did: a number in a text
+// column keeps the file's form, whatever the decimal separator.
+TEST_F(AdoPostingTest, ARowReadBackShowsItsValuesAsTheFetchDid)
+{
+    Connection->Execute(QStringLiteral("CREATE TABLE TNote (PIndex INTEGER PRIMARY KEY "
+                                       "AUTOINCREMENT, PNote MEMO, PCount INTEGER)"));
+    Connection->Execute(QStringLiteral("INSERT INTO TNote (PNote, PCount) VALUES ('1.5', 1)"));
+    TFormatSettings comma;
+    comma.DecimalSeparator = u',';
+    ScopedFormatSettings settings(comma);
+    TADODataSet* notes = DataSet(QStringLiteral("select * from TNote"));
+    notes->Open();
+    notes->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    const QString fetched = notes->FieldByName(QStringLiteral("PNote"))->GetAsString();
+    EXPECT_EQ(fetched, QStringLiteral("1.5"));
+    notes->Edit();
+    notes->FieldByName(QStringLiteral("PCount"))->SetAsInteger(2);
+    notes->Post();
+    EXPECT_EQ(notes->FieldByName(QStringLiteral("PNote"))->GetAsString(), fetched);
 }
 
 } // namespace

@@ -339,4 +339,40 @@ TEST_F(FieldTest, PersistentFieldsBindToTheDefinitions)
               "Type mismatch for field 'ID', expecting: Integer actual: Float");
 }
 
+// Fields are found by name without regard to case, in Cyrillic as in Latin; only letters fold.
+TEST_F(DataSetTest, FieldsAreFoundByNameWithoutRegardToCase)
+{
+    auto* table = new TVectorDataSet(&Owner);
+    for (const char* name : {"PPersentU", "PPhaseUA", "Ток_Ф", "A@", "B[1]"})
+        table->GetFieldDefs()->Add(QString::fromUtf8(name), ftInteger);
+    table->Open();
+    struct Case {
+        const char* Asked;
+        const char* Found; // nullptr: none
+    };
+    const Case cases[] = {
+        {"PPersentU", "PPersentU"}, {"ppersentu", "PPersentU"},
+        {"PPHASEUA", "PPhaseUA"},   {"ток_ф", "Ток_Ф"},
+        {"ТОК_Ф", "Ток_Ф"},         {"PPersentV", nullptr},
+        {"PPersent", nullptr},      {"A`", nullptr},
+        {"b{1]", nullptr},          {"b[1]", "B[1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Asked);
+        TField* field = table->FindField(QString::fromUtf8(c.Asked));
+        EXPECT_EQ(field ? field->GetFieldName() : QString(),
+                  c.Found ? QString::fromUtf8(c.Found) : QString());
+    }
+
+    // What was found before is not kept past a rename or new fields.
+    table->FieldByName(QStringLiteral("PPhaseUA"))->SetFieldName(QStringLiteral("PPhaseUX"));
+    EXPECT_EQ(table->FindField(QStringLiteral("PPhaseUA")), nullptr);
+    EXPECT_NE(table->FindField(QStringLiteral("pphaseux")), nullptr);
+    table->Close();
+    table->Open();
+    TField* reopened = table->FindField(QStringLiteral("PPersentU"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened, table->GetFields()->Fields(0));
+}
+
 } // namespace

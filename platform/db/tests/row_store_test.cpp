@@ -50,4 +50,41 @@ TEST(RowStoreTest, ValuesReadBackExactlyWhateverTheirColumn)
     EXPECT_EQ(row[4].AsString(), QStringLiteral("Счётчик"));
 }
 
+// A post writes only the columns whose cells do not hold the edited value: Holds answers true
+// only for the very value of the column's kind, and leaves every other case to a comparison.
+TEST(RowStoreTest, HoldsOnlyTheStoredValueOfTheColumnsKind)
+{
+    struct Case {
+        TFieldType Type;
+        Variant Stored;
+        Variant Asked;
+        bool Holds;
+    };
+    const Case cases[] = {
+        {ftInteger, Variant(7), Variant(7), true},
+        {ftInteger, Variant(7), Variant(8), false},
+        {ftInteger, Variant(7), Variant(7.0), false},
+        {ftInteger, Variant(qint64(1) << 40), Variant(qint64(1) << 40), true},
+        {ftInteger, Variant(QStringLiteral("7")), Variant(QStringLiteral("7")), false},
+        {ftInteger, Variant::Null(), Variant::Null(), false},
+        {ftFloat, Variant(2.5), Variant(2.5), true},
+        {ftFloat, Variant(2.5), Variant(2.75), false},
+        {ftDateTime, Variant::FromDateTime(45000.25), Variant::FromDateTime(45000.25), true},
+        {ftDateTime, Variant::FromDateTime(45000.25), Variant::FromDateTime(45000.5), false},
+        {ftBoolean, Variant(true), Variant(true), true},
+        {ftBoolean, Variant(true), Variant(false), false},
+        {ftWideString, Variant(QStringLiteral("ток")), Variant(QStringLiteral("ток")), true},
+        {ftWideString, Variant(QStringLiteral("ток")), Variant(QStringLiteral("Ток")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.Type << ", stored " << VarToStr(c.Stored).toStdString()
+                     << ", asked " << VarToStr(c.Asked).toStdString());
+        TRowStore store;
+        store.Reset({c.Type});
+        store.Set(store.AppendRow(), 0, c.Stored);
+        EXPECT_EQ(store.Holds(0, 0, c.Asked), c.Holds);
+    }
+}
+
 } // namespace
