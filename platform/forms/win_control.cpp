@@ -360,9 +360,12 @@ void TWinControl::PaintHandler(TMessage& Message)
 {
     HDC dc = HDC(Message.WParam);
     if (!dc) {
-        // Asked from the queue: let the host paint now, which sends WM_PAINT with its DC.
-        if (FHost && FHost->isVisible())
-            FHost->repaint();
+        // Asked from the queue or by UpdateWindow: let the host paint the invalid region now,
+        // which sends WM_PAINT with its DC.
+        if (FHost && FHost->isVisible()) {
+            const QRegion region = PaintRegion(FHandle);
+            FHost->repaint(region.isEmpty() ? FHost->rect() : region);
+        }
         return;
     }
     PaintWindow(dc);
