@@ -117,6 +117,9 @@ std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& 
     auto host = std::make_unique<THostWidget>(this, ParentWidget, flags);
     if (flags & Qt::ToolTip)
         host->setAttribute(Qt::WA_ShowWithoutActivating);
+    // An opaque control paints every pixel it owns, so what lies beneath it is not painted first.
+    if (FControlStyle.Contains(csOpaque))
+        host->setAttribute(Qt::WA_OpaquePaintEvent);
     return host;
 }
 
