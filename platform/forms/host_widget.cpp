@@ -10,9 +10,9 @@
 
 #include <QCloseEvent>
 #include <QInputMethodEvent>
-#include <QPaintEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
