@@ -24,7 +24,7 @@ void TCellProperties::SetColor(TColor Value)
     if (Value == FColor)
         return;
     FColor = Value;
-    FGrid->Repaint();
+    FGrid->RepaintCellOf(this);
 }
 
 void TCellProperties::SetFont(TFont* Value)
@@ -99,6 +99,17 @@ TCellProperties* TColorStringGrid::GetCellProperties(int ACol, int ARow)
         cell->FRow = ARow;
     }
     return cell.get();
+}
+
+void TColorStringGrid::RepaintCellOf(TCellProperties* Cell)
+{
+    if (Cell == FFixedRowParam.get() || Cell == FFixedColParam.get() ||
+        Cell == FTopLeftCorner.get()) {
+        Repaint();
+        return;
+    }
+    InvalidateCell(Cell->FCol, Cell->FRow);
+    Update();
 }
 
 TPoint TColorStringGrid::CenteredTextOrigin(const TRect& Rect, TSize Size)

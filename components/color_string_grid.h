@@ -78,6 +78,10 @@ protected:
     void RowMoved(int FromIndex, int ToIndex) override;
 
 private:
+    friend class TCellProperties;
+    // Shows a new colour of Cell at once: only its own cell, unless it is one of the shared
+    // parameters of the fixed cells, which colour many.
+    void RepaintCellOf(TCellProperties* Cell);
     TCellProperties* ParamsFor(int ACol, int ARow, TGridDrawState AState);
     void DrawMarker(const TRect& ARect, TColor Color);
     void RekeyCells();

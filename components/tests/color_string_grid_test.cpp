@@ -2,6 +2,10 @@
 
 #include "components/color_string_grid.h"
 #include "platform/rtl/invalid_cast.h"
+#include "platform/winapi/handles.h"
+
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -119,6 +123,37 @@ TEST_F(ColorStringGridTest, CellsAreFilledWithTheirColourAndMarked)
     EXPECT_EQ(PixelColor(image, marked.left + 9, marked.top + 9), clBlack);  // outline
     EXPECT_NE(PixelColor(image, marked.left + 10, marked.top + 10), clLime); // 10 x 10 only
     EXPECT_EQ(PixelColor(image, fixed.left + 5, fixed.top + 5), clYellow);
+}
+
+// What the screen shows of a cell of the grid's window, read from the window's backing store,
+// so only what was painted counts.
+QImage ShownCell(TColorStringGrid* Grid, const TRect& Cell)
+{
+    QWidget* widget = WindowWidget(Grid->Handle());
+    const QPoint origin = widget->mapTo(widget->window(), Cell.ToQRect().topLeft());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), Cell.Width(), Cell.Height())
+        .toImage();
+}
+
+TEST_F(ColorStringGridTest, NewTextAndColourAreOnTheScreenWhenTheCallReturns)
+{
+    const TRect cell = CellRect(2, 1);
+    const QImage blank = ShownCell(Grid, cell);
+    const TColor before = PixelColor(blank, 2, 2);
+    ASSERT_NE(before, TColor(0xD7D7FF));
+    // Read back before the event loop runs again: the change is painted by the call itself.
+    Grid->GetCellProperties(2, 1)->SetColor(TColor(0xD7D7FF));
+    EXPECT_EQ(PixelColor(ShownCell(Grid, cell), 2, 2), TColor(0xD7D7FF));
+    Grid->GetCellProperties(2, 1)->SetText("-0.15");
+    const QImage shown = ShownCell(Grid, cell);
+    EXPECT_NE(shown, blank);
+    // What is shown is what painting the whole grid shows, neighbours unchanged.
+    Grid->Invalidate();
+    Pump();
+    EXPECT_EQ(shown, ShownCell(Grid, cell));
+    EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(3, 1)), 2, 2), before);
+    EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(2, 2)), 2, 2), before);
 }
 
 TEST_F(ColorStringGridTest, FixedCellsTakeTheSharedParameters)

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -60,7 +61,6 @@ bool THostWidget::event(QEvent* Event)
 
 void THostWidget::paintEvent(QPaintEvent* Event)
 {
-    (void)Event;
     HWND wnd = FControl->FHandle;
     if (!wnd)
         return;
@@ -73,6 +73,9 @@ void THostWidget::paintEvent(QPaintEvent* Event)
     TRect client = FControl->GetClientRect();
     SetViewportOrgEx(dc, insets.left, insets.top, nullptr);
     IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    // Only the asked part is painted: the control sees it as its clip box and skips the rest.
+    const QRect asked = Event->rect().translated(-insets.left, -insets.top);
+    IntersectClipRect(dc, asked.left(), asked.top(), asked.right() + 1, asked.bottom() + 1);
     SendMessage(wnd, WM_PAINT, WPARAM(dc), 0);
     RestoreDC(dc, saved);
     DeleteDC(dc);

@@ -117,6 +117,9 @@ std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& 
     auto host = std::make_unique<THostWidget>(this, ParentWidget, flags);
     if (flags & Qt::ToolTip)
         host->setAttribute(Qt::WA_ShowWithoutActivating);
+    // An opaque control paints every pixel it owns, so what lies beneath it is not painted first.
+    if (FControlStyle.Contains(csOpaque))
+        host->setAttribute(Qt::WA_OpaquePaintEvent);
     return host;
 }
 
@@ -360,9 +363,12 @@ void TWinControl::PaintHandler(TMessage& Message)
 {
     HDC dc = HDC(Message.WParam);
     if (!dc) {
-        // Asked from the queue: let the host paint now, which sends WM_PAINT with its DC.
-        if (FHost && FHost->isVisible())
-            FHost->repaint();
+        // Asked from the queue or by UpdateWindow: let the host paint the invalid region now,
+        // which sends WM_PAINT with its DC.
+        if (FHost && FHost->isVisible()) {
+            const QRegion region = PaintRegion(FHandle);
+            FHost->repaint(region.isEmpty() ? FHost->rect() : region);
+        }
         return;
     }
     PaintWindow(dc);

@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 
 using namespace gdi;
 
@@ -224,20 +227,22 @@ void ApplyRop2(Dc& D, QPainter& P)
 
 namespace {
 
-QString FontKey(const LOGFONT& L)
+// What tells two logical fonts apart; made for every font handle asked for, so kept cheap.
+using TFontKey = std::tuple<LONG, LONG, LONG, LONG, LONG, int, BYTE, BYTE, BYTE, BYTE, QString>;
+
+TFontKey FontKey(const LOGFONT& L)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11")
-        .arg(L.lfHeight)
-        .arg(L.lfWidth)
-        .arg(L.lfEscapement)
-        .arg(L.lfOrientation)
-        .arg(L.lfWeight)
-        .arg(int(L.lfItalic) * 4 + int(L.lfUnderline) * 2 + int(L.lfStrikeOut))
-        .arg(L.lfCharSet)
-        .arg(L.lfPitchAndFamily)
-        .arg(L.lfQuality)
-        .arg(L.lfOutPrecision)
-        .arg(L.lfFaceName.toLower());
+    return {L.lfHeight,
+            L.lfWidth,
+            L.lfEscapement,
+            L.lfOrientation,
+            L.lfWeight,
+            int(L.lfItalic) * 4 + int(L.lfUnderline) * 2 + int(L.lfStrikeOut),
+            L.lfCharSet,
+            L.lfPitchAndFamily,
+            L.lfQuality,
+            L.lfOutPrecision,
+            L.lfFaceName.toLower()};
 }
 
 QFont MakeFont(const LOGFONT& L)
@@ -268,19 +273,20 @@ QFont MakeFont(const LOGFONT& L)
 
 HFONT CreateFontIndirect(const LOGFONT* Log)
 {
-    static QHash<QString, HFONT> shared;
+    static std::map<TFontKey, HFONT> shared;
     if (!Log)
         return nullptr;
-    const QString key = FontKey(*Log);
-    if (HFONT existing = shared.value(key); gdi::Font* f = FindFont(existing)) {
-        ++f->References;
-        return existing;
-    }
+    TFontKey key = FontKey(*Log);
+    if (auto it = shared.find(key); it != shared.end())
+        if (gdi::Font* f = FindFont(it->second)) {
+            ++f->References;
+            return it->second;
+        }
     auto f = std::make_unique<gdi::Font>();
     f->Log = *Log;
     f->QtFont = MakeFont(*Log);
     HFONT h = static_cast<HFONT>(Add(std::move(f)));
-    shared.insert(key, h);
+    shared.insert_or_assign(std::move(key), h);
     return h;
 }
 

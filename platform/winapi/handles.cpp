@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,7 @@ struct WindowRecord {
     HWND Parent = nullptr;
     DWORD ThreadId = 0;
     QRegion Invalid;
+    QRegion Painting;
 };
 
 // Handles are only created and destroyed on their own thread; other threads only look up the
@@ -363,6 +365,12 @@ BOOL UpdateWindow(HWND Wnd)
     return TRUE;
 }
 
+QRegion PaintRegion(HWND Wnd)
+{
+    auto record = Table().Find(Wnd);
+    return record ? record->Painting : QRegion();
+}
+
 HWND FirstWindowToPaint()
 {
     return Table().FirstInvalid(GetCurrentThreadId());
@@ -418,7 +426,11 @@ bool CallWindowProcedure(HWND Wnd, TMessage& Message)
         return false;
     if (Message.Msg == WM_PAINT) {
         // The painting answers the whole invalid region; later invalidations ask again.
-        record->Invalid = QRegion();
+        const QRegion answered = std::exchange(record->Invalid, QRegion());
+        const QRegion outer = std::exchange(record->Painting, answered);
+        record->Procedure(Wnd, Message);
+        record->Painting = outer;
+        return true;
     }
     record->Procedure(Wnd, Message);
     return true;

@@ -62,6 +62,9 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase);
 BOOL ValidateRect(HWND Wnd, const TRect* Rect);
 BOOL UpdateWindow(HWND Wnd);
 BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase);
+// The region the window's WM_PAINT now being handled answers (what was invalid when it was
+// sent); empty outside a WM_PAINT.
+QRegion PaintRegion(HWND Wnd);
 // A window of the calling thread that needs painting, or nullptr.
 HWND FirstWindowToPaint();
 
