@@ -8,6 +8,9 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/system_colors.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 void ScaleFont(TFont* Font, int M, int D)
 {
@@ -137,10 +140,16 @@ void TCustomDBGridEh::UpdateHorzScrollBar()
 
 TFont* TCustomDBGridEh::HighestTitleFont() const
 {
+    // The titles mostly share one or two fonts: each font is measured once.
+    std::vector<HFONT> measured;
     TFont* highest = FTitleFont.get();
     int height = -1;
     for (int i = 0; i < FColumns->Count(); ++i) {
         TFont* font = FColumns->Items(i)->GetTitle()->GetFont();
+        const HFONT handle = font->GetHandle();
+        if (std::ranges::find(measured, handle) != measured.end())
+            continue;
+        measured.push_back(handle);
         if (const int h = TextHeightIn(font); h > height) {
             height = h;
             highest = font;

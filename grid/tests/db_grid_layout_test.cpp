@@ -264,6 +264,20 @@ TEST_F(DBGridLayoutTest, TitleLinesMeasureTheHighestTitleFont)
     EXPECT_EQ(grid->GetRowHeights(0), metrics.tmHeight + metrics.tmExternalLeading + 2 + 1);
     grid->SetTitleLines(0);
     EXPECT_EQ(grid->GetRowHeights(0), grid->TextHeightIn(big) + 4);
+
+    // Two titles in one font, one of them back to the grid's title font: the other still counts,
+    // and once neither is big the grid's font does.
+    TFont* other = grid->GetColumns()->Items(0)->GetTitle()->GetFont();
+    other->Assign(big);
+    big->Assign(grid->GetTitleFont());
+    grid->SetTitleLines(1);
+    grid->SetTitleLines(0);
+    EXPECT_EQ(grid->GetRowHeights(0), grid->TextHeightIn(other) + 4);
+    EXPECT_GT(grid->TextHeightIn(other), grid->TextHeightIn(grid->GetTitleFont()));
+    other->Assign(grid->GetTitleFont());
+    grid->SetTitleLines(1);
+    grid->SetTitleLines(0);
+    EXPECT_EQ(grid->GetRowHeights(0), grid->TextHeightIn(grid->GetTitleFont()) + 4);
 }
 
 TEST_F(DBGridLayoutTest, HorizontalScrollBarOnlyWhenWanted)

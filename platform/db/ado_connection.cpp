@@ -203,27 +203,36 @@ sqlite3* TADOConnection::Handle()
     return FDb.get();
 }
 
-TCachedStatement::TCachedStatement(TADOConnection* Connection, const QString& Sql)
-    : FConnection(Connection), FDb(Connection->Handle()), FSql(Sql)
+std::unique_ptr<SqliteStatement> TADOConnection::TakeStatement(const QString& Sql)
 {
-    const auto cached = Connection->FStatements.find(Sql);
-    if (cached != Connection->FStatements.end()) {
-        FStatement = std::move(cached->second);
-        Connection->FStatements.erase(cached);
-    } else {
-        FStatement = std::make_unique<SqliteStatement>(FDb, Sql);
-    }
+    const auto cached = FStatements.find(Sql);
+    if (cached == FStatements.end())
+        return std::make_unique<SqliteStatement>(Handle(), Sql);
+    std::unique_ptr<SqliteStatement> statement = std::move(cached->second);
+    FStatements.erase(cached);
+    return statement;
+}
+
+void TADOConnection::KeepStatement(const QString& Sql, std::unique_ptr<SqliteStatement> Statement)
+{
+    // Enough for every statement a form's datasets repeat; beyond it a statement is not kept.
+    constexpr size_t MaxCached = 128;
+    Statement->Reset();
+    // The closed database stays allocated while a statement of it lives, so its address is not
+    // taken by the one opened since.
+    if (FDb && sqlite3_db_handle(Statement->Handle()) == FDb.get() &&
+        FStatements.size() < MaxCached)
+        FStatements.try_emplace(Sql, std::move(Statement));
+}
+
+TCachedStatement::TCachedStatement(TADOConnection* Connection, const QString& Sql)
+    : FConnection(Connection), FSql(Sql), FStatement(Connection->TakeStatement(Sql))
+{
 }
 
 TCachedStatement::~TCachedStatement()
 {
-    // Enough for every statement a form's datasets repeat; beyond it a statement is not kept.
-    constexpr size_t MaxCached = 64;
-    FStatement->Reset();
-    std::map<QString, std::unique_ptr<SqliteStatement>>& cache = FConnection->FStatements;
-    // A statement of a connection that closed meanwhile goes with this lease.
-    if (FConnection->FDb.get() == FDb && cache.size() < MaxCached)
-        cache.try_emplace(FSql, std::move(FStatement));
+    FConnection->KeepStatement(FSql, std::move(FStatement));
 }
 
 void TADOConnection::ExecuteInternal(const QString& Sql)

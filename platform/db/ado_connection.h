@@ -68,9 +68,15 @@ public:
     // The open database, opening the connection when it is closed.
     sqlite3* Handle();
 
+    // The cached statement of Sql (SQLite's dialect), taken out of the cache, or a new one; it
+    // raises EDatabaseError as preparing it does.
+    std::unique_ptr<SqliteStatement> TakeStatement(const QString& Sql);
+    // Gives a statement back to the cache, reset, while there is room; one prepared on a
+    // database that has closed since is dropped.
+    void KeepStatement(const QString& Sql, std::unique_ptr<SqliteStatement> Statement);
+
 private:
     friend class TCustomADODataSet;
-    friend class TCachedStatement;
     void AttachDataSet(TCustomADODataSet* DataSet);
     void DetachDataSet(TCustomADODataSet* DataSet);
     void DoConnect();
@@ -88,7 +94,9 @@ private:
     std::unique_ptr<sqlite3, CloseDatabase> FDb;
     std::vector<TCustomADODataSet*> FDataSets;
     // The statements the datasets run again and again (a row's update by its key, its re-reading),
-    // prepared once; finalized when the connection closes.
+    // prepared once and kept across the datasets' closing and opening again; finalized when the
+    // connection closes. SQLite prepares a kept statement again by itself after a change of
+    // the schema.
     std::map<QString, std::unique_ptr<SqliteStatement>> FStatements;
 };
 
@@ -108,7 +116,6 @@ public:
 
 private:
     TADOConnection* FConnection;
-    sqlite3* FDb;
     QString FSql;
     std::unique_ptr<SqliteStatement> FStatement;
 };

@@ -232,8 +232,8 @@ std::unique_ptr<SqliteStatement> TCustomADODataSet::Prepare(bool Detail)
 
 void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
 {
+    ReleaseTarget();
     FColumns.clear();
-    FTarget.reset();
     sqlite3* db = FConnection->Handle();
     for (int i = 0; i < Statement.ColumnCount(); ++i) {
         Column column;
@@ -358,8 +358,8 @@ void TCustomADODataSet::InternalClose()
     if (GetDefaultFields())
         DestroyFields();
     FCursorOpen = false;
-    // Its statements go before the connection can close.
-    FTarget.reset();
+    // Its statements go back to the connection before it can close.
+    ReleaseTarget();
     FRows.Clear();
     FDeleted.clear();
     FView.clear();

@@ -162,8 +162,9 @@ private:
     // Statements by the result columns they write.
     using StatementsByColumns = std::map<std::vector<int>, std::unique_ptr<SqliteStatement>>;
     // Where changes go: the table, its key column in the result, the result columns it holds;
-    // and the statements that write and re-read its rows, each prepared at its first use and
-    // kept while the dataset is open, so that a post only binds and runs them.
+    // and the statements that write and re-read its rows, each taken from the connection's cache
+    // or prepared at its first use and kept while the dataset is open, so that a post only binds
+    // and runs them; closing gives them back to the cache.
     struct UpdateTarget {
         QString UniqueTable; // the recordset's "Unique Table" it was made for
         QString Table;
@@ -196,6 +197,8 @@ private:
     // Made once for the columns read and the unique table; every post asks for it.
     UpdateTarget& Target();
     UpdateTarget MakeTarget();
+    // Hands the target's statements to the connection's cache and forgets the target.
+    void ReleaseTarget();
     SqliteStatement& UpdateStatement(UpdateTarget& Target, const std::vector<int>& Changed);
     SqliteStatement& InsertStatement(UpdateTarget& Target, const std::vector<int>& Columns);
     // Column and value of a row as the file holds it after a post.

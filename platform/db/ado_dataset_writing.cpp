@@ -80,13 +80,13 @@ private:
     SqliteStatement& FStatement;
 };
 
-// The statement in Slot, prepared from MakeSql() when there is none yet.
+// The statement in Slot; when there is none yet, the connection's statement of MakeSql().
 template <class TMakeSql>
-SqliteStatement& KeptStatement(std::unique_ptr<SqliteStatement>& Slot, sqlite3* Db,
+SqliteStatement& KeptStatement(std::unique_ptr<SqliteStatement>& Slot, TADOConnection* Connection,
                                TMakeSql MakeSql)
 {
     if (!Slot)
-        Slot = std::make_unique<SqliteStatement>(Db, MakeSql());
+        Slot = Connection->TakeStatement(MakeSql());
     return *Slot;
 }
 
@@ -94,21 +94,44 @@ SqliteStatement& KeptStatement(std::unique_ptr<SqliteStatement>& Slot, sqlite3* 
 // than keep a statement for each.
 template <class TMakeSql>
 SqliteStatement& KeptStatement(std::map<std::vector<int>, std::unique_ptr<SqliteStatement>>& Kept,
-                               const std::vector<int>& Columns, sqlite3* Db, TMakeSql MakeSql)
+                               const std::vector<int>& Columns, TADOConnection* Connection,
+                               TMakeSql MakeSql)
 {
     constexpr size_t MaxKept = 32;
     if (Kept.size() >= MaxKept && !Kept.contains(Columns))
         Kept.clear();
-    return KeptStatement(Kept[Columns], Db, MakeSql);
+    return KeptStatement(Kept[Columns], Connection, MakeSql);
 }
 
 } // namespace
 
 TCustomADODataSet::UpdateTarget& TCustomADODataSet::Target()
 {
-    if (!FTarget || FTarget->UniqueTable != FRecordset.UniqueTable())
+    if (!FTarget || FTarget->UniqueTable != FRecordset.UniqueTable()) {
+        ReleaseTarget();
         FTarget = MakeTarget();
+    }
     return *FTarget;
+}
+
+void TCustomADODataSet::ReleaseTarget()
+{
+    if (!FTarget)
+        return;
+    // The next opening over the same table and columns asks the connection for the same texts.
+    const auto keep = [this](std::unique_ptr<SqliteStatement>& Statement) {
+        if (!Statement || !FConnection)
+            return;
+        const QString sql = Statement->Sql();
+        FConnection->KeepStatement(sql, std::move(Statement));
+    };
+    keep(FTarget->ReadRow);
+    keep(FTarget->DeleteRow);
+    for (auto& [columns, statement] : FTarget->Updates)
+        keep(statement);
+    for (auto& [columns, statement] : FTarget->Inserts)
+        keep(statement);
+    FTarget.reset();
 }
 
 TCustomADODataSet::UpdateTarget TCustomADODataSet::MakeTarget()
@@ -166,7 +189,7 @@ Variant TCustomADODataSet::StoredValue(int Index, const Variant& Value) const
 SqliteStatement& TCustomADODataSet::UpdateStatement(UpdateTarget& Target,
                                                     const std::vector<int>& Changed)
 {
-    return KeptStatement(Target.Updates, Changed, FConnection->Handle(), [&] {
+    return KeptStatement(Target.Updates, Changed, FConnection, [&] {
         QStringList assignments;
         for (int column : Changed)
             assignments << QStringLiteral("%1 = ?%2")
@@ -182,7 +205,7 @@ SqliteStatement& TCustomADODataSet::UpdateStatement(UpdateTarget& Target,
 SqliteStatement& TCustomADODataSet::InsertStatement(UpdateTarget& Target,
                                                     const std::vector<int>& Columns)
 {
-    return KeptStatement(Target.Inserts, Columns, FConnection->Handle(), [&] {
+    return KeptStatement(Target.Inserts, Columns, FConnection, [&] {
         if (Columns.empty())
             return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(Target.Table));
         QStringList names, markers;
@@ -271,7 +294,7 @@ TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target, bool 
         Target.ReadRowSql.isEmpty())
         return {};
     TStatementUse statement(
-        KeptStatement(Target.ReadRow, FConnection->Handle(), [&] { return Target.ReadRowSql; }));
+        KeptStatement(Target.ReadRow, FConnection, [&] { return Target.ReadRowSql; }));
     // Its result columns are the target's columns in their order.
     return ReadBack(*statement, Key, Target.Columns);
 }
@@ -323,7 +346,7 @@ void TCustomADODataSet::InternalDelete()
     if (row < 0)
         return;
     UpdateTarget& target = Target();
-    TStatementUse statement(KeptStatement(target.DeleteRow, FConnection->Handle(), [&] {
+    TStatementUse statement(KeptStatement(target.DeleteRow, FConnection, [&] {
         return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
             .arg(Quoted(target.Table), Quoted(FColumns[target.KeyColumn].Origin));
     }));

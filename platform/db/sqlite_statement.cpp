@@ -74,6 +74,11 @@ void SqliteStatement::Bind(int Index, const Variant& Value)
         Fail();
 }
 
+QString SqliteStatement::Sql() const
+{
+    return QString::fromUtf8(sqlite3_sql(FStatement.get()));
+}
+
 int SqliteStatement::ParameterCount() const
 {
     return sqlite3_bind_parameter_count(FStatement.get());

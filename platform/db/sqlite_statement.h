@@ -40,6 +40,8 @@ public:
     // The storage class of the current row's value (SQLITE_INTEGER ... SQLITE_NULL).
     int ColumnStorage(int Column) const;
     sqlite3_stmt* Handle() const { return FStatement.get(); }
+    // The text it was prepared from.
+    QString Sql() const;
 
 private:
     struct Finalize {

@@ -105,6 +105,48 @@ TEST_F(AdoPostingTest, PreparedStatementsGoWithTheConnectionAndComeBackAfterItRe
               QStringList{QStringLiteral("232")});
 }
 
+// Closing gives the statements of the posts back to the connection and opening again takes
+// them; a table made anew in between, its columns in another order and one more, is still
+// written and read back by the columns' names.
+TEST_F(AdoPostingTest, StatementsKeptOverAReopenFollowATableMadeAnew)
+{
+    TADODataSet* types = DataSet(QStringLiteral("select PIndex, PTip, PUnom from TTip"));
+    const auto open = [&] {
+        types->Open();
+        types->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    };
+    const auto append = [&](const QString& Tip) {
+        types->Append();
+        types->FieldByName(QStringLiteral("PTip"))->SetAsString(Tip);
+        types->FieldByName(QStringLiteral("PUnom"))->SetAsFloat(240);
+        types->Post();
+    };
+    open();
+    SetUnom(types, 231);
+    append(QStringLiteral("Первый"));
+    types->Delete();
+    types->Close();
+    for (const char* sql :
+         {"CREATE TABLE TNew (PUnom FLOAT, PExtra INTEGER DEFAULT 7, PTip VARCHAR(20), "
+          "PIndex INTEGER PRIMARY KEY AUTOINCREMENT)",
+          "INSERT INTO TNew (PIndex, PTip, PUnom) SELECT PIndex, PTip, PUnom FROM TTip",
+          "DROP TABLE TTip", "ALTER TABLE TNew RENAME TO TTip"})
+        SqliteStatement(Connection->Handle(), QString::fromUtf8(sql)).Execute();
+
+    open();
+    SetUnom(types, 232);
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PTip"))->GetAsString(), QStringLiteral("Сатурн"));
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PUnom"))->GetAsFloat(), 232);
+    append(QStringLiteral("Второй"));
+    EXPECT_EQ(types->FieldByName(QStringLiteral("PTip"))->GetAsString(), QStringLiteral("Второй"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PTip, PUnom, PExtra FROM TTip WHERE PIndex = 1 "
+                                  "OR PTip = 'Второй' ORDER BY PIndex")),
+              (QStringList{QStringLiteral("Сатурн|232|7"), QStringLiteral("Второй|240|7")}));
+    types->Delete();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip WHERE PTip = 'Второй'")),
+              QStringList{QStringLiteral("0")});
+}
+
 // The dataset keeps the statements of its posts; what the file does with a row after they were
 // prepared (a trigger made later) still shows in the dataset after the next post.
 TEST_F(AdoPostingTest, APostShowsWhatATriggerMadeAfterTheFirstPostWrote)
