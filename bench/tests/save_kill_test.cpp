@@ -74,8 +74,11 @@ TEST_F(SaveKillChild, SavesRunsUntilKilled)
     // Ends by itself should the parent never kill it.
     QElapsedTimer running;
     running.start();
-    while (running.elapsed() < 20000)
+    while (running.elapsed() < 20000) {
         ASSERT_TRUE(FTest->SaveResults());
+        std::puts("saved");
+        std::fflush(stdout);
+    }
 }
 
 TEST(SaveKillTest, AKilledSaveLeavesWholeRunsOnly)
@@ -98,8 +101,14 @@ TEST(SaveKillTest, AKilledSaveLeavesWholeRunsOnly)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=SaveKillChild.*")});
         ASSERT_TRUE(child.waitForStarted(10000));
-        while (!child.readAllStandardOutput().contains("saving"))
-            ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().data();
+        // The first child is killed only after a whole run is stored, however slow the machine
+        // (a sanitized build saves far slower): the check below needs at least one.
+        const QByteArray awaited = kill == 0 ? "saved" : "saving";
+        QByteArray output;
+        while (!output.contains(awaited)) {
+            ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().data();
+            output += child.readAllStandardOutput();
+        }
         QThread::msleep(moment(random));
         ::kill(pid_t(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
