@@ -6,6 +6,7 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
+#include "bench/result_cells.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "editors/db_check_box.h"
@@ -29,7 +30,6 @@ namespace bench {
 namespace {
 
 // The warm-up current beyond the type's largest current.
-constexpr TColor OverloadColor = TColor(0xD7D7FF);
 // The connection's datasets noted before it closes.
 constexpr int MaxNotedDataSets = 101;
 const QString ArchiveProgram = QStringLiteral("BaseLT5192M");
@@ -215,7 +215,7 @@ void TFMain::DBPerIProgChange(TObject*)
     if (largest == 0)
         return;
     const double current = EditValue(DBPerIProg) * EditValue(DBInom) / 100;
-    DBPerIProg->SetColor(current > largest ? OverloadColor : clWhite);
+    DBPerIProg->SetColor(current > largest ? LightRed : clWhite);
 }
 
 void TFMain::ARefrExecute(TObject*)

@@ -7,6 +7,7 @@
 #include "bench/display_codes.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
+#include "bench/result_cells.h"
 #include "bench/test_window.h"
 #include "components/color_string_grid.h"
 #include "platform/db/field.h"
@@ -33,8 +34,6 @@ constexpr int OrdinaryPoint = 0;
 // The verdict that a sensitivity or creep test found what it looks for.
 constexpr int VerdictFound = 3;
 
-constexpr TColor LightRed = TColor(0xD7D7FF);
-constexpr TColor White = TColor(0xFFFFFF);
 // The chart's points: place 1 red, place 2 blue, place 3 green; the tolerance lines black.
 constexpr TColor PlaceColors[3] = {TColor(0x0000FF), TColor(0xFF0000), TColor(0x008000)};
 constexpr TColor LimitColor = TColor(0);
@@ -79,26 +78,6 @@ QString GridNumber(double Value)
     return FloatToStrF(Value, ffFixed, 7, 3);
 }
 
-// A result cell; a grid without that cell (emptied when a run stopped) shows nothing.
-TCellProperties* Cell(TColorStringGrid* Grid, int Col, int Row)
-{
-    if (Col >= Grid->GetColCount() || Row >= Grid->GetRowCount())
-        return nullptr;
-    return Grid->GetCellProperties(Col, Row);
-}
-
-void ShowText(TColorStringGrid* Grid, int Col, int Row, const QString& Text)
-{
-    if (TCellProperties* cell = Cell(Grid, Col, Row))
-        cell->SetText(Text);
-}
-
-void Paint(TColorStringGrid* Grid, int Col, int Row, TColor Color)
-{
-    if (TCellProperties* cell = Cell(Grid, Col, Row))
-        cell->SetColor(Color);
-}
-
 TField* BufField(const char* Name)
 {
     return DM->ADOTestBuf->FieldByName(QString::fromLatin1(Name));
@@ -124,24 +103,24 @@ bool Outside(double Value)
 
 TColor JudgedColor(double Value)
 {
-    return Outside(Value) ? LightRed : White;
+    return Outside(Value) ? LightRed : clWhite;
 }
 
 // The value, mean and deviation of a place in its three result-view columns of the point's row.
 void ShowInResultView(const TPointStats& Stats, int Place, int Point)
 {
     const int i = Place - 1;
-    ShowText(FTest->GridView, 3 * Place - 2, Point, GridNumber(Stats.Last[i]));
-    ShowText(FTest->GridView, 3 * Place - 1, Point, GridNumber(Stats.Mean[i]));
-    ShowText(FTest->GridView, 3 * Place, Point, GridNumber(Stats.SKO[i]));
+    ShowCellText(FTest->GridView, 3 * Place - 2, Point, GridNumber(Stats.Last[i]));
+    ShowCellText(FTest->GridView, 3 * Place - 1, Point, GridNumber(Stats.Mean[i]));
+    ShowCellText(FTest->GridView, 3 * Place, Point, GridNumber(Stats.SKO[i]));
 }
 
 // The value cells of a place coloured by the point's limits: the result view's and the large one.
 void JudgeCells(const TPointStats& Stats, int Place, int Point, int TestCol, int TestRow)
 {
     const TColor color = JudgedColor(Stats.Last[Place - 1]);
-    Paint(FTest->GridView, 3 * Place - 2, Point, color);
-    Paint(FTest->GridTest, TestCol, TestRow, color);
+    PaintCell(FTest->GridView, 3 * Place - 2, Point, color);
+    PaintCell(FTest->GridTest, TestCol, TestRow, color);
 }
 
 // The hand-mode list of a place gets the value, its mean and deviation; the limits go with the
@@ -263,9 +242,9 @@ void ParseExtraTestLine(const QString& Text, const TExtraTest& Test)
         shown = QStringLiteral("Есть");
         verdict = VerdictFound;
         if (Test.FoundIsFailure)
-            Paint(FTest->GridTest, place - 1, 1, LightRed);
+            PaintCell(FTest->GridTest, place - 1, 1, LightRed);
     }
-    ShowText(FTest->GridTest, place - 1, 1, shown);
+    ShowCellText(FTest->GridTest, place - 1, 1, shown);
     if (!Text.endsWith(u'E') && !EveryPlaceFound(*stats))
         return;
     FTest->ShowExtraTestVerdicts();
@@ -309,7 +288,7 @@ void TFMain::MarkPlaceError(int Place, const QString& Text)
     if (Place < 1 || Place > 3)
         return;
     *error[Place - 1] = 1;
-    ShowText(FTest->GridTest, Place - 1, 1, Text);
+    ShowCellText(FTest->GridTest, Place - 1, 1, Text);
 }
 
 void TFMain::ParseResultLine(const QString& Text)
@@ -323,7 +302,7 @@ void TFMain::ParseResultLine(const QString& Text)
     TPointStats* stats = StatsOf(point);
     if (!stats)
         return;
-    ShowText(FTest->GridTest, 1, 0, number);
+    ShowCellText(FTest->GridTest, 1, 0, number);
     stats->Add(1, value);
     if (FWorkMode == HandMode) {
         AppendToList(DM->RXchan1, *stats, 1, false);
@@ -338,8 +317,8 @@ void TFMain::ParseResultLine(const QString& Text)
         if (judged) {
             JudgeCells(*stats, 1, point, 1, 0);
         } else {
-            Paint(FTest->GridView, 1, point, White);
-            Paint(FTest->GridTest, 1, 0, White);
+            PaintCell(FTest->GridView, 1, point, clWhite);
+            PaintCell(FTest->GridTest, 1, 0, clWhite);
         }
         return;
     }
@@ -366,13 +345,13 @@ void TFMain::ParseErrorLine(const QString& Text)
     TPointStats* stats = StatsOf(point);
     if (!stats)
         return;
-    ShowText(FTest->GridTest, place - 1, 1, number);
+    ShowCellText(FTest->GridTest, place - 1, 1, number);
     stats->Add(place, value);
     if (FWorkMode == HandMode) {
         AppendToList(PlaceList(place), *stats, place, true);
         AddChartPoints(*stats, place);
         AddLimitPoints();
-        Paint(FTest->GridTest, place - 1, 1, JudgedColor(value));
+        PaintCell(FTest->GridTest, place - 1, 1, JudgedColor(value));
         return;
     }
     if (FWorkMode == Regulation) {
@@ -419,7 +398,7 @@ void TFMain::ParseEnergyLine(const QString& Text)
         return;
     if (kept.startsWith(u'.'))
         kept.remove(0, 1);
-    ShowText(FTest->GridTest, 1, 0, kept);
+    ShowCellText(FTest->GridTest, 1, 0, kept);
 }
 
 } // namespace bench

@@ -5,6 +5,7 @@
 #include "bench/edit_value.h"
 #include "bench/form_component.h"
 #include "bench/main_window.h"
+#include "bench/result_cells.h"
 #include "bench/settings.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
@@ -71,7 +72,6 @@ LT_END_CLASS
 namespace {
 
 // A current beyond the type's largest current.
-constexpr TColor OverloadColor = TColor(0xD7D7FF);
 // A cosine this close to 0 is a rounding step of a right angle.
 constexpr double CosineZero = 1e-9;
 
@@ -242,7 +242,7 @@ void TFTest::DBTokChange(TObject*)
 {
     const double current = EditValue(DBTok) * EditValue(DBPerTok) / 100;
     // The type captured for this work mode, whatever the main window shows meanwhile.
-    const TColor color = current > FMain->Imax ? OverloadColor : clWhite;
+    const TColor color = current > FMain->Imax ? LightRed : clWhite;
     DBTok->SetColor(color);
     DBPerTok->SetColor(color);
 }

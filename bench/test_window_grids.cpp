@@ -7,6 +7,7 @@
 #include "bench/edit_value.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
+#include "bench/result_cells.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "components/color_string_grid.h"
@@ -29,7 +30,6 @@ namespace bench {
 
 namespace {
 
-constexpr TColor LightRed = TColor(0xD7D7FF);
 constexpr int HandMode = 3;
 // Item of RGOutTelem: the meter's telemetry counted by hand on place 1.
 constexpr int HandOutput = 2;
@@ -59,13 +59,6 @@ void SetGridFontSize(TColorStringGrid* Grid, int Size)
     for (TCellProperties* fixed :
          {Grid->GetFixedRowParam(), Grid->GetFixedColParam(), Grid->GetTopLeftCorner()})
         fixed->GetFont()->SetSize(Size);
-}
-
-void SetCell(TColorStringGrid* Grid, int Col, int Row, const QString& Text, TColor Color)
-{
-    TCellProperties* cell = Grid->GetCellProperties(Col, Row);
-    cell->SetText(Text);
-    cell->SetColor(Color);
 }
 
 // The counts go first: a grid keeps fewer fixed rows than rows.

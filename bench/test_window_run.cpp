@@ -6,6 +6,7 @@
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
+#include "bench/result_cells.h"
 #include "bench/test_window.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
@@ -35,7 +36,6 @@ constexpr int WarmUpPoint = 5;
 // The telemetry outputs of a meter-error run.
 constexpr int LowFrequencyOutput = 0;
 constexpr int HandOutput = 2;
-constexpr TColor LightRed = TColor(0xD7D7FF);
 
 const QString TransducerExtraRowText =
     QStringLiteral("В режиме измерения погрешности преобразователя не возможно проведение "
@@ -80,14 +80,6 @@ using TKindSequence = bool (TFTest::*)(TPointParams);
 constexpr std::array<TKindSequence, 5> KindStarts = {
     &TFTest::StartPower, &TFTest::StartMeterError, &TFTest::StartTransducer,
     &TFTest::StartCalibrator, &TFTest::StartEnergy};
-
-void SetCell(TColorStringGrid* Grid, int Col, int Row, const QString& Text, TColor Color)
-{
-    if (Col >= Grid->GetColCount() || Row >= Grid->GetRowCount())
-        return;
-    Grid->SetCells(Col, Row, Text);
-    Grid->GetCellProperties(Col, Row)->SetColor(Color);
-}
 
 // The run goes on at the next or the prior row; the grid keeps where it stood, for a refusal to
 // come back to.
