@@ -1,4 +1,6 @@
 #include "bench/data_module.h"
+
+#include "bench/bench_program.h"
 #include "bench/form_component.h"
 
 #include "platform/db/db_registration.h"
@@ -204,6 +206,16 @@ void TDM::ADOTipStend1AfterScroll(TDataSet* DataSet)
     const int instrument = DataSet->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger();
     if (instrument == 1 || instrument == 2)
         OnTypePage(instrument - 1);
+}
+
+TField* Field(TDataSet* DataSet, const char* Name)
+{
+    return DataSet->FieldByName(QString::fromLatin1(Name));
+}
+
+TField* BufField(const char* Name)
+{
+    return Field(DM->ADOTestBuf, Name);
 }
 
 } // namespace bench

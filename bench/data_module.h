@@ -32,6 +32,10 @@ uint8_t PhaseMask(TDataSet* DataSet);
 // none is defined (no load character for a factor other than ±1, a factor beyond ±1).
 std::optional<double> PointAngle(double PKM, int PLC);
 
+// A field of a dataset by its name; of the working table TTestBuf.
+TField* Field(TDataSet* DataSet, const char* Name);
+TField* BufField(const char* Name);
+
 class TDM : public TDataModule {
     LT_DECLARE_CLASS(TDM)
 public:

@@ -26,10 +26,8 @@ const char* const HeaderFields[] = {"NumProtokol", "NumUst", "EntTest", "MakerTe
                                     "Maker",       "ClassT", "CenaDel", "Imax",       "NumCh1",
                                     "NumCh2",      "NumCh3", "NumCh"};
 
-// A mean or deviation of -201 marks a place without a value.
-constexpr double NoValue = -201;
+// PMode of the warm-up row, which the protocol leaves out.
 constexpr int WarmUpMode = 5;
-constexpr int VerdictPresent = 3;
 
 QString Text(const char* Utf8)
 {
@@ -115,7 +113,7 @@ std::optional<std::pair<QString, QString>> PlaceResult(int Mode, bool InUse,
             return std::pair<QString, QString>{};
         // Only "Есть" is a found start, for sensitivity and creep alike: "= = =" is shown as
         // "Нет" and stored as such.
-        const QString verdict = Stats.Count[i] == VerdictPresent ? Text("есть") : Text("нет");
+        const QString verdict = Stats.Count[i] == VerdictFound ? Text("есть") : Text("нет");
         return std::pair{verdict, verdict};
     }
     return std::nullopt;

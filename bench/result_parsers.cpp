@@ -27,12 +27,7 @@ namespace bench {
 
 namespace {
 
-constexpr int Regulation = 1;
-constexpr int AutomaticVerification = 2;
-constexpr int HandMode = 3;
 constexpr int OrdinaryPoint = 0;
-// The verdict that a sensitivity or creep test found what it looks for.
-constexpr int VerdictFound = 3;
 
 // The chart's points: place 1 red, place 2 blue, place 3 green; the tolerance lines black.
 constexpr TColor PlaceColors[3] = {TColor(0x0000FF), TColor(0xFF0000), TColor(0x008000)};
@@ -76,11 +71,6 @@ double Thousandths(double Value)
 QString GridNumber(double Value)
 {
     return FloatToStrF(Value, ffFixed, 7, 3);
-}
-
-TField* BufField(const char* Name)
-{
-    return DM->ADOTestBuf->FieldByName(QString::fromLatin1(Name));
 }
 
 // The statistics element of the current point: 0 in hand mode, else the current row's

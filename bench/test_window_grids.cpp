@@ -30,14 +30,12 @@ namespace bench {
 
 namespace {
 
-constexpr int HandMode = 3;
 // Item of RGOutTelem: the meter's telemetry counted by hand on place 1.
 constexpr int HandOutput = 2;
 // Upper bounds of DBTimeS in hand mode: with the hand output, and otherwise.
 constexpr int HandOutputTimeLimit = 1000;
 constexpr int TimeLimit = 1800;
 // PMode of the warm-up row of the working table.
-constexpr int WarmUpRow = 5;
 // CurMode of the error measurements: meter error, with the hand output, transducer error.
 constexpr int ErrorModes[] = {2, 3, 6};
 
@@ -46,11 +44,6 @@ struct TGridTestLayout {
 };
 constexpr TGridTestLayout ErrorLayout{3, 2, 1, 46, 24};
 constexpr TGridTestLayout ValueLayout{3, 1, 0, 92, 40};
-
-TField* Field(TDataSet* DataSet, const char* Name)
-{
-    return DataSet->FieldByName(QString::fromLatin1(Name));
-}
 
 // Fixed cells draw with the fixed parameters' font, the others with the grid's.
 void SetGridFontSize(TColorStringGrid* Grid, int Size)

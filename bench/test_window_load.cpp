@@ -19,19 +19,10 @@ namespace bench {
 
 namespace {
 
-// PMode of a working-table row.
-enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2, WarmUpRow = 5 };
-
-constexpr int AutomaticVerification = 2;
 // The frequency of the added rows when nothing better is known.
 constexpr int NominalFrequency = 50;
 // A warm-up is measured in steps of this many seconds.
 constexpr int WarmUpStepSeconds = 3;
-
-TField* Field(TDataSet* DataSet, const char* Name)
-{
-    return DataSet->FieldByName(QString::fromLatin1(Name));
-}
 
 // Edits, changes and posts every row from the first, in the dataset's order.
 template <class TChange> void ChangeEveryRow(TDataSet* DataSet, TChange Change)

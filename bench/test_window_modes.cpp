@@ -32,7 +32,6 @@ struct TModeLayout {
 
 namespace {
 
-constexpr int HandMode = 3;
 // The height the parameter area comes back to when the window closes.
 constexpr int ParamAreaHeight = 223;
 

@@ -29,9 +29,6 @@ namespace bench {
 
 namespace {
 
-constexpr int Regulation = 1;
-constexpr int AutomaticVerification = 2;
-constexpr int HandMode = 3;
 constexpr int WarmUpPoint = 5;
 // The telemetry outputs of a meter-error run.
 constexpr int LowFrequencyOutput = 0;
@@ -45,11 +42,6 @@ const QString TransducerExtraRowsText =
                    "дополнительных тестов!");
 const QString CalibratorExtraRowText =
     QStringLiteral("В режиме калибратора мощности не возможно проведение дополнительных тестов!");
-
-TField* BufField(const char* Name)
-{
-    return DM->ADOTestBuf->FieldByName(QString::fromLatin1(Name));
-}
 
 // The working table has a current row (a failed load may have left it closed).
 bool HasCurrentRow()

@@ -24,14 +24,6 @@ namespace bench {
 
 namespace {
 
-enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2 };
-
-constexpr int AutomaticVerification = 2;
-// The verdict code of a sensitivity or creep point that found the meter running ("Есть").
-constexpr int RunningFound = 3;
-// A place's mean without a value.
-constexpr double NoValue = -201;
-
 // PSensitivity and PSamochod: 1 for "Есть", 2 for "- - -" and "= = =", 0 when not tested.
 constexpr int ExtraFound = 1;
 constexpr int ExtraNotFound = 2;
@@ -39,11 +31,6 @@ constexpr int ExtraNotFound = 2;
 constexpr int NoData = 0;
 constexpr int Fit = 1;
 constexpr int Unfit = 2;
-
-TField* Field(TDataSet* DataSet, const char* Name)
-{
-    return DataSet->FieldByName(QString::fromLatin1(Name));
-}
 
 void CopyField(TDataSet* To, TDataSet* From, const char* Name)
 {
@@ -82,7 +69,7 @@ void StoreExtraTest(TDataSet* Position, TDataSet* Row, const QString& Prefix, in
     if (TField* current = Position->FindField(Prefix + QStringLiteral("PersentI")))
         current->SetValue(Field(Row, "PPersentI")->GetValue());
     column("TimeM")->SetValue(Field(Row, "PTimeS")->GetValue());
-    column("")->SetAsInteger(Verdict == RunningFound ? ExtraFound : ExtraNotFound);
+    column("")->SetAsInteger(Verdict == VerdictFound ? ExtraFound : ExtraNotFound);
     Position->Post();
 }
 

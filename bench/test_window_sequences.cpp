@@ -19,14 +19,6 @@ namespace bench {
 
 namespace {
 
-constexpr int AutomaticVerification = 2;
-constexpr int HandMode = 3;
-
-TField* BufField(const char* Name)
-{
-    return DM->ADOTestBuf->FieldByName(QString::fromLatin1(Name));
-}
-
 TField* HandField(const char* Name)
 {
     return DM->ADOHand->FieldByName(QString::fromLatin1(Name));
