@@ -1,13 +1,6 @@
 // The road so far: an automatic verification run end to end, over a real pseudo-terminal, on a
-// copy of the demo database with a program of its own. The operator chooses the type, the
-// program and the places on the main window, opens the verification and starts it; message boxes
-// are answered by the dialog script.
-//
-// The installation is a program of its own. LT5192_ROAD_INSTALLATION, read by this test, gives
-// its command line; by default it is our simulator, set up as the fixture needs (place 1 errors
-// 0.1 and 0.3, place 2 errors 1.2 and 1.4). Any program that prints its pseudo-terminal's path
-// on its first output line can drive the same test; when it prints the commands it decoded, one
-// a line as the simulator does, they are compared with the run's sequences.
+// copy of the demo database with a program of its own (road_fixture.h), then the run stored with
+// the meters' numbers and read back.
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/link_engine.h"
@@ -15,7 +8,7 @@
 #include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
-#include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/road_fixture.h"
 #include "bench/tests/stored_runs.h"
 #include "components/color_string_grid.h"
 #include "editors/db_number_edit.h"
@@ -30,156 +23,19 @@
 #include "platform/forms/timer_component.h"
 #include "platform/winapi/message_script.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <tuple>
-
 namespace {
 
 using namespace bench;
 using namespace bench::testing;
 
 constexpr TColor LightRed = TColor(0xD7D7FF);
-const QString Finished = QStringLiteral("Тест завершен");
 const QString NotAnswering = QStringLiteral("Источник не отвечает !");
-constexpr int RunTimeoutMs = 90000;
-
-QStringList InstallationCommand()
-{
-    const QString command =
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("LT5192_ROAD_INSTALLATION"));
-    if (!command.isEmpty())
-        return QProcess::splitCommand(command);
-    return {QStringLiteral(LT5192_SIMULATOR),         QStringLiteral("--interval=40"),
-            QStringLiteral("--mode-delay=100"),       QStringLiteral("--settle=250"),
-            QStringLiteral("--frequency-settle=250"), QStringLiteral("--error=1=0.10,0.30"),
-            QStringLiteral("--error=2=1.20,1.40")};
-}
-
-// The installation program, started by the test and ended by it.
-class Installation {
-public:
-    Installation()
-    {
-        const QStringList command = InstallationCommand();
-        FProcess.setProgram(command.first());
-        FProcess.setArguments(command.mid(1));
-        FProcess.start();
-        if (!FProcess.waitForStarted(10000))
-            return;
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
-        }
-        FPath = QString::fromLocal8Bit(FProcess.readLine()).trimmed();
-    }
-    ~Installation()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    const QString& Path() const { return FPath; }
-    // The commands the installation decoded so far, one a line.
-    QStringList Log()
-    {
-        FLog += QString::fromLatin1(FProcess.readAllStandardOutput());
-        return FLog.split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    QProcess FProcess;
-    QString FPath;
-    QString FLog;
-};
-
-class RoadTest : public BenchProgramTest {
-protected:
-    void SetUp() override
-    {
-        BenchProgramTest::SetUp();
-        MakeDemoDatabase();
-    }
-    static void Execute(const QString& Sql) { DM->ADOConnection1->Execute(Sql); }
-    // The road's program: points 1 and 3 (2 measurements, limits +-1, 50 Hz), sensitivity at 2
-    // and creep at 5, warm-up on for 3 s; then the operator's choices on the main window (the
-    // type, the program, places 1 and 2), the verification opened and started. Without the extra
-    // rows there is neither sensitivity, creep nor warm-up; a frequency for point 3 other than
-    // 50 Hz makes the source change its frequency there; a large count keeps the run at a point.
-    void StartRun(bool ExtraRows = true, int Point3Frequency = 50, int Count = 2)
-    {
-        Execute(QStringLiteral(
-                    "INSERT INTO TTest (PIndex, PNameTable, PSensitivityCB, PSensitivityU, "
-                    "PSensitivityI, PSensitivityT, PSensitivityN, PSamochodCB, PSamochodU, "
-                    "PSamochodI, PSamochodT, PSamochodN) VALUES (900, 'Дорога', %1, 100, 0.2, 1, "
-                    "2, %1, 115, 0, 1, 5)")
-                    .arg(ExtraRows ? -1 : 0));
-        for (const auto& [number, percent, frequency] :
-             {std::tuple{1, 10, 50}, std::tuple{3, 50, Point3Frequency}})
-            Execute(QStringLiteral(
-                        "INSERT INTO TTestPoint (PSecIndex, PNumPoint1, PNumPoint, PPersentU, "
-                        "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, "
-                        "PKM, PLC, PFrequency, PTimeS, PMeasureMax, PMeasureMin, PCountMeasure, "
-                        "PFictive) VALUES (900, %1, %1, 100, -1, -1, -1, %2, -1, -1, -1, 1, 0, %3, "
-                        "10, 1, -1, %4, 0)")
-                        .arg(number)
-                        .arg(percent)
-                        .arg(frequency)
-                        .arg(Count));
-        DM->ADOTest1->Requery();
-        DM->ADOHand->Edit();
-        DM->ADOHand->FieldByName(QStringLiteral("PProgon"))->SetAsBoolean(ExtraRows);
-        DM->ADOHand->Post();
-
-        ASSERT_TRUE(DM->ADOTipStend1->Locate(QStringLiteral("PTip"),
-                                             Variant(QStringLiteral("ДЕМО-3Ф")), {}));
-        ASSERT_TRUE(ChoosePickerKey(
-            FMain->DBTipF,
-            DM->ADOTipStend1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger()));
-        FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
-        ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, 900));
-        FMain->DBLTest->FOnCloseUp(FMain->DBLTest, true);
-        FMain->CBUseCh->SetChecked(0, true);
-        FMain->CBUseCh->SetChecked(1, true);
-        FMain->CBUseCh->SetChecked(2, false);
-        FMain->DBperUProg->SetValue(Variant(100));
-        FMain->DBPerIProg->SetValue(Variant(100));
-        FMain->DBTimeSProg->SetValue(Variant(3));
-        ASSERT_TRUE(FMain->AAutoMistake->Execute());
-        ASSERT_TRUE(FTest->GetVisible());
-        ASSERT_TRUE(FTest->AGo->Execute());
-    }
-    static int MessagesSaying(const TDialogScript& Script, const QString& Text)
-    {
-        int n = 0;
-        for (const TDialogCall& call : Script.Calls())
-            n += call.Text == Text;
-        return n;
-    }
-    // PMode of the working table's rows in run order.
-    static QList<int> RunOrder()
-    {
-        QList<int> modes;
-        TDataSet* buf = DM->ADOTestBuf;
-        for (buf->First(); !buf->GetEof(); buf->Next())
-            modes << buf->FieldByName(QStringLiteral("PMode"))->GetAsInteger();
-        return modes;
-    }
-};
 
 TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
 {
     Installation installation;
-    ASSERT_FALSE(installation.Path().isEmpty()) << "the installation tells its line";
-    SetCommDevicePath("Com1", installation.Path());
-    ASSERT_TRUE(CreateBenchWindows());
-    ASSERT_TRUE(RunUntil([] { return FMain->AAutoMistake->GetEnabled(); }))
-        << "the installation's status enables the work modes";
     TDialogScript script;
-    script.Answer(mrOk);
-    StartRun();
-    ASSERT_TRUE(RunUntil([&] { return !script.Calls().isEmpty(); }, RunTimeoutMs));
-    ASSERT_EQ(MessagesSaying(script, Finished), 1);
-    ASSERT_EQ(script.Calls().size(), 1);
+    RunToTheEnd(installation, script);
     EXPECT_EQ(RunOrder(), (QList<int>{5, 0, 1, 0, 2})) << "warm-up, 1, sensitivity, 3, creep";
 
     EXPECT_FALSE(FTest->AStop->GetEnabled());
@@ -242,11 +98,7 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
         StoredRows(FDir.path(), QStringLiteral("SELECT coalesce(max(PIndex), 0) FROM TMeasure"))
             .value(0);
     TMessageScript numbers;
-    numbers.Then([] {
-        FNumber->ENum1->SetText(QStringLiteral("0012345"));
-        FNumber->ENum2->SetText(QStringLiteral("0012346"));
-        FNumber->Button1->Click();
-    });
+    AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()});
     ASSERT_TRUE(FTest->ADateinBase->Execute());
     EXPECT_EQ(script.Calls().size(), 1) << "no error";
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
