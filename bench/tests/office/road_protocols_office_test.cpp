@@ -1,0 +1,234 @@
+// The road's last step in the real office: after a whole automatic run and its save
+// (road_fixture.h), the group protocol and the single protocol of place 2 are made by the
+// protocol buttons, saved by the report's auto-save into a temporary folder, converted to CSV by
+// LibreOffice (every sheet that holds data) and compared with the golden files in
+// bench/tests/golden/, where "{TODAY}" stands for today's date as the header prints it.
+//
+// After a deliberate change of the templates or of the protocol's data, write the golden files
+// anew and read their difference before committing it:
+//   LT5192_WRITE_GOLDEN=1 build/bench/bench_office_tests
+#include "bench/protocol_data_dialog.h"
+#include "bench/tests/road_fixture.h"
+#include "components/toolbar_button.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/rtl/date_format.h"
+#include "platform/rtl/date_time.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/worksheet.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/xl_report.h"
+#include "testing/office_processes.h"
+#include "testing/qstring_print.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace bench;
+using namespace bench::testing;
+
+// Without an office there is nothing to test: the binary says so and exits as skipped.
+class OfficeInstalled : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            return;
+        std::puts("No office (soffice): the bench's office tests are skipped");
+        std::fflush(stdout);
+        std::_Exit(77);
+    }
+};
+
+const ::testing::Environment* const Office =
+    ::testing::AddGlobalTestEnvironment(new OfficeInstalled);
+
+// The CSV filter's options: comma, double quote, UTF-8, from line 1, cells as shown, formulas
+// as their results, every sheet into a file of its own ("<name>-<sheet>.csv").
+const QString CsvFilter =
+    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1");
+
+// The workbook's sheets that hold data as CSV, each after a line "== <sheet>", converted by an
+// office of its own (a private profile in Profile); the error text when the conversion fails.
+QString ConvertedToCsv(const QString& Workbook, const QString& Profile)
+{
+    const QString out = QFileInfo(Workbook).absolutePath() + QStringLiteral("/csv");
+    QDir(out).removeRecursively();
+    QProcess office;
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Profile).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), CsvFilter, QStringLiteral("--outdir"), out, Workbook});
+    if (!office.waitForFinished(120000)) {
+        office.kill();
+        office.waitForFinished();
+        return QStringLiteral("the conversion did not end");
+    }
+    const QString base = QFileInfo(Workbook).completeBaseName();
+    QString csv;
+    for (const QFileInfo& file :
+         QDir(out).entryInfoList({base + QStringLiteral("-*.csv")}, QDir::Files, QDir::Name)) {
+        QFile f(file.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        if (QString(text).remove(u',').trimmed().isEmpty())
+            continue;
+        csv += QStringLiteral("== ") + file.completeBaseName().mid(base.size() + 1) + u'\n' + text;
+    }
+    return csv.isEmpty() ? QStringLiteral("no sheet converted: ") +
+                               QString::fromUtf8(office.readAllStandardError())
+                         : csv;
+}
+
+// The cells that show an error value or the no-value mark -201.
+QStringList BadCells(const QString& Csv)
+{
+    static const QRegularExpression bad(
+        QStringLiteral(R"re((^|,)"?(#[A-Z0-9/]+[!?]|Err:\d+|#N/A|-201([.,]0*)?)"?(?=,|$))re"),
+        QRegularExpression::MultilineOption);
+    QStringList cells;
+    for (auto m = bad.globalMatch(Csv); m.hasNext();)
+        cells << m.next().captured(2);
+    return cells;
+}
+
+class RoadProtocolsOfficeTest : public RoadTest {
+protected:
+    static void TearDownTestSuite()
+    {
+        TxlEventsSink::Release();
+        EXPECT_EQ(OfficeProcesses(), "");
+    }
+    void SetUp() override
+    {
+        const QString templates = QCoreApplication::applicationDirPath();
+        if (!QFileInfo::exists(templates + QStringLiteral("/GReport.xls")))
+            GTEST_SKIP() << "the protocol templates are not built beside "
+                         << templates.toStdString();
+        RoadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
+            IWorkbooksPtr books = sink->Application()->Workbooks();
+            while (books->Count() > 0)
+                books->Item(1)->Close(false);
+        }
+        RoadTest::TearDown();
+    }
+    // The protocol-data dialog as the operator filled it, the number raised after each protocol;
+    // each protocol saved by the report into the temporary folder as FSaveAs.
+    void PrepareProtocols()
+    {
+        FdataReport->ENumProt->SetText(QStringLiteral("12"));
+        FdataReport->EPPover->SetText(QStringLiteral("ЦСМ Демо"));
+        FdataReport->EMakerPov->SetText(QStringLiteral("Иванов И. И."));
+        FdataReport->ENumUst->SetText(QStringLiteral("17"));
+        FdataReport->ENumSv->SetText(QStringLiteral("0451"));
+        FdataReport->Eot->SetText(QStringLiteral("01.02.2026"));
+        FdataReport->EDo->SetText(QStringLiteral("01.02.2027"));
+        FdataReport->CBAuto->SetChecked(true);
+        TxlReportG2* report = DM->xlReport;
+        report->SetOptions(report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+        report->FOnBeforeWorkbookSave = [this](TxlReportG2*, QString& Name, QString& Path, bool) {
+            Name = FSaveAs;
+            Path = FSaved.path();
+        };
+    }
+    // The protocol of Button with the meter-number dialog answered; the saved workbook's path.
+    QString MakeProtocol(TabcToolbarButton* Button, const QString& SaveAs, int Place = 0)
+    {
+        FSaveAs = SaveAs;
+        TMessageScript numbers;
+        AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()},
+                      Place);
+        Button->Click();
+        EXPECT_EQ(numbers.Remaining(), 0) << "the meter-number dialog was shown";
+        return FSaved.filePath(SaveAs);
+    }
+    // The report's temporary sheet in the workbook made last.
+    static int TempSheetVisibility()
+    {
+        IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
+        return books->Item(books->Count())
+            ->Worksheets()
+            ->Item(QStringLiteral("G2TempSheet"))
+            ->Visible();
+    }
+    // The workbook's CSV against the golden file Golden (or written into it, see the top).
+    void ExpectGolden(const QString& Workbook, const QString& Golden)
+    {
+        ASSERT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
+        const QString csv = ConvertedToCsv(Workbook, FProfile.path());
+        EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
+        const QString today = DateToStr(Date());
+        QFile golden(QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden);
+        if (qEnvironmentVariableIsSet("LT5192_WRITE_GOLDEN")) {
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            golden.write(QString(csv).replace(today, QStringLiteral("{TODAY}")).toUtf8());
+            return;
+        }
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << Golden.toStdString();
+        EXPECT_EQ(csv,
+                  QString::fromUtf8(golden.readAll()).replace(QStringLiteral("{TODAY}"), today));
+    }
+
+    QTemporaryDir FSaved;
+    QString FSaveAs;
+    // The conversion office's profile, made once for the suite's conversions.
+    static inline QTemporaryDir FProfile;
+};
+
+TEST_F(RoadProtocolsOfficeTest, TheGroupAndThePlacesProtocolsOfAMeterRun)
+{
+    Installation installation;
+    TDialogScript script;
+    RunToTheEnd(installation, script);
+    TMessageScript numbers;
+    AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()});
+    ASSERT_TRUE(FTest->ADateinBase->Execute());
+    ASSERT_EQ(script.Calls().size(), 1) << "stored without an error";
+    PrepareProtocols();
+    // The office started before the protocol is timed: its start is not the protocol's.
+    ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+
+    QElapsedTimer wall;
+    wall.start();
+    const QString group = MakeProtocol(FTest->BReportG, QStringLiteral("group.xls"));
+    std::printf("The group protocol took %lld ms (office running)\n",
+                static_cast<long long>(wall.elapsed()));
+    EXPECT_NE(TempSheetVisibility(), svVisible);
+    EXPECT_EQ(FdataReport->ENumProt->GetText(), QStringLiteral("13"));
+    const QString single = MakeProtocol(FTest->BReport, QStringLiteral("place2.xls"), 2);
+    EXPECT_NE(TempSheetVisibility(), svVisible);
+    EXPECT_EQ(FdataReport->ENumProt->GetText(), QStringLiteral("14"));
+    EXPECT_EQ(script.Calls().size(), 1) << "no message beside the run's end";
+
+    ExpectGolden(group, QStringLiteral("group_protocol.csv"));
+    ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
+}
+
+TEST_F(RoadProtocolsOfficeTest, ATransducerRunGetsTheTransducersLayout)
+{
+    Installation installation;
+    TDialogScript script;
+    RunToTheEnd(installation, script, false, QStringLiteral("ПРЕОБР-1"));
+    ASSERT_NE(FMain->Instrument, 1) << "a transducer";
+    PrepareProtocols();
+    const QString single = MakeProtocol(FTest->BReport, QStringLiteral("transducer.xls"), 1);
+    EXPECT_EQ(script.Calls().size(), 1) << "no message beside the run's end";
+    ExpectGolden(single, QStringLiteral("transducer_protocol.csv"));
+}
+
+} // namespace
