@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -88,6 +89,24 @@ public:
     }
     Variant FitToPagesWide() override { return Pages("ScaleToPagesX"); }
     Variant FitToPagesTall() override { return Pages("ScaleToPagesY"); }
+    void SetOrientation(int orientation) override
+    {
+        const bool landscape = orientation == poLandscape;
+        S->Guard([&] {
+            const auto style = OwnStyle();
+            if (GetProperty<bool>(style, "IsLandscape") == landscape)
+                return;
+            const auto size = GetProperty<css::awt::Size>(style, "Size");
+            SetProperty(style, "IsLandscape", Any(landscape));
+            SetProperty(style, "Size", Any(css::awt::Size(size.Height, size.Width)));
+        });
+    }
+    int Orientation() override
+    {
+        return S->Guard([&] {
+            return GetProperty<bool>(Style(), "IsLandscape") ? int(poLandscape) : int(poPortrait);
+        });
+    }
 
 private:
     void SetPages(const char* property, const Variant& pages)

@@ -608,6 +608,13 @@ public:
     {
         return Get(QStringLiteral("FitToPagesTall")), FSheet->FitToPagesTall;
     }
+    void SetOrientation(int orientation) override
+    {
+        Enter(QStringLiteral("PageSetup.SetOrientation"),
+              {FSheet->Name, QString::number(orientation)});
+        FSheet->Orientation = orientation;
+    }
+    int Orientation() override { return Get(QStringLiteral("Orientation")), FSheet->Orientation; }
 
 private:
     void Get(const QString& name) const

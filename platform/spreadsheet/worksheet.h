@@ -14,6 +14,7 @@ using IPageSetupPtr = std::shared_ptr<IPageSetup>;
 // A worksheet's Visible. The application has no sheet hidden from the user's own unhide
 // command: svVeryHidden hides the sheet as svHidden does and reads back as svHidden.
 enum TSheetVisibility : int { svHidden = 0, svVisible = -1, svVeryHidden = 2 };
+enum TPageOrientation : int { poPortrait = 1, poLandscape = 2 };
 
 class IPageSetup {
 public:
@@ -26,6 +27,9 @@ public:
     virtual Variant Zoom() = 0;
     virtual Variant FitToPagesWide() = 0;
     virtual Variant FitToPagesTall() = 0;
+    // A TPageOrientation value; the page's width and height change places with it.
+    virtual void SetOrientation(int orientation) = 0;
+    virtual int Orientation() = 0;
 };
 
 class IWorksheet {

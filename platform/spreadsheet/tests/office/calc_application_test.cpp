@@ -139,7 +139,12 @@ TEST_F(CalcApplicationTest, PageFittingStaysWithItsSheet)
     EXPECT_EQ(setup->Zoom(), Variant(false));
     EXPECT_EQ(setup->FitToPagesWide(), Variant(1));
     EXPECT_EQ(setup->FitToPagesTall(), Variant(false));
+    EXPECT_EQ(setup->Orientation(), poPortrait);
+    setup->SetOrientation(poLandscape);
+    setup->SetOrientation(poLandscape); // twice: the page stays wider than tall
+    EXPECT_EQ(setup->Orientation(), poLandscape);
     EXPECT_EQ(sheets->Item(2)->PageSetup()->Zoom(), Variant(100));
+    EXPECT_EQ(sheets->Item(2)->PageSetup()->Orientation(), poPortrait);
 }
 
 TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
