@@ -43,7 +43,7 @@ private:
                 Directive(parts);
         } else if (kind == u"book") {
             Expect(Parts, 3);
-            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}, {}});
+            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}, {}, {}});
             Placeholder.clear();
             TableRow = 0;
         } else {
@@ -77,6 +77,14 @@ private:
             if (!number || points < 0)
                 Fail(QStringLiteral("\"%1\" is no width").arg(Parts[2]));
             book.Widths.append({Parts[1], points});
+        } else if (kind == u"page") {
+            Expect(Parts, 3);
+            if (Parts[1] != u"portrait" && Parts[1] != u"landscape")
+                Fail(QStringLiteral("\"%1\" is no page orientation").arg(Parts[1]));
+            bool number = false;
+            book.Page = {Parts[1] == u"landscape", Parts[2].toInt(&number)};
+            if (!number || book.Page.PagesWide < 0)
+                Fail(QStringLiteral("\"%1\" is no page count").arg(Parts[2]));
         } else if (kind == u"table") {
             Expect(Parts, 2);
             bool number = false;

@@ -25,12 +25,20 @@ struct TTemplateWidth {
     double Points = 0;
 };
 
+// How the sheet is printed: across the page or along it, fitted to a number of pages wide (0:
+// the office's default scale).
+struct TTemplatePage {
+    bool Landscape = false;
+    int PagesWide = 0;
+};
+
 struct TTemplateBook {
     QString FileName;
     QString SheetName;
     QList<TTemplateCell> Cells;
     QList<TTemplateName> Names;
     QList<TTemplateWidth> Widths;
+    TTemplatePage Page;
 };
 
 // The books of a description; ETemplateDescriptionError names the line of a fault.

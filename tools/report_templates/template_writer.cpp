@@ -40,6 +40,17 @@ void SetWidth(IWorksheet& Sheet, const TTemplateWidth& Width)
     Sheet.Range(columns.join(QStringLiteral("1:")) + u'1')->SetColumnWidth(Width.Points);
 }
 
+void SetPage(IWorksheet& Sheet, const TTemplatePage& Page)
+{
+    const IPageSetupPtr setup = Sheet.PageSetup();
+    if (Page.Landscape)
+        setup->SetOrientation(poLandscape);
+    if (Page.PagesWide > 0) {
+        setup->SetFitToPagesTall(Variant(false));
+        setup->SetFitToPagesWide(Variant(Page.PagesWide));
+    }
+}
+
 } // namespace
 
 void WriteTemplateBook(ISpreadsheetApplication& Application, const TTemplateBook& Book,
@@ -59,6 +70,7 @@ void WriteTemplateBook(ISpreadsheetApplication& Application, const TTemplateBook
             WriteCell(*sheet, cell);
         for (const TTemplateWidth& width : Book.Widths)
             SetWidth(*sheet, width);
+        SetPage(*sheet, Book.Page);
         workbook->SaveAs(QDir(Folder).filePath(Book.FileName));
     } catch (...) {
         workbook->Close(false);

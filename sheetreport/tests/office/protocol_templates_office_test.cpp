@@ -170,8 +170,8 @@ const QString SingleRows =
 
 INSTANTIATE_TEST_SUITE_P(
     EachTemplate, ProtocolTemplatesOfficeTest,
-    ::testing::Values(TTemplateCase{"Report.xls", 1, {"H18", "I18", "J18"}, SingleRows + "22\n"},
-                      TTemplateCase{"ReportP.xls", 1, {"H18", "I18", "J18"}, SingleRows + "22\n"},
+    ::testing::Values(TTemplateCase{"Report.xls", 1, {"H18", "K18", "M18"}, SingleRows + "22\n"},
+                      TTemplateCase{"ReportP.xls", 1, {"H18", "K18", "M18"}, SingleRows + "22\n"},
                       TTemplateCase{
                           "GReport.xls",
                           3,
