@@ -7,16 +7,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
@@ -36,6 +40,27 @@ rtl::OUString ExportFilter(const QString& fileName)
     if (suffix == u"ods")
         return rtl::OUString("calc8");
     return rtl::OUString("MS Excel 97");
+}
+
+// A formula cell read from a file keeps the kind of result it was read with, and the export
+// writes the cell's result by that kind: a text result (of a formula whose name was pointed
+// elsewhere since, say) is stored as the number 0, which a reader that does not calculate shows.
+// Entered again, the formula is calculated at once and learns its result's kind. Cells of an array
+// formula cannot be entered one by one; they are left as they are.
+void ReenterTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& document)
+{
+    const auto sheets = Query<css::container::XIndexAccess>(document->getSheets());
+    for (sal_Int32 sheet = 0; sheet < sheets->getCount(); ++sheet) {
+        const auto textFormulas = Query<css::sheet::XCellRangesQuery>(sheets->getByIndex(sheet))
+                                      ->queryFormulaCells(css::sheet::FormulaResult::STRING);
+        const auto cells = textFormulas->getCells()->createEnumeration();
+        while (cells->hasMoreElements()) {
+            const auto cell = Query<css::table::XCell>(cells->nextElement());
+            const rtl::OUString formula = cell->getFormula();
+            if (!formula.startsWith("{"))
+                cell->setFormula(formula);
+        }
+    }
 }
 
 NamedRangesRef NamedRanges(const TDocumentPtr& document)
@@ -263,6 +288,7 @@ private:
                 QStringLiteral("Cannot save '%1': the folder does not exist.").arg(fileName));
         const QString path = file.absoluteFilePath();
         S->Guard([&] {
+            ReenterTextFormulas(FDocument->Doc);
             const auto args = Properties(Property("FilterName", Any(ExportFilter(path))),
                                          Property("Overwrite", Any(true)));
             Query<css::frame::XStorable>(FDocument->Doc)

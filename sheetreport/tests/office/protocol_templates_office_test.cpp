@@ -15,8 +15,7 @@
 namespace {
 
 // The two filled record rows (21 and 22) of a saved protocol as "value/format" for the columns
-// asked, the number of rows (the options row is gone) and every cell that holds an error. The
-// header's formulas are read in the office: the saved file keeps no fresh result of a text one.
+// asked, the number of rows (the options row is gone) and every cell that holds an error.
 QString ReadProtocolRows(const QString& Path, const QString& Columns)
 {
     return RunPython(QStringLiteral(R"(import sys, xlrd
@@ -36,6 +35,20 @@ for row in range(sheet.nrows):
             print('error in', xlrd.cellname(row, column))
 )"),
                      {Path, Columns});
+}
+
+// The cells of a saved protocol's sheet at the addresses, as xlrd reads them (the results the
+// file stores, nothing calculated), joined by "|".
+QString SavedValues(const QString& Path, const QStringList& Addresses)
+{
+    return RunPython(QStringLiteral(R"(import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Протокол')
+def value(address):
+    row, column = xlrd.xlsx.cell_name_to_rowx_colx(address)
+    return str(sheet.cell_value(row, column))
+print(*(value(address) for address in sys.argv[2:]), sep='|', end='')
+)"),
+                     QStringList{Path} + Addresses);
 }
 
 // The header cells of the report's workbook as the office shows them, joined by "|".
@@ -154,7 +167,9 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
     const QString columns =
         GetParam().Places == 1 ? QStringLiteral("BCDGHMNPTU") : QStringLiteral("BCDGHMNPTUVWXY");
     // The title, Unom, NumCh and the meter numbers.
-    EXPECT_EQ(HeaderValues(QStringList{"B1", "H9", "H16"} + GetParam().MeterNumbers),
+    const QStringList header = QStringList{"B1", "H9", "H16"} + GetParam().MeterNumbers;
+    EXPECT_EQ(HeaderValues(header), "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|№0012|№1|№2|№3");
+    EXPECT_EQ(SavedValues(Folder.filePath(QStringLiteral("Protocol.xls")), header),
               "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|№0012|№1|№2|№3");
     EXPECT_EQ(ReadProtocolRows(Folder.filePath(QStringLiteral("Protocol.xls")), columns),
               GetParam().Expected);

@@ -188,6 +188,39 @@ TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
     EXPECT_EQ(lines[4], R"(,"Счётчик",)");
 }
 
+// A workbook read from a file whose formulas take their texts through names pointed elsewhere
+// (as a report fills a template's header): the saved file holds the new texts and numbers for
+// a reader that does not calculate, and the array formula's cells are left whole.
+TEST_F(CalcApplicationTest, FormulasOverRepointedNamesAreSavedWithTheirNewResults)
+{
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item(1);
+    sheet->Range(QStringLiteral("E1"))->SetFormula(QStringLiteral("=\"\""));
+    book->Names()->Add(QStringLiteral("Title"), QStringLiteral("=Report!R1C5"));
+    book->Names()->Add(QStringLiteral("Number"), QStringLiteral("=Report!R1C5"));
+    sheet->Range(QStringLiteral("E2"))->SetFormula(QStringLiteral("=Title"));
+    sheet->Range(QStringLiteral("E3"))->SetFormula(QStringLiteral("=Number"));
+    book->SaveAs(Saved(QStringLiteral("Named.xls")));
+    book->Close(false);
+
+    auto filled = App->Workbooks()->Add(Saved(QStringLiteral("Named.xls")));
+    filled->Names()->Add(QStringLiteral("Title"), QStringLiteral("=Report!R5C2"));
+    filled->Names()->Add(QStringLiteral("Number"), QStringLiteral("=Report!R4C2"));
+    filled->SaveAs(Saved(QStringLiteral("Filled.xls")));
+    auto extra = filled->Worksheets()->Item(QStringLiteral("Extra"));
+    EXPECT_EQ(extra->Range(QStringLiteral("A4"))->Formula(), "{=UPPER(A1)}");
+
+    const QJsonArray rows = SheetOf(ReadXls(Saved(QStringLiteral("Filled.xls"))),
+                                    QStringLiteral("Report"))[QStringLiteral("cells")]
+                                .toArray();
+    EXPECT_EQ(rows[1].toArray()[4].toString(), "Счётчик");
+    EXPECT_EQ(rows[2].toArray()[4].toDouble(), 21.0);
+    const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Filled.xls")), Dir->path());
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], R"("ROWSFIT;COLSFIT",,,,"Счётчик")");
+    EXPECT_EQ(lines[2], ",,,,21");
+}
+
 TEST_F(CalcApplicationTest, NumberFormatsAndColumnWidthsAreSaved)
 {
     auto book = App->Workbooks()->Add();

@@ -1,5 +1,5 @@
-"""Writes the office tests' template workbook: two sheets, option cells, a formula, a merged
-area and a workbook name, as an independent program would."""
+"""Writes the office tests' template workbook: two sheets, option cells, a formula, an array
+formula, a merged area and a workbook name, as an independent program would."""
 import sys
 
 from openpyxl import Workbook
@@ -17,5 +17,8 @@ report["B7"] = "merged"
 report.merge_cells("B7:C8")
 extra = book.create_sheet("Extra")
 extra["A1"] = "second sheet"
+# An array formula over two cells with a text result.
+extra["A3"] = "=UPPER(A1)"
+extra.formula_attributes["A3"] = {"t": "array", "ref": "A3:A4"}
 book.defined_names.append(DefinedName("RangeTable", attr_text="Report!$B$4:$D$6"))
 book.save(sys.argv[1])
