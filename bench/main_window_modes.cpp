@@ -118,6 +118,9 @@ bool TFMain::CaptureMeterType()
     Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
     Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
     Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
+    // The working table's voltages and currents (shown and printed in the protocols) follow the
+    // captured type.
+    DM->SetNominalValues(Unom, Inom);
     return true;
 }
 

@@ -37,6 +37,10 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
     TDialogScript script;
     RunToTheEnd(installation, script);
     EXPECT_EQ(RunOrder(), (QList<int>{5, 0, 1, 0, 2})) << "warm-up, 1, sensitivity, 3, creep";
+    // The points' voltage and current from the captured type's 220 V and 5 A.
+    ASSERT_TRUE(DM->ADOTestBuf->Locate(QStringLiteral("PNumPoint1"), Variant(3), {}));
+    EXPECT_EQ(DM->ADOTestBuf->FieldByName(QStringLiteral("PU"))->GetAsFloat(), 220);
+    EXPECT_EQ(DM->ADOTestBuf->FieldByName(QStringLiteral("PI"))->GetAsFloat(), 2.5);
 
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->PReport->GetVisible());
