@@ -2,25 +2,22 @@
 // protection and the document's named ranges.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
-#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 
@@ -42,24 +39,15 @@ rtl::OUString ExportFilter(const QString& fileName)
     return rtl::OUString("MS Excel 97");
 }
 
-// A formula cell read from a file keeps the kind of result it was read with, and the export
-// writes the cell's result by that kind: a text result (of a formula whose name was pointed
-// elsewhere since, say) is stored as the number 0, which a reader that does not calculate shows.
-// Entered again, the formula is calculated at once and learns its result's kind. Cells of an array
-// formula cannot be entered one by one; they are left as they are.
-void ReenterTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& document)
+// The text formulas of the sheets entered again before the file is written; a protected sheet
+// cannot be changed and had its own entered again when it was protected.
+void PrepareTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& document)
 {
     const auto sheets = Query<css::container::XIndexAccess>(document->getSheets());
-    for (sal_Int32 sheet = 0; sheet < sheets->getCount(); ++sheet) {
-        const auto textFormulas = Query<css::sheet::XCellRangesQuery>(sheets->getByIndex(sheet))
-                                      ->queryFormulaCells(css::sheet::FormulaResult::STRING);
-        const auto cells = textFormulas->getCells()->createEnumeration();
-        while (cells->hasMoreElements()) {
-            const auto cell = Query<css::table::XCell>(cells->nextElement());
-            const rtl::OUString formula = cell->getFormula();
-            if (!formula.startsWith("{"))
-                cell->setFormula(formula);
-        }
+    for (sal_Int32 index = 0; index < sheets->getCount(); ++index) {
+        const auto sheet = sheets->getByIndex(index);
+        if (!Query<css::util::XProtectable>(sheet)->isProtected())
+            ReenterTextFormulas(Query<css::table::XCellRange>(sheet));
     }
 }
 
@@ -288,7 +276,7 @@ private:
                 QStringLiteral("Cannot save '%1': the folder does not exist.").arg(fileName));
         const QString path = file.absoluteFilePath();
         S->Guard([&] {
-            ReenterTextFormulas(FDocument->Doc);
+            PrepareTextFormulas(FDocument->Doc);
             const auto args = Properties(Property("FilterName", Any(ExportFilter(path))),
                                          Property("Overwrite", Any(true)));
             Query<css::frame::XStorable>(FDocument->Doc)

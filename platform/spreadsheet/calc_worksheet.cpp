@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/detail/calc_pivot_table.h"
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <com/sun/star/awt/Size.hpp>
@@ -234,12 +235,15 @@ public:
         });
     }
 
-    // The office protects a sheet as one: drawings and scenarios go with its cells.
+    // The office protects a sheet as one: drawings and scenarios go with its cells. Its text
+    // formulas are entered again first, while it can be changed, for the file it is saved in.
     void Protect(const QString& password, bool, bool contents, bool) override
     {
         if (contents)
-            S->Guard(
-                [&] { Query<css::util::XProtectable>(FSheet)->protect(ToOUString(password)); });
+            S->Guard([&] {
+                ReenterTextFormulas(FSheet);
+                Query<css::util::XProtectable>(FSheet)->protect(ToOUString(password));
+            });
     }
     bool ProtectContents() override
     {

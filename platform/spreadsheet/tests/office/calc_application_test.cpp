@@ -190,7 +190,8 @@ TEST_F(CalcApplicationTest, SavedWorkbookReadsBackWithXlrdAndAsCsv)
 
 // A workbook read from a file whose formulas take their texts through names pointed elsewhere
 // (as a report fills a template's header): the saved file holds the new texts and numbers for
-// a reader that does not calculate, and the array formula's cells are left whole.
+// a reader that does not calculate, on a protected sheet too, and the array formula's cells are
+// left whole.
 TEST_F(CalcApplicationTest, FormulasOverRepointedNamesAreSavedWithTheirNewResults)
 {
     auto book = AddReport();
@@ -200,21 +201,33 @@ TEST_F(CalcApplicationTest, FormulasOverRepointedNamesAreSavedWithTheirNewResult
     book->Names()->Add(QStringLiteral("Number"), QStringLiteral("=Report!R1C5"));
     sheet->Range(QStringLiteral("E2"))->SetFormula(QStringLiteral("=Title"));
     sheet->Range(QStringLiteral("E3"))->SetFormula(QStringLiteral("=Number"));
+    // Beside the array formula's cells: a block of text formulas mixed with them.
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    extra->Range(QStringLiteral("B3"))->SetFormula(QStringLiteral("=Title"));
+    extra->Range(QStringLiteral("B4"))->SetFormula(QStringLiteral("=Title"));
+    extra->Range(QStringLiteral("D6"))->SetFormula(QStringLiteral("=Title"));
     book->SaveAs(Saved(QStringLiteral("Named.xls")));
     book->Close(false);
 
     auto filled = App->Workbooks()->Add(Saved(QStringLiteral("Named.xls")));
     filled->Names()->Add(QStringLiteral("Title"), QStringLiteral("=Report!R5C2"));
     filled->Names()->Add(QStringLiteral("Number"), QStringLiteral("=Report!R4C2"));
+    extra = filled->Worksheets()->Item(QStringLiteral("Extra"));
+    extra->Protect(QStringLiteral("{secret}"));
     filled->SaveAs(Saved(QStringLiteral("Filled.xls")));
-    auto extra = filled->Worksheets()->Item(QStringLiteral("Extra"));
     EXPECT_EQ(extra->Range(QStringLiteral("A4"))->Formula(), "{=UPPER(A1)}");
+    EXPECT_EQ(extra->Range(QStringLiteral("B4"))->Formula(), "=Title");
 
-    const QJsonArray rows = SheetOf(ReadXls(Saved(QStringLiteral("Filled.xls"))),
-                                    QStringLiteral("Report"))[QStringLiteral("cells")]
-                                .toArray();
+    const QJsonObject saved = ReadXls(Saved(QStringLiteral("Filled.xls")));
+    const QJsonArray rows =
+        SheetOf(saved, QStringLiteral("Report"))[QStringLiteral("cells")].toArray();
     EXPECT_EQ(rows[1].toArray()[4].toString(), "Счётчик");
     EXPECT_EQ(rows[2].toArray()[4].toDouble(), 21.0);
+    const QJsonArray extraRows =
+        SheetOf(saved, QStringLiteral("Extra"))[QStringLiteral("cells")].toArray();
+    EXPECT_EQ(extraRows[2].toArray()[1].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[3].toArray()[1].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[5].toArray()[3].toString(), "Счётчик");
     const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Filled.xls")), Dir->path());
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[1], R"("ROWSFIT;COLSFIT",,,,"Счётчик")");
