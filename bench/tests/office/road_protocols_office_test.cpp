@@ -4,6 +4,9 @@
 // LibreOffice (every sheet that holds data) and compared with the golden files in
 // bench/tests/golden/, where "{TODAY}" stands for today's date as the header prints it.
 //
+// Known flaw the golden files show, not a right result: a header value the program leaves unset
+// (the range of a meter, "Диапазон:") reads as 0 in the protocol.
+//
 // After a deliberate change of the templates or of the protocol's data, write the golden files
 // anew and read their difference before committing it:
 //   LT5192_WRITE_GOLDEN=1 build/bench/bench_office_tests
