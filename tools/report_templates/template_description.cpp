@@ -68,7 +68,10 @@ private:
             if (Placeholder.isEmpty())
                 Fail(QStringLiteral("a header value before the placeholder"));
             const QString name = QStringLiteral("TNumber_") + Parts[2];
-            book.Cells.append({Parts[1], u'=' + name, true, Parts[3]});
+            // A value the report leaves unset is a blank cell, which a plain reference would
+            // print as 0.
+            book.Cells.append(
+                {Parts[1], QStringLiteral("=IF(ISBLANK(%1),\"\",%1)").arg(name), true, Parts[3]});
             book.Names.append({name, Placeholder});
         } else if (kind == u"width") {
             Expect(Parts, 3);
