@@ -59,7 +59,8 @@ double ScaledDigits(const QString& digits, qsizetype scale)
     const int length = std::snprintf(exponent, sizeof exponent, "e-%lld", (long long)scale);
     text.append(exponent, length);
     double value = 0;
-    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::from_chars_result read =
+        std::from_chars(text.data(), text.data() + text.size(), value);
     // Beyond the range of a double the Qt conversion decides, as it always did.
     if (read.ec == std::errc::result_out_of_range)
         return QString::fromLatin1(text.data(), text.size()).toDouble();

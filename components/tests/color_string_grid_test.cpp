@@ -146,12 +146,14 @@ TEST_F(ColorStringGridTest, NewTextAndColourAreOnTheScreenWhenTheCallReturns)
     Grid->GetCellProperties(2, 1)->SetColor(TColor(0xD7D7FF));
     EXPECT_EQ(PixelColor(ShownCell(Grid, cell), 2, 2), TColor(0xD7D7FF));
     Grid->GetCellProperties(2, 1)->SetText("-0.15");
-    const QImage shown = ShownCell(Grid, cell);
-    EXPECT_NE(shown, blank);
+    // The cell with its grid lines on the right and below, which are painted with it.
+    const TRect withLines(cell.left, cell.top, cell.right + 1, cell.bottom + 1);
+    const QImage shown = ShownCell(Grid, withLines);
+    EXPECT_NE(shown.copy(0, 0, cell.Width(), cell.Height()), blank);
     // What is shown is what painting the whole grid shows, neighbours unchanged.
     Grid->Invalidate();
     Pump();
-    EXPECT_EQ(shown, ShownCell(Grid, cell));
+    EXPECT_EQ(shown, ShownCell(Grid, withLines));
     EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(3, 1)), 2, 2), before);
     EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(2, 2)), 2, 2), before);
 }

@@ -326,6 +326,10 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
     if (area.isEmpty())
         return TRUE;
     record->Invalid += area;
+    // A hidden window shows nothing: its paint waits for the next look at the queue, and Qt
+    // paints it whole when it is shown.
+    if (!record->Widget->isVisible())
+        return TRUE;
     record->Widget->update(area);
     detail::WakeQueue(record->ThreadId);
     return TRUE;
