@@ -125,12 +125,14 @@ TEST_F(ColorStringGridTest, CellsAreFilledWithTheirColourAndMarked)
     EXPECT_EQ(PixelColor(image, fixed.left + 5, fixed.top + 5), clYellow);
 }
 
-// What the screen shows of a cell of the grid's window, read from the window's backing store,
-// so only what was painted counts.
+// What the screen shows of a cell of the grid's window (client coordinates, inside the grid's
+// frame), read from the window's backing store, so only what was painted counts.
 QImage ShownCell(TColorStringGrid* Grid, const TRect& Cell)
 {
     QWidget* widget = WindowWidget(Grid->Handle());
-    const QPoint origin = widget->mapTo(widget->window(), Cell.ToQRect().topLeft());
+    const TRect insets = Grid->ClientInsets();
+    const QPoint origin =
+        widget->mapTo(widget->window(), Cell.ToQRect().topLeft() + QPoint(insets.left, insets.top));
     return widget->screen()
         ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), Cell.Width(), Cell.Height())
         .toImage();
