@@ -174,10 +174,13 @@ bool PointMeasuredEnough(double Measurements)
 // The place a text names by its mark ("C1", "ЧC3"...): the highest one it holds, 0 for none.
 int MarkedPlace(const QString& Text, const QString& Mark)
 {
-    for (int place = 3; place >= 1; --place)
-        if (Text.contains(Mark + QString::number(place)))
-            return place;
-    return 0;
+    int place = 0;
+    for (qsizetype at = Text.indexOf(Mark); at >= 0; at = Text.indexOf(Mark, at + 1)) {
+        const qsizetype digit = at + Mark.size();
+        if (digit < Text.size() && Text[digit] >= u'1' && Text[digit] <= u'3')
+            place = std::max(place, Text[digit].unicode() - u'0');
+    }
+    return place;
 }
 
 // Every place in use has the verdict "Есть".

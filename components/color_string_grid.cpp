@@ -129,6 +129,13 @@ TCellProperties* TColorStringGrid::ParamsFor(int ACol, int ARow, TGridDrawState 
     return FTopLeftCorner.get();
 }
 
+void TColorStringGrid::PaintCellBackground(const TRect& ARect, TGridDrawState AState)
+{
+    (void)ARect;
+    (void)AState;
+    Canvas()->SetFont(GetFont());
+}
+
 void TColorStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
     TCanvas* canvas = Canvas();

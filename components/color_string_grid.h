@@ -70,6 +70,8 @@ public:
     static TPoint CenteredTextOrigin(const TRect& Rect, TSize Size);
 
 protected:
+    // Only the grid's font: DrawCell fills every cell in its own colour, over any fill before it.
+    void PaintCellBackground(const TRect& ARect, TGridDrawState AState) override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     // Every mouse button selects and focuses cells as the left one does.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -2,6 +2,9 @@
 
 #include "platform/rtl/exceptions.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -45,10 +48,23 @@ QString Digits(const QString& s)
 }
 
 // The digits read as a decimal number divided by 10^scale. Read through the decimal text so that
-// neither the number nor the power of ten can overflow, however long the text is.
+// neither the number nor the power of ten can overflow, however long the text is; the text is
+// built on the stack, as every result frame of the installation comes through here.
 double ScaledDigits(const QString& digits, qsizetype scale)
 {
-    return QStringLiteral("%1e-%2").arg(digits).arg(scale).toDouble();
+    QVarLengthArray<char, 64> text;
+    for (QChar c : digits)
+        text.append(char(c.unicode()));
+    char exponent[24];
+    const int length = std::snprintf(exponent, sizeof exponent, "e-%lld", (long long)scale);
+    text.append(exponent, length);
+    double value = 0;
+    const std::from_chars_result read =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    // Beyond the range of a double the Qt conversion decides, as it always did.
+    if (read.ec == std::errc::result_out_of_range)
+        return QString::fromLatin1(text.data(), text.size()).toDouble();
+    return value;
 }
 
 // An optional leading minus sign and decimal digits; wider than 32 bits where the text is.

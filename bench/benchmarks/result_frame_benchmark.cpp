@@ -11,6 +11,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/link_fakes.h"
+#include "components/color_string_grid.h"
 #include "grid/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -190,6 +191,26 @@ void ResultFrameRegulationHidden(benchmark::State& state)
     MeasureRegulation(state, false);
 }
 BENCHMARK(ResultFrameRegulationHidden)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The floor of the shown path: one large result cell of the test window given a new text, which
+// paints it at once.
+void ResultCellPaint(benchmark::State& state)
+{
+    RunningProgram program(&TFMain::AAutoRegul);
+    if (!program.Running) {
+        state.SkipWithError("the test window did not open");
+        return;
+    }
+    TCellProperties* cell = FTest->GridTest->GetCellProperties(0, 1);
+    const QString texts[2] = {QStringLiteral("0.301"), QStringLiteral("0.302")};
+    int n = 0;
+    for (auto _ : state)
+        cell->SetText(texts[n++ % 2]);
+    state.counters["us_per_cell"] =
+        benchmark::Counter(double(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ResultCellPaint)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // Hand mode after Before results per place: the time of the next TimedRounds, per frame, and
 // the heap each stored result took on the way.

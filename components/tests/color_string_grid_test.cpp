@@ -125,12 +125,14 @@ TEST_F(ColorStringGridTest, CellsAreFilledWithTheirColourAndMarked)
     EXPECT_EQ(PixelColor(image, fixed.left + 5, fixed.top + 5), clYellow);
 }
 
-// What the screen shows of a cell of the grid's window, read from the window's backing store,
-// so only what was painted counts.
+// What the screen shows of a cell of the grid's window (client coordinates, inside the grid's
+// frame), read from the window's backing store, so only what was painted counts.
 QImage ShownCell(TColorStringGrid* Grid, const TRect& Cell)
 {
     QWidget* widget = WindowWidget(Grid->Handle());
-    const QPoint origin = widget->mapTo(widget->window(), Cell.ToQRect().topLeft());
+    const TRect insets = Grid->ClientInsets();
+    const QPoint origin =
+        widget->mapTo(widget->window(), Cell.ToQRect().topLeft() + QPoint(insets.left, insets.top));
     return widget->screen()
         ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), Cell.Width(), Cell.Height())
         .toImage();
@@ -146,12 +148,14 @@ TEST_F(ColorStringGridTest, NewTextAndColourAreOnTheScreenWhenTheCallReturns)
     Grid->GetCellProperties(2, 1)->SetColor(TColor(0xD7D7FF));
     EXPECT_EQ(PixelColor(ShownCell(Grid, cell), 2, 2), TColor(0xD7D7FF));
     Grid->GetCellProperties(2, 1)->SetText("-0.15");
-    const QImage shown = ShownCell(Grid, cell);
-    EXPECT_NE(shown, blank);
+    // The cell with its grid lines on the right and below, which are painted with it.
+    const TRect withLines(cell.left, cell.top, cell.right + 1, cell.bottom + 1);
+    const QImage shown = ShownCell(Grid, withLines);
+    EXPECT_NE(shown.copy(0, 0, cell.Width(), cell.Height()), blank);
     // What is shown is what painting the whole grid shows, neighbours unchanged.
     Grid->Invalidate();
     Pump();
-    EXPECT_EQ(shown, ShownCell(Grid, cell));
+    EXPECT_EQ(shown, ShownCell(Grid, withLines));
     EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(3, 1)), 2, 2), before);
     EXPECT_EQ(PixelColor(ShownCell(Grid, CellRect(2, 2)), 2, 2), before);
 }

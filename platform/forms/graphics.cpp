@@ -276,11 +276,14 @@ void TFont::Assign(TPersistent* Source)
     bool changed = Store(FName, font->FName);
     changed |= Store(FHeight, MulDiv(font->FHeight, FPixelsPerInch, font->FPixelsPerInch));
     changed |= Store(FStyle, font->FStyle);
-    changed |= Store(FColor, font->FColor);
     changed |= Store(FCharset, font->FCharset);
     changed |= Store(FPitch, font->FPitch);
+    // The colour is not part of the GDI font: a new colour alone keeps the handle.
+    const bool recoloured = Store(FColor, font->FColor);
     if (changed)
         Changed();
+    else if (recoloured && FOnChange)
+        FOnChange(this);
 }
 
 void TFont::SetName(const QString& Value)

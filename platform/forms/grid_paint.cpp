@@ -11,18 +11,20 @@ namespace {
 constexpr TColor FixedLineColor = clBlack;
 constexpr TColor CellLineColor = clSilver;
 
-void FillWith(HDC DC, const TRect& Rect, TColor Color)
+bool Overlaps(int Start, int End, int ClipStart, int ClipEnd)
 {
-    if (Rect.IsEmpty())
+    return Start < ClipEnd && End > ClipStart;
+}
+
+// Only where the painting was asked for: a repainted cell leaves the other lines alone.
+void FillWith(HDC DC, const TRect& Rect, TColor Color, const TRect& Clip)
+{
+    if (Rect.IsEmpty() || !Overlaps(Rect.left, Rect.right, Clip.left, Clip.right) ||
+        !Overlaps(Rect.top, Rect.bottom, Clip.top, Clip.bottom))
         return;
     HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
     FillRect(DC, &Rect, brush);
     DeleteObject(brush);
-}
-
-bool Overlaps(int Start, int End, int ClipStart, int ClipEnd)
-{
-    return Start < ClipEnd && End > ClipStart;
 }
 
 } // namespace
@@ -108,12 +110,12 @@ void TCustomGrid::Paint()
             const bool fixedCol = Col < FFixedCols;
             if (FOptions.Contains(goFixedVertLine))
                 FillWith(dc, TRect(Right, 0, Right + vLine, info.Vert.FixedBoundary),
-                         FixedLineColor);
+                         FixedLineColor, clip);
             if (FOptions.Contains(fixedCol ? goFixedVertLine : goVertLine))
                 FillWith(
                     dc,
                     TRect(Right, info.Vert.FixedBoundary, Right + vLine, info.Vert.GridBoundary),
-                    fixedCol ? FixedLineColor : CellLineColor);
+                    fixedCol ? FixedLineColor : CellLineColor, clip);
             return true;
         });
     }
@@ -122,18 +124,19 @@ void TCustomGrid::Paint()
             const bool fixedRow = Row < FFixedRows;
             if (FOptions.Contains(goFixedHorzLine))
                 FillWith(dc, TRect(0, Bottom, info.Horz.FixedBoundary, Bottom + hLine),
-                         FixedLineColor);
+                         FixedLineColor, clip);
             if (FOptions.Contains(fixedRow ? goFixedHorzLine : goHorzLine))
                 FillWith(
                     dc,
                     TRect(info.Horz.FixedBoundary, Bottom, info.Horz.GridBoundary, Bottom + hLine),
-                    fixedRow ? FixedLineColor : CellLineColor);
+                    fixedRow ? FixedLineColor : CellLineColor, clip);
             return true;
         });
     }
     // The area past the last cells.
-    FillWith(dc, TRect(info.Horz.GridBoundary, 0, ClientWidth(), ClientHeight()), FColor);
-    FillWith(dc, TRect(0, info.Vert.GridBoundary, info.Horz.GridBoundary, ClientHeight()), FColor);
+    FillWith(dc, TRect(info.Horz.GridBoundary, 0, ClientWidth(), ClientHeight()), FColor, clip);
+    FillWith(dc, TRect(0, info.Vert.GridBoundary, info.Horz.GridBoundary, ClientHeight()), FColor,
+             clip);
 
     if (FGridState == gsColSizing || FGridState == gsRowSizing)
         DrawSizingLine(info);

@@ -236,6 +236,9 @@ protected:
     void DoExit() override;
 
     // Hooks for descendants.
+    // The default look of a cell before DrawCell: the canvas gets the grid's font and the cell's
+    // background is filled in the colour of its kind.
+    virtual void PaintCellBackground(const TRect& ARect, TGridDrawState AState);
     virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
     virtual bool SelectCell(int ACol, int ARow);
     virtual void TopLeftChanged();
@@ -284,8 +287,6 @@ protected:
     TPoint CursorClientPos() const;
     void SetCursorOverCells();
     void ShowCursor(TCursor Cursor);
-    // The default look of a cell: its background and, for fixed cells, the 3-D edge.
-    void PaintCellBackground(const TRect& ARect, TGridDrawState AState);
 
     TGridState FGridState = gsNormal;
     TGridCoord FCurrent{1, 1};

@@ -67,10 +67,12 @@ void THostWidget::paintEvent(QPaintEvent* Event)
     QPainter painter(this);
     HDC dc = CreatePainterDC(&painter);
     TRect insets = FControl->ClientInsets();
-    if (insets != TRect())
+    TRect client = FControl->GetClientRect();
+    // A cell or a caption repainted inside the client area leaves the frame as it is.
+    const QRect clientArea(insets.left, insets.top, client.right, client.bottom);
+    if (insets != TRect() && !clientArea.contains(Event->rect()))
         SendMessage(wnd, WM_NCPAINT, WPARAM(dc), 0);
     int saved = SaveDC(dc);
-    TRect client = FControl->GetClientRect();
     SetViewportOrgEx(dc, insets.left, insets.top, nullptr);
     IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     // Only the asked part is painted: the control sees it as its clip box and skips the rest.

@@ -662,6 +662,7 @@ void TWinControl::CalcInsets()
     const TRect& client = params.rgrc[0];
     FInsets = TRect(client.left - FLeft, client.top - FTop, FLeft + FWidth - client.right,
                     FTop + FHeight - client.bottom);
+    SetClientOrigin(FHandle, TPoint(FInsets.left, FInsets.top));
     for (TControl* child : FControls)
         if (auto* windowed = ObjectAs<TWinControl>(child))
             windowed->PlaceHost();

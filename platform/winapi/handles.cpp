@@ -24,6 +24,9 @@ struct WindowRecord {
     QPointer<QWidget> Widget;
     HWND Parent = nullptr;
     DWORD ThreadId = 0;
+    // Where the client area starts inside the window; the invalid regions are in window
+    // coordinates, what callers give and get in client ones.
+    QPoint ClientOrigin;
     QRegion Invalid;
     QRegion Painting;
 };
@@ -91,6 +94,16 @@ thread_local int FocusGeneration = 0;
 QRect ClientQRect(const std::shared_ptr<WindowRecord>& record)
 {
     return record->Widget ? record->Widget->rect() : QRect();
+}
+
+// What Invalid covers of the client area, in client coordinates: a whole-window invalidation
+// reaches into the frame, which the client starts after.
+TRect ClientPart(const QRegion& Invalid, const WindowRecord& Record)
+{
+    QRect r = Invalid.boundingRect().translated(-Record.ClientOrigin);
+    r.setLeft(std::max(0, r.left()));
+    r.setTop(std::max(0, r.top()));
+    return TRect::FromQRect(r);
 }
 
 } // namespace
@@ -322,13 +335,24 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
     auto record = Table().Find(Wnd);
     if (!record)
         return FALSE;
-    QRect area = Rect ? Rect->ToQRect() & ClientQRect(record) : ClientQRect(record);
+    QRect area = Rect ? Rect->ToQRect().translated(record->ClientOrigin) & ClientQRect(record)
+                      : ClientQRect(record);
     if (area.isEmpty())
         return TRUE;
     record->Invalid += area;
+    // A hidden window shows nothing: its paint waits for the next look at the queue, and Qt
+    // paints it whole when it is shown.
+    if (!record->Widget->isVisible())
+        return TRUE;
     record->Widget->update(area);
     detail::WakeQueue(record->ThreadId);
     return TRUE;
+}
+
+void SetClientOrigin(HWND Wnd, TPoint Origin)
+{
+    if (auto record = Table().Find(Wnd))
+        record->ClientOrigin = Origin.ToQPoint();
 }
 
 BOOL ValidateRect(HWND Wnd, const TRect* Rect)
@@ -337,7 +361,7 @@ BOOL ValidateRect(HWND Wnd, const TRect* Rect)
     if (!record)
         return FALSE;
     if (Rect)
-        record->Invalid -= Rect->ToQRect();
+        record->Invalid -= Rect->ToQRect().translated(record->ClientOrigin);
     else
         record->Invalid = QRegion();
     return TRUE;
@@ -350,8 +374,7 @@ BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase)
     if (!record)
         return FALSE;
     if (Rect)
-        *Rect =
-            record->Invalid.isEmpty() ? TRect() : TRect::FromQRect(record->Invalid.boundingRect());
+        *Rect = record->Invalid.isEmpty() ? TRect() : ClientPart(record->Invalid, *record);
     return !record->Invalid.isEmpty();
 }
 

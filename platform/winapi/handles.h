@@ -57,7 +57,9 @@ BOOL SetCursorPos(int X, int Y);
 HWND WindowFromPoint(TPoint Point);
 
 // Invalid regions: InvalidateRect (nullptr = the whole client area) marks a window for WM_PAINT,
-// which the queue produces when nothing else is waiting; UpdateWindow sends it at once.
+// which the queue produces when nothing else is waiting; UpdateWindow sends it at once. The
+// rectangles are in client coordinates: they start at the client origin (0, 0 until set).
+void SetClientOrigin(HWND Wnd, TPoint Origin);
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase);
 BOOL ValidateRect(HWND Wnd, const TRect* Rect);
 BOOL UpdateWindow(HWND Wnd);

@@ -270,6 +270,24 @@ TEST_F(MessageQueueTest, ThreadTimersGetFreshIdsAndCallTheirProcedure)
     KillTimer(nullptr, second);
 }
 
+TEST_F(MessageQueueTest, UpdateRectanglesAreInClientCoordinates)
+{
+    QWidget widget;
+    widget.resize(100, 50);
+    RecordingWindow window(&widget);
+    SetClientOrigin(window.Wnd, TPoint(2, 3));
+    TRect a(0, 0, 10, 10), b(5, 5, 8, 8);
+    InvalidateRect(window.Wnd, &a, FALSE);
+    TRect update;
+    EXPECT_TRUE(GetUpdateRect(window.Wnd, &update, FALSE));
+    EXPECT_EQ(update, a);
+    ValidateRect(window.Wnd, &a);
+    EXPECT_FALSE(GetUpdateRect(window.Wnd, &update, FALSE));
+    InvalidateRect(window.Wnd, &b, FALSE);
+    EXPECT_TRUE(GetUpdateRect(window.Wnd, &update, FALSE));
+    EXPECT_EQ(update, b);
+}
+
 TEST_F(MessageQueueTest, PaintIsAskedOnceForSeveralInvalidations)
 {
     QWidget widget;
