@@ -19,21 +19,21 @@
 namespace bench::testing {
 
 // The clock moves each time a loop would wait: straight to the next moment something falls due (a
-// timer, which every Delay sets for its end, or an action of At()), or by at most `maxStepMs` when
+// timer, which every Delay sets for its end, or an action of At()), or by a fixed step when one is
 // given. At() runs an action once the clock has reached its time (from inside whatever wait is
 // going on then). With nothing to wait for, the clock moves by the shortest timer interval.
 class SteppingClock : public ScopedFakeClock {
 public:
     // A test whose other end is real (a line, a process) gives a step: its bytes take real time
     // to come, and a clock that jumped to the next timeout would run out before they did.
-    explicit SteppingClock(std::optional<qint64> maxStepMs = std::nullopt)
+    explicit SteppingClock(std::optional<qint64> stepMs = std::nullopt)
     {
         // Waits end at once in an application that was told to end: take back what an earlier
         // test may have left (a quit message too).
         Application->ProcessMessages();
         Application->ResetTerminated();
-        SetIdleWaitHook([this, maxStepMs] {
-            Advance(NextStep(maxStepMs));
+        SetIdleWaitHook([this, stepMs] {
+            Advance(NextStep(stepMs));
             while (!FActions.empty() && FActions.begin()->first <= MonotonicMs()) {
                 auto action = std::move(FActions.begin()->second);
                 FActions.erase(FActions.begin());
@@ -46,11 +46,11 @@ public:
     void At(qint64 ms, std::function<void()> action) { FActions.emplace(ms, std::move(action)); }
 
 private:
-    qint64 NextStep(std::optional<qint64> maxStepMs) const
+    qint64 NextStep(std::optional<qint64> stepMs) const
     {
         const qint64 now = MonotonicMs();
-        qint64 next = now + maxStepMs.value_or(USER_TIMER_MINIMUM);
-        if (!maxStepMs) {
+        qint64 next = now + stepMs.value_or(USER_TIMER_MINIMUM);
+        if (!stepMs) {
             // A timer already due that the waiting loop does not take (a filter) must not hold
             // the clock still.
             if (const std::optional<qint64> due = NextTimerDue(); due && *due > now)
