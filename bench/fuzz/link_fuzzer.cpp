@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    SteppingClock clock(100); // the waits of the errors pass quickly
+    SteppingClock clock;
     FakePort port;
     ParsingHost host;
     host.Mode = 1 + data[0] % 3;

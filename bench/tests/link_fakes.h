@@ -8,27 +8,32 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/timers.h"
 
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace bench::testing {
 
-// The clock moves by a step (10 ms, the shortest timer interval, unless told otherwise) each time
-// a loop would wait; At() runs an action once the clock has reached a time (from inside whatever
-// wait is going on then).
+// The clock moves each time a loop would wait: straight to the next moment something falls due (a
+// timer, which every Delay sets for its end, or an action of At()), or by a fixed step when one is
+// given. At() runs an action once the clock has reached its time (from inside whatever wait is
+// going on then). With nothing to wait for, the clock moves by the shortest timer interval.
 class SteppingClock : public ScopedFakeClock {
 public:
-    explicit SteppingClock(qint64 stepMs = 10)
+    // A test whose other end is real (a line, a process) gives a step: its bytes take real time
+    // to come, and a clock that jumped to the next timeout would run out before they did.
+    explicit SteppingClock(std::optional<qint64> stepMs = std::nullopt)
     {
         // Waits end at once in an application that was told to end: take back what an earlier
         // test may have left (a quit message too).
         Application->ProcessMessages();
         Application->ResetTerminated();
         SetIdleWaitHook([this, stepMs] {
-            Advance(stepMs);
+            Advance(NextStep(stepMs));
             while (!FActions.empty() && FActions.begin()->first <= MonotonicMs()) {
                 auto action = std::move(FActions.begin()->second);
                 FActions.erase(FActions.begin());
@@ -41,6 +46,21 @@ public:
     void At(qint64 ms, std::function<void()> action) { FActions.emplace(ms, std::move(action)); }
 
 private:
+    qint64 NextStep(std::optional<qint64> stepMs) const
+    {
+        const qint64 now = MonotonicMs();
+        qint64 next = now + stepMs.value_or(USER_TIMER_MINIMUM);
+        if (!stepMs) {
+            // A timer already due that the waiting loop does not take (a filter) must not hold
+            // the clock still.
+            if (const std::optional<qint64> due = NextTimerDue(); due && *due > now)
+                next = *due;
+        }
+        if (!FActions.empty())
+            next = std::min(next, std::max(FActions.begin()->first, now + 1));
+        return next - now;
+    }
+
     std::multimap<qint64, std::function<void()>> FActions;
 };
 

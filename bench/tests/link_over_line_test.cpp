@@ -89,9 +89,10 @@ protected:
 };
 
 // The same with a clock that runs ahead whenever the link would wait, for the long waits (the
-// watchdog, the overload errors). The line itself stays real.
+// watchdog, the overload errors). The line itself stays real: the clock moves in small steps, so
+// that the installation's replies come before a timeout would.
 struct FakeTime {
-    SteppingClock Clock;
+    SteppingClock Clock{10};
 };
 class LinkOverLineFakeTimeTest : public FakeTime, public LinkOverLineTest {};
 

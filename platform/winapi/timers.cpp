@@ -52,11 +52,9 @@ void ArmWakeUp()
         fake->AddListener([watch, thread] { detail::WakeQueue(thread); });
         return;
     }
-    if (Timers.empty())
+    const std::optional<qint64> next = NextTimerDue();
+    if (!next)
         return;
-    qint64 next = std::min_element(Timers.begin(), Timers.end(), [](auto& a, auto& b) {
-                      return a.Due < b.Due;
-                  })->Due;
     if (!Waker) {
         Waker = std::make_unique<QTimer>();
         Waker->setSingleShot(true);
@@ -69,7 +67,7 @@ void ArmWakeUp()
             detail::WakeQueue(thread);
         });
     }
-    Waker->start(int(std::clamp<qint64>(next - Now(), 0, 24 * 3600 * 1000)));
+    Waker->start(int(std::clamp<qint64>(*next - Now(), 0, 24 * 3600 * 1000)));
 }
 
 std::vector<WindowTimer>::iterator Find(HWND wnd, UINT_PTR id)
@@ -107,6 +105,15 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC Proc)
     }
     ArmWakeUp();
     return Wnd ? (IdEvent ? IdEvent : 1) : IdEvent;
+}
+
+std::optional<qint64> NextTimerDue()
+{
+    if (Timers.empty())
+        return std::nullopt;
+    return std::min_element(Timers.begin(), Timers.end(),
+                            [](auto& a, auto& b) { return a.Due < b.Due; })
+        ->Due;
 }
 
 BOOL KillTimer(HWND Wnd, UINT_PTR IdEvent)

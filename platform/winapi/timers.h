@@ -4,6 +4,8 @@
 // period (missed periods do not pile up). Killing a timer inside its own tick is safe.
 #include "platform/winapi/messages.h"
 
+#include <optional>
+
 using TIMERPROC = void (*)(HWND Wnd, UINT Msg, UINT_PTR IdEvent, DWORD Time);
 
 // Shortest interval, as the classic system clamps it.
@@ -14,6 +16,9 @@ constexpr UINT USER_TIMER_MINIMUM = 10;
 // instead of the window procedure when dispatched.
 UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC Proc);
 BOOL KillTimer(HWND Wnd, UINT_PTR IdEvent);
+// The monotonic time at which the earliest timer of this thread falls due; none without timers.
+// A test clock jumps there instead of creeping up on it.
+std::optional<qint64> NextTimerDue();
 
 namespace detail {
 // A due timer's WM_TIMER, matching the window filter (as PeekMessage reads it); removing it starts

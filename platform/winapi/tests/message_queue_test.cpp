@@ -250,6 +250,22 @@ TEST_F(MessageQueueTest, TimerFallsDueOnlyWhenTheClockMovesAndNeverPilesUp)
     EXPECT_TRUE(DrainQueue().empty());
 }
 
+TEST_F(MessageQueueTest, NextTimerDueIsTheEarliestAndMovesOnWithEachTick)
+{
+    RecordingWindow window;
+    const qint64 start = FClock.MonotonicMs();
+    SetTimer(window.Wnd, 1, 300, nullptr);
+    SetTimer(window.Wnd, 2, 200, nullptr);
+    EXPECT_EQ(NextTimerDue(), start + 200);
+    FClock.Advance(200);
+    EXPECT_EQ(DrainQueue(), std::vector<UINT>{WM_TIMER}); // the 200 ms timer starts again
+    EXPECT_EQ(NextTimerDue(), start + 300);
+    KillTimer(window.Wnd, 1);
+    EXPECT_EQ(NextTimerDue(), start + 400);
+    KillTimer(window.Wnd, 2);
+    EXPECT_EQ(NextTimerDue(), std::nullopt);
+}
+
 int TimerProcCalls = 0;
 void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
 {
