@@ -97,6 +97,8 @@ TEST(SaveKillTest, AKilledSaveLeavesWholeRunsOnly)
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ChildFolder), folder.path());
+        // A killed child cannot remove its temporary folders: they go into this test's own.
+        environment.insert(QStringLiteral("TMPDIR"), folder.path());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=SaveKillChild.*")});
