@@ -106,6 +106,14 @@ TRect ClientPart(const QRegion& Invalid, const WindowRecord& Record)
     return TRect::FromQRect(r);
 }
 
+// A client rectangle in window coordinates, cut to the window first: callers ask for
+// "everything" with rectangles as large as an int allows, which must not overflow on the way.
+QRect InWindow(const QRect& Client, const std::shared_ptr<WindowRecord>& Record)
+{
+    const QPoint origin = Record->ClientOrigin;
+    return (Client & ClientQRect(Record).translated(-origin)).translated(origin);
+}
+
 } // namespace
 
 HWND CreateWindowHandle(TWindowProcedure Procedure, QWidget* Widget, HWND Parent)
@@ -335,8 +343,7 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
     auto record = Table().Find(Wnd);
     if (!record)
         return FALSE;
-    QRect area = Rect ? Rect->ToQRect().translated(record->ClientOrigin) & ClientQRect(record)
-                      : ClientQRect(record);
+    QRect area = Rect ? InWindow(Rect->ToQRect(), record) : ClientQRect(record);
     if (area.isEmpty())
         return TRUE;
     record->Invalid += area;
@@ -361,7 +368,7 @@ BOOL ValidateRect(HWND Wnd, const TRect* Rect)
     if (!record)
         return FALSE;
     if (Rect)
-        record->Invalid -= Rect->ToQRect().translated(record->ClientOrigin);
+        record->Invalid -= InWindow(Rect->ToQRect(), record);
     else
         record->Invalid = QRegion();
     return TRUE;

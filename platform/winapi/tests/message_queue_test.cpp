@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +303,13 @@ TEST_F(MessageQueueTest, UpdateRectanglesAreInClientCoordinates)
     InvalidateRect(window.Wnd, &b, FALSE);
     EXPECT_TRUE(GetUpdateRect(window.Wnd, &update, FALSE));
     EXPECT_EQ(update, b);
+    // "Everything" as the largest rectangle there is: the client area up to the window's edge.
+    const TRect everything(0, 0, INT_MAX, INT_MAX);
+    InvalidateRect(window.Wnd, &everything, FALSE);
+    EXPECT_TRUE(GetUpdateRect(window.Wnd, &update, FALSE));
+    EXPECT_EQ(update, TRect(0, 0, 98, 47));
+    ValidateRect(window.Wnd, &everything);
+    EXPECT_FALSE(GetUpdateRect(window.Wnd, &update, FALSE));
 }
 
 TEST_F(MessageQueueTest, PaintIsAskedOnceForSeveralInvalidations)
