@@ -129,10 +129,8 @@ TCellProperties* TColorStringGrid::ParamsFor(int ACol, int ARow, TGridDrawState 
     return FTopLeftCorner.get();
 }
 
-void TColorStringGrid::PaintCellBackground(const TRect& ARect, TGridDrawState AState)
+void TColorStringGrid::PaintCellBackground(const TRect&, TGridDrawState)
 {
-    (void)ARect;
-    (void)AState;
     Canvas()->SetFont(GetFont());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/spreadsheet/worksheet.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/office_conversion.h"
 #include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
@@ -30,7 +31,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,17 +66,9 @@ QString ConvertedToCsv(const QString& Workbook, const QString& Profile)
 {
     const QString out = QFileInfo(Workbook).absolutePath() + QStringLiteral("/csv");
     QDir(out).removeRecursively();
-    QProcess office;
-    office.start(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Profile).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--norestore"),
-         QStringLiteral("--convert-to"), CsvFilter, QStringLiteral("--outdir"), out, Workbook});
-    if (!office.waitForFinished(120000)) {
-        office.kill();
-        office.waitForFinished();
-        return QStringLiteral("the conversion did not end");
-    }
+    const QString failure = ConvertInOwnOffice(Workbook, CsvFilter, out, Profile);
+    if (!failure.isEmpty())
+        return failure;
     const QString base = QFileInfo(Workbook).completeBaseName();
     QString csv;
     for (const QFileInfo& file :
@@ -89,9 +81,7 @@ QString ConvertedToCsv(const QString& Workbook, const QString& Profile)
             continue;
         csv += QStringLiteral("== ") + file.completeBaseName().mid(base.size() + 1) + u'\n' + text;
     }
-    return csv.isEmpty() ? QStringLiteral("no sheet converted: ") +
-                               QString::fromUtf8(office.readAllStandardError())
-                         : csv;
+    return csv.isEmpty() ? QStringLiteral("no sheet converted") : csv;
 }
 
 // The cells that show an error value or the no-value mark -201.

@@ -6,6 +6,7 @@
 #include "sheetreport/events_sink.h"
 #include "sheetreport/temp_files.h"
 #include "sheetreport/xl_report.h"
+#include "testing/office_conversion.h"
 #include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
@@ -61,13 +62,8 @@ for sheet in book.sheets():
 QString OfficeConvert(const QString& Path, const QString& Filter, const QString& Folder)
 {
     static QTemporaryDir profile;
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                  QStringLiteral("--convert-to"), Filter, QStringLiteral("--outdir"),
-                  Folder + QStringLiteral("/converted"), Path});
-    office.waitForFinished(120000);
+    // A failed conversion leaves no file, which the callers read as such.
+    ConvertInOwnOffice(Path, Filter, Folder + QStringLiteral("/converted"), profile.path());
     const QString extension = Filter.section(u':', 0, 0);
     return Folder + QStringLiteral("/converted/") + QFileInfo(Path).completeBaseName() + u'.' +
            extension;

@@ -3,6 +3,7 @@
 // whatever file they stand), the programs that read saved files back, and the test templates.
 #include "platform/spreadsheet/spreadsheet_application.h"
 
+#include "testing/office_conversion.h"
 #include "testing/office_processes.h"
 #include "testing/qstring_print.h"
 
@@ -74,11 +75,10 @@ inline long OfficeResidentKb()
 inline QStringList ConvertedToCsv(const QString& file, const QString& outDir)
 {
     QTemporaryDir profile;
-    RunProgram(QStringLiteral("soffice"),
-               {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
-                QStringLiteral("--outdir"), outDir, file});
+    const QString failure = ConvertInOwnOffice(
+        file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), outDir, profile.path());
+    if (!failure.isEmpty())
+        ADD_FAILURE() << failure.toStdString();
     QFile csv(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "no CSV of " << file.toStdString();
