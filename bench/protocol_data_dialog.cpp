@@ -29,7 +29,7 @@ LT_END_CLASS
 
 namespace {
 constexpr ushort Backspace = 8;
-const QString ResourceName = QStringLiteral("protocol_data_dialog.form");
+const QString DialogResourceName = QStringLiteral("protocol_data_dialog.form");
 } // namespace
 
 TFdataReport::TFdataReport(TComponent* AOwner) : TForm(AOwner)
@@ -42,14 +42,14 @@ void TFdataReport::FindControls()
 {
     if (CBAuto)
         return;
-    FindFormComponent(this, CBAuto, "CBAuto", ResourceName);
-    FindFormComponent(this, ENumProt, "ENumProt", ResourceName);
-    FindFormComponent(this, EPPover, "EPPover", ResourceName);
-    FindFormComponent(this, EMakerPov, "EMakerPov", ResourceName);
-    FindFormComponent(this, ENumUst, "ENumUst", ResourceName);
-    FindFormComponent(this, ENumSv, "ENumSv", ResourceName);
-    FindFormComponent(this, Eot, "Eot", ResourceName);
-    FindFormComponent(this, EDo, "EDo", ResourceName);
+    FindFormComponent(this, CBAuto, "CBAuto", DialogResourceName);
+    FindFormComponent(this, ENumProt, "ENumProt", DialogResourceName);
+    FindFormComponent(this, EPPover, "EPPover", DialogResourceName);
+    FindFormComponent(this, EMakerPov, "EMakerPov", DialogResourceName);
+    FindFormComponent(this, ENumUst, "ENumUst", DialogResourceName);
+    FindFormComponent(this, ENumSv, "ENumSv", DialogResourceName);
+    FindFormComponent(this, Eot, "Eot", DialogResourceName);
+    FindFormComponent(this, EDo, "EDo", DialogResourceName);
 }
 
 void TFdataReport::LoadFromSettings()

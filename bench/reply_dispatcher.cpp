@@ -14,8 +14,8 @@ namespace {
 
 constexpr int SourceResults = 8;
 constexpr int SourceStatus = 12;
-constexpr int HandMode = 3;
-constexpr int RegulationMode = 1;
+constexpr int HandWorkMode = 3;
+constexpr int RegulationWorkMode = 1;
 constexpr int WarmUpPoint = 5;
 
 const std::array<QString, 18> ErrorTexts = {
@@ -117,7 +117,7 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
             HandleDeviceError(Text); // an error never counts as the awaited reply
             return;
         }
-        if (FHost.RunGoingOn() || FHost.WorkMode() == HandMode)
+        if (FHost.RunGoingOn() || FHost.WorkMode() == HandWorkMode)
             ParseResults(Text);
     } else if (Source == SourceStatus) {
         // A status byte 0 is the zero byte that ends its frame (and a "Y" is dropped on the
@@ -164,7 +164,7 @@ void TReplyDispatcher::ParseResults(const QByteArray& Text)
 
 void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
 {
-    const bool hand = FHost.WorkMode() == HandMode;
+    const bool hand = FHost.WorkMode() == HandWorkMode;
     const auto goOrNavigate = [&] {
         if (hand)
             FHost.EnableGo();
@@ -201,7 +201,7 @@ void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
         FCurMode = 7;
         if (hand)
             FHost.EnableGo();
-        else if (FHost.WorkMode() == RegulationMode)
+        else if (FHost.WorkMode() == RegulationWorkMode)
             FHost.UpdateNavigation();
     } else if (Expected == "EL") {
         FCurMode = 8;

@@ -18,13 +18,6 @@ void FillWithColor(HDC DC, const TRect& Rect, TColor Color)
     DeleteObject(brush);
 }
 
-void FrameWithColor(HDC DC, const TRect& Rect, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FrameRect(DC, &Rect, brush);
-    DeleteObject(brush);
-}
-
 // Centres the longer side on the shorter one; the extra pixel of an odd difference goes right or
 // down.
 TRect MakeSquare(TRect Rect)
@@ -397,4 +390,11 @@ int FlatButtonWidth()
 {
     static const int width = ComputeFlatButtonWidth();
     return width;
+}
+
+void FrameWithColor(HDC DC, const TRect& Rect, TColor Color)
+{
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
+    FrameRect(DC, &Rect, brush);
+    DeleteObject(brush);
 }

@@ -63,6 +63,9 @@ void PaintEditButtonEh(HDC DC, TRect Rect, TColor ParentColor, int FaceKind, int
                        bool Flat, bool Active, bool Enabled, int CheckState);
 
 // The system check box size.
+// A one-pixel frame in a colour (system colours resolved).
+void FrameWithColor(HDC DC, const TRect& Rect, TColor Color);
+
 int CheckBoxWidth();
 int CheckBoxHeight();
 // The system-sized check box inside Rect: Alignment 0 left, 1 right, 2 centre; Layout 0 top,

@@ -13,13 +13,6 @@ namespace {
 constexpr UINT FirstRepeatDelay = 400;
 constexpr UINT RepeatInterval = 100;
 
-void FrameWithColor(HDC DC, TRect Rect, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FrameRect(DC, &Rect, brush);
-    DeleteObject(brush);
-}
-
 } // namespace
 
 int FaceOfStyle(TEditButtonStyleEh Style)

@@ -18,7 +18,7 @@ LT_DEFINE_CLASS(TDBSumListProducer, TPersistent)
 
 namespace {
 
-constexpr int64_t Unit = 10000;
+constexpr int64_t FixedPointUnit = 10000;
 
 // Extended precision rounded half to even (the default rounding mode), the rounding of the
 // fixed-point values.
@@ -30,7 +30,7 @@ int64_t RoundFixed(long double Value)
 // round(Value * 10000 + Base): a field value added to a fixed-point amount.
 int64_t AddScaled(double Value, int64_t Base)
 {
-    return RoundFixed((long double)Value * Unit + (long double)Base);
+    return RoundFixed((long double)Value * FixedPointUnit + (long double)Base);
 }
 
 // The field's value as fixed point; a null reads as 0.
@@ -44,7 +44,7 @@ int64_t Scaled(TField* Field)
 void AddRecord(TDBSum* Sum, TField* Field)
 {
     if (!Field) {
-        Sum->AggregateValue += Unit;
+        Sum->AggregateValue += FixedPointUnit;
         return;
     }
     if (Field->IsNull())
@@ -58,7 +58,7 @@ void AddRecord(TDBSum* Sum, TField* Field)
         Sum->RunningSum = AddScaled(Field->GetAsFloat(), Sum->RunningSum);
         break;
     case goCount:
-        Sum->AggregateValue += Unit;
+        Sum->AggregateValue += FixedPointUnit;
         break;
     }
 }
@@ -74,8 +74,8 @@ int64_t Average(const TDBSum* Sum)
 int64_t CountOf(TDataSet* DataSet, const TDBSum* Sum)
 {
     if (Sum->GetFieldName().isEmpty())
-        return Unit;
-    return DataSet->FieldByName(Sum->GetFieldName())->IsNull() ? 0 : Unit;
+        return FixedPointUnit;
+    return DataSet->FieldByName(Sum->GetFieldName())->IsNull() ? 0 : FixedPointUnit;
 }
 
 // The producer's handler in a dataset event. Its type tells the producer's handlers apart from

@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+// A background no control paints: pixels left in it show where nothing was drawn.
+inline const QColor Unpainted(0xFF, 0x00, 0xFF);
+
 // Paints a control (and its windowless children) into an image of its size on Background; a
 // windowed control paints its client area.
 inline QImage RenderControl(TControl* control, QColor background = QColor(0xC0, 0xC0, 0xC0))

@@ -41,7 +41,7 @@ double CpuSeconds(clockid_t clock)
 }
 
 // The statistics seam: notes when a result arrived.
-class TimingHost : public testing::RecordingHost {
+class TimingHost : public test_support::RecordingHost {
 public:
     std::optional<Steady::time_point> Arrived;
     void ParseResult(TResultParser, const QByteArray&) override { Arrived = Steady::now(); }

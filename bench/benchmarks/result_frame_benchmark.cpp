@@ -47,13 +47,13 @@ QByteArray ThreePlaceFrames(int N)
     for (int place = 1; place <= Places; ++place) {
         const QString text =
             QStringLiteral("C%1 %2").arg(place).arg(0.3 * place + 0.001 * (N % 997));
-        bytes += testing::WireFrame(8, simulator::EncodeDisplayText(text));
+        bytes += test_support::WireFrame(8, simulator::EncodeDisplayText(text));
     }
     return bytes;
 }
 
 // Feeds the bytes to the engine as the port's notifier would, then lets the windows paint.
-void Deliver(testing::FakePort& Port, TLinkEngine& Engine, const QByteArray& Bytes)
+void Deliver(test_support::FakePort& Port, TLinkEngine& Engine, const QByteArray& Bytes)
 {
     Port.Feed(Bytes);
     while (Port.InputCount() > 0)
@@ -93,8 +93,8 @@ struct RecordingLink {
     }
     ~RecordingLink() { Engine.SetPort(nullptr); }
 
-    testing::FakePort Port;
-    testing::RecordingHost Host;
+    test_support::FakePort Port;
+    test_support::RecordingHost Host;
     TLinkEngine Engine{Host};
     TReplyDispatcher Dispatcher{Engine, Host};
 };
@@ -146,7 +146,7 @@ struct RunningProgram {
     void Deliver(const QByteArray& Bytes) { ::Deliver(Port, *FMain->Engine(), Bytes); }
 
     ShownProgram Shown;
-    testing::FakePort Port;
+    test_support::FakePort Port;
     bool Running = false;
 };
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace bench::testing {
+namespace bench::test_support {
 
 inline const QString NoLink = QStringLiteral("  Нет связи с установкой  ");
 inline const QString FourWire = QStringLiteral("Режим: Активный - 4х. проводный  ");
@@ -96,4 +96,4 @@ protected:
     std::unique_ptr<simulator::SimulatorThread> FSimulator;
 };
 
-} // namespace bench::testing
+} // namespace bench::test_support

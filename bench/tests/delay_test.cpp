@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 namespace {
 

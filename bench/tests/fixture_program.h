@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace bench::testing {
+namespace bench::test_support {
 
 struct TFixturePoint {
     int PercentU;
@@ -64,4 +64,4 @@ inline void AddTestProgram(const QString& Name, const std::vector<TFixturePoint>
     }
 }
 
-} // namespace bench::testing
+} // namespace bench::test_support

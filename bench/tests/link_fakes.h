@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace bench::testing {
+namespace bench::test_support {
 
 // The clock moves each time a loop would wait: straight to the next moment something falls due (a
 // timer, which every Delay sets for its end, or an action of At()), or by a fixed step when one is
@@ -171,4 +171,4 @@ inline QByteArray WireFrame(int source, const QByteArray& text)
     return char('0' + source) + text + '\0';
 }
 
-} // namespace bench::testing
+} // namespace bench::test_support

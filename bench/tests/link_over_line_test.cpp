@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 using simulator::FrameFault;
 using simulator::InstallationSettings;
 using simulator::InstallationSimulator;

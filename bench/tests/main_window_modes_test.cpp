@@ -29,8 +29,8 @@
 namespace {
 
 using namespace bench;
-using bench::testing::ChoosePickerKey;
-using bench::testing::PickerKey;
+using bench::test_support::ChoosePickerKey;
+using bench::test_support::PickerKey;
 
 // The bench program's windows over a copy of the demo database in the current directory, with
 // "Com 1" on a pseudo-terminal.

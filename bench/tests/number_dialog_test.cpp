@@ -18,7 +18,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 const QString AllNumbers = QStringLiteral("Необходимо ввести номера всех счетчиков.");
 

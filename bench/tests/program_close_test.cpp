@@ -21,7 +21,7 @@
 #include <optional>
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 namespace {
 

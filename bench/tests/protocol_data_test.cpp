@@ -146,7 +146,7 @@ TEST(ProtocolNumber, RaisedOnlyWhenItIsDecimalDigits)
 }
 
 // The working table of a run in the demo database, read by the data module.
-class ProtocolRows : public bench::testing::BenchProgramTest {
+class ProtocolRows : public bench::test_support::BenchProgramTest {
 protected:
     void SetUp() override
     {

@@ -61,7 +61,7 @@ end
 
 TEST(BenchPublishedTest, ThePortAndTheTimerLoadWithEachPublishedPropertySet)
 {
-    bench::testing::SteppingClock clock;
+    bench::test_support::SteppingClock clock;
     RegisterClasses({bench::TMyComm::StaticClass(), bench::TThreadedTimer::StaticClass(),
                      TPublishedBenchOwner::StaticClass()});
     TPublishedBenchOwner owner(nullptr);

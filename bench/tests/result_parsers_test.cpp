@@ -2,6 +2,7 @@
 // into the statistics, the test window's grids, the hand-mode lists and the chart, over a copy of
 // the demo database with the test window opened by the main window's actions.
 #include "bench/reply_dispatcher.h"
+#include "bench/tests/expected_colors.h"
 #include "bench/tests/test_window_fixture.h"
 #include "components/color_string_grid.h"
 #include "platform/db/field.h"
@@ -19,9 +20,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
-
-constexpr TColor LightRed = TColor(0xD7D7FF);
+using namespace bench::test_support;
 constexpr TColor White = TColor(0xFFFFFF);
 
 TEST(PointStatistics, KeepTheLastValueTheMeanAndTheDeviationWithDivisorN)

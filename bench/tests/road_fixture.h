@@ -28,7 +28,7 @@
 #include <array>
 #include <tuple>
 
-namespace bench::testing {
+namespace bench::test_support {
 
 inline const QString Finished = QStringLiteral("Тест завершен");
 constexpr int RunTimeoutMs = 90000;
@@ -187,4 +187,4 @@ protected:
     }
 };
 
-} // namespace bench::testing
+} // namespace bench::test_support

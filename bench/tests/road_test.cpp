@@ -8,6 +8,7 @@
 #include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
+#include "bench/tests/expected_colors.h"
 #include "bench/tests/road_fixture.h"
 #include "bench/tests/stored_runs.h"
 #include "components/color_string_grid.h"
@@ -26,9 +27,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
-
-constexpr TColor LightRed = TColor(0xD7D7FF);
+using namespace bench::test_support;
 const QString NotAnswering = QStringLiteral("Источник не отвечает !");
 
 TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)

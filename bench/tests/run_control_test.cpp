@@ -8,6 +8,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/expected_colors.h"
 #include "bench/tests/fixture_program.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
@@ -30,16 +31,14 @@ void PrintTo(const TTrans& item, std::ostream* out);
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 using Items = QList<TTrans>;
-
-constexpr TColor LightRed = TColor(0xD7D7FF);
 const QString Finished = QStringLiteral("Тест завершен");
 const Items StopItems = {{">", "go"}};
 
 // The full set-up and meter-error start of a point of the demo meter (220 V, 5 A, 1000 imp/kWh)
 // at 100 % voltage, all phases, power factor 1, 50 Hz and 10 s, with the current percentage.
-Items MeterErrorStart(const QByteArray& Percent)
+Items MeterErrorStartFor(const QByteArray& Percent)
 {
     return {{">", "U"},     {"\x80", "go"}, {"F", "F"},   {"50=", "U"},           {"220=", "UP"},
             {"100=", "@@"}, {"@", "pause"}, {"5=", "IP"}, {Percent + "=C", "CC"}, {"=", "T"},
@@ -161,7 +160,7 @@ TEST_F(RunControlTest, AnAutomaticRunStartsAtTheFirstPointWithMeasurements)
         Take();
         TDialogScript none;
         ASSERT_TRUE(FTest->AGo->Execute());
-        EXPECT_EQ(Take(), MeterErrorStart(c.Percent));
+        EXPECT_EQ(Take(), MeterErrorStartFor(c.Percent));
         EXPECT_EQ(CurrentPoint(), c.StartPoint);
         EXPECT_TRUE(none.Calls().isEmpty());
         EXPECT_TRUE(FTest->AStop->GetEnabled());

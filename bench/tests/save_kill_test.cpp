@@ -21,7 +21,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 const char ChildFolder[] = "LT5192_SAVE_KILL_FOLDER";
 constexpr int Points = 30;

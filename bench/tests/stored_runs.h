@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
-namespace bench::testing {
+namespace bench::test_support {
 
 // The rows of Sql over the database file in Folder: one line per row, the values as python prints
 // them joined by '|', NULL as nothing. One line "python failed: ..." when the reader failed.
@@ -28,4 +28,4 @@ for row in db.execute(sys.argv[2]):
     return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-} // namespace bench::testing
+} // namespace bench::test_support

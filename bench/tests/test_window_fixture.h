@@ -10,7 +10,7 @@
 #include "platform/forms/list_controls.h"
 #include "testing/forms_fixture.h"
 
-namespace bench::testing {
+namespace bench::test_support {
 
 inline const QString Meter = QStringLiteral("ДЕМО-3Ф");
 inline const QString Transducer = QStringLiteral("ПРЕОБР-1");
@@ -73,4 +73,4 @@ protected:
     }
 };
 
-} // namespace bench::testing
+} // namespace bench::test_support

@@ -8,6 +8,7 @@
 #include "bench/settings.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/expected_colors.h"
 #include "bench/tests/fixture_program.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
@@ -31,9 +32,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
-
-constexpr TColor LightRed = TColor(0xD7D7FF);
+using namespace bench::test_support;
 const QString Meter = QStringLiteral("ДЕМО-3Ф");
 
 class TestWindowGridsTest : public BenchProgramTest {

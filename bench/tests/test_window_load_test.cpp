@@ -11,7 +11,7 @@
 
 #include <optional>
 
-using namespace bench::testing;
+using namespace bench::test_support;
 
 namespace {
 

@@ -25,7 +25,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 // A row of the working table: its mode, number, power factor and load character, time and the
 // means of places 1 to 3 (for a sensitivity or creep row the verdict codes).

@@ -6,6 +6,7 @@
 #include "bench/reply_dispatcher.h"
 #include "bench/settings.h"
 #include "bench/test_window.h"
+#include "bench/tests/expected_colors.h"
 #include "bench/tests/test_window_fixture.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
@@ -30,9 +31,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
-
-constexpr TColor LightRed = TColor(0xD7D7FF);
+using namespace bench::test_support;
 
 class TestWindowTest : public TestWindowFixture {
 protected:

@@ -115,7 +115,7 @@ protected:
     TDBCheckBoxEh* FlatFlag = nullptr;
 };
 
-QRgb Rgb(TColor Color)
+QRgb RgbWithoutAlpha(TColor Color)
 {
     COLORREF c = ColorToRGB(Color);
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
@@ -127,8 +127,8 @@ TEST_F(RenderTest, FormRendersEveryControlInItsStates)
     QImage normal = Render(QStringLiteral("normal"));
     EXPECT_EQ(Kind->GetText(), QStringLiteral("Реактивная"));
     EXPECT_EQ(Amount->GetText(), QStringLiteral("1,234.50"));
-    EXPECT_EQ(PixelOf(normal, ReadOnlyName, TPoint(150, 2)), Rgb(clBtnFace));
-    EXPECT_EQ(PixelOf(normal, Name, TPoint(100, 2)), Rgb(clWindow));
+    EXPECT_EQ(PixelOf(normal, ReadOnlyName, TPoint(150, 2)), RgbWithoutAlpha(clBtnFace));
+    EXPECT_EQ(PixelOf(normal, Name, TPoint(100, 2)), RgbWithoutAlpha(clWindow));
 
     Name->SetFocus();
     QImage focused = Render(QStringLiteral("focused"));

@@ -20,8 +20,6 @@ namespace {
 // of them may.
 constexpr int ChannelTolerance = 8;
 constexpr double MaxDifferentShare = 0.005;
-// Pixels no cell painted would show in magenta.
-const QColor Unpainted(0xFF, 0x00, 0xFF);
 
 int DifferentPixels(const QImage& A, const QImage& B)
 {

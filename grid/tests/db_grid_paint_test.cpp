@@ -23,8 +23,6 @@
 
 namespace {
 
-const QColor Unpainted(0xFF, 0x00, 0xFF);
-
 TColor Solid(TColor Color)
 {
     return TColor(ColorToRGB(Color));

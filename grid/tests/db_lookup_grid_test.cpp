@@ -37,7 +37,7 @@ public:
     TDataSource* Master = nullptr;
 };
 
-enum class Store { Memory, Sqlite };
+enum class ListStore { Memory, Sqlite };
 
 // A lookup grid on a shown form over a list: a memory dataset ID 1..5, NAME "N1".."N5",
 // CODE "C1".."C5", or the meter types of a new demo database (PIndex, PTip, PIdentificator).
@@ -55,9 +55,9 @@ protected:
         GridTest::TearDown();
     }
 
-    TDataSet* MakeList(Store Kind)
+    TDataSet* MakeList(ListStore Kind)
     {
-        if (Kind == Store::Sqlite)
+        if (Kind == ListStore::Sqlite)
             return OpenDemoTypes();
         auto* list = new TRxMemoryData(&Owner);
         AddField<TIntegerField>(list, QStringLiteral("ID"));
@@ -85,9 +85,9 @@ protected:
         types->Open();
         return types;
     }
-    static QString KeyFieldOf(Store Kind)
+    static QString KeyFieldOf(ListStore Kind)
     {
-        return Kind == Store::Memory ? QStringLiteral("ID") : QStringLiteral("PIndex");
+        return Kind == ListStore::Memory ? QStringLiteral("ID") : QStringLiteral("PIndex");
     }
     // The keys of the list in its order.
     static std::vector<Variant> KeysOf(TDataSet* List, const QString& KeyField)
@@ -151,7 +151,8 @@ protected:
     QTemporaryDir Dir;
 };
 
-class LookupGridStoreTest : public LookupGridTest, public ::testing::WithParamInterface<Store> {};
+class LookupGridStoreTest : public LookupGridTest,
+                            public ::testing::WithParamInterface<ListStore> {};
 
 // Keys index the list's records; -1 stands for the special row (Null).
 TEST_P(LookupGridStoreTest, ArrowHomeAndEndKeysChooseRecordsAndTheSpecialRow)
@@ -223,13 +224,14 @@ TEST_P(LookupGridStoreTest, AClickChoosesTheRecordOrTheSpecialRowUnderIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, LookupGridStoreTest,
-                         ::testing::Values(Store::Memory, Store::Sqlite), [](const auto& Info) {
-                             return Info.param == Store::Memory ? "Memory" : "Sqlite";
+                         ::testing::Values(ListStore::Memory, ListStore::Sqlite),
+                         [](const auto& Info) {
+                             return Info.param == ListStore::Memory ? "Memory" : "Sqlite";
                          });
 
 TEST_F(LookupGridTest, KeyValueSelectsTheRecordItsTextAndTheSpecialRowForUnlistedKeys)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
     struct Case {
         bool SpecRow;
@@ -300,7 +302,7 @@ TEST_F(LookupGridTest, SeveralKeyFieldsTakeAnArrayOfTheirCount)
 
 TEST_F(LookupGridTest, KeyValueFitsKeyFieldsByShape)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
     TField* id = list->FieldByName(QStringLiteral("ID"));
     TField* name = list->FieldByName(QStringLiteral("NAME"));
@@ -322,7 +324,7 @@ TEST_F(LookupGridTest, KeyValueFitsKeyFieldsByShape)
 
 TEST_F(LookupGridTest, DisplayRowsAreCutToOneToAHundredAndTheHeightSnapsToWholeRows)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
     grid->SetShowTitles(true);
     grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgRowLinesEh});
@@ -345,7 +347,7 @@ TEST_F(LookupGridTest, DisplayRowsAreCutToOneToAHundredAndTheHeightSnapsToWholeR
 
 TEST_F(LookupGridTest, ShowingTheSpecialRowKeepsTheRowsAskedFor)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
     grid->SetShowTitles(true);
     grid->SetDisplayRows(5);
@@ -361,7 +363,7 @@ TEST_F(LookupGridTest, ShowingTheSpecialRowKeepsTheRowsAskedFor)
 // made for five rows shows five whole data rows of a longer list.
 TEST_F(LookupGridTest, DisplayRowsShowThatManyWholeRowsAndTheHorizontalBarOnlyForWideColumns)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     for (int i = 6; i <= 10; ++i)
         AppendRecord(list, {Variant(i), Variant(QStringLiteral("N%1").arg(i)),
                             Variant(QStringLiteral("C%1").arg(i))});
@@ -398,7 +400,7 @@ TEST_F(LookupGridTest, DisplayRowsShowThatManyWholeRowsAndTheHorizontalBarOnlyFo
 
 TEST_F(LookupGridTest, TheDataAreaReachesTheLastRowWithTitlesAndTheSpecialRow)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
     struct Case {
         bool Titles;
@@ -421,7 +423,7 @@ TEST_F(LookupGridTest, TheDataAreaReachesTheLastRowWithTitlesAndTheSpecialRow)
 
 TEST_F(LookupGridTest, SizingAColumnWithAutoFitChangesTheClientWidthByTheSameAmount)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
     grid->SetShowTitles(true);
     grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
@@ -462,7 +464,7 @@ TEST_F(LookupGridTest, TheWheelAndTheScrollBarMoveTheListButNotTheKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Msg << " " << c.WParam);
-        TDataSet* list = MakeList(Store::Memory);
+        TDataSet* list = MakeList(ListStore::Memory);
         TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
         grid->SetDisplayRows(2);
         grid->SetKeyValue(Variant(2));
@@ -518,7 +520,7 @@ TEST_F(LookupGridTest, TheDragChoiceRunsFasterTheFartherTheMouseIsOutside)
 
 TEST_F(LookupGridTest, DraggingBelowTheGridMovesTheChoiceDownTheList)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
     grid->SetDisplayRows(2);
     grid->SetKeyValue(Variant(1));
@@ -538,7 +540,7 @@ TEST_F(LookupGridTest, DraggingBelowTheGridMovesTheChoiceDownTheList)
 
 TEST_F(LookupGridTest, AMissingListFieldLeavesTheGridUnboundWithAClearError)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME"));
     ASSERT_TRUE(grid->ListBound());
     EXPECT_EQ(DatabaseErrorOf([&] { grid->SetListField(QStringLiteral("NAME;NOPE")); }),
@@ -569,7 +571,7 @@ TEST_F(LookupGridTest, AListLinkedToTheDataSideIsRefused)
 
 TEST_F(LookupGridTest, TheChosenRecordOrTheChosenSpecialRowIsPaintedHighlighted)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
     grid->SetShowTitles(true);
     ShowSpecRow(grid, QStringLiteral("none;-"));
@@ -625,7 +627,7 @@ TEST_F(LookupGridTest, MovingAColumnKeepsListFieldIndexListFieldAndSpecialRowTex
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.From << "->" << c.To << " index " << c.IndexBefore);
-        TDataSet* list = MakeList(Store::Memory);
+        TDataSet* list = MakeList(ListStore::Memory);
         TTestLookupGrid* grid =
             MakeLookup(list, QStringLiteral("ID"), QStringLiteral("ID;NAME;CODE"));
         grid->SetListFieldIndex(c.IndexBefore);
@@ -649,7 +651,7 @@ TEST_F(LookupGridTest, MovingAColumnKeepsListFieldIndexListFieldAndSpecialRowTex
 
 TEST_F(LookupGridTest, ASpecialCellFollowsTheSpecialRowUntilSet)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME;CODE"));
     TSpecRowEh* specRow = grid->GetSpecRow();
     specRow->SetCellsText(QStringLiteral("none;-"));
@@ -685,7 +687,7 @@ TEST_F(LookupGridTest, ASpecialCellFollowsTheSpecialRowUntilSet)
 
 TEST_F(LookupGridTest, AutomaticColumnsKeepTheirWidthInsteadOfTheFieldsDisplayWidth)
 {
-    TDataSet* list = MakeList(Store::Memory);
+    TDataSet* list = MakeList(ListStore::Memory);
     TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QStringLiteral("NAME"));
     TField* name = list->FieldByName(QStringLiteral("NAME"));
     const int displayWidth = name->GetDisplayWidth();

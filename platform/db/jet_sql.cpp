@@ -14,7 +14,7 @@ namespace {
 
 enum class TokenKind { Space, Word, Name, Literal, Number, Symbol };
 
-struct Token {
+struct SqlToken {
     TokenKind Kind;
     QString Text; // the SQLite text of the token
 };
@@ -29,9 +29,9 @@ class JetLexer {
 public:
     explicit JetLexer(const QString& statement) : FText(statement) {}
 
-    std::vector<Token> Tokens()
+    std::vector<SqlToken> Tokens()
     {
-        std::vector<Token> tokens;
+        std::vector<SqlToken> tokens;
         while (FPos < FText.size())
             tokens.push_back(Next());
         return tokens;
@@ -40,7 +40,7 @@ public:
 private:
     QChar At(qsizetype pos) const { return pos < FText.size() ? FText[pos] : QChar(); }
 
-    Token Next()
+    SqlToken Next()
     {
         const QChar c = FText[FPos];
         if (c.isSpace())
@@ -120,18 +120,18 @@ private:
     qsizetype FPos = 0;
 };
 
-bool IsWord(const Token& token, const char* word)
+bool IsWord(const SqlToken& token, const char* word)
 {
     return token.Kind == TokenKind::Word &&
            token.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool IsSymbol(const Token& token, QChar symbol)
+bool IsSymbol(const SqlToken& token, QChar symbol)
 {
     return token.Kind == TokenKind::Symbol && token.Text == symbol;
 }
 
-int NestingChange(const Token& token)
+int NestingChange(const SqlToken& token)
 {
     return IsSymbol(token, u'(') ? 1 : IsSymbol(token, u')') ? -1 : 0;
 }
@@ -139,15 +139,15 @@ int NestingChange(const Token& token)
 // The statement's tokens with the blanks between them set aside, for reading its structure.
 class Statement {
 public:
-    Statement(std::vector<Token> tokens, const QString& text)
+    Statement(std::vector<SqlToken> tokens, const QString& text)
         : FTokens(std::move(tokens)), FText(text)
     {
         IndexSignificant();
     }
 
-    const Token& Sig(size_t i) const { return FTokens[FSig[i]]; }
+    const SqlToken& Sig(size_t i) const { return FTokens[FSig[i]]; }
     size_t SigCount() const { return FSig.size(); }
-    std::vector<Token>& Tokens() { return FTokens; }
+    std::vector<SqlToken>& Tokens() { return FTokens; }
     const QString& Text() const { return FText; }
 
     // Removes the significant tokens [from, to) with the blanks after them.
@@ -158,7 +158,7 @@ public:
         IndexSignificant();
     }
 
-    void InsertBeforeSig(size_t i, Token token)
+    void InsertBeforeSig(size_t i, SqlToken token)
     {
         FTokens.insert(FTokens.begin() + FSig[i], std::move(token));
         IndexSignificant();
@@ -167,7 +167,7 @@ public:
     QString Joined() const
     {
         QString text;
-        for (const Token& token : FTokens)
+        for (const SqlToken& token : FTokens)
             text += token.Text;
         return text;
     }
@@ -182,14 +182,14 @@ private:
         }
     }
 
-    std::vector<Token> FTokens;
+    std::vector<SqlToken> FTokens;
     std::vector<size_t> FSig;
     const QString& FText;
 };
 
-void ReplaceBooleans(std::vector<Token>& tokens)
+void ReplaceBooleans(std::vector<SqlToken>& tokens)
 {
-    for (Token& token : tokens) {
+    for (SqlToken& token : tokens) {
         if (IsWord(token, "True"))
             token = {TokenKind::Number, QStringLiteral("-1")};
         else if (IsWord(token, "False"))
@@ -204,7 +204,7 @@ void DropDeleteColumns(Statement& s)
         return;
     size_t from = 1;
     while (from < s.SigCount() && !IsWord(s.Sig(from), "FROM")) {
-        const Token& token = s.Sig(from);
+        const SqlToken& token = s.Sig(from);
         if (token.Kind != TokenKind::Word && token.Kind != TokenKind::Name &&
             !IsSymbol(token, u'.') && !IsSymbol(token, u'*') && !IsSymbol(token, u','))
             return;
@@ -250,7 +250,7 @@ bool IsColumnReference(const Statement& s, size_t first, size_t end)
     if (first == end || (end - first) % 2 == 0)
         return false;
     for (size_t i = first; i < end; ++i) {
-        const Token& token = s.Sig(i);
+        const SqlToken& token = s.Sig(i);
         const bool isName = token.Kind == TokenKind::Word || token.Kind == TokenKind::Name;
         if ((i - first) % 2 == 0 ? !isName : !IsSymbol(token, u'.'))
             return false;

@@ -2,6 +2,7 @@
 // its kind, then drawn by DrawCell), the grid lines, the empty area and the sizing line.
 #include "platform/forms/grids.h"
 
+#include "platform/forms/detail/fill_color.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
@@ -22,9 +23,7 @@ void FillWith(HDC DC, const TRect& Rect, TColor Color, const TRect& Clip)
     if (Rect.IsEmpty() || !Overlaps(Rect.left, Rect.right, Clip.left, Clip.right) ||
         !Overlaps(Rect.top, Rect.bottom, Clip.top, Clip.bottom))
         return;
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(DC, &Rect, brush);
-    DeleteObject(brush);
+    FillWith(DC, Rect, Color);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // into WM_HSCROLL/WM_VSCROLL that scroll by cells or pages, and a thumb the mouse drags.
 #include "platform/forms/grids.h"
 
+#include "platform/forms/detail/fill_color.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
@@ -12,13 +13,6 @@ namespace {
 bool IsVertical(int Bar)
 {
     return Bar == SB_VERT;
-}
-
-void FillWith(HDC DC, const TRect& Rect, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(DC, &Rect, brush);
-    DeleteObject(brush);
 }
 
 // A bar's arrow length (its thickness) and the track between the two arrows.

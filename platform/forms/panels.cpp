@@ -1,5 +1,6 @@
 #include "platform/forms/panels.h"
 
+#include "platform/forms/detail/fill_color.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stream.h"
 #include "platform/rtl/type_registry.h"
@@ -31,13 +32,6 @@ void Frame3D(HDC DC, TRect& Rect, TColor TopColor, TColor BottomColor, int Width
 }
 
 namespace {
-
-void FillWith(HDC DC, const TRect& Rect, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(DC, &Rect, brush);
-    DeleteObject(brush);
-}
 
 void BevelFrame(HDC DC, TRect& Rect, TPanelBevel Bevel, int Width, TColor Face)
 {

@@ -7,11 +7,6 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message)
-{
-    throw ESpreadsheetError(message);
-}
-
 using TTablePtr = std::shared_ptr<TFakePivotTableData>;
 
 class TFakeField : public IPivotField {
@@ -34,7 +29,7 @@ public:
     void SetSubtotals(const Variant& subtotals) override
     {
         if (Field().Orientation == pfoDataField)
-            Refuse(QStringLiteral("A data field has no subtotals."));
+            throw ESpreadsheetError(QStringLiteral("A data field has no subtotals."));
         Field().Subtotals = subtotals;
     }
     QString NumberFormat() override { return Field().NumberFormat; }
@@ -81,7 +76,7 @@ private:
             if (FTable->Fields[i].Caption.compare(name, Qt::CaseInsensitive) == 0)
                 return int(i);
         }
-        Refuse(QStringLiteral("The pivot table has no field '%1'.").arg(name));
+        throw ESpreadsheetError(QStringLiteral("The pivot table has no field '%1'.").arg(name));
     }
     int Count(int orientation) const
     {
@@ -97,7 +92,8 @@ private:
             if (field.Orientation == orientation && field.Position == index)
                 return std::make_shared<TFakeField>(FTable, int(i));
         }
-        Refuse(QStringLiteral("The pivot table has no field %1 there.").arg(index));
+        throw ESpreadsheetError(
+            QStringLiteral("The pivot table has no field %1 there.").arg(index));
     }
 
     TTablePtr FTable;
@@ -148,7 +144,7 @@ public:
     IPivotTablePtr Item(int index) override
     {
         if (index < 1 || index > Count())
-            Refuse(QStringLiteral("There is no pivot table %1.").arg(index));
+            throw ESpreadsheetError(QStringLiteral("There is no pivot table %1.").arg(index));
         return std::make_shared<TFakeTable>(FSheet->PivotTables[size_t(index - 1)]);
     }
     IPivotTablePtr Item(const QString& name) override
@@ -157,17 +153,17 @@ public:
             if (table->Name.compare(name, Qt::CaseInsensitive) == 0)
                 return std::make_shared<TFakeTable>(table);
         }
-        Refuse(QStringLiteral("There is no pivot table named '%1'.").arg(name));
+        throw ESpreadsheetError(QStringLiteral("There is no pivot table named '%1'.").arg(name));
     }
     IPivotTablePtr Add(const ISheetRangePtr& source, const QString& destinationR1C1,
                        const QString& name, bool rowGrand, bool columnGrand, bool saveData) override
     {
         const auto destination = ParseR1C1Reference(destinationR1C1);
         if (!destination || destination->Sheet.compare(FSheet->Name, Qt::CaseInsensitive) != 0)
-            Refuse(QStringLiteral("'%1' is no cell of the sheet '%2'.")
-                       .arg(destinationR1C1, FSheet->Name));
+            throw ESpreadsheetError(QStringLiteral("'%1' is no cell of the sheet '%2'.")
+                                        .arg(destinationR1C1, FSheet->Name));
         if (source->RowsCount() < 2)
-            Refuse(QStringLiteral("A pivot table needs captions and records."));
+            throw ESpreadsheetError(QStringLiteral("A pivot table needs captions and records."));
         auto table = std::make_shared<TFakePivotTableData>();
         table->Name = name;
         table->Source = {source->Worksheet()->Name(), source->Row(), source->Column(),

@@ -21,7 +21,7 @@ const Mapping Mappings[] = {
      {"Liberation Mono", "DejaVu Sans Mono"}},
 };
 
-const Mapping* Find(const QString& Name)
+const Mapping* FindMapping(const QString& Name)
 {
     for (const Mapping& m : Mappings)
         for (const char* n : m.Names)
@@ -34,7 +34,7 @@ const Mapping* Find(const QString& Name)
 
 QString MapFontFamily(const QString& Name, const QStringList& Installed)
 {
-    const Mapping* m = Find(Name.trimmed());
+    const Mapping* m = FindMapping(Name.trimmed());
     if (!m)
         return Name;
     for (const char* candidate : m->Candidates)

@@ -13,14 +13,14 @@ namespace gdi {
 
 namespace {
 
-struct Table {
+struct ObjectTable {
     std::unordered_map<uintptr_t, std::unique_ptr<Object>> Items;
     uintptr_t Next = 0x1000;
 };
 
-Table& Objects()
+ObjectTable& Objects()
 {
-    static Table T;
+    static ObjectTable T;
     return T;
 }
 
@@ -33,7 +33,7 @@ uintptr_t Id(HGDIOBJ Handle)
 
 HGDIOBJ Add(std::unique_ptr<Object> Item)
 {
-    Table& t = Objects();
+    ObjectTable& t = Objects();
     const uintptr_t id = t.Next;
     t.Next += 4;
     t.Items.emplace(id, std::move(Item));

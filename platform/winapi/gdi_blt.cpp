@@ -22,21 +22,21 @@ namespace {
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
 
-unsigned Table(DWORD Rop)
+unsigned RopTable(DWORD Rop)
 {
     return (Rop >> 16) & 0xFF;
 }
 bool UsesSource(DWORD Rop)
 {
-    return ((Table(Rop) >> 2) ^ Table(Rop)) & 0x33;
+    return ((RopTable(Rop) >> 2) ^ RopTable(Rop)) & 0x33;
 }
 bool UsesPattern(DWORD Rop)
 {
-    return ((Table(Rop) >> 4) ^ Table(Rop)) & 0x0F;
+    return ((RopTable(Rop) >> 4) ^ RopTable(Rop)) & 0x0F;
 }
 bool UsesDestination(DWORD Rop)
 {
-    return ((Table(Rop) >> 1) ^ Table(Rop)) & 0x55;
+    return ((RopTable(Rop) >> 1) ^ RopTable(Rop)) & 0x55;
 }
 
 // The source rectangle's pixels as the destination sees them.

@@ -80,7 +80,7 @@ private:
     std::map<HWND, std::shared_ptr<WindowRecord>> FRecords;
 };
 
-HandleTable& Table()
+HandleTable& Handles()
 {
     static HandleTable table;
     return table;
@@ -123,7 +123,7 @@ HWND CreateWindowHandle(TWindowProcedure Procedure, QWidget* Widget, HWND Parent
     record->Widget = Widget;
     record->Parent = IsWindow(Parent) ? Parent : nullptr;
     record->ThreadId = GetCurrentThreadId();
-    HWND wnd = Table().Add(record);
+    HWND wnd = Handles().Add(record);
     if (Widget)
         Widget->setProperty(HandleProperty, QVariant::fromValue(quintptr(wnd)));
     return wnd;
@@ -131,12 +131,12 @@ HWND CreateWindowHandle(TWindowProcedure Procedure, QWidget* Widget, HWND Parent
 
 BOOL DestroyWindow(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return FALSE;
     detail::CallCbtDestroyHooks(Wnd);
     SendMessage(Wnd, WM_DESTROY, 0, 0);
-    for (HWND child : Table().Children(Wnd))
+    for (HWND child : Handles().Children(Wnd))
         DestroyWindow(child);
     SendMessage(Wnd, WM_NCDESTROY, 0, 0);
     detail::ForgetCapture(Wnd);
@@ -144,13 +144,13 @@ BOOL DestroyWindow(HWND Wnd)
     detail::KillWindowTimers(Wnd);
     if (record->Widget)
         record->Widget->setProperty(HandleProperty, QVariant());
-    Table().Remove(Wnd);
+    Handles().Remove(Wnd);
     return TRUE;
 }
 
 BOOL IsWindow(HWND Wnd)
 {
-    return Table().Find(Wnd) != nullptr;
+    return Handles().Find(Wnd) != nullptr;
 }
 
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -188,13 +188,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 HWND GetParent(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     return record ? record->Parent : nullptr;
 }
 
 HWND SetParent(HWND Wnd, HWND NewParent)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return nullptr;
     HWND old = record->Parent;
@@ -212,12 +212,12 @@ BOOL IsChild(HWND Parent, HWND Wnd)
 
 std::vector<HWND> ChildWindows(HWND Wnd)
 {
-    return Table().Children(Wnd);
+    return Handles().Children(Wnd);
 }
 
 QWidget* WindowWidget(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     return record ? record->Widget.data() : nullptr;
 }
 
@@ -233,7 +233,7 @@ HWND WidgetWindow(const QWidget* Widget)
 
 DWORD GetWindowThreadProcessId(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     return record ? record->ThreadId : 0;
 }
 
@@ -340,7 +340,7 @@ HWND WindowFromPoint(TPoint Point)
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
 {
     (void)Erase;
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return FALSE;
     QRect area = Rect ? InWindow(Rect->ToQRect(), record) : ClientQRect(record);
@@ -358,13 +358,13 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)
 
 void SetClientOrigin(HWND Wnd, TPoint Origin)
 {
-    if (auto record = Table().Find(Wnd))
+    if (auto record = Handles().Find(Wnd))
         record->ClientOrigin = Origin.ToQPoint();
 }
 
 BOOL ValidateRect(HWND Wnd, const TRect* Rect)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return FALSE;
     if (Rect)
@@ -377,7 +377,7 @@ BOOL ValidateRect(HWND Wnd, const TRect* Rect)
 BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase)
 {
     (void)Erase;
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return FALSE;
     if (Rect)
@@ -387,7 +387,7 @@ BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase)
 
 BOOL UpdateWindow(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record)
         return FALSE;
     if (!record->Invalid.isEmpty())
@@ -397,13 +397,13 @@ BOOL UpdateWindow(HWND Wnd)
 
 QRegion PaintRegion(HWND Wnd)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     return record ? record->Painting : QRegion();
 }
 
 HWND FirstWindowToPaint()
 {
-    return Table().FirstInvalid(GetCurrentThreadId());
+    return Handles().FirstInvalid(GetCurrentThreadId());
 }
 
 HWND GetFocus()
@@ -451,7 +451,7 @@ namespace detail {
 
 bool CallWindowProcedure(HWND Wnd, TMessage& Message)
 {
-    auto record = Table().Find(Wnd);
+    auto record = Handles().Find(Wnd);
     if (!record || !record->Procedure)
         return false;
     if (Message.Msg == WM_PAINT) {

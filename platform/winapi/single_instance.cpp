@@ -7,7 +7,7 @@
 
 namespace {
 
-QString& TestDirectory()
+QString& LockTestDirectory()
 {
     static QString directory;
     return directory;
@@ -15,9 +15,9 @@ QString& TestDirectory()
 
 QString Directory()
 {
-    return TestDirectory().isEmpty()
+    return LockTestDirectory().isEmpty()
                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-               : TestDirectory();
+               : LockTestDirectory();
 }
 
 // Every other character stays as it is, Cyrillic included; a leading dot is escaped so that
@@ -60,5 +60,5 @@ QString TSingleInstance::LockFileName(const QString& Name)
 
 void TSingleInstance::SetDirectoryForTests(const QString& directory)
 {
-    TestDirectory() = directory;
+    LockTestDirectory() = directory;
 }

@@ -70,7 +70,7 @@ void ArmWakeUp()
     Waker->start(int(std::clamp<qint64>(*next - Now(), 0, 24 * 3600 * 1000)));
 }
 
-std::vector<WindowTimer>::iterator Find(HWND wnd, UINT_PTR id)
+std::vector<WindowTimer>::iterator FindTimer(HWND wnd, UINT_PTR id)
 {
     return std::find_if(Timers.begin(), Timers.end(),
                         [&](const WindowTimer& t) { return t.Wnd == wnd && t.Id == id; });
@@ -92,12 +92,12 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC Proc)
     if (Wnd && !IsWindow(Wnd))
         return 0;
     qint64 interval = std::max(Elapse, USER_TIMER_MINIMUM);
-    auto it = Find(Wnd, IdEvent);
+    auto it = FindTimer(Wnd, IdEvent);
     if (it == Timers.end()) {
         if (!Wnd) {
             do
                 IdEvent = ++LastThreadTimerId;
-            while (Find(nullptr, IdEvent) != Timers.end());
+            while (FindTimer(nullptr, IdEvent) != Timers.end());
         }
         Timers.push_back(WindowTimer{Wnd, IdEvent, interval, Now() + interval, Proc});
     } else {
@@ -118,7 +118,7 @@ std::optional<qint64> NextTimerDue()
 
 BOOL KillTimer(HWND Wnd, UINT_PTR IdEvent)
 {
-    auto it = Find(Wnd, IdEvent);
+    auto it = FindTimer(Wnd, IdEvent);
     if (it == Timers.end())
         return FALSE;
     Timers.erase(it);

@@ -37,7 +37,7 @@
 namespace {
 
 using namespace bench;
-using namespace bench::testing;
+using namespace bench::test_support;
 
 // Without an office there is nothing to test: the binary says so and exits as skipped.
 class OfficeInstalled : public ::testing::Environment {

@@ -132,17 +132,17 @@ int ShowTestWindow(int Mode)
     const QDeadlineTimer deadline(10000);
     while (!FMain->AHand->GetEnabled() && !deadline.hasExpired())
         Delay(10);
-    FMain->DBTipF->SetValue(
-        Variant(bench::testing::KeyOfName(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф"))));
+    FMain->DBTipF->SetValue(Variant(
+        bench::test_support::KeyOfName(DM->ADOTipStend1, "PTip", QStringLiteral("ДЕМО-3Ф"))));
     FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
     QString program = QStringLiteral("Поверка 3ф");
     if (run) {
         program = QStringLiteral("Три точки");
-        bench::testing::AddTestProgram(
+        bench::test_support::AddTestProgram(
             program, {{100, 100, 1, 0, 2}, {100, 50, 0.5, 1, 2}, {100, 10, 0.8, 2, 2}});
     }
     FMain->DBLTest->SetValue(
-        Variant(bench::testing::KeyOfName(DM->ADOTest1, "PNameTable", program)));
+        Variant(bench::test_support::KeyOfName(DM->ADOTest1, "PNameTable", program)));
     FMain->CBUseCh->SetChecked(0, true);
     FMain->Show();
     // The run's end says "Тест завершен" in a message box: answered here.

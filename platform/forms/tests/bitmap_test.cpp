@@ -1,14 +1,10 @@
+#include "bitmap_pixel.h"
 #include "platform/forms/bitmap.h"
 #include "platform/rtl/stream.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TColor Pixel(TBitmap& B, int X, int Y)
-{
-    return B.GetCanvas()->GetPixels(X, Y);
-}
 
 void Fill(TBitmap& B, const TRect& R, TColor Color)
 {

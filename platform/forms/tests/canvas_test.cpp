@@ -1,3 +1,4 @@
+#include "bitmap_pixel.h"
 #include "testing/forms_fixture.h"
 
 #include "platform/forms/bitmap.h"
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TColor Pixel(TBitmap& B, int X, int Y)
-{
-    return B.GetCanvas()->GetPixels(X, Y);
-}
 
 TEST(Canvas, WithoutADcDrawingRaises)
 {

@@ -1,3 +1,4 @@
+#include "bitmap_pixel.h"
 #include "platform/forms/image_list.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ std::unique_ptr<TBitmap> Drawn(TCustomImageList& List, TDrawingStyle Style, TIma
     target->GetCanvas()->FillRect(TRect(0, 0, 4, 4));
     List.Draw(target->GetCanvas(), 0, 0, 0, Style, Type, Enabled);
     return target;
-}
-
-TColor Pixel(TBitmap& B, int X, int Y)
-{
-    return B.GetCanvas()->GetPixels(X, Y);
 }
 
 TEST(ImageList, DrawingStylesByPixel)

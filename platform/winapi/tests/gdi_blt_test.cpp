@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Green = RGB(0, 255, 0);
-
 // The definition itself, one bit at a time: bit (p*4 + s*2 + d) of the code's table.
 uint8_t ReferenceRop(unsigned Table, uint8_t P, uint8_t S, uint8_t D)
 {

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
-
 TEST(GdiShapes, LineToLeavesOutItsEndPoint)
 {
     MemoryDc m(10, 10);

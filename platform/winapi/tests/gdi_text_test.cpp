@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Black = RGB(0, 0, 0);
-
 // A white memory DC with DejaVu Sans at 13 pixels selected, drawing black and transparently.
 class TextDc : public MemoryDc {
 public:
@@ -195,7 +192,6 @@ TEST(GdiText, OpaqueModeFillsTheTextCell)
 
 TEST(GdiText, ExtTextOutFillsTheRectangleAndTheTextCellAsItsOptionsSay)
 {
-    constexpr COLORREF Blue = RGB(0, 0, 255);
     struct Case {
         UINT Options;
         int BkMode;

@@ -4,6 +4,13 @@
 
 #include <QImage>
 
+// The colours the probes paint and expect.
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Green = RGB(0, 255, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+
 class MemoryDc {
 public:
     MemoryDc(int Width, int Height, COLORREF Fill = RGB(255, 255, 255), bool Monochrome = false)

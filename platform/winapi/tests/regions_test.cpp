@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Black = RGB(0, 0, 0);
-
 TEST(Regions, CombineModesProduceTheExpectedPixels)
 {
     struct Case {

@@ -1,3 +1,4 @@
+#include "memory_dc.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/window_dc.h"
@@ -7,9 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
 
 // A shown window whose client area lies 5 pixels inside on every side.
 class WindowDcTest : public testing::Test {
