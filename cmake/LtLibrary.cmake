@@ -6,9 +6,6 @@
 # LINKS reach whoever links the library; PRIVATE_LINKS stay inside it, so a library that wraps Qt
 # Widgets keeps them from the layers above. Sources are found by glob so that adding a file needs
 # no edit here.
-set(LT_QT_PCH <QString> <QByteArray> <QList> <QHash> <QDateTime> <QVariant> <vector> <memory>
-    <string> <functional>)
-
 function(lt_library)
   cmake_parse_arguments(ARG "" "NAME" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
@@ -18,7 +15,6 @@ function(lt_library)
   add_library(${ARG_NAME} STATIC ${sources} ${headers})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS} Qt6::Core PRIVATE ${ARG_PRIVATE_LINKS})
-  target_precompile_headers(${ARG_NAME} PRIVATE ${LT_QT_PCH})
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
@@ -28,7 +24,6 @@ function(lt_library)
       # A folder's tests (and benchmarks) look inside it: they see what it keeps to itself.
       target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS} lt_testing
                             GTest::gtest GTest::gmock)
-      target_precompile_headers(${ARG_NAME}_tests PRIVATE ${LT_QT_PCH} <gtest/gtest.h>)
       set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(LT_SANITIZE)
         # One process per binary: a sanitized start-up costs seconds, too much to pay per test.

@@ -2,21 +2,27 @@
 # Sets up, checks the layer rule, builds and runs every test. Exits non-zero when any fails.
 #   tools/test.sh              the plain build in ./build
 #   tools/test.sh --sanitize   the sanitized build in ./build-asan (see tools/sanitizers/)
+# Each phase prints a line "Phase <pass> <phase>: ..." with its wall, user and system time, which
+# tools/ci_budget.sh collects.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}
 case "$mode" in
-  "") build=${BUILD_DIR:-$root/build} ;;
+  "") build=${BUILD_DIR:-$root/build} pass=plain ;;
   --sanitize)
-    build=${BUILD_DIR:-$root/build-asan}
+    build=${BUILD_DIR:-$root/build-asan} pass=sanitized
     # shellcheck source=sanitizers/environment.sh
     source "$root/tools/sanitizers/environment.sh"
     ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
-bash "$root/tools/setup.sh"
+phase() {
+  local TIMEFORMAT="Phase $pass $1: %0R s wall, %0U s user, %0S s system"
+  shift
+  time "$@"
+}
+phase setup bash "$root/tools/setup.sh"
 # The layer rule and the format first: either fails in seconds, before the build.
-bash "$root/tools/check_layers.sh"
-bash "$root/tools/check_format.sh"
-BUILD_DIR=$build bash "$root/tools/build.sh" $mode
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+phase checks bash -c "bash '$root/tools/check_layers.sh' && bash '$root/tools/check_format.sh'"
+phase build env BUILD_DIR="$build" bash "$root/tools/build.sh" $mode
+phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
