@@ -24,6 +24,7 @@ function(lt_library)
       # A folder's tests (and benchmarks) look inside it: they see what it keeps to itself.
       target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS} lt_testing
                             GTest::gtest GTest::gmock)
+      lt_test_code(${ARG_NAME}_tests)
       set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(LT_SANITIZE)
         # One process per binary: a sanitized start-up costs seconds, too much to pay per test.
@@ -45,5 +46,13 @@ function(lt_library)
       target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS}
                             lt_benchmark_main)
     endforeach()
+  endif()
+endfunction()
+
+# Test code in the sanitized build: unoptimised, which halves its compile time; the code under test
+# keeps the build's optimisation.
+function(lt_test_code target)
+  if(LT_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
