@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the bench program.
+# Sets up, builds the programs (no tests) and starts the bench program.
 #
 #   tools/run.sh          against the installation simulator, in a working folder of its own
 #   tools/run.sh DEVICE   against a real installation on DEVICE (e.g. /dev/ttyUSB0)
@@ -18,5 +18,5 @@ if [ -n "$device" ] && [ ! -e "$device" ]; then
   echo "No device $device" >&2
   exit 2
 fi
-bash "$root/tools/build.sh"
+bash "$root/tools/build.sh" programs
 exec bash "$root/tools/start_bench.sh" "$build" "$build/run" "$@"

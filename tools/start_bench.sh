@@ -16,15 +16,16 @@ if [ $# -lt 2 ] || [ $# -gt 3 ]; then
   echo "Usage: $0 BUILD RUN_DIR [DEVICE]" >&2
   exit 2
 fi
-build=$1
-run_dir=$2
 device=${3:-}
 if [ -n "$device" ] && [ ! -e "$device" ]; then
   echo "No device $device" >&2
   exit 2
 fi
+# Absolute from here on: the script changes into the working folder before it uses them again.
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+run_dir=$(cd "$2" && pwd)
 
-mkdir -p "$run_dir"
 if [ ! -f "$run_dir/LT5192MDB.mdb" ]; then
   "$build/tools/dbtool/lt5192-dbtool" demo "$run_dir" >/dev/null
 fi

@@ -23,9 +23,11 @@ trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 
 # A runtime folder of its own: a bench program the user runs meanwhile is no first instance here.
+# The build and the working folder are given relative to the current folder, as a user types them.
 mkdir -m 700 "$work/runtime"
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
-  bash "$root/tools/start_bench.sh" "$build" "$work/run" >"$out/program.log" 2>&1 &
+(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+  exec bash "$root/tools/start_bench.sh" "$(realpath --relative-to="$work" "$build")" run) \
+  >"$out/program.log" 2>&1 &
 starter=$!
 pids+=("$starter")
 
