@@ -12,9 +12,11 @@
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "components/speed_form.h"
+#include "editors/db_combo_box.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
+#include "platform/forms/check_buttons.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/list_controls.h"
@@ -222,6 +224,32 @@ TEST_F(BenchProgramTest, AThreeWireInstallationShowsItsLabel)
     EXPECT_TRUE(RunUntil([&] {
         return FMain->Lmode->GetCaption() == QStringLiteral("Режим: Активный - 3х. проводный  ");
     }));
+}
+
+// The texts a metrologist picks and reads in full: the transducer's output ranges as the protocols
+// print them, and the kinds of test by their whole names.
+TEST_F(BenchProgramTest, TheRangesAndTheKindsReadInFull)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"}, FastInstallationSettings());
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    const QStringList ranges = {
+        "(0 до 5) мА",         "(0 до 20) мА",       "(4 до 20) мА", "(-5 до 0 до 5) мА",
+        "(-20 до 0 до 20) мА", "(0 до 2.5 до 5) мА", "2.0 В"};
+    TStrings* items = FMain->DBComboBoxEh5->GetItems();
+    QStringList shown;
+    for (int i = 0; i < items->Count(); ++i)
+        shown << items->Strings(i);
+    EXPECT_EQ(shown, ranges);
+    const std::pair<TRadioButton*, const char*> kinds[] = {
+        {FTest->RBPower, "Измерение мощности"},
+        {FTest->RBMeasureCH, "Определение погрешности счетчика"},
+        {FTest->RBMeasureP, "Определение погрешности преобразователя"},
+        {FTest->RBKalib, "Калибратор мощности"},
+        {FTest->RBEnergy, "Выдача энергии"}};
+    for (const auto& [button, caption] : kinds)
+        EXPECT_EQ(button->GetCaption(), QString::fromUtf8(caption));
 }
 
 TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
