@@ -96,13 +96,19 @@ int RunBenchProgram()
     RegisterBenchClasses();
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Стрелион ЛТ5192М v2.0"));
+    // A wait of the link may have been under way when the window closed: the link goes only now
+    // that the message loop has ended. An error that escapes the run takes the windows with it
+    // too, rather than leaving them to the process's exit, after the window system is gone.
+    struct TBenchTeardown {
+        ~TBenchTeardown()
+        {
+            FreeBenchWindows();
+            EndGridUnit();
+        }
+    } const teardown;
     const bool created = CreateBenchWindows();
     if (created)
         Application->Run();
-    // A wait of the link may have been under way when the window closed: the link goes only now
-    // that the message loop has ended.
-    FreeBenchWindows();
-    EndGridUnit();
     return created ? 0 : 1;
 }
 } // namespace bench

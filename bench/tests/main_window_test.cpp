@@ -282,6 +282,38 @@ TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
     EXPECT_FALSE(FdataReport->GetVisible());
 }
 
+// Starts the bench program in Folder with no screen, its runtime folder and settings under the
+// folders given.
+void StartBenchProcess(QProcess& Program, const QString& Folder, const QString& Runtime,
+                       const QString& Config)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", Runtime);
+    environment.insert("XDG_CONFIG_HOME", Config);
+    Program.setProcessEnvironment(environment);
+    Program.setWorkingDirectory(Folder);
+    Program.start(QStringLiteral(LT5192_PROGRAM), {});
+}
+
+// A settings file that cannot be read (a folder in its place) ends the program with its error and
+// the exit code 1, not with a crash at exit; with no screen for the box the error goes to stderr.
+TEST_F(BenchProgramTest, AnUnreadableSettingsFileEndsTheProgramWithItsErrorAndCodeOne)
+{
+    MakeDemoDatabase();
+    QTemporaryDir runtime;
+    QTemporaryDir config;
+    ASSERT_TRUE(runtime.isValid() && config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkpath("LT5192/registry.ini"));
+    QProcess program;
+    StartBenchProcess(program, FDir.path(), runtime.path(), config.path());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(errors.contains("Cannot read the settings file")) << errors.toStdString();
+}
+
 TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
 {
     MakeDemoDatabase();
@@ -293,13 +325,7 @@ TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)
     ASSERT_TRUE(
         QFile::copy(FSettings.filePath("registry.ini"), config.filePath("LT5192/registry.ini")));
     QProcess first;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    first.setProcessEnvironment(environment);
-    first.setWorkingDirectory(FDir.path());
-    first.start(QStringLiteral(LT5192_PROGRAM), {});
+    StartBenchProcess(first, FDir.path(), runtime.path(), config.path());
     ASSERT_TRUE(first.waitForStarted());
     // The first copy sends the status request once it runs.
     ASSERT_TRUE(RunUntil([&] { return SimulatorLog().size() == 1; }, 10000))

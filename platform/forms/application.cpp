@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QtDebug>
+#include <utility>
 
 LT_BEGIN_CLASS(TApplication, TComponent)
 LT_END_CLASS
@@ -244,9 +245,9 @@ void TApplication::ShowException(const std::exception& E)
         ShowErrorHook()(message, FTitle);
 }
 
-void TApplication::SetShowErrorHook(TShowErrorHook Hook)
+TShowErrorHook TApplication::SetShowErrorHook(TShowErrorHook Hook)
 {
-    ShowErrorHook() = std::move(Hook);
+    return std::exchange(ShowErrorHook(), std::move(Hook));
 }
 
 void TApplication::HookMainWindow(TWindowHook Hook)

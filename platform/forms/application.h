@@ -77,7 +77,8 @@ public:
     // Reports an exception: OnException when set, else ShowException.
     void ReportException(TObject* Sender, const std::exception& E);
     void ShowException(const std::exception& E);
-    static void SetShowErrorHook(TShowErrorHook Hook);
+    // Installs the hook ShowException shows through and returns the one it replaces.
+    static TShowErrorHook SetShowErrorHook(TShowErrorHook Hook);
 
     void HookMainWindow(TWindowHook Hook);
     void UnhookMainWindow();

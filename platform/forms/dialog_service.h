@@ -98,6 +98,10 @@ std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService>
 // A service of real Qt dialogs, modal to the active form.
 std::unique_ptr<TDialogService> CreateQtDialogService();
 
+// The caption of the standard button that gives Result, in the message boxes and the input query:
+// Russian, as the programs' users read them ("&Да", "&Нет", "ОК", "Отмена"...).
+QString StandardButtonCaption(TModalResult Result);
+
 // A dialog that nobody can answer: a script that has run out or expected another dialog, or a
 // real dialog without a screen to show it on.
 LT_EXCEPTION_CLASS(EDialogUnanswered, Exception);

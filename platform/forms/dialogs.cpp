@@ -36,17 +36,17 @@ TModalResult CancelResult(const QList<TModalResult>& Buttons)
 TMessageRequest DialogRequest(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {
     static const std::array<std::pair<const char*, TDialogIcon>, 4> kinds{{
-        {"Warning", TDialogIcon::Warning},
-        {"Error", TDialogIcon::Error},
-        {"Information", TDialogIcon::Information},
-        {"Confirm", TDialogIcon::Question},
+        {"Предупреждение", TDialogIcon::Warning},
+        {"Ошибка", TDialogIcon::Error},
+        {"Информация", TDialogIcon::Information},
+        {"Подтверждение", TDialogIcon::Question},
     }};
     TMessageRequest request;
     request.Text = Msg;
     if (DlgType == mtCustom) {
         request.Caption = ApplicationTitle();
     } else {
-        request.Caption = QString::fromLatin1(kinds[DlgType].first);
+        request.Caption = QString::fromUtf8(kinds[DlgType].first);
         request.Icon = kinds[DlgType].second;
     }
     request.Buttons.clear();

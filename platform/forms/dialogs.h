@@ -32,8 +32,8 @@ constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
-// A message with the type's caption ("Warning", "Error", "Information", "Confirm"; the
-// application title for mtCustom) and icon; the buttons in their fixed order (no buttons: OK).
+// A message with the type's caption ("Предупреждение", "Ошибка", "Информация", "Подтверждение";
+// the application title for mtCustom) and icon; the buttons in their fixed order (no buttons: OK).
 // Answers the modal result of the button chosen (mrYes, mrNo, mrOk, mrCancel...).
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
 

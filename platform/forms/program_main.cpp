@@ -1,6 +1,7 @@
 #include "platform/forms/program_main.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/winapi/message_queue.h"
 
@@ -75,16 +76,48 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
 };
 
+// An error as the operator sees it: a message box with the error icon, under the application's
+// title. Where no box can be shown (no screen), stderr is all that is left.
+void ShowErrorBox(const QString& Message, const QString& Title)
+{
+    try {
+        MessageBox(nullptr, Message, Title.isEmpty() ? ApplicationTitle() : Title,
+                   MB_OK | MB_ICONERROR);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(Message));
+    }
+}
+
+// Errors are shown in a box while it lives.
+class TErrorBoxes {
+public:
+    TErrorBoxes() : FPrevious(TApplication::SetShowErrorHook(ShowErrorBox)) {}
+    ~TErrorBoxes() { TApplication::SetShowErrorHook(std::move(FPrevious)); }
+    TErrorBoxes(const TErrorBoxes&) = delete;
+    TErrorBoxes& operator=(const TErrorBoxes&) = delete;
+
+private:
+    TShowErrorHook FPrevious;
+};
+
 } // namespace
+
+int RunProgramBody(const std::function<int()>& Body)
+{
+    const TErrorBoxes errorBoxes;
+    try {
+        return Body();
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Неизвестная ошибка."), QString());
+    }
+    return 1;
+}
 
 int RunWindowedProgram(int argc, char** argv, const std::function<int()>& Body)
 {
     QApplication app(argc, argv);
     const TStopSignals stopSignals;
-    try {
-        return Body();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    return RunProgramBody(Body);
 }

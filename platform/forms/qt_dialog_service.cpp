@@ -31,32 +31,6 @@ void EnsureSomeoneCanAnswer(const QString& What)
             QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
 }
 
-QString ButtonText(TModalResult Result)
-{
-    switch (Result) {
-    case mrOk:
-        return QStringLiteral("OK");
-    case mrCancel:
-        return QStringLiteral("Cancel");
-    case mrAbort:
-        return QStringLiteral("&Abort");
-    case mrRetry:
-        return QStringLiteral("&Retry");
-    case mrIgnore:
-        return QStringLiteral("&Ignore");
-    case mrYes:
-        return QStringLiteral("&Yes");
-    case mrNo:
-        return QStringLiteral("&No");
-    case mrAll:
-        return QStringLiteral("&All");
-    case mrNoToAll:
-        return QStringLiteral("N&o to All");
-    default:
-        return QStringLiteral("Yes to &All");
-    }
-}
-
 QMessageBox::Icon QtIcon(TDialogIcon Icon)
 {
     switch (Icon) {
@@ -105,7 +79,8 @@ public:
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         std::map<QAbstractButton*, TModalResult> results;
         for (TModalResult result : Request.Buttons) {
-            QPushButton* button = box.addButton(ButtonText(result), QMessageBox::ActionRole);
+            QPushButton* button =
+                box.addButton(StandardButtonCaption(result), QMessageBox::ActionRole);
             results[button] = result;
             if (result == Request.DefaultButton)
                 box.setDefaultButton(button);
@@ -120,12 +95,16 @@ public:
     bool InputQuery(TInputRequest& Request) override
     {
         EnsureSomeoneCanAnswer(Request.Prompt);
-        bool ok = false;
-        QString value = QInputDialog::getText(DialogParent(), Request.Caption, Request.Prompt,
-                                              QLineEdit::Normal, Request.Value, &ok);
-        if (ok)
-            Request.Value = value;
-        return ok;
+        QInputDialog dialog(DialogParent());
+        dialog.setWindowTitle(Request.Caption);
+        dialog.setLabelText(Request.Prompt);
+        dialog.setTextValue(Request.Value);
+        dialog.setOkButtonText(StandardButtonCaption(mrOk));
+        dialog.setCancelButtonText(StandardButtonCaption(mrCancel));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        Request.Value = dialog.textValue();
+        return true;
     }
 
     bool ExecuteFileDialog(TFileRequest& Request) override
@@ -239,6 +218,32 @@ public:
 };
 
 } // namespace
+
+QString StandardButtonCaption(TModalResult Result)
+{
+    switch (Result) {
+    case mrOk:
+        return QStringLiteral("ОК");
+    case mrCancel:
+        return QStringLiteral("Отмена");
+    case mrAbort:
+        return QStringLiteral("&Прервать");
+    case mrRetry:
+        return QStringLiteral("П&овторить");
+    case mrIgnore:
+        return QStringLiteral("П&ропустить");
+    case mrYes:
+        return QStringLiteral("&Да");
+    case mrNo:
+        return QStringLiteral("&Нет");
+    case mrAll:
+        return QStringLiteral("&Все");
+    case mrNoToAll:
+        return QStringLiteral("Н&ет для всех");
+    default:
+        return QStringLiteral("Д&а для всех");
+    }
+}
 
 std::unique_ptr<TDialogService> CreateQtDialogService()
 {

@@ -18,9 +18,12 @@ struct ObjectTable {
     uintptr_t Next = 0x1000;
 };
 
+// Never destroyed: a DC's destructor looks its bitmap up in the table, which a table taken apart at
+// the program's exit would still be freeing, and the objects' Qt resources must not be freed
+// after the application object is gone. What is left at exit goes with the process.
 ObjectTable& Objects()
 {
-    static ObjectTable T;
+    static ObjectTable& T = *new ObjectTable;
     return T;
 }
 

@@ -40,7 +40,10 @@ qint64 Now()
     return Clock::Current().MonotonicMs();
 }
 
-// Makes sure somebody looks at the queue when the next timer falls due.
+// Makes sure somebody looks at the queue when the next timer falls due. The one waker serves every
+// timer of the thread, so whatever changes the earliest due time (a timer set, taken or killed)
+// arms it again: a timer killed after its wake-up came but before its tick was taken would
+// otherwise leave the others without one, and a wait for them would sleep for good.
 void ArmWakeUp()
 {
     DWORD thread = GetCurrentThreadId();
@@ -53,8 +56,11 @@ void ArmWakeUp()
         return;
     }
     const std::optional<qint64> next = NextTimerDue();
-    if (!next)
+    if (!next) {
+        if (Waker)
+            Waker->stop();
         return;
+    }
     if (!Waker) {
         Waker = std::make_unique<QTimer>();
         Waker->setSingleShot(true);
@@ -122,6 +128,7 @@ BOOL KillTimer(HWND Wnd, UINT_PTR IdEvent)
     if (it == Timers.end())
         return FALSE;
     Timers.erase(it);
+    ArmWakeUp();
     return TRUE;
 }
 
@@ -158,7 +165,8 @@ bool HasDueTimer()
 
 void KillWindowTimers(HWND Wnd)
 {
-    std::erase_if(Timers, [&](const WindowTimer& t) { return t.Wnd == Wnd; });
+    if (std::erase_if(Timers, [&](const WindowTimer& t) { return t.Wnd == Wnd; }) > 0)
+        ArmWakeUp();
 }
 
 } // namespace detail

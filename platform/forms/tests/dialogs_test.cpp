@@ -34,13 +34,19 @@ TEST_F(DialogTest, MessageDlgShowsTheTypesCaptionIconAndButtonsAndAnswersTheChos
         {mtConfirmation,
          {mbYes, mbNo},
          mrNo,
-         "Confirm",
+         "Подтверждение",
          TDialogIcon::Question,
          {mrYes, mrNo},
          mrYes},
-        {mtError, {mbCancel}, mrCancel, "Error", TDialogIcon::Error, {mrCancel}, mrCancel},
-        {mtWarning, mbOKCancel, mrOk, "Warning", TDialogIcon::Warning, {mrOk, mrCancel}, mrOk},
-        {mtInformation, {}, mrOk, "Information", TDialogIcon::Information, {mrOk}, mrOk},
+        {mtError, {mbCancel}, mrCancel, "Ошибка", TDialogIcon::Error, {mrCancel}, mrCancel},
+        {mtWarning,
+         mbOKCancel,
+         mrOk,
+         "Предупреждение",
+         TDialogIcon::Warning,
+         {mrOk, mrCancel},
+         mrOk},
+        {mtInformation, {}, mrOk, "Информация", TDialogIcon::Information, {mrOk}, mrOk},
         {mtCustom,
          {mbCancel, mbYes, mbNo},
          mrYes,
@@ -62,6 +68,24 @@ TEST_F(DialogTest, MessageDlgShowsTheTypesCaptionIconAndButtonsAndAnswersTheChos
         EXPECT_EQ(call.DefaultButton, c.Default);
     }
     Application->SetTitle({});
+}
+
+TEST_F(DialogTest, StandardButtonsAreCaptionedInRussian)
+{
+    const std::vector<std::pair<TModalResult, const char*>> captions{
+        {mrOk, "ОК"},
+        {mrCancel, "Отмена"},
+        {mrAbort, "&Прервать"},
+        {mrRetry, "П&овторить"},
+        {mrIgnore, "П&ропустить"},
+        {mrYes, "&Да"},
+        {mrNo, "&Нет"},
+        {mrAll, "&Все"},
+        {mrNoToAll, "Н&ет для всех"},
+        {mrYesToAll, "Д&а для всех"},
+    };
+    for (const auto& [result, caption] : captions)
+        EXPECT_EQ(StandardButtonCaption(result), QString::fromUtf8(caption)) << int(result);
 }
 
 TEST_F(DialogTest, MessageBoxFlagsChooseButtonsIconDefaultAndTopmost)

@@ -8,6 +8,7 @@
 #include "platform/winapi/timers.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -607,6 +608,71 @@ TEST_F(MessageQueueTest, ASendToAThreadThatEndsUnansweredReturnsZero)
         std::this_thread::yield();
     EXPECT_EQ(SendMessage(wnd, WM_USER, 0, 0), 0);
     receiver.join();
+}
+
+// Timers on the real clock, where one Qt timer wakes the queue when the earliest falls due.
+class RealClockTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { DrainQueue(); }
+    void TearDown() override { DrainQueue(); }
+    Watchdog FWatchdog;
+};
+
+const HWND OnlyThreadMessages = reinterpret_cast<HWND>(-1);
+
+// Waits on the queue until a thread timer is due, leaving its tick untaken.
+void WaitUntilAThreadTimerIsDue()
+{
+    MSG m;
+    while (!PeekMessage(&m, OnlyThreadMessages, WM_TIMER, WM_TIMER, PM_NOREMOVE | PM_NOYIELD))
+        WaitMessage();
+}
+
+// A short pause as a handler makes it: a thread timer of its own wakes the loop and is killed once
+// the loop is awake, its tick never taken; with ReArm it is set again once before that.
+void PauseOnAThreadTimerOfItsOwn(bool ReArm)
+{
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
+    WaitUntilAThreadTimerIsDue();
+    if (ReArm) {
+        SetTimer(nullptr, timer, 30, nullptr);
+        WaitUntilAThreadTimerIsDue();
+    }
+    KillTimer(nullptr, timer);
+}
+
+TEST_F(RealClockTimerTest, ATimerKilledUntakenInANestedLoopOrModalBoxLeavesTheOthersAwake)
+{
+    for (const bool modalBox : {false, true}) {
+        for (const bool reArm : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (modalBox ? "modal box" : "nested loop")
+                                            << (reArm ? ", re-armed" : ""));
+            RecordingWindow window;
+            window.Handler = [&](TMessage& m) {
+                if (m.Msg != WM_USER)
+                    return;
+                if (!modalBox) {
+                    PauseOnAThreadTimerOfItsOwn(reArm);
+                    return;
+                }
+                QDialog box;
+                QTimer::singleShot(0, &box, [&] {
+                    PauseOnAThreadTimerOfItsOwn(reArm);
+                    box.accept();
+                });
+                box.exec();
+            };
+            const UINT_PTR outer = SetTimer(nullptr, 0, 150, nullptr);
+            PostMessage(window.Wnd, WM_USER, 0, 0);
+            // Hangs (and the watchdog ends the program) when nothing wakes the queue for it.
+            MSG m;
+            while (GetMessage(&m, nullptr, 0, 0) &&
+                   !(m.message == WM_TIMER && !m.hwnd && m.wParam == outer))
+                DispatchMessage(&m);
+            EXPECT_EQ(m.message, UINT(WM_TIMER));
+            KillTimer(nullptr, outer);
+        }
+    }
 }
 
 } // namespace
