@@ -405,6 +405,27 @@ TEST_F(GridMouseTest, ARowSizedOnTheIndicatorSetsTheHeightOfEveryRow)
     EXPECT_EQ(Grid->GetRowHeights(3), height + 10);
 }
 
+TEST_F(GridMouseTest, OnlyADataRowsCellIsClicked)
+{
+    MakeGridOf(2);
+    Grid->SetFooterRowCount(1);
+    Grid->GetColumns()->Items(2)->SetCheckboxes(true);
+    int cellClicks = 0;
+    Grid->FOnCellClick = [&](TColumnEh*) { ++cellClicks; };
+    Click(RowOf(1, 2));
+    EXPECT_TRUE(Flag());
+    EXPECT_EQ(cellClicks, 1);
+    // Below the last record lies the row that keeps the footers at the bottom.
+    const int spacerRow = Grid->TitleOffset() + 2;
+    for (int row : {spacerRow, spacerRow + 1}) {
+        SCOPED_TRACE(row);
+        Click(CenterOf(3, row));
+        EXPECT_EQ(Num(), 1);
+        EXPECT_TRUE(Flag());
+        EXPECT_EQ(cellClicks, 1);
+    }
+}
+
 TEST_F(GridMouseTest, ClicksStepACheckBoxCellAndTheWheelMovesTheRecord)
 {
     MakeGridOf(4);
