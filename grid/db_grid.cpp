@@ -283,6 +283,9 @@ void TCustomDBGridEh::SetOptions(TDBGridOptions Value)
     if (Value == FOptions)
         return;
     const TDBGridOptions old = FOptions;
+    // Rows no longer shown as selected must not stay for Ctrl+Delete to find.
+    if (old.Contains(dgMultiSelect) && !Value.Contains(dgMultiSelect))
+        FSelectedRows->Clear();
     FOptions = Value;
     ApplyBaseOptions();
     if (Changed(old, Value,
