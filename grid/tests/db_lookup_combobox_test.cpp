@@ -281,6 +281,42 @@ TEST_F(LookupComboboxTest, TheDropDownShowsAShortSequencedListWholeAndKeepsAUser
     Combo->CloseUp(false);
 }
 
+TEST_F(LookupComboboxTest, OnlyATextReadRightToLeftOpensTheListFromTheOtherSide)
+{
+    struct Case {
+        const char* Name;
+        const char* ListField;
+        int Key;
+        TDropDownAlign Align;
+        bool RightEdgesMeet;
+    };
+    const Case cases[] = {
+        {"text", "TITLE", 1, daLeft, false},
+        {"a right-aligned number", "PART", 1, daLeft, false},
+        {"a right-aligned number to the right", "PART", 1, daRight, true},
+        {"text read right to left", "TITLE", 6, daLeft, true},
+        {"text read right to left to the right", "TITLE", 6, daRight, false},
+    };
+    AppendRecord(List, {Variant(6), Variant(60), Variant(QStringLiteral("שלום"))});
+    Bind();
+    Combo->SetLeft(150);
+    Combo->GetDropDownBox()->SetWidth(320);
+    const TPoint comboAt = Form->ClientToScreen(TPoint(Combo->GetLeft(), Combo->GetTop()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Combo->SetListField(QString::fromLatin1(c.ListField));
+        Combo->SetValue(Variant(c.Key));
+        Combo->GetDropDownBox()->SetAlign(c.Align);
+        Combo->DropDown();
+        const TPopupDataGridEh* grid = Combo->PopupGrid();
+        if (c.RightEdgesMeet)
+            EXPECT_EQ(grid->GetLeft() + grid->GetWidth(), comboAt.x + Combo->GetWidth());
+        else
+            EXPECT_EQ(grid->GetLeft(), comboAt.x);
+        Combo->CloseUp(false);
+    }
+}
+
 TEST_F(LookupComboboxTest, OnChangeStillFiresAfterASearchThatRaised)
 {
     Bind();
