@@ -315,18 +315,26 @@ TEST_F(GridPaintTest, SelectionColoursFollowFocusAndRowHighlight)
         const char* Name;
         bool Focused;
         bool RowHighlight;
+        bool Styled;
         TColor CurrentCell;
         TColor OtherCellOfCurrentRow;
     };
     const Case cases[] = {
-        {"focused", true, false, clHighlight, clWindow},
-        {"unfocused", false, false, clBtnShadow, clWindow},
-        {"row highlight", true, true, clHighlight, blended},
+        {"focused", true, false, true, clHighlight, clWindow},
+        {"unfocused", false, false, true, clBtnShadow, clWindow},
+        {"row highlight", true, true, true, clHighlight, blended},
+        // Without the shared style the grid colours its cells itself.
+        {"focused, own colours", true, false, false, clHighlight, clWindow},
+        {"row highlight, own colours", true, true, false, clHighlight, clHighlight},
     };
+    TDBGridEhStyle* const shared = GlobalGridStyle();
     for (const Case& c : cases) {
         TRxMemoryData* data = MakeDataSet();
         data->First();
+        SetGlobalGridStyle(c.Styled ? shared : nullptr);
         TDBGridEh* grid = MakePaintGrid(data);
+        SetGlobalGridStyle(shared);
+        ASSERT_EQ(grid->Style() != nullptr, c.Styled) << c.Name;
         grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgAlwaysShowSelection});
         if (c.RowHighlight)
             grid->SetOptionsEh(grid->GetOptionsEh() | TDBGridEhOptions{dghRowHighlight});
