@@ -65,6 +65,20 @@ TEST_F(GridKeysTest, KeysMoveTheRecordAndTheColumnTabWrapsIntoTheNextAndPriorRec
     }
 }
 
+TEST_F(GridKeysTest, CtrlDownAndCtrlPgDnStopAtTheLastRecordInViewOfALongerList)
+{
+    MakeGridOf(30);
+    const int inView = Grid->DataLink()->GetRecordCount();
+    ASSERT_LT(inView, 30);
+    for (int key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        GoTo(2);
+        Press(key, Qt::ControlModifier);
+        EXPECT_EQ(Num(), inView) << key;
+        Press(key, Qt::ControlModifier);
+        EXPECT_EQ(Num(), inView) << "already there";
+    }
+}
+
 TEST_F(GridKeysTest, TabSkipsColumnsThatCannotBeEdited)
 {
     MakeGridOf(3);
