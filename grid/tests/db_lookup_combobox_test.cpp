@@ -112,6 +112,12 @@ TEST_F(LookupComboboxTest, TypingSearchesTheListAndBackspaceWidensTheCompletion)
     Press(Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(Combo->GetSelStart(), 1);
     EXPECT_EQ(Key(), 2) << "Backspace only widens the selection";
+    // With the whole text selected, Backspace starts again from the last character.
+    Combo->SelectAll();
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Combo->GetSelStart(), 2);
+    EXPECT_EQ(Combo->GetSelLength(), 1);
+    EXPECT_EQ(Key(), 2);
     // Cyrillic arrives as text; a character that matches nothing keeps the record.
     Combo->SelectAll();
     Type(QStringLiteral("цэ"));
