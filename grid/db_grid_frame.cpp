@@ -15,10 +15,10 @@
 void TCustomDBGridEh::CreateParams(TCreateParams& Params)
 {
     TCustomGrid::CreateParams(Params);
-    // The grid's controls are always drawn 3D on this platform, so a flat grid always replaces
-    // the sunken border by its own frame.
+    // A flat 3D grid replaces the sunken border by its own one-pixel frame; without Ctl3D the
+    // platform's border is already a flat line.
     FFlatBorderInset = 0;
-    if (FFlat) {
+    if (FFlat && GetCtl3D()) {
         Params.Style &= ~WS_BORDER;
         Params.ExStyle &= ~WS_EX_CLIENTEDGE;
         FFlatBorderInset = GetBorderStyle() == bsSingle ? 1 : 0;

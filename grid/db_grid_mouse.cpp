@@ -490,7 +490,7 @@ void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X,
         if (Button == mbLeft && FOptions.Contains(dgAlwaysShowEditor))
             ShowEditor();
     }
-    if (cell.X >= FIndicatorOffset && cell.Y >= FTitleOffset) {
+    if (cell.X >= FIndicatorOffset && IsDataRow(cell.Y)) {
         if (StepsItsValue(FColumns->Items(RawToDataColumn(cell.X))))
             FCheckClickCell = cell;
     }
@@ -740,7 +740,7 @@ void TCustomDBGridEh::ClickAt(TMouseButton Button, TShiftState Shift, int X, int
     if (Button == mbLeft && cell.X >= FIndicatorOffset && cell.X < GetColCount()) {
         if (cell.Y >= 0 && cell.Y < FTitleOffset)
             TitleClick(FColumns->Items(RawToDataColumn(cell.X)));
-        else if (cell.Y >= FTitleOffset && FDataLink->GetActive())
+        else if (IsDataRow(cell.Y) && FDataLink->GetActive())
             CellClick(CurrentColumn());
     }
     TColumnEh* column = CurrentColumn();

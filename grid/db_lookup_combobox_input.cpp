@@ -312,8 +312,10 @@ void TCustomDBLookupComboboxEh::DropDown()
     SizeDropDownGrid();
     FDropDownColumnsMoved = false;
     FPopupGrid->FOnColumnMoved = [this](TObject*, int, int) { FDropDownColumnsMoved = true; };
+    // The list opens from the side a reader starts at: a right-aligned number still reads
+    // left to right.
     TDropDownAlign align = FDropDownBox->GetAlign();
-    if (FShownListField && FShownListField->GetAlignment() == taRightJustify && align != daCenter)
+    if (GetText().isRightToLeft() && align != daCenter)
         align = align == daLeft ? daRight : daLeft;
     TPoint pos;
     PlaceDropDownUnderEditEh(this, FPopupGrid, int(align), pos);

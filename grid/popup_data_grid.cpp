@@ -29,28 +29,20 @@ TPopupDataGridEh::~TPopupDataGridEh()
     FSizeGrip = nullptr;
 }
 
-void TPopupDataGridEh::SetCtl3D(bool Value)
-{
-    if (Value == FCtl3D)
-        return;
-    FCtl3D = Value;
-    Perform(CM_CTL3DCHANGED, 0, 0);
-}
-
 void TPopupDataGridEh::CreateParams(TCreateParams& Params)
 {
     TDBLookupGridEh::CreateParams(Params);
     Params.Style = WS_POPUP | WS_CLIPCHILDREN;
-    if (!FCtl3D)
+    if (!GetCtl3D())
         Params.Style |= WS_BORDER;
     Params.ExStyle = WS_EX_TOOLWINDOW;
     Params.WindowClassStyle = CS_SAVEBITS | CS_HREDRAW;
-    SetFlatBorderInset(FCtl3D ? 1 : 0);
+    SetFlatBorderInset(GetCtl3D() ? 1 : 0);
 }
 
 void TPopupDataGridEh::PaintFlatBorder(HDC WindowDC)
 {
-    if (!FCtl3D || !WindowDC)
+    if (!GetCtl3D() || !WindowDC)
         return;
     TRect r(0, 0, GetWidth(), GetHeight());
     DrawEdge(WindowDC, &r, BDR_RAISEDOUTER, BF_RECT);
@@ -87,11 +79,6 @@ void TPopupDataGridEh::Dispatch(TMessage& Message)
     case CM_DROPDOWNPLACEMENTEH:
         // The owner placed the window: the grip goes to the corner away from the edit.
         FSizeGrip->FlipCorner(int(Message.WParam));
-        return;
-    case CM_CTL3DCHANGED:
-        TDBLookupGridEh::Dispatch(Message);
-        SetFlatBorderInset(FCtl3D ? 1 : 0);
-        RecreateWnd();
         return;
     default:
         TDBLookupGridEh::Dispatch(Message);

@@ -23,9 +23,6 @@ public:
     void SetWasResized(bool Value) { FWasResized = Value; }
     // True while a key or mouse handler of the grid runs.
     bool UserAction() const { return FUserAction; }
-    // A raised one-pixel frame drawn by the grid; without it the window has a plain border.
-    bool GetCtl3D() const { return FCtl3D; }
-    void SetCtl3D(bool Value);
 
     bool CanFocus() const override { return false; }
     void Dispatch(TMessage& Message) override;
@@ -51,5 +48,4 @@ private:
     TSizeGripEh* FSizeGrip = nullptr;
     bool FWasResized = false;
     bool FUserAction = false;
-    bool FCtl3D = true;
 };

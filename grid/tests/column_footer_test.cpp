@@ -90,6 +90,28 @@ TEST_F(ColumnFooterTest, EachKindOfFooterShowsItsText)
     }
 }
 
+TEST_F(ColumnFooterTest, AnIntegerAverageIsRoundedToTheNearestWhole)
+{
+    // The two records hold NUM 2 and 3; the cases add records with the values given.
+    struct Case {
+        QList<int> Added;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {{3, 2, 3}, "3"}, // 2.6
+        {{2, 2, 3}, "2"}, // 2.4
+    };
+    for (const Case& c : cases) {
+        TDBGridEh* grid = MakeFooterGrid();
+        TColumnEh* num = Column(grid, 1);
+        SetFooter(num, fvtAvg, QString(), QString());
+        for (int value : c.Added)
+            AppendRecord(Data, {Variant(QStringLiteral("More")), Variant(value), Variant(false),
+                                Variant(0.0)});
+        EXPECT_EQ(grid->GetFooterValue(0, num), QString::fromLatin1(c.Text)) << c.Added.size();
+    }
+}
+
 TEST_F(ColumnFooterTest, ASumOfATextFieldShowsZero)
 {
     TDBGridEh* grid = MakeFooterGrid();

@@ -45,6 +45,16 @@ protected:
     }
     // The client area as the grid paints it, over magenta so that unpainted pixels show.
     static QImage Render(TDBGridEh* Grid) { return RenderControl(Grid, Unpainted); }
+    // The whole window as its non-client painting leaves it, over magenta.
+    static QImage NonClientArea(TDBGridEh* Grid)
+    {
+        QImage frame(Grid->GetWidth(), Grid->GetHeight(), QImage::Format_RGB32);
+        frame.fill(QColor(0xFF, 0x00, 0xFF));
+        HDC dc = CreateImageDC(&frame);
+        SendMessage(Grid->Handle(), WM_NCPAINT, WPARAM(dc), 0);
+        DeleteDC(dc);
+        return frame;
+    }
     // A colour a cell shows away from its text: one pixel inside its top-left corner past any
     // frame.
     static TColor CellBackground(TDBGridEh* Grid, const QImage& Image, int ACol, int ARow)
@@ -315,18 +325,26 @@ TEST_F(GridPaintTest, SelectionColoursFollowFocusAndRowHighlight)
         const char* Name;
         bool Focused;
         bool RowHighlight;
+        bool Styled;
         TColor CurrentCell;
         TColor OtherCellOfCurrentRow;
     };
     const Case cases[] = {
-        {"focused", true, false, clHighlight, clWindow},
-        {"unfocused", false, false, clBtnShadow, clWindow},
-        {"row highlight", true, true, clHighlight, blended},
+        {"focused", true, false, true, clHighlight, clWindow},
+        {"unfocused", false, false, true, clBtnShadow, clWindow},
+        {"row highlight", true, true, true, clHighlight, blended},
+        // Without the shared style the grid colours its cells itself.
+        {"focused, own colours", true, false, false, clHighlight, clWindow},
+        {"row highlight, own colours", true, true, false, clHighlight, clHighlight},
     };
+    TDBGridEhStyle* const shared = GlobalGridStyle();
     for (const Case& c : cases) {
         TRxMemoryData* data = MakeDataSet();
         data->First();
+        SetGlobalGridStyle(c.Styled ? shared : nullptr);
         TDBGridEh* grid = MakePaintGrid(data);
+        SetGlobalGridStyle(shared);
+        ASSERT_EQ(grid->Style() != nullptr, c.Styled) << c.Name;
         grid->SetOptions(grid->GetOptions() | TDBGridOptions{dgAlwaysShowSelection});
         if (c.RowHighlight)
             grid->SetOptionsEh(grid->GetOptionsEh() | TDBGridEhOptions{dghRowHighlight});
@@ -495,11 +513,7 @@ TEST_F(GridPaintTest, AFlatGridDrawsItsOwnOnePixelFrame)
     EXPECT_EQ(grid->TextInset(), 2);
     EXPECT_EQ(grid->ClientInsets(), TRect(1, 1, 1, 1 + GetSystemMetrics(SM_CYHSCROLL)));
 
-    QImage frame(grid->GetWidth(), grid->GetHeight(), QImage::Format_RGB32);
-    frame.fill(QColor(0xFF, 0x00, 0xFF));
-    HDC dc = CreateImageDC(&frame);
-    SendMessage(grid->Handle(), WM_NCPAINT, WPARAM(dc), 0);
-    DeleteDC(dc);
+    const QImage frame = NonClientArea(grid);
     EXPECT_EQ(PixelColor(frame, 5, 0), Solid(clBtnShadow));
     EXPECT_EQ(PixelColor(frame, 0, 5), Solid(clBtnShadow));
     EXPECT_EQ(PixelColor(frame, 5, grid->GetHeight() - 1), Solid(clBtnHighlight));
@@ -509,6 +523,23 @@ TEST_F(GridPaintTest, AFlatGridDrawsItsOwnOnePixelFrame)
     grid->SetFlat(false);
     grid->SetFlat(true);
     EXPECT_EQ(grid->FlatBorderInset(), 0);
+}
+
+TEST_F(GridPaintTest, AFlatGridWithoutCtl3DKeepsThePlatformsFlatLine)
+{
+    TDBGridEh* grid = MakePaintGrid(MakeDataSet());
+    grid->SetFlat(true);
+    grid->SetCtl3D(false);
+    EXPECT_EQ(grid->FlatBorderInset(), 0);
+    EXPECT_EQ(grid->ClientInsets(), TRect(1, 1, 1, 1 + GetSystemMetrics(SM_CYHSCROLL)));
+
+    const QImage frame = NonClientArea(grid);
+    // One line of one colour all round, no sunken edge.
+    const TColor line = PixelColor(frame, 5, 0);
+    EXPECT_NE(line, TColor(0xFF00FF));
+    EXPECT_EQ(PixelColor(frame, 0, 5), line);
+    EXPECT_EQ(PixelColor(frame, 5, grid->GetHeight() - 1), line);
+    EXPECT_EQ(PixelColor(frame, grid->GetWidth() - 1, 5), line);
 }
 
 TEST_F(GridPaintTest, ATitleImageTakesThePlaceOfTheCaption)

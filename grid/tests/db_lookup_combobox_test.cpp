@@ -112,6 +112,12 @@ TEST_F(LookupComboboxTest, TypingSearchesTheListAndBackspaceWidensTheCompletion)
     Press(Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(Combo->GetSelStart(), 1);
     EXPECT_EQ(Key(), 2) << "Backspace only widens the selection";
+    // With the whole text selected, Backspace starts again from the last character.
+    Combo->SelectAll();
+    Press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(Combo->GetSelStart(), 2);
+    EXPECT_EQ(Combo->GetSelLength(), 1);
+    EXPECT_EQ(Key(), 2);
     // Cyrillic arrives as text; a character that matches nothing keeps the record.
     Combo->SelectAll();
     Type(QStringLiteral("цэ"));
@@ -279,6 +285,42 @@ TEST_F(LookupComboboxTest, TheDropDownShowsAShortSequencedListWholeAndKeepsAUser
     EXPECT_EQ(grid->GetDisplayRows(), rows);
     EXPECT_EQ(grid->GetWidth(), 320);
     Combo->CloseUp(false);
+}
+
+TEST_F(LookupComboboxTest, OnlyATextReadRightToLeftOpensTheListFromTheOtherSide)
+{
+    struct Case {
+        const char* Name;
+        const char* ListField;
+        int Key;
+        TDropDownAlign Align;
+        bool RightEdgesMeet;
+    };
+    const Case cases[] = {
+        {"text", "TITLE", 1, daLeft, false},
+        {"a right-aligned number", "PART", 1, daLeft, false},
+        {"a right-aligned number to the right", "PART", 1, daRight, true},
+        {"text read right to left", "TITLE", 6, daLeft, true},
+        {"text read right to left to the right", "TITLE", 6, daRight, false},
+    };
+    AppendRecord(List, {Variant(6), Variant(60), Variant(QStringLiteral("שלום"))});
+    Bind();
+    Combo->SetLeft(150);
+    Combo->GetDropDownBox()->SetWidth(320);
+    const TPoint comboAt = Form->ClientToScreen(TPoint(Combo->GetLeft(), Combo->GetTop()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Combo->SetListField(QString::fromLatin1(c.ListField));
+        Combo->SetValue(Variant(c.Key));
+        Combo->GetDropDownBox()->SetAlign(c.Align);
+        Combo->DropDown();
+        const TPopupDataGridEh* grid = Combo->PopupGrid();
+        if (c.RightEdgesMeet)
+            EXPECT_EQ(grid->GetLeft() + grid->GetWidth(), comboAt.x + Combo->GetWidth());
+        else
+            EXPECT_EQ(grid->GetLeft(), comboAt.x);
+        Combo->CloseUp(false);
+    }
 }
 
 TEST_F(LookupComboboxTest, OnChangeStillFiresAfterASearchThatRaised)

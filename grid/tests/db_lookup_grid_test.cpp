@@ -476,6 +476,28 @@ TEST_F(LookupGridTest, TheWheelAndTheScrollBarMoveTheListButNotTheKey)
     }
 }
 
+TEST_F(LookupGridTest, DownAndPgDnFromTheSpecialRowChooseTheFirstRecordWhereverTheListWas)
+{
+    for (int key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        SCOPED_TRACE(key);
+        TDataSet* list = MakeList(ListStore::Memory);
+        TTestLookupGrid* grid = MakeLookup(list, QStringLiteral("ID"), QString());
+        ShowSpecRow(grid);
+        grid->SetKeyValue(Variant(1));
+        grid->SetFocus();
+        PressKey(grid->Host(), Qt::Key_Up, QString());
+        // The scroll bar moves the list but leaves the special row chosen.
+        SendMessage(grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+        ASSERT_EQ(list->GetRecNo(), 5);
+        ASSERT_TRUE(grid->GetSpecRow()->GetSelected());
+        PressKey(grid->Host(), key, QString());
+        EXPECT_TRUE(VariantsEqualEh(grid->GetKeyValue(), Variant(1)))
+            << VariantToTextEh(grid->GetKeyValue()).toStdString();
+        EXPECT_FALSE(grid->GetSpecRow()->GetSelected());
+        EXPECT_EQ(list->GetRecNo(), 1);
+    }
+}
+
 TEST_F(LookupGridTest, IncrementalSearchChoosesTheFirstRecordThatStartsWithTheTypedText)
 {
     auto* list = new TRxMemoryData(&Owner);

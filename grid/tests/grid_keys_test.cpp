@@ -65,6 +65,20 @@ TEST_F(GridKeysTest, KeysMoveTheRecordAndTheColumnTabWrapsIntoTheNextAndPriorRec
     }
 }
 
+TEST_F(GridKeysTest, CtrlDownAndCtrlPgDnStopAtTheLastRecordInViewOfALongerList)
+{
+    MakeGridOf(30);
+    const int inView = Grid->DataLink()->GetRecordCount();
+    ASSERT_LT(inView, 30);
+    for (int key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        GoTo(2);
+        Press(key, Qt::ControlModifier);
+        EXPECT_EQ(Num(), inView) << key;
+        Press(key, Qt::ControlModifier);
+        EXPECT_EQ(Num(), inView) << "already there";
+    }
+}
+
 TEST_F(GridKeysTest, TabSkipsColumnsThatCannotBeEdited)
 {
     MakeGridOf(3);
@@ -148,17 +162,19 @@ TEST_F(GridKeysTest, CtrlDeleteAsksAndDeletesTheCurrentOrTheSelectedRecords)
     struct Case {
         const char* Name;
         QList<int> Selected;
+        bool MultiSelectRemoved;
         bool Confirm;
         TModalResult Answer;
         QString Prompt;
         QList<int> Left;
     };
     const Case cases[] = {
-        {"current record", {}, true, mrOk, "Delete record?", {1, 3, 4}},
-        {"one selected row", {4}, true, mrOk, "Delete record?", {1, 2, 3}},
-        {"two selected rows", {1, 3}, true, mrOk, "Delete all selected records?", {2, 4}},
-        {"refused", {1, 3}, true, mrCancel, "Delete all selected records?", {1, 2, 3, 4}},
-        {"without confirmation", {1, 3}, false, mrNone, "", {2, 4}},
+        {"current record", {}, false, true, mrOk, "Delete record?", {1, 3, 4}},
+        {"one selected row", {4}, false, true, mrOk, "Delete record?", {1, 2, 3}},
+        {"two selected rows", {1, 3}, false, true, mrOk, "Delete all selected records?", {2, 4}},
+        {"refused", {1, 3}, false, true, mrCancel, "Delete all selected records?", {1, 2, 3, 4}},
+        {"without confirmation", {1, 3}, false, false, mrNone, "", {2, 4}},
+        {"rows selected before multi-select went", {1, 3}, true, false, mrNone, "", {1, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -170,6 +186,8 @@ TEST_F(GridKeysTest, CtrlDeleteAsksAndDeletesTheCurrentOrTheSelectedRecords)
             GoTo(number);
             Grid->SelectedRows()->SetCurrentRowSelected(true);
         }
+        if (c.MultiSelectRemoved)
+            Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgMultiSelect});
         GoTo(2);
         TDialogScript script;
         if (c.Confirm)

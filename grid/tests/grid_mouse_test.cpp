@@ -255,6 +255,31 @@ TEST_F(GridMouseTest, TitleBottomsSelectColumnsAndADragOverCellsARectangle)
     EXPECT_FALSE(Grid->AutoScrollRunning());
 }
 
+TEST_F(GridMouseTest, ARectangleStartsAtTheCellClickedOrMovedToLast)
+{
+    MakeGridOf(5);
+    MultiSelect(DefaultDBGridEhSelections);
+    // The records whose cell in DataCol the selection holds.
+    auto selectedIn = [&](int DataCol) {
+        QList<int> numbers;
+        for (Data->First(); !Data->GetEof(); Data->Next())
+            if (Grid->Selection()->IsCellSelected(DataCol, Data->GetBookmark()))
+                numbers << Num();
+        return numbers;
+    };
+    Click(RowOf(1, 0));
+    // A click on another cell is a new single cell, not a rectangle from the one before.
+    Click(RowOf(3, 1));
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
+    // Shift+click spans from the current cell, wherever the keyboard moved it.
+    PressKey(Grid->Host(), Qt::Key_Down, QString(), Qt::NoModifier);
+    Click(RowOf(5, 0), Qt::ShiftModifier);
+    ASSERT_EQ(Grid->Selection()->GetKind(), gstRectangle);
+    EXPECT_EQ(selectedIn(0), (QList<int>{4, 5}));
+    EXPECT_EQ(selectedIn(1), (QList<int>{4, 5}));
+    EXPECT_TRUE(selectedIn(2).isEmpty());
+}
+
 TEST_F(GridMouseTest, ADragOverRowsSelectsThemAndBackUnselectsThem)
 {
     MakeGridOf(5);
@@ -403,6 +428,27 @@ TEST_F(GridMouseTest, ARowSizedOnTheIndicatorSetsTheHeightOfEveryRow)
     EXPECT_EQ(Grid->GetRowHeight(), height + 10);
     EXPECT_EQ(Grid->GetRowHeights(2), height + 10);
     EXPECT_EQ(Grid->GetRowHeights(3), height + 10);
+}
+
+TEST_F(GridMouseTest, OnlyADataRowsCellIsClicked)
+{
+    MakeGridOf(2);
+    Grid->SetFooterRowCount(1);
+    Grid->GetColumns()->Items(2)->SetCheckboxes(true);
+    int cellClicks = 0;
+    Grid->FOnCellClick = [&](TColumnEh*) { ++cellClicks; };
+    Click(RowOf(1, 2));
+    EXPECT_TRUE(Flag());
+    EXPECT_EQ(cellClicks, 1);
+    // Below the last record lies the row that keeps the footers at the bottom.
+    const int spacerRow = Grid->TitleOffset() + 2;
+    for (int row : {spacerRow, spacerRow + 1}) {
+        SCOPED_TRACE(row);
+        Click(CenterOf(3, row));
+        EXPECT_EQ(Num(), 1);
+        EXPECT_TRUE(Flag());
+        EXPECT_EQ(cellClicks, 1);
+    }
 }
 
 TEST_F(GridMouseTest, ClicksStepACheckBoxCellAndTheWheelMovesTheRecord)

@@ -8,7 +8,7 @@
 #include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"
 
-// A window whose handlers a resource binds to the drop-down grid's events.
+// A window whose handlers a resource binds to the grids' events.
 class TDropDownOwnerForm : public TForm {
     LT_DECLARE_CLASS(TDropDownOwnerForm)
 public:
@@ -18,6 +18,9 @@ public:
     {
         Calls.append(QStringLiteral("ClosedUp %1").arg(Accept));
     }
+    void ContextPopup(TObject*, TPoint, bool&) { Calls.append(QStringLiteral("ContextPopup")); }
+    void StartDock(TObject*, TDragObject*&) { Calls.append(QStringLiteral("StartDock")); }
+    void EndDock(TObject*, TObject*, int, int) { Calls.append(QStringLiteral("EndDock")); }
     QStringList Calls;
 };
 
@@ -25,6 +28,9 @@ public:
 LT_BEGIN_CLASS(TDropDownOwnerForm, TForm)
     LT_METHOD(KeyChanged)
     LT_METHOD(ClosedUp)
+    LT_METHOD(ContextPopup)
+    LT_METHOD(StartDock)
+    LT_METHOD(EndDock)
 LT_END_CLASS
 // clang-format on
 
@@ -113,6 +119,61 @@ TEST_F(GridRegistrationTest, FormRoundTripStoresOnlyAssignedValues)
         EXPECT_TRUE(always || given.contains(statement))
             << "not assigned: " << statement.toStdString();
     }
+}
+
+TEST_F(GridRegistrationTest, TheGridsWindowSettingsAndTheColumnsImagesArriveFromAResource)
+{
+    const QString resource = QStringLiteral(R"(object F: TDropDownOwnerForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  object Images: TImageList
+  end
+  object DBGrid1: TDBGridEh
+    BiDiMode = bdRightToLeft
+    Color = clYellow
+    Columns = <
+      item
+        EditButtons = <>
+        FieldName = 'FLAG'
+        Footers = <>
+        ImageList = Images
+      end>
+    Ctl3D = False
+    ParentBiDiMode = False
+    ParentCtl3D = False
+    OnContextPopup = ContextPopup
+    OnEndDock = EndDock
+    OnStartDock = StartDock
+  end
+end
+)");
+    std::unique_ptr<TDropDownOwnerForm, FormDeleter> form(new TDropDownOwnerForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(resource, form.get()), "");
+    auto* grid = ObjectAs<TDBGridEh>(form->FindComponent(QStringLiteral("DBGrid1")));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumns()->Items(0)->GetImageList(),
+              form->FindComponent(QStringLiteral("Images")));
+    EXPECT_FALSE(grid->GetCtl3D());
+    EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeft);
+    ASSERT_TRUE(grid->FOnContextPopup && grid->FOnStartDock && grid->FOnEndDock);
+    bool handled = false;
+    grid->FOnContextPopup(grid, TPoint(1, 1), handled);
+    TDragObject* drag = nullptr;
+    grid->FOnStartDock(grid, drag);
+    grid->FOnEndDock(grid, nullptr, 0, 0);
+    EXPECT_EQ(form->Calls, (QStringList{"ContextPopup", "StartDock", "EndDock"}));
+}
+
+TEST_F(GridRegistrationTest, ANewGridStoresNoneOfItsWindowDefaults)
+{
+    MakeGrid();
+    const QString written = published_properties_detail::WrittenText(Form.get());
+    for (const char* name : {"BiDiMode", "Color", "Ctl3D", "ParentBiDiMode", "ParentCtl3D"})
+        EXPECT_FALSE(written.contains(QStringLiteral("\n    %1 =").arg(QLatin1String(name))))
+            << name << "\n"
+            << written.toStdString();
 }
 
 TEST_F(GridRegistrationTest, ColumnsOfTheGridsOwnAreNotStored)

@@ -193,6 +193,25 @@ TEST_F(GridSelectionTest, RectangleRepaintsOnlyTheCellsWhoseStateChanged)
     }
 }
 
+TEST_F(GridSelectionTest, TheFirstSelectedRowRepaintsTheRectangleItReplaces)
+{
+    TRxMemoryData* data = MakeRecords(6);
+    TSelectingGrid* grid = MakeSelectingGrid(data);
+    TDBGridEhSelectionRect* rect = grid->Selection()->Rectangle();
+    rect->MoveCorner(0, BookmarkOf(data, "R2"), false);
+    rect->MoveCorner(1, BookmarkOf(data, "R4"), true);
+    ASSERT_EQ(grid->Selection()->GetKind(), gstRectangle);
+    BookmarkOf(data, "R5");
+    ValidateRect(grid->Handle(), nullptr);
+    grid->SelectedRows()->SetCurrentRowSelected(true);
+    EXPECT_EQ(grid->Selection()->GetKind(), gstRecordBookmarks);
+    const int top = grid->TitleOffset();
+    const TRect shown = grid->BoxRect(1, top + 1, 2, top + 3);
+    const TRect update = UpdateRectOf(grid);
+    EXPECT_TRUE(update.left <= shown.left && update.top <= shown.top &&
+                update.right >= shown.right && update.bottom >= shown.bottom);
+}
+
 TEST_F(GridSelectionTest, ColumnRangesUndoExactlyWhatTheyChanged)
 {
     // Operations on collection indexes: S select alone, K select keeping the others, T toggle,

@@ -65,7 +65,7 @@ TRect TCustomGrid::ScrollBarRect(int Bar) const
 {
     if (!ScrollBarShown(Bar))
         return TRect();
-    const int border = BorderWidth(FBorderStyle, true);
+    const int border = BorderWidth(FBorderStyle, FCtl3D);
     const int vertical = GetSystemMetrics(SM_CXVSCROLL);
     const int horizontal = GetSystemMetrics(SM_CYHSCROLL);
     if (IsVertical(Bar))
@@ -77,7 +77,7 @@ TRect TCustomGrid::ScrollBarRect(int Bar) const
 
 void TCustomGrid::CalcNonClient(TMessage& Message)
 {
-    CalcBorder(Message, WindowBorderStyle(), true);
+    CalcBorder(Message, WindowBorderStyle(), FCtl3D);
     TRect& client = TWMNCCalcSize(Message).CalcSize_Params()->rgrc[0];
     if (ScrollBarShown(SB_VERT))
         client.right = std::max(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
@@ -87,7 +87,7 @@ void TCustomGrid::CalcNonClient(TMessage& Message)
 
 void TCustomGrid::PaintNonClient(HDC DC)
 {
-    PaintBorder(DC, FWidth, FHeight, WindowBorderStyle(), true);
+    PaintBorder(DC, FWidth, FHeight, WindowBorderStyle(), FCtl3D);
     for (int bar : {SB_HORZ, SB_VERT}) {
         if (!ScrollBarShown(bar))
             continue;

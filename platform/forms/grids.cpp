@@ -9,6 +9,21 @@
 LT_BEGIN_CLASS(TCustomGrid, TCustomControl)
 LT_END_CLASS
 
+namespace {
+
+// The value of the property Name when the grid's parent publishes one.
+bool ParentPublishedValue(const TControl* Grid, const char* Name, Variant& Value)
+{
+    TWinControl* parent = Grid->GetParent();
+    const TPropInfo* prop = parent ? GetPropInfo(parent, QLatin1String(Name)) : nullptr;
+    if (!prop)
+        return false;
+    Value = GetPropValue(parent, prop);
+    return true;
+}
+
+} // namespace
+
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner), FFixedColor(clBtnFace)
 {
     FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
@@ -75,6 +90,48 @@ void TCustomGrid::SetBorderStyle(TBorderStyle Value)
         return;
     FBorderStyle = Value;
     FrameChanged();
+}
+
+void TCustomGrid::SetCtl3D(bool Value)
+{
+    FParentCtl3D = false;
+    if (Value == FCtl3D)
+        return;
+    FCtl3D = Value;
+    Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+void TCustomGrid::SetParentCtl3D(bool Value)
+{
+    Variant parents;
+    if (Value && ParentPublishedValue(this, "Ctl3D", parents))
+        SetCtl3D(parents.AsBoolean());
+    FParentCtl3D = Value;
+}
+
+void TCustomGrid::SetBiDiMode(TBiDiMode Value)
+{
+    FParentBiDiMode = false;
+    FBiDiMode = Value;
+}
+
+void TCustomGrid::SetParentBiDiMode(bool Value)
+{
+    Variant parents;
+    if (Value && ParentPublishedValue(this, "BiDiMode", parents))
+        SetBiDiMode(TBiDiMode(parents.AsInteger()));
+    FParentBiDiMode = Value;
+}
+
+bool TCustomGrid::ContextPopupHandled(TPoint ScreenPos)
+{
+    if (!FOnContextPopup)
+        return false;
+    const TPoint fromKeyboard(-1, -1);
+    bool handled = false;
+    FOnContextPopup(this, ScreenPos == fromKeyboard ? fromKeyboard : ScreenToClient(ScreenPos),
+                    handled);
+    return handled;
 }
 
 void TCustomGrid::SetFixedColor(TColor Value)
@@ -302,6 +359,17 @@ void TCustomGrid::Dispatch(TMessage& Message)
     }
     case WM_NCCALCSIZE:
         return CalcNonClient(Message);
+    case CM_CTL3DCHANGED:
+        // The border's depth is a creation parameter of a descendant's window.
+        if (HandleAllocated())
+            RecreateWnd();
+        return;
+    case WM_CONTEXTMENU:
+        if (ContextPopupHandled(LParamToPoint(Message.LParam))) {
+            Message.Result = 1;
+            return;
+        }
+        return TCustomControl::Dispatch(Message);
     case WM_NCPAINT:
         return PaintNonClient(HDC(Message.WParam));
     case WM_NCHITTEST:

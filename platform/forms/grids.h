@@ -17,6 +17,18 @@ class TInplaceEdit;
 
 LT_EXCEPTION_CLASS(EInvalidGridOperation, Exception);
 
+// The reading order a form resource may give a grid; the grid itself always paints left to right.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+LT_REGISTER_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign,
+                 bdRightToLeftReadingOnly);
+
+// Before the context menu pops up; Handled keeps it from popping up. MousePos is in client
+// coordinates, (-1, -1) when the keyboard asked for the menu.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// The platform docks nothing: a resource may bind handlers to these, and they are kept.
+using TStartDockEvent = TStartDragEvent;
+using TEndDockEvent = TEndDragEvent;
+
 enum TGridOption {
     goFixedVertLine,
     goFixedHorzLine,
@@ -149,6 +161,17 @@ public:
     void SetScrollBars(TScrollStyle Value);
     TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
+    // A single border is sunken two pixels deep with Ctl3D, a flat line of one pixel without.
+    bool GetCtl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    // Set: Ctl3D is taken from the parent when the parent publishes one.
+    bool GetParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value);
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    // Set: BiDiMode is taken from the parent when the parent publishes one.
+    bool GetParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
     TColor GetFixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor Value);
     bool GetDefaultDrawing() const { return FDefaultDrawing; }
@@ -219,6 +242,10 @@ public:
     bool ScrollBarShown(int Bar) const;
 
     void Dispatch(TMessage& Message) override;
+
+    TContextPopupEvent FOnContextPopup;
+    TStartDockEvent FOnStartDock;
+    TEndDockEvent FOnEndDock;
 
 protected:
     void Paint() override;
@@ -338,6 +365,8 @@ private:
     LRESULT DialogCode() const;
     void ScrollTowardsMouse();
     void StepRowByWheel(int WheelDelta);
+    // Raises OnContextPopup for a context menu asked for at ScreenPos; true when it was handled.
+    bool ContextPopupHandled(TPoint ScreenPos);
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -352,6 +381,10 @@ private:
     TGridOptions FOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
     TScrollStyle FScrollBars = ssBoth;
     TBorderStyle FBorderStyle = bsSingle;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TColor FFixedColor;
     bool FDefaultDrawing = true;
     bool FSaveCellExtents = true;
