@@ -244,6 +244,7 @@ TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
     EXPECT_TRUE(NewRuns().isEmpty());
     EXPECT_TRUE(NewPlaces().isEmpty());
     EXPECT_TRUE(NewResults().isEmpty());
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
     EXPECT_TRUE(FTest->ADateinBase->GetEnabled());
     EXPECT_FALSE(DM->ADOTestBuf->ControlsDisabled());
     EXPECT_EQ(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(FLastRun + 1), {}), false)
@@ -275,8 +276,14 @@ db.execute('COMMIT')
                    QDir(FDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
     ASSERT_TRUE(archive.waitForReadyRead(10000));
     ASSERT_TRUE(archive.readAllStandardOutput().contains("locked"));
+    // The first row waits for the lock: the operator sees the hourglass meanwhile.
+    std::optional<TCursor> waiting;
+    DM->ADOMeasure->SetBeforePost([&](TDataSet*) { waiting = Screen->GetCursor(); });
     TDialogScript none;
     Save({QStringLiteral("7")});
+    DM->ADOMeasure->SetBeforePost(nullptr);
+    EXPECT_EQ(waiting, crHourGlass);
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
     EXPECT_TRUE(none.Calls().isEmpty());
     EXPECT_EQ(NewRuns().size(), 1);
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
