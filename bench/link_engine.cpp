@@ -97,14 +97,12 @@ void TLinkEngine::ClearQueue()
 {
     FQueue.ClearQueue();
     FSent = false;
-    FDogArmed = false;
     ++FGeneration;
 }
 
 bool TLinkEngine::NextCommand()
 {
     FSent = false;
-    FDogArmed = false;
     return FQueue.NextCommand();
 }
 
@@ -157,12 +155,11 @@ void TLinkEngine::SendNext()
         SendDirective(item);
         return;
     }
-    // The watchdog counts from the first sending of an item; repeats neither restart it nor,
-    // once it has spoken, start it again: one message per unanswered command.
-    if (!FDogArmed) {
-        FDogArmed = true;
+    // A repeat does not restart a running watchdog, so it counts from the first sending; one that
+    // a frame or its own message stopped starts again, so an installation that falls silent
+    // between two repeats is heard of.
+    if (!FDog->GetEnabled())
         FDog->SetEnabled(true);
-    }
     FBusy = true;
     FSent = true;
     const unsigned generation = FGeneration;

@@ -94,7 +94,6 @@ private:
     QByteArray FFrameText;
     int FFrameSource = 0;
     bool FDogShown = false;
-    bool FDogArmed = false;
 
     bool FPolling = false;
     bool FPollAgain = false;

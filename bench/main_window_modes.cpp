@@ -214,6 +214,10 @@ void TFMain::DBTimeMProgExit(TObject*)
 
 void TFMain::DBPerIProgChange(TObject*)
 {
+    // The edit changes also while "Обновить данные" reconnects: with the types closed there is
+    // no type to judge the current against.
+    if (!DM->ADOTipStend1->GetActive())
+        return;
     const double largest = TypeField("PImax")->GetAsFloat();
     if (largest == 0)
         return;

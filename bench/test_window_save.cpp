@@ -73,6 +73,15 @@ void StoreExtraTest(TDataSet* Position, TDataSet* Row, const QString& Prefix, in
     Position->Post();
 }
 
+// The hourglass while the window is busy; the normal cursor comes back also on a failure.
+class THourGlassCursor {
+public:
+    THourGlassCursor() { Screen->SetCursor(crHourGlass); }
+    ~THourGlassCursor() { Screen->SetCursor(crDefault); }
+    THourGlassCursor(const THourGlassCursor&) = delete;
+    THourGlassCursor& operator=(const THourGlassCursor&) = delete;
+};
+
 } // namespace
 
 void TFTest::OpenSaveDataSets()
@@ -207,6 +216,9 @@ bool TFTest::SaveResults()
     bool saved = false;
     buf->DisableControls();
     try {
+        // Another program's write lock may hold the rows back for seconds; the message of a
+        // failure shows with the normal cursor.
+        const THourGlassCursor busy;
         // All of the run or nothing: a refused row takes back the rows before it, so a second
         // try stores no duplicate.
         connection->BeginTrans();
@@ -235,11 +247,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
 {
     DM->xlReport->SetTag(Request.Tag);
     DM->xlReport->SetXLSTemplate(Request.Template);
-    Screen->SetCursor(crHourGlass);
-    // The cursor comes back also when the protocol fails.
-    const struct RestoreCursor {
-        ~RestoreCursor() { Screen->SetCursor(crDefault); }
-    } restore;
+    const THourGlassCursor busy;
     DM->FillProtocolData(Request.Place);
 }
 

@@ -188,6 +188,44 @@ TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatch
     }
 }
 
+// A frame stops the watchdog; the next sending of a repeated command starts it again, so an
+// installation that falls silent after that frame is heard of, also when its reply comes late.
+TEST_F(LinkEngineTest, ARepeatStartsTheWatchdogThatAFrameStopped)
+{
+    struct Case {
+        const char* Name;
+        TTrans Item;
+        qint64 ReplyAt; // the awaited reply, -1 never
+    };
+    const Case cases[] = {
+        {"status request, never answered", {"=", "T"}, -1},
+        {"temperature request, never answered", {"C", "0"}, -1},
+        {"status request answered 7 s late", {"=", "T"}, 7000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+        FEngine->Dog()->SetEnabled(false);
+        FPort = FakePort();
+        FHost.Calls.clear();
+        const qint64 start = FClock.MonotonicMs();
+        // A display text arrives right after the first sending, then nothing.
+        FClock.At(start + 500, [&] { Receive(WireFrame(1, "5")); });
+        if (c.ReplyAt >= 0)
+            FClock.At(start + c.ReplyAt,
+                      [&] { Receive(WireFrame(8, c.Item.Expected == "T" ? "I" : "0")); });
+        FEngine->QueueCommand(c.Item);
+        Run(6000);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0) << "it counts from the second sending";
+        Run(100);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+        Run(3000);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+        EXPECT_EQ(FEngine->Recuest()->GetEnabled(), c.ReplyAt < 0);
+    }
+}
+
 TEST_F(LinkEngineTest, OrdinaryCommandIsSentOnceAndTheWatchdogSpeaksOnce)
 {
     FEngine->QueueCommand({"5=", "IP"});

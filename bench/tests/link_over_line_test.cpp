@@ -9,6 +9,7 @@
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
 #include "testing/fast_installation_settings.h"
+#include "tools/simulator/frames.h"
 #include "tools/simulator/simulator_thread.h"
 
 #include <QDeadlineTimer>
@@ -235,6 +236,26 @@ TEST_F(LinkOverLineFakeTimeTest, SilentInstallationGetsOneWatchdogMessage)
     Delay(12000);
     EXPECT_EQ(FHost.Calls, QStringList{"message: " + SourceNotAnsweringText});
     EXPECT_EQ(Log(), QList<QByteArray>{">"});
+}
+
+// The installation dies in the middle of a run, right after a result that came while the status
+// request was being repeated: the link says so instead of repeating it for ever.
+TEST_F(LinkOverLineFakeTimeTest, AnInstallationThatDiesMidRunIsHeardOf)
+{
+    Start();
+    Queue(FullSetup + MeterErrorStart);
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    Simulate([](InstallationSimulator& s) { s.SetLateReply("T", 600000); });
+    const qsizetype sent = Log().size();
+    Queue({{"=", "T"}});
+    ASSERT_TRUE(RunUntil([&] { return Log().size() > sent; }));
+    Simulate([](InstallationSimulator& s) {
+        s.SendFrame(simulator::MakeResultFrame(QStringLiteral("C1 0.1")));
+        s.SetSilent(true);
+    });
+    const QString silent = "message: " + SourceNotAnsweringText;
+    EXPECT_TRUE(RunUntil([&] { return Called(silent); }, 20000));
+    EXPECT_EQ(FHost.Calls.count(silent), 1);
 }
 
 TEST_F(LinkOverLineFakeTimeTest, PortClosesWhileACommandIsBeingSentAndOpensAgain)

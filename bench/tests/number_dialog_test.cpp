@@ -60,6 +60,7 @@ TEST_F(NumberDialogTest, TheEditsOfThePlacesInUseOrOfTheProtocolsPlace)
         int Click; // the place button the operator clicks; 0: none
         QString Enabled;
         int Checked;
+        int CheckedBefore = 1; // from the last showing
     };
     const Case cases[] = {
         {"places 1 and 3, no choice", {1, 3}, false, 0, "1.3", 1},
@@ -68,10 +69,12 @@ TEST_F(NumberDialogTest, TheEditsOfThePlacesInUseOrOfTheProtocolsPlace)
         {"choice, Канал 3 clicked", {1, 2, 3}, true, 3, "3", 3},
         {"choice, place 1 unused: the first used is checked", {2, 3}, true, 0, "2", 2},
         {"choice, place 1 and 2 unused", {3}, true, 0, "3", 3},
+        {"choice, Канал 3 kept from the last time", {1, 2, 3}, true, 0, "3", 3, 3},
+        {"choice, Канал 2 of the last time unused now", {1, 3}, true, 0, "1", 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FNumber->RBChan1->SetChecked(true);
+        Buttons()[c.CheckedBefore - 1]->SetChecked(true);
         UsePlaces(c.Used);
         QString enabled;
         int checked = -1;

@@ -1,13 +1,19 @@
-// Closing the bench program while the link waits: a pause of the command queue, the wait after
-// an overload, a message box of the link. The program runs as LT5192 runs it (its message loop,
-// then its teardown) over the simulator on a real pseudo-terminal; the main window is closed
-// from inside the wait, as the operator's close box does it.
+// Closing the bench program while the link waits (a pause of the command queue, the wait after
+// an overload, a message box of the link) and after the database was reconnected. The program
+// runs as LT5192 runs it (its message loop, then its teardown) over the simulator on a real
+// pseudo-terminal; the main window is closed from inside the program's loop, as the operator's
+// close box does it.
+#include "bench/data_module.h"
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "editors/db_number_edit.h"
+#include "platform/db/dataset.h"
+#include "platform/forms/actions.h"
 #include "platform/forms/dialog_service.h"
+#include "platform/forms/list_controls.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
 #include "platform/winapi/handles.h"
@@ -18,6 +24,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <array>
 #include <optional>
 
 using namespace bench;
@@ -256,6 +263,58 @@ TEST_F(ProgramCloseTest, ClosingWhileAMessageBoxOfTheLinkIsOpenEndsWhenItIsAnswe
         RunProgram({{[&] { return StatusShown(); }, c.Provoke}});
         EXPECT_EQ(boxes.Texts, QStringList{c.Text});
     }
+}
+
+// The refresh reconnects the database under the main window's own controls: afterwards the
+// pickers keep their choice and open, a run starts, and the close box ends the program.
+TEST_F(ProgramCloseTest, AfterARefreshThePickersOpenAModeRunsAndTheCloseBoxEnds)
+{
+    const auto key = [](TDataSet* List, const char* Field, const char* Name) {
+        return List
+            ->Lookup(QString::fromLatin1(Field), Variant(QString::fromUtf8(Name)),
+                     QStringLiteral("PIndex"))
+            .AsInteger();
+    };
+    int type = 0;
+    int test = 0;
+    std::array<int, 2> shown{};
+    std::array<bool, 2> opened{};
+    Variant warmUpCurrent;
+    TColor warmUpColor = clNone;
+    int captured = 0;
+    RunProgram({
+        {[&] { return StatusShown() && FMain->Showing(); },
+         [&] {
+             type = key(DM->ADOTipStend1, "PTip", "ДЕМО-3Ф");
+             test = key(DM->ADOTest1, "PNameTable", "Поверка 3ф");
+             ASSERT_TRUE(ChoosePickerKey(FMain->DBTipF, type));
+             FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+             ASSERT_TRUE(ChoosePickerKey(FMain->DBLTest, test));
+             FMain->CBUseCh->SetChecked(0, true);
+             // 55 A: within this type's largest current, beyond the first type's.
+             FMain->DBPerIProg->SetValue(Variant(1100));
+             ASSERT_TRUE(FMain->ARefr->Execute());
+             warmUpCurrent = FMain->DBPerIProg->GetValue();
+             warmUpColor = FMain->DBPerIProg->GetColor();
+             const std::array<TDBLookupComboboxEh*, 2> pickers{FMain->DBTipF, FMain->DBLTest};
+             for (size_t i = 0; i < pickers.size(); ++i) {
+                 shown[i] = PickerKey(pickers[i]);
+                 pickers[i]->DropDown();
+                 opened[i] = pickers[i]->DroppedDown();
+                 pickers[i]->CloseUp(false);
+             }
+             ASSERT_TRUE(FMain->AAutoMistake->Execute());
+             captured = FMain->TipIndex;
+         }},
+        {[&] { return FTest->GetVisible(); }, [&] { FTest->Close(); }},
+        {[&] { return !FTest->GetVisible(); }, [&] { CloseMainWindow(); }},
+    });
+    ASSERT_NE(type, 0);
+    EXPECT_EQ(shown, (std::array<int, 2>{type, test}));
+    EXPECT_EQ(opened, (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(warmUpCurrent.AsInteger(), 1100) << "the warm-up value typed before is kept";
+    EXPECT_EQ(warmUpColor, clWhite) << "judged against the chosen type";
+    EXPECT_EQ(captured, type);
 }
 
 } // namespace

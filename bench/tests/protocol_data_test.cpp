@@ -163,7 +163,7 @@ protected:
             "2, 100, 1,1,1, 1,1,1, 100, 1, 1, 20, 0",
             "3, 80, 1,0,0, 0,0,1, 50, 0.8, 0, 30, 0",
             "4, 100, 1,1,1, 1,1,1, 0.4, -0.866, 2, 600, 1", // sensitivity
-            "5, 115, 1,1,1, 0,0,0, 0, 1, 0, 900, 2",        // creep
+            "5, 115, 1,1,1, 0,0,0, 0, -1, 1, 900, 2",       // creep, a factor of -1: no letter
         };
         for (const char* values : rows) {
             Module->ADOCommand1->SetCommandText(
@@ -226,7 +226,7 @@ TEST_F(ProtocolRows, GroupProtocolWritesEveryPlaceWithoutTheWarmUpRow)
                                       "2|п|1|1.000|0.250|-0.500|0.000||",
                                       "3|п|0.8 ||||||",
                                       "4|ч|-0.866 C|есть|есть|нет|нет||",
-                                      "5|с|1|нет|нет|есть|есть||",
+                                      "5|с|-1|нет|нет|есть|есть||",
                                   })
                           .join(u'\n')
                           .toStdString());
@@ -249,14 +249,14 @@ TEST_F(ProtocolRows, SingleProtocolWritesTheChosenPlaceIntoThePlaceOneColumns)
                                       "2|п|1|-0.500|0.000||||",
                                       "3|п|0.8 ||||||",
                                       "4|ч|-0.866 C|нет|нет||||",
-                                      "5|с|1|есть|есть||||",
+                                      "5|с|-1|есть|есть||||",
                                   })
                           .join(u'\n')
                           .toStdString());
     // A place not in use gives empty texts, whatever its statistics hold.
     FillProtocolRows(Module->ADOTestBuf, Module->RMResult, Use, Stats, 3);
     EXPECT_EQ(Rows(), "1|п|0.866 C||||||\n2|п|1||||||\n3|п|0.8 ||||||\n4|ч|-0.866 C||||||\n"
-                      "5|с|1||||||");
+                      "5|с|-1||||||");
 }
 
 // The whole protocol: the program's windows over the demo database, the report's template on

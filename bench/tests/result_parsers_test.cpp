@@ -213,6 +213,29 @@ TEST_F(ResultParsersTest, AValueOnALimitIsInsideAndBeyondItLightRed)
     }
 }
 
+// The warm-up row is point 0, whose row of the result view holds the titles: its errors show in
+// the large cells only.
+TEST_F(ResultParsersTest, AWarmUpErrorLeavesTheResultViewsTitles)
+{
+    TDataSet* hand = DM->ADOHand;
+    hand->Edit();
+    hand->FieldByName(QStringLiteral("PProgon"))->SetAsBoolean(true);
+    hand->Post();
+    OpenAt(FMain->AAutoMistake, {1, 0, 0}, 5);
+    ASSERT_EQ(Point(), 0);
+    FMain->Dispatcher()->SetCurMode(2);
+    QStringList titles;
+    for (int col = 0; col < FTest->GridView->GetColCount(); ++col)
+        titles << FTest->GridView->GetCells(col, 0);
+    Receive(QStringLiteral("C1 1.5"));
+    EXPECT_EQ(TestCell(0, 1), QStringLiteral("1.5"));
+    EXPECT_EQ(Stats().Count[0], 1);
+    for (int col = 0; col < FTest->GridView->GetColCount(); ++col) {
+        EXPECT_EQ(FTest->GridView->GetCells(col, 0), titles.value(col)) << col;
+        EXPECT_NE(FTest->GridView->GetCellProperties(col, 0)->GetColor(), LightRed) << col;
+    }
+}
+
 TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasurements)
 {
     struct Case {
@@ -288,6 +311,8 @@ TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)
     };
     const Case cases[] = {
         {"sensitivity found", 4, "ЧC3 ПP", 3, "Есть", 3, false},
+        {"two place marks: the higher place", 4, "ЧC3ЧC1 ПP", 3, "Есть", 3, false},
+        {"two place marks, the higher last", 5, "CC1CC2 Z", 2, "- - -", 1, false},
         {"sensitivity, nothing yet", 4, "ЧC2 Z", 2, "- - -", 1, false},
         {"sensitivity, pulses", 4, "ЧC1 [", 1, "= = =", 2, false},
         {"sensitivity, no mark", 4, "ЧC1 1", 1, "", 0, false},

@@ -172,6 +172,11 @@ TEST_F(TestWindowSaveTest, ThePlacesVerdict)
         {"points within limits, no extra tests", {{0, 1, 1, 0, 2, {0.5}}}, "|||||||||1"},
         {"a mean above its limit", {{0, 1, 1, 0, 2, {1.5}}, {0, 2, 1, 0, 2, {0}}}, "|||||||||2"},
         {"a mean below its limit", {{0, 1, 1, 0, 2, {-1.2}}}, "|||||||||2"},
+        // The stored mean is judged, and a mean on a limit is inside, as on the screen.
+        {"a mean rounded up onto its limit", {{0, 1, 1, 0, 2, {0.9996}}}, "|||||||||1"},
+        {"a mean rounded down onto its limit", {{0, 1, 1, 0, 2, {1.0004}}}, "|||||||||1"},
+        {"a mean rounded onto its lower limit", {{0, 1, 1, 0, 2, {-1.0004}}}, "|||||||||1"},
+        {"a mean rounded beyond its limit", {{0, 1, 1, 0, 2, {1.0006}}}, "|||||||||2"},
         {"a point without a mean", {{0, 1, 1, 0, 2, {-201}}, {0, 2, 1, 0, 2, {0}}}, "|||||||||0"},
         {"a point not to be measured",
          {{0, 1, 1, 0, 0, {-201}}, {0, 2, 1, 0, 2, {0}}},
@@ -192,6 +197,33 @@ TEST_F(TestWindowSaveTest, ThePlacesVerdict)
         Save({QStringLiteral("7")});
         EXPECT_EQ(NewPlaces(), QStringList{QStringLiteral("1|7|") + c.Place});
     }
+}
+
+TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
+{
+    struct Case {
+        double KM;
+        int LC;
+        const char* Stored; // PKM|PAngle
+    };
+    const Case cases[] = {
+        {0.8, 1, "0.8 L|37"}, // 36.87 degrees, rounded
+        {0.8, 2, "0.8 C|323"},
+        {-1, 1, "-1|180"}, // a factor of magnitude 1 has no load character
+        {-0.5, 2, "-0.5 C|120"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases)
+        rows.push_back({0, int(rows.size()) + 1, c.KM, c.LC, 2, {0.5}});
+    FinishedRun(rows, {1});
+    Save({QStringLiteral("7")});
+    QStringList stored;
+    for (const QString& row : NewResults())
+        stored << row.section(u'|', 7, 7) + u'|' + row.section(u'|', 12, 12);
+    QStringList expected;
+    for (const Case& c : cases)
+        expected << QString::fromUtf8(c.Stored);
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(TestWindowSaveTest, CloseStoresNothingAndASavedRunCannotBeSavedAgain)
@@ -244,6 +276,7 @@ TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
     EXPECT_TRUE(NewRuns().isEmpty());
     EXPECT_TRUE(NewPlaces().isEmpty());
     EXPECT_TRUE(NewResults().isEmpty());
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
     EXPECT_TRUE(FTest->ADateinBase->GetEnabled());
     EXPECT_FALSE(DM->ADOTestBuf->ControlsDisabled());
     EXPECT_EQ(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(FLastRun + 1), {}), false)
@@ -275,8 +308,14 @@ db.execute('COMMIT')
                    QDir(FDir.path()).filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
     ASSERT_TRUE(archive.waitForReadyRead(10000));
     ASSERT_TRUE(archive.readAllStandardOutput().contains("locked"));
+    // The first row waits for the lock: the operator sees the hourglass meanwhile.
+    std::optional<TCursor> waiting;
+    DM->ADOMeasure->SetBeforePost([&](TDataSet*) { waiting = Screen->GetCursor(); });
     TDialogScript none;
     Save({QStringLiteral("7")});
+    DM->ADOMeasure->SetBeforePost(nullptr);
+    EXPECT_EQ(waiting, crHourGlass);
+    EXPECT_EQ(Screen->GetCursor(), crDefault);
     EXPECT_TRUE(none.Calls().isEmpty());
     EXPECT_EQ(NewRuns().size(), 1);
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
