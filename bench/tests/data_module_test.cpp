@@ -25,8 +25,12 @@ protected:
     void TearDown() override
     {
         QDir::setCurrent(FSavedDir);
-        if (Application)
+        // A failing data module ends the program: the quit message it posted would end the next
+        // test's first message loop at once.
+        if (Application) {
+            Application->ProcessMessages();
             Application->ResetTerminated();
+        }
     }
     void MakeDemoDatabase()
     {
