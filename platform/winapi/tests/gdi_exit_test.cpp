@@ -1,5 +1,6 @@
 #include "platform/winapi/gdi.h"
 
+#include <QByteArray>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ namespace {
 TEST(GdiExitDeathTest, AProgramEndingWithDcsDrawingIntoTheirBitmapsExitsCleanly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child ends with the application and these objects alive on purpose: the sanitized
+    // build's leak check at that exit would report them, which is not what is tested here.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + ":detect_leaks=0");
     EXPECT_EXIT(
         {
             for (int i = 0; i < 64; ++i) {
@@ -21,6 +26,7 @@ TEST(GdiExitDeathTest, AProgramEndingWithDcsDrawingIntoTheirBitmapsExitsCleanly)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    qputenv("ASAN_OPTIONS", sanitizerOptions);
 }
 
 } // namespace
