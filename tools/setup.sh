@@ -12,26 +12,18 @@ packages=(
   fonts-dejavu-core
   clang-format
   poppler-utils
-  xvfb x11-utils imagemagick libxcb1-dev
+  xvfb openbox x11-utils imagemagick libxcb1-dev
   locales
 )
 locale=ru_RU.UTF-8
 
 # The spreadsheet application the protocols are built in, its UNO SDK, and the readers the tests
-# check saved workbooks with. The headless and the desktop Calc conflict: whichever is installed
-# stays; otherwise a machine without a display gets the headless one, one with a display the
-# desktop one with its plug-in, so that protocols can be shown.
+# check saved workbooks with. The desktop Calc, with its plug-in for the desktop, also where the
+# headless one is installed (the two conflict, so that one goes): only the desktop one can show a
+# protocol to its user, and it runs headless for the tests as well.
+packages+=(libreoffice-calc libreoffice-gtk3 libreoffice-dev python3-xlrd python3-openpyxl)
+
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-if installed libreoffice-calc; then
-  calc=(libreoffice-calc)
-elif installed libreoffice-calc-nogui; then
-  calc=(libreoffice-calc-nogui)
-elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  calc=(libreoffice-calc libreoffice-gtk3)
-else
-  calc=(libreoffice-calc-nogui)
-fi
-packages+=("${calc[@]}" libreoffice-dev python3-xlrd python3-openpyxl)
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
