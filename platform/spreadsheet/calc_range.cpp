@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <cmath>
+#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -31,6 +32,9 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSubTotalCalculatable.hpp>
 #include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
 #include <com/sun/star/table/TableSortField.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
@@ -58,6 +62,9 @@ using css::table::CellRangeAddress;
 // Row heights in points, the office's in hundredths of a millimetre.
 constexpr double HundredthMmPerPoint = 2540.0 / 72.0;
 constexpr double MaxRowHeight = 409;
+// A thin cell border, in hundredths of a millimetre (three quarters of a point: saved as the
+// workbook's thin line, not its hairline).
+constexpr sal_Int16 ThinLineWidth = 26;
 
 // The office's error codes of a formula result, as the object model's error values.
 int ErrorValue(sal_Int32 officeError)
@@ -450,6 +457,40 @@ public:
                 key = formats->addNew(ToOUString(format), english);
             SetProperty(FRange, "NumberFormat", Any(key));
         });
+    }
+
+    void SetBold(bool bold) override
+    {
+        S->Guard([&] {
+            SetProperty(FRange, "CharWeight",
+                        Any(bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+        });
+    }
+    // Each cell's own four edges: the inner edges of the range are lined as its outline is.
+    void SetCellBorders(bool shown) override
+    {
+        css::table::BorderLine2 line;
+        if (shown) {
+            line.LineStyle = css::table::BorderLineStyle::SOLID;
+            line.OuterLineWidth = ThinLineWidth;
+            line.LineWidth = ThinLineWidth;
+        }
+        S->Guard([&] {
+            for (const char* edge : {"TopBorder", "BottomBorder", "LeftBorder", "RightBorder"})
+                SetProperty(FRange, edge, Any(line));
+        });
+    }
+    void SetLeftAligned(bool left) override
+    {
+        S->Guard([&] {
+            SetProperty(FRange, "HoriJustify",
+                        Any(left ? css::table::CellHoriJustify_LEFT
+                                 : css::table::CellHoriJustify_STANDARD));
+        });
+    }
+    void SetWrapText(bool wrap) override
+    {
+        S->Guard([&] { SetProperty(FRange, "IsTextWrapped", Any(wrap)); });
     }
 
     // The range keeps its address, as the fake's does; the office would move its own object.

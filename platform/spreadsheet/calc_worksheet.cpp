@@ -108,6 +108,21 @@ public:
             return GetProperty<bool>(Style(), "IsLandscape") ? int(poLandscape) : int(poPortrait);
         });
     }
+    void SetHeaderFooterShown(bool shown) override
+    {
+        S->Guard([&] {
+            const auto style = OwnStyle();
+            SetProperty(style, "HeaderIsOn", Any(shown));
+            SetProperty(style, "FooterIsOn", Any(shown));
+        });
+    }
+    bool HeaderFooterShown() override
+    {
+        return S->Guard([&] {
+            const auto style = Style();
+            return GetProperty<bool>(style, "HeaderIsOn") || GetProperty<bool>(style, "FooterIsOn");
+        });
+    }
 
 private:
     void SetPages(const char* property, const Variant& pages)

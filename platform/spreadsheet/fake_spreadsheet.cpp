@@ -387,6 +387,17 @@ public:
             for (int column = FArea.Left; column <= FArea.Right; ++column)
                 FSheet->NumberFormats[{row, column}] = format;
     }
+    // Recorded only: the fake keeps no cell styles.
+    void SetBold(bool bold) override { Call(QStringLiteral("SetBold"), {BoolText(bold)}); }
+    void SetCellBorders(bool shown) override
+    {
+        Call(QStringLiteral("SetCellBorders"), {BoolText(shown)});
+    }
+    void SetLeftAligned(bool left) override
+    {
+        Call(QStringLiteral("SetLeftAligned"), {BoolText(left)});
+    }
+    void SetWrapText(bool wrap) override { Call(QStringLiteral("SetWrapText"), {BoolText(wrap)}); }
 
     void Insert(TInsertShift shift) override
     {
@@ -615,6 +626,15 @@ public:
         FSheet->Orientation = orientation;
     }
     int Orientation() override { return Get(QStringLiteral("Orientation")), FSheet->Orientation; }
+    void SetHeaderFooterShown(bool shown) override
+    {
+        Enter(QStringLiteral("PageSetup.SetHeaderFooterShown"), {FSheet->Name, BoolText(shown)});
+        FSheet->HeaderFooterShown = shown;
+    }
+    bool HeaderFooterShown() override
+    {
+        return Get(QStringLiteral("HeaderFooterShown")), FSheet->HeaderFooterShown;
+    }
 
 private:
     void Get(const QString& name) const

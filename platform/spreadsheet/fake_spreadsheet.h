@@ -49,6 +49,7 @@ struct TFakeSheet {
     Variant FitToPagesWide = 1;
     Variant FitToPagesTall = 1;
     int Orientation = poPortrait;
+    bool HeaderFooterShown = true;
     QMap<int, double> RowHeights;                     // rows of another height than StandardHeight
     QMap<std::pair<int, int>, QString> NumberFormats; // (row, column) of cells given a format
     QMap<int, double> ColumnWidths;                   // columns given a width, in points

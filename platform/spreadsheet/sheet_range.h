@@ -100,6 +100,15 @@ public:
     // Sets the number format of every cell of the range, its code written as the office's English
     // locale reads it ("0.0##", "DD.MM.YYYY", "@" for text, "General").
     virtual void SetNumberFormat(const QString& format) = 0;
+    // The font weight of every cell of the range.
+    virtual void SetBold(bool bold) = 0;
+    // A thin line around every cell of the range (true), or none (false).
+    virtual void SetCellBorders(bool shown) = 0;
+    // Numbers and texts alike to the cell's left edge (true), or each as the application places
+    // it (false: numbers right, texts left).
+    virtual void SetLeftAligned(bool left) = 0;
+    // Texts broken into lines at the cell's width (true), or kept on one line (false).
+    virtual void SetWrapText(bool wrap) = 0;
 
     // Inserts empty cells in the range's place, moving the cells there down or to the right;
     // Delete removes the range's cells and moves the following ones up or left. Workbook names

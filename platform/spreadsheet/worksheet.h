@@ -30,6 +30,10 @@ public:
     // A TPageOrientation value; the page's width and height change places with it.
     virtual void SetOrientation(int orientation) = 0;
     virtual int Orientation() = 0;
+    // The page header and footer printed on every page (the application's own show the sheet's
+    // name and the page number); false prints neither.
+    virtual void SetHeaderFooterShown(bool shown) = 0;
+    virtual bool HeaderFooterShown() = 0;
 };
 
 class IWorksheet {
