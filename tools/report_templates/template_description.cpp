@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +44,7 @@ private:
                 Directive(parts);
         } else if (kind == u"book") {
             Expect(Parts, 3);
-            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}, {}, {}});
+            Books.append(TTemplateBook{Parts[1], Parts[2], {}, {}, {}, {}, {}});
             Placeholder.clear();
             TableRow = 0;
         } else {
@@ -65,14 +66,14 @@ private:
             book.Cells.append({Parts[1], Parts[2], false, QString()});
         } else if (kind == u"value") {
             Expect(Parts, 4);
-            if (Placeholder.isEmpty())
-                Fail(QStringLiteral("a header value before the placeholder"));
-            const QString name = QStringLiteral("TNumber_") + Parts[2];
+            const QString name = HeaderName(Parts[2]);
             // A value the report leaves unset is a blank cell, which a plain reference would
             // print as 0.
-            book.Cells.append(
-                {Parts[1], QStringLiteral("=IF(ISBLANK(%1),\"\",%1)").arg(name), true, Parts[3]});
-            book.Names.append({name, Placeholder});
+            book.Cells.append({Parts[1], QStringLiteral("=IF(ISBLANK(%1),\"\",%1)").arg(name), true,
+                               Parts[3], true});
+        } else if (kind == u"field") {
+            Expect(Parts, 2);
+            HeaderName(Parts[1]);
         } else if (kind == u"width") {
             Expect(Parts, 3);
             bool number = false;
@@ -94,6 +95,7 @@ private:
             TableRow = Parts[1].toInt(&number);
             if (!number || TableRow < 1)
                 Fail(QStringLiteral("\"%1\" is no row number").arg(Parts[1]));
+            book.Table.Row = TableRow;
             RangeName = int(book.Names.size());
             book.Names.append({QStringLiteral("RangeTable"), QString()});
         } else if (kind == u"column") {
@@ -114,6 +116,21 @@ private:
                            QStringLiteral("=RxMD_") + Field, false, Format});
         Book.Names[RangeName].Address =
             QStringLiteral("A%1:%2%3").arg(TableRow + 1).arg(Letters).arg(TableRow + 2);
+        if (Book.Table.First.isEmpty())
+            Book.Table.First = Letters;
+        Book.Table.Last = Letters;
+    }
+    // The name of a header field, on the placeholder; the same name once however often used.
+    QString HeaderName(const QString& Field)
+    {
+        if (Placeholder.isEmpty())
+            Fail(QStringLiteral("a header field before the placeholder"));
+        const QString name = QStringLiteral("TNumber_") + Field;
+        QList<TTemplateName>& names = Books.last().Names;
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const TTemplateName& n) { return n.Name == name; }))
+            names.append({name, Placeholder});
+        return name;
     }
     void Expect(const QStringList& Parts, int Count)
     {

@@ -11,8 +11,9 @@ LT_EXCEPTION_CLASS(ETemplateDescriptionError, Exception);
 struct TTemplateCell {
     QString Address; // "B3"
     QString Content;
-    bool IsFormula = false; // a formula, else a constant text
-    QString Format;         // a number format code, or empty for the default
+    bool IsFormula = false;   // a formula, else a constant text
+    QString Format;           // a number format code, or empty for the default
+    bool LeftAligned = false; // numbers too: a header value lines up with the texts above it
 };
 
 struct TTemplateName {
@@ -32,6 +33,14 @@ struct TTemplatePage {
     int PagesWide = 0;
 };
 
+// The rows' table: captions in Row from column First to Last, the record row below them
+// (Row 0: the book has no table).
+struct TTemplateTable {
+    int Row = 0;
+    QString First;
+    QString Last;
+};
+
 struct TTemplateBook {
     QString FileName;
     QString SheetName;
@@ -39,6 +48,7 @@ struct TTemplateBook {
     QList<TTemplateName> Names;
     QList<TTemplateWidth> Widths;
     TTemplatePage Page;
+    TTemplateTable Table;
 };
 
 // The books of a description; ETemplateDescriptionError names the line of a fault.

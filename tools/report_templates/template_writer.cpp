@@ -20,6 +20,8 @@ void WriteCell(IWorksheet& Sheet, const TTemplateCell& Cell)
     }
     if (!Cell.Format.isEmpty())
         range->SetNumberFormat(Cell.Format);
+    if (Cell.LeftAligned)
+        range->SetLeftAligned(true);
 }
 
 void AddName(IWorkbook& Workbook, IWorksheet& Sheet, const TTemplateName& Name)
@@ -40,9 +42,28 @@ void SetWidth(IWorksheet& Sheet, const TTemplateWidth& Width)
     Sheet.Range(columns.join(QStringLiteral("1:")) + u'1')->SetColumnWidth(Width.Points);
 }
 
+// A bordered table: bold captions broken into lines where a column is narrow, and the record row
+// lined alike, whose formats the report repeats over every row it fills.
+void StyleTable(IWorksheet& Sheet, const TTemplateTable& Table)
+{
+    if (Table.Row == 0)
+        return;
+    const auto row = [&](int Row) {
+        return Sheet.Range(Table.First + QString::number(Row), Table.Last + QString::number(Row));
+    };
+    const ISheetRangePtr captions = row(Table.Row);
+    captions->SetBold(true);
+    captions->SetWrapText(true);
+    captions->SetCellBorders(true);
+    row(Table.Row + 1)->SetCellBorders(true);
+}
+
+// The office's own page header and footer (the sheet's name, "Page 1") are no part of a
+// protocol.
 void SetPage(IWorksheet& Sheet, const TTemplatePage& Page)
 {
     const IPageSetupPtr setup = Sheet.PageSetup();
+    setup->SetHeaderFooterShown(false);
     if (Page.Landscape)
         setup->SetOrientation(poLandscape);
     if (Page.PagesWide > 0) {
@@ -70,6 +91,7 @@ void WriteTemplateBook(ISpreadsheetApplication& Application, const TTemplateBook
             WriteCell(*sheet, cell);
         for (const TTemplateWidth& width : Book.Widths)
             SetWidth(*sheet, width);
+        StyleTable(*sheet, Book.Table);
         SetPage(*sheet, Book.Page);
         workbook->SaveAs(QDir(Folder).filePath(Book.FileName));
     } catch (...) {
