@@ -34,13 +34,28 @@ QString Text(const char* Utf8)
     return QString::fromUtf8(Utf8);
 }
 
-QString ReductRateText(double Rate, int Unit)
+// A type's value of 0 is one the type does not have (a transducer has no constant): no value.
+Variant TypeNumber(double Value)
+{
+    return Value == 0 ? Variant() : Variant(Value);
+}
+
+Variant ReductRateText(double Rate, int Unit)
 {
     static const char* const units[] = {" имп/кВт*час", " кВт*час/имп", " Вт*сек/имп"};
+    if (Rate == 0)
+        return {};
     QString text = FloatToStr(Rate);
     if (Unit >= 1 && Unit <= 3)
         text += Text(units[Unit - 1]);
-    return text;
+    return Variant(text);
+}
+
+// The settings give "0" to a protocol-data text never entered; the protocol leaves it blank
+// rather than print "№ 0".
+QString EnteredText(const QString& Text)
+{
+    return Text == u"0" ? QString() : Text;
 }
 
 Variant DiapasonText(int Code)
@@ -56,20 +71,22 @@ Variant DiapasonText(int Code)
 QString TitleText(const TProtocolHeader& H)
 {
     const char* title = H.Group ? "ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № " : "ПРОТОКОЛ  ПОВЕРКИ  № ";
-    return Text(title) + H.Data.NumProt + QStringLiteral("  ОТ  ") + H.Today;
+    return Text(title) + EnteredText(H.Data.NumProt) + QStringLiteral("  ОТ  ") + H.Today;
 }
 
 QString InstallationText(const shared::TProtocolData& D)
 {
     // The installation's name keeps its Latin M, as the protocols have always printed it.
-    return Text("установка типа ЛТ5192M, № ") + D.NumUst + Text(" (свидетельство о поверке № ") +
-           D.NumSv + Text(" от ") + D.Ot + Text(", срок действия до ") + D.Do +
+    return Text("установка типа ЛТ5192M, № ") + EnteredText(D.NumUst) +
+           Text(" (свидетельство о поверке № ") + EnteredText(D.NumSv) + Text(" от ") +
+           EnteredText(D.Ot) + Text(", срок действия до ") + EnteredText(D.Do) +
            QStringLiteral(").");
 }
 
+// No value for a place without a number: a lone "№" reads as a number left out.
 Variant PlaceNumber(const TProtocolHeader& H, int Place)
 {
-    if (Place < 1 || Place > 3)
+    if (Place < 1 || Place > 3 || H.MeterNumbers[Place - 1].isEmpty())
         return {};
     return Variant(Text("№") + H.MeterNumbers[Place - 1]);
 }
@@ -97,6 +114,13 @@ QString ModeLetter(int Mode)
     }
 }
 
+// A row without limits (sensitivity, creep) keeps them empty rather than print 0.
+void CopyLimit(TField* Source, TField* Target)
+{
+    if (!Source->IsNull())
+        Target->SetAsFloat(Source->GetAsFloat());
+}
+
 // The mean and deviation texts of one place at one point; nothing for a kind without results.
 std::optional<std::pair<QString, QString>> PlaceResult(int Mode, bool InUse,
                                                        const TPointStats& Stats, int Place)
@@ -117,6 +141,18 @@ std::optional<std::pair<QString, QString>> PlaceResult(int Mode, bool InUse,
         return std::pair{verdict, verdict};
     }
     return std::nullopt;
+}
+
+// The results, the load factor and the time are texts that mostly read as numbers. Handed to the
+// report by a text handler they go into the sheet as if typed (read with "." whatever the
+// office's locale): "1.300" becomes the number 1.3, shown with the column's decimals, while
+// "есть" or "0.866 C" stays a text.
+void PassTextsAsTyped(TDataSet* Rows)
+{
+    const auto asTyped = [](TField* Sender, QString& Text, bool) { Text = Sender->GetAsString(); };
+    for (const char* name : {"KM", "TimeS", "MeasureAverage1", "MeasureSKO1", "MeasureAverage2",
+                             "MeasureSKO2", "MeasureAverage3", "MeasureSKO3"})
+        Rows->FieldByName(QString::fromLatin1(name))->SetOnGetText(asTyped);
 }
 
 void AppendRow(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use,
@@ -141,8 +177,8 @@ void AppendRow(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use
     out("KM")->SetAsString(LoadMarkedFactor(in("PKM"), in("PLC")->GetAsInteger()));
     out("Angle")->SetAsFloat(in("PAngle")->GetAsFloat());
     out("TimeS")->SetAsString(in("PTimeS")->GetAsString());
-    out("MeasureMax")->SetAsFloat(in("PMeasureMax")->GetAsFloat());
-    out("MeasureMin")->SetAsFloat(in("PMeasureMin")->GetAsFloat());
+    CopyLimit(in("PMeasureMax"), out("MeasureMax"));
+    CopyLimit(in("PMeasureMin"), out("MeasureMin"));
     out("CountMeasure")->SetAsInteger(in("PCountMeasure")->GetAsInteger());
     const int mode = in("PMode")->GetAsInteger();
     out("Mode")->SetAsString(ModeLetter(mode));
@@ -187,21 +223,21 @@ Variant ProtocolHeaderValue(const TProtocolHeader& H, int Position)
     case 5:
         return Variant(H.TipIdent);
     case 6:
-        return Variant(H.Unom);
+        return TypeNumber(H.Unom);
     case 7:
-        return Variant(H.Inom);
+        return TypeNumber(H.Inom);
     case 8:
-        return Variant(ReductRateText(H.ReductRate, H.IdentReductRate));
+        return ReductRateText(H.ReductRate, H.IdentReductRate);
     case 9:
         return DiapasonText(H.Diapason);
     case 10:
         return Variant(H.TipMaker);
     case 11:
-        return Variant(H.ClassT);
+        return TypeNumber(H.ClassT);
     case 12:
-        return Variant(H.CenaDel);
+        return TypeNumber(H.CenaDel);
     case 13:
-        return Variant(H.Imax);
+        return TypeNumber(H.Imax);
     case 14:
     case 15:
     case 16:
@@ -218,6 +254,7 @@ void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 
 {
     Rows->Close();
     Rows->Open();
+    PassTextsAsTyped(Rows);
     TestBuf->DisableControls();
     try {
         for (TestBuf->First(); !TestBuf->GetEof(); TestBuf->Next())

@@ -44,7 +44,8 @@ Variant ProtocolHeaderValue(const TProtocolHeader& Header, int Position);
 
 // Empties Rows and appends one row per row of TestBuf, from its first, leaving out the warm-up
 // rows (PMode 5). Place 0 writes places 1 to 3 into their own result columns; place 1 to 3 writes
-// only that place, into the columns of place 1. Stats is indexed by PNumPoint1.
+// only that place, into the columns of place 1. Stats is indexed by PNumPoint1. The text fields
+// that may hold numbers reach the report as if typed, so a number lands as a number.
 void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use,
                       const QList<TPointStats>& Stats, int Place);
 

@@ -131,6 +131,27 @@ TEST(ProtocolHeader, UnitRangeAndChosenPlaceCodes)
     }
 }
 
+// What was never given prints nothing: not "№" alone, not "0", not "№ 0".
+TEST(ProtocolHeader, UnsetValuesPrintNothing)
+{
+    TProtocolHeader h = SampleHeader();
+    h.Data = shared::TProtocolData{}; // the settings' defaults: "0" for the numbers and dates
+    h.Unom = h.Inom = h.ReductRate = h.ClassT = h.CenaDel = h.Imax = 0;
+    h.MeterNumbers = {"1001", "", ""};
+    h.ChosenPlace = 3;
+    for (int position : {6, 7, 8, 11, 12, 13, 15, 16, 17})
+        EXPECT_EQ(Shown(ProtocolHeaderValue(h, position)), "<unset>") << position;
+    EXPECT_EQ(Shown(ProtocolHeaderValue(h, 14)), "t:№1001");
+    EXPECT_EQ(Shown(ProtocolHeaderValue(h, 0)), "t:ПРОТОКОЛ  ПОВЕРКИ  №   ОТ  13.12.2026");
+    EXPECT_EQ(Shown(ProtocolHeaderValue(h, 1)),
+              "t:установка типа ЛТ5192M, №  (свидетельство о поверке №  от , срок действия до ).");
+    // A number that merely holds a 0 is still printed.
+    h.Data.NumProt = "10";
+    h.Data.NumUst = "05";
+    EXPECT_EQ(Shown(ProtocolHeaderValue(h, 0)), "t:ПРОТОКОЛ  ПОВЕРКИ  № 10  ОТ  13.12.2026");
+    EXPECT_TRUE(ProtocolHeaderValue(h, 1).AsString().contains(u"№ 05 ("));
+}
+
 TEST(ProtocolNumber, RaisedOnlyWhenItIsDecimalDigits)
 {
     const std::pair<QString, std::optional<QString>> cases[] = {
@@ -173,6 +194,10 @@ protected:
                 values + ", 1, -1, 3)");
             Module->ADOCommand1->Execute();
         }
+        // The run's sensitivity and creep rows have no limits.
+        Module->ADOCommand1->SetCommandText("update TTestBuf set PMeasureMax = null, "
+                                            "PMeasureMin = null where PMode in (1, 2)");
+        Module->ADOCommand1->Execute();
         Module->ADOTestBuf->Open();
         Stats.resize(6);
         Stats[1].Mean[0] = 0.12345;
@@ -239,6 +264,15 @@ TEST_F(ProtocolRows, GroupProtocolWritesEveryPlaceWithoutTheWarmUpRow)
                   Field("MeasureMin"),
               "20|3|1|-1");
     EXPECT_NEAR(Module->RMResult->FieldByName("Angle")->GetAsFloat(), 330, 0.01);
+}
+
+TEST_F(ProtocolRows, RowsWithoutLimitsKeepThemEmpty)
+{
+    FillProtocolRows(Module->ADOTestBuf, Module->RMResult, Use, Stats, 0);
+    QStringList limits;
+    for (Module->RMResult->First(); !Module->RMResult->GetEof(); Module->RMResult->Next())
+        limits << Field("Mode") + ":" + Field("MeasureMax") + "/" + Field("MeasureMin");
+    EXPECT_EQ(limits.join(u' '), "п:1/-1 п:1/-1 п:1/-1 ч:/ с:/");
 }
 
 TEST_F(ProtocolRows, SingleProtocolWritesTheChosenPlaceIntoThePlaceOneColumns)
@@ -332,8 +366,10 @@ TEST_F(ProtocolFill, GroupProtocolFillsHeaderAndRowsThenRaisesTheNumber)
     EXPECT_EQ(Named("TNumber_TIP"), "ДЕМО-3Ф");
     EXPECT_EQ(Named("TNumber_NUMCH2"), "№1002");
     IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(QStringLiteral("Protocol"));
+    // A text that reads as a number lands as the number, any other stays a text.
     EXPECT_EQ(sheet->Cells(5, 3)->Value().AsString(), "0.866 C");
-    EXPECT_EQ(sheet->Cells(6, 4)->Value().AsString(), "1.000");
+    EXPECT_EQ(sheet->Cells(6, 4)->Value().VarType(), varDouble);
+    EXPECT_EQ(sheet->Cells(6, 4)->Value().AsDouble(), 1.0);
     EXPECT_EQ(FdataReport->ENumProt->GetText(), "06");
     EXPECT_EQ(Stored(), "06");
     EXPECT_EQ(dialogs.Calls().size(), 0);
@@ -352,7 +388,7 @@ TEST_F(ProtocolFill, ChosenPlaceNamesItsMeterInTheHeader)
     DM->FillProtocolData(2);
     EXPECT_EQ(Named("TNumber_NUMCH"), "№1002");
     IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(QStringLiteral("Protocol"));
-    EXPECT_EQ(sheet->Cells(6, 4)->Value().AsString(), "-0.500");
+    EXPECT_EQ(sheet->Cells(6, 4)->Value().AsDouble(), -0.5);
 }
 
 TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)

@@ -4,8 +4,11 @@
 // LibreOffice (every sheet that holds data) and compared with the golden files in
 // bench/tests/golden/, where "{TODAY}" stands for today's date as the header prints it.
 //
-// Known flaw the golden files show, not a right result: a header value the program leaves unset
-// (the range of a meter, "Диапазон:") reads as 0 in the protocol.
+// A header value the program leaves unset (the range of a meter, a transducer's constant, a place
+// without a meter number, a protocol-data text never entered) and the limits of a sensitivity or
+// creep row print empty; the golden files hold them so.
+//
+// With LT5192_KEEP_PROTOCOLS=FOLDER the built protocols are copied into FOLDER, to be looked at.
 //
 // After a deliberate change of the templates or of the protocol's data, write the golden files
 // anew and read their difference before committing it:
@@ -55,10 +58,11 @@ public:
 const ::testing::Environment* const Office =
     ::testing::AddGlobalTestEnvironment(new OfficeInstalled);
 
-// The CSV filter's options: comma, double quote, UTF-8, from line 1, cells as shown, formulas
-// as their results, every sheet into a file of its own ("<name>-<sheet>.csv").
+// The CSV filter's options: comma, double quote, UTF-8, from line 1, every text cell quoted (so
+// a number kept as text shows), cells as shown, formulas as their results, every sheet into a
+// file of its own ("<name>-<sheet>.csv").
 const QString CsvFilter =
-    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1");
+    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,-1");
 
 // The workbook's sheets that hold data as CSV, each after a line "== <sheet>", converted by an
 // office of its own (a private profile in Profile); the error text when the conversion fails.
@@ -163,6 +167,8 @@ protected:
     void ExpectGolden(const QString& Workbook, const QString& Golden)
     {
         ASSERT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
+        if (const QString keep = qEnvironmentVariable("LT5192_KEEP_PROTOCOLS"); !keep.isEmpty())
+            QFile::copy(Workbook, QDir(keep).filePath(QFileInfo(Workbook).fileName()));
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
         const QString today = DateToStr(Date());
