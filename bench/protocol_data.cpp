@@ -91,15 +91,6 @@ Variant PlaceNumber(const TProtocolHeader& H, int Place)
     return Variant(Text("№") + H.MeterNumbers[Place - 1]);
 }
 
-QString LoadMarkedFactor(TField* PKM, int PLC)
-{
-    const QString letter = PLC == 1 ? QStringLiteral("L") : PLC == 2 ? QStringLiteral("C") : "";
-    // An unmarked load keeps the trailing blank that the protocols have always printed.
-    if (std::fabs(PKM->GetAsFloat()) != 1)
-        return PKM->GetAsString() + u' ' + letter;
-    return PKM->GetAsString();
-}
-
 QString ModeLetter(int Mode)
 {
     switch (Mode) {
@@ -198,6 +189,15 @@ void AppendRow(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use
 }
 
 } // namespace
+
+QString LoadMarkedFactor(TField* PKM, int PLC)
+{
+    const QString letter = PLC == 1 ? QStringLiteral("L") : PLC == 2 ? QStringLiteral("C") : "";
+    // An unmarked load keeps the trailing blank that the protocols have always printed.
+    if (std::fabs(PKM->GetAsFloat()) != 1)
+        return PKM->GetAsString() + u' ' + letter;
+    return PKM->GetAsString();
+}
 
 QStringList ProtocolHeaderFields()
 {

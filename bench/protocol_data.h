@@ -12,6 +12,7 @@
 #include <optional>
 
 class TDataSet;
+class TField;
 
 namespace bench {
 
@@ -35,6 +36,10 @@ struct TProtocolHeader {
     std::array<QString, 3> MeterNumbers;
     int ChosenPlace = 0; // 1 to 3, 0 none
 };
+
+// The power factor as the protocols print it and the archive stores it: "1" and "-1" alone, any
+// other followed by a blank and its load letter ("0.5 L", "0.8 C"; the blank alone without one).
+QString LoadMarkedFactor(TField* PKM, int PLC);
 
 // The header's field names, position 0 to 17.
 QStringList ProtocolHeaderFields();

@@ -5,6 +5,7 @@
 #include "bench/data_module.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
+#include "bench/protocol_data.h"
 #include "bench/test_window.h"
 
 #include "platform/db/field.h"
@@ -41,21 +42,6 @@ void CopyField(TDataSet* To, TDataSet* From, const char* Name)
 double RoundToThousandths(double Value)
 {
     return double(Round(Value * 1000)) / 1000;
-}
-
-// The power factor as the archive shows it: "1", "0.5 L", "0.8 C", or the factor and a blank
-// when the row has no load character.
-QString PowerFactorText(TDataSet* Row)
-{
-    TField* km = Field(Row, "PKM");
-    const QString text = km->GetAsString();
-    if (std::abs(km->GetAsFloat()) == 1)
-        return text;
-    const int lc = Field(Row, "PLC")->GetAsInteger();
-    return text + QLatin1Char(' ') +
-           (lc == 1   ? QStringLiteral("L")
-            : lc == 2 ? QStringLiteral("C")
-                      : QString());
 }
 
 // The sensitivity (Prefix "PSensitivity") or creep ("PSamochod") columns of a place from the
@@ -136,7 +122,8 @@ bool TFTest::AppendResult(int Place, const TPointStats& Stats)
          {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB",
           "PPhaseIC", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
         CopyField(result, row, name);
-    Field(result, "PKM")->SetAsString(PowerFactorText(row));
+    Field(result, "PKM")
+        ->SetAsString(LoadMarkedFactor(Field(row, "PKM"), Field(row, "PLC")->GetAsInteger()));
     Field(result, "PMeasure")->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
     Field(result, "PSKOMeasure")->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
     Field(result, "PTimeS")->SetAsString(Field(row, "PTimeS")->GetAsString());
