@@ -19,6 +19,7 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
@@ -232,6 +233,28 @@ TEST_F(TestWindowGridsTest, TheResultViewHasATitledRowPerPoint)
         FTest->FillResultView();
         EXPECT_EQ(view->GetRowCount(), 6);
         Close();
+    }
+}
+
+// A title wider than its column is cut ("Частота, Г"): each column of the windows' grids is as
+// wide as its title in the title font after the cell's left margin.
+TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
+{
+    TBitmap measure;
+    TCanvas* canvas = measure.GetCanvas();
+    for (TForm* window : std::initializer_list<TForm*>{FMain, FTest}) {
+        for (int i = 0; i < window->GetComponentCount(); ++i) {
+            auto* grid = ObjectAs<TCustomDBGridEh>(window->GetComponent(i));
+            if (!grid)
+                continue;
+            for (int c = 0; c < grid->GetColumns()->Count(); ++c) {
+                TColumnEh* column = grid->GetColumns()->Items(c);
+                canvas->SetFont(column->GetTitle()->GetFont());
+                const QString caption = column->GetTitle()->GetCaption();
+                EXPECT_LE(canvas->TextWidth(caption) + grid->TextInset() / 2, column->GetWidth())
+                    << grid->GetName().toStdString() << ": " << caption.toStdString();
+            }
+        }
     }
 }
 
