@@ -258,6 +258,20 @@ TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
     }
 }
 
+// The current point's angle, calculated from its power factor, shows in whole degrees as a run
+// stores it, not with the digits of its calculation (323.130102354156).
+TEST_F(TestWindowGridsTest, ThePointsAngleShowsInWholeDegrees)
+{
+    AddTestProgram(QStringLiteral("Углы"),
+                   {{100, 100, 0.8, 2}, {100, 100, 0.5, 1}, {100, 100, -0.6, 2}});
+    Open(FMain->AAutoRegul, QStringLiteral("Углы"));
+    TDataSet* points = DM->ADOTestBuf;
+    QStringList shown;
+    for (points->First(); !points->GetEof(); points->Next())
+        shown << FTest->DBAngleM->GetText();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "323 60 127");
+}
+
 TEST_F(TestWindowGridsTest, TheResultViewIsEmptiedToWhite)
 {
     Open(FMain->AAutoRegul);
