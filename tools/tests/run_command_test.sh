@@ -11,7 +11,7 @@ build=$1
 bench_tests=$2
 out=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
