@@ -46,7 +46,7 @@ start_window_manager() {
   openbox --sm-disable >"$xvfb_out/openbox.log" 2>&1 &
   pids+=("$!")
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
     sleep 0.1
   done
   echo "openbox did not take the display $DISPLAY"
@@ -54,12 +54,15 @@ start_window_manager() {
   return 1
 }
 
+# The window lists are read to their end: an awk that stopped at the first match would end
+# xwininfo with SIGPIPE, which "pipefail" turns into a failure (a window manager's frames make the
+# list longer than a pipe's buffer).
 find_window() {
   local class=$1 geometry=$2 window=""
   for _ in $(seq 100); do
     window=$(xwininfo -root -tree 2>/dev/null |
       awk -v tag="(\"$class\" \"$class\")" -v size=" $geometry+" \
-        'index($0, tag) && index($0, size) { print $1; exit }')
+        'index($0, tag) && index($0, size) && !found { print $1; found = 1 }')
     [ -n "$window" ] && break
     sleep 0.1
   done

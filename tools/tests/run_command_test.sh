@@ -48,7 +48,7 @@ grep -qx '>' "$work/run/simulator.log" 2>/dev/null ||
 window=""
 for _ in $(seq 100); do
   window=$(xwininfo -root -tree 2>/dev/null |
-    awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") { print $1; exit }')
+    awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") && !found { print $1; found = 1 }')
   [ -n "$window" ] && break
   sleep 0.1
 done

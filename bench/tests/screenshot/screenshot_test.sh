@@ -147,7 +147,8 @@ frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }
 titled_window() {
   local tag="\"$1\": (\"lt5192-test-window-demo\"" found=""
   for _ in $(seq 100); do
-    found=$(xwininfo -root -tree | awk -v tag="$tag" 'index($0, tag) { print $1; exit }')
+    found=$(xwininfo -root -tree |
+      awk -v tag="$tag" 'index($0, tag) && !found { print $1; found = 1 }')
     [ -n "$found" ] && break
     sleep 0.1
   done
