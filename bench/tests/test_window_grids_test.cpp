@@ -258,6 +258,26 @@ TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
     }
 }
 
+// The point grid's values fit their columns too ("-0.866" ran into the grid line).
+TEST_F(TestWindowGridsTest, EveryPointValueFitsItsColumn)
+{
+    Open(FMain->AAutoMistake);
+    TBitmap measure;
+    TCanvas* canvas = measure.GetCanvas();
+    TDataSet* points = DM->ADOTestBuf;
+    for (points->First(); !points->GetEof(); points->Next()) {
+        for (int c = 0; c < FTest->DBGrid->GetColumns()->Count(); ++c) {
+            TColumnEh* column = FTest->DBGrid->GetColumns()->Items(c);
+            if (column->GetField()->GetDataType() == ftBoolean)
+                continue; // drawn as a check box
+            canvas->SetFont(column->GetFont());
+            const QString text = column->GetField()->GetDisplayText();
+            EXPECT_LE(canvas->TextWidth(text) + FTest->DBGrid->TextInset(), column->GetWidth())
+                << text.toStdString();
+        }
+    }
+}
+
 // The current point's angle, calculated from its power factor, shows in whole degrees as a run
 // stores it, not with the digits of its calculation (323.130102354156).
 TEST_F(TestWindowGridsTest, ThePointsAngleShowsInWholeDegrees)
