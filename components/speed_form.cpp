@@ -181,6 +181,11 @@ void TSpeedForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (FStyle == dsWindow) {
         AWidth = std::max(AWidth, MinWidth);
         AHeight = std::max(AHeight, MinHeight);
+    } else if (AWidth == IconStripWidth && AHeight == IconStripHeight) {
+        // The strip placed again by its form's realignment (a window manager sizing the form
+        // that shows it) only moves: its size is not the dialog's.
+        AWidth = FStoredWidth;
+        AHeight = FStoredHeight;
     }
     FStoredWidth = AWidth;
     FStoredHeight = AHeight;

@@ -1,6 +1,9 @@
-# Sourced by the screenshot tests (bash): a virtual X server and the windows shown on it.
-#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display and exports DISPLAY; Xvfb and every
-#                               process whose id is added to the array "pids" end with the script
+# Sourced by the screenshot tests (bash): a virtual X server with a window manager, and the windows
+# shown on it.
+#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display, exports DISPLAY and starts openbox
+#                               on it, so that windows get the frames, title bars and placement
+#                               a user sees; Xvfb, openbox and every process whose id is added to
+#                               the array "pids" end with the script
 #   find_window CLASS GEOMETRY  prints the id of the top-level window of that program class and
 #                               size ("380x236"), waiting up to 10 s; fails when none appears
 #   show_program CLASS GEOMETRY LOG COMMAND...
@@ -30,19 +33,36 @@ start_xvfb() {
     for _ in $(seq 200); do [ -s "$xvfb_out/display" ] && break; sleep 0.1; done
     [ -s "$xvfb_out/display" ] || { echo "Xvfb did not start"; cat "$xvfb_out/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$xvfb_out/display")"
-    xwininfo -root >/dev/null 2>&1 && return 0
+    xwininfo -root >/dev/null 2>&1 && { start_window_manager; return; }
     kill "$xvfb_pid" 2>/dev/null || true
   done
   echo "Xvfb on $DISPLAY accepts no clients"
   return 1
 }
 
+# A window mapped before the manager has taken the display would keep no frame: wait until it
+# has announced itself on the root window.
+start_window_manager() {
+  openbox --sm-disable >"$xvfb_out/openbox.log" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 100); do
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+    sleep 0.1
+  done
+  echo "openbox did not take the display $DISPLAY"
+  cat "$xvfb_out/openbox.log"
+  return 1
+}
+
+# The window lists are read to their end: an awk that stopped at the first match would end
+# xwininfo with SIGPIPE, which "pipefail" turns into a failure (a window manager's frames make the
+# list longer than a pipe's buffer).
 find_window() {
   local class=$1 geometry=$2 window=""
   for _ in $(seq 100); do
     window=$(xwininfo -root -tree 2>/dev/null |
       awk -v tag="(\"$class\" \"$class\")" -v size=" $geometry+" \
-        'index($0, tag) && index($0, size) { print $1; exit }')
+        'index($0, tag) && index($0, size) && !found { print $1; found = 1 }')
     [ -n "$window" ] && break
     sleep 0.1
   done

@@ -28,6 +28,7 @@
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/single_instance.h"
 #include "testing/fast_installation_settings.h"
+#include "testing/forms_fixture.h"
 #include "tools/simulator/simulator_thread.h"
 
 #include <QDir>
@@ -280,6 +281,30 @@ TEST_F(BenchProgramTest, TheAboutBoxShowsModallyAndClosesWithOk)
     });
     FMain->N5->Click();
     EXPECT_FALSE(FdataReport->GetVisible());
+}
+
+// A window manager sizes the main window when it shows it; the about box still opens at its
+// designed client size, and Escape closes it as its OK button does.
+TEST_F(BenchProgramTest, TheAboutBoxKeepsItsSizeAndClosesWithEscape)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    FMain->Show();
+    FMain->SetBounds(FMain->GetLeft(), FMain->GetTop(), FMain->GetWidth() + 8,
+                     FMain->GetHeight() + 30);
+    Application->ProcessMessages();
+    TSpeedForm* about = FMain->SFAbout;
+    TMessageScript script;
+    script.Then([&] {
+        EXPECT_EQ(about->HostForm()->ClientWidth(), 365);
+        EXPECT_EQ(about->HostForm()->ClientHeight(), 265);
+        TypeKey(about->HostForm()->Host(), Qt::Key_Escape, QString(QChar(27)));
+    });
+    FMain->N4->Click();
+    EXPECT_EQ(about->GetModalResult(), 1);
+    EXPECT_FALSE(about->Running());
 }
 
 // Starts the bench program in Folder with no screen, its runtime folder and settings under the

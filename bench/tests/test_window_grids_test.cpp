@@ -19,6 +19,7 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
@@ -233,6 +234,62 @@ TEST_F(TestWindowGridsTest, TheResultViewHasATitledRowPerPoint)
         EXPECT_EQ(view->GetRowCount(), 6);
         Close();
     }
+}
+
+// A title wider than its column is cut ("Частота, Г"): each column of the windows' grids is as
+// wide as its title in the title font after the cell's left margin.
+TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
+{
+    TBitmap measure;
+    TCanvas* canvas = measure.GetCanvas();
+    for (TForm* window : std::initializer_list<TForm*>{FMain, FTest}) {
+        for (int i = 0; i < window->GetComponentCount(); ++i) {
+            auto* grid = ObjectAs<TCustomDBGridEh>(window->GetComponent(i));
+            if (!grid)
+                continue;
+            for (int c = 0; c < grid->GetColumns()->Count(); ++c) {
+                TColumnEh* column = grid->GetColumns()->Items(c);
+                canvas->SetFont(column->GetTitle()->GetFont());
+                const QString caption = column->GetTitle()->GetCaption();
+                EXPECT_LE(canvas->TextWidth(caption) + grid->TextInset() / 2, column->GetWidth())
+                    << grid->GetName().toStdString() << ": " << caption.toStdString();
+            }
+        }
+    }
+}
+
+// The point grid's values fit their columns too ("-0.866" ran into the grid line).
+TEST_F(TestWindowGridsTest, EveryPointValueFitsItsColumn)
+{
+    Open(FMain->AAutoMistake);
+    TBitmap measure;
+    TCanvas* canvas = measure.GetCanvas();
+    TDataSet* points = DM->ADOTestBuf;
+    for (points->First(); !points->GetEof(); points->Next()) {
+        for (int c = 0; c < FTest->DBGrid->GetColumns()->Count(); ++c) {
+            TColumnEh* column = FTest->DBGrid->GetColumns()->Items(c);
+            if (column->GetField()->GetDataType() == ftBoolean)
+                continue; // drawn as a check box
+            canvas->SetFont(column->GetFont());
+            const QString text = column->GetField()->GetDisplayText();
+            EXPECT_LE(canvas->TextWidth(text) + FTest->DBGrid->TextInset(), column->GetWidth())
+                << text.toStdString();
+        }
+    }
+}
+
+// The current point's angle, calculated from its power factor, shows in whole degrees as a run
+// stores it, not with the digits of its calculation (323.130102354156).
+TEST_F(TestWindowGridsTest, ThePointsAngleShowsInWholeDegrees)
+{
+    AddTestProgram(QStringLiteral("Углы"),
+                   {{100, 100, 0.8, 2}, {100, 100, 0.5, 1}, {100, 100, -0.6, 2}});
+    Open(FMain->AAutoRegul, QStringLiteral("Углы"));
+    TDataSet* points = DM->ADOTestBuf;
+    QStringList shown;
+    for (points->First(); !points->GetEof(); points->Next())
+        shown << FTest->DBAngleM->GetText();
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), "323 60 127");
 }
 
 TEST_F(TestWindowGridsTest, TheResultViewIsEmptiedToWhite)

@@ -75,6 +75,27 @@ TEST_F(SpeedFormTest, AUserResizeBecomesTheDesignSize)
     EXPECT_EQ(Dialog->Content()->GetWidth(), 500);
 }
 
+// A window manager sizes the owner form when it shows it; the icon strip that an anchored
+// realignment then places again keeps the dialog's own size for the run.
+TEST_F(SpeedFormTest, AnIconKeepsTheDialogSizeWhenItsFormIsResized)
+{
+    Dialog->SetStyle(dsIcon);
+    for (TAnchors anchors : {TAnchors{akLeft, akTop}, TAnchors{akRight, akBottom}}) {
+        Dialog->SetAnchors(anchors);
+        Owner->SetBounds(Owner->GetLeft(), Owner->GetTop(), Owner->GetWidth() + 50,
+                         Owner->GetHeight() + 30);
+        EXPECT_EQ(Dialog->GetDialogWidth(), 409);
+        EXPECT_EQ(Dialog->GetDialogHeight(), 312);
+    }
+    TMessageScript script;
+    script.Then([&] {
+        EXPECT_EQ(Dialog->HostForm()->ClientWidth(), 401);
+        EXPECT_EQ(Dialog->HostForm()->ClientHeight(), 285);
+        Ok->Click();
+    });
+    EXPECT_EQ(Dialog->ShowModal(), mrOk);
+}
+
 TEST_F(SpeedFormTest, AnExceptionInTheRunStillTakesTheContentBack)
 {
     Dialog->FOnShow = [](TObject*) { throw Exception("failed to show"); };

@@ -94,8 +94,10 @@ void TApplication::ActivationChanged(bool Active)
 
 void TApplication::Run()
 {
+    // Only made visible: a main form that shows already stays behind a window the program put
+    // in front of it before its loop began.
     if (FMainForm)
-        FMainForm->Show();
+        FMainForm->SetVisible(true);
     while (!FTerminated) {
         try {
             HandleMessage();

@@ -56,7 +56,7 @@ public:
             FMainForm = form;
         form->AfterConstruction();
     }
-    // Shows the main form and reads messages until Terminate (or the main form closes).
+    // Makes the main form visible and reads messages until Terminate (or the main form closes).
     void Run();
     // Handles everything waiting, then returns.
     void ProcessMessages();

@@ -1,5 +1,6 @@
 // The dialog service of the programs: real Qt dialogs, modal to the active form.
 #include "platform/forms/detail/host_widget.h"
+#include "platform/forms/detail/message_box_width.h"
 #include "platform/forms/dialog_service.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/printer.h"
@@ -87,6 +88,7 @@ public:
             if (result == Request.CancelButton)
                 box.setEscapeButton(button);
         }
+        FitCaptionWidth(box);
         box.exec();
         auto chosen = results.find(box.clickedButton());
         return chosen == results.end() ? Request.CancelButton : chosen->second;

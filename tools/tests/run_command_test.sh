@@ -11,7 +11,7 @@ build=$1
 bench_tests=$2
 out=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
@@ -48,7 +48,7 @@ grep -qx '>' "$work/run/simulator.log" 2>/dev/null ||
 window=""
 for _ in $(seq 100); do
   window=$(xwininfo -root -tree 2>/dev/null |
-    awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") { print $1; exit }')
+    awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") && !found { print $1; found = 1 }')
   [ -n "$window" ] && break
   sleep 0.1
 done

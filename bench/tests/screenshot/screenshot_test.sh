@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The test window in each work mode on a virtual X server, taken from outside (ImageMagick's
-# import) into OUTPUT_DIR/test_window_<mode>.png, and checked by what each mode shows: the green
-# countdown at the top right only in regulation and verification, the navigation buttons only in
-# regulation, the meter-number and view buttons where each mode has them, the kind panel of the
-# chosen kind, and white fields (the edits or the working table) in the parameter area.
+# The test window in each work mode on a virtual X server under a window manager, taken from
+# outside (ImageMagick's import) into OUTPUT_DIR/test_window_<mode>.png, and checked by what each
+# mode shows: the green countdown at the top right only in regulation and verification, the
+# navigation buttons only in regulation, the meter-number and view buttons where each mode has
+# them, the kind panel of the chosen kind, and white fields (the edits or the working table) in the
+# parameter area. Then the runs, and the dialogs with their frames (see below).
 #   screenshot_test.sh PROGRAM OUTPUT_DIR
 # Without Xvfb the test is skipped (exit code 77).
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
-rm -f "$out"/test_window_*.png
+rm -f "$out"/test_window_*.png "$out"/dialog_*.png
 
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
@@ -138,4 +139,46 @@ shoot_run() {
 
 shoot_run run running run_cells check_cells finished run_view check_view
 shoot_run hand-run running hand_run_cells check_cells measured hand_run_chart check_chart
-echo "The test window showed each work mode and the runs: $out"
+
+# The dialogs as the window manager shows them, each taken with its frame and title bar into
+# OUTPUT_DIR/dialog_<mode>.png once its black text is drawn. The about box must have its designed
+# client size.
+frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
+titled_window() {
+  local tag="\"$1\": (\"lt5192-test-window-demo\"" found=""
+  for _ in $(seq 100); do
+    found=$(xwininfo -root -tree |
+      awk -v tag="$tag" 'index($0, tag) && !found { print $1; found = 1 }')
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] && echo "$found"
+}
+black_pixels() { count_colour "$1" "$(identify -format "%wx%h+0+0" "$1")" 000000; }
+shoot_dialog() {
+  local mode=$1 title=$2 size=$3 log="$out/$1.log" dialog frame picture="$out/dialog_$1.png"
+  show_program lt5192-test-window-demo 792x545 "$log" "$program" "$mode" ||
+    { echo "The main window did not appear for the $mode"; exit 1; }
+  wait_for_line "$log" dialog || exit 1
+  dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }
+  frame=$(frame_of "$dialog")
+  for _ in $(seq 50); do
+    import -window "$frame" "$picture"
+    [ "$(black_pixels "$picture")" -gt 100 ] && break
+    sleep 0.2
+  done
+  [ "$(black_pixels "$picture")" -gt 100 ] || { echo "The $mode shows no text: $picture"; exit 1; }
+  local shown
+  shown=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { print w "x" $2 }')
+  [ -z "$size" ] || [ "$shown" = "$size" ] ||
+    { echo "The $mode's client is $shown, not $size: $picture"; exit 1; }
+  # A modal box holds the program's loop: it is not asked to close.
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+}
+
+shoot_dialog about "О программе " 365x265
+shoot_dialog protocol-data "Данные для протокола" ""
+shoot_dialog numbers "Номера поверяемых счетчиков" ""
+shoot_dialog message "Информация" ""
+echo "The test window showed each work mode, the runs and the dialogs: $out"

@@ -1,16 +1,22 @@
-// The bench program's test window in one work mode, for the screenshot test: the windows over a
-// demo database in a temporary folder, "Com1" on the installation simulator, the first meter
-// type of the demo, "Поверка 3ф" and place 1 chosen, then the work mode's action run. The windows
-// stay until the program is ended (SIGTERM closes the main window).
-//   lt5192-test-window-demo hand|regulation|verification|run|hand-run
+// The bench program's test window in one work mode, or one of its dialogs, for the screenshot
+// test: the windows over a demo database in a temporary folder, "Com1" on the installation
+// simulator, the first meter type of the demo, "Поверка 3ф" and place 1 chosen, then the work
+// mode's action run. The windows stay until the program is ended (SIGTERM closes the main window).
+//   lt5192-test-window-demo hand|regulation|verification|run|hand-run|about|protocol-data|
+//                           numbers|message
 // "run" verifies meters on places 1 and 2 over a program of three points (place 2 outside the
 // limits) and shows the result view when the run has ended; "hand-run" measures the meter error
 // of both places in hand mode and shows the channel grids and the chart after six results. Both
 // print "running" when the run begins and "finished" or "measured" when it shows its result.
+// "about" and "protocol-data" show those dialogs over the main window; "numbers" the meters'
+// numbers and "message" the run's closing message box over the test window in verification. Each
+// prints "dialog" before its dialog shows.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
+#include "bench/number_dialog.h"
+#include "bench/protocol_data_dialog.h"
 #include "bench/test_window.h"
 #include "bench/tests/fixture_program.h"
 #include "components/toolbar_button.h"
@@ -22,7 +28,9 @@
 #include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/list_controls.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/program_main.h"
 #include "platform/winapi/comm_devices.h"
@@ -42,12 +50,23 @@ namespace {
 
 using namespace bench;
 
-enum TDemo { DemoHand, DemoRegulation, DemoVerification, DemoRun, DemoHandRun };
-const char* const Modes[] = {"hand", "regulation", "verification", "run", "hand-run"};
+enum TDemo {
+    DemoHand,
+    DemoRegulation,
+    DemoVerification,
+    DemoRun,
+    DemoHandRun,
+    DemoAbout,
+    DemoProtocolData,
+    DemoNumbers,
+    DemoMessage
+};
+const char* const Modes[] = {"hand",  "regulation",    "verification", "run",    "hand-run",
+                             "about", "protocol-data", "numbers",      "message"};
 
 int ModeIndex(const char* Mode)
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < int(std::size(Modes)); ++i)
         if (std::strcmp(Mode, Modes[i]) == 0)
             return i;
     return -1;
@@ -114,6 +133,28 @@ void RunHand()
     Announce("measured");
 }
 
+// A dialog of the program, shown modally over its windows until the program is ended.
+void ShowDialog(int Mode)
+{
+    if (Mode == DemoNumbers || Mode == DemoMessage)
+        FMain->AAutoMistake->Execute();
+    Announce("dialog");
+    switch (Mode) {
+    case DemoAbout:
+        FMain->N4->Click();
+        break;
+    case DemoProtocolData:
+        FMain->N5->Click();
+        break;
+    case DemoNumbers:
+        FNumber->ShowModal();
+        break;
+    default:
+        MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
+                   MB_OK | MB_ICONINFORMATION);
+    }
+}
+
 int ShowTestWindow(int Mode)
 {
     QTemporaryDir work;
@@ -145,6 +186,8 @@ int ShowTestWindow(int Mode)
         Variant(bench::test_support::KeyOfName(DM->ADOTest1, "PNameTable", program)));
     FMain->CBUseCh->SetChecked(0, true);
     FMain->Show();
+    if (Mode >= DemoAbout)
+        ShowDialog(Mode);
     // The run's end says "Тест завершен" in a message box: answered here.
     TDialogScript dialogs;
     dialogs.Answer(mrOk);
@@ -152,7 +195,7 @@ int ShowTestWindow(int Mode)
         RunVerification();
     else if (Mode == DemoHandRun)
         RunHand();
-    else {
+    else if (Mode < DemoAbout) {
         TAction* const actions[] = {FMain->AHand, FMain->AAutoRegul, FMain->AAutoMistake};
         actions[Mode]->Execute();
     }
@@ -168,7 +211,10 @@ int main(int argc, char** argv)
 {
     const int mode = argc == 2 ? ModeIndex(argv[1]) : -1;
     if (mode < 0) {
-        std::fprintf(stderr, "Usage: %s hand|regulation|verification|run|hand-run\n", argv[0]);
+        std::fprintf(stderr,
+                     "Usage: %s hand|regulation|verification|run|hand-run|about|protocol-data|"
+                     "numbers|message\n",
+                     argv[0]);
         return 2;
     }
     return RunWindowedProgram(argc, argv, [mode] { return ShowTestWindow(mode); });

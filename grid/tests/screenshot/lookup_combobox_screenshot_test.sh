@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"

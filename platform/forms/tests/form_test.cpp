@@ -125,6 +125,26 @@ TEST_F(FormTest, CloseAsksCloseQueryThenOnCloseDecides)
     Application->SetMainForm(nullptr);
 }
 
+// A program that shows another window before its loop begins finds that window still in front:
+// the loop makes a hidden main form visible and leaves a visible one where it is.
+TEST_F(FormTest, TheLoopLeavesAWindowShownBeforeItInFront)
+{
+    FormPtr main = MakeForm("Main");
+    FormPtr other = MakeForm("Other");
+    Application->SetMainForm(main.get());
+    main->Show();
+    other->Show();
+    HWND activeInLoop = nullptr;
+    TMessageScript script;
+    script.Then([&] {
+        activeInLoop = GetActiveWindow();
+        main->Close();
+    });
+    Application->Run();
+    EXPECT_EQ(activeInLoop, other->Handle());
+    Application->SetMainForm(nullptr);
+}
+
 TEST_F(FormTest, EventsComeInTheClassicOrder)
 {
     std::vector<QString> events;
