@@ -66,7 +66,8 @@ QString HeaderValues(const QStringList& Addresses)
 struct TTemplateCase {
     const char* FileName;
     int Places;
-    QStringList MeterNumbers; // the cells of NumCh1 to NumCh3
+    QStringList MeterNumberCells; // a single protocol's NumCh, or the group's NumCh1 to NumCh3
+    QString MeterNumbers;         // what they show
     QString Expected;
 };
 
@@ -166,11 +167,11 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
     // Point number, mode, U %, I A, KM, count, the phases A and C, then each place's mean and SKO.
     const QString columns =
         GetParam().Places == 1 ? QStringLiteral("BCDGHMNPTU") : QStringLiteral("BCDGHMNPTUVWXY");
-    // The title, Unom, NumCh and the meter numbers.
-    const QStringList header = QStringList{"B1", "H9", "H16"} + GetParam().MeterNumbers;
-    EXPECT_EQ(HeaderValues(header), "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|№0012|№1|№2|№3");
-    EXPECT_EQ(SavedValues(Folder.filePath(QStringLiteral("Protocol.xls")), header),
-              "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|№0012|№1|№2|№3");
+    // The title, Unom and the meter numbers.
+    const QStringList header = QStringList{"B1", "H9"} + GetParam().MeterNumberCells;
+    const QString expectedHeader = "ПРОТОКОЛ  ПОВЕРКИ  № 12|57.7|" + GetParam().MeterNumbers;
+    EXPECT_EQ(HeaderValues(header), expectedHeader);
+    EXPECT_EQ(SavedValues(Folder.filePath(QStringLiteral("Protocol.xls")), header), expectedHeader);
     EXPECT_EQ(ReadProtocolRows(Folder.filePath(QStringLiteral("Protocol.xls")), columns),
               GetParam().Expected);
     EXPECT_TRUE(NoDialogs.Calls().isEmpty());
@@ -180,21 +181,22 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
 namespace {
 
 const QString SingleRows =
-    "1.0/0|'п'/@|100.0/0.0##|0.05/0.0###|'0.866 C'/@|10.0/0|1.0/0|0.0/0|'0.123'/@|'0.01'/@\n"
-    "2.0/0|'ч'/@|80.0/0.0##|0.0125/0.0###|'1'/@|10.0/0|1.0/0|0.0/0|'есть'/@|'0.01'/@\n";
+    "1.0/0|'п'/@|100.0/0.0##|0.05/0.0###|'0.866 C'/General|10.0/0|1.0/0|0.0/0|'0.123'/@|'0.01'/@\n"
+    "2.0/0|'ч'/@|80.0/0.0##|0.0125/0.0###|'1'/@|10.0/0|1.0/0|0.0/0|'есть'/0.000|'0.01'/@\n";
 
 INSTANTIATE_TEST_SUITE_P(
     EachTemplate, ProtocolTemplatesOfficeTest,
-    ::testing::Values(TTemplateCase{"Report.xls", 1, {"H18", "K18", "M18"}, SingleRows + "22\n"},
-                      TTemplateCase{"ReportP.xls", 1, {"H18", "K18", "M18"}, SingleRows + "22\n"},
+    ::testing::Values(TTemplateCase{"Report.xls", 1, {"H16"}, "№0012", SingleRows + "22\n"},
+                      TTemplateCase{"ReportP.xls", 1, {"H16"}, "№0012", SingleRows + "22\n"},
                       TTemplateCase{
                           "GReport.xls",
                           3,
                           {"T19", "V19", "X19"},
-                          "1.0/0|'п'/@|100.0/0.0##|0.05/0.0###|'0.866 C'/@|10.0/0|1.0/0|0.0/0|"
-                          "'0.123'/@|'0.01'/@|'-0.5'/@|'0.02'/@|''/@|''/@\n"
+                          "№1|№2|№3",
+                          "1.0/0|'п'/@|100.0/0.0##|0.05/0.0###|'0.866 C'/General|10.0/0|1.0/0|"
+                          "0.0/0|'0.123'/@|'0.01'/@|'-0.5'/@|'0.02'/@|''/0.000|''/0.000\n"
                           "2.0/0|'ч'/@|80.0/0.0##|0.0125/0.0###|'1'/@|10.0/0|1.0/0|0.0/0|"
-                          "'есть'/@|'0.01'/@|'-0.5'/@|'0.02'/@|''/@|''/@\n"
+                          "'есть'/0.000|'0.01'/@|'-0.5'/@|'0.02'/@|''/0.000|''/0.000\n"
                           "22\n"}),
     [](const ::testing::TestParamInfo<TTemplateCase>& info) {
         return QFileInfo(QString::fromUtf8(info.param.FileName)).baseName().toStdString();
