@@ -75,33 +75,40 @@ void FillGradient(HDC DC, const TRect& Rect, COLORREF StartColor, TTBGradDir Dir
 
 namespace {
 
-// Draws the image over a copy of the canvas area and lets Mix turn every pixel the image changed
-// into the one shown: Mix(background, drawn) -> result, all 0xAARRGGBB.
+// Lets Mix turn every pixel of the canvas area that the image, drawn transparently, would change
+// into the one shown: Mix(background, image) -> result, all 0xAARRGGBB. An image pixel equal to
+// the background changes nothing and is left alone.
 template <class TMixFn>
 void DrawMixedGlyph(TCanvas* Canvas, const TRect& Rect, TCustomImageList* Images, int ImageIndex,
                     TMixFn Mix)
 {
     const int width = std::min<int>(Rect.Width(), Images->GetWidth());
     const int height = std::min<int>(Rect.Height(), Images->GetHeight());
-    if (width <= 0 || height <= 0)
+    const QImage glyph = Images->TransparentImage(ImageIndex);
+    if (width <= 0 || height <= 0 || glyph.isNull())
         return;
-    HDC canvasDC = Canvas->GetHandle();
-    QImage background(width, height, QImage::Format_RGB32);
-    HDC dc = CreateImageDC(&background);
-    BitBlt(dc, 0, 0, width, height, canvasDC, Rect.left, Rect.top, SRCCOPY);
-    DeleteDC(dc);
-    QImage drawn = background.copy();
-    dc = CreateImageDC(&drawn);
-    Images->DrawEx(dc, ImageIndex, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
-    DeleteDC(dc);
-    for (int y = 0; y < height; ++y) {
-        auto* back = reinterpret_cast<QRgb*>(background.scanLine(y));
-        const auto* front = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (back[x] != front[x])
-                back[x] = Mix(back[x], front[x]);
+    HDC dc = Canvas->GetHandle();
+    DCPIXELS pixels;
+    if (!GetDCPixels(dc, &pixels)) {
+        // Nothing to mix with on a device that cannot be read: the image shows as it is.
+        Images->DrawEx(dc, ImageIndex, Rect.left, Rect.top, width, height, CLR_NONE, CLR_NONE,
+                       ILD_TRANSPARENT);
+        return;
     }
-    DrawImage(canvasDC, Rect.left, Rect.top, background);
+    constexpr QRgb Opaque = 0xFF000000;
+    const QRect area(Rect.left + pixels.Origin.x, Rect.top + pixels.Origin.y, width, height);
+    uchar* bits = pixels.Image->bits(); // detaches once, not per row
+    const qsizetype stride = pixels.Image->bytesPerLine();
+    for (const QRect& part : pixels.Clip& QRegion(area))
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* back = reinterpret_cast<QRgb*>(bits + y * stride);
+            const auto* front = reinterpret_cast<const QRgb*>(glyph.constScanLine(y - area.top()));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const QRgb f = front[x - area.left()];
+                if (f != 0 && f != (back[x] | Opaque))
+                    back[x] = Mix(back[x], f);
+            }
+        }
 }
 
 } // namespace

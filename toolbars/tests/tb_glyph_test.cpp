@@ -3,6 +3,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/image_list.h"
+#include "platform/winapi/regions.h"
 #include "testing/control_pixels.h"
 
 #include <QDir>
@@ -78,6 +79,20 @@ TEST(TBGlyphs, BlendedAndWashedPixelsFollowTheirFormulas)
         }
         EXPECT_EQ(target.Image.pixelColor(0, 1), ground);
     }
+}
+
+TEST(TBGlyphs, BlendedGlyphKeepsToTheCanvasOriginAndClip)
+{
+    auto images = GlyphList(4);
+    const QColor ground(100, 150, 50);
+    TCanvasImage target(6, 6, ground);
+    SetViewportOrgEx(target.DC, 1, 1, nullptr);
+    ExcludeClipRect(target.DC, 3, 0, 4, 4); // the image's white corner
+    DrawBlendedGlyph(&target.Canvas, TRect(0, 0, 4, 4), images.get(), 255, 0);
+    target.Release();
+    EXPECT_EQ(target.Image.pixelColor(2, 2), QColor((200 * 255) >> 8, 0, 0));
+    EXPECT_EQ(target.Image.pixelColor(4, 1), ground);
+    EXPECT_EQ(target.Image.pixelColor(1, 1), ground);
 }
 
 TEST(TBGlyphs, GradientsRunFromTheStartEdgeToTheEnd)
