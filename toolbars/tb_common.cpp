@@ -4,6 +4,7 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/regions.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/system_colors.h"
 
@@ -44,6 +45,84 @@ void SortList(TList* List, TTBSortCompare Compare, void* ExtraData)
 {
     if (List && List->Count() > 1)
         QuickSortRange(List, 0, List->Count() - 1, Compare, ExtraData);
+}
+
+namespace {
+
+// Sends Msg with the DC whose origin is moved by Offset for the call.
+void SendWithOrigin(HWND Wnd, UINT Msg, HDC DC, TPoint Offset, LPARAM Flags)
+{
+    const int saved = SaveDC(DC);
+    OffsetViewportOrgEx(DC, Offset.x, Offset.y, nullptr);
+    SendMessage(Wnd, Msg, WPARAM(DC), Flags);
+    RestoreDC(DC, saved);
+}
+
+// Prints each visible child whole at its place in the client area, clipped to its size.
+void PrintChildren(HWND Wnd, HDC DC)
+{
+    for (HWND child : ChildWindows(Wnd)) {
+        TRect bounds;
+        if (!IsWindowVisible(child) || !GetWindowRect(child, &bounds))
+            continue;
+        TPoint place = bounds.TopLeft();
+        ScreenToClient(Wnd, &place);
+        const int saved = SaveDC(DC);
+        OffsetViewportOrgEx(DC, place.x, place.y, nullptr);
+        IntersectClipRect(DC, 0, 0, bounds.Width(), bounds.Height());
+        SendMessage(child, WM_PRINT, WPARAM(DC),
+                    PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        RestoreDC(DC, saved);
+    }
+}
+
+} // namespace
+
+void EmulatePrint(HWND Wnd, TMessage& Message, const TTBNonClientPainter& PaintNonClient)
+{
+    const LPARAM flags = Message.LParam;
+    if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(Wnd))
+        return;
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    const int saved = SaveDC(dc);
+    if ((flags & PRF_NONCLIENT) && PaintNonClient) {
+        const int beforeFrame = SaveDC(dc);
+        PaintNonClient(Wnd, dc);
+        RestoreDC(dc, beforeFrame);
+    }
+    // Without the frame the DC's origin already is the client area's.
+    TPoint offset;
+    if (flags & PRF_NONCLIENT) {
+        TRect window;
+        GetWindowRect(Wnd, &window);
+        ClientToScreen(Wnd, &offset);
+        offset = TPoint(offset.x - window.left, offset.y - window.top);
+    }
+    if (flags & PRF_CLIENT) {
+        if (flags & PRF_ERASEBKGND)
+            SendWithOrigin(Wnd, WM_ERASEBKGND, dc, offset, 0);
+        SendWithOrigin(Wnd, WM_PRINTCLIENT, dc, offset, flags);
+        OffsetViewportOrgEx(dc, offset.x, offset.y, nullptr);
+        if (flags & PRF_CHILDREN)
+            PrintChildren(Wnd, dc);
+    }
+    RestoreDC(dc, saved);
+    Message.Result = 1;
+}
+
+void ClipToNonClientRegion(HWND Wnd, HDC DC, HRGN Region)
+{
+    if (!Region || Region == reinterpret_cast<HRGN>(1))
+        return;
+    TRect window;
+    GetWindowRect(Wnd, &window);
+    HRGN clip = CreateRectRgnIndirect(&window);
+    if (SelectClipRgn(DC, Region) == ERROR)
+        SelectClipRgn(DC, clip);
+    GetClipRgn(DC, clip);
+    OffsetRgn(clip, -window.left, -window.top);
+    SelectClipRgn(DC, clip);
+    DeleteObject(clip);
 }
 
 void PrintClientArea(TControl* Control, TMessage& Message)

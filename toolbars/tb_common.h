@@ -7,6 +7,7 @@
 #include "toolbars/tb_hooks.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TControl;
@@ -19,6 +20,23 @@ using TTBSortCompare = int (*)(void* Item1, void* Item2, void* ExtraData);
 // Sorts in place by quicksort (not stable), exchanging items through the list.
 void SortList(TList* List, TTBSortCompare Compare, void* ExtraData);
 
+// What WM_PRINT asks for (lParam).
+enum : LPARAM {
+    PRF_CHECKVISIBLE = 0x01,
+    PRF_NONCLIENT = 0x02,
+    PRF_CLIENT = 0x04,
+    PRF_ERASEBKGND = 0x08,
+    PRF_CHILDREN = 0x10,
+    PRF_OWNED = 0x20,
+};
+// Paints a window's non-client area into the DC, its origin at the window's top-left corner.
+using TTBNonClientPainter = std::function<void(HWND Wnd, HDC DC)>;
+// Answers WM_PRINT (DC in wParam, PRF_ flags in lParam) for a window that has no printing of its
+// own: the frame through PaintNonClient, the client area through WM_ERASEBKGND and
+// WM_PRINTCLIENT, and the visible child windows through WM_PRINT at their places. Top-level
+// windows own no others here, so PRF_OWNED prints nothing more.
+void EmulatePrint(HWND Wnd, TMessage& Message, const TTBNonClientPainter& PaintNonClient);
+
 // Answers WM_PRINTCLIENT: the control paints its client area into the DC in wParam.
 void PrintClientArea(TControl* Control, TMessage& Message);
 
@@ -28,6 +46,10 @@ QString StripAccelChars(const QString& Text);
 int MeasureCaption(HDC DC, const QString& Text, bool Strip);
 // The character after the last single "&" ("&&" is no mark); a null character when none.
 QChar AcceleratorChar(const QString& Text);
+
+// Limits a window DC to the part of WM_NCPAINT's region (screen coordinates; 0 and 1 mean the
+// whole window) that lies in the window; a region the DC refuses limits it to the window.
+void ClipToNonClientRegion(HWND Wnd, HDC DC, HRGN Region);
 
 // Dispatches every WM_PAINT waiting in the thread's queue. A quit met on the way is posted again
 // and ends the pump.
