@@ -174,9 +174,26 @@ TCustomImageList::TEntry TCustomImageList::MakeEntry(const QImage& Image, const 
     const QRect part(Column * FWidth, 0, FWidth, FHeight);
     TEntry entry;
     entry.Image = Image.copy(part).convertToFormat(QImage::Format_RGB32);
-    if (!Mask.isNull())
-        entry.Transparent = Mask.copy(part).convertToFormat(QImage::Format_RGB32);
+    if (Mask.isNull())
+        return entry;
+    entry.Transparent = Mask.copy(part).convertToFormat(QImage::Format_RGB32);
+    entry.Masked = QImage(entry.Image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < FHeight; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(entry.Image.constScanLine(y));
+        const auto* bits = reinterpret_cast<const QRgb*>(entry.Transparent.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(entry.Masked.scanLine(y));
+        for (int x = 0; x < FWidth; ++x)
+            out[x] = bits[x] == Transparent ? 0 : (pixels[x] | Opaque);
+    }
     return entry;
+}
+
+QImage TCustomImageList::TransparentImage(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return QImage();
+    const TEntry& entry = FImages[size_t(Index)];
+    return FMasked && !entry.Masked.isNull() ? entry.Masked : entry.Image;
 }
 
 void TCustomImageList::CheckIndex(int Index, const QString& Message) const

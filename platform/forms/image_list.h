@@ -103,6 +103,10 @@ public:
     void DrawEx(HDC Dc, int Index, int X, int Y, int Dx, int Dy, COLORREF Bk, COLORREF Fg,
                 UINT Style);
 
+    // The image as a transparent draw puts it down: opaque pixels, and pixels of alpha 0 where the
+    // mask hides them. Shared, not copied; a null image for an index outside the list.
+    QImage TransparentImage(int Index) const;
+
     void RegisterChanges(TChangeLink* Link);
     void UnRegisterChanges(TChangeLink* Link);
 
@@ -116,6 +120,7 @@ private:
     struct TEntry {
         QImage Image;       // the list's size, 32-bit
         QImage Transparent; // Format_Mono-like RGB32: white where transparent; null when unmasked
+        QImage Masked;      // ARGB32: Image with alpha 0 where transparent; null when unmasked
     };
     TEntry MakeEntry(const QImage& Image, const QImage& Mask, int Column) const;
     void CheckIndex(int Index, const QString& Message) const;

@@ -7,6 +7,7 @@
 // All calls belong to the GUI thread.
 #include "platform/winapi/types.h"
 
+#include <QRegion>
 #include <QString>
 
 class QFont;
@@ -515,6 +516,17 @@ BOOL PatBlt(HDC Dc, int X, int Y, int Width, int Height, DWORD Rop);
 // Draws a Qt image at (X, Y), honouring its alpha (0 keeps the destination), through the DC's
 // clip; works on every device, including those whose pixels cannot be read back.
 BOOL DrawImage(HDC Dc, int X, int Y, const QImage& Image);
+
+// The pixels under a colour DC, for per-pixel effects that no raster operation expresses: the
+// 32-bit image the DC draws into, where the DC's logical (0, 0) lies in it, and the pixels the DC
+// may change (its clip, within the image). Valid until the next GDI call on the DC.
+struct DCPIXELS {
+    QImage* Image = nullptr;
+    TPoint Origin;
+    QRegion Clip;
+};
+// False for a device whose pixels cannot be reached (a printer) and for a monochrome bitmap.
+BOOL GetDCPixels(HDC Dc, DCPIXELS* Pixels);
 
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 int SetStretchBltMode(HDC Dc, int Mode);

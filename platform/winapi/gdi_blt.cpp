@@ -172,6 +172,21 @@ BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, in
     return Blit(*d, QRect(at, source.size()), SourcePixels(*s, source, *d), Rop);
 }
 
+BOOL GetDCPixels(HDC Handle, DCPIXELS* Pixels)
+{
+    Dc* d = FindDc(Handle);
+    if (!d || !Pixels || IsMonochrome(*d))
+        return FALSE;
+    const Surface s = PixelSurface(*d);
+    if (!s.Image)
+        return FALSE;
+    const TPoint o = d->Offset();
+    Pixels->Image = s.Image;
+    Pixels->Origin = TPoint(o.x + s.DeviceToImage.x(), o.y + s.DeviceToImage.y());
+    Pixels->Clip = s.Clip;
+    return TRUE;
+}
+
 BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
                 int SrcWidth, int SrcHeight, DWORD Rop)
 {

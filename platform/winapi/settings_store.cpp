@@ -104,3 +104,14 @@ void SettingsStore::KeepDamagedCopy(const QByteArray& bytes) const
         copy = FFileName + QStringLiteral(".damaged.%1").arg(n);
     WriteWhole(copy, bytes);
 }
+
+std::optional<SettingsValue> ReadStoredValue(const QString& Path, const QString& Name)
+{
+    try {
+        const SettingsTree tree = SettingsStore().Load();
+        const SettingsValue* value = tree.FindValue(Path, Name);
+        return value ? std::optional<SettingsValue>(*value) : std::nullopt;
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
+}

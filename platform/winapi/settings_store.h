@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 LT_EXCEPTION_CLASS(ERegistryException, Exception);
 
@@ -39,3 +40,7 @@ private:
 
     QString FFileName;
 };
+
+// One value of the user's store as it is now; none when it is missing or the file cannot be read
+// (for readers that take a default instead of failing).
+std::optional<SettingsValue> ReadStoredValue(const QString& Path, const QString& Name);

@@ -2,6 +2,7 @@
 
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/settings_store.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -195,6 +196,23 @@ int GetSystemMetrics(int Index)
     }
 }
 
+namespace {
+
+// The user's "MenuShowDelay", a decimal text: missing (or not a text) it is the classic 400, a
+// text that is no number gives 0.
+int MenuShowDelay()
+{
+    const auto value =
+        ReadStoredValue(QStringLiteral("Control Panel\\Desktop"), QStringLiteral("MenuShowDelay"));
+    if (!value || value->Type != rdString)
+        return 400;
+    bool ok = false;
+    const int delay = value->Data.toInt(&ok);
+    return ok ? delay : 0;
+}
+
+} // namespace
+
 BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni)
 {
     (void)UiParam;
@@ -206,7 +224,7 @@ BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni)
         *static_cast<TRect*>(Param) = WorkArea();
         return TRUE;
     case SPI_GETMENUSHOWDELAY:
-        *static_cast<int*>(Param) = 400;
+        *static_cast<int*>(Param) = MenuShowDelay();
         return TRUE;
     case SPI_GETWHEELSCROLLLINES:
         *static_cast<UINT*>(Param) = 3;

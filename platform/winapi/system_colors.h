@@ -181,7 +181,8 @@ enum : UINT {
 };
 
 // Answers the read-only queries the components make: the work area of the primary screen into a
-// TRect, the menu show delay (400) into an int, and switches into a BOOL (keyboard cues on; flat
+// TRect, the menu show delay into an int (the settings store's "MenuShowDelay" under
+// "Control Panel\Desktop"; 400 without it), and switches into a BOOL (keyboard cues on; flat
 // menus, gradient captions, menu animation off; full-window drag on), wheel scroll lines (3).
 // Returns FALSE for an unknown query or a null Param.
 BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni);

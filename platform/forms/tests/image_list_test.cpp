@@ -69,6 +69,19 @@ TEST(ImageList, DrawingStylesByPixel)
     EXPECT_EQ(Pixel(*Drawn(list, dsTransparent, itImage), 0, 0), clGreen);
 }
 
+TEST(ImageList, TransparentImageHidesTheMaskedPixelsWhileMasked)
+{
+    TImageList list(nullptr, 4, 4);
+    list.AddMasked(Glyph().get(), clFuchsia);
+    const QRgb blue = qRgb(0, 0, 255);
+    EXPECT_EQ(list.TransparentImage(0).pixel(1, 1), blue);
+    EXPECT_EQ(list.TransparentImage(0).pixel(0, 0), 0u);
+    list.SetMasked(false); // the blacked-out ground shows
+    EXPECT_EQ(list.TransparentImage(0).pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(list.TransparentImage(0).pixel(1, 1), blue);
+    EXPECT_TRUE(list.TransparentImage(1).isNull());
+}
+
 TEST(ImageList, DisabledImagesShowAnEmbossedSilhouette)
 {
     TImageList list(nullptr, 4, 4);

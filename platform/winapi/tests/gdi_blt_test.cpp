@@ -120,6 +120,32 @@ TEST(GdiBlt, BlitsAreClippedToTheSourceAndTheClipRegion)
     EXPECT_EQ(dst2.At(3, 2), Black);
 }
 
+TEST(GdiBlt, DcPixelsFollowTheOriginAndTheClip)
+{
+    MemoryDc memory(8, 8);
+    SetViewportOrgEx(memory.Dc, 3, 2, nullptr);
+    SetWindowOrgEx(memory.Dc, 1, 0, nullptr);
+    ExcludeClipRect(memory.Dc, 0, 0, 2, 8); // logical: device (2, 2) to (4, 10)
+    DCPIXELS pixels;
+    ASSERT_TRUE(GetDCPixels(memory.Dc, &pixels));
+    EXPECT_EQ(pixels.Image, BitmapImage(memory.Bitmap));
+    EXPECT_EQ(pixels.Origin, TPoint(2, 2));
+    EXPECT_EQ(pixels.Clip, QRegion(0, 0, 8, 8) - QRegion(2, 2, 2, 6));
+
+    // A painter's translation is part of where the DC's pixels lie.
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.translate(4, 5);
+    HDC dc = CreatePainterDC(&painter);
+    ASSERT_TRUE(GetDCPixels(dc, &pixels));
+    EXPECT_EQ(pixels.Image, &image);
+    EXPECT_EQ(pixels.Origin, TPoint(4, 5));
+    DeleteDC(dc);
+
+    MemoryDc mono(4, 4, White, true);
+    EXPECT_FALSE(GetDCPixels(mono.Dc, &pixels));
+}
+
 TEST(GdiBlt, StretchBltScalesAndMirrors)
 {
     MemoryDc src(2, 1, Red);

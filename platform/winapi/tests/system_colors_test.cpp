@@ -1,7 +1,9 @@
 #include "platform/winapi/system_colors.h"
 
 #include "platform/winapi/handles.h"
+#include "platform/winapi/settings_store.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -83,8 +85,21 @@ TEST(SystemColors, ParametersAndMonitorsComeFromTheScreen)
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_FALSE(work.IsEmpty());
     int delay = 0;
-    SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
-    EXPECT_EQ(delay, 400);
+    {
+        // The menu delay is the user's stored text, the classic 400 without one.
+        QTemporaryDir directory;
+        SettingsStore::SetDirectoryForTests(directory.path());
+        SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
+        EXPECT_EQ(delay, 400);
+        SettingsStore().Update([](SettingsTree& tree) {
+            tree.SetValue(QStringLiteral("Control Panel\\Desktop"),
+                          SettingsValue{QStringLiteral("MenuShowDelay"), rdString, "150"});
+            return true;
+        });
+        SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
+        EXPECT_EQ(delay, 150);
+        SettingsStore::SetDirectoryForTests(QString());
+    }
     BOOL flat = TRUE;
     SystemParametersInfo(SPI_GETFLATMENU, 0, &flat, 0);
     EXPECT_FALSE(flat);

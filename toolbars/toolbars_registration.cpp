@@ -1,0 +1,9 @@
+#include "toolbars/toolbars_registration.h"
+
+#include "platform/rtl/type_registry.h"
+#include "toolbars/tb_skin.h"
+
+void RegisterToolbarClasses()
+{
+    RegisterClasses({TTBSkin::StaticClass()});
+}
