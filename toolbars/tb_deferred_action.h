@@ -10,12 +10,7 @@ class TTBCustomItem;
 // The message the per-thread message window clicks the pending item on.
 constexpr UINT WM_TB_DEFERRED_CLICK = 0x500;
 
-enum TTBDeferredKind : uint8_t {
-    dkNothing = 0,
-    dkClickItem = 1,
-    dkSystemMenuKey = 2,
-    dkHelp = 3
-};
+enum TTBDeferredKind : uint8_t { dkNothing = 0, dkClickItem = 1, dkSystemMenuKey = 2, dkHelp = 3 };
 
 struct TTBDeferredAction {
     TTBDeferredKind Kind = dkNothing;

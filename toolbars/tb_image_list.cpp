@@ -7,8 +7,8 @@ LT_BEGIN_CLASS(TTBCustomImageList, TImageList)
     LT_PROPERTY(DisabledImages, GetDisabledImages, SetDisabledImages)
     LT_PROPERTY(HotImages, GetHotImages, SetHotImages)
     LT_PROPERTY(ImagesBitmap, GetImagesBitmap, SetImagesBitmap)
-    LT_PROPERTY_DEFAULT(ImagesBitmapMaskColor, GetImagesBitmapMaskColor,
-                        SetImagesBitmapMaskColor, clFuchsia)
+    LT_PROPERTY_DEFAULT(ImagesBitmapMaskColor, GetImagesBitmapMaskColor, SetImagesBitmapMaskColor,
+                        clFuchsia)
 LT_END_CLASS
 
 TTBCustomImageList::TTBCustomImageList(TComponent* AOwner)

@@ -418,26 +418,33 @@ void TTBCustomItem::Notification(TComponent* AComponent, TOperation Operation)
 // ---- item classes
 
 // What an entry publishes, whether it opens a submenu or not.
-#define LT_TB_ITEM_PROPERTIES \
-    LT_PROPERTY(Action, GetAction, SetAction) \
-    LT_PROPERTY_DEFAULT(AutoCheck, GetAutoCheck, SetAutoCheck, false) \
-    LT_PROPERTY(Caption, GetCaption, SetCaption) LT_STORED(&Self::IsCaptionStored) \
-    LT_PROPERTY_DEFAULT(Checked, GetChecked, SetChecked, false) LT_STORED(&Self::IsCheckedStored) \
-    LT_PROPERTY_DEFAULT(DisplayMode, GetDisplayMode, SetDisplayMode, nbdmDefault) \
-    LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true) LT_STORED(&Self::IsEnabledStored) \
-    LT_PROPERTY_DEFAULT(GroupIndex, GetGroupIndex, SetGroupIndex, 0) \
-    LT_PROPERTY_DEFAULT(HelpContext, GetHelpContext, SetHelpContext, 0) \
-        LT_STORED(&Self::IsHelpContextStored) \
-    LT_PROPERTY(Hint, GetHint, SetHint) LT_STORED(&Self::IsHintStored) \
-    LT_PROPERTY_DEFAULT(ImageIndex, GetImageIndex, SetImageIndex, -1) \
-        LT_STORED(&Self::IsImageIndexStored) \
-    LT_PROPERTY(Images, GetImages, SetImages) \
-    LT_PROPERTY_DEFAULT(InheritOptions, GetInheritOptions, SetInheritOptions, true) \
-    LT_PROPERTY_DEFAULT(MaskOptions, GetMaskOptions, SetMaskOptions, TTBItemOptions{}) \
-    LT_PROPERTY_DEFAULT(Options, GetOptions, SetOptions, TTBItemOptions{}) \
-    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, 0) LT_STORED(&Self::IsShortCutStored) \
-    LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true) LT_STORED(&Self::IsVisibleStored) \
-    LT_EVENT(OnClick) LT_STORED(&Self::IsOnClickStored) \
+#define LT_TB_ITEM_PROPERTIES                                                                      \
+    LT_PROPERTY(Action, GetAction, SetAction)                                                      \
+    LT_PROPERTY_DEFAULT(AutoCheck, GetAutoCheck, SetAutoCheck, false)                              \
+    LT_PROPERTY(Caption, GetCaption, SetCaption)                                                   \
+    LT_STORED(&Self::IsCaptionStored)                                                              \
+    LT_PROPERTY_DEFAULT(Checked, GetChecked, SetChecked, false)                                    \
+    LT_STORED(&Self::IsCheckedStored)                                                              \
+    LT_PROPERTY_DEFAULT(DisplayMode, GetDisplayMode, SetDisplayMode, nbdmDefault)                  \
+    LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true)                                     \
+    LT_STORED(&Self::IsEnabledStored)                                                              \
+    LT_PROPERTY_DEFAULT(GroupIndex, GetGroupIndex, SetGroupIndex, 0)                               \
+    LT_PROPERTY_DEFAULT(HelpContext, GetHelpContext, SetHelpContext, 0)                            \
+    LT_STORED(&Self::IsHelpContextStored)                                                          \
+    LT_PROPERTY(Hint, GetHint, SetHint)                                                            \
+    LT_STORED(&Self::IsHintStored)                                                                 \
+    LT_PROPERTY_DEFAULT(ImageIndex, GetImageIndex, SetImageIndex, -1)                              \
+    LT_STORED(&Self::IsImageIndexStored)                                                           \
+    LT_PROPERTY(Images, GetImages, SetImages)                                                      \
+    LT_PROPERTY_DEFAULT(InheritOptions, GetInheritOptions, SetInheritOptions, true)                \
+    LT_PROPERTY_DEFAULT(MaskOptions, GetMaskOptions, SetMaskOptions, TTBItemOptions{})             \
+    LT_PROPERTY_DEFAULT(Options, GetOptions, SetOptions, TTBItemOptions{})                         \
+    LT_PROPERTY_DEFAULT(ShortCut, GetShortCut, SetShortCut, 0)                                     \
+    LT_STORED(&Self::IsShortCutStored)                                                             \
+    LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)                                     \
+    LT_STORED(&Self::IsVisibleStored)                                                              \
+    LT_EVENT(OnClick)                                                                              \
+    LT_STORED(&Self::IsOnClickStored)                                                              \
     LT_EVENT(OnSelect)
 
 LT_BEGIN_CLASS(TTBItem, TTBCustomItem)
