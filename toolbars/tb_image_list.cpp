@@ -94,12 +94,14 @@ void TTBCustomImageList::RebuildFromBitmap()
 void TTBCustomImageList::DrawForState(TCanvas* Canvas, int X, bool Checked, bool Hot, bool Enabled,
                                       int Index, int Y)
 {
+    // Without a disabled list a disabled entry is greyed, whichever list its picture comes from:
+    // a checked or hot picture in full colour would look enabled.
     if (!Enabled && FDisabledImages)
         FDisabledImages->Draw(Canvas, X, Y, Index, true);
     else if (Checked && FCheckedImages)
-        FCheckedImages->Draw(Canvas, X, Y, Index, true);
+        FCheckedImages->Draw(Canvas, X, Y, Index, Enabled);
     else if (Hot && FHotImages)
-        FHotImages->Draw(Canvas, X, Y, Index, true);
+        FHotImages->Draw(Canvas, X, Y, Index, Enabled);
     else
         Draw(Canvas, X, Y, Index, Enabled);
 }

@@ -26,8 +26,8 @@ public:
     void SetImagesBitmapMaskColor(TColor Value);
 
     // Image Index for an entry in that state: a disabled entry from the disabled list in full
-    // colour, else a checked one from the checked list, else a hot one from the hot list, else
-    // the list's own image (greyed when disabled).
+    // colour; else a checked one from the checked list, else a hot one from the hot list, else
+    // the list's own image, greyed when disabled.
     void DrawForState(TCanvas* Canvas, int X, bool Checked, bool Hot, bool Enabled, int Index,
                       int Y);
 
