@@ -5,6 +5,7 @@
 #include "testing/published_properties.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_consts.h"
+#include "toolbars/tb_control_item.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_item_containers.h"
 
@@ -281,6 +282,92 @@ TEST_F(ItemTreeTest, ALinkToItselfIsNoLink)
     EXPECT_EQ(menu->GetLinkSubitems(), nullptr);
 }
 
+TEST_F(ItemTreeTest, AnImageListThatChangesSizeRelaysOutItsItems)
+{
+    TTBCustomItem* root = NewItem("Root");
+    TTBCustomItem* item = NewItem("I", root);
+    // Lists without an owner: only the removal notice the item asks for tells it one is gone.
+    std::unique_ptr<TImageList> first = std::make_unique<TImageList>(nullptr);
+    std::unique_ptr<TImageList> second = std::make_unique<TImageList>(nullptr);
+    auto* wide = new TImageList(nullptr, 24, 16);
+    TNoticeLog log(root);
+    struct Case {
+        const char* Label;
+        std::function<void()> Change;
+        QString Notice; // empty: none
+    };
+    const Case cases[] = {
+        {"none -> 16 x 16", [&] { item->SetImages(first.get()); }, "6 I 0"},
+        {"the list changes", [&] { first->Clear(); }, "5 I 0"},
+        {"-> another 16 x 16", [&] { item->SetImages(second.get()); }, "5 I 0"},
+        {"the list left", [&] { first->Clear(); }, ""},
+        {"the list grows", [&] { second->SetHeight(20); }, "6 I 0"},
+        {"then changes", [&] { second->Clear(); }, "5 I 0"},
+        {"-> 24 x 16", [&] { item->SetImages(wide); }, "6 I 0"},
+        {"the list goes away", [&] { wide->Free(); }, "6 I 0"},
+    };
+    for (const Case& c : cases) {
+        log.Lines.clear();
+        c.Change();
+        EXPECT_EQ(log.Lines.join(','), c.Notice) << c.Label;
+    }
+    EXPECT_EQ(item->GetImages(), nullptr);
+
+    log.Lines.clear();
+    TNoticeLog own(item);
+    item->SetSubMenuImages(first.get());
+    first->SetWidth(20);
+    second->Clear();
+    EXPECT_EQ(own.Lines, QStringList({"9", "9"}));
+    EXPECT_TRUE(log.Lines.isEmpty()) << "submenu images are the item's own views' concern";
+    first.reset();
+    EXPECT_EQ(item->GetSubMenuImages(), nullptr);
+}
+
+// ---- control items
+
+TEST_F(ItemTreeTest, AControlItemIsNeverSelectedAndFollowsItsControl)
+{
+    TComponent controls(nullptr);
+    auto* item = new TTBControlItem(&Owner, new TRecordingControl(&controls));
+    EXPECT_EQ(item->ItemStyle() & (ikSelectable | ikWrapsControl), ikWrapsControl);
+    EXPECT_TRUE(item->ItemStyle() & ikRepaintOnSelect);
+    TTBCustomItem* root = NewItem("Root");
+    item->SetName("C");
+    root->Add(item);
+    TNoticeLog log(root);
+    item->GetControl()->Free();
+    EXPECT_EQ(item->GetControl(), nullptr);
+    EXPECT_EQ(log.Lines, QStringList({"6 C 0"}));
+    item->SetControl(new TRecordingControl(&controls));
+    EXPECT_EQ(log.Lines, QStringList({"6 C 0", "6 C 0"}));
+    item->Free();
+    EXPECT_EQ(controls.GetComponentCount(), 0);
+}
+
+TEST_F(ItemTreeTest, AControlItemFreesItsControlUnlessKeptOrInherited)
+{
+    struct Case {
+        const char* Label;
+        bool Kept, Inherited, Freed;
+    };
+    const Case cases[] = {
+        {"its own", false, false, true},
+        {"kept", true, false, false},
+        {"inherited from an ancestor form", false, true, false},
+    };
+    for (const Case& c : cases) {
+        TComponent controls(nullptr);
+        auto* control = new TRecordingControl(&controls);
+        if (c.Inherited)
+            control->IncludeState(csAncestor);
+        auto* item = new TTBControlItem(&Owner, control);
+        item->FDontFreeControl = c.Kept;
+        item->Free();
+        EXPECT_EQ(controls.GetComponentCount(), c.Freed ? 0 : 1) << c.Label;
+    }
+}
+
 // ---- actions and streaming
 
 struct ItemActionTest : ItemTreeTest {
@@ -352,45 +439,45 @@ TEST_F(ItemActionTest, PublishedPropertiesComeBackAndLinkedValuesStayOut)
                      TTestItemHost::StaticClass(), TAction::StaticClass(),
                      TActionList::StaticClass(), TImageList::StaticClass()});
     RegisterItemContainer(TTestItemHost::StaticClass(), &TTestItemHost::AddItem);
-    const QString text = QStringLiteral(
-        "object Form: TForm\n"
-        "  object Images: TImageList\n"
-        "  end\n"
-        "  object Actions: TActionList\n"
-        "    object Open: TAction\n"
-        "      Caption = 'Open'\n"
-        "      Hint = 'Open a file'\n"
-        "    end\n"
-        "  end\n"
-        "  object Host: TTestItemHost\n"
-        "    object Sub: TTBSubmenuItem\n"
-        "      Caption = '&Window'\n"
-        "      DropdownCombo = True\n"
-        "      LinkSubitems = Plain\n"
-        "      SubMenuImages = Images\n"
-        "      object Linked: TTBItem\n"
-        "        Action = Open\n"
-        "      end\n"
-        "    end\n"
-        "    object Plain: TTBItem\n"
-        "      AutoCheck = True\n"
-        "      Caption = 'Plain'\n"
-        "      Checked = True\n"
-        "      DisplayMode = nbdmImageAndText\n"
-        "      Enabled = False\n"
-        "      GroupIndex = 3\n"
-        "      HelpContext = 12\n"
-        "      Hint = 'Short|Long'\n"
-        "      ImageIndex = 2\n"
-        "      Images = Images\n"
-        "      InheritOptions = False\n"
-        "      MaskOptions = [tboShowHint]\n"
-        "      Options = [tboDropdownArrow, tboToolbarStyle, tboToolbarSize]\n"
-        "      ShortCut = 116\n"
-        "      Visible = False\n"
-        "    end\n"
-        "  end\n"
-        "end\n");
+    const QString text =
+        QStringLiteral("object Form: TForm\n"
+                       "  object Images: TImageList\n"
+                       "  end\n"
+                       "  object Actions: TActionList\n"
+                       "    object Open: TAction\n"
+                       "      Caption = 'Open'\n"
+                       "      Hint = 'Open a file'\n"
+                       "    end\n"
+                       "  end\n"
+                       "  object Host: TTestItemHost\n"
+                       "    object Sub: TTBSubmenuItem\n"
+                       "      Caption = '&Window'\n"
+                       "      DropdownCombo = True\n"
+                       "      LinkSubitems = Plain\n"
+                       "      SubMenuImages = Images\n"
+                       "      object Linked: TTBItem\n"
+                       "        Action = Open\n"
+                       "      end\n"
+                       "    end\n"
+                       "    object Plain: TTBItem\n"
+                       "      AutoCheck = True\n"
+                       "      Caption = 'Plain'\n"
+                       "      Checked = True\n"
+                       "      DisplayMode = nbdmImageAndText\n"
+                       "      Enabled = False\n"
+                       "      GroupIndex = 3\n"
+                       "      HelpContext = 12\n"
+                       "      Hint = 'Short|Long'\n"
+                       "      ImageIndex = 2\n"
+                       "      Images = Images\n"
+                       "      InheritOptions = False\n"
+                       "      MaskOptions = [tboShowHint]\n"
+                       "      Options = [tboDropdownArrow, tboToolbarStyle, tboToolbarSize]\n"
+                       "      ShortCut = 116\n"
+                       "      Visible = False\n"
+                       "    end\n"
+                       "  end\n"
+                       "end\n");
     FormPtr form(new TForm(nullptr));
     EXPECT_EQ(LostPublishedProperties(text, form.get()), "");
     auto* host = static_cast<TTestItemHost*>(form->FindComponent("Host"));
@@ -440,8 +527,37 @@ TEST_F(ShortCutTest, TheFirstBranchWinsAndItsSubmenusOpenFirst)
     EXPECT_EQ(root->FindByShortCut(VK_F6, top), nullptr);
 
     EXPECT_TRUE(Press(root, VK_F5));
-    EXPECT_EQ(Log, QStringList({"popup File", "click File", "popup Sub", "click Sub",
-                                "click Deep"}));
+    EXPECT_EQ(Log,
+              QStringList({"popup File", "click File", "popup Sub", "click Sub", "click Deep"}));
+}
+
+TEST_F(ShortCutTest, AnUpdateThatMovesTheShortCutRestartsTheSearch)
+{
+    // Opening "Menu" updates its entries: the action of its entry hands its shortcut to the
+    // action of the entry under "Other", or drops it.
+    for (bool drop : {false, true}) {
+        Log.clear();
+        const QString suffix = drop ? "Dropped" : "Moved";
+        TTBCustomItem* root = NewItem({});
+        auto* oldAction = new TAction(&Owner);
+        auto* newAction = new TAction(&Owner);
+        oldAction->SetShortCut(VK_F5);
+        oldAction->FOnExecute = [this](TObject*) { Log << "run old"; };
+        newAction->FOnExecute = [this](TObject*) { Log << "run new"; };
+        oldAction->FOnUpdate = [=](TObject*) {
+            oldAction->SetShortCut(0);
+            if (!drop)
+                newAction->SetShortCut(VK_F5);
+        };
+        NewItem({}, Entry("Menu" + suffix, root))->SetAction(oldAction);
+        NewItem({}, Entry("Other" + suffix, root))->SetAction(newAction);
+
+        EXPECT_EQ(Press(root, VK_F5), !drop) << "dropped: " << drop;
+        QStringList expected{"popup Menu" + suffix, "click Menu" + suffix};
+        if (!drop)
+            expected << "popup Other" + suffix << "click Other" + suffix << "run new";
+        EXPECT_EQ(Log, expected) << "dropped: " << drop;
+    }
 }
 
 TEST_F(ShortCutTest, ADisabledSubmenuOnThePathStopsTheDispatch)
