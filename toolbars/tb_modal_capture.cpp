@@ -1,0 +1,46 @@
+#include "toolbars/tb_modal_capture.h"
+
+#include "platform/winapi/capture.h"
+#include "platform/winapi/message_queue.h"
+
+namespace {
+
+struct TModalCapture {
+    int Nesting = 0;
+    HWND Window = nullptr;
+};
+
+TModalCapture& ModalCapture()
+{
+    static TModalCapture capture;
+    return capture;
+}
+
+} // namespace
+
+TPoint& LastMenuMousePos()
+{
+    static TPoint position;
+    return position;
+}
+
+void BeginModalCapture(HWND Window)
+{
+    TModalCapture& capture = ModalCapture();
+    if (capture.Nesting++ > 0)
+        return;
+    capture.Window = Window;
+    const DWORD position = GetMessagePos();
+    LastMenuMousePos() = TPoint(GET_X_LPARAM(position), GET_Y_LPARAM(position));
+    SetCapture(Window);
+}
+
+void EndModalCapture()
+{
+    TModalCapture& capture = ModalCapture();
+    if (capture.Nesting == 0 || --capture.Nesting > 0)
+        return;
+    if (GetCapture() == capture.Window)
+        ReleaseCapture();
+    capture.Window = nullptr;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The mouse capture of the menus' modal loop, which nests: the first begin captures the mouse for
+// a window, the last end releases it.
+#include "platform/winapi/messages.h"
+
+void BeginModalCapture(HWND Window);
+void EndModalCapture();
+// Where the mouse was last seen by the menu loop (screen coordinates); the first begin of a
+// capture sets it to the position of the message being processed.
+TPoint& LastMenuMousePos();
