@@ -198,6 +198,55 @@ TEST_F(NegativeRoadTest, AnOverVoltageAtPlace2StopsTheRunWithItsMessage)
     EXPECT_EQ(FMain->PlaceError2, 1);
 }
 
+// The installation cannot regulate point 3's current at place 2 and asks whether to change its
+// limit; the operator answers, the answer goes out at once, and the run goes on to its end
+// without place 2, whichever the answer.
+struct RegulationAnswer {
+    const char* Name;
+    TModalResult Button;
+    QByteArray Sent;
+    friend void PrintTo(const RegulationAnswer& Answer, std::ostream* Out) { *Out << Answer.Name; }
+};
+
+class RegulationLimitRoadTest : public NegativeRoadTest,
+                                public ::testing::WithParamInterface<RegulationAnswer> {};
+
+TEST_P(RegulationLimitRoadTest, TheAnswerGoesOutAndTheRunEnds)
+{
+    const RegulationAnswer& answer = GetParam();
+    TDialogScript script;
+    script.Answer(answer.Button).Answer(mrOk);
+    StartRun(false);
+    // Point 1 measures once its time ("10=") is set; point 3's current (50 %) is the one the
+    // installation cannot reach.
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog().contains("10="); }, RunTimeoutMs));
+    FSimulator->Run([](simulator::InstallationSimulator& s) { s.SetErrorOnCommand("50=", 15, 2); });
+    ASSERT_TRUE(RunUntil([&] { return script.Calls().size() == 2; }, RunTimeoutMs))
+        << script.Calls().size() << " message(s); the installation decoded "
+        << SimulatorLog().join(' ').toStdString();
+    const TDialogCall& question = script.Calls()[0];
+    EXPECT_EQ(question.Text, QStringLiteral("Изменить предел регулирования?"));
+    EXPECT_EQ(question.Caption, QStringLiteral("Выход за допустимые пределы регулирования"));
+    EXPECT_EQ(question.Icon, TDialogIcon::Error);
+    EXPECT_EQ(question.Buttons, (QList<TModalResult>{mrYes, mrNo}));
+    EXPECT_EQ(script.Calls()[1].Text, Finished);
+
+    const QList<QByteArray> log = SimulatorLog();
+    const qsizetype failed = log.lastIndexOf("50=");
+    ASSERT_GE(failed, 0);
+    EXPECT_EQ(log.value(failed + 1), answer.Sent) << "the answer follows the command at once";
+    EXPECT_EQ(log.count("0"), answer.Sent == "0" ? 1 : 0) << "one answer, and only that";
+    EXPECT_EQ(log.last(), QByteArray(">")) << "the run ended with the stop";
+    EXPECT_EQ(FMain->PlaceError2, 1);
+    EXPECT_EQ(FMain->PlaceError1, 0);
+    EXPECT_FALSE(FTest->AStop->GetEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, RegulationLimitRoadTest,
+                         ::testing::Values(RegulationAnswer{"Yes", mrYes, "0"},
+                                           RegulationAnswer{"No", mrNo, "="}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(NegativeRoadTest, AStopDuringTheFrequencysSettlingSendsNothingButTheStop)
 {
     TDialogScript script;
