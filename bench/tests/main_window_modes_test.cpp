@@ -7,6 +7,7 @@
 
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
+#include "grid/grid_unit.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -46,6 +47,9 @@ protected:
         QDir::setCurrent(FDir.path());
         dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
         RegisterBenchClasses();
+        // The test window's grid paints with the grid unit's images, as in the program; an
+        // earlier test may have ended the unit (the program's teardown does).
+        StartGridUnit();
         DM = new TDM(Application);
         FMain = new TFMain(Application);
         FMain->AfterConstruction();
@@ -61,6 +65,7 @@ protected:
         FTest = nullptr;
         FMain = nullptr;
         DM = nullptr;
+        EndGridUnit();
         QDir::setCurrent(FSavedDir);
         FormsTest::TearDown();
     }

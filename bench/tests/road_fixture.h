@@ -14,6 +14,7 @@
 #include "bench/number_dialog.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
+#include "bench/tests/stored_runs.h"
 #include "editors/db_number_edit.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/buttons.h"
@@ -168,6 +169,32 @@ protected:
             FNumber->ENum3->SetText(Numbers[2]);
             FNumber->Button1->Click();
         });
+    }
+    // The newest run in the database file; the runs a test saves come after it.
+    QString LastStoredRun() const
+    {
+        return StoredRows(FDir.path(),
+                          QStringLiteral("SELECT coalesce(max(PIndex), 0) FROM TMeasure"))
+            .value(0);
+    }
+    // The finished run saved with the meters' numbers of places 1 and 2.
+    static void SaveRun()
+    {
+        TMessageScript numbers;
+        AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()});
+        ASSERT_TRUE(FTest->ADateinBase->Execute());
+    }
+    // The point results saved after the run AfterRun, as stored: place, point number, the
+    // point's values, measurement count, mean and deviation.
+    QStringList StoredResults(const QString& AfterRun) const
+    {
+        return StoredRows(
+            FDir.path(),
+            QStringLiteral("SELECT p.PPositionCh, r.PPointNumber, r.PPersentU, r.PPersentI, r.PKM, "
+                           "r.PTimeS, r.PAngle, r.PMeasureMax, r.PMeasureMin, r.PCountMeasure, "
+                           "r.PMeasure, r.PSKOMeasure FROM TResult r JOIN TPositionCH p ON "
+                           "r.PSecIndex = p.PIndex WHERE p.PSecIndex > %1 ORDER BY r.PIndex")
+                .arg(AfterRun));
     }
     static int MessagesSaying(const TDialogScript& Script, const QString& Text)
     {

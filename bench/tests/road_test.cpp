@@ -6,6 +6,7 @@
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
+#include "bench/protocol_data.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/expected_colors.h"
@@ -29,6 +30,13 @@ namespace {
 using namespace bench;
 using namespace bench::test_support;
 const QString NotAnswering = QStringLiteral("Источник не отвечает !");
+
+// Points 1 and 3 of the road's program at places 1 and 2 as stored: place, point number, the
+// point's values, measurement count, mean and deviation.
+const QStringList PointResults = {QStringLiteral("1|1|100|10.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
+                                  QStringLiteral("1|3|100|50.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
+                                  QStringLiteral("2|1|100|10.0|1|10|0|1.0|-1.0|2|1.3|0.1"),
+                                  QStringLiteral("2|3|100|50.0|1|10|0|1.0|-1.0|2|1.3|0.1")};
 
 TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
 {
@@ -97,12 +105,8 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
     }
 
     // The run stored with the meters' numbers.
-    const QString lastRun =
-        StoredRows(FDir.path(), QStringLiteral("SELECT coalesce(max(PIndex), 0) FROM TMeasure"))
-            .value(0);
-    TMessageScript numbers;
-    AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()});
-    ASSERT_TRUE(FTest->ADateinBase->Execute());
+    const QString lastRun = LastStoredRun();
+    SaveRun();
     EXPECT_EQ(script.Calls().size(), 1) << "no error";
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
     auto stored = [&](const char* Sql) {
@@ -119,15 +123,8 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
               (QStringList{QStringLiteral("1|0012345|1|2|100|0.2|1|1|5|115|1|2"),
                            QStringLiteral("2|0012346|1|2|100|0.2|1|1|5|115|1|2")}));
     // Points 1 and 3 at each place: the means and deviations the result view showed.
-    const QStringList results =
-        stored("SELECT p.PPositionCh, r.PPointNumber, r.PPersentU, r.PPersentI, r.PKM, "
-               "r.PTimeS, r.PAngle, r.PMeasureMax, r.PMeasureMin, r.PCountMeasure, r.PMeasure, "
-               "r.PSKOMeasure FROM TResult r JOIN TPositionCH p ON r.PSecIndex = p.PIndex "
-               "WHERE p.PSecIndex > %1 ORDER BY r.PIndex");
-    EXPECT_EQ(results, (QStringList{QStringLiteral("1|1|100|10.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
-                                    QStringLiteral("1|3|100|50.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
-                                    QStringLiteral("2|1|100|10.0|1|10|0|1.0|-1.0|2|1.3|0.1"),
-                                    QStringLiteral("2|3|100|50.0|1|10|0|1.0|-1.0|2|1.3|0.1")}));
+    const QStringList results = StoredResults(lastRun);
+    EXPECT_EQ(results, PointResults);
     for (const QString& row : results) {
         const QStringList v = row.split(u'|');
         const int place = v[0].toInt();
@@ -137,6 +134,47 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
         EXPECT_EQ(QString::number(v[11].toDouble(), 'f', 3),
                   FTest->GridView->GetCells(3 * place, point));
     }
+}
+
+// Without the extra rows the program's points 1 and 3 are the run's rows 1 and 2: point 3, whose
+// number is above the count of rows, is measured and shown under its run position, stored under
+// its own number, and its protocol row carries its results.
+TEST_F(RoadTest, APointNumberedAboveTheRowCountKeepsItsResults)
+{
+    Installation installation;
+    TDialogScript script;
+    RunToTheEnd(installation, script, false);
+    TDataSet* buf = DM->ADOTestBuf;
+    ASSERT_EQ(buf->GetRecordCount(), 2);
+    ASSERT_TRUE(buf->Locate(QStringLiteral("PNumPointBuf"), Variant(3), {}));
+    const int row = buf->FieldByName(QStringLiteral("PNumPoint1"))->GetAsInteger();
+    ASSERT_EQ(row, 2);
+    ASSERT_LT(row, FMain->PointStats.size());
+    for (const auto& [place, mean] : {std::pair{1, 0.2}, std::pair{2, 1.3}}) {
+        SCOPED_TRACE(::testing::Message() << "place " << place);
+        const TPointStats& stats = FMain->PointStats[row];
+        EXPECT_EQ(stats.Count[place - 1], 2);
+        EXPECT_NEAR(double(stats.Mean[place - 1]), mean, 1e-9);
+        EXPECT_EQ(FTest->GridView->GetCells(3 * place - 1, row), QString::number(mean, 'f', 3));
+    }
+
+    const QString lastRun = LastStoredRun();
+    SaveRun();
+    EXPECT_EQ(script.Calls().size(), 1) << "no error";
+    EXPECT_EQ(StoredResults(lastRun), PointResults);
+
+    FillProtocolRows(buf, DM->RMResult, {true, true, false}, FMain->PointStats, 0);
+    QStringList protocol;
+    TDataSet* rows = DM->RMResult;
+    for (rows->First(); !rows->GetEof(); rows->Next()) {
+        QStringList values;
+        for (const char* name :
+             {"NumPoint", "MeasureAverage1", "MeasureSKO1", "MeasureAverage2", "MeasureSKO2"})
+            values << rows->FieldByName(QString::fromLatin1(name))->GetAsString();
+        protocol << values.join(u'|');
+    }
+    EXPECT_EQ(protocol, (QStringList{QStringLiteral("1|0.200|0.100|1.300|0.100"),
+                                     QStringLiteral("2|0.200|0.100|1.300|0.100")}));
 }
 
 // The same windows on the simulator in this process, whose faults the test switches on mid-run.
@@ -197,6 +235,55 @@ TEST_F(NegativeRoadTest, AnOverVoltageAtPlace2StopsTheRunWithItsMessage)
     EXPECT_TRUE(FTest->AGo->GetEnabled());
     EXPECT_EQ(FMain->PlaceError2, 1);
 }
+
+// The installation cannot regulate point 3's current at place 2 and asks whether to change its
+// limit; the operator answers, the answer goes out at once, and the run goes on to its end
+// without place 2, whichever the answer.
+struct RegulationAnswer {
+    const char* Name;
+    TModalResult Button;
+    QByteArray Sent;
+    friend void PrintTo(const RegulationAnswer& Answer, std::ostream* Out) { *Out << Answer.Name; }
+};
+
+class RegulationLimitRoadTest : public NegativeRoadTest,
+                                public ::testing::WithParamInterface<RegulationAnswer> {};
+
+TEST_P(RegulationLimitRoadTest, TheAnswerGoesOutAndTheRunEnds)
+{
+    const RegulationAnswer& answer = GetParam();
+    TDialogScript script;
+    script.Answer(answer.Button).Answer(mrOk);
+    StartRun(false);
+    // Point 1 measures once its time ("10=") is set; point 3's current (50 %) is the one the
+    // installation cannot reach.
+    ASSERT_TRUE(RunUntil([&] { return SimulatorLog().contains("10="); }, RunTimeoutMs));
+    FSimulator->Run([](simulator::InstallationSimulator& s) { s.SetErrorOnCommand("50=", 15, 2); });
+    ASSERT_TRUE(RunUntil([&] { return script.Calls().size() == 2; }, RunTimeoutMs))
+        << script.Calls().size() << " message(s); the installation decoded "
+        << SimulatorLog().join(' ').toStdString();
+    const TDialogCall& question = script.Calls()[0];
+    EXPECT_EQ(question.Text, QStringLiteral("Изменить предел регулирования?"));
+    EXPECT_EQ(question.Caption, QStringLiteral("Выход за допустимые пределы регулирования"));
+    EXPECT_EQ(question.Icon, TDialogIcon::Error);
+    EXPECT_EQ(question.Buttons, (QList<TModalResult>{mrYes, mrNo}));
+    EXPECT_EQ(script.Calls()[1].Text, Finished);
+
+    const QList<QByteArray> log = SimulatorLog();
+    const qsizetype failed = log.lastIndexOf("50=");
+    ASSERT_GE(failed, 0);
+    EXPECT_EQ(log.value(failed + 1), answer.Sent) << "the answer follows the command at once";
+    EXPECT_EQ(log.count("0"), answer.Sent == "0" ? 1 : 0) << "one answer, and only that";
+    EXPECT_EQ(log.last(), QByteArray(">")) << "the run ended with the stop";
+    EXPECT_EQ(FMain->PlaceError2, 1);
+    EXPECT_EQ(FMain->PlaceError1, 0);
+    EXPECT_FALSE(FTest->AStop->GetEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, RegulationLimitRoadTest,
+                         ::testing::Values(RegulationAnswer{"Yes", mrYes, "0"},
+                                           RegulationAnswer{"No", mrNo, "="}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(NegativeRoadTest, AStopDuringTheFrequencysSettlingSendsNothingButTheStop)
 {

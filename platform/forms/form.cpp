@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/detail/fill_color.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/menu_bar.h"
 #include "platform/forms/menus.h"
@@ -560,10 +561,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 
 void TCustomForm::PaintWindow(HDC DC)
 {
-    TRect client = GetClientRect();
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
-    FillRect(DC, &client, brush);
-    DeleteObject(brush);
+    FillWith(DC, GetClientRect(), FColor);
 }
 
 // Tab moves the focus in tab order (Shift+Tab back); the arrows move it among the active

@@ -1,5 +1,6 @@
 #include "platform/forms/speed_button.h"
 
+#include "platform/forms/detail/fill_color.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
@@ -277,9 +278,7 @@ void TSpeedButton::Paint()
     if (state == bsExclusive) {
         FillDithered(dc, face);
     } else if (!FTransparent || !FFlat || sunken) {
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(clBtnFace));
-        FillRect(dc, &face, brush);
-        DeleteObject(brush);
+        FillWith(dc, face, clBtnFace);
     }
     TRect edge = face;
     if (!FFlat) {

@@ -6,8 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace simulator {
+
+namespace {
+
+constexpr int RegulationLimitError = 15;
+
+} // namespace
 
 InstallationSimulator::InstallationSimulator(InstallationSettings settings, QObject* parent)
     : QObject(parent), FTerminal(std::make_unique<PseudoTerminal>()), FModel(std::move(settings))
@@ -126,6 +133,10 @@ void InstallationSimulator::HandleKey(char key)
         FModeTimer.stop();
         FResultsTimer.stop();
     }
+    if (FQuestion) {
+        AnswerQuestion(key);
+        return;
+    }
     if (FHeldCommand.size() == 1 && key == FHeldCommand[0] && !FModel.HasPendingKeys()) {
         LogCommands({FHeldCommand}); // the host repeats a command whose answer is late
         return;
@@ -134,10 +145,27 @@ void InstallationSimulator::HandleKey(char key)
     LogCommands(outcome.Commands);
     const QByteArray command = outcome.Commands.isEmpty() ? QByteArray() : outcome.Commands.last();
     if (FErrorOnCommand && outcome.Commands.contains(FErrorOnCommand->Command)) {
-        outcome.Frames = {MakeErrorFrame(FErrorOnCommand->Number, FErrorOnCommand->Place)};
-        outcome.ArmAfterMs.reset();
-        FErrorOnCommand.reset();
+        const ErrorOnCommand error = *std::exchange(FErrorOnCommand, std::nullopt);
+        Reply(MakeErrorFrame(error.Number, error.Place), command);
+        if (error.Number == RegulationLimitError)
+            FQuestion = HeldOutcome{outcome, command};
+        return;
     }
+    SendOutcome(outcome, command);
+}
+
+// The question takes "0" or "=" and no other key.
+void InstallationSimulator::AnswerQuestion(char key)
+{
+    if (key != '0' && key != '=')
+        return;
+    LogCommands({QByteArray(1, key)});
+    const HeldOutcome held = *std::exchange(FQuestion, std::nullopt);
+    SendOutcome(held.Outcome, held.Command);
+}
+
+void InstallationSimulator::SendOutcome(const KeyOutcome& outcome, const QByteArray& command)
+{
     for (const QByteArray& frame : outcome.Frames)
         Reply(frame, command);
     if (outcome.ArmAfterMs)

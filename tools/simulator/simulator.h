@@ -45,6 +45,8 @@ public:
     // meanwhile are taken as repeats. A delay of 0 ends it.
     void SetLateReply(const QString& text, int delayMs);
     // The next time `command` arrives (in the host's text), error `number` answers it instead.
+    // Error 15 (out of the regulation limits) is a question: the answer to the command waits for
+    // the host's "0" (change the limit) or "=" (keep it), and goes out after either.
     void SetErrorOnCommand(const QByteArray& command, int number, int place = 0);
     void InjectError(int number, int place = 0);
     void InjectFrameFault(FrameFault fault, int frames = 1);
@@ -65,6 +67,8 @@ signals:
 private:
     void ReadInput();
     void HandleKey(char key);
+    void AnswerQuestion(char key);
+    void SendOutcome(const KeyOutcome& outcome, const QByteArray& command);
     void HandleScriptKey(char key);
     void RunScriptActions();
     void LogCommands(const QList<QByteArray>& commands);
@@ -94,6 +98,12 @@ private:
         int Place = 0;
     };
     std::optional<ErrorOnCommand> FErrorOnCommand;
+    // What the command that met the regulation-limit question would have answered.
+    struct HeldOutcome {
+        KeyOutcome Outcome;
+        QByteArray Command;
+    };
+    std::optional<HeldOutcome> FQuestion;
     QList<FrameFault> FFrameFaults;
     bool FResultsDuringSetup = false;
 

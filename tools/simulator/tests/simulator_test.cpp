@@ -215,6 +215,31 @@ TEST_F(SimulatorTest, ErrorTakesThePlaceOfACommandsAnswer)
     EXPECT_EQ(frame->Shown(), "ERR5");
 }
 
+// The regulation-limit question holds the command's answer until the host answers it, either way.
+TEST_F(SimulatorTest, TheRegulationLimitQuestionHoldsTheAnswerUntilItIsAnswered)
+{
+    for (const QByteArray answer : {QByteArray("0"), QByteArray("=")}) {
+        SCOPED_TRACE(answer.toStdString());
+        Start();
+        Simulator().Run([](InstallationSimulator& s) { s.SetErrorOnCommand("1.6=", 15, 2); });
+        Play(Port(),
+             std::vector<Item>(FullSetupAndMeterError.begin(), FullSetupAndMeterError.end() - 2));
+        Port().Press(HostKeys("1.6="));
+        const std::optional<Frame> error = Port().ReadFrame();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Shown(), "C2 ERR15");
+        Port().Press("5"); // no answer to the question
+        EXPECT_FALSE(Port().ReadFrame(300)) << "the answer waits for the question's";
+        Port().Press(answer);
+        EXPECT_TRUE(Port().ReadUntilShown("T"));
+        const QList<QByteArray> log = Simulator().Log().Commands();
+        EXPECT_EQ(log.mid(log.size() - 2), (QList<QByteArray>{"1.6=", answer}));
+        // The question is over: the next command is a command again.
+        Port().Press(HostKeys("60="));
+        EXPECT_TRUE(Port().ReadUntilShown("CE"));
+    }
+}
+
 TEST_F(SimulatorTest, FrameFaultsDamageTheNextFrame)
 {
     const struct {
