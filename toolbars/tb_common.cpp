@@ -1,6 +1,7 @@
 #include "toolbars/tb_common.h"
 
 #include "platform/forms/control.h"
+#include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
@@ -281,6 +282,14 @@ TRect MonitorAreaOfPoint(TPoint Point, bool WorkArea)
     if (!HasSeveralMonitors())
         return DesktopArea(WorkArea);
     return AreaOfMonitor(MonitorFromPoint(Point, MONITOR_DEFAULTTONEAREST), WorkArea);
+}
+
+bool RequestMouseTracking(HWND Wnd, DWORD Flags)
+{
+    TRACKMOUSEEVENT track;
+    track.dwFlags = Flags;
+    track.hwndTrack = Wnd;
+    return TrackMouseEvent(&track);
 }
 
 HFONT CreateVerticalFont(HDC DC)

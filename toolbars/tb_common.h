@@ -74,6 +74,11 @@ bool HasSeveralMonitors();
 TRect MonitorAreaOfRect(const TRect& Rect, bool WorkArea);
 TRect MonitorAreaOfPoint(TPoint Point, bool WorkArea);
 
+// Asks that Wnd be told by WM_MOUSELEAVE when the pointer leaves it (Flags: TME_LEAVE, or with
+// TME_CANCEL to stop asking); false when the request is refused. Tracking is part of the
+// platform, so there is nothing to bind before.
+bool RequestMouseTracking(HWND Wnd, DWORD Flags);
+
 // A copy of the DC's font turned to run top to bottom; the caller deletes it.
 HFONT CreateVerticalFont(HDC DC);
 // Draws Text top to bottom centred in Rect, underlining its accelerator character unless Flags

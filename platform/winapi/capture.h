@@ -1,9 +1,9 @@
 #pragma once
-// Mouse capture: while a window holds it, every mouse message of the thread goes to that window
-// (redirected when it leaves the queue, its point rebuilt in the window's client coordinates).
-// A window losing the capture gets WM_CAPTURECHANGED (lParam: the new holder, or nullptr).
-// WM_CANCELMODE asks the holder to end whatever mouse mode it is in; its default handling
-// releases the capture.
+// Mouse capture and leave tracking. Capture: while a window holds it, every mouse message of the
+// thread goes to that window (redirected when it leaves the queue, its point rebuilt in the
+// window's client coordinates). A window losing the capture gets WM_CAPTURECHANGED (lParam: the new
+// holder, or nullptr). WM_CANCELMODE asks the holder to end whatever mouse mode it is in; its
+// default handling releases the capture.
 #include "platform/winapi/messages.h"
 
 HWND GetCapture();
@@ -14,7 +14,25 @@ BOOL ReleaseCapture();
 // deactivated); does nothing when nobody holds the capture.
 void CancelMode();
 
+// Leave tracking: one window per thread is told once, by a posted WM_MOUSELEAVE, that the pointer
+// left its client area (the queue hands a mouse message to another window or to a frame, or the
+// pointer leaves the window's widget); then tracking stops.
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+enum : DWORD { TME_LEAVE = 0x00000002, TME_CANCEL = 0x80000000 };
+// TME_LEAVE tracks a window of the calling thread (a window tracked before is told it was left);
+// TME_CANCEL | TME_LEAVE stops tracking the window without a message. FALSE for other flags or a
+// stale window.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* EventTrack);
+
 namespace detail {
 // The window is going away: the capture leaves it without messages.
 void ForgetCapture(HWND Wnd);
+// The queue hands out a mouse message for the client area of Wnd (nullptr: for a frame); a
+// tracked window other than Wnd is left.
+void MouseMessageFor(HWND Wnd);
 } // namespace detail

@@ -101,6 +101,16 @@ void ApplyCapture(MSG& m)
     m.lParam = PointToLParam(p);
 }
 
+// Leave tracking follows the pointer by the mouse messages handed out. A wheel turn says nothing
+// of where the pointer is.
+void NoteMouseTarget(const MSG& m)
+{
+    if (IsNonClientMouseMessage(m.message))
+        detail::MouseMessageFor(nullptr);
+    else if (IsMouseMessage(m.message) && m.message != WM_MOUSEWHEEL)
+        detail::MouseMessageFor(m.hwnd);
+}
+
 HWND RootWindow(HWND Wnd)
 {
     while (HWND parent = GetParent(Wnd))
@@ -289,6 +299,7 @@ public:
         detail::CallGetMessageHooks(remove, &m);
         if (remove) {
             detail::RecordInput(m);
+            NoteMouseTarget(m);
             FLast = m;
         }
         return true;

@@ -4,6 +4,8 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/settings_store.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <array>
@@ -211,6 +213,38 @@ int MenuShowDelay()
     return ok ? delay : 0;
 }
 
+// The font the application gives its menus, as a logical font.
+LOGFONT MenuFont()
+{
+    const QFont font = QApplication::font("QMenu");
+    LOGFONT log;
+    log.lfFaceName = font.family();
+    log.lfHeight = font.pixelSize() > 0 ? -font.pixelSize()
+                                        : -qRound(font.pointSizeF() * ScreenPixelsPerInch / 72);
+    log.lfWeight = font.weight();
+    log.lfItalic = font.italic();
+    return log;
+}
+
+NONCLIENTMETRICS NonClientMetrics()
+{
+    NONCLIENTMETRICS metrics;
+    metrics.iBorderWidth = GetSystemMetrics(SM_CXBORDER);
+    metrics.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    metrics.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+    metrics.iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+    metrics.iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+    metrics.iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
+    metrics.iSmCaptionHeight = GetSystemMetrics(SM_CYSMSIZE);
+    metrics.iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
+    metrics.iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
+    metrics.lfMenuFont = MenuFont();
+    metrics.lfSmCaptionFont = metrics.lfStatusFont = metrics.lfMessageFont = metrics.lfMenuFont;
+    metrics.lfCaptionFont = metrics.lfMenuFont;
+    metrics.lfCaptionFont.lfWeight = FW_BOLD;
+    return metrics;
+}
+
 } // namespace
 
 BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni)
@@ -225,6 +259,9 @@ BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni)
         return TRUE;
     case SPI_GETMENUSHOWDELAY:
         *static_cast<int*>(Param) = MenuShowDelay();
+        return TRUE;
+    case SPI_GETNONCLIENTMETRICS:
+        *static_cast<NONCLIENTMETRICS*>(Param) = NonClientMetrics();
         return TRUE;
     case SPI_GETWHEELSCROLLLINES:
         *static_cast<UINT*>(Param) = 3;

@@ -2,6 +2,7 @@
 // The classic system colours and system metrics. A system colour is a TColor with the high bit set
 // and the colour index in the low byte; it is resolved through one fixed table of the classic
 // values, which tests (and a colour-scheme change) may override with SetSysColors.
+#include "platform/winapi/gdi.h"
 #include "platform/winapi/messages.h"
 #include "platform/winapi/types.h"
 
@@ -178,12 +179,35 @@ enum : UINT {
     SPI_GETGRADIENTCAPTIONS = 0x1008,
     SPI_GETMENUANIMATION = 0x1002,
     SPI_GETWHEELSCROLLLINES = 0x0068,
+    SPI_GETNONCLIENTMETRICS = 0x0029,
+};
+
+// The sizes of the window frame parts and the fonts of captions, menus, the status bar and
+// message boxes.
+struct NONCLIENTMETRICS {
+    UINT cbSize = sizeof(NONCLIENTMETRICS);
+    int iBorderWidth = 0;
+    int iScrollWidth = 0;
+    int iScrollHeight = 0;
+    int iCaptionWidth = 0;
+    int iCaptionHeight = 0;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth = 0;
+    int iSmCaptionHeight = 0;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth = 0;
+    int iMenuHeight = 0;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
 };
 
 // Answers the read-only queries the components make: the work area of the primary screen into a
 // TRect, the menu show delay into an int (the settings store's "MenuShowDelay" under
 // "Control Panel\Desktop"; 400 without it), and switches into a BOOL (keyboard cues on; flat
-// menus, gradient captions, menu animation off; full-window drag on), wheel scroll lines (3).
+// menus, gradient captions, menu animation off; full-window drag on), wheel scroll lines (3), and
+// the non-client metrics: the frame sizes of GetSystemMetrics, every font the application's menu
+// font (the caption's bold).
 // Returns FALSE for an unknown query or a null Param.
 BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni);
 

@@ -2,6 +2,7 @@
 
 #include "testing/forms_fixture.h"
 
+#include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
@@ -115,6 +116,33 @@ TEST_F(TBMessagesTest, PurgingAndPumpingPostAQuitAgain)
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(TBMessagesTest, ATrackedControlIsToldOnceThatTheMouseLeftIt)
+{
+    TRecordingControl* tracked = AddControl(Form.get(), QStringLiteral("Tracked"), 0);
+    TRecordingControl* other = AddControl(Form.get(), QStringLiteral("Other"), 40);
+    tracked->Watched = {WM_MOUSELEAVE};
+    auto moveOverOther = [other] {
+        MSG move;
+        move.hwnd = other->Handle();
+        move.message = WM_MOUSEMOVE;
+        PostInputMessage(move);
+        Pump();
+    };
+    ASSERT_TRUE(RequestMouseTracking(tracked->Handle(), TME_LEAVE));
+    moveOverOther();
+    moveOverOther();
+    EXPECT_EQ(tracked->Log.size(), 1u);
+
+    ASSERT_TRUE(RequestMouseTracking(tracked->Handle(), TME_LEAVE));
+    ASSERT_TRUE(RequestMouseTracking(tracked->Handle(), TME_CANCEL | TME_LEAVE));
+    moveOverOther();
+    EXPECT_EQ(tracked->Log.size(), 1u);
+
+    HWND gone = other->Handle();
+    delete other;
+    EXPECT_FALSE(RequestMouseTracking(gone, TME_LEAVE));
 }
 
 class TBSettingsTest : public testing::Test {

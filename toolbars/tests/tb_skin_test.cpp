@@ -140,6 +140,30 @@ TEST_F(TBSkinTest, TheFirstSkinGivesTheGlobalSkinTheOfficeLook)
     EXPECT_EQ(PopupLook(TBSkin()), 1);
 }
 
+TEST_F(TBSkinTest, CaptionsUseTheBoldMenuFontUntilAFontIsGiven)
+{
+    // The tests' menu font is DejaVu Sans at 12 pixels.
+    auto expectMenuFontInBold = [](TFont* font) {
+        EXPECT_EQ(font->GetName(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(font->GetHeight(), -12);
+        EXPECT_EQ(font->GetStyle(), TFontStyles{fsBold});
+    };
+    TTBSkin* skin = NewSkin();
+    EXPECT_TRUE(skin->GetParentFont());
+    expectMenuFontInBold(skin->GetCaptionFont());
+
+    TFont given;
+    given.SetName(QStringLiteral("DejaVu Sans Mono"));
+    given.SetHeight(-20);
+    skin->SetCaptionFont(&given);
+    EXPECT_FALSE(skin->GetParentFont());
+    EXPECT_EQ(skin->GetCaptionFont()->GetName(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(TBSkin()->GetCaptionFont()->GetHeight(), -20);
+    skin->SetParentFont(true);
+    expectMenuFontInBold(skin->GetCaptionFont());
+    expectMenuFontInBold(TBSkin()->GetCaptionFont());
+}
+
 TEST_F(TBSkinTest, RolesChangeOnlyInACustomSetAndReachTheGlobalSkin)
 {
     TTBSkin* skin = NewSkin();

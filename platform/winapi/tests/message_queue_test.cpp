@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -458,6 +459,102 @@ TEST_F(MessageQueueTest, CaptureRedirectsMouseMessagesWhenRemoved)
     CancelMode();
     EXPECT_EQ(a.Messages(), (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED}));
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// Asks for leave tracking of a window (Flags with TME_LEAVE).
+BOOL TrackLeaving(HWND wnd, DWORD flags = TME_LEAVE)
+{
+    TRACKMOUSEEVENT track;
+    track.dwFlags = flags;
+    track.hwndTrack = wnd;
+    return TrackMouseEvent(&track);
+}
+
+long LeavesOf(const RecordingWindow& window)
+{
+    const auto messages = window.Messages();
+    return std::count(messages.begin(), messages.end(), WM_MOUSELEAVE);
+}
+
+TEST_F(MessageQueueTest, ATrackedWindowIsLeftOnceWhenTheMouseGoesElsewhere)
+{
+    QWidget top;
+    QWidget* left = new QWidget(&top);
+    QWidget* right = new QWidget(&top);
+    RecordingWindow a(left), b(right);
+    const struct {
+        const char* What;
+        HWND To;
+        UINT Msg;
+        long Leaves;
+    } cases[] = {{"a move over it", a.Wnd, WM_MOUSEMOVE, 0},
+                 {"a click on it", a.Wnd, WM_LBUTTONDOWN, 0},
+                 {"a key for another", b.Wnd, WM_KEYDOWN, 0},
+                 {"a wheel turn for another", b.Wnd, WM_MOUSEWHEEL, 0},
+                 {"a move over another", b.Wnd, WM_MOUSEMOVE, 1},
+                 {"a click on another", b.Wnd, WM_RBUTTONDOWN, 1},
+                 {"a move over its frame", a.Wnd, WM_NCMOUSEMOVE, 1}};
+    for (const auto& c : cases) {
+        a.Log.clear();
+        ASSERT_TRUE(TrackLeaving(a.Wnd));
+        PostInputMessage(InputMessage(c.To, c.Msg));
+        DrainQueue();
+        EXPECT_EQ(LeavesOf(a), c.Leaves) << c.What;
+        ASSERT_TRUE(TrackLeaving(a.Wnd, TME_CANCEL | TME_LEAVE));
+    }
+
+    // Told once, then no longer tracked.
+    a.Log.clear();
+    TrackLeaving(a.Wnd);
+    PostInputMessage(InputMessage(b.Wnd, WM_MOUSEMOVE));
+    PostInputMessage(InputMessage(b.Wnd, WM_MOUSEMOVE));
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 1);
+    // Cancelled: nothing.
+    TrackLeaving(a.Wnd);
+    TrackLeaving(a.Wnd, TME_CANCEL | TME_LEAVE);
+    PostInputMessage(InputMessage(b.Wnd, WM_MOUSEMOVE));
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 1);
+    // A cancel for another window leaves the tracking alone.
+    TrackLeaving(a.Wnd);
+    TrackLeaving(b.Wnd, TME_CANCEL | TME_LEAVE);
+    PostInputMessage(InputMessage(b.Wnd, WM_MOUSEMOVE));
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 2);
+    // Tracking another window leaves the one tracked before.
+    TrackLeaving(a.Wnd);
+    TrackLeaving(b.Wnd);
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 3);
+    EXPECT_EQ(LeavesOf(b), 0);
+    TrackLeaving(b.Wnd, TME_CANCEL | TME_LEAVE);
+
+    EXPECT_FALSE(TrackLeaving(a.Wnd, TME_LEAVE | 0x1)); // hover is not tracked
+    EXPECT_FALSE(TrackLeaving(nullptr));
+}
+
+TEST_F(MessageQueueTest, ATrackedWindowIsLeftWhenThePointerLeavesItsWidget)
+{
+    QWidget top;
+    QWidget* left = new QWidget(&top);
+    QWidget* right = new QWidget(&top);
+    RecordingWindow a(left), b(right);
+    ASSERT_TRUE(TrackLeaving(a.Wnd));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(right, &leave);
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 0);
+    QCoreApplication::sendEvent(left, &leave);
+    QCoreApplication::sendEvent(left, &leave);
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 1);
+    // After a cancel the widget's leaving says nothing.
+    ASSERT_TRUE(TrackLeaving(a.Wnd));
+    ASSERT_TRUE(TrackLeaving(a.Wnd, TME_CANCEL | TME_LEAVE));
+    QCoreApplication::sendEvent(left, &leave);
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 1);
 }
 
 TEST_F(MessageQueueTest, FocusMessagesAreSentInsideSetFocus)

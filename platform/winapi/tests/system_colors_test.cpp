@@ -3,6 +3,8 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/settings_store.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -113,6 +115,45 @@ TEST(SystemColors, ParametersAndMonitorsComeFromTheScreen)
     EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
     EXPECT_EQ(MonitorFromPoint(TPoint(-100000, -100000), MONITOR_DEFAULTTONULL), nullptr);
     EXPECT_EQ(MonitorFromPoint(TPoint(-100000, -100000), MONITOR_DEFAULTTONEAREST), monitor);
+}
+
+TEST(SystemColors, NonClientFontsAreTheApplicationsMenuFont)
+{
+    const QFont testsMenuFont = QApplication::font("QMenu");
+    struct Case {
+        const char* Family;
+        int PixelSize; // 0: the point size gives it
+        int PointSize;
+        bool Bold;
+        bool Italic;
+        LONG Height;
+    };
+    for (const Case& c : {Case{"DejaVu Sans", 12, 0, false, false, -12},
+                          Case{"DejaVu Sans Mono", 0, 9, false, true, -12},
+                          Case{"DejaVu Sans", 0, 12, true, false, -16}}) {
+        SCOPED_TRACE(c.Family);
+        QFont menuFont(QString::fromLatin1(c.Family));
+        if (c.PixelSize)
+            menuFont.setPixelSize(c.PixelSize);
+        else
+            menuFont.setPointSize(c.PointSize);
+        menuFont.setBold(c.Bold);
+        menuFont.setItalic(c.Italic);
+        QApplication::setFont(menuFont, "QMenu");
+        NONCLIENTMETRICS metrics;
+        ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+        for (const LOGFONT* font : {&metrics.lfMenuFont, &metrics.lfSmCaptionFont,
+                                    &metrics.lfStatusFont, &metrics.lfMessageFont}) {
+            EXPECT_EQ(font->lfFaceName, QString::fromLatin1(c.Family));
+            EXPECT_EQ(font->lfHeight, c.Height);
+            EXPECT_EQ(font->lfWeight, c.Bold ? FW_BOLD : FW_NORMAL);
+            EXPECT_EQ(font->lfItalic != 0, c.Italic);
+        }
+        EXPECT_EQ(metrics.lfCaptionFont.lfFaceName, QString::fromLatin1(c.Family));
+        EXPECT_EQ(metrics.lfCaptionFont.lfHeight, c.Height);
+        EXPECT_EQ(metrics.lfCaptionFont.lfWeight, FW_BOLD);
+    }
+    QApplication::setFont(testsMenuFont, "QMenu");
 }
 
 } // namespace
