@@ -217,6 +217,32 @@ TEST_F(ItemTreeTest, ResolvedOptionsFollowTheParentUnlessMaskedOrCut)
     EXPECT_EQ(added->EffectiveOptions(), TTBItemOptions({tboShowHint, tboToolbarStyle}));
 }
 
+TEST_F(ItemTreeTest, OnlyOptionsThatCanChangeASizeRelayout)
+{
+    TTBCustomItem* root = NewItem("Root");
+    TTBCustomItem* item = NewItem("I", root);
+    TNoticeLog log(root);
+    const struct {
+        const char* Label;
+        TTBItemOptions From, To;
+        bool Relayout;
+    } cases[] = {
+        {"default", {}, {tboDefault}, true},
+        {"dropdown arrow", {}, {tboDropdownArrow}, true},
+        {"image above caption", {}, {tboImageAboveCaption}, true},
+        {"toolbar style", {}, {tboToolbarStyle}, true},
+        {"toolbar size", {tboToolbarStyle}, {tboToolbarStyle, tboToolbarSize}, true},
+        {"long hint in menu only", {}, {tboLongHintInMenuOnly}, false},
+        {"show hint", {}, {tboShowHint}, false},
+    };
+    for (const auto& c : cases) {
+        item->SetOptions(c.From);
+        log.Lines.clear();
+        item->SetOptions(c.To);
+        EXPECT_EQ(log.Lines, c.Relayout ? QStringList({"6 I 0"}) : QStringList()) << c.Label;
+    }
+}
+
 TEST_F(ItemTreeTest, SettersRepaintOrRelayoutTheirParentsViews)
 {
     TTBCustomItem* root = NewItem("Root");
@@ -268,6 +294,17 @@ TEST_F(ItemTreeTest, CheckingAnItemUnchecksItsGroupOnly)
     a->SetChecked(true);
     EXPECT_FALSE(b->GetChecked());
     EXPECT_TRUE(c->GetChecked());
+    b->SetGroupIndex(0);
+    b->SetGroupIndex(1);
+    EXPECT_TRUE(a->GetChecked()) << "an unchecked item joining the group unchecks nobody";
+
+    // A click of an auto-check item toggles it, by the same rule.
+    b->SetAutoCheck(true);
+    b->Click();
+    EXPECT_TRUE(b->GetChecked());
+    EXPECT_FALSE(a->GetChecked());
+    b->Click();
+    EXPECT_FALSE(b->GetChecked());
 }
 
 TEST_F(ItemTreeTest, ALinkToItselfIsNoLink)
@@ -457,6 +494,7 @@ TEST_F(ItemActionTest, PublishedPropertiesComeBackAndLinkedValuesStayOut)
                        "      SubMenuImages = Images\n"
                        "      object Linked: TTBItem\n"
                        "        Action = Open\n"
+                       "        ImageIndex = 7\n"
                        "      end\n"
                        "    end\n"
                        "    object Plain: TTBItem\n"
@@ -575,6 +613,22 @@ TEST_F(ShortCutTest, ADisabledSubmenuOnThePathStopsTheDispatch)
     // Neither visibility nor Enabled hide an entry from the search itself.
     TTBCustomItem* top = nullptr;
     EXPECT_NE(root->FindByShortCut(VK_F5, top), nullptr);
+    table->Items(0)->SetEnabled(true);
+    table->SetVisible(false);
+    table->Items(0)->SetVisible(false);
+    EXPECT_TRUE(Press(root, VK_F5));
+    EXPECT_TRUE(Log.contains("click Sum"));
+}
+
+TEST_F(ShortCutTest, ALinkedSubmenuHearsOfItsOpeningBeforeTheItem)
+{
+    TTBCustomItem* root = NewItem("Root");
+    TTBCustomItem* shared = Entry("Shared", nullptr);
+    Entry("Target", shared, VK_F5);
+    Entry("Window", root)->SetLinkSubitems(shared);
+    EXPECT_TRUE(Press(root, VK_F5));
+    EXPECT_EQ(Log, QStringList({"popup Window link", "click Shared", "popup Window", "click Window",
+                                "click Target"}));
 }
 
 TEST_F(ShortCutTest, ARaisingPopupHandlerDoesNotStopTheDispatch)

@@ -48,44 +48,82 @@ TEST(TBColorArithmetic, EdgesOfBlendLightenAndDarken)
 TEST(TBColorArithmetic, PresetsFollowTheSystemColours)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
-                   window = GetSysColor(COLOR_WINDOW), high = GetSysColor(COLOR_HIGHLIGHT);
-    const auto office = OfficeXPColors();
+                   window = GetSysColor(COLOR_WINDOW), high = GetSysColor(COLOR_HIGHLIGHT),
+                   menu = GetSysColor(COLOR_MENU), menuText = GetSysColor(COLOR_MENUTEXT),
+                   highText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    // Every role of both presets, in role order.
+    using TRoleTable = std::array<std::pair<TTBColorRole, COLORREF>, TBColorRoleCount>;
+    auto expectPreset = [](const char* Name, const std::array<TColor, TBColorRoleCount>& Preset,
+                           const TRoleTable& Expected) {
+        for (int role = 0; role < TBColorRoleCount; ++role) {
+            ASSERT_EQ(Expected[role].first, TTBColorRole(role)) << Name;
+            EXPECT_EQ(ColorToRGB(Preset[role]), Expected[role].second) << Name << " role " << role;
+        }
+    };
     const COLORREF pushed = ExpectedBlend(high, window, 0.601);
     const COLORREF imageList = ExpectedBlend(face, window, 0.16);
-    const std::pair<TTBColorRole, COLORREF> officeCases[] = {
-        {tcFace, face},
-        {tcPopup, ExpectedBlend(window, face, 0.15)},
-        {tcBorder, ExpectedBlend(shadow, 0, 0.2)},
-        {tcDragHandle, ExpectedBlend(shadow, window, 0.231)},
-        {tcChecked, ExpectedBlend(pushed, ExpectedBlend(face, window, 0.44), 0.794)},
-        {tcCheckedOver, pushed},
-        {tcSelItem, ExpectedBlend(high, window, 0.7)},
-        {tcImgListShadow, ExpectedBlend(high, shadow, 0.701)},
-        {tcSeparator, ExpectedLighten(shadow, 15)},
-        {tcGradStart, ExpectedLighten(ExpectedBlend(high, window, 0.7), 70)},
-        {tcPopupGradEnd, ExpectedLighten(imageList, 70)},
-        {tcImgGradEnd, ExpectedDarken(imageList, 50)},
-        {tcCaptionText, GetSysColor(COLOR_HIGHLIGHTTEXT)},
-    };
-    for (const auto& [role, expected] : officeCases)
-        EXPECT_EQ(ColorToRGB(office[role]), expected) << "Office XP role " << role;
+    const COLORREF selection = ExpectedBlend(high, window, 0.7);
+    const COLORREF dockBorder = ExpectedBlend(shadow, 0, 0.15);
+    expectPreset("Office XP", OfficeXPColors(),
+                 {{{tcFace, face},
+                   {tcPopup, ExpectedBlend(window, face, 0.15)},
+                   {tcBorder, ExpectedBlend(shadow, 0, 0.2)},
+                   {tcToolbar, imageList},
+                   {tcImageList, imageList},
+                   {tcDragHandle, ExpectedBlend(shadow, window, 0.231)},
+                   {tcChecked, ExpectedBlend(pushed, ExpectedBlend(face, window, 0.44), 0.794)},
+                   {tcCheckedOver, pushed},
+                   {tcDockBorderIn, dockBorder},
+                   {tcDockBorderOut, dockBorder},
+                   {tcDockBorderTitle, shadow},
+                   {tcSelBar, selection},
+                   {tcSelBarBorder, high},
+                   {tcSelItem, selection},
+                   {tcSelItemBorder, high},
+                   {tcSelPushed, pushed},
+                   {tcSelPushedBorder, high},
+                   {tcImgListShadow, ExpectedBlend(high, shadow, 0.701)},
+                   {tcSeparator, ExpectedLighten(shadow, 15)},
+                   {tcGradStart, ExpectedLighten(selection, 70)},
+                   {tcGradEnd, selection},
+                   {tcPopupGradStart, imageList},
+                   {tcPopupGradEnd, ExpectedLighten(imageList, 70)},
+                   {tcImgGradStart, imageList},
+                   {tcImgGradEnd, ExpectedDarken(imageList, 50)},
+                   {tcMenuText, menuText},
+                   {tcHighlightText, highText},
+                   {tcCaptionText, highText}}});
 
-    const auto windows = WindowsXPColors();
     const COLORREF selItem = ExpectedLighten(high, 13);
-    const std::pair<TTBColorRole, COLORREF> windowsCases[] = {
-        {tcFace, GetSysColor(COLOR_MENU)},
-        {tcChecked, window},
-        {tcSelItem, selItem},
-        {tcSelPushed, ExpectedDarken(selItem, 20)},
-        {tcCheckedOver, ExpectedDarken(selItem, 20)},
-        {tcDockBorderOut, 0},
-        {tcSeparator, shadow},
-        {tcPopupGradStart, ExpectedLighten(selItem, 40)},
-        {tcImgGradEnd, ExpectedLighten(selItem, 100)},
-        {tcCaptionText, GetSysColor(COLOR_WINDOWTEXT)},
-    };
-    for (const auto& [role, expected] : windowsCases)
-        EXPECT_EQ(ColorToRGB(windows[role]), expected) << "Windows XP role " << role;
+    expectPreset("Windows XP", WindowsXPColors(),
+                 {{{tcFace, menu},
+                   {tcPopup, window},
+                   {tcBorder, shadow},
+                   {tcToolbar, face},
+                   {tcImageList, menu},
+                   {tcDragHandle, shadow},
+                   {tcChecked, window},
+                   {tcCheckedOver, ExpectedDarken(selItem, 20)},
+                   {tcDockBorderIn, window},
+                   {tcDockBorderOut, 0},
+                   {tcDockBorderTitle, window},
+                   {tcSelBar, window},
+                   {tcSelBarBorder, shadow},
+                   {tcSelItem, selItem},
+                   {tcSelItemBorder, high},
+                   {tcSelPushed, ExpectedDarken(selItem, 20)},
+                   {tcSelPushedBorder, selItem},
+                   {tcImgListShadow, shadow},
+                   {tcSeparator, shadow},
+                   {tcGradStart, ExpectedLighten(selItem, 70)},
+                   {tcGradEnd, selItem},
+                   {tcPopupGradStart, ExpectedLighten(selItem, 40)},
+                   {tcPopupGradEnd, ExpectedLighten(selItem, 100)},
+                   {tcImgGradStart, ExpectedLighten(selItem, 50)},
+                   {tcImgGradEnd, ExpectedLighten(selItem, 100)},
+                   {tcMenuText, menuText},
+                   {tcHighlightText, highText},
+                   {tcCaptionText, GetSysColor(COLOR_WINDOWTEXT)}}});
 }
 
 TEST(TBColorArithmetic, PainterIndexesNameEveryRoleOnce)

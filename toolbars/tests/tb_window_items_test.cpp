@@ -3,6 +3,7 @@
 #include "platform/winapi/registry.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/sounds.h"
+#include "testing/application_errors.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_deferred_action.h"
@@ -67,6 +68,20 @@ TEST_F(DeferredClickTest, TheItemIsClickedOnceWhenTheQueueRuns)
     Pump();
     EXPECT_EQ(Played, QStringList({"MenuCommand 10013"}));
     EXPECT_EQ(clicks, 2);
+    RunDeferredAction(ClickOf(item, false));
+    Pump();
+    EXPECT_EQ(Played.size(), 1) << "the menu asked for no sound";
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(DeferredClickTest, ARaisingClickReachesTheApplication)
+{
+    TApplicationErrors errors;
+    auto* item = new TTBItem(&Owner);
+    item->FOnClick = [](TObject*) { throw Exception(QStringLiteral("click failed")); };
+    RunDeferredAction(ClickOf(item, false));
+    Pump();
+    EXPECT_EQ(errors.Messages, QStringList({"click failed"}));
 }
 
 TEST_F(DeferredClickTest, AnItemFreedBeforeTheMessageIsNotClicked)
