@@ -1,4 +1,5 @@
 #include "toolbars/tb_common.h"
+#include "toolbars/tb_modal_capture.h"
 
 #include "testing/forms_fixture.h"
 
@@ -143,6 +144,26 @@ TEST_F(TBMessagesTest, ATrackedControlIsToldOnceThatTheMouseLeftIt)
     HWND gone = other->Handle();
     delete other;
     EXPECT_FALSE(RequestMouseTracking(gone, TME_LEAVE));
+}
+
+TEST_F(TBMessagesTest, NestedModalCapturesReleaseTheMouseAtTheLastEnd)
+{
+    HWND menu = AddControl(Form.get(), QStringLiteral("Menu"), 0)->Handle();
+    HWND other = AddControl(Form.get(), QStringLiteral("Other"), 40)->Handle();
+    BeginModalCapture(menu);
+    BeginModalCapture(other); // nested: the first window keeps the mouse
+    EXPECT_EQ(GetCapture(), menu);
+    EndModalCapture();
+    EXPECT_EQ(GetCapture(), menu);
+    EndModalCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // A capture taken over meanwhile is not the loop's to release.
+    BeginModalCapture(menu);
+    SetCapture(other);
+    EndModalCapture();
+    EXPECT_EQ(GetCapture(), other);
+    ReleaseCapture();
 }
 
 class TBSettingsTest : public testing::Test {

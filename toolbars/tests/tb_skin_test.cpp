@@ -215,6 +215,11 @@ TEST_F(TBSkinTest, RolesChangeOnlyInACustomSetAndReachTheGlobalSkin)
     EXPECT_EQ(TBSkin()->GetColors()->GetColor(tcFace), clRed);
     EXPECT_EQ(TBSkin()->GetColors()->RoleColor(0), RGB(255, 0, 0));
     EXPECT_EQ(TBSkin()->GetColors()->RoleColor(28), RGB(255, 255, 255));
+
+    TTBBaseSkin disabled(nullptr);
+    disabled.SetSkinType(tbsDisabled);
+    disabled.SetColorSet(tbcCustom);
+    EXPECT_EQ(disabled.GetColorSet(), tbcOfficeXP) << "a disabled skin keeps its colour set";
 }
 
 TEST_F(TBSkinTest, AssigningBringsACustomColourSet)
