@@ -60,9 +60,10 @@ bool TTBCustomItem::DispatchShortCut(const TMessage& KeyMessage)
             if (!level->FEnabled)
                 return false;
             TTBCustomItem* target = level->LinkTarget();
+            // By index: an action's update may add or free entries of the menu.
             if (!IsDesigning())
-                for (TTBCustomItem* child : target->FItems)
-                    child->UpdateFromAction();
+                for (int i = 0; i < target->Count(); ++i)
+                    target->FItems[i]->UpdateFromAction();
             if (!(level->FItemStyle & ikInlineGroup)) {
                 if (target != level)
                     ReportingExceptions(this, [&] { target->NotifyPopup(level, true); });
