@@ -33,22 +33,27 @@ start_xvfb() {
     for _ in $(seq 200); do [ -s "$xvfb_out/display" ] && break; sleep 0.1; done
     [ -s "$xvfb_out/display" ] || { echo "Xvfb did not start"; cat "$xvfb_out/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$xvfb_out/display")"
-    xwininfo -root >/dev/null 2>&1 && { start_window_manager; return; }
+    # The same race can take the display between that answer and the window manager's start.
+    xwininfo -root >/dev/null 2>&1 && start_window_manager && return 0
     kill "$xvfb_pid" 2>/dev/null || true
   done
-  echo "Xvfb on $DISPLAY accepts no clients"
+  echo "Xvfb on $DISPLAY accepts no clients or no window manager"
   return 1
 }
 
 # A window mapped before the manager has taken the display would keep no frame: wait until it
 # has announced itself on the root window.
 start_window_manager() {
+  local openbox_pid
   openbox --sm-disable >"$xvfb_out/openbox.log" 2>&1 &
-  pids+=("$!")
+  openbox_pid=$!
+  pids+=("$openbox_pid")
   for _ in $(seq 100); do
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+    kill -0 "$openbox_pid" 2>/dev/null || break
     sleep 0.1
   done
+  kill "$openbox_pid" 2>/dev/null || true
   echo "openbox did not take the display $DISPLAY"
   cat "$xvfb_out/openbox.log"
   return 1

@@ -46,8 +46,9 @@ void TTBCustomImageList::SetLinkedList(TCustomImageList*& Field, TCustomImageLis
         Value = nullptr;
     if (Value == Field)
         return;
-    if (Field)
-        Field->UnRegisterChanges(&Link);
+    // Through the link: a list being freed has already let it go, and is no longer one to call.
+    if (TCustomImageList* sender = Link.GetSender())
+        sender->UnRegisterChanges(&Link);
     Field = Value;
     if (Value) {
         Value->RegisterChanges(&Link);

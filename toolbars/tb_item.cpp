@@ -404,7 +404,9 @@ void TTBCustomItem::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    FLinkSources.removeAll(static_cast<TTBCustomItem*>(AComponent));
+    // Compared as components: the one removed may be half destroyed, no longer an item.
+    FLinkSources.removeIf(
+        [AComponent](const TTBCustomItem* Source) { return Source == AComponent; });
     if (AComponent == GetAction())
         SetAction(nullptr);
     if (AComponent == FImages)

@@ -255,11 +255,13 @@ bool TTBCustomItem::SwapImageList(TCustomImageList*& Field, TCustomImageList* Va
                                   std::unique_ptr<TTBImageChangeLink>& Link)
 {
     int oldWidth = -1, oldHeight = -1;
-    if (Field) {
-        oldWidth = Field->GetWidth();
-        oldHeight = Field->GetHeight();
-        if (Link)
-            Field->UnRegisterChanges(Link.get());
+    // The link remembers the old list's size and is let go through its own sender: the old list
+    // may be one being freed, no longer one to ask.
+    if (Field && Link) {
+        oldWidth = Link->FLastWidth;
+        oldHeight = Link->FLastHeight;
+        if (TCustomImageList* sender = Link->GetSender())
+            sender->UnRegisterChanges(Link.get());
     }
     Field = Value;
     if (!Value) {

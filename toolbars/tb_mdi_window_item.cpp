@@ -46,8 +46,9 @@ void TTBMDIWindowItem::SetForm(TCustomForm* Form)
 void TTBMDIWindowItem::Notification(TComponent* AComponent, TOperation Operation)
 {
     TTBCustomItem::Notification(AComponent, Operation);
+    // The form is half destroyed by now, its window menu going with it: only let go of it.
     if (Operation == opRemove && AComponent == FForm)
-        SetForm(nullptr);
+        FForm = nullptr;
 }
 
 QList<TMenuItem*> TTBMDIWindowItem::WindowEntries() const

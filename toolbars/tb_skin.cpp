@@ -511,7 +511,9 @@ TTBSkin::TTBSkin(TComponent* AOwner) : TTBBaseSkin(AOwner)
 TTBSkin::~TTBSkin()
 {
     SetSkinType(tbsDisabled);
-    TTBSkinManager::Instance().RemoveSkin(this);
+    // A skin the program already took out of the manager is freed without an error.
+    if (TTBSkinManager::Instance().Holds(this))
+        TTBSkinManager::Instance().RemoveSkin(this);
 }
 
 // ---- the global skin and the manager ------------------------------------------------------------

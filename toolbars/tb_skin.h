@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/set.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -227,6 +228,10 @@ public:
 
     int Count() const { return int(FSkins.size()); }
     TTBSkin* Skins(int Index) const { return FSkins.at(Index); }
+    bool Holds(const TTBSkin* Skin) const
+    {
+        return std::find(FSkins.begin(), FSkins.end(), Skin) != FSkins.end();
+    }
     // The skin's index; the first skin becomes the default and gives the global skin its look.
     int AddSkin(TTBSkin* Skin);
     // ESkinError when the skin is not registered. The next skin becomes the default when the

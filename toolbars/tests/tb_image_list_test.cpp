@@ -109,39 +109,42 @@ TEST_F(StateImageListTest, ACompanionListsChangesAreTheLists)
 {
     struct Companion {
         const char* Label;
-        void (TTBCustomImageList::*Set)(TCustomImageList*);
-        TCustomImageList* (TTBCustomImageList::*Get)() const;
+        std::function<void(TCustomImageList*)> Set;
+        std::function<TCustomImageList*()> Get;
     };
+    TTBCustomImageList* list = List;
     const Companion companions[] = {
-        {"checked", &TTBCustomImageList::SetCheckedImages, &TTBCustomImageList::GetCheckedImages},
-        {"hot", &TTBCustomImageList::SetHotImages, &TTBCustomImageList::GetHotImages},
-        {"disabled", &TTBCustomImageList::SetDisabledImages,
-         &TTBCustomImageList::GetDisabledImages},
+        {"checked", [list](TCustomImageList* L) { list->SetCheckedImages(L); },
+         [list] { return list->GetCheckedImages(); }},
+        {"hot", [list](TCustomImageList* L) { list->SetHotImages(L); },
+         [list] { return list->GetHotImages(); }},
+        {"disabled", [list](TCustomImageList* L) { list->SetDisabledImages(L); },
+         [list] { return list->GetDisabledImages(); }},
     };
     std::vector<TImageList*> kept;
     for (const Companion& c : companions) {
         Changes = 0;
-        (List->*c.Set)(List);
-        EXPECT_EQ((List->*c.Get)(), nullptr) << c.Label << ": given itself, a list keeps none";
+        c.Set(List);
+        EXPECT_EQ(c.Get(), nullptr) << c.Label << ": given itself, a list keeps none";
         TImageList* first = NewList();
-        (List->*c.Set)(first);
-        (List->*c.Set)(first);
+        c.Set(first);
+        c.Set(first);
         EXPECT_EQ(Changes, 1) << c.Label << ": set, then set again";
         first->Clear();
         EXPECT_EQ(Changes, 2) << c.Label << ": the companion changed";
         TImageList* second = NewList();
-        (List->*c.Set)(second);
+        c.Set(second);
         first->Clear();
         EXPECT_EQ(Changes, 3) << c.Label << ": the one left is not heard";
         second->Free();
-        EXPECT_EQ((List->*c.Get)(), nullptr) << c.Label;
+        EXPECT_EQ(c.Get(), nullptr) << c.Label;
         EXPECT_EQ(Changes, 4) << c.Label << ": the companion went away";
         kept.push_back(NewList());
-        (List->*c.Set)(kept.back());
+        c.Set(kept.back());
     }
     // All three at once: each is heard once, and each getter gives its own.
     for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ((List->*companions[i].Get)(), kept[i]) << companions[i].Label;
+        EXPECT_EQ(companions[i].Get(), kept[i]) << companions[i].Label;
         Changes = 0;
         kept[i]->Clear();
         EXPECT_EQ(Changes, 1) << companions[i].Label;

@@ -249,16 +249,15 @@ TEST_F(TBSkinTest, TheManagerKeepsOneDefaultAndRefusesStrangers)
     EXPECT_EQ(TBSkin()->GetSkinType(), tbsWindowsXP);
 
     TTBBaseSkin stranger(nullptr);
+    auto taken = std::make_unique<TTBSkin>(nullptr);
+    TTBSkinManager::Instance().RemoveSkin(taken.get());
     const struct {
         std::function<void()> Call;
         const char* Text;
     } errors[] = {
         {[&] { stranger.SetIsDefaultSkin(true); },
          "This skin has not been added to the SkinManager."},
-        {[&] {
-             TTBSkinManager::Instance().RemoveSkin(
-                 static_cast<TTBSkin*>(static_cast<TTBBaseSkin*>(&stranger)));
-         },
+        {[&] { TTBSkinManager::Instance().RemoveSkin(taken.get()); },
          "The skin cannot be removed because it's not part of the SkinManager"},
     };
     for (const auto& e : errors) {
