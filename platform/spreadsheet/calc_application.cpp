@@ -223,7 +223,7 @@ private:
     void Check()
     {
         if (S->IsGone())
-            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
     }
 
     // "Book.xls!Module1.Fill", "Library.Module.Routine", "Module.Routine" (of the library

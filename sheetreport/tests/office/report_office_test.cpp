@@ -82,3 +82,29 @@ TEST(ReportOffice, KilledOfficeIsStartedAgainForTheNextReport)
     TxlEventsSink::Release();
     EXPECT_TRUE(DescendantProcesses().isEmpty());
 }
+
+// The office killed while a report runs: the user is told that it is gone, in words of ours.
+TEST(ReportOffice, OfficeKilledUnderTheReportIsReportedGone)
+{
+    QTemporaryDir folder;
+    const QString templatePath = folder.filePath(QStringLiteral("Report.xlsx"));
+    ASSERT_EQ(WriteTemplate(templatePath), QString());
+    TDialogScript dialogs;
+    dialogs.Answer(mrCancel);
+    auto* report = new TxlReportG2(nullptr);
+    report->SetXLSTemplate(templatePath);
+    report->FOnBeforeBuild = [](TxlReportG2*) {
+        const QList<pid_t> office = DescendantProcesses();
+        ASSERT_FALSE(office.isEmpty());
+        for (pid_t pid : office)
+            kill(pid, SIGKILL);
+        for (pid_t pid : office)
+            waitpid(pid, nullptr, 0);
+    };
+    EXPECT_FALSE(report->MakeReport(false));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Text, QStringLiteral("The office is gone."));
+    report->Free();
+    TxlEventsSink::Release();
+    EXPECT_TRUE(DescendantProcesses().isEmpty());
+}
