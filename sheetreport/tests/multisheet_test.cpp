@@ -142,8 +142,9 @@ TEST_F(Multisheet, MasterIsOpenedAndKeptOpenThroughTheWalk)
         ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
         EXPECT_EQ(SheetNames(), QStringLiteral("Cover|One|Two|Three|G2TempSheet"));
         EXPECT_EQ(query->GetActive(), !c.AutoClose);
-        if (c.OpenBefore && !c.AutoClose)
+        if (c.OpenBefore && !c.AutoClose) {
             EXPECT_EQ(query->GetRecNo(), 2);
+        }
     }
 }
 
