@@ -176,6 +176,7 @@ public:
                     ShowDocument(document);
             });
     }
+    bool CanShow() override { return Check(), S->CanShow(); }
     int WindowState() override { return Check(), S->Switches.WindowState; }
     void SetWindowState(int value) override { Check(), S->Switches.WindowState = value; }
     bool IgnoreRemoteRequests() override { return Check(), S->Switches.IgnoreRemoteRequests; }
