@@ -63,6 +63,7 @@ void TxlReportG2::KeepUnshownWorkbook()
             folder = FIXLSApp->DefaultFilePath();
             FIWorkbook->SaveAs(UnusedFileName(folder, FIWorkbook->Name()));
         } catch (const Exception&) {
+            // Whatever failed, the user must learn that the report is kept nowhere.
             throw Eg2ReportError(sg2NotShownNotSaved, folder);
         }
     }
