@@ -78,6 +78,12 @@ TxlReportG2* Tg2DataSource::Report() const
     return sources ? sources->Report() : nullptr;
 }
 
+bool Tg2DataSource::IsMultisheetMaster() const
+{
+    TxlReportG2* report = Report();
+    return report && report->IsMultisheet() && report->GetDataSources()->MasterSource() == this;
+}
+
 void Tg2DataSource::Step()
 {
     Report()->DoProgress(1, 0);
@@ -123,7 +129,9 @@ void Tg2DataSource::Build()
 
 void Tg2DataSource::EndBuild()
 {
-    if (FDataSet && FDataSet->GetActive() && FOptions.Contains(rgoAutoClose))
+    // The master of a multi-sheet build is walked by the build; it closes it after the walk.
+    if (FDataSet && FDataSet->GetActive() && FOptions.Contains(rgoAutoClose) &&
+        !IsMultisheetMaster())
         FDataSet->Close();
     FFieldList->Clear();
     DoAfterDataTransfer();

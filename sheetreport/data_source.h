@@ -78,6 +78,8 @@ public:
 
     // The report of the collection, nullptr outside one.
     TxlReportG2* Report() const;
+    // Whether a multi-sheet build of the report walks this source's dataset now.
+    bool IsMultisheetMaster() const;
     int RecordCount() const { return FRecordCount; }
     QString DataSetName() const { return FDataSetName; }
     TStringList* FieldList() const { return FFieldList.get(); }

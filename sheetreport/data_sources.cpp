@@ -108,7 +108,10 @@ public:
 private:
     void Prepare()
     {
-        FNameField = FDataSet.FieldByName(FReport.MultisheetNameField());
+        if (!FDataSet.GetActive() && FMaster.GetOptions().Contains(rgoAutoOpen))
+            FDataSet.Open();
+        // A master without the naming field fails here, whether it has records or not.
+        NameField();
         FBookmark = FDataSet.GetBookmark();
         FBookmarkTaken = true;
         ForEachOtherSource([](Tg2DataSource& source) {
@@ -133,7 +136,7 @@ private:
         ReplaceByValues(*sheet);
         sheet->Range(QStringLiteral("A1"))->Select();
         DeleteBuildNames();
-        const QString name = UniqueSheetName(1, FNameField->GetDisplayText(), FUsedNames);
+        const QString name = UniqueSheetName(1, NameField()->GetDisplayText(), FUsedNames);
         sheet->SetName(name);
         FUsedNames.append(name);
         FPristineSheet->Copy(sheet);
@@ -141,6 +144,9 @@ private:
         FReport.SetMultisheetSheet(next);
         next->SetName(FTemplateName);
     }
+
+    // Looked up per record: a dataset may make its field objects anew (on a close and open).
+    TField* NameField() { return FDataSet.FieldByName(FReport.MultisheetNameField()); }
 
     // The names of the hidden sheet's values and of the template's ranges belonged to this
     // record's sheet; the next template copy brings its own.
@@ -183,12 +189,15 @@ private:
             FPristineBook->Close(false);
     }
 
+    // The master stayed open through the walk; it is closed now when its options ask for that.
     void FinishDataSets()
     {
         if (FBookmarkTaken) {
             FDataSet.GotoBookmark(FBookmark);
             FDataSet.FreeBookmark(FBookmark);
         }
+        if (FDataSet.GetActive() && FMaster.GetOptions().Contains(rgoAutoClose))
+            FDataSet.Close();
         if (!FControlsDisabled)
             return;
         ForEachOtherSource([](Tg2DataSource& source) {
@@ -210,7 +219,6 @@ private:
     TxlReportG2& FReport;
     Tg2DataSource& FMaster;
     TDataSet& FDataSet;
-    TField* FNameField = nullptr;
     TBookmark FBookmark;
     bool FBookmarkTaken = false;
     bool FControlsDisabled = false;

@@ -297,10 +297,9 @@ void Tg2DataSource::BuildNamedCells()
         return;
     ISheetRangePtr cells = Area(sheet, row, 2, row, count + 1);
     WriteNamedValues(cells, count);
-    const bool master = report->IsMultisheet() && report->GetDataSources()->MasterSource() == this;
     if (!(report->IsMultisheet() && FOwnsTempRow))
         AddValueNames(row);
-    if (!FOwnsTempRow && !master) {
+    if (!FOwnsTempRow && !IsMultisheetMaster()) {
         FOwnsTempRow = true;
         FTempRow = row;
     }

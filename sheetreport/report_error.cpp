@@ -27,11 +27,21 @@ QString ReportErrorText(int Id)
         {sg2MultiRowSort,
          QStringLiteral(
              "Range '%s' can't be sorted or grouped: its records take more than one row.")},
+        {sg2NotShownSaved, QStringLiteral("The report can't be shown: no spreadsheet window can "
+                                          "be opened here. It was saved as '%s'.")},
+        {sg2NotShownNotSaved,
+         QStringLiteral("The report can't be shown: no spreadsheet window can be opened here, "
+                        "and it could not be saved in '%s'.")},
     };
     return texts.value(Id);
 }
 
+QString ReportMessage(int Id, const QString& Argument)
+{
+    return ReportErrorText(Id).replace(QLatin1String("%s"), Argument);
+}
+
 Eg2ReportError::Eg2ReportError(int Id, const QString& Argument)
-    : Exception(QString(ReportErrorText(Id)).replace(QLatin1String("%s"), Argument)), FId(Id)
+    : Exception(ReportMessage(Id, Argument)), FId(Id)
 {
 }

@@ -28,10 +28,15 @@ enum : int {
     sg2DdeBlock = 59399,
     // Sorting or grouping a range whose records take more than one row would tear them apart.
     sg2MultiRowSort = 59405,
+    // The office here cannot show the report left to the user: it was saved, or could not be.
+    sg2NotShownSaved = 59406,
+    sg2NotShownNotSaved = 59407,
 };
 
 // The text of a message id ("%s" where an argument goes); empty for an unknown id.
 QString ReportErrorText(int Id);
+// The text of Id with its "%s" replaced by Argument.
+QString ReportMessage(int Id, const QString& Argument = QString());
 
 class Eg2ReportError : public Exception {
 public:

@@ -364,7 +364,11 @@ void TxlReportG2::FinishReport(bool Preview)
     if (!FOptions.Contains(roHideExcel))
         ActivateFinishedSheet();
     SaveWorkbook();
-    if (!FOptions.Contains(roHideExcel) && Preview)
+    if (FOptions.Contains(roHideExcel))
+        return;
+    if (!FIXLSApp->CanShow())
+        KeepUnshownWorkbook();
+    else if (Preview)
         FIWorkbook->PrintPreview(false);
 }
 

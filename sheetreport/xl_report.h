@@ -211,6 +211,9 @@ private:
     // Every worksheet of the workbook but the hidden sheet, in order.
     void ForEachReportSheet(const std::function<void(const IWorksheetPtr&)>& Action);
     void ActivateFinishedSheet();
+    // The workbook left to the user in an application that cannot show it would end unseen with
+    // the application: it is saved (unless saving it was asked for) and the user told where.
+    void KeepUnshownWorkbook();
 
     std::unique_ptr<Tg2DataSources> FDataSources;
     QString FActiveSheet;

@@ -1,5 +1,7 @@
 // Saving the finished workbook (as a temporary workbook, automatically, or not at all), closing it
-// when the application stays hidden, and the folder of temporary workbooks.
+// when the application stays hidden, keeping it where the application cannot show it, and the
+// folder of temporary workbooks.
+#include "platform/forms/dialogs.h"
 #include "sheetreport/temp_files.h"
 #include "sheetreport/xl_report.h"
 
@@ -12,6 +14,16 @@ namespace {
 QString JoinPath(const QString& Folder, const QString& Name)
 {
     return QDir::cleanPath(QDir(Folder).absoluteFilePath(Name));
+}
+
+// A workbook file in Folder named after Book that does not exist yet: a protocol saved by an
+// earlier run of the program keeps its file.
+QString UnusedFileName(const QString& Folder, const QString& Book)
+{
+    QString name = JoinPath(Folder, Book + QStringLiteral(".xls"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = JoinPath(Folder, QStringLiteral("%1 (%2).xls").arg(Book).arg(n));
+    return name;
 }
 
 } // namespace
@@ -41,6 +53,22 @@ void TxlReportG2::SaveWorkbook()
     } catch (const Exception&) {
         throw Eg2ReportError(sg2SaveTemp);
     }
+}
+
+void TxlReportG2::KeepUnshownWorkbook()
+{
+    if (FIWorkbook->Path().isEmpty()) {
+        QString folder;
+        try {
+            folder = FIXLSApp->DefaultFilePath();
+            FIWorkbook->SaveAs(UnusedFileName(folder, FIWorkbook->Name()));
+        } catch (const Exception&) {
+            // Whatever failed, the user must learn that the report is kept nowhere.
+            throw Eg2ReportError(sg2NotShownNotSaved, folder);
+        }
+    }
+    MessageDlg(ReportMessage(sg2NotShownSaved, FIWorkbook->FullName()), mtInformation,
+               TMsgDlgButtons{mbOK});
 }
 
 void TxlReportG2::SetTempPath(const QString& Value)

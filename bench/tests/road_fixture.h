@@ -32,7 +32,13 @@
 namespace bench::test_support {
 
 inline const QString Finished = QStringLiteral("Тест завершен");
-constexpr int RunTimeoutMs = 90000;
+// Bounds, not timings: each wait ends as soon as its condition holds. They are set for the worst
+// machine the road runs on, two loaded cores with the sanitized build beside another test (ctest
+// -j2), where everything runs two to five times slower: the start of the installation and of the
+// program up to the installation's first status (a second unloaded) and the whole run (about
+// twenty seconds unloaded) must not be cut there.
+constexpr int StartTimeoutMs = 60000;
+constexpr int RunTimeoutMs = 300000;
 
 inline QStringList InstallationCommand()
 {
@@ -55,9 +61,9 @@ public:
         FProcess.setProgram(command.first());
         FProcess.setArguments(command.mid(1));
         FProcess.start();
-        if (!FProcess.waitForStarted(10000))
+        if (!FProcess.waitForStarted(StartTimeoutMs))
             return;
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
+        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(StartTimeoutMs)) {
         }
         FPath = QString::fromLocal8Bit(FProcess.readLine()).trimmed();
     }
@@ -146,7 +152,7 @@ protected:
         ASSERT_FALSE(Line.Path().isEmpty()) << "the installation tells its line";
         SetCommDevicePath("Com1", Line.Path());
         ASSERT_TRUE(CreateBenchWindows());
-        ASSERT_TRUE(RunUntil([] { return FMain->AAutoMistake->GetEnabled(); }))
+        ASSERT_TRUE(RunUntil([] { return FMain->AAutoMistake->GetEnabled(); }, StartTimeoutMs))
             << "the installation's status enables the work modes";
         Script.Answer(mrOk);
         StartRun(ExtraRows, 50, 2, Type);

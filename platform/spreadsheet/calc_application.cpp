@@ -176,6 +176,7 @@ public:
                     ShowDocument(document);
             });
     }
+    bool CanShow() override { return Check(), S->CanShow(); }
     int WindowState() override { return Check(), S->Switches.WindowState; }
     void SetWindowState(int value) override { Check(), S->Switches.WindowState = value; }
     bool IgnoreRemoteRequests() override { return Check(), S->Switches.IgnoreRemoteRequests; }
@@ -223,7 +224,7 @@ private:
     void Check()
     {
         if (S->IsGone())
-            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
     }
 
     // "Book.xls!Module1.Fill", "Library.Module.Routine", "Module.Routine" (of the library

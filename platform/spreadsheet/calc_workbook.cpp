@@ -260,7 +260,7 @@ private:
     void Check()
     {
         if (S->IsGone())
-            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
         if (!FDocument->Open)
             throw ESpreadsheetError(
                 QStringLiteral("The workbook '%1' is closed.").arg(FDocument->Name));

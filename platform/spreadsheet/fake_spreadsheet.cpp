@@ -126,6 +126,7 @@ struct TFakeSpreadsheet::TState {
     QList<TFakeSavedFile> Saved;
     bool WriteFiles = false;
     QString DefaultFilePath = QDir::homePath() + u'/';
+    bool CanShow = true;
     QHash<QString, std::function<Variant(const QList<Variant>&)>> Macros;
     QStringList Log;
     QList<std::pair<QString, QString>> Failures;
@@ -1191,6 +1192,7 @@ public:
     {
         Set(QStringLiteral("SetVisible"), FApp->Switches.Visible, value);
     }
+    bool CanShow() override { return Get(QStringLiteral("CanShow")), FApp->World->CanShow; }
     int WindowState() override
     {
         return Get(QStringLiteral("WindowState")), FApp->Switches.WindowState;
@@ -1312,6 +1314,11 @@ void TFakeSpreadsheet::SetWriteFiles(bool write)
 void TFakeSpreadsheet::SetDefaultFilePath(const QString& path)
 {
     FState->DefaultFilePath = path;
+}
+
+void TFakeSpreadsheet::SetCanShow(bool canShow)
+{
+    FState->CanShow = canShow;
 }
 
 void TFakeSpreadsheet::AddMacro(const QString& name,

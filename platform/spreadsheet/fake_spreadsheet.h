@@ -103,6 +103,8 @@ public:
     // Saving also writes a small text file at the path (for tests of files on disk).
     void SetWriteFiles(bool write);
     void SetDefaultFilePath(const QString& path);
+    // Whether the application can show its windows (true by default, as on a desktop).
+    void SetCanShow(bool canShow);
     // A macro Run can call, by its name as given to Run.
     void AddMacro(const QString& name, std::function<Variant(const QList<Variant>&)> macro);
 

@@ -52,6 +52,9 @@ public:
     // Visible shows the application's windows (a headless application stays hidden).
     virtual bool Visible() = 0;
     virtual void SetVisible(bool value) = 0;
+    // Whether the application can show its windows here at all (a display and a desktop office);
+    // when not, Visible shows nothing and a workbook left open is seen by nobody.
+    virtual bool CanShow() = 0;
     // A TSheetWindowState value.
     virtual int WindowState() = 0;
     virtual void SetWindowState(int value) = 0;

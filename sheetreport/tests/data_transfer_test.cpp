@@ -157,6 +157,74 @@ TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
 
 namespace {
 
+// Records of Height template rows in the range RangeTable from row 2 (column B the record's
+// number in its first row, column C a formula telling the row's place in the record, rows 20
+// points high), then the
+// options row; "after" two rows below the range.
+class FormatChunks : public ReportFixture, public DataSetFields {
+protected:
+    void Build(int Height, int Records)
+    {
+        TFakeWorkbookData& book = AddTemplate(TemplatePath);
+        book.AddName(QStringLiteral("RangeTable"),
+                     QStringLiteral("=Sheet1!R2C1:R%1C3").arg(Height + 2));
+        TFakeSheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        sheet.SetCell(2, 2, QStringLiteral("=RxMD_NUM"));
+        for (int row = 0; row < Height; ++row) {
+            sheet.SetCell(2 + row, 3, QStringLiteral("=SUM(%1)").arg(row + 1));
+            sheet.RowHeights[2 + row] = 20;
+        }
+        sheet.SetCell(Height + 4, 1, QStringLiteral("after"));
+        auto* data = new TRxMemoryData(&Owner);
+        AddField<TIntegerField>(data, QStringLiteral("NUM"));
+        data->Open();
+        for (int i = 1; i <= Records; ++i)
+            AppendRecord(data, {Variant(i)});
+        Tg2DataSource* source = Report->GetDataSources()->Add();
+        source->SetDataSet(data);
+        source->SetAlias(QStringLiteral("RxMD"));
+        source->SetRange(QStringLiteral("RangeTable"));
+        Report->SetDataExportMode(demVariant);
+        ASSERT_TRUE(Report->MakeReport(false));
+    }
+};
+
+} // namespace
+
+// Formulas and formats are pasted in chunks of whole records within 2048 rows; heights that do
+// not divide 2048 leave a partial last chunk, down to a single row.
+TEST_F(FormatChunks, EveryRecordRowGetsTheTemplateWhateverTheChunksLeaveOver)
+{
+    struct Case {
+        int Height;
+        int Records;
+        int Pastes;
+    };
+    for (const Case c : {Case{3, 700, 2}, Case{1, 2049, 2}, Case{5, 410, 2}, Case{2, 1024, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.Height << " rows, " << c.Records << " records");
+        Build(c.Height, c.Records);
+        const int rows = c.Height * c.Records;
+        const IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(1);
+        QStringList wrong;
+        for (int row = 2; row <= rows + 1; ++row) {
+            const int inRecord = (row - 2) % c.Height;
+            const QString formula = sheet->Cells(row, 3)->Formula();
+            if (formula != QStringLiteral("=SUM(%1)").arg(inRecord + 1) ||
+                sheet->Cells(row, 1)->RowHeight() != 20)
+                wrong << QStringLiteral("%1: %2").arg(row).arg(formula);
+        }
+        EXPECT_EQ(wrong.mid(0, 5), QStringList());
+        EXPECT_EQ(sheet->Cells(rows + 1 - c.Height + 1, 2)->Value().AsInteger(), c.Records);
+        EXPECT_EQ(sheet->Cells(rows + 3, 1)->Formula(), "after");
+        EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteSpecial")), c.Pastes);
+        Report->GetDataSources()->Clear();
+        Fake.ClearCallLog();
+        Fake.Application()->Workbooks()->Item(1)->Close(false);
+    }
+}
+
+namespace {
+
 // The hidden sheet's row 4 from column 1, as many cells as asked, and the names that point into
 // the hidden sheet with their references.
 QStringList HiddenRow(const IWorkbookPtr& Book, int Columns)
@@ -191,7 +259,8 @@ TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
     Source->SetEnabled(false);
     Tg2DataSource* header = Report->GetDataSources()->Add();
     header->FOnGetDataInfo = [](Tg2DataSource*, TStrings* fields, QString& name, int& count) {
-        fields->SetText(QStringLiteral("NumProtokol\nTip\nCount\nBad Name\nSilent\n"));
+        fields->SetText(
+            QStringLiteral("NumProtokol\nTip\nCount\nBad Name\nSilent\nPer/Cent\nBack\\Slash\n"));
         name = QStringLiteral("TNumber");
         count = 1;
     };
@@ -206,14 +275,19 @@ TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
             value = Variant(5);
         else if (field == "BAD NAME")
             value = Variant("b");
+        else if (field == "PER/CENT")
+            value = Variant("c");
+        else if (field == "BACK\\SLASH")
+            value = Variant("d");
     };
     ASSERT_TRUE(Report->MakeReport(false));
     // The source keeps its row for the sheets of a multi-sheet build.
     EXPECT_TRUE(header->OwnsTempRow());
     EXPECT_EQ(header->TempRow(), 4);
-    EXPECT_EQ(
-        HiddenRow(LastWorkbook(), 6),
-        QStringList({"text:TNumber:", "text:00012345", "text:=x", "value:5", "text:b", "empty:"}));
+    EXPECT_EQ(HiddenRow(LastWorkbook(), 8),
+              QStringList({"text:TNumber:", "text:00012345", "text:=x", "value:5", "text:b",
+                           "empty:", "text:c", "text:d"}));
+    // A field whose name holds a blank, "/" or "\" has its cell but no workbook name.
     EXPECT_EQ(
         HiddenNames(LastWorkbook()),
         QStringList({"TNumber_COUNT =G2TempSheet!R4C4", "TNumber_NUMPROTOKOL =G2TempSheet!R4C2",

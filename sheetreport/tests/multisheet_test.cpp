@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/workbook.h"
 #include "testing/dataset_fields.h"
 #include "testing/qstring_print.h"
+#include "testing/vector_dataset.h"
 
 namespace {
 
@@ -109,6 +110,42 @@ TEST_F(Multisheet, FillsOneValuesOnlySheetPerMasterRecordInPlaceOfTheTemplate)
     EXPECT_EQ(Master->GetRecNo(), 2);
     EXPECT_FALSE(Detail->ControlsDisabled());
     EXPECT_FALSE(Report->GetDataSources()->Items(1)->OwnsTempRow());
+}
+
+// A master whose field objects are made when it opens and freed when it closes, as a query's are:
+// open or closed before the report, with or without the report's auto-close.
+TEST_F(Multisheet, MasterIsOpenedAndKeptOpenThroughTheWalk)
+{
+    auto* query = new TVectorDataSet(&Owner);
+    query->SetName(QStringLiteral("Query"));
+    query->GetFieldDefs()->Add(QStringLiteral("Name"), ftString, 20);
+    for (const char* name : {"One", "Two", "Three"})
+        query->AddRow({Variant(QString::fromLatin1(name))});
+    Report->GetDataSources()->Items(0)->SetDataSet(query); // the alias stays Master
+    struct Case {
+        bool OpenBefore;
+        bool AutoClose;
+    };
+    for (const Case c :
+         {Case{true, true}, Case{false, true}, Case{false, false}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "open " << c.OpenBefore << ", close " << c.AutoClose);
+        query->Close();
+        if (c.OpenBefore) {
+            query->Open();
+            query->Next();
+        }
+        Tg2ReportOptionsSet options = g2DefaultReportOptions;
+        if (c.AutoClose)
+            options.Include(roAutoClose);
+        Report->SetOptions(options);
+        Errors.clear();
+        ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'\n').toStdString();
+        EXPECT_EQ(SheetNames(), QStringLiteral("Cover|One|Two|Three|G2TempSheet"));
+        EXPECT_EQ(query->GetActive(), !c.AutoClose);
+        if (c.OpenBefore && !c.AutoClose) {
+            EXPECT_EQ(query->GetRecNo(), 2);
+        }
+    }
 }
 
 TEST_F(Multisheet, WithoutMasterRecordsTheTemplateSheetIsDeleted)

@@ -159,6 +159,80 @@ TEST_F(ReportSavingTest, AFailedSaveIsReportedAndTheWorkbookStaysOpen)
     EXPECT_EQ(Errors, QStringList{"Error while saving temporary workbook."});
 }
 
+// Where no spreadsheet window can be opened, a report left to the user would end unseen with the
+// hidden application: it is saved in the default folder (no earlier file overwritten), stays open,
+// and the user is told where.
+TEST_F(ReportSavingTest, AReportThatCannotBeShownIsSavedUnderAFreeNameAndNamed)
+{
+    const QString documents = Folder.filePath("Documents") + '/';
+    QFile earlier(documents + "GReport1.xls");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier protocol");
+    earlier.close();
+    Fake.SetCanShow(false);
+    Dialogs.Answer(mrOk);
+
+    ASSERT_TRUE(Run({})) << Errors.join(" | ").toStdString();
+    const QString saved = documents + "GReport1 (2).xls";
+    EXPECT_EQ(Saves(), QStringList{"Workbook.SaveAs(GReport1, " + saved + ")"});
+    ASSERT_EQ(Dialogs.Calls().size(), 1);
+    EXPECT_EQ(Dialogs.Calls()[0].Text, "The report can't be shown: no spreadsheet window can be "
+                                       "opened here. It was saved as '" +
+                                           saved + "'.");
+    EXPECT_EQ(Dialogs.Calls()[0].Icon, TDialogIcon::Information);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an earlier protocol");
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
+}
+
+// A report that its options saved is named where it is; a hidden one and a shown one get no word.
+TEST_F(ReportSavingTest, OnlyAReportLeftUnseenIsTold)
+{
+    const QString documents = Folder.filePath("Documents") + '/';
+    struct Case {
+        bool canShow;
+        Tg2ReportOptionsSet options;
+        QStringList saves; // "{book}" standing for the workbook's name
+        QString named;     // the file the message names; "" no message
+    };
+    const Case cases[] = {
+        {false,
+         {roAutoSave},
+         {"Workbook.SaveAs({book}, " + documents + "Protocol 7.xls)"},
+         documents + "Protocol 7.xls"},
+        {false, {roHideExcel}, {"Workbook.Close({book}, false)"}, ""},
+        {true, {}, {}, ""},
+    };
+    NewName = "Protocol 7.xls";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.toStdString() + (c.canShow ? " shown" : " unseen"));
+        Fake.SetCanShow(c.canShow);
+        const auto before = Dialogs.Calls().size();
+        if (!c.named.isEmpty())
+            Dialogs.Answer(mrOk);
+        ASSERT_TRUE(Run(c.options)) << Errors.join(" | ").toStdString();
+        ASSERT_EQ(Seen.size(), 1);
+        const QString book = Seen[0].section('|', 0, 0);
+        EXPECT_EQ(Saves(), QStringList(c.saves).replaceInStrings("{book}", book));
+        ASSERT_EQ(Dialogs.Calls().size(), before + (c.named.isEmpty() ? 0 : 1));
+        if (!c.named.isEmpty()) {
+            EXPECT_TRUE(Dialogs.Calls().back().Text.endsWith(" saved as '" + c.named + "'."))
+                << Dialogs.Calls().back().Text.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportSavingTest, AReportThatCannotBeShownNorSavedIsAnError)
+{
+    Fake.SetCanShow(false);
+    Fake.FailOn("Workbook.SaveAs");
+    EXPECT_FALSE(Run({}));
+    EXPECT_EQ(Errors, QStringList{"The report can't be shown: no spreadsheet window can be opened "
+                                  "here, and it could not be saved in '" +
+                                  Folder.filePath("Documents") + "/'."});
+    EXPECT_TRUE(Dialogs.Calls().isEmpty());
+}
+
 TEST_F(ReportSavingTest, ChangingTheTempPathCleansTheOldAndTheNewFolder)
 {
     const QString a = Folder.filePath("a") + '/', b = Folder.filePath("b") + '/';

@@ -144,15 +144,25 @@ protected:
         };
     }
     // The protocol of Button with the meter-number dialog answered; the saved workbook's path.
-    QString MakeProtocol(TabcToolbarButton* Button, const QString& SaveAs, int Place = 0)
+    // The headless office cannot show the protocol: its one message, answered in Script, names
+    // the file the protocol was saved in.
+    QString MakeProtocol(TDialogScript& Script, TabcToolbarButton* Button, const QString& SaveAs,
+                         int Place = 0)
     {
         FSaveAs = SaveAs;
         TMessageScript numbers;
         AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()},
                       Place);
+        Script.Answer(mrOk);
+        const auto before = Script.Calls().size();
         Button->Click();
         EXPECT_EQ(numbers.Remaining(), 0) << "the meter-number dialog was shown";
-        return FSaved.filePath(SaveAs);
+        const QString saved = FSaved.filePath(SaveAs);
+        EXPECT_EQ(Script.Calls().size(), before + 1) << "one message: where the protocol is";
+        EXPECT_TRUE(
+            Script.Calls().back().Text.endsWith(QStringLiteral(" saved as '%1'.").arg(saved)))
+            << Script.Calls().back().Text.toStdString();
+        return saved;
     }
     // The report's temporary sheet in the workbook made last.
     static int TempSheetVisibility()
@@ -204,15 +214,15 @@ TEST_F(RoadProtocolsOfficeTest, TheGroupAndThePlacesProtocolsOfAMeterRun)
 
     QElapsedTimer wall;
     wall.start();
-    const QString group = MakeProtocol(FTest->BReportG, QStringLiteral("group.xls"));
+    const QString group = MakeProtocol(script, FTest->BReportG, QStringLiteral("group.xls"));
     std::printf("The group protocol took %lld ms (office running)\n",
                 static_cast<long long>(wall.elapsed()));
     EXPECT_NE(TempSheetVisibility(), svVisible);
     EXPECT_EQ(FdataReport->ENumProt->GetText(), QStringLiteral("13"));
-    const QString single = MakeProtocol(FTest->BReport, QStringLiteral("place2.xls"), 2);
+    const QString single = MakeProtocol(script, FTest->BReport, QStringLiteral("place2.xls"), 2);
     EXPECT_NE(TempSheetVisibility(), svVisible);
     EXPECT_EQ(FdataReport->ENumProt->GetText(), QStringLiteral("14"));
-    EXPECT_EQ(script.Calls().size(), 1) << "no message beside the run's end";
+    EXPECT_EQ(script.Calls().size(), 3) << "no message beside the run's end and the protocols'";
 
     ExpectGolden(group, QStringLiteral("group_protocol.csv"));
     ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
@@ -225,8 +235,9 @@ TEST_F(RoadProtocolsOfficeTest, ATransducerRunGetsTheTransducersLayout)
     RunToTheEnd(installation, script, false, QStringLiteral("ПРЕОБР-1"));
     ASSERT_NE(FMain->Instrument, 1) << "a transducer";
     PrepareProtocols();
-    const QString single = MakeProtocol(FTest->BReport, QStringLiteral("transducer.xls"), 1);
-    EXPECT_EQ(script.Calls().size(), 1) << "no message beside the run's end";
+    const QString single =
+        MakeProtocol(script, FTest->BReport, QStringLiteral("transducer.xls"), 1);
+    EXPECT_EQ(script.Calls().size(), 2) << "no message beside the run's end and the protocol's";
     ExpectGolden(single, QStringLiteral("transducer_protocol.csv"));
 }
 

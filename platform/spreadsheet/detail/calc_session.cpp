@@ -82,6 +82,8 @@ TCalcSession::~TCalcSession()
     // documents the user is looking at.
     if (!FGone && FProcess.Shown() && Switches.Visible && !FDocuments.isEmpty())
         FProcess.LeaveRunning();
+    else if (!IsGone())
+        EndOffice(); // a kill would leave the documents' lock files beside them
     // The remote references die with the bridge; releasing them is all that is left.
     FDocuments.clear();
     CopiedRange.clear();
@@ -117,7 +119,7 @@ const QList<TDocumentPtr>& TCalcSession::Documents()
             return false;
         } catch (const css::uno::RuntimeException&) {
             if (IsGone())
-                throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+                throw ESpreadsheetDisconnected(OfficeGoneMessage());
             document->Open = false; // closed in the office by the user
             return true;
         }
@@ -161,7 +163,12 @@ QString TCalcSession::NewName(const QString& templatePath)
 void TCalcSession::Quit()
 {
     if (IsGone())
-        throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+        throw ESpreadsheetDisconnected(OfficeGoneMessage());
+    EndOffice();
+}
+
+void TCalcSession::EndOffice()
+{
     try {
         for (const auto& document : QList(FDocuments)) {
             Reference<css::util::XCloseable>(document->Doc, css::uno::UNO_QUERY_THROW)->close(true);

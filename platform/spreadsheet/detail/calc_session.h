@@ -50,7 +50,7 @@ public:
     template <typename Call> auto Guard(Call call) -> decltype(call())
     {
         if (FGone)
-            throw ESpreadsheetDisconnected(QStringLiteral("The office is gone."));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
         return UnoGuard(call, [this] { return IsGone(); });
     }
     // True once the office has ended, was quit or no longer answers over the bridge.
@@ -81,6 +81,10 @@ public:
     std::function<void(const IWorkbookPtr&)> OnBeforeClose;
 
 private:
+    // Closes the documents and has the office terminate itself, so that it removes their lock
+    // files; killed when it has not ended within a time-out.
+    void EndOffice();
+
     TOfficeProcess FProcess;
     Reference<css::uno::XComponentContext> FContext;
     Reference<css::frame::XDesktop2> FDesktop;

@@ -26,6 +26,12 @@ inline QString ToQString(const rtl::OUString& text)
 css::uno::Any ToAny(const Variant& value);
 Variant ToVariant(const css::uno::Any& value);
 
+// What the user is told when the office died: the bridge's own text means nothing to them.
+inline QString OfficeGoneMessage()
+{
+    return QStringLiteral("The office is gone.");
+}
+
 // Runs Call and maps what UNO throws: a disposed bridge or a dead office to
 // ESpreadsheetDisconnected (IsGone is asked after a DisposedException, as a closed document
 // throws one too), every other UNO exception to ESpreadsheetError with the office's message.
@@ -34,15 +40,13 @@ auto UnoGuard(Call call, IsGone isGone) -> decltype(call())
 {
     try {
         return call();
-    } catch (const css::lang::DisposedException& error) {
+    } catch (const css::lang::DisposedException&) {
         if (isGone())
-            throw ESpreadsheetDisconnected(
-                QStringLiteral("The office is gone: %1").arg(ToQString(error.Message)));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
         throw ESpreadsheetError(QStringLiteral("The document or sheet was closed."));
     } catch (const css::uno::RuntimeException& error) {
         if (isGone())
-            throw ESpreadsheetDisconnected(
-                QStringLiteral("The office is gone: %1").arg(ToQString(error.Message)));
+            throw ESpreadsheetDisconnected(OfficeGoneMessage());
         throw ESpreadsheetError(ToQString(error.Message));
     } catch (const css::uno::Exception& error) {
         throw ESpreadsheetError(error.Message.isEmpty()

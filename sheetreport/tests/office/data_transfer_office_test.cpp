@@ -5,7 +5,6 @@
 #include "memtable/memory_dataset.h"
 #include "office_report_test.h"
 #include "platform/db/field_kinds.h"
-#include "platform/forms/dialog_script.h"
 #include "sheetreport/data_source.h"
 #include "sheetreport/data_sources.h"
 #include "testing/dataset_fields.h"
@@ -107,8 +106,7 @@ protected:
     QString BuildAndSave(Tg2DataExportMode Mode)
     {
         Report->SetDataExportMode(Mode);
-        Errors.clear();
-        EXPECT_TRUE(Report->MakeReport(false)) << Errors.join(u'|').toStdString();
+        EXPECT_TRUE(MakeReport()) << Errors.join(u'|').toStdString();
         IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
         const QString path = Folder.filePath(QStringLiteral("mode%1.xlsx").arg(int(Mode)));
         books->Item(books->Count())->SaveAs(path);
@@ -116,7 +114,6 @@ protected:
     }
 
     TRxMemoryData* Data = nullptr;
-    TDialogScript NoDialogs;
 };
 
 const Tg2DataExportMode AllModes[] = {demCSV, demVariant, demDDE};

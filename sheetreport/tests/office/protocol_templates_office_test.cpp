@@ -5,7 +5,6 @@
 #include "memtable/memory_dataset.h"
 #include "office_report_test.h"
 #include "platform/db/field_kinds.h"
-#include "platform/forms/dialog_script.h"
 #include "sheetreport/data_source.h"
 #include "sheetreport/data_sources.h"
 #include "testing/dataset_fields.h"
@@ -144,7 +143,6 @@ protected:
     }
 
     TRxMemoryData* Rows = nullptr;
-    TDialogScript NoDialogs;
 };
 
 } // namespace
@@ -163,7 +161,7 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
         name = QStringLiteral("Protocol.xls");
         path = Folder.path();
     };
-    ASSERT_TRUE(Report->MakeReport(false)) << Errors.join(u'|').toStdString();
+    ASSERT_TRUE(MakeReport()) << Errors.join(u'|').toStdString();
     // Point number, mode, U %, I A, KM, count, the phases A and C, then each place's mean and SKO.
     const QString columns =
         GetParam().Places == 1 ? QStringLiteral("BCDGHMNPTU") : QStringLiteral("BCDGHMNPTUVWXY");
@@ -174,7 +172,7 @@ TEST_P(ProtocolTemplatesOfficeTest, FillTheHeaderAndTheRows)
     EXPECT_EQ(SavedValues(Folder.filePath(QStringLiteral("Protocol.xls")), header), expectedHeader);
     EXPECT_EQ(ReadProtocolRows(Folder.filePath(QStringLiteral("Protocol.xls")), columns),
               GetParam().Expected);
-    EXPECT_TRUE(NoDialogs.Calls().isEmpty());
+    EXPECT_EQ(KeptAs, Folder.filePath(QStringLiteral("Protocol.xls")));
 #endif
 }
 

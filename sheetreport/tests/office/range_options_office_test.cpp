@@ -85,8 +85,7 @@ protected:
         EXPECT_EQ(WriteRecordTemplate(TemplatePath, RangeOptions, NameOptions, ValueOptions,
                                       SheetOptions),
                   "");
-        Errors.clear();
-        const bool built = Report->MakeReport(false);
+        const bool built = MakeReport();
         EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
         return built;
     }

@@ -106,11 +106,7 @@ protected:
         };
         return Run();
     }
-    bool Run()
-    {
-        Errors.clear();
-        return Report->MakeReport(false);
-    }
+    bool Run() { return MakeReport(); }
     QString Saved() const { return Folder.filePath(QStringLiteral("Saved.xls")); }
     // The office's own reading of the saved workbook's structure protection.
     bool SavedStructureProtected() const
@@ -155,6 +151,7 @@ TEST_F(ReportOfficeTest, SheetWordsFitHideAndProtectTheirOwnSheet)
 TEST_F(ReportOfficeTest, HideLeavesTheOnlySheetShown)
 {
     ASSERT_TRUE(BuildAndSave({"Sheet1||HIDE"})) << Errors.join(" | ").toStdString();
+    EXPECT_EQ(KeptAs, Saved()) << "the report saved by its options is named where it is";
     EXPECT_EQ(ReadXlsSheets(Saved()), "Sheet1|0|||84.0|narrow\n"
                                       "G2TempSheet|1||||wide\n");
 }
@@ -206,6 +203,7 @@ TEST_F(ReportOfficeTest, TemporaryWorkbookIsSavedThenRemovedByTheCleanUp)
         << saved[0].toStdString();
     EXPECT_EQ(ReadXlsSheets(temp + saved[0]), "Sheet1|0|||84.0|narrow\n"
                                               "G2TempSheet|1||||wide\n");
+    EXPECT_EQ(KeptAs, temp + saved[0]);
 
     Report->SetTempPath(Folder.filePath(QStringLiteral("elsewhere")) + u'/');
     EXPECT_FALSE(QFile::exists(temp + saved[0]));

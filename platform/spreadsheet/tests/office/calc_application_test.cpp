@@ -3,6 +3,8 @@
 // conversion to CSV, both in processes of their own.
 #include "calc_fixture.h"
 
+#include "testing/error_message_of.h"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -289,11 +291,35 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     for (int i = 0; i < 100 && !OfficeProcesses().isEmpty(); ++i)
         usleep(20000);
 
-    EXPECT_THROW(book->Name(), ESpreadsheetDisconnected);
+    // The bridge's own text means nothing to the user.
+    EXPECT_EQ(ErrorMessageOf<ESpreadsheetDisconnected>([&] { book->Name(); }),
+              "The office is gone.");
     EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
     EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);
+}
+
+// A hidden office let go with a saved workbook open ends itself: it removes the workbook's lock
+// file, and the next office saves under the same name.
+TEST_F(CalcApplicationTest, AnOfficeLetGoWithAWorkbookOpenLeavesNoLockFile)
+{
+    const QString path = Saved(QStringLiteral("Kept.xls"));
+    const QString lock = Saved(QStringLiteral(".~lock.Kept.xls#"));
+    AddReport()->SaveAs(path);
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    App.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(OfficeProcesses(), "");
+
+    App = CreateSpreadsheetApplication();
+    auto again = AddReport();
+    again->Worksheets()->Item(1)->Range(QStringLiteral("A1"))->SetValue(Variant(7));
+    EXPECT_NO_THROW(again->SaveAs(path));
+    const QJsonArray sheets = ReadXls(path)[QStringLiteral("sheets")].toArray();
+    ASSERT_FALSE(sheets.isEmpty());
+    const QJsonArray cells = sheets[0].toObject()[QStringLiteral("cells")].toArray();
+    EXPECT_EQ(cells[0].toArray()[0].toDouble(), 7.0);
 }
 
 TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
