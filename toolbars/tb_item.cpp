@@ -341,6 +341,11 @@ void TTBCustomItem::Click()
         FOnClick(this);
 }
 
+TTBView* TTBCustomItem::CreatePopup(TTBView*, TTBItemViewer*, bool, bool, bool, const TPoint*, int)
+{
+    return nullptr;
+}
+
 void TTBCustomItem::NotifyPopup(TTBCustomItem* Sender, bool FromLink)
 {
     if (FOnPopup)

@@ -19,6 +19,7 @@
 
 class TTBCustomItem;
 class TTBItemViewer;
+class TTBView;
 
 LT_EXCEPTION_CLASS(ETBItemError, Exception);
 
@@ -164,9 +165,22 @@ public:
     // Tells this item's parent's listeners of a change of its look (or of its size).
     virtual void NotifyChanged(bool Relayout);
 
+    // Opens this item's submenu in a popup window and returns the popup's view (its window is
+    // the popup window, which the parent view owns from then on); nullptr when nothing opened.
+    // Beside: next to the parent entry rather than below it. Popup windows are not built yet, so
+    // no item opens one.
+    virtual TTBView* CreatePopup(TTBView* ParentView, TTBItemViewer* ParentViewer, bool Beside,
+                                 bool SelectFirstItem, bool Customizing, const TPoint* PopupPoint,
+                                 int Alignment);
     // Called just before the submenu is shown and before a shortcut is searched in it.
     virtual void NotifyPopup(TTBCustomItem* Sender, bool FromLink);
     virtual void EnabledStateChanged();
+    // The toolbar view whose hidden entries this item's popup shows (the chevron); nullptr.
+    virtual TTBView* ChevronOwnerView() const { return nullptr; }
+    // A new viewer to show this item in View.
+    virtual std::unique_ptr<TTBItemViewer> CreateViewer(TTBView* View);
+    // Whether the layout must replace the viewer by a new one from CreateViewer.
+    virtual bool ViewerNeedsRecreate(TTBItemViewer*) { return false; }
     virtual void Click();
     // Lets the action update the item.
     virtual void UpdateFromAction();

@@ -3,6 +3,8 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
 
+#include <limits>
+
 namespace {
 
 struct TModalCapture {
@@ -22,6 +24,22 @@ TPoint& LastMenuMousePos()
 {
     static TPoint position;
     return position;
+}
+
+namespace {
+
+constexpr LONG ForgottenMouseX = std::numeric_limits<LONG>::min();
+
+} // namespace
+
+void ForgetLastMenuMousePos()
+{
+    LastMenuMousePos().x = ForgottenMouseX;
+}
+
+bool LastMenuMousePosForgotten()
+{
+    return LastMenuMousePos().x == ForgottenMouseX;
 }
 
 void BeginModalCapture(HWND Window)

@@ -8,3 +8,7 @@ void EndModalCapture();
 // Where the mouse was last seen by the menu loop (screen coordinates); the first begin of a
 // capture sets it to the position of the message being processed.
 TPoint& LastMenuMousePos();
+// Marks the position unknown (its X becomes hexadecimal 80000000), so that the next message
+// the loop handles gives it again.
+void ForgetLastMenuMousePos();
+bool LastMenuMousePosForgotten();
