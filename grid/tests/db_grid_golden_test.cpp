@@ -3,60 +3,19 @@
 // also written to $TMPDIR/lt5192-grid/ for a person to look at.
 #include "grid_fixture.h"
 #include "testing/control_pixels.h"
+#include "testing/golden_images.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/column_title.h"
 #include "grid/grid_style.h"
 #include "platform/winapi/gdi.h"
 
-#include <QDir>
-#include <QImage>
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-// Pixels whose channels differ by more than ChannelTolerance count; at most MaxDifferentShare
-// of them may.
-constexpr int ChannelTolerance = 8;
-constexpr double MaxDifferentShare = 0.005;
-
-int DifferentPixels(const QImage& A, const QImage& B)
-{
-    int different = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x) {
-            const QRgb a = A.pixel(x, y);
-            const QRgb b = B.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > ChannelTolerance ||
-                std::abs(qGreen(a) - qGreen(b)) > ChannelTolerance ||
-                std::abs(qBlue(a) - qBlue(b)) > ChannelTolerance)
-                ++different;
-        }
-    return different;
-}
 
 void ExpectMatchesGolden(const QImage& Image, const QString& Name)
 {
-    const QString file = Name + QStringLiteral(".png");
-    const QString scratch = QDir::temp().filePath(QStringLiteral("lt5192-grid"));
-    QDir().mkpath(scratch);
-    Image.save(QDir(scratch).filePath(file));
-    const QString golden = QDir(QStringLiteral(LT_GRID_GOLDEN_DIR)).filePath(file);
-    if (qEnvironmentVariableIntValue("LT_UPDATE_GOLDEN") == 1) {
-        QDir().mkpath(QStringLiteral(LT_GRID_GOLDEN_DIR));
-        ASSERT_TRUE(Image.save(golden)) << golden.toStdString();
-        std::printf("wrote %s\n", qPrintable(golden));
-        return;
-    }
-    QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), Image.size()) << file.toStdString();
-    const int different = DifferentPixels(Image, expected);
-    EXPECT_LE(different, int(Image.width() * Image.height() * MaxDifferentShare))
-        << file.toStdString() << ": " << different << " pixels differ; see "
-        << QDir(scratch).filePath(file).toStdString();
+    ::ExpectMatchesGolden(Image, Name, QStringLiteral(LT_GRID_GOLDEN_DIR),
+                          QStringLiteral("lt5192-grid"));
 }
 
 class GridGoldenTest : public GridTest {
