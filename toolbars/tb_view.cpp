@@ -1,5 +1,6 @@
 #include "toolbars/tb_view.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/list.h"
@@ -14,6 +15,7 @@
 #include "toolbars/tb_modal_capture.h"
 
 #include <algorithm>
+#include <utility>
 
 LT_DEFINE_CLASS(TTBView, TComponent)
 
@@ -71,12 +73,6 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FParentItem) {
-        FParentItem = nullptr;
-        ResolveCurrentParentItem();
-        if (FParentView)
-            FParentView->ClosePopups();
-    }
     if (AComponent == FOpenViewerWindow) {
         FOpenViewerWindow = nullptr;
         FOpenViewerView = nullptr;
@@ -84,6 +80,12 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
     }
     if (AComponent == FChevronParentView)
         FChevronParentView = nullptr;
+    if (AComponent == FParentItem) {
+        FParentItem = nullptr;
+        ResolveCurrentParentItem();
+        if (FParentView)
+            FParentView->ReleasePopup(this);
+    }
 }
 
 void TTBView::SetChevronSourceView(TTBView* Value)
@@ -546,11 +548,23 @@ void TTBView::ClosePopups()
 {
     if (FOpenViewerView)
         FOpenViewerView->ClosePopups();
-    if (TWinControl* window = FOpenViewerWindow) {
+    if (TWinControl* window = std::exchange(FOpenViewerWindow, nullptr)) {
         window->RemoveFreeNotification(this);
         window->Free();
     }
-    FOpenViewerWindow = nullptr;
+    FOpenViewerView = nullptr;
+    FOpenViewer = nullptr;
+}
+
+void TTBView::ReleasePopup(TTBView* Popup)
+{
+    if (Popup != FOpenViewerView)
+        return;
+    Popup->ClosePopups();
+    Popup->FParentView = nullptr;
+    TWinControl* window = std::exchange(FOpenViewerWindow, nullptr);
+    window->RemoveFreeNotification(this);
+    Application->ReleaseLater(window);
     FOpenViewerView = nullptr;
     FOpenViewer = nullptr;
 }

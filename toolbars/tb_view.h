@@ -195,6 +195,9 @@ private:
     void LinkNotification(TTBCustomItem* Origin, bool Relayed, TTBCustomItem* Item, int Index,
                           TTBChangeKind Kind);
     void InvalidateOpenViewsLayout();
+    // Closes the open popup whose view is Popup from inside that view's own notice: its window
+    // is freed at the next idle moment, not under the notice.
+    void ReleasePopup(TTBView* Popup);
     bool MouseOverViewer(TTBItemViewer* Viewer);
 
     TPoint FBaseSize;
