@@ -58,9 +58,10 @@ struct TBEntryState {
     bool Selected = false;
 };
 
-class TBPaintTest : public ::testing::Test {
-protected:
-    TBPaintTest()
+// The entries, their pictures and the look; a fixture holds one.
+class TBPaintKit {
+public:
+    TBPaintKit()
     {
         Images = new TTBCustomImageList(&Owner);
         TBitmap strip;
@@ -72,7 +73,19 @@ protected:
     }
 
     // Office XP from here on, as the archive program's skin gives it.
-    void UseOfficeXP() { Skin = std::make_unique<TTBSkin>(nullptr); }
+    void UseOfficeXP()
+    {
+        Skin = std::make_unique<TTBSkin>(nullptr);
+        // A new default skin does not bring its image and popup backgrounds to the global skin,
+        // which other tests may have changed.
+        TBSkin()->SetImgBackStyle(tbimsDefault);
+        TBSkin()->SetPopupStyle(tbpsDefault);
+    }
+    void UseWindowsXP()
+    {
+        UseOfficeXP();
+        Skin->SetSkinType(tbsWindowsXP);
+    }
     bool OfficeXP() const { return Skin != nullptr; }
 
     template <class TAction> TTBItem* AddActionItem(const QString& Caption, int ImageIndex)
@@ -108,11 +121,18 @@ protected:
         return item;
     }
 
+    void ClearEntries()
+    {
+        while (Root->Count() > 0)
+            delete Root->Items(Root->Count() - 1);
+    }
+
     // A view of the root's entries, laid out. Its entries take their actions' state, and dataset
     // actions without a dataset disable themselves: here they are all enabled.
-    TTBView* MakeView(bool IsToolbar, TTBViewOrientation Orientation = tbvoHorizontal)
+    TTBView* MakeView(bool IsToolbar, TTBViewOrientation Orientation = tbvoHorizontal,
+                      TWinControl* Window = nullptr)
     {
-        auto* view = new TTBView(&Owner, false, false, IsToolbar, nullptr, Root, nullptr);
+        auto* view = new TTBView(&Owner, false, false, IsToolbar, Window, Root, nullptr);
         view->SetOrientation(Orientation);
         view->LayOut();
         for (TCustomAction* action : Actions)
@@ -127,6 +147,7 @@ protected:
             return TBSkin()->GetColors()->CachedColor(View->IsToolbar() ? tcToolbar : tcPopup);
         return GetSysColor(View->IsToolbar() ? COLOR_BTNFACE : COLOR_MENU);
     }
+    COLORREF RoleColor(TTBColorRole Role) const { return TBSkin()->GetColors()->CachedColor(Role); }
 
     // Every shown entry of the view painted in its state, Margin pixels of background around.
     QImage Render(TTBView* View, const std::function<TBEntryState(int)>& StateOf, int Margin = 2)
@@ -172,6 +193,8 @@ protected:
     std::vector<TCustomAction*> Actions;
     std::unique_ptr<TTBSkin> Skin;
 };
+
+class TBPaintTest : public ::testing::Test, protected TBPaintKit {};
 
 // Pictures stacked top to bottom, Gap pixels of Fill between them, as wide as the widest.
 inline QImage StackImages(const std::vector<QImage>& Parts, QColor Fill, int Gap = 4)

@@ -1,0 +1,274 @@
+// Pixel probes of painted entries where no golden picture is kept: the Windows XP look, vertical
+// views, bad images and captions, the disabled entry that the keyboard reached, and the GDI
+// objects a paint leaves behind.
+#include "tb_paint_fixture.h"
+#include "testing/control_pixels.h"
+#include "testing/forms_fixture.h"
+#include "toolbars/tb_menu_loop_state.h"
+
+#include "platform/forms/custom_control.h"
+
+#include <QRect>
+
+namespace {
+
+QRgb Rgb(COLORREF Color)
+{
+    return qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color));
+}
+
+// The smallest rectangle of pixels of the colour inside Area.
+QRect InkOf(const QImage& Image, COLORREF Ink, QRect Area = {})
+{
+    if (Area.isNull())
+        Area = Image.rect();
+    QRect found;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (Image.pixel(x, y) == Rgb(Ink))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// Where a viewer stands in a rendering with the fixture's margin of 2.
+QRect PlaceOf(TTBItemViewer* Viewer)
+{
+    return Viewer->BoundsRect().ToQRect().translated(2, 2);
+}
+
+const COLORREF Navy = RGB(0, 0, 128);
+const COLORREF Green = RGB(0, 128, 0);
+
+// ---- the Windows XP look
+
+class TBWindowsXPProbe : public TBPaintTest {
+protected:
+    void SetUp() override { UseWindowsXP(); }
+};
+
+TEST_F(TBWindowsXPProbe, AHoveredButtonIsARoundedBoxAndAPushedOneMovesItsImage)
+{
+    AddDataSetActions();
+    TTBView* view = MakeView(true);
+    static_cast<TCustomAction*>(Root->Items(1)->GetAction())->SetEnabled(false);
+    const QImage hovered = Render(view, TBEntryState{false, true});
+    const QRect first = PlaceOf(view->Viewers(0));
+    EXPECT_EQ(hovered.pixel(first.center().x(), first.top()), Rgb(RoleColor(tcSelBarBorder)));
+    EXPECT_EQ(hovered.pixel(first.center().x(), first.top() + 1), Rgb(RoleColor(tcSelBar)));
+    EXPECT_EQ(hovered.pixel(first.topLeft()), Rgb(Background(view))) << "the corner is round";
+    // A disabled entry gets no box.
+    const QRect second = PlaceOf(view->Viewers(1));
+    EXPECT_EQ(hovered.pixel(second.center().x(), second.top()), Rgb(Background(view)));
+
+    view->SetButtonHeld(true);
+    const QImage pushed = Render(view, TBEntryState{true, true});
+    EXPECT_EQ(InkOf(pushed, Navy, first).topLeft(),
+              InkOf(hovered, Navy, first).topLeft() + QPoint(1, 1));
+}
+
+TEST_F(TBWindowsXPProbe, ASelectedMenuLineIsFramedAndItsCheckMarkIsLight)
+{
+    TTBItem* grid = AddItem(QStringLiteral("Сетка"));
+    grid->SetChecked(true);
+    TTBView* view = MakeView(false);
+    const QImage image = Render(view, TBEntryState{false, true});
+    const QRect line = PlaceOf(view->Viewers(0));
+    EXPECT_EQ(image.pixel(line.center().x(), line.top()), Rgb(RoleColor(tcSelItemBorder)));
+    EXPECT_EQ(image.pixel(line.right() - 2, line.top() + 1), Rgb(RoleColor(tcSelItem)));
+    // The caption in the highlight text colour, the check mark in the highlight colour.
+    EXPECT_FALSE(InkOf(image, GetSysColor(COLOR_HIGHLIGHTTEXT), line).isEmpty());
+    const int column = view->Viewers(0)->MenuImageColumnWidth(line.height()) + 2;
+    const QRect box = QRect(line.left(), line.top(), column, line.height()).adjusted(1, 1, -1, -1);
+    const QPoint centre((box.left() + box.right() + 1) / 2 - 2 + 1,
+                        (box.top() + box.bottom() + 1) / 2 + 1 + 1);
+    EXPECT_EQ(image.pixel(centre), Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+}
+
+// ---- vertical views
+
+TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
+{
+    for (bool officeXP : {false, true}) {
+        SCOPED_TRACE(officeXP ? "Office XP" : "classic");
+        if (officeXP)
+            UseOfficeXP();
+        ClearEntries();
+        TTBItem* insert = AddItem(QStringLiteral("&Insert"), 4);
+        insert->SetDisplayMode(nbdmImageAndText);
+        auto* arrow = AddItem<TTBSubmenuItem>(QStringLiteral("&First"), 0);
+        arrow->SetOptions({tboDropdownArrow});
+        AddItem(QStringLiteral("Row"), -1, arrow);
+        TTBView* view = MakeView(true, tbvoVertical);
+        const QImage image = Render(view);
+        const QRect button = PlaceOf(view->Viewers(0));
+        const QRect caption = InkOf(image, GetSysColor(COLOR_BTNTEXT), button);
+        EXPECT_GT(caption.height(), caption.width()) << "the caption runs top to bottom";
+        EXPECT_LT(InkOf(image, Green, button).bottom(), caption.top()) << "the image is above it";
+
+        // Left of the arrow part's centre lies the triangle's tip; right of it nothing.
+        const QRect entry = PlaceOf(view->Viewers(1));
+        const int cx = entry.left() + entry.width() / 2;
+        const int cy = entry.top() + (2 * entry.height() - 14) / 2;
+        const QRect glyph =
+            InkOf(image, GetSysColor(COLOR_BTNTEXT), QRect(entry.left(), cy - 4, entry.width(), 9));
+        EXPECT_EQ(glyph.left(), cx - 3);
+        EXPECT_EQ(glyph.right(), cx - 1);
+        EXPECT_EQ(glyph.top(), cy - 2);
+    }
+}
+
+// ---- bad input
+
+// Entries whose image cannot be drawn paint as entries without an image; a caption of a lone
+// accelerator mark, or ending in one, paints as the caption without it.
+TEST_F(TBPaintTest, BadImagesAndAcceleratorMarksPaintAsTheirPlainForms)
+{
+    const struct {
+        const char* Caption;
+        int ImageIndex;
+        bool WithList;
+        const char* PlainCaption;
+    } cases[] = {{"&Next", 99, true, "&Next"},
+                 {"&Next", 2, false, "&Next"},
+                 {"&", -1, true, ""},
+                 {"Cancel&", -1, true, "Cancel"}};
+    for (bool officeXP : {false, true}) {
+        if (officeXP)
+            UseOfficeXP();
+        for (bool toolbar : {true, false})
+            for (const auto& c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
+                                 .arg(QString::fromUtf8(c.Caption))
+                                 .arg(c.ImageIndex)
+                                 .arg(officeXP ? "Office XP" : "classic")
+                                 .arg(toolbar ? "toolbar" : "popup")
+                                 .toStdString());
+                auto render = [&](const char* Caption, int ImageIndex, bool WithList) {
+                    ClearEntries();
+                    Root->SetSubMenuImages(WithList ? Images : nullptr);
+                    AddItem(QString::fromUtf8(Caption), ImageIndex);
+                    AddItem<TTBSubmenuItem>(QString::fromUtf8(Caption), ImageIndex)
+                        ->SetDropdownCombo(true);
+                    return Render(MakeView(toolbar), TBEntryState{true, true});
+                };
+                EXPECT_EQ(render(c.Caption, c.ImageIndex, c.WithList),
+                          render(c.PlainCaption, -1, c.WithList));
+            }
+    }
+}
+
+// ---- what a paint leaves behind
+
+TEST_F(TBPaintTest, APaintDeletesEveryBrushAndPenItMade)
+{
+    AddDataSetActions();
+    auto* split = AddItem<TTBSubmenuItem>(QStringLiteral("&Split"), 4);
+    split->SetDropdownCombo(true);
+    AddItem(QStringLiteral("Row"), -1, split);
+    AddItem(QStringLiteral("&Checked"))->SetChecked(true);
+    auto leftBehind = [](const std::function<void()>& Paint) {
+        const auto marker = [] {
+            HPEN pen = CreatePen(PS_SOLID, 1, 0);
+            DeleteObject(pen);
+            return reinterpret_cast<uintptr_t>(pen);
+        };
+        const uintptr_t before = marker();
+        Paint();
+        const uintptr_t after = marker();
+        int objects = 0;
+        for (uintptr_t id = before + 1; id < after; ++id) {
+            const UINT type = GetObjectType(reinterpret_cast<HGDIOBJ>(id));
+            objects += type == OBJ_PEN || type == OBJ_BRUSH;
+        }
+        return objects;
+    };
+    for (int look = 0; look < 3; ++look) {
+        if (look == 1)
+            UseOfficeXP();
+        if (look == 2)
+            UseWindowsXP();
+        for (bool toolbar : {true, false}) {
+            TTBView* view = MakeView(toolbar);
+            Root->Items(2)->SetEnabled(false);
+            for (TBEntryState state :
+                 {TBEntryState{}, TBEntryState{false, true}, TBEntryState{true, true}})
+                EXPECT_EQ(leftBehind([&] { Render(view, state); }), 0)
+                    << "look " << look << (toolbar ? " toolbar" : " popup");
+        }
+    }
+}
+
+// ---- the keyboard-used flag
+
+// A popup of two entries in a shown window, the second one disabled, in the Office XP look.
+class TBKeyboardPaintTest : public ShownFormTest, protected TBPaintKit {
+protected:
+    void SetUp() override
+    {
+        ShownFormTest::SetUp();
+        UseOfficeXP();
+        Window = new TCustomControl(Form.get());
+        Window->SetBounds(10, 10, 200, 60);
+        Window->SetParent(Form.get());
+        AddActionItem<TDataSetFirst>(QStringLiteral("&First"), 0);
+        Cancel = AddActionItem<TDataSetCancel>(QStringLiteral("&Cancel"), 7);
+        View = MakeView(false, tbvoHorizontal, Window);
+        static_cast<TCustomAction*>(Cancel->GetAction())->SetEnabled(false);
+        Pump();
+    }
+    void TearDown() override
+    {
+        SetMenuKeyboardUsed(false);
+        ShownFormTest::TearDown();
+    }
+    // The disabled entry selected with the mouse over it.
+    void SelectUnderTheMouse()
+    {
+        TTBItemViewer* viewer = View->Viewers(1);
+        const TPoint centre(viewer->BoundsRect().left + 5, viewer->BoundsRect().top + 5);
+        QWidget* host = Window->Host();
+        QMouseEvent event(QEvent::MouseMove, QPointF(centre.x, centre.y),
+                          host->mapToGlobal(QPointF(centre.x, centre.y)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host, &event);
+        MSG message;
+        while (PeekMessage(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+        }
+        View->SetSelected(viewer);
+    }
+    QImage RenderSelected()
+    {
+        return Render(View, [](int Index) { return TBEntryState{false, Index == 1}; });
+    }
+    // Whether the selected disabled line shows the selection's frame (at its right end: the
+    // image column covers its left end).
+    bool Marked(const QImage& Image)
+    {
+        const QRect line = PlaceOf(View->Viewers(1));
+        return Image.pixel(line.right() - 1, line.center().y()) == Rgb(RoleColor(tcSelBarBorder));
+    }
+
+    TCustomControl* Window = nullptr;
+    TTBItem* Cancel = nullptr;
+    TTBView* View = nullptr;
+};
+
+TEST_F(TBKeyboardPaintTest, ADisabledLineUnderTheMouseIsMarkedOnlyWhenTheKeyboardReachedIt)
+{
+    SelectUnderTheMouse();
+    ASSERT_TRUE(View->MouseOverSelected());
+    EXPECT_FALSE(Marked(RenderSelected()));
+    SetMenuKeyboardUsed(true);
+    EXPECT_TRUE(Marked(RenderSelected()));
+}
+
+TEST_F(TBKeyboardPaintTest, PaintingTheDisabledSelectedLineLeavesTheKeyboardFlagAlone)
+{
+    SelectUnderTheMouse();
+    SetMenuKeyboardUsed(true);
+    const QImage first = RenderSelected();
+    EXPECT_TRUE(MenuKeyboardUsed());
+    EXPECT_EQ(RenderSelected(), first) << "a repaint looks as the paint before it";
+}
+
+} // namespace
