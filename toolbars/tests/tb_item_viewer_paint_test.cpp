@@ -117,6 +117,41 @@ TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
     }
 }
 
+// ---- disabled entries and accelerator marks
+
+// In a menu a disabled entry is embossed; selected, it is drawn flat in the shadow colour.
+TEST_F(TBPaintTest, ASelectedDisabledMenuLineIsNotEmbossed)
+{
+    AddItem(QStringLiteral("&Cancel"), 7)->SetEnabled(false);
+    TTBView* view = MakeView(false);
+    const QRect line = PlaceOf(view->Viewers(0));
+    const int column = view->Viewers(0)->MenuImageColumnWidth(line.height()) + 2;
+    const QRect caption = line.adjusted(column + 1, 0, 0, 0);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const QImage unselected = Render(view);
+    EXPECT_FALSE(InkOf(unselected, light, caption).isEmpty());
+    EXPECT_FALSE(InkOf(unselected, shadow, caption).isEmpty());
+    const QImage selected = Render(view, TBEntryState{false, true});
+    EXPECT_TRUE(InkOf(selected, light, caption).isEmpty());
+    EXPECT_FALSE(InkOf(selected, shadow, caption).isEmpty());
+}
+
+// The view would hide underlines until a key is pressed, but the system asks for them always.
+TEST_F(TBPaintTest, UnderlinesShowWhenTheSystemAlwaysAsksForThem)
+{
+    for (bool toolbar : {true, false}) {
+        ClearEntries();
+        AddItem(QStringLiteral("&Next"));
+        TTBView* view = MakeView(toolbar);
+        const QImage shown = Render(view);
+        view->SetOptions(tbvoptHideAccelsUntilKey);
+        EXPECT_EQ(Render(view), shown) << toolbar;
+        Root->Items(0)->SetCaption(QStringLiteral("Next"));
+        EXPECT_NE(Render(view), shown) << toolbar;
+    }
+}
+
 // ---- bad input
 
 // Entries whose image cannot be drawn paint as entries without an image; a caption of a lone
