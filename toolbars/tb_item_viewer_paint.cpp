@@ -180,6 +180,8 @@ void TTBItemPainter::Paint()
     }
     PaintImageBox();
     RestoreDC(FDC, saved);
+    // The DC no longer holds the canvas's objects: the canvas selects them again when next used.
+    FCanvas->Refresh();
 }
 
 void TTBItemPainter::SelectFontAndColors()
@@ -188,6 +190,8 @@ void TTBItemPainter::SelectFontAndColors()
     font->Assign(FView->ViewFont());
     if (FItem->EffectiveOptions().Contains(tboDefault))
         font->SetStyle(font->GetStyle() | TFontStyles{fsBold});
+    // Whoever painted before may have restored the DC under the canvas: select the font anew.
+    FCanvas->Refresh();
     FCanvas->RequiredState({csHandleValid, csFontValid});
     COLORREF text = GetSysColor(FTextColor);
     if (FLook == TTBLook::OfficeXP) {
@@ -247,7 +251,8 @@ void TTBItemPainter::PaintCaption()
                                  embossed, text);
         return;
     }
-    const bool lightPass = FLook == TTBLook::Classic || FLook == TTBLook::WindowsXP;
+    const bool lightPass =
+        FLook == TTBLook::Classic || (FLook == TTBLook::WindowsXP && !FView->IsMenuBar());
     TRect area = ToolbarCaptionArea();
     FViewer->DrawCaptionText(FCanvas, area, lightPass,
                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | PrefixFlag(), FEmbossed,

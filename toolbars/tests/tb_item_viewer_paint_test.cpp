@@ -117,6 +117,22 @@ TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
     }
 }
 
+// ---- fonts
+
+// Each entry selects the view's font itself, whatever the paint before it left in the DC.
+TEST_F(TBPaintTest, EveryEntryIsWrittenInTheViewsFont)
+{
+    for (int i = 0; i < 3; ++i)
+        AddItem(QStringLiteral("&Next"));
+    for (bool toolbar : {true, false}) {
+        TTBView* view = MakeView(toolbar);
+        const QImage image = Render(view);
+        const QImage first = image.copy(PlaceOf(view->Viewers(0)));
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(image.copy(PlaceOf(view->Viewers(i))), first) << toolbar << " " << i;
+    }
+}
+
 // ---- disabled entries and accelerator marks
 
 // In a menu a disabled entry is embossed; selected, it is drawn flat in the shadow colour.
