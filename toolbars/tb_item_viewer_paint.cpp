@@ -74,8 +74,6 @@ void PolylineWithColor(HDC DC, const TPoint* Points, int Count, COLORREF Color)
     DeleteObject(pen);
 }
 
-namespace {
-
 TTBLook LookOf(const TTBBaseSkin* Skin)
 {
     if (!Skin)
@@ -89,6 +87,8 @@ TTBLook LookOf(const TTBBaseSkin* Skin)
         return TTBLook::Classic;
     }
 }
+
+namespace {
 
 // The system colours of entries by shape and selection.
 int BackColorIndex(bool MenuLine, bool Selected)
@@ -284,7 +284,7 @@ void TTBItemViewer::DrawCaptionText(TCanvas* Canvas, TRect ClientAreaRect, bool 
         return;
     }
     const COLORREF previous = GetTextColor(dc);
-    if (!PaintSkin() || LightPass) {
+    if (tb_detail::LookOf(PaintSkin()) == tb_detail::TTBLook::Classic || LightPass) {
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
         TRect light = ClientAreaRect;
         OffsetRect(&light, 1, 1);

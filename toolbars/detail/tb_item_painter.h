@@ -19,6 +19,7 @@ namespace tb_detail {
 // The three looks an entry is drawn in; the native look has no visual styles to draw with here
 // and draws the classic one.
 enum class TTBLook { Classic, OfficeXP, WindowsXP };
+TTBLook LookOf(const TTBBaseSkin* Skin);
 
 // GDI helpers of the painters: each makes its brush or pen, draws and deletes it.
 void FillWithColor(HDC DC, const TRect& Rect, COLORREF Color);

@@ -20,6 +20,15 @@ protected:
                             QStringLiteral("lt5192-toolbars"));
     }
     QColor Gap() const { return QColor(255, 255, 255); }
+    // The toolbar with all its entries as they are, then hovered, then pushed.
+    std::vector<QImage> NormalHoveredPushed(TTBView* View)
+    {
+        std::vector<QImage> rows{Render(View), Render(View, TBEntryState{false, true})};
+        View->SetButtonHeld(true);
+        rows.push_back(Render(View, TBEntryState{true, true}));
+        View->SetButtonHeld(false);
+        return rows;
+    }
 };
 
 // Each row is the whole toolbar in one state: normal, hovered, pushed, checked, disabled.
@@ -27,12 +36,7 @@ TEST_P(TBGoldenTest, DataSetToolbarInEveryState)
 {
     AddDataSetActions();
     TTBView* view = MakeView(true);
-    std::vector<QImage> rows;
-    rows.push_back(Render(view));
-    rows.push_back(Render(view, TBEntryState{false, true}));
-    view->SetButtonHeld(true);
-    rows.push_back(Render(view, TBEntryState{true, true}));
-    view->SetButtonHeld(false);
+    std::vector<QImage> rows = NormalHoveredPushed(view);
     for (int i = 0; i < Root->Count(); ++i)
         static_cast<TCustomAction*>(Root->Items(i)->GetAction())->SetChecked(true);
     rows.push_back(Render(view));
@@ -57,12 +61,7 @@ TEST_P(TBGoldenTest, SplitButtonAndDropDownArrow)
     arrow->SetOptions({tboDropdownArrow});
     AddItem(QStringLiteral("Row"), -1, arrow);
     TTBView* view = MakeView(true);
-    std::vector<QImage> rows;
-    rows.push_back(Render(view));
-    rows.push_back(Render(view, TBEntryState{false, true}));
-    view->SetButtonHeld(true);
-    rows.push_back(Render(view, TBEntryState{true, true}));
-    view->SetButtonHeld(false);
+    std::vector<QImage> rows = NormalHoveredPushed(view);
     split->SetChecked(true);
     arrow->SetChecked(true);
     rows.push_back(Render(view));

@@ -12,32 +12,32 @@
 
 namespace {
 
-QRgb Rgb(COLORREF Color)
+QRgb ProbeRgb(COLORREF Color)
 {
     return qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color));
 }
 
 // The smallest rectangle of pixels of the colour inside Area.
-QRect InkOf(const QImage& Image, COLORREF Ink, QRect Area = {})
+QRect ProbeInk(const QImage& Image, COLORREF Ink, QRect Area = {})
 {
     if (Area.isNull())
         Area = Image.rect();
     QRect found;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
         for (int x = Area.left(); x <= Area.right(); ++x)
-            if (Image.pixel(x, y) == Rgb(Ink))
+            if (Image.pixel(x, y) == ProbeRgb(Ink))
                 found |= QRect(x, y, 1, 1);
     return found;
 }
 
 // Where a viewer stands in a rendering with the fixture's margin of 2.
-QRect PlaceOf(TTBItemViewer* Viewer)
+QRect ProbePlace(TTBItemViewer* Viewer)
 {
     return Viewer->BoundsRect().ToQRect().translated(2, 2);
 }
 
-const COLORREF Navy = RGB(0, 0, 128);
-const COLORREF Green = RGB(0, 128, 0);
+const COLORREF ProbeNavy = RGB(0, 0, 128);
+const COLORREF ProbeGreen = RGB(0, 128, 0);
 
 // ---- the Windows XP look
 
@@ -52,18 +52,18 @@ TEST_F(TBWindowsXPProbe, AHoveredButtonIsARoundedBoxAndAPushedOneMovesItsImage)
     TTBView* view = MakeView(true);
     static_cast<TCustomAction*>(Root->Items(1)->GetAction())->SetEnabled(false);
     const QImage hovered = Render(view, TBEntryState{false, true});
-    const QRect first = PlaceOf(view->Viewers(0));
-    EXPECT_EQ(hovered.pixel(first.center().x(), first.top()), Rgb(RoleColor(tcSelBarBorder)));
-    EXPECT_EQ(hovered.pixel(first.center().x(), first.top() + 1), Rgb(RoleColor(tcSelBar)));
-    EXPECT_EQ(hovered.pixel(first.topLeft()), Rgb(Background(view))) << "the corner is round";
+    const QRect first = ProbePlace(view->Viewers(0));
+    EXPECT_EQ(hovered.pixel(first.center().x(), first.top()), ProbeRgb(RoleColor(tcSelBarBorder)));
+    EXPECT_EQ(hovered.pixel(first.center().x(), first.top() + 1), ProbeRgb(RoleColor(tcSelBar)));
+    EXPECT_EQ(hovered.pixel(first.topLeft()), ProbeRgb(Background(view))) << "the corner is round";
     // A disabled entry gets no box.
-    const QRect second = PlaceOf(view->Viewers(1));
-    EXPECT_EQ(hovered.pixel(second.center().x(), second.top()), Rgb(Background(view)));
+    const QRect second = ProbePlace(view->Viewers(1));
+    EXPECT_EQ(hovered.pixel(second.center().x(), second.top()), ProbeRgb(Background(view)));
 
     view->SetButtonHeld(true);
     const QImage pushed = Render(view, TBEntryState{true, true});
-    EXPECT_EQ(InkOf(pushed, Navy, first).topLeft(),
-              InkOf(hovered, Navy, first).topLeft() + QPoint(1, 1));
+    EXPECT_EQ(ProbeInk(pushed, ProbeNavy, first).topLeft(),
+              ProbeInk(hovered, ProbeNavy, first).topLeft() + QPoint(1, 1));
 }
 
 TEST_F(TBWindowsXPProbe, ASelectedMenuLineIsFramedAndItsCheckMarkIsLight)
@@ -72,16 +72,16 @@ TEST_F(TBWindowsXPProbe, ASelectedMenuLineIsFramedAndItsCheckMarkIsLight)
     grid->SetChecked(true);
     TTBView* view = MakeView(false);
     const QImage image = Render(view, TBEntryState{false, true});
-    const QRect line = PlaceOf(view->Viewers(0));
-    EXPECT_EQ(image.pixel(line.center().x(), line.top()), Rgb(RoleColor(tcSelItemBorder)));
-    EXPECT_EQ(image.pixel(line.right() - 2, line.top() + 1), Rgb(RoleColor(tcSelItem)));
+    const QRect line = ProbePlace(view->Viewers(0));
+    EXPECT_EQ(image.pixel(line.center().x(), line.top()), ProbeRgb(RoleColor(tcSelItemBorder)));
+    EXPECT_EQ(image.pixel(line.right() - 2, line.top() + 1), ProbeRgb(RoleColor(tcSelItem)));
     // The caption in the highlight text colour, the check mark in the highlight colour.
-    EXPECT_FALSE(InkOf(image, GetSysColor(COLOR_HIGHLIGHTTEXT), line).isEmpty());
+    EXPECT_FALSE(ProbeInk(image, GetSysColor(COLOR_HIGHLIGHTTEXT), line).isEmpty());
     const int column = view->Viewers(0)->MenuImageColumnWidth(line.height()) + 2;
     const QRect box = QRect(line.left(), line.top(), column, line.height()).adjusted(1, 1, -1, -1);
     const QPoint centre((box.left() + box.right() + 1) / 2 - 2 + 1,
                         (box.top() + box.bottom() + 1) / 2 + 1 + 1);
-    EXPECT_EQ(image.pixel(centre), Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(image.pixel(centre), ProbeRgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
 }
 
 // ---- vertical views
@@ -100,17 +100,18 @@ TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
         AddItem(QStringLiteral("Row"), -1, arrow);
         TTBView* view = MakeView(true, tbvoVertical);
         const QImage image = Render(view);
-        const QRect button = PlaceOf(view->Viewers(0));
-        const QRect caption = InkOf(image, GetSysColor(COLOR_BTNTEXT), button);
+        const QRect button = ProbePlace(view->Viewers(0));
+        const QRect caption = ProbeInk(image, GetSysColor(COLOR_BTNTEXT), button);
         EXPECT_GT(caption.height(), caption.width()) << "the caption runs top to bottom";
-        EXPECT_LT(InkOf(image, Green, button).bottom(), caption.top()) << "the image is above it";
+        EXPECT_LT(ProbeInk(image, ProbeGreen, button).bottom(), caption.top())
+            << "the image is above it";
 
         // Left of the arrow part's centre lies the triangle's tip; right of it nothing.
-        const QRect entry = PlaceOf(view->Viewers(1));
+        const QRect entry = ProbePlace(view->Viewers(1));
         const int cx = entry.left() + entry.width() / 2;
         const int cy = entry.top() + (2 * entry.height() - 14) / 2;
-        const QRect glyph =
-            InkOf(image, GetSysColor(COLOR_BTNTEXT), QRect(entry.left(), cy - 4, entry.width(), 9));
+        const QRect glyph = ProbeInk(image, GetSysColor(COLOR_BTNTEXT),
+                                     QRect(entry.left(), cy - 4, entry.width(), 9));
         EXPECT_EQ(glyph.left(), cx - 3);
         EXPECT_EQ(glyph.right(), cx - 1);
         EXPECT_EQ(glyph.top(), cy - 2);
@@ -127,9 +128,9 @@ TEST_F(TBPaintTest, EveryEntryIsWrittenInTheViewsFont)
     for (bool toolbar : {true, false}) {
         TTBView* view = MakeView(toolbar);
         const QImage image = Render(view);
-        const QImage first = image.copy(PlaceOf(view->Viewers(0)));
+        const QImage first = image.copy(ProbePlace(view->Viewers(0)));
         for (int i = 1; i < 3; ++i)
-            EXPECT_EQ(image.copy(PlaceOf(view->Viewers(i))), first) << toolbar << " " << i;
+            EXPECT_EQ(image.copy(ProbePlace(view->Viewers(i))), first) << toolbar << " " << i;
     }
 }
 
@@ -140,17 +141,17 @@ TEST_F(TBPaintTest, ASelectedDisabledMenuLineIsNotEmbossed)
 {
     AddItem(QStringLiteral("&Cancel"), 7)->SetEnabled(false);
     TTBView* view = MakeView(false);
-    const QRect line = PlaceOf(view->Viewers(0));
+    const QRect line = ProbePlace(view->Viewers(0));
     const int column = view->Viewers(0)->MenuImageColumnWidth(line.height()) + 2;
     const QRect caption = line.adjusted(column + 1, 0, 0, 0);
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const QImage unselected = Render(view);
-    EXPECT_FALSE(InkOf(unselected, light, caption).isEmpty());
-    EXPECT_FALSE(InkOf(unselected, shadow, caption).isEmpty());
+    EXPECT_FALSE(ProbeInk(unselected, light, caption).isEmpty());
+    EXPECT_FALSE(ProbeInk(unselected, shadow, caption).isEmpty());
     const QImage selected = Render(view, TBEntryState{false, true});
-    EXPECT_TRUE(InkOf(selected, light, caption).isEmpty());
-    EXPECT_FALSE(InkOf(selected, shadow, caption).isEmpty());
+    EXPECT_TRUE(ProbeInk(selected, light, caption).isEmpty());
+    EXPECT_FALSE(ProbeInk(selected, shadow, caption).isEmpty());
 }
 
 // The view would hide underlines until a key is pressed, but the system asks for them always.
@@ -295,8 +296,9 @@ protected:
     // image column covers its left end).
     bool Marked(const QImage& Image)
     {
-        const QRect line = PlaceOf(View->Viewers(1));
-        return Image.pixel(line.right() - 1, line.center().y()) == Rgb(RoleColor(tcSelBarBorder));
+        const QRect line = ProbePlace(View->Viewers(1));
+        return Image.pixel(line.right() - 1, line.center().y()) ==
+               ProbeRgb(RoleColor(tcSelBarBorder));
     }
 
     TCustomControl* Window = nullptr;
