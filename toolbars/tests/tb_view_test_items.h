@@ -21,6 +21,8 @@ public:
 
     int Width;
     int Height;
+    // Where the viewer writes "name" (or "name selected", "name hot") at each paint.
+    QStringList* PaintLog = nullptr;
 };
 
 class TSizedTestViewer : public TTBItemViewer {
@@ -30,6 +32,12 @@ public:
     {
         AWidth = static_cast<TSizedTestItem*>(Item())->Width;
         AHeight = static_cast<TSizedTestItem*>(Item())->Height;
+    }
+    void PaintItem(TCanvas*, const TRect&, bool, bool IsHot, bool IsSelected) override
+    {
+        if (QStringList* log = static_cast<TSizedTestItem*>(Item())->PaintLog)
+            *log << Item()->GetName() + (IsSelected ? QStringLiteral(" selected") : QString()) +
+                        (IsHot ? QStringLiteral(" hot") : QString());
     }
 };
 
