@@ -1,6 +1,3 @@
-#include "platform/forms/custom_control.h"
-#include "platform/winapi/handles.h"
-#include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tests/tb_view_test_items.h"
 
@@ -8,15 +5,15 @@
 
 namespace {
 
-// A window that paints its view and counts its paints and erasures.
+// A window that paints its test's view and counts its paints and erasures.
 class TViewPaintTestWindow : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     void Paint() override
     {
         ++Paints;
-        if (View)
-            View->PaintAll(Canvas());
+        if (View && *View)
+            (*View)->PaintAll(Canvas());
     }
     void WndProc(TMessage& Message) override
     {
@@ -25,54 +22,29 @@ public:
         TCustomControl::WndProc(Message);
     }
 
-    TTBView* View = nullptr;
+    const TViewPtr<>* View = nullptr;
     int Paints = 0;
     int Erases = 0;
 };
 
-class ViewPaintTest : public ShownFormTest {
+// Three entries a, b and c in a row that write down their paints.
+class ViewPaintTest : public ViewWindowTest<TViewPaintTestWindow> {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
-        Window = new TViewPaintTestWindow(Form.get());
-        Window->SetBounds(10, 10, 200, 40);
-        Window->SetParent(Form.get());
-        Root = new TTBRootItem(&Owner);
-        for (const char* name : {"a", "b", "c"}) {
-            auto* item = new TSizedTestItem(&Owner, 20, 22);
-            item->SetName(QString::fromLatin1(name));
-            item->PaintLog = &Log;
-            Root->Add(item);
-        }
-        View.reset(new TTBView(nullptr, false, false, true, Window, Root, nullptr));
-        Window->View = View.get();
-        View->ValidateLayout();
-        Pump();
+        ViewWindowTest::SetUp();
+        Window->View = &View;
+        for (const char* name : {"a", "b", "c"})
+            Add(QString::fromLatin1(name))->PaintLog = &Log;
+        MakeView();
         Forget();
-    }
-    void TearDown() override
-    {
-        Window->View = nullptr;
-        View.reset();
-        ShownFormTest::TearDown();
     }
     void Forget()
     {
         Log.clear();
         Window->Paints = Window->Erases = 0;
     }
-    TRect Invalid() const
-    {
-        TRect rect;
-        GetUpdateRect(Window->Handle(), &rect, FALSE);
-        return rect;
-    }
 
-    TComponent Owner{nullptr};
-    TViewPaintTestWindow* Window = nullptr;
-    TTBRootItem* Root = nullptr;
-    TViewPtr<> View;
     QStringList Log;
 };
 
@@ -97,7 +69,6 @@ TEST_F(ViewPaintTest, AnEntryComingBackFromTheChevronRepaintsTheWindowOnce)
     chevron->SetName(QStringLiteral("chevron"));
     chevron->PaintLog = &Log;
     View.reset(new TChevronTestView(Root, chevron, true, Window));
-    Window->View = View.get();
     View->SetAvailableLength(55);
     View->SetChevronSize(12);
     View->ValidateLayout();
@@ -145,6 +116,22 @@ TEST_F(ViewPaintTest, TheSelectedEntryIsPaintedLastUnlessOrderIsAsked)
     Pump();
     EXPECT_EQ(Log.join(QStringLiteral(", ")), QStringLiteral("a selected, b, c"));
     EXPECT_EQ(View->State() & tbvsPaintInOrder, 0);
+}
+
+TEST_F(ViewPaintTest, ShowingAcceleratorsRepaintsOnlyCaptionsThatHaveOne)
+{
+    Root->Items(0)->SetCaption(QStringLiteral("&Alpha"));
+    Root->Items(1)->SetCaption(QStringLiteral("Beta"));
+    Root->Items(2)->SetCaption(QStringLiteral("Gam&&ma"));
+    Pump();
+    // The system asks for underlines always here, so even a view that hides them shows them.
+    View->SetOptions(tbvoptHideAccelsUntilKey);
+    View->ShowAccelerators(false);
+    EXPECT_NE(View->State() & tbvsShowAccels, 0);
+    EXPECT_EQ(Invalid(), TRect(0, 0, 20, 22));
+    Pump();
+    View->ShowAccelerators(true);
+    EXPECT_TRUE(Invalid().IsEmpty());
 }
 
 } // namespace
