@@ -36,7 +36,12 @@ MenuFontSizes MeasureMenuFont()
     return {save.cx, shortcut.cx, metrics.tmHeight, metrics.tmExternalLeading};
 }
 
-enum MeasureSubmenu { NoSubmenu, SplitButton, DropdownArrow, PlainSubmenu };
+enum MeasureSubmenu {
+    MeasureNoSubmenu,
+    MeasureSplitButton,
+    MeasureDropdownArrow,
+    MeasurePlainSubmenu
+};
 
 struct MeasureCase {
     const char* Name;
@@ -53,16 +58,16 @@ struct MeasureCase {
 };
 
 // A menu line's height without images, and its width with a square image column.
-int LineHeight(const MenuFontSizes& F, bool OfficeXP)
+int MeasuredLineHeight(const MenuFontSizes& F, bool OfficeXP)
 {
     return F.CharHeight + F.Leading + 4 + (OfficeXP ? 2 : 0);
 }
-TSize Line(const MenuFontSizes& F, bool OfficeXP, int Extra = 0)
+TSize MeasuredLine(const MenuFontSizes& F, bool OfficeXP, int Extra = 0)
 {
-    const int h = LineHeight(F, OfficeXP);
+    const int h = MeasuredLineHeight(F, OfficeXP);
     return {F.Save + h + 6 + h + Extra, h};
 }
-TSize CaptionButton(const MenuFontSizes& F)
+TSize MeasuredCaptionButton(const MenuFontSizes& F)
 {
     return {F.Save + 12, F.CharHeight + 6};
 }
@@ -87,16 +92,17 @@ protected:
     {
         auto* root = new TTBRootItem(&Owner);
         root->SetSubMenuImages(SubmenuImages);
-        TTBCustomItem* item = C.Submenu == NoSubmenu
+        TTBCustomItem* item = C.Submenu == MeasureNoSubmenu
                                   ? static_cast<TTBCustomItem*>(new TTBItem(&Owner))
                                   : new TTBSubmenuItem(&Owner);
         item->SetCaption(C.Caption);
         item->SetImageIndex(C.ImageIndex);
         if (C.WithList)
             item->SetImages(NewImages(16, 16));
-        item->SetDropdownCombo(C.Submenu == SplitButton);
-        item->SetOptions(C.Options | (C.Submenu == DropdownArrow ? TTBItemOptions{tboDropdownArrow}
-                                                                 : TTBItemOptions{}));
+        item->SetDropdownCombo(C.Submenu == MeasureSplitButton);
+        item->SetOptions(C.Options |
+                         (C.Submenu == MeasureDropdownArrow ? TTBItemOptions{tboDropdownArrow}
+                                                            : TTBItemOptions{}));
         item->SetDisplayMode(C.Mode);
         root->Add(item);
         TTBView view(nullptr, false, false, C.Toolbar, nullptr, root, nullptr);
@@ -120,82 +126,83 @@ TEST_F(ItemViewerMeasureTest, EntriesMeasureByShapeCaptionImageArrowAndLook)
         return [W, H](const MenuFontSizes&) { return TSize{W, H}; };
     };
     const MeasureCase cases[] = {
-        {"button, caption", true, tbvoHorizontal, save, -1, false, NoSubmenu, none, nbdmDefault,
-         false, CaptionButton},
-        {"button, image hides the caption", true, tbvoHorizontal, save, 0, true, NoSubmenu, none,
-         nbdmDefault, false, fixed(23, 22)},
-        {"button, image above the caption", true, tbvoHorizontal, save, 0, true, NoSubmenu, above,
-         nbdmDefault, false,
-         [](const MenuFontSizes& F) {
-             return TSize{std::max(F.Save + 12, 23), F.CharHeight + 6 + 16};
-         }},
-        {"button, image and text", true, tbvoHorizontal, save, 0, true, NoSubmenu, none,
-         nbdmImageAndText, false,
-         [](const MenuFontSizes& F) {
-             return TSize{F.Save + 12 + 17, std::max(F.CharHeight + 6, 22)};
-         }},
-        {"button, text only", true, tbvoHorizontal, save, 0, true, NoSubmenu, none, nbdmTextOnly,
-         false, CaptionButton},
-        {"button, text only in menus", true, tbvoHorizontal, save, 0, true, NoSubmenu, none,
-         nbdmTextOnlyInMenus, false, fixed(23, 22)},
-        {"split button adds 11", true, tbvoHorizontal, save, 0, true, SplitButton, none,
-         nbdmDefault, false, fixed(34, 22)},
-        {"drop-down arrow adds 8", true, tbvoHorizontal, save, 0, true, DropdownArrow, none,
-         nbdmDefault, false, fixed(31, 22)},
-        {"submenu without an arrow adds nothing", true, tbvoHorizontal, save, 0, true, PlainSubmenu,
+        {"button, caption", true, tbvoHorizontal, save, -1, false, MeasureNoSubmenu, none,
+         nbdmDefault, false, MeasuredCaptionButton},
+        {"button, image hides the caption", true, tbvoHorizontal, save, 0, true, MeasureNoSubmenu,
          none, nbdmDefault, false, fixed(23, 22)},
-        {"vertical, turned caption", true, tbvoVertical, save, -1, false, NoSubmenu, none,
-         nbdmDefault, false,
-         [](const MenuFontSizes& F) {
-             return TSize{F.CharHeight + 6, F.Save + 12};
-         }},
-        {"vertical, the arrow adds to the height", true, tbvoVertical, save, 0, true, DropdownArrow,
-         none, nbdmDefault, false, fixed(23, 30)},
-        {"vertical, image above an upright caption", true, tbvoVertical, save, 0, true, NoSubmenu,
+        {"button, image above the caption", true, tbvoHorizontal, save, 0, true, MeasureNoSubmenu,
          above, nbdmDefault, false,
          [](const MenuFontSizes& F) {
              return TSize{std::max(F.Save + 12, 23), F.CharHeight + 6 + 16};
          }},
-        {"Office XP button, caption", true, tbvoHorizontal, save, -1, false, NoSubmenu, none,
+        {"button, image and text", true, tbvoHorizontal, save, 0, true, MeasureNoSubmenu, none,
+         nbdmImageAndText, false,
+         [](const MenuFontSizes& F) {
+             return TSize{F.Save + 12 + 17, std::max(F.CharHeight + 6, 22)};
+         }},
+        {"button, text only", true, tbvoHorizontal, save, 0, true, MeasureNoSubmenu, none,
+         nbdmTextOnly, false, MeasuredCaptionButton},
+        {"button, text only in menus", true, tbvoHorizontal, save, 0, true, MeasureNoSubmenu, none,
+         nbdmTextOnlyInMenus, false, fixed(23, 22)},
+        {"split button adds 11", true, tbvoHorizontal, save, 0, true, MeasureSplitButton, none,
+         nbdmDefault, false, fixed(34, 22)},
+        {"drop-down arrow adds 8", true, tbvoHorizontal, save, 0, true, MeasureDropdownArrow, none,
+         nbdmDefault, false, fixed(31, 22)},
+        {"submenu without an arrow adds nothing", true, tbvoHorizontal, save, 0, true,
+         MeasurePlainSubmenu, none, nbdmDefault, false, fixed(23, 22)},
+        {"vertical, turned caption", true, tbvoVertical, save, -1, false, MeasureNoSubmenu, none,
+         nbdmDefault, false,
+         [](const MenuFontSizes& F) {
+             return TSize{F.CharHeight + 6, F.Save + 12};
+         }},
+        {"vertical, the arrow adds to the height", true, tbvoVertical, save, 0, true,
+         MeasureDropdownArrow, none, nbdmDefault, false, fixed(23, 30)},
+        {"vertical, image above an upright caption", true, tbvoVertical, save, 0, true,
+         MeasureNoSubmenu, above, nbdmDefault, false,
+         [](const MenuFontSizes& F) {
+             return TSize{std::max(F.Save + 12, 23), F.CharHeight + 6 + 16};
+         }},
+        {"Office XP button, caption", true, tbvoHorizontal, save, -1, false, MeasureNoSubmenu, none,
          nbdmDefault, true,
          [](const MenuFontSizes& F) {
              return TSize{F.Save + 12, F.CharHeight + 9};
          }},
-        {"toolbar-style entry in a menu", false, tbvoHorizontal, save, -1, false, NoSubmenu,
-         TTBItemOptions{tboToolbarStyle}, nbdmDefault, false, CaptionButton},
-        {"menu line, square image column", false, tbvoHorizontal, save, -1, false, NoSubmenu, none,
-         nbdmDefault, false, [](const MenuFontSizes& F) { return Line(F, false); }},
+        {"toolbar-style entry in a menu", false, tbvoHorizontal, save, -1, false, MeasureNoSubmenu,
+         TTBItemOptions{tboToolbarStyle}, nbdmDefault, false, MeasuredCaptionButton},
+        {"menu line, square image column", false, tbvoHorizontal, save, -1, false, MeasureNoSubmenu,
+         none, nbdmDefault, false, [](const MenuFontSizes& F) { return MeasuredLine(F, false); }},
         {"menu line with a square image: a square column at least the image's", false,
-         tbvoHorizontal, save, 0, true, NoSubmenu, none, nbdmDefault, false,
+         tbvoHorizontal, save, 0, true, MeasureNoSubmenu, none, nbdmDefault, false,
          [](const MenuFontSizes& F) {
-             const int h = std::max(LineHeight(F, false), 16 + 3);
+             const int h = std::max(MeasuredLineHeight(F, false), 16 + 3);
              return TSize{F.Save + h + 6 + h, h};
          }},
-        {"Office XP menu line is 2 higher", false, tbvoHorizontal, save, -1, false, NoSubmenu, none,
-         nbdmDefault, true, [](const MenuFontSizes& F) { return Line(F, true); }},
-        {"menu line, submenu", false, tbvoHorizontal, save, -1, false, PlainSubmenu, none,
-         nbdmDefault, false, [](const MenuFontSizes& F) { return Line(F, false); }},
+        {"Office XP menu line is 2 higher", false, tbvoHorizontal, save, -1, false,
+         MeasureNoSubmenu, none, nbdmDefault, true,
+         [](const MenuFontSizes& F) { return MeasuredLine(F, true); }},
+        {"menu line, submenu", false, tbvoHorizontal, save, -1, false, MeasurePlainSubmenu, none,
+         nbdmDefault, false, [](const MenuFontSizes& F) { return MeasuredLine(F, false); }},
         {"menu line, shortcut column", false, tbvoHorizontal, QStringLiteral("&Save\tCtrl+S"), -1,
-         false, NoSubmenu, none, nbdmDefault, false,
+         false, MeasureNoSubmenu, none, nbdmDefault, false,
          [](const MenuFontSizes& F) {
-             return Line(F, false, F.Shortcut + LineHeight(F, false) - 6);
+             return MeasuredLine(F, false, F.Shortcut + MeasuredLineHeight(F, false) - 6);
          }},
         {"bad: image index past the list measures as none", true, tbvoHorizontal, save, 5, true,
-         NoSubmenu, none, nbdmDefault, false, CaptionButton},
+         MeasureNoSubmenu, none, nbdmDefault, false, MeasuredCaptionButton},
         {"bad: image without a list measures as none", true, tbvoHorizontal, save, 0, false,
-         NoSubmenu, none, nbdmDefault, false, CaptionButton},
+         MeasureNoSubmenu, none, nbdmDefault, false, MeasuredCaptionButton},
         {"bad: a lone trailing &", true, tbvoHorizontal, QStringLiteral("Save&"), -1, false,
-         NoSubmenu, none, nbdmDefault, false, CaptionButton},
-        {"bad: only &", true, tbvoHorizontal, QStringLiteral("&"), -1, false, NoSubmenu, none,
-         nbdmDefault, false,
+         MeasureNoSubmenu, none, nbdmDefault, false, MeasuredCaptionButton},
+        {"bad: only &", true, tbvoHorizontal, QStringLiteral("&"), -1, false, MeasureNoSubmenu,
+         none, nbdmDefault, false,
          [](const MenuFontSizes& F) {
              return TSize{12, F.CharHeight + 6};
          }},
         {"bad: only & in a menu line", false, tbvoHorizontal, QStringLiteral("&"), -1, false,
-         NoSubmenu, none, nbdmDefault, false,
-         [](const MenuFontSizes& F) { return Line(F, false, -F.Save); }},
+         MeasureNoSubmenu, none, nbdmDefault, false,
+         [](const MenuFontSizes& F) { return MeasuredLine(F, false, -F.Save); }},
         {"bad: no caption and no image is 23x22", true, tbvoHorizontal, QString(), -1, false,
-         NoSubmenu, none, nbdmDefault, false, fixed(23, 22)},
+         MeasureNoSubmenu, none, nbdmDefault, false, fixed(23, 22)},
     };
     const MenuFontSizes sizes = MeasureMenuFont();
     ASSERT_GT(sizes.Save, 0);
@@ -211,10 +218,10 @@ TEST_F(ItemViewerMeasureTest, EntriesMeasureByShapeCaptionImageArrowAndLook)
 TEST_F(ItemViewerMeasureTest, AMenuImageColumnFollowsTheListsShapeAtTheLinesHeight)
 {
     const MenuFontSizes sizes = MeasureMenuFont();
-    const MeasureCase line{"line",      false, tbvoHorizontal, QStringLiteral("&Save"),
-                           -1,          false, NoSubmenu,      {},
+    const MeasureCase line{"line",      false, tbvoHorizontal,   QStringLiteral("&Save"),
+                           -1,          false, MeasureNoSubmenu, {},
                            nbdmDefault, false, nullptr};
-    const int height = std::max(LineHeight(sizes, false), 16 + 3);
+    const int height = std::max(MeasuredLineHeight(sizes, false), 16 + 3);
     const TSize size = Measure(line, NewImages(24, 16));
     EXPECT_EQ(size.cy, height);
     EXPECT_EQ(size.cx, sizes.Save + MulDiv(24 + 3, height, 16 + 3) + 6 + height);
