@@ -230,4 +230,36 @@ TEST_F(ItemViewerMeasureTest, AMenuImageColumnFollowsTheListsShapeAtTheLinesHeig
     EXPECT_EQ(tall.cy, 43);
 }
 
+// A view whose window is a menu bar.
+class TMenuBarTestView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsMenuBar() const override { return true; }
+};
+
+TEST_F(ItemViewerMeasureTest, DefaultEntriesMeasureBoldAndMenuBarsAreLowerInOfficeXP)
+{
+    const MenuFontSizes sizes = MeasureMenuFont();
+    auto* root = new TTBRootItem(&Owner);
+    for (bool isDefault : {true, false, true}) {
+        auto* item = new TTBItem(&Owner);
+        item->SetCaption(QStringLiteral("&Save"));
+        item->SetOptions(isDefault ? TTBItemOptions{tboDefault} : TTBItemOptions{});
+        root->Add(item);
+    }
+    TTBBaseSkin skin(nullptr);
+    TMenuBarTestView bar(nullptr, false, false, true, nullptr, root, nullptr);
+    bar.ValidateLayout();
+    const int boldWidth = bar.Viewers(0)->BoundsRect().Width();
+    EXPECT_GT(boldWidth, sizes.Save + 12);
+    EXPECT_EQ(bar.Viewers(1)->BoundsRect().Width(), sizes.Save + 12);
+    EXPECT_EQ(bar.Viewers(2)->BoundsRect().Width(), boldWidth);
+    EXPECT_EQ(bar.BaseSize().y, sizes.CharHeight + 6);
+
+    bar.SetSkin(&skin);
+    bar.InvalidateLayout();
+    bar.ValidateLayout();
+    EXPECT_EQ(bar.BaseSize().y, sizes.CharHeight + 4 + 3);
+}
+
 } // namespace
