@@ -262,4 +262,41 @@ TEST_F(ItemViewerMeasureTest, DefaultEntriesMeasureBoldAndMenuBarsAreLowerInOffi
     EXPECT_EQ(bar.BaseSize().y, sizes.CharHeight + 4 + 3);
 }
 
+TEST_F(ItemViewerMeasureTest, TheLookComesFromTheViewsSkinElseTheGlobalOne)
+{
+    enum { None = -1 };
+    struct LookCase {
+        int ViewSkin;
+        TTBSkins Global;
+        const char* Measure; // "view", "global" or "none"
+        const char* Paint;
+    };
+    const LookCase cases[] = {
+        {None, tbsDisabled, "none", "none"},
+        {None, tbsOfficeXP, "global", "global"},
+        {tbsOfficeXP, tbsDisabled, "view", "view"},
+        {tbsWindowsXP, tbsDisabled, "none", "view"},
+        {tbsWindowsXP, tbsOfficeXP, "global", "view"},
+        {tbsDisabled, tbsWindowsXP, "none", "global"},
+    };
+    auto* root = new TTBRootItem(&Owner);
+    root->Add(new TTBItem(&Owner));
+    TTBBaseSkin skin(nullptr);
+    TTBView view(nullptr, false, false, true, nullptr, root, nullptr);
+    const TTBItemViewer* viewer = view.Viewers(0);
+    const auto name = [&skin](const TTBBaseSkin* Found) {
+        return Found == nullptr ? "none" : Found == &skin ? "view" : "global";
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ViewSkin << " " << c.Global);
+        if (c.ViewSkin != None)
+            skin.SetSkinType(TTBSkins(c.ViewSkin));
+        view.SetSkin(c.ViewSkin == None ? nullptr : &skin);
+        TBSkin()->SetSkinType(c.Global);
+        EXPECT_STREQ(name(viewer->MeasureSkin()), c.Measure);
+        EXPECT_STREQ(name(viewer->PaintSkin()), c.Paint);
+    }
+    TBSkin()->SetSkinType(tbsDisabled);
+}
+
 } // namespace
