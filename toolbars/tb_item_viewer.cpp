@@ -141,6 +141,7 @@ void TTBItemViewer::MeasureSize(TCanvas* Canvas, int& AWidth, int& AHeight)
     const bool toolbarStyle = ToolbarStyle();
     const bool imageAbove = FItem->EffectiveOptions().Contains(tboImageAboveCaption);
     const bool turned = FView->Orientation() == tbvoVertical && !imageAbove;
+    Canvas->RequiredState({csHandleValid, csFontValid});
     HDC dc = Canvas->GetHandle();
     AWidth = AHeight = 0;
     if (toolbarStyle) {
@@ -185,6 +186,11 @@ void TTBItemViewer::MeasureCaptionInto(HDC DC, bool Turned, bool ToolbarShape, b
 
 void TTBItemViewer::AddToolbarParts(bool ImageAbove, int& AWidth, int& AHeight) const
 {
+    // A button with neither caption nor image is as large as an empty toolbar, not a sliver.
+    if (CaptionForDisplay().isEmpty() && !ImageShown()) {
+        AWidth = std::max(AWidth, TBEmptyViewWidth);
+        AHeight = std::max(AHeight, TBEmptyViewHeight);
+    }
     if (ImageShown()) {
         const TCustomImageList* images = ImageListFor();
         if (ImageAbove) {

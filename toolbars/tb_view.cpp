@@ -43,7 +43,7 @@ TTBView::TTBView(TComponent* AOwner, bool AUsePriorityList, bool ACustomizing, b
         FParentItem->RegisterListener(LinkListener());
         FParentItem->FreeNotification(this);
     }
-    // A toolbar or popup window that has a skin of its own gives it to its view.
+    // A popup looks like the view it opened from; a window with a skin of its own sets it.
     if (FParentView)
         FSkin = FParentView->Skin();
     ResolveCurrentParentItem();
@@ -61,11 +61,6 @@ TTBView::~TTBView()
         FCurParentItem->UnregisterListener(ItemListener());
     if (FParentItem)
         FParentItem->UnregisterListener(LinkListener());
-    Destroying();
-    FSelected = nullptr;
-    FOpenViewer = nullptr;
-    FPriorityList.clear();
-    FViewers.clear();
 }
 
 void TTBView::Notification(TComponent* AComponent, TOperation Operation)
@@ -193,8 +188,10 @@ void TTBView::ReplaceViewer(int Index, std::unique_ptr<TTBItemViewer> Viewer)
 
 int TTBView::IndexOfViewer(const TTBItemViewer* Viewer) const
 {
+    if (!Viewer)
+        return -1;
     for (int i = 0; i < ViewerCount(); ++i)
-        if (FViewers[i].get() == Viewer && Viewer)
+        if (FViewers[i].get() == Viewer)
             return i;
     return -1;
 }

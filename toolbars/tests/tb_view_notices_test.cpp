@@ -8,32 +8,6 @@
 
 namespace {
 
-// A window for an open popup that says when it is freed.
-class TPopupTestWindow : public TCustomControl {
-public:
-    TPopupTestWindow(bool* AFreed) : TCustomControl(nullptr), Freed(AFreed) {}
-    ~TPopupTestWindow() override { *Freed = true; }
-    bool* Freed;
-};
-
-// A submenu entry whose popup is a plain window with a view of the entry's children.
-class TPopupTestItem : public TTBCustomItem {
-public:
-    explicit TPopupTestItem(TComponent* AOwner) : TTBCustomItem(AOwner)
-    {
-        FItemStyle |= ikHasSubmenu;
-    }
-    TTBView* CreatePopup(TTBView* ParentView, TTBItemViewer*, bool, bool, bool, const TPoint*,
-                         int) override
-    {
-        *WindowFreed = false;
-        auto* window = new TPopupTestWindow(WindowFreed);
-        return new TTBView(window, false, false, false, window, this, ParentView);
-    }
-    // Outside the item: the window may outlive it.
-    bool* WindowFreed = nullptr;
-};
-
 struct ViewNoticeTest : ::testing::Test {
     TComponent Owner{nullptr};
     TTBRootItem* Root = NewItem<TTBRootItem>(QStringLiteral("root"));

@@ -1,6 +1,3 @@
-#include "platform/forms/custom_control.h"
-#include "platform/winapi/handles.h"
-#include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_menu_loop_state.h"
 #include "toolbars/tests/tb_view_test_items.h"
@@ -9,51 +6,9 @@
 
 namespace {
 
-struct SelectionTestEntry {
-    const char* Name;
-    bool Visible;
-    uint16_t Style;
-};
-
-// A shown window 200x40 with a view of four 20x22 entries laid out in a row.
-class ViewSelectionTest : public ShownFormTest {
+// A window 200x40 for views of 20x22 entries.
+class ViewSelectionTest : public ViewWindowTest<TCustomControl> {
 protected:
-    void SetUp() override
-    {
-        ShownFormTest::SetUp();
-        Window = new TCustomControl(Form.get());
-        Window->SetBounds(10, 10, 200, 40);
-        Window->SetParent(Form.get());
-        Root = new TTBRootItem(&Owner);
-    }
-    void TearDown() override
-    {
-        View.reset();
-        ShownFormTest::TearDown();
-    }
-
-    TSizedTestItem* Add(const QString& Name,
-                        uint16_t Style = ikSelectable | ikRepaintOnSelect | ikRepaintOnHeldMouse)
-    {
-        auto* item = new TSizedTestItem(&Owner, 20, 22);
-        item->SetName(Name);
-        item->SetItemStyle(Style);
-        Root->Add(item);
-        return item;
-    }
-    void MakeView(bool Toolbar = true)
-    {
-        View.reset(new TTBView(nullptr, false, false, Toolbar, Window, Root, nullptr));
-        View->ValidateLayout();
-        Pump();
-    }
-    // What the window has to paint, in client coordinates; empty when nothing.
-    TRect Invalid() const
-    {
-        TRect rect;
-        GetUpdateRect(Window->Handle(), &rect, FALSE);
-        return rect;
-    }
     // Makes a mouse move to the client point the message being handled.
     void MouseAt(int X, int Y)
     {
@@ -69,11 +24,6 @@ protected:
     {
         return Viewer ? Viewer->Item()->GetName() : QStringLiteral("none");
     }
-
-    TComponent Owner{nullptr};
-    TCustomControl* Window = nullptr;
-    TTBRootItem* Root = nullptr;
-    TViewPtr<> View;
 };
 
 TEST_F(ViewSelectionTest, NextSelectableGoesRoundSkippingHiddenAndUnselectableEntries)
@@ -256,6 +206,45 @@ TEST_F(ViewerMouseTest, AMenuLineIsClickedOnReleaseAndADisabledToolbarEntryEndsI
     Press(1);
     EXPECT_TRUE(Loop.Done);
     EXPECT_EQ(Clicked(), nullptr);
+}
+
+// A toolbar's own view, as the toolbar's view class is one.
+class TToolbarTestView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsToolbarView() const override { return true; }
+};
+
+TEST_F(ViewerMouseTest, APressedSubmenuOpensInDropDownModeAndASecondPressEndsTheLoop)
+{
+    auto* submenu = new TPopupTestItem(&Owner);
+    submenu->SetName(QStringLiteral("menu"));
+    Root->Add(submenu);
+    auto* entry = new TSizedTestItem(&Owner, 20, 22);
+    entry->SetOptions({tboDefault});
+    submenu->Add(entry);
+    MakeView<TToolbarTestView>();
+    Loop.View = View.get();
+    View->IncludeViewState(tbvsLoopRunning);
+
+    Press(0);
+    ASSERT_NE(View->OpenView(), nullptr);
+    EXPECT_NE(View->State() & tbvsDropDown, 0);
+    EXPECT_FALSE(View->ButtonHeld());
+    EXPECT_FALSE(Loop.PressedAgain);
+    Press(0);
+    EXPECT_TRUE(Loop.PressedAgain);
+    Release(0);
+    EXPECT_TRUE(Loop.Done);
+    EXPECT_EQ(Clicked(), nullptr);
+
+    // A double click carries out the submenu's default entry.
+    View->ClosePopups();
+    Loop = {View.get(), false, false, &Action};
+    Press(0, {ssDouble});
+    EXPECT_TRUE(Loop.Done);
+    EXPECT_EQ(Clicked(), entry);
+    EXPECT_EQ(Action.Parameter & 0xFF, 1u);
 }
 
 } // namespace
