@@ -171,9 +171,9 @@ TEST_F(TBPaintTest, UnderlinesShowWhenTheSystemAlwaysAsksForThem)
 
 // ---- bad input
 
-// Entries whose image cannot be drawn paint as entries without an image; a caption of a lone
-// accelerator mark, or ending in one, paints as the caption without it.
-TEST_F(TBPaintTest, BadImagesAndAcceleratorMarksPaintAsTheirPlainForms)
+// Entries whose image cannot be drawn paint as entries without an image, and a caption ending in
+// a lone accelerator mark paints as the caption without it.
+TEST_F(TBPaintTest, BadImagesAndATrailingMarkPaintAsTheirPlainForms)
 {
     const struct {
         const char* Caption;
@@ -182,7 +182,6 @@ TEST_F(TBPaintTest, BadImagesAndAcceleratorMarksPaintAsTheirPlainForms)
         const char* PlainCaption;
     } cases[] = {{"&Next", 99, true, "&Next"},
                  {"&Next", 2, false, "&Next"},
-                 {"&", -1, true, ""},
                  {"Cancel&", -1, true, "Cancel"}};
     for (bool officeXP : {false, true}) {
         if (officeXP)
@@ -195,17 +194,30 @@ TEST_F(TBPaintTest, BadImagesAndAcceleratorMarksPaintAsTheirPlainForms)
                                  .arg(officeXP ? "Office XP" : "classic")
                                  .arg(toolbar ? "toolbar" : "popup")
                                  .toStdString());
-                auto render = [&](const char* Caption, int ImageIndex, bool WithList) {
+                auto render = [&](const char* Caption, int ImageIndex) {
                     ClearEntries();
-                    Root->SetSubMenuImages(WithList ? Images : nullptr);
+                    Root->SetSubMenuImages(c.WithList ? Images : nullptr);
                     AddItem(QString::fromUtf8(Caption), ImageIndex);
                     AddItem<TTBSubmenuItem>(QString::fromUtf8(Caption), ImageIndex)
                         ->SetDropdownCombo(true);
                     return Render(MakeView(toolbar), TBEntryState{true, true});
                 };
-                EXPECT_EQ(render(c.Caption, c.ImageIndex, c.WithList),
-                          render(c.PlainCaption, -1, c.WithList));
+                EXPECT_EQ(render(c.Caption, c.ImageIndex), render(c.PlainCaption, -1));
             }
+    }
+}
+
+// A caption of only an accelerator mark writes nothing: no character, no underline.
+TEST_F(TBPaintTest, ACaptionOfOnlyAMarkWritesNothing)
+{
+    AddItem(QStringLiteral("&"));
+    for (bool officeXP : {false, true}) {
+        if (officeXP)
+            UseOfficeXP();
+        for (bool toolbar : {true, false}) {
+            const QImage image = Render(MakeView(toolbar));
+            EXPECT_TRUE(ProbeInk(image, RGB(0, 0, 0)).isEmpty()) << officeXP << toolbar;
+        }
     }
 }
 
