@@ -245,16 +245,14 @@ void TTBItemPainter::PaintCaption()
         return;
     const QString text = FViewer->CaptionForDisplay();
     if (FMenuLine) {
-        const bool embossed = Skinned() ? !FEnabledLook : FEmbossed;
-        TRect area = MenuCaptionArea();
-        FViewer->DrawCaptionText(FCanvas, area, false, DT_VCENTER | DT_SINGLELINE | PrefixFlag(),
-                                 embossed, text);
+        FViewer->DrawCaptionText(FCanvas, MenuCaptionArea(), false,
+                                 DT_VCENTER | DT_SINGLELINE | PrefixFlag(), MenuTextEmbossed(),
+                                 text);
         return;
     }
     const bool lightPass =
         FLook == TTBLook::Classic || (FLook == TTBLook::WindowsXP && !FView->IsMenuBar());
-    TRect area = ToolbarCaptionArea();
-    FViewer->DrawCaptionText(FCanvas, area, lightPass,
+    FViewer->DrawCaptionText(FCanvas, ToolbarCaptionArea(), lightPass,
                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | PrefixFlag(), FEmbossed,
                              text);
 }

@@ -36,19 +36,25 @@ void FillClassicDither(HDC DC, const TRect& Rect)
 
 } // namespace
 
-void TTBItemPainter::PaintButton()
+void TTBItemPainter::ButtonParts(TRect& Button, TRect& Arrow) const
 {
     const int width = FRect.Width();
     const int height = FRect.Height();
-    TRect button = FRect;
-    TRect arrow;
+    Button = FRect;
     if (FArrowPart && SplitButton()) {
-        arrow = TRect(width - TBSplitArrowWidth, 0, width - 2, height);
-        button.right = width - TBSplitArrowWidth;
+        Arrow = TRect(width - TBSplitArrowWidth, 0, width - 2, height);
+        Button.right = width - TBSplitArrowWidth;
     } else if (FArrowPart) {
-        arrow = FVertical ? TRect(0, height - TBSplitArrowWidth, width, height - 3)
+        // The arrow part is as long as a split button's, across the main axis.
+        Arrow = FVertical ? TRect(0, height - TBSplitArrowWidth, width, height - 3)
                           : TRect(width - TBSplitArrowWidth, 0, width - 3, height);
     }
+}
+
+void TTBItemPainter::PaintButton()
+{
+    TRect button, arrow;
+    ButtonParts(button, arrow);
     const bool framed = (FSelected && (FEnabledLook || FLook == TTBLook::WindowsXP ||
                                        (FLook == TTBLook::OfficeXP && !FMouseOver))) ||
                         Checked() || FDesigning;
@@ -58,12 +64,19 @@ void TTBItemPainter::PaintButton()
         PaintSplitArrowPart(arrow);
     TRect inner = button;
     InflateRect(&inner, -1, -1);
+    // Filled before the arrow glyph, which a drop-down arrow draws inside this area.
     if (Checked() && !(FSelected && FEnabledLook))
         PaintCheckedFill(inner);
     if (FArrowPart)
         PaintDropDownGlyph(arrow);
-    FContent = inner;
+    PlaceContent(inner);
+}
+
+void TTBItemPainter::PlaceContent(const TRect& Inner)
+{
+    FContent = Inner;
     InflateRect(&FContent, -1, -1);
+    // A classic button pressed in moves its face.
     if (FLook == TTBLook::Classic &&
         (Checked() || (FSelected && FHot && (!SplitButton() || FButtonHeld))))
         OffsetRect(&FContent, 1, 1);
@@ -128,6 +141,11 @@ void TTBItemPainter::PaintOfficeXPButtonPart(const TRect& Part)
     FrameWithColor(FDC, frame, border);
 }
 
+COLORREF TTBItemPainter::WindowsXPBoxFill() const
+{
+    return Role(Checked() && !FHot ? tcChecked : tcSelBar);
+}
+
 void TTBItemPainter::PaintWindowsXPButtonPart(const TRect& Part)
 {
     if (FView->IsMenuBar()) {
@@ -136,8 +154,7 @@ void TTBItemPainter::PaintWindowsXPButtonPart(const TRect& Part)
         return;
     }
     if (SplitButton() || FItem->GetEnabled())
-        RoundRectWithColors(FDC, Part, Role(Checked() && !FHot ? tcChecked : tcSelBar),
-                            Role(tcSelBarBorder));
+        RoundRectWithColors(FDC, Part, WindowsXPBoxFill(), Role(tcSelBarBorder));
 }
 
 void TTBItemPainter::PaintSplitArrowPart(const TRect& Part)
@@ -160,8 +177,7 @@ void TTBItemPainter::PaintSplitArrowPart(const TRect& Part)
             FillWithColor(FDC, box, Role(tcSelItem));
         } else {
             InflateRect(&box, 2, 0);
-            RoundRectWithColors(FDC, box, Role(Checked() && !FHot ? tcChecked : tcSelBar),
-                                Role(tcSelBarBorder));
+            RoundRectWithColors(FDC, box, WindowsXPBoxFill(), Role(tcSelBarBorder));
         }
         break;
     case TTBLook::Classic:

@@ -45,12 +45,15 @@ private:
     int ImageHeight() const;
 
     // Toolbar style (tb_item_viewer_paint_toolbar.cpp).
+    void ButtonParts(TRect& Button, TRect& Arrow) const;
     void PaintButton();
+    void PlaceContent(const TRect& Inner);
     void PaintButtonPart(const TRect& Part);
     void PaintOfficeXPButtonPart(const TRect& Part);
     COLORREF OfficeXPFrameColor(bool& Wider) const;
     COLORREF OfficeXPOpenFill() const;
     void PaintWindowsXPButtonPart(const TRect& Part);
+    COLORREF WindowsXPBoxFill() const;
     void PaintSplitArrowPart(const TRect& Part);
     void PaintCheckedFill(const TRect& Inner);
     void PaintDropDownGlyph(const TRect& Part);
