@@ -118,6 +118,38 @@ TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
     }
 }
 
+// ---- split menu lines
+
+// A split entry in a menu keeps its arrow box apart from the selection.
+TEST_F(TBPaintTest, ASplitMenuLineKeepsItsArrowBoxApart)
+{
+    auto* split = AddItem<TTBSubmenuItem>(QStringLiteral("&Split"));
+    split->SetDropdownCombo(true);
+    AddItem(QStringLiteral("Row"), -1, split);
+    const int arrow = GetSystemMetrics(SM_CXMENUCHECK);
+    TTBView* classic = MakeView(false);
+    const QRect line = ProbePlace(classic->Viewers(0));
+    const int box = line.right() + 1 - arrow;
+    const QImage selected = Render(classic, TBEntryState{false, true});
+    EXPECT_EQ(selected.pixel(box - 1, line.top() + 1), ProbeRgb(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(selected.pixel(box, line.top()), ProbeRgb(GetSysColor(COLOR_BTNSHADOW)))
+        << "a sunken box";
+    const QImage unselected = Render(classic);
+    EXPECT_EQ(unselected.pixel(box - 1, line.center().y()), ProbeRgb(GetSysColor(COLOR_BTNSHADOW)))
+        << "an etched line before the box";
+    EXPECT_EQ(unselected.pixel(box, line.center().y()), ProbeRgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+
+    UseOfficeXP();
+    TTBView* officeXP = MakeView(false);
+    const QRect officeLine = ProbePlace(officeXP->Viewers(0));
+    const QImage officeSelected = Render(officeXP, TBEntryState{false, true});
+    const int officeBox = officeLine.right() - 1 - arrow;
+    EXPECT_EQ(officeSelected.pixel(officeBox - 1, officeLine.center().y()),
+              ProbeRgb(RoleColor(tcSelItem)));
+    EXPECT_EQ(officeSelected.pixel(officeBox, officeLine.center().y()),
+              ProbeRgb(RoleColor(tcSelPushedBorder)));
+}
+
 // ---- fonts
 
 // Each entry selects the view's font itself, whatever the paint before it left in the DC.
