@@ -75,12 +75,17 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
     }
     if (AComponent == FChevronParentView)
         FChevronParentView = nullptr;
-    if (AComponent == FParentItem) {
+    if (AComponent != FParentItem && AComponent != FCurParentItem)
+        return;
+    // An item being freed takes its listeners with it: it is forgotten, not left.
+    if (AComponent == FCurParentItem)
+        FCurParentItem = nullptr;
+    const bool parentGone = AComponent == FParentItem;
+    if (parentGone)
         FParentItem = nullptr;
-        ResolveCurrentParentItem();
-        if (FParentView)
-            FParentView->ReleasePopup(this);
-    }
+    ResolveCurrentParentItem();
+    if (parentGone && FParentView)
+        FParentView->ReleasePopup(this);
 }
 
 void TTBView::SetChevronSourceView(TTBView* Value)
@@ -110,11 +115,16 @@ void TTBView::ResolveCurrentParentItem()
     if (target == FCurParentItem)
         return;
     ClosePopups();
-    if (FCurParentItem)
+    if (FCurParentItem) {
         FCurParentItem->UnregisterListener(ItemListener());
+        if (FCurParentItem != FParentItem)
+            FCurParentItem->RemoveFreeNotification(this);
+    }
     FCurParentItem = target;
-    if (target)
+    if (target) {
         target->RegisterListener(ItemListener());
+        target->FreeNotification(this);
+    }
     RecreateViewers();
     if (target && !target->GetComponentState().Contains(csDesigning))
         UpdateItemsFromActions();

@@ -156,4 +156,23 @@ TEST_F(ViewNoticeTest, APopupWindowFreedElsewhereAndAFreedParentItemAreForgotten
     EXPECT_TRUE(WindowFreed);
 }
 
+TEST_F(ViewNoticeTest, AViewFollowsItsItemsLinkAndForgetsALinkedItemThatIsFreed)
+{
+    NewItem(QStringLiteral("own"), Root);
+    auto* linked = NewItem<TTBRootItem>(QStringLiteral("linked"));
+    NewItem(QStringLiteral("l1"), linked);
+    NewItem(QStringLiteral("l2"), linked);
+    Root->SetLinkSubitems(linked);
+    TViewPtr<> view(new TTBView(nullptr, false, false, false, nullptr, Root, nullptr));
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("l1 l2"));
+    Root->SetLinkSubitems(nullptr);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("own"));
+    Root->SetLinkSubitems(linked);
+    NewItem(QStringLiteral("l3"), linked);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("l1 l2 l3"));
+    linked->Free();
+    EXPECT_EQ(view->CurrentParentItem(), Root);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("own"));
+}
+
 } // namespace
