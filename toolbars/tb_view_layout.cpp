@@ -152,21 +152,42 @@ int TTBView::TLayoutPass::ShownCount() const
 // ---- sizes
 // ----------------------------------------------------------------------------------------
 
+namespace {
+
+// A canvas on the screen's device in a font, let go also when measuring fails.
+class TLayoutScreenCanvas {
+public:
+    explicit TLayoutScreenCanvas(TFont* Font) : FScreen(GetDC(nullptr))
+    {
+        Canvas.SetHandle(FScreen);
+        Canvas.SetFont(Font);
+    }
+    ~TLayoutScreenCanvas()
+    {
+        Canvas.SetHandle(nullptr);
+        ReleaseDC(nullptr, FScreen);
+    }
+    TLayoutScreenCanvas(const TLayoutScreenCanvas&) = delete;
+    TLayoutScreenCanvas& operator=(const TLayoutScreenCanvas&) = delete;
+
+    TCanvas Canvas;
+
+private:
+    HDC FScreen;
+};
+
+} // namespace
+
 void TTBView::TLayoutPass::Measure(TPoint& TotalSize)
 {
     TotalSize = TPoint(0, 0);
-    HDC screen = GetDC(nullptr);
-    TCanvas canvas;
-    canvas.SetHandle(screen);
-    canvas.SetFont(FView.ViewFont());
+    TLayoutScreenCanvas screen(FView.ViewFont());
     for (int i = 0; i < int(FPlaces.size()); ++i) {
         if (!FPlaces[i].Show)
             continue;
-        MeasureViewer(i, canvas);
+        MeasureViewer(i, screen.Canvas);
         (FVertical ? TotalSize.y : TotalSize.x) += MainSize(FPlaces[i]);
     }
-    canvas.SetHandle(nullptr);
-    ReleaseDC(nullptr, screen);
 }
 
 void TTBView::TLayoutPass::MeasureViewer(int Index, TCanvas& Canvas)

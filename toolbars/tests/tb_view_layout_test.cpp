@@ -267,4 +267,35 @@ TEST_F(ViewControlLayoutTest, AControlBehindTheChevronLeavesTheWindowAndDoesNotE
     EXPECT_EQ(hidden.Items(0), static_cast<void*>(control));
 }
 
+// An entry whose measuring fails.
+class TFailingMeasureItem : public TSizedTestItem {
+public:
+    using TSizedTestItem::TSizedTestItem;
+    std::unique_ptr<TTBItemViewer> CreateViewer(TTBView* View) override;
+};
+
+class TFailingMeasureViewer : public TTBItemViewer {
+public:
+    using TTBItemViewer::TTBItemViewer;
+    void MeasureSize(TCanvas*, int&, int&) override { throw Exception(QStringLiteral("broken")); }
+};
+
+std::unique_ptr<TTBItemViewer> TFailingMeasureItem::CreateViewer(TTBView* View)
+{
+    return std::make_unique<TFailingMeasureViewer>(View, this);
+}
+
+TEST_F(ViewLayoutTest, AFailedMeasureLeavesTheViewInItsOwnOrientation)
+{
+    AddEntry(20, 22);
+    Root->Add(new TFailingMeasureItem(&Owner, 20, 22));
+    TViewPtr<> view(new TTBView(nullptr, false, false, true, nullptr, Root, nullptr));
+    int rows = 0;
+    TPoint bounds(0, 0);
+    TPoint total;
+    EXPECT_THROW(view->CalculatePositions(true, tbvoVertical, 0, 0, 0, rows, bounds, total),
+                 Exception);
+    EXPECT_EQ(view->Orientation(), tbvoHorizontal);
+}
+
 } // namespace
