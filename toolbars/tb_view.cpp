@@ -21,12 +21,12 @@ LT_DEFINE_CLASS(TTBView, TComponent)
 
 namespace {
 
-bool IsInlineGroup(const TTBCustomItem* Item)
+bool IsInlineGroupItem(const TTBCustomItem* Item)
 {
     return (Item->ItemStyle() & ikInlineGroup) != 0;
 }
 
-TTBControlItem* AsControlItem(TTBCustomItem* Item)
+TTBControlItem* ControlItemOf(TTBCustomItem* Item)
 {
     return dynamic_cast<TTBControlItem*>(Item);
 }
@@ -159,7 +159,7 @@ void TTBView::AppendViewersOf(TTBCustomItem* Parent)
     for (int i = 0; i < Parent->Count(); ++i) {
         TTBCustomItem* child = Parent->Items(i);
         InsertViewer(ViewerCount(), child->CreateViewer(this));
-        if (IsInlineGroup(child) && !FCustomizing) {
+        if (IsInlineGroupItem(child) && !FCustomizing) {
             TTBCustomItem* group = child->LinkTarget();
             for (int j = 0; j < group->Count(); ++j)
                 InsertViewer(ViewerCount(), group->Items(j)->CreateViewer(this));
@@ -223,7 +223,7 @@ bool TTBView::ViewerRangeOf(TTBCustomItem* Origin, int& First, int& Last) const
         Last = std::max(0, ViewerCount() - FInternalViewersAtEnd);
         return true;
     }
-    if (FCustomizing || !IsInlineGroup(Origin))
+    if (FCustomizing || !IsInlineGroupItem(Origin))
         return false;
     const int group = IndexOfItemViewer(Origin, 0, ViewerCount());
     if (group < 0)
@@ -248,7 +248,7 @@ void TTBView::InsertViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item, int I
             place = next;
     }
     InsertViewer(place, Item->CreateViewer(this));
-    if (Origin == FCurParentItem && IsInlineGroup(Item) && !FCustomizing) {
+    if (Origin == FCurParentItem && IsInlineGroupItem(Item) && !FCustomizing) {
         TTBCustomItem* group = Item->LinkTarget();
         for (int j = 0; j < group->Count(); ++j)
             InsertViewer(place + 1 + j, group->Items(j)->CreateViewer(this));
@@ -265,7 +265,7 @@ void TTBView::RemoveViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item)
     if (index < 0)
         return;
     DeleteViewer(index);
-    if (Origin != FCurParentItem || !IsInlineGroup(Item))
+    if (Origin != FCurParentItem || !IsInlineGroupItem(Item))
         return;
     while (index < ViewerCount() && Viewers(index)->Item()->Parent() == Item->LinkTarget())
         DeleteViewer(index);
@@ -394,7 +394,7 @@ void TTBView::LayOut()
 void TTBView::RepaintViewer(TTBItemViewer* Viewer)
 {
     if (!FValidated || !FWindow || !FWindow->HandleAllocated() || !Viewer->Shown() ||
-        Viewer->BoundsRect().IsEmpty() || AsControlItem(Viewer->Item()))
+        Viewer->BoundsRect().IsEmpty() || ControlItemOf(Viewer->Item()))
         return;
     Viewer->FPaintFlags |= tbpfFullPaint;
     InvalidateRect(FWindow->Handle(), &Viewer->FBoundsRect, FALSE);
@@ -408,7 +408,7 @@ void TTBView::PaintViewer(TTBItemViewer* Viewer, TCanvas* Canvas, bool Full)
         Full = true;
     }
     const TRect bounds = Viewer->BoundsRect();
-    if (!Viewer->Shown() || bounds.IsEmpty() || AsControlItem(Viewer->Item()))
+    if (!Viewer->Shown() || bounds.IsEmpty() || ControlItemOf(Viewer->Item()))
         return;
     HDC dc = Canvas->GetHandle();
     const int saved = SaveDC(dc);
@@ -643,7 +643,7 @@ TTBItemViewer* TTBView::FirstShownByPriority()
 void TTBView::AppendHiddenControls(TList* List)
 {
     for (const auto& viewer : FViewers) {
-        TTBControlItem* item = AsControlItem(viewer->Item());
+        TTBControlItem* item = ControlItemOf(viewer->Item());
         if (item && viewer->OffEdge() && dynamic_cast<TWinControl*>(item->GetControl()))
             List->Add(item->GetControl());
     }
