@@ -36,7 +36,7 @@ TTBControlItem* ControlItemOf(TTBCustomItem* Item)
 TTBView::TTBView(TComponent* AOwner, bool AUsePriorityList, bool ACustomizing, bool AIsToolbar,
                  TWinControl* AWindow, TTBCustomItem* AParentItem, TTBView* AParentView)
     : TComponent(AOwner), FCustomizing(ACustomizing), FIsPopup(!AIsToolbar), FIsToolbar(AIsToolbar),
-      FParentView(AParentView), FParentItem(AParentItem), FUsePriorityList(AUsePriorityList),
+      FParentView(AParentView), FParentItem(AParentItem), FKeepsPriorityList(AUsePriorityList),
       FWindow(AWindow)
 {
     if (FParentItem) {
@@ -57,8 +57,8 @@ TTBView::~TTBView()
             FParentView->RepaintViewer(FParentView->FOpenViewer);
     }
     ClosePopups();
-    if (FCurParentItem)
-        FCurParentItem->UnregisterListener(ItemListener());
+    if (FCurrentParentItem)
+        FCurrentParentItem->UnregisterListener(ItemListener());
     if (FParentItem)
         FParentItem->UnregisterListener(LinkListener());
 }
@@ -68,18 +68,18 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FOpenViewerWindow) {
-        FOpenViewerWindow = nullptr;
-        FOpenViewerView = nullptr;
+    if (AComponent == FOpenWindow) {
+        FOpenWindow = nullptr;
+        FOpenView = nullptr;
         FOpenViewer = nullptr;
     }
-    if (AComponent == FChevronParentView)
-        FChevronParentView = nullptr;
-    if (AComponent != FParentItem && AComponent != FCurParentItem)
+    if (AComponent == FChevronSourceView)
+        FChevronSourceView = nullptr;
+    if (AComponent != FParentItem && AComponent != FCurrentParentItem)
         return;
     // An item being freed takes its listeners with it: it is forgotten, not left.
-    if (AComponent == FCurParentItem)
-        FCurParentItem = nullptr;
+    if (AComponent == FCurrentParentItem)
+        FCurrentParentItem = nullptr;
     const bool parentGone = AComponent == FParentItem;
     if (parentGone)
         FParentItem = nullptr;
@@ -90,9 +90,9 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
 
 void TTBView::SetChevronSourceView(TTBView* Value)
 {
-    if (FChevronParentView)
-        FChevronParentView->RemoveFreeNotification(this);
-    FChevronParentView = Value;
+    if (FChevronSourceView)
+        FChevronSourceView->RemoveFreeNotification(this);
+    FChevronSourceView = Value;
     if (Value)
         Value->FreeNotification(this);
 }
@@ -112,15 +112,15 @@ TTBItemChangedProc TTBView::LinkListener()
 void TTBView::ResolveCurrentParentItem()
 {
     TTBCustomItem* target = FParentItem ? FParentItem->LinkTarget() : nullptr;
-    if (target == FCurParentItem)
+    if (target == FCurrentParentItem)
         return;
     ClosePopups();
-    if (FCurParentItem) {
-        FCurParentItem->UnregisterListener(ItemListener());
-        if (FCurParentItem != FParentItem)
-            FCurParentItem->RemoveFreeNotification(this);
+    if (FCurrentParentItem) {
+        FCurrentParentItem->UnregisterListener(ItemListener());
+        if (FCurrentParentItem != FParentItem)
+            FCurrentParentItem->RemoveFreeNotification(this);
     }
-    FCurParentItem = target;
+    FCurrentParentItem = target;
     if (target) {
         target->RegisterListener(ItemListener());
         target->FreeNotification(this);
@@ -137,21 +137,21 @@ void TTBView::RecreateViewers()
     InvalidateLayout();
     FPriorityList.clear();
     FViewers.clear();
-    FInternalViewersAtFront = 0;
-    FInternalViewersAtEnd = 0;
+    FLeadingSpecialCount = 0;
+    FTrailingSpecialCount = 0;
     if (TTBCustomItem* leading = LeadingMenuItem()) {
         FViewers.push_back(leading->CreateViewer(this));
-        FInternalViewersAtFront = 1;
+        FLeadingSpecialCount = 1;
     }
-    if (FCurParentItem)
-        AppendViewersOf(FCurParentItem);
+    if (FCurrentParentItem)
+        AppendViewersOf(FCurrentParentItem);
     const int before = ViewerCount();
     if (TTBCustomItem* trailing = TrailingButtonsItem())
         for (int i = 0; i < trailing->Count(); ++i)
             FViewers.push_back(trailing->Items(i)->CreateViewer(this));
     if (TTBCustomItem* chevron = ChevronItem())
         FViewers.push_back(chevron->CreateViewer(this));
-    FInternalViewersAtEnd = ViewerCount() - before;
+    FTrailingSpecialCount = ViewerCount() - before;
 }
 
 void TTBView::AppendViewersOf(TTBCustomItem* Parent)
@@ -169,7 +169,7 @@ void TTBView::AppendViewersOf(TTBCustomItem* Parent)
 
 void TTBView::InsertViewer(int Index, std::unique_ptr<TTBItemViewer> Viewer)
 {
-    if (FUsePriorityList)
+    if (FKeepsPriorityList)
         FPriorityList.push_back(Viewer.get());
     FViewers.insert(FViewers.begin() + Index, std::move(Viewer));
 }
@@ -218,9 +218,9 @@ int TTBView::IndexOfItemViewer(const TTBCustomItem* Item, int From, int To) cons
 
 bool TTBView::ViewerRangeOf(TTBCustomItem* Origin, int& First, int& Last) const
 {
-    if (Origin == FCurParentItem) {
+    if (Origin == FCurrentParentItem) {
         First = 0;
-        Last = std::max(0, ViewerCount() - FInternalViewersAtEnd);
+        Last = std::max(0, ViewerCount() - FTrailingSpecialCount);
         return true;
     }
     if (FCustomizing || !IsInlineGroupItem(Origin))
@@ -240,7 +240,7 @@ void TTBView::InsertViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item, int I
     int last;
     if (!ViewerRangeOf(Origin, first, last))
         return;
-    TTBCustomItem* container = Origin == FCurParentItem ? Origin : Origin->LinkTarget();
+    TTBCustomItem* container = Origin == FCurrentParentItem ? Origin : Origin->LinkTarget();
     int place = last;
     if (Index + 1 < container->Count()) {
         const int next = IndexOfItemViewer(container->Items(Index + 1), first, last);
@@ -248,7 +248,7 @@ void TTBView::InsertViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item, int I
             place = next;
     }
     InsertViewer(place, Item->CreateViewer(this));
-    if (Origin == FCurParentItem && IsInlineGroupItem(Item) && !FCustomizing) {
+    if (Origin == FCurrentParentItem && IsInlineGroupItem(Item) && !FCustomizing) {
         TTBCustomItem* group = Item->LinkTarget();
         for (int j = 0; j < group->Count(); ++j)
             InsertViewer(place + 1 + j, group->Items(j)->CreateViewer(this));
@@ -265,7 +265,7 @@ void TTBView::RemoveViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item)
     if (index < 0)
         return;
     DeleteViewer(index);
-    if (Origin != FCurParentItem || !IsInlineGroupItem(Item))
+    if (Origin != FCurrentParentItem || !IsInlineGroupItem(Item))
         return;
     while (index < ViewerCount() && Viewers(index)->Item()->Parent() == Item->LinkTarget())
         DeleteViewer(index);
@@ -313,13 +313,13 @@ void TTBView::LinkNotification(TTBCustomItem*, bool, TTBCustomItem*, int, TTBCha
 {
     if (Kind == ckLinkChanged)
         ResolveCurrentParentItem();
-    else if (Kind == ckSubmenuImages && FCurParentItem != FParentItem)
+    else if (Kind == ckSubmenuImages && FCurrentParentItem != FParentItem)
         InvalidateOpenViewsLayout();
 }
 
 void TTBView::InvalidateOpenViewsLayout()
 {
-    for (TTBView* view = this; view; view = view->FOpenViewerView)
+    for (TTBView* view = this; view; view = view->FOpenView)
         view->InvalidateLayout();
 }
 
@@ -346,16 +346,16 @@ void TTBView::FitWindowToContent(int AWidth, int AHeight)
 
 void TTBView::InvalidateLayout()
 {
-    if (!FValidated)
+    if (!FPositionsValid)
         return;
-    FValidated = false;
+    FPositionsValid = false;
     if (FWindow && FWindow->HandleAllocated())
         InvalidateRect(FWindow->Handle(), nullptr, TRUE);
 }
 
 void TTBView::ValidateLayout()
 {
-    if (!FValidated)
+    if (!FPositionsValid)
         LayOut();
 }
 
@@ -374,9 +374,9 @@ void TTBView::LayOut()
 {
     int rowCount = 0;
     TPoint boundsSize(0, 0);
-    const bool changed = CalculatePositions(true, FOrientation, FWrapOffset, FChevronOffset,
+    const bool changed = CalculatePositions(true, FOrientation, FWrapLength, FAvailableLength,
                                             FChevronSize, rowCount, boundsSize, FBaseSize);
-    FValidated = true;
+    FPositionsValid = true;
     const bool hasHandle = FWindow && FWindow->HandleAllocated();
     // The window paints its new layout once, without erasing: what it had pending is dropped
     // before the resize and the whole client area is invalidated after it.
@@ -393,7 +393,7 @@ void TTBView::LayOut()
 
 void TTBView::RepaintViewer(TTBItemViewer* Viewer)
 {
-    if (!FValidated || !FWindow || !FWindow->HandleAllocated() || !Viewer->Shown() ||
+    if (!FPositionsValid || !FWindow || !FWindow->HandleAllocated() || !Viewer->Shown() ||
         Viewer->BoundsRect().IsEmpty() || ControlItemOf(Viewer->Item()))
         return;
     Viewer->FPaintFlags |= tbpfFullPaint;
@@ -419,7 +419,7 @@ void TTBView::PaintViewer(TTBItemViewer* Viewer, TCanvas* Canvas, bool Full)
         OffsetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
         SetBrushOrgEx(dc, bounds.left % 2, bounds.top % 2, nullptr);
         const bool selected = Viewer == FSelected;
-        const bool hot = selected && (FOpenViewer == Viewer || (FMouseOverSelected && FCapture));
+        const bool hot = selected && (FOpenViewer == Viewer || (FMouseOverSelected && FButtonHeld));
         Viewer->PaintItem(Canvas, TRect(0, 0, bounds.Width(), bounds.Height()),
                           !Viewer->ToolbarStyle(), hot, selected);
     }
@@ -443,9 +443,9 @@ void TTBView::PaintAll(TCanvas* Canvas)
 
 void TTBView::SetButtonHeld(bool Value)
 {
-    if (Value == FCapture)
+    if (Value == FButtonHeld)
         return;
-    FCapture = Value;
+    FButtonHeld = Value;
     if (Value)
         return;
     if (FSelected)
@@ -465,7 +465,7 @@ bool TTBView::MouseOverViewer(TTBItemViewer* Viewer)
     if (ViewerAt(point) != Viewer)
         return false;
     const TRect bounds = Viewer->BoundsRect();
-    return !FCapture || Viewer->HitsButtonPart(point.x - bounds.left, point.y - bounds.top);
+    return !FButtonHeld || Viewer->HitsButtonPart(point.x - bounds.left, point.y - bounds.top);
 }
 
 void TTBView::SetSelected(TTBItemViewer* Value)
@@ -483,7 +483,7 @@ void TTBView::SetSelected(TTBItemViewer* Value)
         if (over == FMouseOverSelected)
             return;
         FMouseOverSelected = over;
-        if (Value && FCapture && (Value->Item()->ItemStyle() & ikRepaintOnHeldMouse))
+        if (Value && FButtonHeld && (Value->Item()->ItemStyle() & ikRepaintOnHeldMouse))
             RepaintViewer(Value);
         return;
     }
@@ -542,9 +542,9 @@ bool TTBView::OpenSelectedPopup(bool SelectFirstItem)
                                                FCustomizing, nullptr, 0);
             if (popup && popup->Window()) {
                 FOpenViewer = FSelected;
-                FOpenViewerView = popup;
-                FOpenViewerWindow = popup->Window();
-                FOpenViewerWindow->FreeNotification(this);
+                FOpenView = popup;
+                FOpenWindow = popup->Window();
+                FOpenWindow->FreeNotification(this);
             }
         }
     }
@@ -553,26 +553,26 @@ bool TTBView::OpenSelectedPopup(bool SelectFirstItem)
 
 void TTBView::ClosePopups()
 {
-    if (FOpenViewerView)
-        FOpenViewerView->ClosePopups();
-    if (TWinControl* window = std::exchange(FOpenViewerWindow, nullptr)) {
+    if (FOpenView)
+        FOpenView->ClosePopups();
+    if (TWinControl* window = std::exchange(FOpenWindow, nullptr)) {
         window->RemoveFreeNotification(this);
         window->Free();
     }
-    FOpenViewerView = nullptr;
+    FOpenView = nullptr;
     FOpenViewer = nullptr;
 }
 
 void TTBView::ReleasePopup(TTBView* Popup)
 {
-    if (Popup != FOpenViewerView)
+    if (Popup != FOpenView)
         return;
     Popup->ClosePopups();
     Popup->FParentView = nullptr;
-    TWinControl* window = std::exchange(FOpenViewerWindow, nullptr);
+    TWinControl* window = std::exchange(FOpenWindow, nullptr);
     window->RemoveFreeNotification(this);
     Application->ReleaseLater(window);
-    FOpenViewerView = nullptr;
+    FOpenView = nullptr;
     FOpenViewer = nullptr;
 }
 
@@ -580,17 +580,17 @@ void TTBView::ReleasePopup(TTBView* Popup)
 
 void TTBView::MarkUsed(TTBItemViewer* Viewer)
 {
-    if (FChevronParentView) {
-        const int index = IndexOfViewer(Viewer) + FChevronParentView->FInternalViewersAtFront;
-        if (IndexOfViewer(Viewer) >= 0 && index < FChevronParentView->ViewerCount())
-            FChevronParentView->MarkUsed(FChevronParentView->Viewers(index));
+    if (FChevronSourceView) {
+        const int index = IndexOfViewer(Viewer) + FChevronSourceView->FLeadingSpecialCount;
+        if (IndexOfViewer(Viewer) >= 0 && index < FChevronSourceView->ViewerCount())
+            FChevronSourceView->MarkUsed(FChevronSourceView->Viewers(index));
         return;
     }
-    if (FUsePriorityList) {
+    if (FKeepsPriorityList) {
         auto found = std::find(FPriorityList.begin(), FPriorityList.end(), Viewer);
         if (found != FPriorityList.end()) {
             std::rotate(FPriorityList.begin(), found, found + 1);
-            if (!FValidated || Viewer->OffEdge())
+            if (!FPositionsValid || Viewer->OffEdge())
                 LayOut();
         }
     }
@@ -628,7 +628,7 @@ void TTBView::ShowAccelerators(bool Force)
 TTBItemViewer* TTBView::FirstShownByPriority()
 {
     ValidateLayout();
-    if (FUsePriorityList) {
+    if (FKeepsPriorityList) {
         for (TTBItemViewer* viewer : FPriorityList)
             if (viewer->Shown())
                 return viewer;

@@ -115,7 +115,7 @@ void TTBView::TLayoutPass::ChooseShown()
         if (viewer->Item() == chevron)
             continue;
         FPlaces[i].Show =
-            FView.FChevronParentView ? ShowsInChevronPopup(i, viewer) : ShowsByItself(viewer);
+            FView.FChevronSourceView ? ShowsInChevronPopup(i, viewer) : ShowsByItself(viewer);
     }
 }
 
@@ -123,7 +123,7 @@ bool TTBView::TLayoutPass::ShowsInChevronPopup(int Index, TTBItemViewer* Viewer)
 {
     if (dynamic_cast<TTBControlItem*>(Viewer->Item()))
         return false;
-    TTBView* source = FView.FChevronParentView;
+    TTBView* source = FView.FChevronSourceView;
     source->ValidateLayout();
     const int sourceIndex = Index + source->LeadingSpecialCount();
     return sourceIndex < source->ViewerCount() && source->Viewers(sourceIndex)->OffEdge() &&
@@ -241,7 +241,7 @@ void TTBView::TLayoutPass::HideBehindChevron(int& AvailableLength, int ChevronSi
 // The least recently used entry that still shows (the last one without a priority list).
 int TTBView::TLayoutPass::NextToHide() const
 {
-    if (FView.FUsePriorityList) {
+    if (FView.FKeepsPriorityList) {
         for (auto it = FView.FPriorityList.rbegin(); it != FView.FPriorityList.rend(); ++it) {
             const int index = FView.IndexOfViewer(*it);
             if (FPlaces[index].Show)
@@ -386,9 +386,9 @@ bool TTBView::TLayoutPass::CommitPlaces()
     for (int i = 0; i < int(FPlaces.size()); ++i) {
         TTBItemViewer* viewer = FView.Viewers(i);
         const TPlace& place = FPlaces[i];
-        changed = changed || viewer->FBoundsRect != place.Rect || viewer->FShow != place.Show;
+        changed = changed || viewer->FBoundsRect != place.Rect || viewer->FShown != place.Show;
         viewer->FBoundsRect = place.Rect;
-        viewer->FShow = place.Show;
+        viewer->FShown = place.Show;
         viewer->FOffEdge = place.OffEdge;
     }
     return changed;
