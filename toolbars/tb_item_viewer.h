@@ -81,7 +81,7 @@ public:
     const TRect& BoundsRect() const { return FBoundsRect; }
     TTBCustomItem* Item() const { return FItem; }
     bool OffEdge() const { return FOffEdge; }
-    bool Shown() const { return FShown; }
+    bool Shown() const { return FShow; }
     TTBView* View() const { return FView; }
     uint8_t PaintFlags() const { return FPaintFlags; }
 
@@ -100,7 +100,7 @@ private:
     TRect FBoundsRect;
     TTBCustomItem* FItem;
     bool FOffEdge = false;
-    bool FShown = false;
+    bool FShow = false;
     TTBView* FView;
     uint8_t FPaintFlags = 0;
 };

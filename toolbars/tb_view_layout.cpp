@@ -386,9 +386,9 @@ bool TTBView::TLayoutPass::CommitPlaces()
     for (int i = 0; i < int(FPlaces.size()); ++i) {
         TTBItemViewer* viewer = FView.Viewers(i);
         const TPlace& place = FPlaces[i];
-        changed = changed || viewer->FBoundsRect != place.Rect || viewer->FShown != place.Show;
+        changed = changed || viewer->FBoundsRect != place.Rect || viewer->FShow != place.Show;
         viewer->FBoundsRect = place.Rect;
-        viewer->FShown = place.Show;
+        viewer->FShow = place.Show;
         viewer->FOffEdge = place.OffEdge;
     }
     return changed;
