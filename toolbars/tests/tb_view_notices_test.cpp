@@ -118,6 +118,11 @@ TEST_F(ViewNoticeTest, SubmenuImagesReachTheOpenViewsBelow)
     EXPECT_EQ(ViewerNames(*open), QStringLiteral("inner"));
     open->ValidateLayout();
 
+    EXPECT_TRUE(view->IsAncestorOf(open));
+    EXPECT_TRUE(view->IsAncestorOf(view.get()));
+    EXPECT_FALSE(open->IsAncestorOf(view.get()));
+    EXPECT_EQ(open->NearestToolbarView(), nullptr); // a plain view is no toolbar's own view
+
     TImageList images(&Owner);
     Root->SetSubMenuImages(&images);
     EXPECT_FALSE(open->PositionsValid());
