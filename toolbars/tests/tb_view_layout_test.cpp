@@ -298,4 +298,40 @@ TEST_F(ViewLayoutTest, AFailedMeasureLeavesTheViewInItsOwnOrientation)
     EXPECT_EQ(view->Orientation(), tbvoHorizontal);
 }
 
+// An entry that asks for a new viewer at every layout while Recreate is set.
+class TRecreatingTestItem : public TSizedTestItem {
+public:
+    using TSizedTestItem::TSizedTestItem;
+    bool ViewerNeedsRecreate(TTBItemViewer*) override { return Recreate; }
+    bool Recreate = false;
+};
+
+TEST_F(ViewLayoutTest, AViewerAskedForAgainIsReplacedOnlyWhenTheLayoutCommits)
+{
+    AddEntry(20, 22);
+    auto* item = new TRecreatingTestItem(&Owner, 30, 22);
+    Root->Add(item);
+    TViewPtr<> view(new TTBView(nullptr, true, false, true, nullptr, Root, nullptr));
+    view->ValidateLayout();
+    TTBItemViewer* old = view->Viewers(1);
+    view->SetSelected(old);
+    item->Recreate = true;
+
+    int rows = 0;
+    TPoint bounds(0, 0);
+    TPoint total;
+    view->CalculatePositions(false, tbvoHorizontal, 0, 0, 0, rows, bounds, total);
+    EXPECT_EQ(total, TPoint(50, 22));
+    EXPECT_EQ(view->Viewers(1), old);
+
+    view->InvalidateLayout();
+    view->ValidateLayout();
+    TTBItemViewer* replacement = view->Viewers(1);
+    EXPECT_NE(replacement, old);
+    EXPECT_EQ(replacement->Item(), item);
+    EXPECT_EQ(view->PriorityList().back(), replacement);
+    EXPECT_EQ(view->Selected(), replacement);
+    EXPECT_EQ(ViewerPlaces(*view), QStringLiteral("0,0,20,22 20,0,30,22"));
+}
+
 } // namespace
