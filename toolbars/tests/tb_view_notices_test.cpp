@@ -104,6 +104,13 @@ TEST_F(ViewNoticeTest, UpdatesDeferTheLayoutToOneAndANameChangeChangesNothing)
 
     Root->Items(0)->SetCaption(QStringLiteral("Longer"));
     EXPECT_EQ(view->Layouts, 2);
+
+    // Items read from a form resource wait for the end of the reading.
+    Owner.IncludeState(csLoading);
+    Root->Add(NewItem(QStringLiteral("read")));
+    EXPECT_EQ(view->Layouts, 2);
+    EXPECT_FALSE(view->PositionsValid());
+    Owner.ExcludeState(csLoading);
 }
 
 TEST_F(ViewNoticeTest, SubmenuImagesReachTheOpenViewsBelow)
