@@ -26,7 +26,7 @@ TTBItemViewer::~TTBItemViewer() = default;
 
 namespace {
 
-TTBBaseSkin* SkinOfType(TTBBaseSkin* ViewSkin, bool (*Fits)(TTBSkins))
+TTBBaseSkin* LookSkinOfType(TTBBaseSkin* ViewSkin, bool (*Fits)(TTBSkins))
 {
     if (ViewSkin && Fits(ViewSkin->GetSkinType()))
         return ViewSkin;
@@ -39,12 +39,12 @@ TTBBaseSkin* SkinOfType(TTBBaseSkin* ViewSkin, bool (*Fits)(TTBSkins))
 
 TTBBaseSkin* TTBItemViewer::MeasureSkin() const
 {
-    return SkinOfType(FView->Skin(), [](TTBSkins Type) { return Type == tbsOfficeXP; });
+    return LookSkinOfType(FView->Skin(), [](TTBSkins Type) { return Type == tbsOfficeXP; });
 }
 
 TTBBaseSkin* TTBItemViewer::PaintSkin() const
 {
-    return SkinOfType(FView->Skin(), [](TTBSkins Type) { return Type != tbsDisabled; });
+    return LookSkinOfType(FView->Skin(), [](TTBSkins Type) { return Type != tbsDisabled; });
 }
 
 // ---- what the entry shows --------------------------------------------------------------------

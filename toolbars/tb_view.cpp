@@ -21,12 +21,12 @@ LT_DEFINE_CLASS(TTBView, TComponent)
 
 namespace {
 
-bool IsInlineGroup(const TTBCustomItem* Item)
+bool IsInlineGroupItem(const TTBCustomItem* Item)
 {
     return (Item->ItemStyle() & ikInlineGroup) != 0;
 }
 
-TTBControlItem* AsControlItem(TTBCustomItem* Item)
+TTBControlItem* ControlItemOf(TTBCustomItem* Item)
 {
     return dynamic_cast<TTBControlItem*>(Item);
 }
@@ -36,7 +36,7 @@ TTBControlItem* AsControlItem(TTBCustomItem* Item)
 TTBView::TTBView(TComponent* AOwner, bool AUsePriorityList, bool ACustomizing, bool AIsToolbar,
                  TWinControl* AWindow, TTBCustomItem* AParentItem, TTBView* AParentView)
     : TComponent(AOwner), FCustomizing(ACustomizing), FIsPopup(!AIsToolbar), FIsToolbar(AIsToolbar),
-      FParentView(AParentView), FParentItem(AParentItem), FUsePriorityList(AUsePriorityList),
+      FParentView(AParentView), FParentItem(AParentItem), FKeepsPriorityList(AUsePriorityList),
       FWindow(AWindow)
 {
     if (FParentItem) {
@@ -57,8 +57,8 @@ TTBView::~TTBView()
             FParentView->RepaintViewer(FParentView->FOpenViewer);
     }
     ClosePopups();
-    if (FCurParentItem)
-        FCurParentItem->UnregisterListener(ItemListener());
+    if (FCurrentParentItem)
+        FCurrentParentItem->UnregisterListener(ItemListener());
     if (FParentItem)
         FParentItem->UnregisterListener(LinkListener());
 }
@@ -68,26 +68,31 @@ void TTBView::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FOpenViewerWindow) {
-        FOpenViewerWindow = nullptr;
-        FOpenViewerView = nullptr;
+    if (AComponent == FOpenWindow) {
+        FOpenWindow = nullptr;
+        FOpenView = nullptr;
         FOpenViewer = nullptr;
     }
-    if (AComponent == FChevronParentView)
-        FChevronParentView = nullptr;
-    if (AComponent == FParentItem) {
+    if (AComponent == FChevronSourceView)
+        FChevronSourceView = nullptr;
+    if (AComponent != FParentItem && AComponent != FCurrentParentItem)
+        return;
+    // An item being freed takes its listeners with it: it is forgotten, not left.
+    if (AComponent == FCurrentParentItem)
+        FCurrentParentItem = nullptr;
+    const bool parentGone = AComponent == FParentItem;
+    if (parentGone)
         FParentItem = nullptr;
-        ResolveCurrentParentItem();
-        if (FParentView)
-            FParentView->ReleasePopup(this);
-    }
+    ResolveCurrentParentItem();
+    if (parentGone && FParentView)
+        FParentView->ReleasePopup(this);
 }
 
 void TTBView::SetChevronSourceView(TTBView* Value)
 {
-    if (FChevronParentView)
-        FChevronParentView->RemoveFreeNotification(this);
-    FChevronParentView = Value;
+    if (FChevronSourceView)
+        FChevronSourceView->RemoveFreeNotification(this);
+    FChevronSourceView = Value;
     if (Value)
         Value->FreeNotification(this);
 }
@@ -107,14 +112,19 @@ TTBItemChangedProc TTBView::LinkListener()
 void TTBView::ResolveCurrentParentItem()
 {
     TTBCustomItem* target = FParentItem ? FParentItem->LinkTarget() : nullptr;
-    if (target == FCurParentItem)
+    if (target == FCurrentParentItem)
         return;
     ClosePopups();
-    if (FCurParentItem)
-        FCurParentItem->UnregisterListener(ItemListener());
-    FCurParentItem = target;
-    if (target)
+    if (FCurrentParentItem) {
+        FCurrentParentItem->UnregisterListener(ItemListener());
+        if (FCurrentParentItem != FParentItem)
+            FCurrentParentItem->RemoveFreeNotification(this);
+    }
+    FCurrentParentItem = target;
+    if (target) {
         target->RegisterListener(ItemListener());
+        target->FreeNotification(this);
+    }
     RecreateViewers();
     if (target && !target->GetComponentState().Contains(csDesigning))
         UpdateItemsFromActions();
@@ -127,21 +137,21 @@ void TTBView::RecreateViewers()
     InvalidateLayout();
     FPriorityList.clear();
     FViewers.clear();
-    FInternalViewersAtFront = 0;
-    FInternalViewersAtEnd = 0;
+    FLeadingSpecialCount = 0;
+    FTrailingSpecialCount = 0;
     if (TTBCustomItem* leading = LeadingMenuItem()) {
         FViewers.push_back(leading->CreateViewer(this));
-        FInternalViewersAtFront = 1;
+        FLeadingSpecialCount = 1;
     }
-    if (FCurParentItem)
-        AppendViewersOf(FCurParentItem);
+    if (FCurrentParentItem)
+        AppendViewersOf(FCurrentParentItem);
     const int before = ViewerCount();
     if (TTBCustomItem* trailing = TrailingButtonsItem())
         for (int i = 0; i < trailing->Count(); ++i)
             FViewers.push_back(trailing->Items(i)->CreateViewer(this));
     if (TTBCustomItem* chevron = ChevronItem())
         FViewers.push_back(chevron->CreateViewer(this));
-    FInternalViewersAtEnd = ViewerCount() - before;
+    FTrailingSpecialCount = ViewerCount() - before;
 }
 
 void TTBView::AppendViewersOf(TTBCustomItem* Parent)
@@ -149,7 +159,7 @@ void TTBView::AppendViewersOf(TTBCustomItem* Parent)
     for (int i = 0; i < Parent->Count(); ++i) {
         TTBCustomItem* child = Parent->Items(i);
         InsertViewer(ViewerCount(), child->CreateViewer(this));
-        if (IsInlineGroup(child) && !FCustomizing) {
+        if (IsInlineGroupItem(child) && !FCustomizing) {
             TTBCustomItem* group = child->LinkTarget();
             for (int j = 0; j < group->Count(); ++j)
                 InsertViewer(ViewerCount(), group->Items(j)->CreateViewer(this));
@@ -159,7 +169,7 @@ void TTBView::AppendViewersOf(TTBCustomItem* Parent)
 
 void TTBView::InsertViewer(int Index, std::unique_ptr<TTBItemViewer> Viewer)
 {
-    if (FUsePriorityList)
+    if (FKeepsPriorityList)
         FPriorityList.push_back(Viewer.get());
     FViewers.insert(FViewers.begin() + Index, std::move(Viewer));
 }
@@ -208,12 +218,12 @@ int TTBView::IndexOfItemViewer(const TTBCustomItem* Item, int From, int To) cons
 
 bool TTBView::ViewerRangeOf(TTBCustomItem* Origin, int& First, int& Last) const
 {
-    if (Origin == FCurParentItem) {
+    if (Origin == FCurrentParentItem) {
         First = 0;
-        Last = std::max(0, ViewerCount() - FInternalViewersAtEnd);
+        Last = std::max(0, ViewerCount() - FTrailingSpecialCount);
         return true;
     }
-    if (FCustomizing || !IsInlineGroup(Origin))
+    if (FCustomizing || !IsInlineGroupItem(Origin))
         return false;
     const int group = IndexOfItemViewer(Origin, 0, ViewerCount());
     if (group < 0)
@@ -230,7 +240,7 @@ void TTBView::InsertViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item, int I
     int last;
     if (!ViewerRangeOf(Origin, first, last))
         return;
-    TTBCustomItem* container = Origin == FCurParentItem ? Origin : Origin->LinkTarget();
+    TTBCustomItem* container = Origin == FCurrentParentItem ? Origin : Origin->LinkTarget();
     int place = last;
     if (Index + 1 < container->Count()) {
         const int next = IndexOfItemViewer(container->Items(Index + 1), first, last);
@@ -238,7 +248,7 @@ void TTBView::InsertViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item, int I
             place = next;
     }
     InsertViewer(place, Item->CreateViewer(this));
-    if (Origin == FCurParentItem && IsInlineGroup(Item) && !FCustomizing) {
+    if (Origin == FCurrentParentItem && IsInlineGroupItem(Item) && !FCustomizing) {
         TTBCustomItem* group = Item->LinkTarget();
         for (int j = 0; j < group->Count(); ++j)
             InsertViewer(place + 1 + j, group->Items(j)->CreateViewer(this));
@@ -255,7 +265,7 @@ void TTBView::RemoveViewersFor(TTBCustomItem* Origin, TTBCustomItem* Item)
     if (index < 0)
         return;
     DeleteViewer(index);
-    if (Origin != FCurParentItem || !IsInlineGroup(Item))
+    if (Origin != FCurrentParentItem || !IsInlineGroupItem(Item))
         return;
     while (index < ViewerCount() && Viewers(index)->Item()->Parent() == Item->LinkTarget())
         DeleteViewer(index);
@@ -303,13 +313,13 @@ void TTBView::LinkNotification(TTBCustomItem*, bool, TTBCustomItem*, int, TTBCha
 {
     if (Kind == ckLinkChanged)
         ResolveCurrentParentItem();
-    else if (Kind == ckSubmenuImages && FCurParentItem != FParentItem)
+    else if (Kind == ckSubmenuImages && FCurrentParentItem != FParentItem)
         InvalidateOpenViewsLayout();
 }
 
 void TTBView::InvalidateOpenViewsLayout()
 {
-    for (TTBView* view = this; view; view = view->FOpenViewerView)
+    for (TTBView* view = this; view; view = view->FOpenView)
         view->InvalidateLayout();
 }
 
@@ -336,16 +346,16 @@ void TTBView::FitWindowToContent(int AWidth, int AHeight)
 
 void TTBView::InvalidateLayout()
 {
-    if (!FValidated)
+    if (!FPositionsValid)
         return;
-    FValidated = false;
+    FPositionsValid = false;
     if (FWindow && FWindow->HandleAllocated())
         InvalidateRect(FWindow->Handle(), nullptr, TRUE);
 }
 
 void TTBView::ValidateLayout()
 {
-    if (!FValidated)
+    if (!FPositionsValid)
         LayOut();
 }
 
@@ -364,9 +374,9 @@ void TTBView::LayOut()
 {
     int rowCount = 0;
     TPoint boundsSize(0, 0);
-    const bool changed = CalculatePositions(true, FOrientation, FWrapOffset, FChevronOffset,
+    const bool changed = CalculatePositions(true, FOrientation, FWrapLength, FAvailableLength,
                                             FChevronSize, rowCount, boundsSize, FBaseSize);
-    FValidated = true;
+    FPositionsValid = true;
     const bool hasHandle = FWindow && FWindow->HandleAllocated();
     // The window paints its new layout once, without erasing: what it had pending is dropped
     // before the resize and the whole client area is invalidated after it.
@@ -383,8 +393,8 @@ void TTBView::LayOut()
 
 void TTBView::RepaintViewer(TTBItemViewer* Viewer)
 {
-    if (!FValidated || !FWindow || !FWindow->HandleAllocated() || !Viewer->Shown() ||
-        Viewer->BoundsRect().IsEmpty() || AsControlItem(Viewer->Item()))
+    if (!FPositionsValid || !FWindow || !FWindow->HandleAllocated() || !Viewer->Shown() ||
+        Viewer->BoundsRect().IsEmpty() || ControlItemOf(Viewer->Item()))
         return;
     Viewer->FPaintFlags |= tbpfFullPaint;
     InvalidateRect(FWindow->Handle(), &Viewer->FBoundsRect, FALSE);
@@ -398,7 +408,7 @@ void TTBView::PaintViewer(TTBItemViewer* Viewer, TCanvas* Canvas, bool Full)
         Full = true;
     }
     const TRect bounds = Viewer->BoundsRect();
-    if (!Viewer->Shown() || bounds.IsEmpty() || AsControlItem(Viewer->Item()))
+    if (!Viewer->Shown() || bounds.IsEmpty() || ControlItemOf(Viewer->Item()))
         return;
     HDC dc = Canvas->GetHandle();
     const int saved = SaveDC(dc);
@@ -409,7 +419,7 @@ void TTBView::PaintViewer(TTBItemViewer* Viewer, TCanvas* Canvas, bool Full)
         OffsetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
         SetBrushOrgEx(dc, bounds.left % 2, bounds.top % 2, nullptr);
         const bool selected = Viewer == FSelected;
-        const bool hot = selected && (FOpenViewer == Viewer || (FMouseOverSelected && FCapture));
+        const bool hot = selected && (FOpenViewer == Viewer || (FMouseOverSelected && FButtonHeld));
         Viewer->PaintItem(Canvas, TRect(0, 0, bounds.Width(), bounds.Height()),
                           !Viewer->ToolbarStyle(), hot, selected);
     }
@@ -433,9 +443,9 @@ void TTBView::PaintAll(TCanvas* Canvas)
 
 void TTBView::SetButtonHeld(bool Value)
 {
-    if (Value == FCapture)
+    if (Value == FButtonHeld)
         return;
-    FCapture = Value;
+    FButtonHeld = Value;
     if (Value)
         return;
     if (FSelected)
@@ -455,7 +465,7 @@ bool TTBView::MouseOverViewer(TTBItemViewer* Viewer)
     if (ViewerAt(point) != Viewer)
         return false;
     const TRect bounds = Viewer->BoundsRect();
-    return !FCapture || Viewer->HitsButtonPart(point.x - bounds.left, point.y - bounds.top);
+    return !FButtonHeld || Viewer->HitsButtonPart(point.x - bounds.left, point.y - bounds.top);
 }
 
 void TTBView::SetSelected(TTBItemViewer* Value)
@@ -473,7 +483,7 @@ void TTBView::SetSelected(TTBItemViewer* Value)
         if (over == FMouseOverSelected)
             return;
         FMouseOverSelected = over;
-        if (Value && FCapture && (Value->Item()->ItemStyle() & ikRepaintOnHeldMouse))
+        if (Value && FButtonHeld && (Value->Item()->ItemStyle() & ikRepaintOnHeldMouse))
             RepaintViewer(Value);
         return;
     }
@@ -532,9 +542,9 @@ bool TTBView::OpenSelectedPopup(bool SelectFirstItem)
                                                FCustomizing, nullptr, 0);
             if (popup && popup->Window()) {
                 FOpenViewer = FSelected;
-                FOpenViewerView = popup;
-                FOpenViewerWindow = popup->Window();
-                FOpenViewerWindow->FreeNotification(this);
+                FOpenView = popup;
+                FOpenWindow = popup->Window();
+                FOpenWindow->FreeNotification(this);
             }
         }
     }
@@ -543,26 +553,26 @@ bool TTBView::OpenSelectedPopup(bool SelectFirstItem)
 
 void TTBView::ClosePopups()
 {
-    if (FOpenViewerView)
-        FOpenViewerView->ClosePopups();
-    if (TWinControl* window = std::exchange(FOpenViewerWindow, nullptr)) {
+    if (FOpenView)
+        FOpenView->ClosePopups();
+    if (TWinControl* window = std::exchange(FOpenWindow, nullptr)) {
         window->RemoveFreeNotification(this);
         window->Free();
     }
-    FOpenViewerView = nullptr;
+    FOpenView = nullptr;
     FOpenViewer = nullptr;
 }
 
 void TTBView::ReleasePopup(TTBView* Popup)
 {
-    if (Popup != FOpenViewerView)
+    if (Popup != FOpenView)
         return;
     Popup->ClosePopups();
     Popup->FParentView = nullptr;
-    TWinControl* window = std::exchange(FOpenViewerWindow, nullptr);
+    TWinControl* window = std::exchange(FOpenWindow, nullptr);
     window->RemoveFreeNotification(this);
     Application->ReleaseLater(window);
-    FOpenViewerView = nullptr;
+    FOpenView = nullptr;
     FOpenViewer = nullptr;
 }
 
@@ -570,17 +580,17 @@ void TTBView::ReleasePopup(TTBView* Popup)
 
 void TTBView::MarkUsed(TTBItemViewer* Viewer)
 {
-    if (FChevronParentView) {
-        const int index = IndexOfViewer(Viewer) + FChevronParentView->FInternalViewersAtFront;
-        if (IndexOfViewer(Viewer) >= 0 && index < FChevronParentView->ViewerCount())
-            FChevronParentView->MarkUsed(FChevronParentView->Viewers(index));
+    if (FChevronSourceView) {
+        const int index = IndexOfViewer(Viewer) + FChevronSourceView->FLeadingSpecialCount;
+        if (IndexOfViewer(Viewer) >= 0 && index < FChevronSourceView->ViewerCount())
+            FChevronSourceView->MarkUsed(FChevronSourceView->Viewers(index));
         return;
     }
-    if (FUsePriorityList) {
+    if (FKeepsPriorityList) {
         auto found = std::find(FPriorityList.begin(), FPriorityList.end(), Viewer);
         if (found != FPriorityList.end()) {
             std::rotate(FPriorityList.begin(), found, found + 1);
-            if (!FValidated || Viewer->OffEdge())
+            if (!FPositionsValid || Viewer->OffEdge())
                 LayOut();
         }
     }
@@ -618,7 +628,7 @@ void TTBView::ShowAccelerators(bool Force)
 TTBItemViewer* TTBView::FirstShownByPriority()
 {
     ValidateLayout();
-    if (FUsePriorityList) {
+    if (FKeepsPriorityList) {
         for (TTBItemViewer* viewer : FPriorityList)
             if (viewer->Shown())
                 return viewer;
@@ -633,7 +643,7 @@ TTBItemViewer* TTBView::FirstShownByPriority()
 void TTBView::AppendHiddenControls(TList* List)
 {
     for (const auto& viewer : FViewers) {
-        TTBControlItem* item = AsControlItem(viewer->Item());
+        TTBControlItem* item = ControlItemOf(viewer->Item());
         if (item && viewer->OffEdge() && dynamic_cast<TWinControl*>(item->GetControl()))
             List->Add(item->GetControl());
     }

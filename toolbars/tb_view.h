@@ -65,7 +65,9 @@ public:
     virtual void FitWindowToContent(int AWidth, int AHeight);
     // Lays the viewers out, sizes the window and repaints it once.
     virtual void LayOut();
-    // The toolbar's chevron; nullptr for a plain view.
+    // The special entries: the toolbar's chevron, its trailing buttons and its leading menu;
+    // none for a plain view. The base constructor cannot see a derived view's answers, so a
+    // view that has special entries runs RecreateViewers once it is built.
     virtual TTBCustomItem* ChevronItem() const { return nullptr; }
     virtual TTBMargins ContentMargins(TTBViewOrientation AOrientation) const;
     virtual TTBCustomItem* TrailingButtonsItem() const { return nullptr; }
@@ -129,26 +131,26 @@ public:
     int ViewerCount() const { return int(FViewers.size()); }
     TTBItemViewer* Viewers(int Index) const { return FViewers.at(Index).get(); }
     TPoint BaseSize() const { return FBaseSize; }
-    bool ButtonHeld() const { return FCapture; }
+    bool ButtonHeld() const { return FButtonHeld; }
     void SetButtonHeld(bool Value);
-    int GetAvailableLength() const { return FChevronOffset; }
-    void SetAvailableLength(int Value) { FChevronOffset = Value; }
-    TTBView* ChevronSourceView() const { return FChevronParentView; }
+    int GetAvailableLength() const { return FAvailableLength; }
+    void SetAvailableLength(int Value) { FAvailableLength = Value; }
+    TTBView* ChevronSourceView() const { return FChevronSourceView; }
     void SetChevronSourceView(TTBView* Value);
     int GetChevronSize() const { return FChevronSize; }
     void SetChevronSize(int Value) { FChevronSize = Value; }
-    TTBCustomItem* CurrentParentItem() const { return FCurParentItem; }
+    TTBCustomItem* CurrentParentItem() const { return FCurrentParentItem; }
     bool Customizing() const { return FCustomizing; }
-    int LeadingSpecialCount() const { return FInternalViewersAtFront; }
-    int TrailingSpecialCount() const { return FInternalViewersAtEnd; }
+    int LeadingSpecialCount() const { return FLeadingSpecialCount; }
+    int TrailingSpecialCount() const { return FTrailingSpecialCount; }
     bool IsPopup() const { return FIsPopup; }
     bool IsToolbar() const { return FIsToolbar; }
     TRect MonitorRect() const { return FMonitorRect; }
     void SetMonitorRect(const TRect& Value) { FMonitorRect = Value; }
     bool MouseOverSelected() const { return FMouseOverSelected; }
     TTBItemViewer* OpenViewer() const { return FOpenViewer; }
-    TTBView* OpenView() const { return FOpenViewerView; }
-    TWinControl* OpenWindow() const { return FOpenViewerWindow; }
+    TTBView* OpenView() const { return FOpenView; }
+    TWinControl* OpenWindow() const { return FOpenWindow; }
     TTBView* ParentView() const { return FParentView; }
     TTBCustomItem* ParentItem() const { return FParentItem; }
     // The viewers most recently used first; empty when the view keeps no priority list.
@@ -167,11 +169,11 @@ public:
     unsigned& OpenDelayTimer() { return FOpenDelayTimer; }
     unsigned& CloseDelayTimer() { return FCloseDelayTimer; }
     int UpdateCount() const { return FUpdateCount; }
-    bool UsesPriorityList() const { return FUsePriorityList; }
-    bool PositionsValid() const { return FValidated; }
+    bool UsesPriorityList() const { return FKeepsPriorityList; }
+    bool PositionsValid() const { return FPositionsValid; }
     TWinControl* Window() const { return FWindow; }
-    int GetWrapLength() const { return FWrapOffset; }
-    void SetWrapLength(int Value) { FWrapOffset = Value; }
+    int GetWrapLength() const { return FWrapLength; }
+    void SetWrapLength(int Value) { FWrapLength = Value; }
 
 private:
     struct TPlace;
@@ -201,21 +203,21 @@ private:
     bool MouseOverViewer(TTBItemViewer* Viewer);
 
     TPoint FBaseSize;
-    bool FCapture = false;
-    int FChevronOffset = 0;
-    TTBView* FChevronParentView = nullptr;
+    bool FButtonHeld = false;
+    int FAvailableLength = 0;
+    TTBView* FChevronSourceView = nullptr;
     int FChevronSize = 0;
-    TTBCustomItem* FCurParentItem = nullptr;
+    TTBCustomItem* FCurrentParentItem = nullptr;
     bool FCustomizing;
-    int FInternalViewersAtEnd = 0;
-    int FInternalViewersAtFront = 0;
+    int FTrailingSpecialCount = 0;
+    int FLeadingSpecialCount = 0;
     bool FIsPopup;
     bool FIsToolbar;
     TRect FMonitorRect;
     bool FMouseOverSelected = false;
     TTBItemViewer* FOpenViewer = nullptr;
-    TTBView* FOpenViewerView = nullptr;
-    TWinControl* FOpenViewerWindow = nullptr;
+    TTBView* FOpenView = nullptr;
+    TWinControl* FOpenWindow = nullptr;
     TTBView* FParentView;
     TTBCustomItem* FParentItem;
     std::vector<TTBItemViewer*> FPriorityList;
@@ -227,9 +229,9 @@ private:
     unsigned FOpenDelayTimer = 0;
     unsigned FCloseDelayTimer = 0;
     int FUpdateCount = 0;
-    bool FUsePriorityList;
-    bool FValidated = false;
+    bool FKeepsPriorityList;
+    bool FPositionsValid = false;
     std::vector<std::unique_ptr<TTBItemViewer>> FViewers;
     TWinControl* FWindow;
-    int FWrapOffset = 0;
+    int FWrapLength = 0;
 };

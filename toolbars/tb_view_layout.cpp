@@ -115,7 +115,7 @@ void TTBView::TLayoutPass::ChooseShown()
         if (viewer->Item() == chevron)
             continue;
         FPlaces[i].Show =
-            FView.FChevronParentView ? ShowsInChevronPopup(i, viewer) : ShowsByItself(viewer);
+            FView.FChevronSourceView ? ShowsInChevronPopup(i, viewer) : ShowsByItself(viewer);
     }
 }
 
@@ -123,7 +123,7 @@ bool TTBView::TLayoutPass::ShowsInChevronPopup(int Index, TTBItemViewer* Viewer)
 {
     if (dynamic_cast<TTBControlItem*>(Viewer->Item()))
         return false;
-    TTBView* source = FView.FChevronParentView;
+    TTBView* source = FView.FChevronSourceView;
     source->ValidateLayout();
     const int sourceIndex = Index + source->LeadingSpecialCount();
     return sourceIndex < source->ViewerCount() && source->Viewers(sourceIndex)->OffEdge() &&
@@ -152,21 +152,42 @@ int TTBView::TLayoutPass::ShownCount() const
 // ---- sizes
 // ----------------------------------------------------------------------------------------
 
+namespace {
+
+// A canvas on the screen's device in a font, let go also when measuring fails.
+class TLayoutScreenCanvas {
+public:
+    explicit TLayoutScreenCanvas(TFont* Font) : FScreen(GetDC(nullptr))
+    {
+        Canvas.SetHandle(FScreen);
+        Canvas.SetFont(Font);
+    }
+    ~TLayoutScreenCanvas()
+    {
+        Canvas.SetHandle(nullptr);
+        ReleaseDC(nullptr, FScreen);
+    }
+    TLayoutScreenCanvas(const TLayoutScreenCanvas&) = delete;
+    TLayoutScreenCanvas& operator=(const TLayoutScreenCanvas&) = delete;
+
+    TCanvas Canvas;
+
+private:
+    HDC FScreen;
+};
+
+} // namespace
+
 void TTBView::TLayoutPass::Measure(TPoint& TotalSize)
 {
     TotalSize = TPoint(0, 0);
-    HDC screen = GetDC(nullptr);
-    TCanvas canvas;
-    canvas.SetHandle(screen);
-    canvas.SetFont(FView.ViewFont());
+    TLayoutScreenCanvas screen(FView.ViewFont());
     for (int i = 0; i < int(FPlaces.size()); ++i) {
         if (!FPlaces[i].Show)
             continue;
-        MeasureViewer(i, canvas);
+        MeasureViewer(i, screen.Canvas);
         (FVertical ? TotalSize.y : TotalSize.x) += MainSize(FPlaces[i]);
     }
-    canvas.SetHandle(nullptr);
-    ReleaseDC(nullptr, screen);
 }
 
 void TTBView::TLayoutPass::MeasureViewer(int Index, TCanvas& Canvas)
@@ -220,7 +241,7 @@ void TTBView::TLayoutPass::HideBehindChevron(int& AvailableLength, int ChevronSi
 // The least recently used entry that still shows (the last one without a priority list).
 int TTBView::TLayoutPass::NextToHide() const
 {
-    if (FView.FUsePriorityList) {
+    if (FView.FKeepsPriorityList) {
         for (auto it = FView.FPriorityList.rbegin(); it != FView.FPriorityList.rend(); ++it) {
             const int index = FView.IndexOfViewer(*it);
             if (FPlaces[index].Show)

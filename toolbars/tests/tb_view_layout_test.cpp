@@ -267,4 +267,71 @@ TEST_F(ViewControlLayoutTest, AControlBehindTheChevronLeavesTheWindowAndDoesNotE
     EXPECT_EQ(hidden.Items(0), static_cast<void*>(control));
 }
 
+// An entry whose measuring fails.
+class TFailingMeasureItem : public TSizedTestItem {
+public:
+    using TSizedTestItem::TSizedTestItem;
+    std::unique_ptr<TTBItemViewer> CreateViewer(TTBView* View) override;
+};
+
+class TFailingMeasureViewer : public TTBItemViewer {
+public:
+    using TTBItemViewer::TTBItemViewer;
+    void MeasureSize(TCanvas*, int&, int&) override { throw Exception(QStringLiteral("broken")); }
+};
+
+std::unique_ptr<TTBItemViewer> TFailingMeasureItem::CreateViewer(TTBView* View)
+{
+    return std::make_unique<TFailingMeasureViewer>(View, this);
+}
+
+TEST_F(ViewLayoutTest, AFailedMeasureLeavesTheViewInItsOwnOrientation)
+{
+    AddEntry(20, 22);
+    Root->Add(new TFailingMeasureItem(&Owner, 20, 22));
+    TViewPtr<> view(new TTBView(nullptr, false, false, true, nullptr, Root, nullptr));
+    int rows = 0;
+    TPoint bounds(0, 0);
+    TPoint total;
+    EXPECT_THROW(view->CalculatePositions(true, tbvoVertical, 0, 0, 0, rows, bounds, total),
+                 Exception);
+    EXPECT_EQ(view->Orientation(), tbvoHorizontal);
+}
+
+// An entry that asks for a new viewer at every layout while Recreate is set.
+class TRecreatingTestItem : public TSizedTestItem {
+public:
+    using TSizedTestItem::TSizedTestItem;
+    bool ViewerNeedsRecreate(TTBItemViewer*) override { return Recreate; }
+    bool Recreate = false;
+};
+
+TEST_F(ViewLayoutTest, AViewerAskedForAgainIsReplacedOnlyWhenTheLayoutCommits)
+{
+    AddEntry(20, 22);
+    auto* item = new TRecreatingTestItem(&Owner, 30, 22);
+    Root->Add(item);
+    TViewPtr<> view(new TTBView(nullptr, true, false, true, nullptr, Root, nullptr));
+    view->ValidateLayout();
+    TTBItemViewer* old = view->Viewers(1);
+    view->SetSelected(old);
+    item->Recreate = true;
+
+    int rows = 0;
+    TPoint bounds(0, 0);
+    TPoint total;
+    view->CalculatePositions(false, tbvoHorizontal, 0, 0, 0, rows, bounds, total);
+    EXPECT_EQ(total, TPoint(50, 22));
+    EXPECT_EQ(view->Viewers(1), old);
+
+    view->InvalidateLayout();
+    view->ValidateLayout();
+    TTBItemViewer* replacement = view->Viewers(1);
+    EXPECT_NE(replacement, old);
+    EXPECT_EQ(replacement->Item(), item);
+    EXPECT_EQ(view->PriorityList().back(), replacement);
+    EXPECT_EQ(view->Selected(), replacement);
+    EXPECT_EQ(ViewerPlaces(*view), QStringLiteral("0,0,20,22 20,0,30,22"));
+}
+
 } // namespace

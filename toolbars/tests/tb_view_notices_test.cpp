@@ -104,6 +104,13 @@ TEST_F(ViewNoticeTest, UpdatesDeferTheLayoutToOneAndANameChangeChangesNothing)
 
     Root->Items(0)->SetCaption(QStringLiteral("Longer"));
     EXPECT_EQ(view->Layouts, 2);
+
+    // Items read from a form resource wait for the end of the reading.
+    Owner.IncludeState(csLoading);
+    Root->Add(NewItem(QStringLiteral("read")));
+    EXPECT_EQ(view->Layouts, 2);
+    EXPECT_FALSE(view->PositionsValid());
+    Owner.ExcludeState(csLoading);
 }
 
 TEST_F(ViewNoticeTest, SubmenuImagesReachTheOpenViewsBelow)
@@ -117,6 +124,11 @@ TEST_F(ViewNoticeTest, SubmenuImagesReachTheOpenViewsBelow)
     EXPECT_EQ(view->OpenViewer(), view->Viewers(0));
     EXPECT_EQ(ViewerNames(*open), QStringLiteral("inner"));
     open->ValidateLayout();
+
+    EXPECT_TRUE(view->IsAncestorOf(open));
+    EXPECT_TRUE(view->IsAncestorOf(view.get()));
+    EXPECT_FALSE(open->IsAncestorOf(view.get()));
+    EXPECT_EQ(open->NearestToolbarView(), nullptr); // a plain view is no toolbar's own view
 
     TImageList images(&Owner);
     Root->SetSubMenuImages(&images);
@@ -154,6 +166,25 @@ TEST_F(ViewNoticeTest, APopupWindowFreedElsewhereAndAFreedParentItemAreForgotten
     Application->HandleMessage();
     Application->FOnIdle = nullptr;
     EXPECT_TRUE(WindowFreed);
+}
+
+TEST_F(ViewNoticeTest, AViewFollowsItsItemsLinkAndForgetsALinkedItemThatIsFreed)
+{
+    NewItem(QStringLiteral("own"), Root);
+    auto* linked = NewItem<TTBRootItem>(QStringLiteral("linked"));
+    NewItem(QStringLiteral("l1"), linked);
+    NewItem(QStringLiteral("l2"), linked);
+    Root->SetLinkSubitems(linked);
+    TViewPtr<> view(new TTBView(nullptr, false, false, false, nullptr, Root, nullptr));
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("l1 l2"));
+    Root->SetLinkSubitems(nullptr);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("own"));
+    Root->SetLinkSubitems(linked);
+    NewItem(QStringLiteral("l3"), linked);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("l1 l2 l3"));
+    linked->Free();
+    EXPECT_EQ(view->CurrentParentItem(), Root);
+    EXPECT_EQ(ViewerNames(*view), QStringLiteral("own"));
 }
 
 } // namespace
