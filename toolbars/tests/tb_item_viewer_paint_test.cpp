@@ -118,6 +118,61 @@ TEST_F(TBPaintTest, AVerticalToolbarTurnsItsCaptionsAndPointsItsArrowsLeft)
     }
 }
 
+// ---- state image lists
+
+// A list of eight squares of one colour.
+TCustomImageList* SolidImages(TComponent* Owner, QColor Ink)
+{
+    auto* images = new TImageList(Owner);
+    TBitmap strip;
+    strip.SetSize(16 * 8, 16);
+    strip.Image().fill(QColor(255, 0, 255));
+    for (int i = 0; i < 8; ++i)
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                strip.Image().setPixelColor(i * 16 + x, y, Ink);
+    images->AddMasked(&strip, clFuchsia);
+    return images;
+}
+
+// A hovered entry shows the hot picture, a checked one the checked picture and a disabled one the
+// disabled picture, in full colour.
+TEST_F(TBPaintTest, CompanionListsGiveTheHotCheckedAndDisabledPictures)
+{
+    const COLORREF hot = RGB(200, 0, 0), checked = RGB(0, 160, 0), disabled = RGB(0, 0, 200);
+    Images->SetHotImages(SolidImages(&Owner, QColor(200, 0, 0)));
+    Images->SetCheckedImages(SolidImages(&Owner, QColor(0, 160, 0)));
+    Images->SetDisabledImages(SolidImages(&Owner, QColor(0, 0, 200)));
+    TTBItem* item = AddItem(QStringLiteral("&Next"), 2);
+    const struct {
+        bool Checked;
+        bool Enabled;
+        TBEntryState State;
+        COLORREF Ink;
+    } cases[] = {
+        {false, true, {false, true}, hot}, {true, true, {}, checked}, {false, false, {}, disabled}};
+    for (bool officeXP : {false, true}) {
+        if (officeXP)
+            UseOfficeXP();
+        for (bool toolbar : {true, false}) {
+            TTBView* view = MakeView(toolbar);
+            for (const auto& c : cases) {
+                item->SetChecked(c.Checked);
+                item->SetEnabled(c.Enabled);
+                const QImage image = Render(view, c.State);
+                EXPECT_FALSE(ProbeInk(image, c.Ink).isEmpty())
+                    << officeXP << toolbar << " " << std::hex << c.Ink;
+                for (COLORREF other : {hot, checked, disabled}) {
+                    if (other == c.Ink)
+                        continue;
+                    EXPECT_TRUE(ProbeInk(image, other).isEmpty())
+                        << officeXP << toolbar << " " << std::hex << c.Ink;
+                }
+            }
+        }
+    }
+}
+
 // ---- split menu lines
 
 // A split entry in a menu keeps its arrow box apart from the selection.
