@@ -165,11 +165,10 @@ void TTBItemViewer::MeasureCaptionInto(HDC DC, bool Turned, bool ToolbarShape, b
         GetTextMetrics(DC, &metrics);
         AHeight += metrics.tmHeight;
         AWidth += MeasureCaption(DC, text, true);
-        if (ToolbarShape) {
+        if (ToolbarShape)
             AWidth += 6;
-            if (OfficeXP)
-                AHeight += 3;
-        }
+        if (OfficeXP)
+            AHeight += 3;
         return;
     }
     HFONT turnedFont = CreateVerticalFont(DC);

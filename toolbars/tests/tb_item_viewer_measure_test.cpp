@@ -57,10 +57,11 @@ struct MeasureCase {
     std::function<TSize(const MenuFontSizes&)> Expected;
 };
 
-// A menu line's height without images, and its width with a square image column.
+// A menu line's height without images (the Office XP look adds 3 to the caption and 2 to the line),
+// and its width with a square image column.
 int MeasuredLineHeight(const MenuFontSizes& F, bool OfficeXP)
 {
-    return F.CharHeight + F.Leading + 4 + (OfficeXP ? 2 : 0);
+    return F.CharHeight + F.Leading + 4 + (OfficeXP ? 3 + 2 : 0);
 }
 TSize MeasuredLine(const MenuFontSizes& F, bool OfficeXP, int Extra = 0)
 {
