@@ -5,6 +5,7 @@
 #include "platform/forms/graphics.h"
 #include "platform/rtl/ansi_text.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/window_dc.h"
 
 #include <QHash>
 #include <cmath>
@@ -29,19 +30,26 @@ const QHash<char16_t, uchar>& Cp1251Bytes()
     return bytes;
 }
 
-// Text in the document's code page: "\\", "{" and "}" escaped, the letters of code page 1251 as
-// their bytes in hexadecimal, other characters as signed 16-bit Unicode escapes with '?' for
-// readers that do not know them.
+// Text in the document's code page: "\\", "{" and "}" escaped, TABs and line breaks as RTF's own
+// words (bare line ends mean nothing in RTF), the letters of code page 1251 as their bytes in
+// hexadecimal, other characters as signed 16-bit Unicode escapes with '?' for readers that do not
+// know them.
 QByteArray RtfEscaped(const QString& Text)
 {
     const QHash<char16_t, uchar>& cp1251 = Cp1251Bytes();
     QByteArray bytes;
     bytes.reserve(Text.size());
-    for (QChar c : Text) {
-        const char16_t code = c.unicode();
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t code = Text[i].unicode();
         if (code == '\\' || code == '{' || code == '}') {
             bytes += '\\';
             bytes += char(code);
+        } else if (code == '\t') {
+            bytes += "\\tab ";
+        } else if (code == '\r' || code == '\n') {
+            // CR LF is one break.
+            if (code == '\n' || i + 1 >= Text.size() || Text[i + 1] != QLatin1Char('\n'))
+                bytes += "\\line ";
         } else if (code < 0x80) {
             bytes += char(code);
         } else if (auto found = cp1251.constFind(code); found != cp1251.constEnd()) {
@@ -80,7 +88,10 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
     BodyCache = std::make_unique<TMemoryStream>();
     ColorTable.clear();
     FontTable.clear();
-    const int dpi = Grid->Canvas() ? GetDeviceCaps(Grid->Canvas()->GetHandle(), LOGPIXELSX) : 0;
+    // The grid's canvas draws on the screen; outside a paint only the screen's DC may be asked.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
     FPixelsPerInch = dpi > 0 ? dpi : ScreenPixelsPerInch;
     FSpacing = Grid->GetFlat() ? 12 : 24;
     // Borders use index 0; the others are the usual first entries.

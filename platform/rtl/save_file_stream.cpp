@@ -8,7 +8,8 @@ TSaveFileStream::TSaveFileStream(const QString& FileName) : FFileName(FileName),
 {
     // Only a rename gives the all-or-nothing promise: never write into the target itself.
     FFile.setDirectWriteFallback(false);
-    if (!FFile.open(QIODevice::WriteOnly))
+    // Unbuffered: the commit ignores a failure of the last buffered bytes, a direct write does not.
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFCreateError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FFile.errorString()));
 }

@@ -2,7 +2,8 @@
 // TSaveFileStream: a stream that makes a new content for a file without touching the file until
 // the content is complete. The bytes go to a temporary file beside the target; Commit renames it
 // over the target. A stream destroyed without a commit removes its temporary file and leaves the
-// target as it was, so a failed save never costs the user the previous file.
+// target as it was, so a failed save never costs the user the previous file. Every write goes to
+// the system at once: a writer that sends small pieces gathers them first.
 #include "platform/rtl/stream.h"
 
 #include <QSaveFile>
