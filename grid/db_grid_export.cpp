@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -19,10 +20,7 @@ constexpr qsizetype ExportOutputBlock = 64 * 1024;
 
 } // namespace
 
-TDBGridEhExport::TDBGridEhExport()
-    : FCellFont(std::make_unique<TFont>()), FFooterFont(std::make_unique<TFont>())
-{
-}
+TDBGridEhExport::TDBGridEhExport() : FFooterFont(std::make_unique<TFont>()) {}
 
 TDBGridEhExport::~TDBGridEhExport() = default;
 
@@ -80,6 +78,7 @@ void TDBGridEhExport::WithRowPositionKept(const std::function<void()>& Body)
 void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
 {
     ChooseColumns(Kind);
+    PrepareColumnCells();
     ResolveFooterSources();
     FooterTotals.assign(FFooterSources.size(), 0);
     EmitPrefix();
@@ -118,8 +117,7 @@ void TDBGridEhExport::ChooseColumns(TDBGridEhSelectionType Kind)
     }
 }
 
-void TDBGridEhExport::ForEachRecord(TDBGridEhSelectionType Kind,
-                                    const std::function<bool()>& Visit)
+void TDBGridEhExport::ForEachRecord(TDBGridEhSelectionType Kind, const std::function<bool()>& Visit)
 {
     if (Kind == gstRecordBookmarks)
         return ForEachBookmarkedRecord(Visit);
@@ -241,14 +239,36 @@ QString TDBGridEhExport::FooterCellText(int FooterRow, int Position)
     return Grid->GetFooterValue(FooterRow, column);
 }
 
+void TDBGridEhExport::PrepareColumnCells()
+{
+    FColumnCells.resize(size_t(ExportColumns.Count()));
+    for (int i = 0; i < ExportColumns.Count(); ++i) {
+        TColumnCell& cell = FColumnCells[size_t(i)];
+        ExportColumns.Items(i)->FillColumnCellParams(cell.Params);
+        if (!cell.Font)
+            cell.Font = std::make_unique<TFont>();
+        cell.Font->Assign(cell.Params.Font);
+        cell.Params.Font = cell.Font.get();
+        cell.Width = ExportColumns.Items(i)->GetWidth();
+    }
+}
+
+int TDBGridEhExport::ColumnWidth(const TColumnEh* Column) const
+{
+    const int position = ExportColumns.IndexOf(Column);
+    return position >= 0 ? FColumnCells.at(size_t(position)).Width : Column->GetWidth();
+}
+
 void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
 {
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
-        column->FillCellParams(CellParams);
-        // The handlers change a copy, never the column's own font.
-        FCellFont->Assign(column->GetFont());
-        CellParams.Font = FCellFont.get();
+        TColumnCell& cell = FColumnCells.at(size_t(i));
+        CellParams = cell.Params;
+        column->FillRecordCellParams(CellParams);
+        // The handlers change the cell's copy of the column's font; each cell starts afresh.
+        if (Grid->FOnGetCellParams || column->GetOnGetCellParams())
+            cell.Font->Assign(column->GetFont());
         if (Grid->FOnGetCellParams)
             Grid->FOnGetCellParams(Grid, column, CellParams.Font, CellParams.Background,
                                    CellParams.State);
@@ -271,6 +291,13 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
                                      background, alignment, TGridDrawState(), text);
         EmitFooterCell(j, FooterRow, column, FFooterFont.get(), background, alignment, text);
     }
+}
+
+void TDBGridEhExport::PutNumber(int64_t Value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+    FOutput.append(digits, end - digits);
 }
 
 void TDBGridEhExport::FlushOutput()

@@ -73,10 +73,15 @@ protected:
     // ends; a writer that switches OutStream flushes first.
     void Put(const char* Text) { FOutput.append(Text); }
     void Put(const QByteArray& Bytes) { FOutput.append(Bytes); }
+    void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
     void Put(char Byte) { FOutput.append(Byte); }
-    void PutNumber(int64_t Value) { FOutput.append(QByteArray::number(qlonglong(Value))); }
+    void PutNumber(int64_t Value);
     void PutUtf8(const QString& Text) { FOutput.append(Text.toUtf8()); }
     void FlushOutput();
+
+    // The width of an export column in pixels, taken once for the walk: a column without a width
+    // of its own measures its field's text for it.
+    int ColumnWidth(const TColumnEh* Column) const;
 
     // The footer total of footer row FooterRow for the export column at Position: a sum times
     // 10000, or 10000 per written record for a count.
@@ -115,8 +120,17 @@ private:
     void AccumulateFooterTotals();
     const TFooterSource& FooterSource(int FooterRow, int Position) const;
 
+    // What the cells of an export column start with in every record: the column's font (a copy
+    // for the handlers to change), colour, alignment and read-only flag.
+    struct TColumnCell {
+        TColCellParamsEh Params;
+        std::unique_ptr<TFont> Font;
+        int Width = 0;
+    };
+    void PrepareColumnCells();
+
+    std::vector<TColumnCell> FColumnCells;
     std::vector<TFooterSource> FFooterSources;
-    std::unique_ptr<TFont> FCellFont;
     std::unique_ptr<TFont> FFooterFont;
     QByteArray FOutput;
 };

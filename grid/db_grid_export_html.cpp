@@ -4,11 +4,19 @@
 #include "grid/head_tree_node.h"
 #include "platform/forms/graphics.h"
 
+#include <algorithm>
+
 namespace {
 
+// The text with "&", "<", ">" and quotes as entities, in this order.
 QByteArray HtmlEscaped(const QString& Text)
 {
     QByteArray bytes = Text.toUtf8();
+    const bool plain = std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"';
+    });
+    if (plain)
+        return bytes;
     bytes.replace("&", "&amp;");
     bytes.replace("<", "&lt;");
     bytes.replace(">", "&gt;");
@@ -22,9 +30,14 @@ QByteArray HtmlColor(TColor Color)
     if (Color == clNone)
         return "000000";
     const COLORREF rgb = ColorToRGB(Color);
-    const uint32_t value =
-        uint32_t(GetRValue(rgb)) << 16 | uint32_t(GetGValue(rgb)) << 8 | GetBValue(rgb);
-    return QByteArray::number(value, 16).rightJustified(6, '0').toUpper();
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const BYTE channels[3] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+    char text[6];
+    for (int i = 0; i < 3; ++i) {
+        text[2 * i] = digits[channels[i] >> 4];
+        text[2 * i + 1] = digits[channels[i] & 15];
+    }
+    return QByteArray(text, 6);
 }
 
 QByteArray HtmlAlignName(TAlignment Alignment)
@@ -42,37 +55,56 @@ QByteArray HtmlAlignName(TAlignment Alignment)
 
 } // namespace
 
+const TDBGridEhExportAsHTML::TFontTags& TDBGridEhExportAsHTML::FontTags(TFont* Font)
+{
+    for (const TFontTags& tags : FFontTags)
+        if (tags.Size == Font->GetSize() && tags.Color == Font->GetColor() &&
+            tags.Style == Font->GetStyle() && tags.Name == Font->GetName())
+            return tags;
+    // The fonts of an export are few; a handler that makes many starts the list again.
+    if (FFontTags.size() >= 64) {
+        FCellTags.clear();
+        FFontTags.clear();
+    }
+    TFontTags& tags = FFontTags.emplace_back();
+    tags.Name = Font->GetName();
+    tags.Size = Font->GetSize();
+    tags.Color = Font->GetColor();
+    tags.Style = Font->GetStyle();
+    tags.Opening = "<FONT STYLE=\"font-family: " + tags.Name.toUtf8() +
+                   "; font-size: " + QByteArray::number(tags.Size) + "pt; color: #" +
+                   HtmlColor(tags.Color) + "\">";
+    const struct {
+        TFontStyle Style;
+        const char* Opening;
+        const char* Closing;
+    } styleTags[] = {{fsBold, "<B>", "</B>"},
+                     {fsItalic, "<I>", "</I>"},
+                     {fsUnderline, "<U>", "</U>"},
+                     {fsStrikeOut, "<STRIKE>", "</STRIKE>"}};
+    for (const auto& styleTag : styleTags)
+        if (tags.Style.Contains(styleTag.Style)) {
+            tags.Opening += styleTag.Opening;
+            tags.Closing.prepend(styleTag.Closing);
+        }
+    tags.Closing += "</FONT>";
+    return tags;
+}
+
 void TDBGridEhExportAsHTML::PutFontText(TFont* Font, const QString& Text)
 {
-    const TFontStyles style = Font->GetStyle();
-    Put("<FONT STYLE=\"font-family: ");
-    PutUtf8(Font->GetName());
-    Put("; font-size: ");
-    PutNumber(Font->GetSize());
-    Put("pt; color: #");
-    Put(HtmlColor(Font->GetColor()));
-    Put("\">");
-    if (style.Contains(fsBold))
-        Put("<B>");
-    if (style.Contains(fsItalic))
-        Put("<I>");
-    if (style.Contains(fsUnderline))
-        Put("<U>");
-    if (style.Contains(fsStrikeOut))
-        Put("<STRIKE>");
+    const TFontTags& tags = FontTags(Font);
+    Put(tags.Opening);
+    PutFontTextOnly(Text);
+    Put(tags.Closing);
+}
+
+void TDBGridEhExportAsHTML::PutFontTextOnly(const QString& Text)
+{
     if (Text.isEmpty())
         Put("&nbsp");
     else
         Put(HtmlEscaped(Text));
-    if (style.Contains(fsStrikeOut))
-        Put("</STRIKE>");
-    if (style.Contains(fsUnderline))
-        Put("</U>");
-    if (style.Contains(fsItalic))
-        Put("</I>");
-    if (style.Contains(fsBold))
-        Put("</B>");
-    Put("</FONT>");
 }
 
 void TDBGridEhExportAsHTML::EmitPrefix()
@@ -117,7 +149,7 @@ void TDBGridEhExportAsHTML::EmitPlainTitle(const TColumnsEhList& Columns)
         TColumnEh* column = Columns.Items(i);
         TColumnTitleEh* title = column->GetTitle();
         Put("  <TD WIDTH=");
-        PutNumber(column->GetWidth());
+        PutNumber(ColumnWidth(column));
         Put(" ALIGN=\"");
         Put(HtmlAlignName(title->GetAlignment()));
         Put("\">");
@@ -140,7 +172,7 @@ void TDBGridEhExportAsHTML::EmitMultiTitle(const TColumnsEhList& Columns)
             Put("  <TD");
             if (level == 0) {
                 Put(" WIDTH=");
-                PutNumber(Columns.Items(col)->GetWidth());
+                PutNumber(ColumnWidth(Columns.Items(col)));
             }
             Put(" ALIGN=\"CENTER\"");
             if (span.Cols > 1) {
@@ -177,23 +209,33 @@ void TDBGridEhExportAsHTML::EmitFooter(const TColumnsEhList& Columns, int Footer
     Put("</TR>\r\n");
 }
 
-void TDBGridEhExportAsHTML::PutCell(int Width, TAlignment Alignment, TColor Background,
-                                    TFont* Font, const QString& Text)
+void TDBGridEhExportAsHTML::PutCell(int Width, TAlignment Alignment, TColor Background, TFont* Font,
+                                    const QString& Text)
 {
-    Put("  <TD WIDTH=");
-    PutNumber(Width);
-    Put(" ALIGN=\"");
-    Put(HtmlAlignName(Alignment));
-    Put("\" BGCOLOR=#");
-    Put(HtmlColor(Background));
-    Put('>');
-    PutFontText(Font, Text);
+    const TFontTags* fontTags = &FontTags(Font);
+    const auto same = [&](const TCellTags& Tags) {
+        return Tags.Width == Width && Tags.Alignment == Alignment &&
+               Tags.Background == Background && Tags.Font == fontTags;
+    };
+    auto tags = std::find_if(FCellTags.begin(), FCellTags.end(), same);
+    if (tags == FCellTags.end()) {
+        if (FCellTags.size() >= 256)
+            FCellTags.clear();
+        FCellTags.push_back({Width, Alignment, Background, fontTags,
+                             "  <TD WIDTH=" + QByteArray::number(Width) + " ALIGN=\"" +
+                                 HtmlAlignName(Alignment) + "\" BGCOLOR=#" + HtmlColor(Background) +
+                                 '>' + fontTags->Opening});
+        tags = FCellTags.end() - 1;
+    }
+    Put(tags->Opening);
+    PutFontTextOnly(Text);
+    Put(fontTags->Closing);
     Put("</TD>\r\n");
 }
 
 void TDBGridEhExportAsHTML::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
 {
-    PutCell(Column->GetWidth(), Params.Alignment, Params.Background, Params.Font, Params.Text);
+    PutCell(ColumnWidth(Column), Params.Alignment, Params.Background, Params.Font, Params.Text);
 }
 
 void TDBGridEhExportAsHTML::EmitFooterCell(int Position, int FooterRow, TColumnEh* Column,
@@ -201,5 +243,5 @@ void TDBGridEhExportAsHTML::EmitFooterCell(int Position, int FooterRow, TColumnE
                                            const QString& Text)
 {
     (void)Position, (void)FooterRow;
-    PutCell(Column->GetWidth(), Alignment, Background, Font, Text);
+    PutCell(ColumnWidth(Column), Alignment, Background, Font, Text);
 }

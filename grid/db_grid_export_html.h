@@ -4,6 +4,9 @@
 // rows and columns. The page is UTF-8 and says so.
 #include "grid/db_grid_export.h"
 
+#include <deque>
+#include <vector>
+
 class TDBGridEhExportAsHTML : public TDBGridEhExport {
 protected:
     void EmitPrefix() override;
@@ -23,4 +26,29 @@ private:
     void PutFontText(TFont* Font, const QString& Text);
     void PutCell(int Width, TAlignment Alignment, TColor Background, TFont* Font,
                  const QString& Text);
+
+    // The tags around a text in one font, made once per font of the export.
+    struct TFontTags {
+        QString Name;
+        int Size = 0;
+        TColor Color = clNone;
+        TFontStyles Style;
+        QByteArray Opening;
+        QByteArray Closing;
+    };
+    const TFontTags& FontTags(TFont* Font);
+    // The text between the font tags: escaped, "&nbsp" when empty.
+    void PutFontTextOnly(const QString& Text);
+    // The start of a data or footer cell up to its text, made once per look of a cell.
+    struct TCellTags {
+        int Width;
+        TAlignment Alignment;
+        TColor Background;
+        const TFontTags* Font;
+        QByteArray Opening;
+    };
+
+    // A deque: the cells' tags point into it.
+    std::deque<TFontTags> FFontTags;
+    std::vector<TCellTags> FCellTags;
 };

@@ -119,8 +119,8 @@ QByteArray TDBGridEhExportAsRTF::Header() const
                   QByteArray::number(GetBValue(rgb)) + ";";
     header += "}\r\n{\\fonttbl";
     for (int i = 0; i < FontTable.size(); ++i)
-        header += "\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + RtfEscaped(FontTable[i]) +
-                  ";";
+        header +=
+            "\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + RtfEscaped(FontTable[i]) + ";";
     header += "}\r\n";
     return header;
 }
@@ -187,7 +187,7 @@ void TDBGridEhExportAsRTF::PutCellBorders(bool Left, bool Top, bool Bottom, bool
 void TDBGridEhExportAsRTF::PutCellDefinition(TColumnEh* Column, TColor Background, int& Edge)
 {
     // Each column's width is cut to whole twips by itself: the edges add up the cut widths.
-    Edge += Twips(Column->GetWidth());
+    Edge += Twips(ColumnWidth(Column));
     Put("\\clshdng10000\\clcfpat");
     PutNumber(RtfColorIndex(Background));
     Put("\\cellx");
@@ -267,9 +267,8 @@ void TDBGridEhExportAsRTF::EmitMultiTitle(const TColumnsEhList& Columns)
             PutCellBorders(!noLeft.contains(place), !noTop.contains(place),
                            !noBottom.contains(place), !noRight.contains(place));
             TColumnEh* column = Columns.Items(col);
-            PutCellDefinition(column,
-                              level > 0 ? Grid->GetFixedColor() : column->GetTitle()->GetColor(),
-                              edge);
+            PutCellDefinition(
+                column, level > 0 ? Grid->GetFixedColor() : column->GetTitle()->GetColor(), edge);
         }
         Put("{\\trrh0\r\n");
         for (int col = 0; col < Columns.Count(); ++col) {

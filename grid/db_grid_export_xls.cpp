@@ -5,7 +5,6 @@
 
 #include <QtEndian>
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -52,8 +51,8 @@ void TDBGridEhExportAsXLS::ExportGridToStream(TStream* Stream, bool WholeGrid)
 
 void TDBGridEhExportAsXLS::PutWord(uint16_t Value)
 {
-    Put(char(Value & 0xFF));
-    Put(char(Value >> 8));
+    const char bytes[2] = {char(Value & 0xFF), char(Value >> 8)};
+    Put(QByteArrayView(bytes, 2));
 }
 
 void TDBGridEhExportAsXLS::PutRecordHeader(uint16_t Id, uint16_t Length)
@@ -81,10 +80,11 @@ void TDBGridEhExportAsXLS::EmitSuffix()
 
 void TDBGridEhExportAsXLS::PutCellStart(uint16_t Id, uint16_t Length, uint16_t XF)
 {
-    PutRecordHeader(Id, Length);
-    PutWord(CellRow);
-    PutWord(CellCol);
-    PutWord(XF);
+    // One append for the record's ten first bytes: a cell record is small, and there are many.
+    const uint16_t words[5] = {qToLittleEndian(Id), qToLittleEndian(Length),
+                               qToLittleEndian(CellRow), qToLittleEndian(CellCol),
+                               qToLittleEndian(XF)};
+    Put(QByteArrayView(reinterpret_cast<const char*>(words), sizeof words));
     if (CellCol + 1 >= ExportColumns.Count()) {
         ++CellRow;
         CellCol = 0;
@@ -105,9 +105,7 @@ void TDBGridEhExportAsXLS::WriteFloat(double Value)
 {
     PutCellStart(XlsNumber, 14, 0);
     const uint64_t bits = qToLittleEndian(std::bit_cast<uint64_t>(Value));
-    char bytes[8];
-    std::memcpy(bytes, &bits, sizeof bytes);
-    Put(QByteArray(bytes, sizeof bytes));
+    Put(QByteArrayView(reinterpret_cast<const char*>(&bits), sizeof bits));
 }
 
 void TDBGridEhExportAsXLS::WriteInteger(int Value)
@@ -116,9 +114,8 @@ void TDBGridEhExportAsXLS::WriteInteger(int Value)
     if (Value < XlsRkMin || Value > XlsRkMax)
         return WriteFloat(Value);
     PutCellStart(XlsRk, 10, 0);
-    const uint32_t rk = uint32_t(Value) << 2 | 2;
-    PutWord(uint16_t(rk & 0xFFFF));
-    PutWord(uint16_t(rk >> 16));
+    const uint32_t rk = qToLittleEndian(uint32_t(Value) << 2 | 2);
+    Put(QByteArrayView(reinterpret_cast<const char*>(&rk), sizeof rk));
 }
 
 void TDBGridEhExportAsXLS::WriteBlank()
@@ -154,7 +151,8 @@ void TDBGridEhExportAsXLS::EmitFooterCell(int Position, int FooterRow, TColumnEh
                                           const QString& Text)
 {
     (void)Font, (void)Background, (void)Alignment;
-    const TFooterValueType type = TCustomDBGridEh::GetFooterForRow(Column, FooterRow)->GetValueType();
+    const TFooterValueType type =
+        TCustomDBGridEh::GetFooterForRow(Column, FooterRow)->GetValueType();
     if (type == fvtSum || type == fvtCount)
         return WriteFloat(double(FooterTotal(FooterRow, Position)) / 10000.0);
     WriteLabel(Text);

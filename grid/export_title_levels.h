@@ -17,7 +17,10 @@ public:
 
     int LevelCount() const { return int(FLevels.size()); }
     // The node of Column in Level; nullptr once a span covered the place.
-    THeadTreeNode* Node(int Level, int Column) const { return FLevels[size_t(Level)][size_t(Column)]; }
+    THeadTreeNode* Node(int Level, int Column) const
+    {
+        return FLevels[size_t(Level)][size_t(Column)];
+    }
 
     struct TSpan {
         int Rows = 1;

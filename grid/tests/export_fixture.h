@@ -35,8 +35,8 @@ protected:
         const Variant null = Variant::Null();
         AppendRecord(Data, {Variant(QStringLiteral("Иванов")), Variant(5), Variant(1234.5),
                             Variant(45352.0), Variant(true), Variant(QStringLiteral("1"))});
-        AppendRecord(Data, {Variant(QStringLiteral("Say \"hi\" & <go>")), null, Variant(0.25),
-                            null, Variant(false), Variant(QStringLiteral("2"))});
+        AppendRecord(Data, {Variant(QStringLiteral("Say \"hi\" & <go>")), null, Variant(0.25), null,
+                            Variant(false), Variant(QStringLiteral("2"))});
         AppendRecord(Data, {Variant(QStringLiteral("A\tB\r\nC {x}")), Variant(600000000), null,
                             Variant(45353.0), null, Variant(QStringLiteral("3"))});
         AppendRecord(Data, {Variant(QStringLiteral("Ёлка € Ω")), Variant(-7), Variant(-2.5),

@@ -214,10 +214,9 @@ protected:
 
     // The multi-level title as an HTML reader sees it: the group above two columns, the other
     // captions spanning both rows.
-    const TExportRows HtmlTitle{
-        {"Счётчик [2x1]", "Сумма [1x2]", "Дата [1x2]", "Годен [1x2]", "Вид [1x2]",
-         "Примечание [1x2]"},
-        {"Имя", "Число"}};
+    const TExportRows HtmlTitle{{"Счётчик [2x1]", "Сумма [1x2]", "Дата [1x2]", "Годен [1x2]",
+                                 "Вид [1x2]", "Примечание [1x2]"},
+                                {"Имя", "Число"}};
     // The same title in RTF: blocks of plain cells, each text in the block's top left cell.
     const TExportRows RtfTitle{{"Счётчик", "", "Сумма", "Дата", "Годен", "Вид", "Примечание"},
                                {"Имя", "Число", "", "", "", "", ""}};
@@ -248,8 +247,8 @@ TEST_F(ExportReadersTest, XlrdReadsIntegersOnBothSidesOfTheSmallIntegerRange)
     auto* data = new TRxMemoryData(&Owner);
     AddField<TIntegerField>(data, QStringLiteral("VALUE"));
     data->Open();
-    const QStringList values{"5",          "536870911",  "536870912",  "-536870912",
-                             "-536870913", "600000000",  "-600000000", "2147483647"};
+    const QStringList values{"5",          "536870911", "536870912",  "-536870912",
+                             "-536870913", "600000000", "-600000000", "2147483647"};
     for (const QString& value : values)
         AppendRecord(data, {Variant(value.toInt())});
     TDBGridEh* grid = MakeGrid(MakeSource(data));
@@ -282,8 +281,8 @@ TEST_F(ExportReadersTest, TheOfficeReadsTheSpreadsheetAndRtfFiles)
     EXPECT_EQ(ReadCsv(csv, ";"), Mapped(Mapped(Displayed(), InCodePage1251), WithLineFeeds));
 
     const QString rtf = ExportAll(NewDBGridEhExport<TDBGridEhExportAsRTF>, "office.rtf");
-    const QString html = Converted(rtf, QStringLiteral("html:HTML (StarWriter)"),
-                                   QStringLiteral("html"));
+    const QString html =
+        Converted(rtf, QStringLiteral("html:HTML (StarWriter)"), QStringLiteral("html"));
     EXPECT_EQ(ReadHtml(html), RtfTitle + Mapped(DisplayedBody(), ShownFromRtf));
 }
 

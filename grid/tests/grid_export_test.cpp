@@ -78,8 +78,14 @@ TEST_F(ExportTest, EachWriterWritesEachKindOfSelectionAsKept)
         std::function<void()> Select;
     } kinds[] = {
         // Selected upwards: the records still go out as the grid shows them.
-        {"bookmarks", [&] { SelectRecords({4, 2}); }},
-        {"columns", [&] { SelectColumns({5, 1}); }},
+        {"bookmarks",
+         [&] {
+             SelectRecords({4, 2});
+         }},
+        {"columns",
+         [&] {
+             SelectColumns({5, 1});
+         }},
         {"all", [&] { Grid->Selection()->SelectAll(); }},
         // Sorted by NUM the grid shows records 2, 4, 1, 3: the block of its second and third
         // rows is records 4 and 1, though record 1 comes first in the order of bookmarks.
@@ -108,7 +114,8 @@ TEST_F(ExportTest, NothingSelectedIsAnErrorThatTouchesNoFile)
     for (const TExportWriterCase& writer : ExportWriters) {
         SCOPED_TRACE(writer.Extension);
         for (const QString& name : {fresh, existing})
-            EXPECT_EQ(ErrorMessageOf<Exception>([&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
+            EXPECT_EQ(ErrorMessageOf<Exception>(
+                          [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
                       "Nothing is selected to export");
         EXPECT_FALSE(QFile::exists(fresh));
         EXPECT_EQ(ContentOf(existing), "old");
@@ -133,23 +140,24 @@ TEST_F(ExportTest, FooterTotalsCoverTheWrittenRecordsInTheirFootersFormat)
     num->SetValue(Variant(2000000000));
     Data->Post();
     // The footer's format goes before the field's, the field's before the plain number.
-    num->SetDisplayFormat(QStringLiteral("0.0"));
     amount->SetDisplayFormat(QStringLiteral("0.000"));
     TColumnEh* amountColumn = Grid->GetColumns()->Items(2);
     const struct {
+        const char* NumFormat;
         std::initializer_list<int> Records;
         QByteArray Footers;
     } cases[] = {
         // More than 32 bits: 2,000,000,000 + 600,000,000.
-        {{1, 3}, "\"2\";\"2600000000.0\";\"1234.50\""},
+        {"", {1, 3}, "\"2\";\"2600000000\";\"1234.50\""},
+        {"0.0", {1, 3}, "\"2\";\"2600000000.0\";\"1234.50\""},
         // Nulls count, and add nothing to a sum.
-        {{2, 3}, "\"2\";\"600000000.0\";\"0.25\""},
-        {{4}, "\"1\";\"-7.0\";\"-2.50\""},
+        {"", {2, 3}, "\"2\";\"600000000\";\"0.25\""},
+        {"", {4}, "\"1\";\"-7\";\"-2.50\""},
     };
     for (const auto& c : cases) {
+        num->SetDisplayFormat(QString::fromLatin1(c.NumFormat));
         Grid->Selection()->Clear();
         SelectRecords(c.Records);
-        Grid->Selection()->Columns()->Clear();
         const QList<QByteArray> lines =
             ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>).split('\n');
         ASSERT_GE(lines.size(), 2);
@@ -158,6 +166,21 @@ TEST_F(ExportTest, FooterTotalsCoverTheWrittenRecordsInTheirFootersFormat)
         EXPECT_TRUE(lines.last().contains(Grid->GetFooterValue(1, amountColumn).toUtf8()))
             << lines.last().toStdString();
     }
+}
+
+TEST_F(ExportTest, SelectedRecordsGoOutInTheOrderTheGridShows)
+{
+    // Shown as records 3, 1, 4, 2; the bookmarks' order is 1, 3, 4.
+    Data->SortByFields(QStringLiteral("NUM"), false, true);
+    SelectRecords({3, 1, 2});
+    Grid->SetFooterRowCount(0);
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgTitles});
+    Grid->GetColumns()->Items(0)->SetVisible(false);
+    QList<QByteArray> nums;
+    for (const QByteArray& line :
+         ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsText>).split('\n'))
+        nums << line.split('\t').value(0);
+    EXPECT_EQ(nums, (QList<QByteArray>{"600000000", "5", "-7"}));
 }
 
 TEST_F(ExportTest, TextWritesTabsAndLineBreaksInsideATextAsBlanks)
@@ -190,8 +213,9 @@ TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
     };
     SelectRecords({4});
     const QByteArray html = ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsHTML>);
-    EXPECT_TRUE(html.contains("BGCOLOR=#FF0000><FONT STYLE=\"font-family: MS Sans Serif; font-size: "
-                              "8pt; color: #000000\"><B>-7</B></FONT>"))
+    EXPECT_TRUE(
+        html.contains("BGCOLOR=#FF0000><FONT STYLE=\"font-family: MS Sans Serif; font-size: "
+                      "8pt; color: #000000\"><B>-7</B></FONT>"))
         << html.toStdString();
     EXPECT_TRUE(html.contains("ПЕРВЫЙ"));
     EXPECT_TRUE(html.contains("Всего"));
@@ -236,8 +260,10 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
     for (const auto& raiser : raisers) {
         raiser.Arm();
         for (const TExportWriterCase& writer : ExportWriters) {
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(raiser.Raiser, writer.Extension).toStdString());
-            EXPECT_EQ(ErrorMessageOf<Exception>([&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(raiser.Raiser, writer.Extension).toStdString());
+            EXPECT_EQ(ErrorMessageOf<Exception>(
+                          [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
                       "'A' is not a valid name");
             EXPECT_EQ(ContentOf(name), "old");
             EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -286,9 +312,9 @@ TEST_F(ExportTest, TheSpreadsheetRefusesMoreLinesThanItsRowNumbersCount)
     EXPECT_TRUE(message.contains("65536") && message.contains("CSV")) << message.toStdString();
     EXPECT_FALSE(QFile::exists(name));
     TMemoryStream stream;
-    EXPECT_THROW(ExportDBGridEhToStream(NewDBGridEhExport<TDBGridEhExportAsXLS>, grid, &stream,
-                                        true),
-                 EInvalidGridOperation);
+    EXPECT_THROW(
+        ExportDBGridEhToStream(NewDBGridEhExport<TDBGridEhExportAsXLS>, grid, &stream, true),
+        EInvalidGridOperation);
     EXPECT_EQ(stream.Size(), 0) << "refused before anything is written";
 
     grid->GetDataSource()->GetDataSet()->Last();

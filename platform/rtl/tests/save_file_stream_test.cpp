@@ -60,7 +60,9 @@ TEST(SaveFileStream, WithoutCommitTheFileStaysAndNothingIsLeftBeside)
     EXPECT_EQ(FilesIn(dir), QStringList{"table.csv"});
 
     const QString fresh = dir.filePath("fresh.csv");
-    { TSaveFileStream stream(fresh); }
+    {
+        TSaveFileStream stream(fresh);
+    }
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
