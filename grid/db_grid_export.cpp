@@ -277,19 +277,25 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     }
 }
 
+TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
+{
+    TColumnEh* column = ExportColumns.Items(Position);
+    TColumnFooterEh* footer = TCustomDBGridEh::GetFooterForRow(column, FooterRow);
+    FFooterFont->Assign(footer->GetFont());
+    TFooterCell cell{FFooterFont.get(), footer->GetColor(), footer->GetAlignment(),
+                     FooterCellText(FooterRow, Position)};
+    if (Grid->FOnGetFooterParams)
+        Grid->FOnGetFooterParams(Grid, column->Index(), FooterRow, column, cell.Font,
+                                 cell.Background, cell.Alignment, TGridDrawState(), cell.Text);
+    return cell;
+}
+
 void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
 {
     for (int j = 0; j < Columns.Count(); ++j) {
-        TColumnEh* column = Columns.Items(j);
-        TColumnFooterEh* footer = TCustomDBGridEh::GetFooterForRow(column, FooterRow);
-        FFooterFont->Assign(footer->GetFont());
-        TColor background = footer->GetColor();
-        TAlignment alignment = footer->GetAlignment();
-        QString text = FooterCellText(FooterRow, j);
-        if (Grid->FOnGetFooterParams)
-            Grid->FOnGetFooterParams(Grid, column->Index(), FooterRow, column, FFooterFont.get(),
-                                     background, alignment, TGridDrawState(), text);
-        EmitFooterCell(j, FooterRow, column, FFooterFont.get(), background, alignment, text);
+        const TFooterCell cell = FooterCellParams(FooterRow, j);
+        EmitFooterCell(j, FooterRow, Columns.Items(j), cell.Font, cell.Background, cell.Alignment,
+                       cell.Text);
     }
 }
 

@@ -91,6 +91,15 @@ protected:
     // The text of a footer cell before the grid's OnGetFooterParams: the total over the written
     // records for sums and counts, the grid's own footer text for the other kinds.
     QString FooterCellText(int FooterRow, int Position);
+    // A footer cell's font (a copy, valid until the next call), colour, alignment and text after
+    // the grid's OnGetFooterParams.
+    struct TFooterCell {
+        TFont* Font;
+        TColor Background;
+        TAlignment Alignment;
+        QString Text;
+    };
+    TFooterCell FooterCellParams(int FooterRow, int Position);
 
     TColCellParamsEh CellParams;
     TCustomDBGridEh* Grid = nullptr;

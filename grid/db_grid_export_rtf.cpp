@@ -320,17 +320,9 @@ void TDBGridEhExportAsRTF::EmitFooter(const TColumnsEhList& Columns, int FooterR
     Put("\\trowd\\trgaph40\r\n");
     int edge = 0;
     for (int j = 0; j < Columns.Count(); ++j) {
-        TColumnEh* column = Columns.Items(j);
-        TColumnFooterEh* footer = TCustomDBGridEh::GetFooterForRow(column, FooterRow);
-        FParamsFont->Assign(footer->GetFont());
-        TColor background = footer->GetColor();
-        TAlignment alignment = footer->GetAlignment();
-        QString text = FooterCellText(FooterRow, j);
-        if (Grid->FOnGetFooterParams)
-            Grid->FOnGetFooterParams(Grid, column->Index(), FooterRow, column, FParamsFont.get(),
-                                     background, alignment, TGridDrawState(), text);
+        // The shading asks the grid's handler once; the base footer asks again for the cell.
         PutCellBorders(true, true, true, true);
-        PutCellDefinition(column, background, edge);
+        PutCellDefinition(Columns.Items(j), FooterCellParams(FooterRow, j).Background, edge);
     }
     Put("{\\trrh0\r\n");
     TDBGridEhExport::EmitFooter(Columns, FooterRow);
