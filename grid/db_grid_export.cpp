@@ -299,6 +299,22 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
     }
 }
 
+qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
+{
+    const qsizetype from = FOutput.size();
+    FOutput.resize(from + FUtf8.requiredSpace(Text.size()));
+    char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
+    FOutput.truncate(end - FOutput.constData());
+    return from;
+}
+
+void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray))
+{
+    QByteArray bytes = Rewrite(FOutput.sliced(From));
+    FOutput.truncate(From);
+    FOutput.append(bytes);
+}
+
 void TDBGridEhExport::PutNumber(int64_t Value)
 {
     char digits[24];

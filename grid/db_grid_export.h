@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,14 @@ protected:
     void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
     void Put(char Byte) { FOutput.append(Byte); }
     void PutNumber(int64_t Value);
-    void PutUtf8(const QString& Text) { FOutput.append(Text.toUtf8()); }
+    // Text in UTF-8, converted straight into the buffer; answers where its bytes begin, for a
+    // writer that rewrites them with ReplaceOutputFrom.
+    qsizetype PutUtf8(QStringView Text);
+    // The bytes from From to the end of the buffer, for a writer to change in place.
+    QByteArrayView OutputFrom(qsizetype From) const { return QByteArrayView(FOutput).sliced(From); }
+    char* OutputData(qsizetype From) { return FOutput.data() + From; }
+    // Replaces the bytes from From on with what Rewrite makes of them.
+    void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
 
     // The width of an export column in pixels, taken once for the walk: a column without a width
@@ -138,6 +146,7 @@ private:
     };
     void PrepareColumnCells();
 
+    QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<TColumnCell> FColumnCells;
     std::vector<TFooterSource> FFooterSources;
     std::unique_ptr<TFont> FFooterFont;

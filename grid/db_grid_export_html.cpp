@@ -8,20 +8,14 @@
 
 namespace {
 
-// The text with "&", "<", ">" and quotes as entities, in this order.
-QByteArray HtmlEscaped(const QString& Text)
+// Bytes with "&", "<", ">" and quotes as entities, in this order.
+QByteArray HtmlEscaped(QByteArray Bytes)
 {
-    QByteArray bytes = Text.toUtf8();
-    const bool plain = std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '"';
-    });
-    if (plain)
-        return bytes;
-    bytes.replace("&", "&amp;");
-    bytes.replace("<", "&lt;");
-    bytes.replace(">", "&gt;");
-    bytes.replace("\"", "&quot;");
-    return bytes;
+    Bytes.replace("&", "&amp;");
+    Bytes.replace("<", "&lt;");
+    Bytes.replace(">", "&gt;");
+    Bytes.replace("\"", "&quot;");
+    return Bytes;
 }
 
 // Six upper-case hexadecimal digits, red first; clNone is black.
@@ -102,9 +96,12 @@ void TDBGridEhExportAsHTML::PutFontText(TFont* Font, const QString& Text)
 void TDBGridEhExportAsHTML::PutFontTextOnly(const QString& Text)
 {
     if (Text.isEmpty())
-        Put("&nbsp");
-    else
-        Put(HtmlEscaped(Text));
+        return Put("&nbsp");
+    const qsizetype from = PutUtf8(Text);
+    const QByteArrayView bytes = OutputFrom(from);
+    if (std::any_of(bytes.begin(), bytes.end(),
+                    [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; }))
+        ReplaceOutputFrom(from, HtmlEscaped);
 }
 
 void TDBGridEhExportAsHTML::EmitPrefix()

@@ -24,11 +24,13 @@ void TDBGridEhExportAsText::EmitCellBreak()
 
 void TDBGridEhExportAsText::PutCellText(const QString& Text)
 {
-    QByteArray bytes = Text.toUtf8();
-    for (char& byte : bytes)
-        if (byte == '\t' || byte == '\r' || byte == '\n')
-            byte = ' ';
-    Put(bytes);
+    const qsizetype from = PutUtf8(Text);
+    char* byte = OutputData(from);
+    for (const char c : OutputFrom(from)) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            *byte = ' ';
+        ++byte;
+    }
 }
 
 void TDBGridEhExportAsText::EmitTitle(const TColumnsEhList& Columns)
@@ -83,10 +85,9 @@ void TDBGridEhExportAsCSV::EmitCellBreak()
 
 void TDBGridEhExportAsCSV::PutCellText(const QString& Text)
 {
-    QByteArray bytes = Text.toUtf8();
-    if (bytes.contains('"'))
-        bytes.replace("\"", "\"\"");
     Put('"');
-    Put(bytes);
+    const qsizetype from = PutUtf8(Text);
+    if (OutputFrom(from).contains('"'))
+        ReplaceOutputFrom(from, [](QByteArray Bytes) { return Bytes.replace("\"", "\"\""); });
     Put('"');
 }
