@@ -268,6 +268,11 @@ public:
     static bool ListContainsName(const QString& List, const QString& Name);
     int KeyImageIndex() const;
     void FillCellParams(TColCellParamsEh& Params) const;
+    // FillCellParams in two halves: what stays the same from record to record (position, state,
+    // font, colour, alignment, read-only), and what the current record gives (text, image index,
+    // and the check-box state of a check-box column; unchecked in other columns).
+    void FillColumnCellParams(TColCellParamsEh& Params) const;
+    void FillRecordCellParams(TColCellParamsEh& Params) const;
     TDataSet* ListDataSet() const;
     bool CanModifyField(bool TryEdit);
     void WriteCellValue(QString Text, Variant Value, bool UseText);

@@ -294,16 +294,27 @@ int TColumnEh::KeyImageIndex() const
 
 void TColumnEh::FillCellParams(TColCellParamsEh& Params) const
 {
+    FillColumnCellParams(Params);
+    FillRecordCellParams(Params);
+}
+
+void TColumnEh::FillColumnCellParams(TColCellParamsEh& Params) const
+{
     Params.Row = -1;
     Params.Col = -1;
     Params.State = TGridDrawState();
     Params.Font = GetFont();
     Params.Background = GetColor();
     Params.Alignment = GetAlignment();
+    Params.ReadOnly = GetReadOnly();
+}
+
+void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params) const
+{
     Params.ImageIndex = KeyImageIndex();
     Params.Text = CellDisplayText();
-    Params.CheckboxState = CheckboxState();
-    Params.ReadOnly = GetReadOnly();
+    // Only a check-box column shows the state, and working it out costs a text conversion.
+    Params.CheckboxState = ColumnKind() == ckCheckBoxes ? CheckboxState() : cbUnchecked;
 }
 
 TDataSet* TColumnEh::ListDataSet() const

@@ -2,59 +2,13 @@
 // export and printing), the sum list and the repaint of the footer rows.
 #include "grid/column_footer.h"
 #include "grid/db_grid.h"
+#include "grid/footer_value_text.h"
 #include "grid/grid_data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field_kinds.h"
-#include "platform/rtl/format_settings.h"
-#include "platform/rtl/math_utils.h"
-#include "platform/rtl/number_format.h"
 #include "platform/winapi/handles.h"
 
 #include <algorithm>
-
-namespace {
-
-bool IsIntegerType(TFieldType Type)
-{
-    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftAutoInc;
-}
-
-QString FieldDisplayFormat(TField* Field)
-{
-    auto* numeric = ObjectAs<TNumericField>(Field);
-    return numeric ? numeric->GetDisplayFormat() : QString();
-}
-
-// A sum or average of Field, formatted as the field's kind of number is.
-QString FormatAggregate(TField* Field, const QString& FooterFormat, Currency Value)
-{
-    const TFieldType type = Field->GetDataType();
-    const QString fieldFormat = FieldDisplayFormat(Field);
-    const QString& format = FooterFormat.isEmpty() ? fieldFormat : FooterFormat;
-    if (IsIntegerType(type)) {
-        if (!format.isEmpty())
-            return FormatFloat(format, Value.ToDouble());
-        return IntToStr(Round(Value.ToDouble()));
-    }
-    if (type == ftFloat || type == ftCurrency) {
-        if (!format.isEmpty())
-            return FormatFloat(format, Value.ToDouble());
-        auto* floatField = ObjectAs<TFloatField>(Field);
-        const int precision = floatField ? floatField->GetPrecision() : 15;
-        if (floatField && floatField->GetCurrency())
-            return FloatToStrF(Value.ToDouble(), ffCurrency, precision,
-                               FormatSettings.CurrencyDecimals);
-        return FloatToStrF(Value.ToDouble(), ffGeneral, precision, 0);
-    }
-    if (type == ftBCD) {
-        if (!format.isEmpty())
-            return FormatFloat(format, Value.ToDouble());
-        return CurrToStrF(Value, ffGeneral, 0);
-    }
-    return QStringLiteral("0");
-}
-
-} // namespace
 
 void TCustomDBGridEh::SetSumList(TDBGridEhSumList* Value)
 {
@@ -91,15 +45,13 @@ QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)
             return QStringLiteral("0");
         const TGroupOperation operation = footer->GetValueType() == fvtSum ? goSum : goAvg;
         TDBSum* sum = FSumList->SumCollection()->FindSum(operation, field->GetFieldName());
-        return FormatAggregate(field, footer->GetDisplayFormat(),
-                               Currency{sum ? sum->AggregateValue : 0});
+        return FooterAggregateText(field, footer->GetDisplayFormat(),
+                                   Currency{sum ? sum->AggregateValue : 0});
     }
     case fvtCount: {
         TDBSum* sum = FSumList->SumCollection()->FindSum(goCount, QString());
-        const double count = Currency{sum ? sum->AggregateValue : 0}.ToDouble();
-        if (!footer->GetDisplayFormat().isEmpty())
-            return FormatFloat(footer->GetDisplayFormat(), count);
-        return FloatToStr(count);
+        return FooterCountText(footer->GetDisplayFormat(),
+                               Currency{sum ? sum->AggregateValue : 0}.ToDouble());
     }
     case fvtFieldValue: {
         // A name that names no field shows nothing rather than failing on every repaint.

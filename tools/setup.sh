@@ -22,6 +22,9 @@ locale=ru_RU.UTF-8
 # headless one is installed (the two conflict, so that one goes): only the desktop one can show a
 # protocol to its user, and it runs headless for the tests as well.
 packages+=(libreoffice-calc libreoffice-gtk3 libreoffice-dev python3-xlrd python3-openpyxl)
+# The grid's exported RTF files are read back by unrtf and by the office's Writer (in the variant of
+# the Calc above): an office without Writer refuses to load an RTF file.
+packages+=(unrtf libreoffice-writer)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

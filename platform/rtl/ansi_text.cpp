@@ -11,7 +11,9 @@ constexpr char AnsiCodePage[] = "windows-1251";
 
 QByteArray TextToAnsi(const QString& Text)
 {
-    QStringEncoder encoder(AnsiCodePage);
+    // Opening the code page costs more than converting a short text: each thread keeps one.
+    thread_local QStringEncoder encoder(AnsiCodePage);
+    encoder.resetState();
     QByteArray bytes = encoder.encode(Text);
     // The encoder marks a character it lacks with the substitute character.
     if (!Text.contains(QChar(0x1A)))

@@ -2,21 +2,9 @@
 // Workbooks written and read by independent means for the tests and the benchmark with the real
 // office: Debian's own python3 (one earlier in PATH may lack the modules) with openpyxl to write a
 // template and xlrd to read a saved workbook back.
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "testing/python_runner.h"
 
-// Runs a python script with the arguments; its standard output, or the error text with the
-// marker "python failed:" when it fails.
-inline QString RunPython(const QString& Script, const QStringList& Arguments = {})
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-c"), Script} + Arguments);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput());
-}
+#include <QString>
 
 // A template of one sheet "Sheet1": a title in A1, 42 in B2 and a formula doubling it in B3.
 inline QString WriteTemplate(const QString& Path)

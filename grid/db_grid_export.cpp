@@ -1,0 +1,357 @@
+#include "grid/db_grid_export.h"
+
+#include "grid/bookmark_list.h"
+#include "grid/footer_value_text.h"
+#include "grid/grid_data_link.h"
+#include "grid/grid_selection.h"
+#include "platform/db/dataset.h"
+#include "platform/forms/graphics.h"
+#include "platform/rtl/math_utils.h"
+#include "platform/rtl/save_file_stream.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+// Blocks of this size go to the stream while the walk runs.
+constexpr qsizetype ExportOutputBlock = 64 * 1024;
+
+} // namespace
+
+TDBGridEhExport::TDBGridEhExport() : FFooterFont(std::make_unique<TFont>()) {}
+
+TDBGridEhExport::~TDBGridEhExport() = default;
+
+TDBGridEhSelectionType TDBGridEhExport::WalkKind(bool WholeGrid) const
+{
+    if (!Grid->DataLink()->GetActive())
+        return gstNon;
+    return WholeGrid ? gstAll : Grid->Selection()->GetKind();
+}
+
+void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
+{
+    const TDBGridEhSelectionType kind = WalkKind(WholeGrid);
+    if (kind == gstNon)
+        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    OutStream = Stream;
+    FOutput.clear();
+    try {
+        WithRowPositionKept([&] { Walk(kind); });
+    } catch (...) {
+        FooterTotals.clear();
+        ExportColumns.Clear();
+        throw;
+    }
+    FooterTotals.clear();
+    ExportColumns.Clear();
+}
+
+void TDBGridEhExport::ExportGridToFile(const QString& FileName, bool WholeGrid)
+{
+    // Checked before a temporary file is made: nothing selected touches no file at all.
+    if (WalkKind(WholeGrid) == gstNon)
+        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    TSaveFileStream file(FileName);
+    ExportGridToStream(&file, WholeGrid);
+    file.Commit();
+}
+
+void TDBGridEhExport::WithRowPositionKept(const std::function<void()>& Body)
+{
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    dataSet->DisableControls();
+    try {
+        Grid->SaveRowPosition();
+        Body();
+    } catch (...) {
+        Grid->RestoreRowPosition();
+        dataSet->EnableControls();
+        throw;
+    }
+    Grid->RestoreRowPosition();
+    dataSet->EnableControls();
+}
+
+void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
+{
+    ChooseColumns(Kind);
+    PrepareColumnCells();
+    ResolveFooterSources();
+    FooterTotals.assign(FFooterSources.size(), 0);
+    EmitPrefix();
+    if (Grid->GetOptions().Contains(dgTitles))
+        EmitTitle(ExportColumns);
+    ForEachRecord(Kind, [&] {
+        AccumulateFooterTotals();
+        EmitRecord(ExportColumns);
+        if (FOutput.size() >= ExportOutputBlock)
+            FlushOutput();
+        return true;
+    });
+    for (int row = 0; row < Grid->GetFooterRowCount(); ++row)
+        EmitFooter(ExportColumns, row);
+    EmitSuffix();
+    FlushOutput();
+}
+
+void TDBGridEhExport::ChooseColumns(TDBGridEhSelectionType Kind)
+{
+    ExportColumns.Clear();
+    TDBGridEhSelection* selection = Grid->Selection();
+    if (Kind == gstRectangle) {
+        TDBGridEhSelectionRect* rect = selection->Rectangle();
+        for (int i = rect->GetLeftCol(); i <= rect->GetRightCol(); ++i) {
+            TColumnEh* column = Grid->GetColumns()->Items(i);
+            if (column->GetVisible())
+                ExportColumns.Add(column);
+        }
+    } else if (Kind == gstColumns) {
+        // Selected columns go out also when hidden: the user chose them.
+        for (int i = 0; i < selection->Columns()->Count(); ++i)
+            ExportColumns.Add(selection->Columns()->Items(i));
+    } else {
+        ExportColumns = Grid->VisibleColumns();
+    }
+}
+
+void TDBGridEhExport::ForEachRecord(TDBGridEhSelectionType Kind, const std::function<bool()>& Visit)
+{
+    if (Kind == gstRecordBookmarks)
+        return ForEachBookmarkedRecord(Visit);
+    if (Kind == gstRectangle)
+        return ForEachRectangleRecord(Visit);
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    dataSet->First();
+    while (!dataSet->GetEof() && Visit())
+        dataSet->Next();
+}
+
+void TDBGridEhExport::ForEachBookmarkedRecord(const std::function<bool()>& Visit)
+{
+    TBookmarkListEh* rows = Grid->Selection()->Rows();
+    std::vector<TBookmark> marks;
+    const int count = rows->GetCount();
+    marks.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        marks.push_back(rows->GetItem(i));
+    // The list keeps the dataset's bookmark order; a local sort shows the records in another.
+    std::stable_sort(marks.begin(), marks.end(), [this](const TBookmark& A, const TBookmark& B) {
+        return Grid->CompareRowBookmarks(A, B) < 0;
+    });
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    for (const TBookmark& mark : marks) {
+        dataSet->GotoBookmark(mark);
+        // A record deleted or filtered out since it was selected leaves the cursor elsewhere.
+        if (dataSet->CompareBookmarks(dataSet->GetBookmark(), mark) != 0)
+            continue;
+        if (!Visit())
+            return;
+    }
+}
+
+void TDBGridEhExport::ForEachRectangleRecord(const std::function<bool()>& Visit)
+{
+    TDBGridEhSelectionRect* rect = Grid->Selection()->Rectangle();
+    const TBookmark bottom = rect->GetBottomRow();
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    dataSet->GotoBookmark(rect->GetTopRow());
+    while (Visit() && dataSet->CompareBookmarks(bottom, dataSet->GetBookmark()) != 0) {
+        dataSet->Next();
+        if (dataSet->GetEof())
+            return;
+    }
+}
+
+int TDBGridEhExport::CountRecords(TDBGridEhSelectionType Kind, int Limit)
+{
+    if (Kind == gstNon)
+        return 0;
+    int count = 0;
+    WithRowPositionKept([&] { ForEachRecord(Kind, [&] { return ++count <= Limit; }); });
+    return count;
+}
+
+void TDBGridEhExport::ResolveFooterSources()
+{
+    const int rows = Grid->GetFooterRowCount();
+    const int columns = ExportColumns.Count();
+    FFooterSources.assign(size_t(rows) * size_t(columns), TFooterSource());
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    for (int row = 0; row < rows; ++row)
+        for (int j = 0; j < columns; ++j) {
+            TColumnFooterEh* footer = TCustomDBGridEh::GetFooterForRow(ExportColumns.Items(j), row);
+            TFooterSource& source = FFooterSources[size_t(row * columns + j)];
+            source.ValueType = footer->GetValueType();
+            source.Field = dataSet->FindField(footer->AggregatedFieldName());
+        }
+}
+
+void TDBGridEhExport::AccumulateFooterTotals()
+{
+    for (size_t i = 0; i < FFooterSources.size(); ++i) {
+        const TFooterSource& source = FFooterSources[i];
+        if (!source.Field)
+            continue;
+        if (source.ValueType == fvtCount)
+            FooterTotals[i] += 10000;
+        else if (source.ValueType == fvtSum && !source.Field->IsNull())
+            FooterTotals[i] = Round(double(FooterTotals[i]) + source.Field->GetAsFloat() * 10000);
+    }
+}
+
+const TDBGridEhExport::TFooterSource& TDBGridEhExport::FooterSource(int FooterRow,
+                                                                    int Position) const
+{
+    return FFooterSources.at(size_t(FooterRow * ExportColumns.Count() + Position));
+}
+
+int64_t TDBGridEhExport::FooterTotal(int FooterRow, int Position) const
+{
+    return FooterTotals.at(size_t(FooterRow * ExportColumns.Count() + Position));
+}
+
+QString TDBGridEhExport::FormatFooterTotal(int FooterRow, int Position) const
+{
+    const TFooterSource& source = FooterSource(FooterRow, Position);
+    if (!source.Field)
+        return QString();
+    const QString& format =
+        TCustomDBGridEh::GetFooterForRow(ExportColumns.Items(Position), FooterRow)
+            ->GetDisplayFormat();
+    const int64_t total = FooterTotal(FooterRow, Position);
+    if (source.ValueType == fvtCount)
+        return FooterCountText(format, double(total) / 10000.0);
+    if (!FooterSumsField(source.Field))
+        return QString();
+    return FooterAggregateText(source.Field, format, Currency{total});
+}
+
+QString TDBGridEhExport::FooterCellText(int FooterRow, int Position)
+{
+    TColumnEh* column = ExportColumns.Items(Position);
+    const TFooterValueType type =
+        TCustomDBGridEh::GetFooterForRow(column, FooterRow)->GetValueType();
+    if (type == fvtSum || type == fvtCount)
+        return FormatFooterTotal(FooterRow, Position);
+    return Grid->GetFooterValue(FooterRow, column);
+}
+
+void TDBGridEhExport::PrepareColumnCells()
+{
+    FColumnCells.resize(size_t(ExportColumns.Count()));
+    for (int i = 0; i < ExportColumns.Count(); ++i) {
+        TColumnCell& cell = FColumnCells[size_t(i)];
+        ExportColumns.Items(i)->FillColumnCellParams(cell.Params);
+        if (!cell.Font)
+            cell.Font = std::make_unique<TFont>();
+        cell.Font->Assign(cell.Params.Font);
+        cell.Params.Font = cell.Font.get();
+        cell.Width = ExportColumns.Items(i)->GetWidth();
+    }
+}
+
+int TDBGridEhExport::ColumnWidth(const TColumnEh* Column) const
+{
+    const int position = ExportColumns.IndexOf(Column);
+    return position >= 0 ? FColumnCells.at(size_t(position)).Width : Column->GetWidth();
+}
+
+void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
+{
+    for (int i = 0; i < Columns.Count(); ++i) {
+        TColumnEh* column = Columns.Items(i);
+        TColumnCell& cell = FColumnCells.at(size_t(i));
+        CellParams = cell.Params;
+        column->FillRecordCellParams(CellParams);
+        // The handlers change the cell's copy of the column's font; each cell starts afresh.
+        if (Grid->FOnGetCellParams || column->GetOnGetCellParams())
+            cell.Font->Assign(column->GetFont());
+        if (Grid->FOnGetCellParams)
+            Grid->FOnGetCellParams(Grid, column, CellParams.Font, CellParams.Background,
+                                   CellParams.State);
+        column->DoGetCellParams(false, CellParams);
+        EmitDataCell(column, CellParams);
+    }
+}
+
+TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
+{
+    TColumnEh* column = ExportColumns.Items(Position);
+    TColumnFooterEh* footer = TCustomDBGridEh::GetFooterForRow(column, FooterRow);
+    FFooterFont->Assign(footer->GetFont());
+    TFooterCell cell{FFooterFont.get(), footer->GetColor(), footer->GetAlignment(),
+                     FooterCellText(FooterRow, Position)};
+    if (Grid->FOnGetFooterParams)
+        Grid->FOnGetFooterParams(Grid, column->Index(), FooterRow, column, cell.Font,
+                                 cell.Background, cell.Alignment, TGridDrawState(), cell.Text);
+    return cell;
+}
+
+void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
+{
+    for (int j = 0; j < Columns.Count(); ++j) {
+        const TFooterCell cell = FooterCellParams(FooterRow, j);
+        EmitFooterCell(j, FooterRow, Columns.Items(j), cell.Font, cell.Background, cell.Alignment,
+                       cell.Text);
+    }
+}
+
+qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
+{
+    const qsizetype from = FOutput.size();
+    FOutput.resize(from + FUtf8.requiredSpace(Text.size()));
+    char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
+    FOutput.truncate(end - FOutput.constData());
+    return from;
+}
+
+void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray))
+{
+    QByteArray bytes = Rewrite(FOutput.sliced(From));
+    FOutput.truncate(From);
+    FOutput.append(bytes);
+}
+
+void TDBGridEhExport::PutNumber(int64_t Value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+    FOutput.append(digits, end - digits);
+}
+
+void TDBGridEhExport::FlushOutput()
+{
+    if (FOutput.isEmpty())
+        return;
+    OutStream->WriteBuffer(FOutput.constData(), FOutput.size());
+    // Keeps the buffer's memory for the next block.
+    FOutput.truncate(0);
+}
+
+void ExportDBGridEhToStream(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
+                            TStream* Stream, bool WholeGrid)
+{
+    std::unique_ptr<TDBGridEhExport> exporter = ExportClass();
+    exporter->SetGrid(Grid);
+    exporter->ExportGridToStream(Stream, WholeGrid);
+}
+
+void ExportDBGridEhToFile(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
+                          const QString& FileName, bool WholeGrid)
+{
+    std::unique_ptr<TDBGridEhExport> exporter = ExportClass();
+    exporter->SetGrid(Grid);
+    exporter->ExportGridToFile(FileName, WholeGrid);
+}
+
+QString ExportFileNameWithExtension(const QString& FileName, const QString& Extension)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    const bool named = suffix.compare(Extension, Qt::CaseInsensitive) == 0 ||
+                       (Extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 &&
+                        suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0);
+    return named ? FileName : FileName + QLatin1Char('.') + Extension;
+}

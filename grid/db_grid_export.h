@@ -1,0 +1,171 @@
+#pragma once
+// TDBGridEhExport: one walk over what a grid has selected, shared by every file format the grid
+// writes. The base decides which records and which columns go out and in which order, keeps the
+// footer totals of the records it wrote, and calls the Emit operations that each format's writer
+// overrides. A writer serves one export: ExportDBGridEhToStream / ExportDBGridEhToFile make one,
+// run it and free it.
+//
+// The walk moves the dataset with its controls disabled and puts the grid back on its row, with
+// its place on screen, when it ends, also when it fails. Nothing selected is an error, not an
+// empty file.
+#include "grid/col_cell_params.h"
+#include "grid/column_footer.h"
+#include "grid/db_grid.h"
+#include "grid/grid_columns.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TField;
+class TFont;
+class TStream;
+
+class TDBGridEhExport : public TObject {
+public:
+    TDBGridEhExport();
+    ~TDBGridEhExport() override;
+    TDBGridEhExport(const TDBGridEhExport&) = delete;
+    TDBGridEhExport& operator=(const TDBGridEhExport&) = delete;
+
+    TCustomDBGridEh* GetGrid() const { return Grid; }
+    void SetGrid(TCustomDBGridEh* Value) { Grid = Value; }
+
+    // Writes the grid's selection, or every record of the grid with WholeGrid, to Stream. Raises
+    // EInvalidGridOperation "Nothing is selected to export" without writing anything when there
+    // is no selection. Any other error ends the export with that error.
+    virtual void ExportGridToStream(TStream* Stream, bool WholeGrid);
+    // The same into a file. The content goes to a temporary file beside it that replaces the file
+    // only when the export succeeded: a failed export leaves the previous file as it was.
+    virtual void ExportGridToFile(const QString& FileName, bool WholeGrid);
+
+protected:
+    virtual void EmitPrefix() {}
+    virtual void EmitSuffix() {}
+    virtual void EmitTitle(const TColumnsEhList& Columns) { (void)Columns; }
+    // Fills the cell parameters of each column, lets the grid's and the column's OnGetCellParams
+    // change them and calls EmitDataCell.
+    virtual void EmitRecord(const TColumnsEhList& Columns);
+    virtual void EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
+    {
+        (void)Column;
+        (void)Params;
+    }
+    // Computes each footer cell's text, font, colour and alignment, lets the grid's
+    // OnGetFooterParams change them and calls EmitFooterCell.
+    virtual void EmitFooter(const TColumnsEhList& Columns, int FooterRow);
+    virtual void EmitFooterCell(int Position, int FooterRow, TColumnEh* Column, TFont* Font,
+                                TColor Background, TAlignment Alignment, const QString& Text)
+    {
+        (void)Position, (void)FooterRow, (void)Column, (void)Font, (void)Background;
+        (void)Alignment, (void)Text;
+    }
+
+    // gstAll for the whole grid, else the kind of the grid's selection.
+    TDBGridEhSelectionType WalkKind(bool WholeGrid) const;
+    // How many records the walk of Kind writes, counted up to Limit + 1 at most.
+    int CountRecords(TDBGridEhSelectionType Kind, int Limit);
+
+    // The output. Pieces gather in a buffer that reaches OutStream in blocks and when the walk
+    // ends; a writer that switches OutStream flushes first.
+    void Put(const char* Text) { FOutput.append(Text); }
+    void Put(const QByteArray& Bytes) { FOutput.append(Bytes); }
+    void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
+    void Put(char Byte) { FOutput.append(Byte); }
+    void PutNumber(int64_t Value);
+    // Text in UTF-8, converted straight into the buffer; answers where its bytes begin, for a
+    // writer that rewrites them with ReplaceOutputFrom.
+    qsizetype PutUtf8(QStringView Text);
+    // The bytes from From to the end of the buffer, for a writer to change in place.
+    QByteArrayView OutputFrom(qsizetype From) const { return QByteArrayView(FOutput).sliced(From); }
+    char* OutputData(qsizetype From) { return FOutput.data() + From; }
+    // Replaces the bytes from From on with what Rewrite makes of them.
+    void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
+    void FlushOutput();
+
+    // The width of an export column in pixels, taken once for the walk: a column without a width
+    // of its own measures its field's text for it.
+    int ColumnWidth(const TColumnEh* Column) const;
+
+    // The footer total of footer row FooterRow for the export column at Position: a sum times
+    // 10000, or 10000 per written record for a count.
+    int64_t FooterTotal(int FooterRow, int Position) const;
+    // The total as the footer shows it; empty without a field to total.
+    QString FormatFooterTotal(int FooterRow, int Position) const;
+    // The text of a footer cell before the grid's OnGetFooterParams: the total over the written
+    // records for sums and counts, the grid's own footer text for the other kinds.
+    QString FooterCellText(int FooterRow, int Position);
+    // A footer cell's font (a copy, valid until the next call), colour, alignment and text after
+    // the grid's OnGetFooterParams.
+    struct TFooterCell {
+        TFont* Font;
+        TColor Background;
+        TAlignment Alignment;
+        QString Text;
+    };
+    TFooterCell FooterCellParams(int FooterRow, int Position);
+
+    TColCellParamsEh CellParams;
+    TCustomDBGridEh* Grid = nullptr;
+    // The columns of the running export, in output order.
+    TColumnsEhList ExportColumns;
+    TStream* OutStream = nullptr;
+    std::vector<int64_t> FooterTotals;
+
+private:
+    // What a footer cell totals: the field and how, resolved once for the walk.
+    struct TFooterSource {
+        TField* Field = nullptr;
+        TFooterValueType ValueType = fvtNon;
+    };
+
+    // Runs Body with the dataset's controls disabled and the grid's row position kept; both come
+    // back also when Body fails.
+    void WithRowPositionKept(const std::function<void()>& Body);
+    void Walk(TDBGridEhSelectionType Kind);
+    void ChooseColumns(TDBGridEhSelectionType Kind);
+    // Calls Visit with the dataset on each record the walk writes, in the order the grid shows
+    // them, until Visit answers false.
+    void ForEachRecord(TDBGridEhSelectionType Kind, const std::function<bool()>& Visit);
+    void ForEachBookmarkedRecord(const std::function<bool()>& Visit);
+    void ForEachRectangleRecord(const std::function<bool()>& Visit);
+    void ResolveFooterSources();
+    void AccumulateFooterTotals();
+    const TFooterSource& FooterSource(int FooterRow, int Position) const;
+
+    // What the cells of an export column start with in every record: the column's font (a copy
+    // for the handlers to change), colour, alignment and read-only flag.
+    struct TColumnCell {
+        TColCellParamsEh Params;
+        std::unique_ptr<TFont> Font;
+        int Width = 0;
+    };
+    void PrepareColumnCells();
+
+    QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<TColumnCell> FColumnCells;
+    std::vector<TFooterSource> FFooterSources;
+    std::unique_ptr<TFont> FFooterFont;
+    QByteArray FOutput;
+};
+
+// The class of a writer, as a save dialog picks one: it makes a new writer of that class.
+using TDBGridEhExportClass = std::unique_ptr<TDBGridEhExport> (*)();
+template <class T> std::unique_ptr<TDBGridEhExport> NewDBGridEhExport()
+{
+    return std::make_unique<T>();
+}
+
+void ExportDBGridEhToStream(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
+                            TStream* Stream, bool WholeGrid);
+void ExportDBGridEhToFile(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
+                          const QString& FileName, bool WholeGrid);
+
+// FileName as an export to the format of Extension ("txt", "csv", "htm", "rtf", "xls") saves it:
+// unchanged when the suffix after its last dot already names that format (case ignored; "html"
+// names "htm" too), else with "." and Extension appended.
+QString ExportFileNameWithExtension(const QString& FileName, const QString& Extension);

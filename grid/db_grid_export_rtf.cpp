@@ -1,0 +1,338 @@
+#include "grid/db_grid_export_rtf.h"
+
+#include "grid/export_title_levels.h"
+#include "grid/head_tree_node.h"
+#include "platform/forms/graphics.h"
+#include "platform/rtl/ansi_text.h"
+#include "platform/winapi/gdi.h"
+#include "platform/winapi/window_dc.h"
+
+#include <QHash>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace {
+
+// The byte of each character code page 1251 has above 127.
+const QHash<char16_t, uchar>& Cp1251Bytes()
+{
+    static const QHash<char16_t, uchar> bytes = [] {
+        QHash<char16_t, uchar> table;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const QString text = AnsiToText(QByteArray(1, char(byte)));
+            if (text.size() == 1 && text[0] != QChar::ReplacementCharacter)
+                table.insert(text[0].unicode(), uchar(byte));
+        }
+        return table;
+    }();
+    return bytes;
+}
+
+// Text in the document's code page: "\\", "{" and "}" escaped, TABs and line breaks as RTF's own
+// words (bare line ends mean nothing in RTF), the letters of code page 1251 as their bytes in
+// hexadecimal, other characters as signed 16-bit Unicode escapes with '?' for readers that do not
+// know them.
+QByteArray RtfEscaped(const QString& Text)
+{
+    const QHash<char16_t, uchar>& cp1251 = Cp1251Bytes();
+    QByteArray bytes;
+    bytes.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t code = Text[i].unicode();
+        if (code == '\\' || code == '{' || code == '}') {
+            bytes += '\\';
+            bytes += char(code);
+        } else if (code == '\t') {
+            bytes += "\\tab ";
+        } else if (code == '\r' || code == '\n') {
+            // CR LF is one break.
+            if (code == '\n' || i + 1 >= Text.size() || Text[i + 1] != QLatin1Char('\n'))
+                bytes += "\\line ";
+        } else if (code < 0x80) {
+            bytes += char(code);
+        } else if (auto found = cp1251.constFind(code); found != cp1251.constEnd()) {
+            bytes += "\\'" + QByteArray::number(*found, 16);
+        } else {
+            bytes += "\\u" + QByteArray::number(int16_t(code)) + '?';
+        }
+    }
+    return bytes;
+}
+
+const char* RtfAlignWord(TAlignment Alignment)
+{
+    switch (Alignment) {
+    case taRightJustify:
+        return "\\qr";
+    case taCenter:
+        return "\\qc";
+    case taLeftJustify:
+        break;
+    }
+    return "\\ql";
+}
+
+// Places (column, level) of a merged title area that lose a border on one side.
+using TRtfTitlePlaces = std::set<std::pair<int, int>>;
+
+} // namespace
+
+TDBGridEhExportAsRTF::TDBGridEhExportAsRTF() : FParamsFont(std::make_unique<TFont>()) {}
+
+TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
+
+void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
+{
+    BodyCache = std::make_unique<TMemoryStream>();
+    ColorTable.clear();
+    FontTable.clear();
+    // The grid's canvas draws on the screen; outside a paint only the screen's DC may be asked.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    FPixelsPerInch = dpi > 0 ? dpi : ScreenPixelsPerInch;
+    FSpacing = Grid->GetFlat() ? 12 : 24;
+    // Borders use index 0; the others are the usual first entries.
+    RtfColorIndex(clBlack);
+    RtfColorIndex(clWhite);
+    RtfColorIndex(clBtnFace);
+    try {
+        TDBGridEhExport::ExportGridToStream(BodyCache.get(), WholeGrid);
+        const QByteArray header = Header();
+        Stream->WriteBuffer(header.constData(), header.size());
+        Stream->WriteBuffer(BodyCache->Memory(), BodyCache->Size());
+    } catch (...) {
+        BodyCache.reset();
+        throw;
+    }
+    BodyCache.reset();
+}
+
+QByteArray TDBGridEhExportAsRTF::Header() const
+{
+    QByteArray header = "{\\rtf0\\ansi\\ansicpg1251\r\n{\\colortbl";
+    for (COLORREF rgb : ColorTable)
+        header += "\\red" + QByteArray::number(GetRValue(rgb)) + "\\green" +
+                  QByteArray::number(GetGValue(rgb)) + "\\blue" +
+                  QByteArray::number(GetBValue(rgb)) + ";";
+    header += "}\r\n{\\fonttbl";
+    for (int i = 0; i < FontTable.size(); ++i)
+        header +=
+            "\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + RtfEscaped(FontTable[i]) + ";";
+    header += "}\r\n";
+    return header;
+}
+
+int TDBGridEhExportAsRTF::RtfColorIndex(TColor Color)
+{
+    const COLORREF rgb = ColorToRGB(Color);
+    for (size_t i = 0; i < ColorTable.size(); ++i)
+        if (ColorTable[i] == rgb)
+            return int(i);
+    ColorTable.push_back(rgb);
+    return int(ColorTable.size()) - 1;
+}
+
+int TDBGridEhExportAsRTF::RtfFontIndex(const QString& Name)
+{
+    for (int i = 0; i < FontTable.size(); ++i)
+        if (FontTable[i].compare(Name, Qt::CaseInsensitive) == 0)
+            return i;
+    FontTable.append(Name);
+    return int(FontTable.size()) - 1;
+}
+
+int TDBGridEhExportAsRTF::Twips(int Pixels) const
+{
+    return int(double(Pixels) / FPixelsPerInch * 1440);
+}
+
+void TDBGridEhExportAsRTF::PutRtfText(TFont* Font, const QString& Text, TColor Background)
+{
+    const TFontStyles style = Font->GetStyle();
+    Put("\\fs");
+    PutNumber(2 * Font->GetSize());
+    if (style.Contains(fsBold))
+        Put("\\b");
+    if (style.Contains(fsItalic))
+        Put("\\i");
+    if (style.Contains(fsStrikeOut))
+        Put("\\strike");
+    if (style.Contains(fsUnderline))
+        Put("\\ul");
+    Put("\\f");
+    PutNumber(RtfFontIndex(Font->GetName()));
+    Put("\\cf");
+    PutNumber(RtfColorIndex(Font->GetColor()));
+    Put("\\cb");
+    PutNumber(RtfColorIndex(Background));
+    Put(' ');
+    Put(RtfEscaped(Text));
+}
+
+void TDBGridEhExportAsRTF::PutCellBorders(bool Left, bool Top, bool Bottom, bool Right)
+{
+    if (Left)
+        Put("\\clbrdrl\\brdrs\\brdrcf0\r\n");
+    if (Top)
+        Put("\\clbrdrt\\brdrs\\brdrcf0\r\n");
+    if (Bottom)
+        Put("\\clbrdrb\\brdrs\\brdrcf0\r\n");
+    if (Right)
+        Put("\\clbrdrr\\brdrs\\brdrcf0\r\n");
+}
+
+void TDBGridEhExportAsRTF::PutCellDefinition(TColumnEh* Column, TColor Background, int& Edge)
+{
+    // Each column's width is cut to whole twips by itself: the edges add up the cut widths.
+    Edge += Twips(ColumnWidth(Column));
+    Put("\\clshdng10000\\clcfpat");
+    PutNumber(RtfColorIndex(Background));
+    Put("\\cellx");
+    PutNumber(Edge);
+    Put("\r\n");
+}
+
+void TDBGridEhExportAsRTF::PutCellText(TAlignment Alignment, int Spacing, TFont* Font,
+                                       const QString& Text, TColor Background)
+{
+    Put("\\pard\\intbl{");
+    Put(RtfAlignWord(Alignment));
+    Put("\\sb");
+    PutNumber(Spacing);
+    Put("\\sa");
+    PutNumber(Spacing);
+    PutRtfText(Font, Text, Background);
+    Put("\\cell}\r\n");
+}
+
+void TDBGridEhExportAsRTF::EmitSuffix()
+{
+    Put('}');
+}
+
+void TDBGridEhExportAsRTF::EmitTitle(const TColumnsEhList& Columns)
+{
+    if (Grid->GetUseMultiTitle())
+        EmitMultiTitle(Columns);
+    else
+        EmitPlainTitle(Columns);
+}
+
+void TDBGridEhExportAsRTF::EmitPlainTitle(const TColumnsEhList& Columns)
+{
+    Put("\\trowd\\trgaph40\r\n");
+    int edge = 0;
+    for (int i = 0; i < Columns.Count(); ++i) {
+        TColumnEh* column = Columns.Items(i);
+        PutCellBorders(true, true, true, true);
+        PutCellDefinition(column, column->GetTitle()->GetColor(), edge);
+    }
+    Put("{\\trrh0\r\n");
+    for (int i = 0; i < Columns.Count(); ++i) {
+        TColumnTitleEh* title = Columns.Items(i)->GetTitle();
+        PutCellText(title->GetAlignment(), FSpacing, title->GetFont(), title->GetCaption(),
+                    title->GetColor());
+    }
+    Put("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridEhExportAsRTF::EmitMultiTitle(const TColumnsEhList& Columns)
+{
+    const int spacing =
+        std::abs(int(double(Grid->GetVTitleMargin()) / 2 / FPixelsPerInch * 1440 - 20));
+    TExportTitleLevels levels(Grid, Columns);
+    TRtfTitlePlaces noLeft, noRight, noTop, noBottom;
+    for (int level = levels.LevelCount() - 1; level >= 0; --level) {
+        Put("\\trowd\\trgaph40\r\n");
+        int edge = 0;
+        for (int col = 0; col < Columns.Count(); ++col) {
+            const TExportTitleLevels::TSpan span = levels.ComputeTitleSpan(level, col);
+            const int right = col + span.Cols - 1;
+            const int bottom = level - span.Rows + 1;
+            for (int x = col; x <= right; ++x)
+                for (int y = level; y >= bottom; --y) {
+                    if (x != col)
+                        noLeft.insert({x, y});
+                    if (x != right)
+                        noRight.insert({x, y});
+                    if (y != level)
+                        noTop.insert({x, y});
+                    if (y != bottom)
+                        noBottom.insert({x, y});
+                }
+            const std::pair<int, int> place{col, level};
+            PutCellBorders(!noLeft.contains(place), !noTop.contains(place),
+                           !noBottom.contains(place), !noRight.contains(place));
+            TColumnEh* column = Columns.Items(col);
+            PutCellDefinition(
+                column, level > 0 ? Grid->GetFixedColor() : column->GetTitle()->GetColor(), edge);
+        }
+        Put("{\\trrh0\r\n");
+        for (int col = 0; col < Columns.Count(); ++col) {
+            TColumnTitleEh* title = Columns.Items(col)->GetTitle();
+            TFont* font = level > 0 ? Grid->GetTitleFont() : title->GetFont();
+            const TColor color = level > 0 ? Grid->GetFixedColor() : title->GetColor();
+            THeadTreeNode* node = levels.Node(level, col);
+            Put("\\pard\\intbl{\\qc");
+            if (node) {
+                Put("\\sb");
+                PutNumber(spacing);
+                Put("\\sa");
+                PutNumber(spacing);
+            }
+            PutRtfText(font, node ? node->Caption : QString(), color);
+            Put("\\cell}\r\n");
+        }
+        Put("\\pard\\intbl\\row}\r\n");
+    }
+}
+
+void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
+{
+    Put("\\trowd\\trgaph40\r\n");
+    int edge = 0;
+    for (int i = 0; i < Columns.Count(); ++i) {
+        TColumnEh* column = Columns.Items(i);
+        // Only the grid's handler decides the shading; the cell's own parameters come later.
+        FParamsFont->Assign(column->GetFont());
+        TColor background = column->GetColor();
+        if (Grid->FOnGetCellParams)
+            Grid->FOnGetCellParams(Grid, column, FParamsFont.get(), background, TGridDrawState());
+        PutCellBorders(true, true, true, true);
+        PutCellDefinition(column, background, edge);
+    }
+    Put("{\\trrh0\r\n");
+    TDBGridEhExport::EmitRecord(Columns);
+    Put("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
+{
+    (void)Column;
+    PutCellText(Params.Alignment, FSpacing, Params.Font, Params.Text, Params.Background);
+}
+
+void TDBGridEhExportAsRTF::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
+{
+    Put("\\trowd\\trgaph40\r\n");
+    int edge = 0;
+    for (int j = 0; j < Columns.Count(); ++j) {
+        // The shading asks the grid's handler once; the base footer asks again for the cell.
+        PutCellBorders(true, true, true, true);
+        PutCellDefinition(Columns.Items(j), FooterCellParams(FooterRow, j).Background, edge);
+    }
+    Put("{\\trrh0\r\n");
+    TDBGridEhExport::EmitFooter(Columns, FooterRow);
+    Put("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridEhExportAsRTF::EmitFooterCell(int Position, int FooterRow, TColumnEh* Column,
+                                          TFont* Font, TColor Background, TAlignment Alignment,
+                                          const QString& Text)
+{
+    (void)Position, (void)FooterRow, (void)Column;
+    PutCellText(Alignment, FSpacing, Font, Text, Background);
+}

@@ -1,0 +1,345 @@
+// The grid's export: each writer's bytes for each kind of selection against the files kept in
+// grid/tests/golden/export/ (LT_UPDATE_GOLDEN=1 writes them anew), and the walk's rules: nothing
+// selected, footer totals, handlers, failures that keep the previous file and the grid's row.
+#include "export_fixture.h"
+
+#include "grid/db_grid_export_html.h"
+#include "grid/db_grid_export_rtf.h"
+#include "grid/db_grid_export_text.h"
+#include "grid/db_grid_export_xls.h"
+#include "platform/rtl/save_file_stream.h"
+#include "platform/rtl/stream.h"
+#include "testing/error_message_of.h"
+#include "testing/refusing_files.h"
+
+#include <QDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct TExportWriterCase {
+    const char* Extension;
+    TDBGridEhExportClass Class;
+};
+
+const TExportWriterCase ExportWriters[] = {
+    {"txt", NewDBGridEhExport<TDBGridEhExportAsText>},
+    {"csv", NewDBGridEhExport<TDBGridEhExportAsCSV>},
+    {"htm", NewDBGridEhExport<TDBGridEhExportAsHTML>},
+    {"rtf", NewDBGridEhExport<TDBGridEhExportAsRTF>},
+    {"xls", NewDBGridEhExport<TDBGridEhExportAsXLS>},
+};
+
+void ExpectMatchesExportGolden(const QByteArray& Bytes, const QString& File)
+{
+    const QString folder = QStringLiteral(LT_GRID_GOLDEN_DIR "/export");
+    const QString golden = QDir(folder).filePath(File);
+    if (qEnvironmentVariableIntValue("LT_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(folder);
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << golden.toStdString();
+        out.write(Bytes);
+        std::printf("wrote %s\n", qPrintable(golden));
+        return;
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << golden.toStdString();
+    const QByteArray expected = in.readAll();
+    if (Bytes == expected)
+        return;
+    qsizetype at = 0;
+    while (at < Bytes.size() && at < expected.size() && Bytes[at] == expected[at])
+        ++at;
+    ADD_FAILURE() << File.toStdString() << " differs from byte " << at << ": written "
+                  << Bytes.mid(at, 60).toStdString() << "\nkept "
+                  << expected.mid(at, 60).toStdString();
+}
+
+QByteArray ContentOf(const QString& Name)
+{
+    QFile file(Name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& Name, const QByteArray& Bytes)
+{
+    QFile file(Name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+} // namespace
+
+TEST_F(ExportTest, EachWriterWritesEachKindOfSelectionAsKept)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Select;
+    } kinds[] = {
+        // Selected upwards: the records still go out as the grid shows them.
+        {"bookmarks",
+         [&] {
+             SelectRecords({4, 2});
+         }},
+        {"columns",
+         [&] {
+             SelectColumns({5, 1});
+         }},
+        {"all", [&] { Grid->Selection()->SelectAll(); }},
+        // Sorted by NUM the grid shows records 2, 4, 1, 3: the block of its second and third
+        // rows is records 4 and 1, though record 1 comes first in the order of bookmarks.
+        {"rectangle",
+         [&] {
+             Data->SortByFields(QStringLiteral("NUM"));
+             SelectRectangle(0, 2, 2, 3);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        Grid->Selection()->Clear();
+        kind.Select();
+        for (const TExportWriterCase& writer : ExportWriters) {
+            SCOPED_TRACE(QStringLiteral("%1.%2").arg(kind.Name, writer.Extension).toStdString());
+            ExpectMatchesExportGolden(ExportedBytes(writer.Class),
+                                      QStringLiteral("%1.%2").arg(kind.Name, writer.Extension));
+        }
+    }
+}
+
+TEST_F(ExportTest, NothingSelectedIsAnErrorThatTouchesNoFile)
+{
+    const QString fresh = Dir.filePath(QStringLiteral("fresh.out"));
+    const QString existing = Dir.filePath(QStringLiteral("existing.out"));
+    WriteFile(existing, "old");
+    for (const TExportWriterCase& writer : ExportWriters) {
+        SCOPED_TRACE(writer.Extension);
+        for (const QString& name : {fresh, existing})
+            EXPECT_EQ(ErrorMessageOf<Exception>(
+                          [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
+                      "Nothing is selected to export");
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_EQ(ContentOf(existing), "old");
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"existing.out"});
+        TMemoryStream stream;
+        EXPECT_THROW(ExportDBGridEhToStream(writer.Class, Grid, &stream, false),
+                     EInvalidGridOperation);
+        EXPECT_EQ(stream.Size(), 0) << "an RTF header alone would be an unclosed document";
+        // The whole grid needs no selection.
+        ExportDBGridEhToStream(writer.Class, Grid, &stream, true);
+        EXPECT_GT(stream.Size(), 0);
+    }
+}
+
+TEST_F(ExportTest, FooterTotalsCoverTheWrittenRecordsInTheirFootersFormat)
+{
+    auto* num = static_cast<TIntegerField*>(Data->FieldByName(QStringLiteral("NUM")));
+    auto* amount = static_cast<TFloatField*>(Data->FieldByName(QStringLiteral("AMOUNT")));
+    Data->SetRecNo(1);
+    Data->Edit();
+    num->SetValue(Variant(2000000000));
+    Data->Post();
+    // The footer's format goes before the field's, the field's before the plain number.
+    amount->SetDisplayFormat(QStringLiteral("0.000"));
+    TColumnEh* amountColumn = Grid->GetColumns()->Items(2);
+    const struct {
+        const char* NumFormat;
+        std::initializer_list<int> Records;
+        QByteArray Footers;
+    } cases[] = {
+        // More than 32 bits: 2,000,000,000 + 600,000,000.
+        {"", {1, 3}, "\"2\";\"2600000000\";\"1234.50\""},
+        {"0.0", {1, 3}, "\"2\";\"2600000000.0\";\"1234.50\""},
+        // Nulls count, and add nothing to a sum.
+        {"", {2, 3}, "\"2\";\"600000000\";\"0.25\""},
+        {"", {4}, "\"1\";\"-7\";\"-2.50\""},
+    };
+    for (const auto& c : cases) {
+        num->SetDisplayFormat(QString::fromLatin1(c.NumFormat));
+        Grid->Selection()->Clear();
+        SelectRecords(c.Records);
+        const QList<QByteArray> lines =
+            ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2].left(c.Footers.size()), c.Footers);
+        // An average is the grid's own, over every record.
+        EXPECT_TRUE(lines.last().contains(Grid->GetFooterValue(1, amountColumn).toUtf8()))
+            << lines.last().toStdString();
+    }
+}
+
+TEST_F(ExportTest, SelectedRecordsGoOutInTheOrderTheGridShows)
+{
+    // Shown as records 3, 1, 4, 2; the bookmarks' order is 1, 3, 4.
+    Data->SortByFields(QStringLiteral("NUM"), false, true);
+    SelectRecords({3, 1, 2});
+    Grid->SetFooterRowCount(0);
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgTitles});
+    Grid->GetColumns()->Items(0)->SetVisible(false);
+    QList<QByteArray> nums;
+    for (const QByteArray& line :
+         ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsText>).split('\n'))
+        nums << line.split('\t').value(0);
+    EXPECT_EQ(nums, (QList<QByteArray>{"600000000", "5", "-7"}));
+}
+
+TEST_F(ExportTest, TextWritesTabsAndLineBreaksInsideATextAsBlanks)
+{
+    SelectRecords({3});
+    const QList<QByteArray> lines =
+        ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsText>).split('\n');
+    ASSERT_EQ(lines.size(), 4) << "title, one record and two footers";
+    EXPECT_TRUE(lines[1].startsWith("A B  C {x}\t600000000\t\t")) << lines[1].toStdString();
+    EXPECT_TRUE(ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>)
+                    .contains("\"A\tB\r\nC {x}\";\"600000000\""));
+}
+
+TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
+{
+    Grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont* Font, TColor& Background,
+                                TGridDrawState) {
+        if (Column->GetField() && Column->GetFieldName() == "NUM" &&
+            Column->GetField()->GetAsInteger() < 0) {
+            Background = clRed;
+            Font->SetStyle(TFontStyles{fsBold});
+        }
+    };
+    Grid->GetColumns()->Items(5)->SetOnGetCellParams(
+        [](TObject*, bool, TColCellParamsEh* Params) { Params->Text = Params->Text.toUpper(); });
+    Grid->FOnGetFooterParams = [](TObject*, int, int Row, TColumnEh* Column, TFont*, TColor&,
+                                  TAlignment&, TGridDrawState, QString& Text) {
+        if (Row == 1 && Column->GetFieldName() == "NAME")
+            Text = QStringLiteral("Всего");
+    };
+    SelectRecords({4});
+    const QByteArray html = ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsHTML>);
+    EXPECT_TRUE(
+        html.contains("BGCOLOR=#FF0000><FONT STYLE=\"font-family: MS Sans Serif; font-size: "
+                      "8pt; color: #000000\"><B>-7</B></FONT>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("ПЕРВЫЙ"));
+    EXPECT_TRUE(html.contains("Всего"));
+    EXPECT_FALSE(html.contains("Итого"));
+    EXPECT_FALSE(Grid->GetColumns()->Items(1)->GetFont()->GetStyle().Contains(fsBold))
+        << "a handler changes a copy of the column's font";
+    // The RTF writer shades the cell with the grid handler's colour: red is the table's fourth.
+    const QByteArray rtf = ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsRTF>);
+    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;")) << rtf.left(200).toStdString();
+}
+
+TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
+{
+    const QString name = Dir.filePath(QStringLiteral("results.out"));
+    WriteFile(name, "old");
+    const struct {
+        const char* Raiser;
+        std::function<void()> Arm;
+    } raisers[] = {
+        {"a field's text",
+         [&] {
+             Data->FieldByName(QStringLiteral("NAME"))
+                 ->SetOnGetText([](TField* Sender, QString&, bool) {
+                     if (Sender->GetAsString().startsWith(QLatin1Char('A')))
+                         throw EConvertError(QStringLiteral("'A' is not a valid name"));
+                 });
+         }},
+        {"the grid's cell handler",
+         [&] {
+             Data->FieldByName(QStringLiteral("NAME"))->SetOnGetText(nullptr);
+             Grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont*, TColor&,
+                                         TGridDrawState) {
+                 if (Column->GetField() && Column->GetField()->GetAsString().startsWith('A'))
+                     throw EConvertError(QStringLiteral("'A' is not a valid name"));
+             };
+         }},
+    };
+    Grid->Selection()->SelectAll();
+    Data->SetRecNo(2);
+    const int row = Grid->GetRow();
+    const int active = Grid->DataLink()->GetActiveRecord();
+    for (const auto& raiser : raisers) {
+        raiser.Arm();
+        for (const TExportWriterCase& writer : ExportWriters) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(raiser.Raiser, writer.Extension).toStdString());
+            EXPECT_EQ(ErrorMessageOf<Exception>(
+                          [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
+                      "'A' is not a valid name");
+            EXPECT_EQ(ContentOf(name), "old");
+            EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{"results.out"});
+            EXPECT_FALSE(Data->ControlsDisabled());
+            EXPECT_EQ(Data->GetRecNo(), 2);
+            EXPECT_EQ(Grid->GetRow(), row);
+            EXPECT_EQ(Grid->DataLink()->GetActiveRecord(), active);
+        }
+    }
+}
+
+TEST_F(ExportTest, RefusedFilesGiveThePlatformsErrorAndKeepThePreviousFile)
+{
+    Grid->Selection()->SelectAll();
+    const QString name = Dir.filePath(QStringLiteral("results.htm"));
+    WriteFile(name, "old");
+    {
+        // Less than the page needs.
+        ScopedFileSizeLimit fullDisk(512);
+        EXPECT_TRUE(ErrorMessageOf<Exception>([&] {
+                        ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsHTML>, Grid, name,
+                                             false);
+                    }).startsWith("Cannot write file \"" + name + "\". "));
+    }
+    EXPECT_EQ(ContentOf(name), "old");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"results.htm"});
+
+    ScopedReadOnlyFolder readOnly(Dir.path());
+    if (!readOnly.Active())
+        GTEST_SKIP() << "this system cannot make a folder refuse new files";
+    EXPECT_TRUE(ErrorMessageOf<Exception>([&] {
+                    ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, name,
+                                         false);
+                }).startsWith("Cannot create file \"" + name + "\". "));
+    EXPECT_EQ(ContentOf(name), "old");
+}
+
+TEST_F(ExportTest, TheSpreadsheetRefusesMoreLinesThanItsRowNumbersCount)
+{
+    // The title and 65,535 records fill the rows 0 .. 65535: one record more wraps the numbers.
+    TDBGridEh* grid = MakeNumbersGrid(XlsMaxRows);
+    const QString name = Dir.filePath(QStringLiteral("numbers.xls"));
+    const QString message = ErrorMessageOf<Exception>(
+        [&] { ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsXLS>, grid, name, true); });
+    EXPECT_TRUE(message.contains("65536") && message.contains("CSV")) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(name));
+    TMemoryStream stream;
+    EXPECT_THROW(
+        ExportDBGridEhToStream(NewDBGridEhExport<TDBGridEhExportAsXLS>, grid, &stream, true),
+        EInvalidGridOperation);
+    EXPECT_EQ(stream.Size(), 0) << "refused before anything is written";
+
+    grid->GetDataSource()->GetDataSet()->Last();
+    grid->GetDataSource()->GetDataSet()->Delete();
+    ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsXLS>, grid, name, true);
+    EXPECT_TRUE(QFile::exists(name));
+}
+
+TEST(ExportFileName, AnExtensionIsAddedUnlessTheSuffixNamesTheFormat)
+{
+    const struct {
+        const char* Name;
+        const char* Extension;
+        const char* Expected;
+    } cases[] = {
+        {"report.xls", "xls", "report.xls"},
+        {"REPORT.XLS", "xls", "REPORT.XLS"},
+        {"report", "xls", "report.xls"},
+        {"reportxls", "xls", "reportxls.xls"},
+        {"report.csv", "txt", "report.csv.txt"},
+        {"table.html", "htm", "table.html"},
+        {"table.HTM", "htm", "table.HTM"},
+        {"table.html", "txt", "table.html.txt"},
+        {"/home/user/results.2024/table", "rtf", "/home/user/results.2024/table.rtf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFileNameWithExtension(c.Name, c.Extension), c.Expected) << c.Name;
+}
