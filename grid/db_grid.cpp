@@ -298,6 +298,17 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value)
 {
     if (Value == FOptionsEh)
         return;
+    // One sort marker is all a single-column marking can show.
+    // A reset marker leaves the list, so the later ones are taken first.
+    if (FOptionsEh.Contains(dghMultiSortMarking) && !Value.Contains(dghMultiSortMarking))
+        while (FSortMarkedColumns.Count() > 1) {
+            TColumnEh* column = FSortMarkedColumns.Items(FSortMarkedColumns.Count() - 1);
+            if (!column || column->GetTitle()->GetSortMarker() == smNoneEh) {
+                FSortMarkedColumns.Remove(column);
+                continue;
+            }
+            column->GetTitle()->SetSortMarker(smNoneEh);
+        }
     FOptionsEh = Value;
     LayoutChanged();
 }
@@ -665,6 +676,8 @@ void TCustomDBGridEh::InternalLayout()
         UpdateRowCount();
         UpdateScrollBar();
         Invalidate();
+        if (FFilterEditing)
+            PlaceFilterEditor(true);
     } catch (...) {
         FLayoutRunning = false;
         throw;
@@ -884,6 +897,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY_DEFAULT(RowLines, GetRowLines, SetRowLines, 0)
     LT_PROPERTY_DEFAULT(RowSizingAllowed, GetRowSizingAllowed, SetRowSizingAllowed, false)
     LT_PROPERTY_DEFAULT(SortLocal, GetSortLocal, SetSortLocal, false)
+    LT_PROPERTY(STFilter, GetSTFilter, SetSTFilter)
     LT_PROPERTY(SumList, GetSumList, SetSumList)
     LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
     LT_PROPERTY(TitleFont, GetTitleFont, SetTitleFont)

@@ -85,6 +85,8 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex)
     FColumns->Items(from)->SetIndex(to);
     if (FOnColumnMoved)
         FOnColumnMoved(this, from, to);
+    if (FFilterEditing)
+        PlaceFilterEditor(false);
 }
 
 void TCustomDBGridEh::CreateWnd()

@@ -202,6 +202,8 @@ void TCustomDBGridEh::TopLeftChanged()
     RepaintTitlesWhenFirstColumnMoves();
     TCustomGrid::TopLeftChanged();
     UpdateHorzExtScrollBar();
+    if (FFilterEditing)
+        PlaceFilterEditor(false);
 }
 
 int TCustomDBGridEh::HorzScrollSpan()

@@ -688,8 +688,8 @@ void TCustomDBGridEh::PaintFixedCellBackground(int ACol, int ARow, bool& Highlig
                                                TGridDrawState State, const TRect& Rect,
                                                WORD CellType, int AreaCol, int AreaRow)
 {
-    // The filter row has no cells of its own yet: every fixed cell above the data is a plain
-    // title-coloured cell.
+    if (FSTFilter->GetVisible() && IsFilterRow(ARow) && ColumnHasFilter(AreaCol))
+        return PaintFilterCell(ACol, ARow, State, Rect);
     TCanvas* canvas = Canvas();
     TColor background = GetFixedColor();
     if (AreaCol >= 0 && AreaCol < FColumns->Count())
