@@ -374,7 +374,11 @@ bool TCustomDBGridEh::EnterFilterRowByKey(WORD Key, TShiftState Shift)
 {
     if (Key != VK_UP || !FSTFilter->GetVisible() || !FDataLink->GetActive())
         return false;
-    if (!FDataLink->GetDataSet()->GetBof() && !Shift.Contains(ssCtrl))
+    // The first record counts as the beginning, not only the failed step before it.
+    TDataSet* dataSet = FDataLink->GetDataSet();
+    const bool atFirst =
+        dataSet->GetBof() || (dataSet->IsSequenced() && dataSet->GetRecNo() == 1);
+    if (!atFirst && !Shift.Contains(ssCtrl))
         return false;
     if (!FOptions.Contains(dgRowSelect)) {
         EnterFilterCell(CurrentDataColumn());
