@@ -37,6 +37,11 @@ protected:
                      .arg(QString::fromLatin1(kms[i % 4]).replace(u'\'', QStringLiteral("''")))
                      .arg((i * 7 % 11) / 10.0));
     }
+    void TearDown() override
+    {
+        DBGridEhDataService()->FOnApplySorting = nullptr;
+        GridTest::TearDown();
+    }
     void Exec(const QString& Sql)
     {
         auto* query = new TADOQuery(&Owner);
@@ -246,6 +251,65 @@ TEST_F(DatasetFeaturesTest, ALocalSortGoesThroughTheDatasetsSortAndAnUnknownFiel
     EXPECT_THROW(grid->ApplySorting(), Exception);
     EXPECT_EQ(dataSet->GetSort(), sort);
     EXPECT_EQ(Column(dataSet), before);
+}
+
+// Title clicks with real mouse events: the data service sorts once the marking is final.
+TEST_F(DatasetFeaturesTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased)
+{
+    Form->Show();
+    TADODataSet* dataSet =
+        OpenDataSet(QStringLiteral("SELECT PIndex, PPointNumber, PMeasure FROM TResult"));
+    TDBGridEh* grid = GridOver(dataSet);
+    grid->SetSortLocal(true);
+    grid->SetOptionsEh(grid->GetOptionsEh() |
+                       TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+    for (int i = 0; i < grid->GetColumns()->Count(); ++i)
+        grid->GetColumns()->Items(i)->GetTitle()->SetTitleButton(true);
+    grid->SetFocus();
+    Pump();
+    int sorts = 0;
+    DBGridEhDataService()->FOnApplySorting = [&](TCustomDBGridEh* Grid) {
+        ++sorts;
+        FeaturesForDataSet(dataSet)->SortDataSet(Grid, dataSet, true);
+    };
+    auto click = [&](int DataCol, Qt::KeyboardModifiers Mods) {
+        const TRect box = grid->CellRect(DataCol + 1, 0);
+        const QPointF at((box.left + box.right) / 2 + grid->ClientInsets().left,
+                         (box.top + box.bottom) / 2 + grid->ClientInsets().top);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, grid->Host()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Mods);
+            QCoreApplication::sendEvent(grid->Host(), &event);
+            Pump();
+        }
+    };
+    click(1, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(sorts, 0);
+    EXPECT_EQ(dataSet->GetSort(), QString());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->Host(), &release);
+    Pump();
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(dataSet->GetSort(), QStringLiteral("PPointNumber, PMeasure"));
+    EXPECT_EQ(Column(dataSet),
+              Expected(QStringLiteral(
+                  "SELECT PIndex FROM TResult ORDER BY PPointNumber, PMeasure, PIndex")));
+
+    // Multi-column marking switched off keeps the first marker only.
+    grid->SetOptionsEh(grid->GetOptionsEh() - TDBGridEhOptions{dghMultiSortMarking});
+    EXPECT_EQ(grid->GetColumns()->Items(1)->GetTitle()->GetSortMarker(), smDownEh);
+    EXPECT_EQ(grid->GetColumns()->Items(2)->GetTitle()->GetSortMarker(), smNoneEh);
+    EXPECT_EQ(grid->SortMarkedColumns().Count(), 1);
+
+    // Without automatic marking a click sorts nothing, whatever the markers show.
+    grid->SetOptionsEh(grid->GetOptionsEh() - TDBGridEhOptions{dghAutoSortMarking});
+    grid->GetColumns()->Items(0)->GetTitle()->SetSortMarker(smUpEh);
+    click(0, Qt::NoModifier);
+    DBGridEhDataService()->FOnApplySorting = nullptr;
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(dataSet->GetSort(), QStringLiteral("PPointNumber, PMeasure"));
 }
 
 TEST_F(DatasetFeaturesTest, ADatasetWithoutAStatementIsNotSqlBased)
