@@ -25,7 +25,8 @@ TFilterValueKind FilterValueKindOf(TFieldType DataType)
     case ftFmtMemo:
     case ftFixedChar:
     case ftWideString:
-    case ftGuid: return vkString;
+    case ftGuid:
+        return vkString;
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -33,12 +34,16 @@ TFilterValueKind FilterValueKindOf(TFieldType DataType)
     case ftCurrency:
     case ftBCD:
     case ftAutoInc:
-    case ftLargeint: return vkNumber;
+    case ftLargeint:
+        return vkNumber;
     case ftDate:
     case ftTime:
-    case ftDateTime: return vkDateTime;
-    case ftBoolean: return vkBoolean;
-    default: return vkNone;
+    case ftDateTime:
+        return vkDateTime;
+    case ftBoolean:
+        return vkBoolean;
+    default:
+        return vkNone;
     }
 }
 

@@ -34,7 +34,8 @@ void TSQLDatasetFeaturesEh::SortDataSet(TCustomDBGridEh* Grid, TDataSet* DataSet
         return;
     if (Grid->GetSortLocal())
         throw Exception(
-            QStringLiteral("TSQLDatasetFeaturesEh can not sort data in dataset \"%1\" in local mode")
+            QStringLiteral(
+                "TSQLDatasetFeaturesEh can not sort data in dataset \"%1\" in local mode")
                 .arg(DataSet->GetName()));
     ApplySQLSorting(Grid, DataSet, SortByFieldName, TextPropertyName, Reopen);
 }

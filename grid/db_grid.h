@@ -4,12 +4,12 @@
 // EndLayout) and runs once at the outermost end; the layout pass maps columns to fields, builds
 // default columns from the dataset's fields and turns columns, fonts and options into the grid's
 // geometry. TDBGridEh only publishes the properties.
+#include "editors/inplace_edit_holder.h"
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
 #include "grid/column_filter.h"
 #include "grid/db_grid_sum_list.h"
 #include "grid/grid_columns.h"
-#include "editors/inplace_edit_holder.h"
 #include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
 

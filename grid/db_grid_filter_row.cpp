@@ -342,7 +342,8 @@ bool TCustomDBGridEh::FilterEditorMoveKey(WORD Key, TShiftState Shift)
             return false;
         MoveFilterEditorTo(NextFilterColumn(FFilterColumn, Shift.Contains(ssShift) ? -1 : 1, true));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -376,8 +377,7 @@ bool TCustomDBGridEh::EnterFilterRowByKey(WORD Key, TShiftState Shift)
         return false;
     // The first record counts as the beginning, not only the failed step before it.
     TDataSet* dataSet = FDataLink->GetDataSet();
-    const bool atFirst =
-        dataSet->GetBof() || (dataSet->IsSequenced() && dataSet->GetRecNo() == 1);
+    const bool atFirst = dataSet->GetBof() || (dataSet->IsSequenced() && dataSet->GetRecNo() == 1);
     if (!atFirst && !Shift.Contains(ssCtrl))
         return false;
     if (!FOptions.Contains(dgRowSelect)) {

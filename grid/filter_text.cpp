@@ -12,18 +12,38 @@
 
 #include <vector>
 
-const std::array<QString, 16> SQLOperatorTexts{
-    QString(),         QStringLiteral("="),        QStringLiteral("<>"),
-    QStringLiteral(">"),   QStringLiteral("<"),        QStringLiteral(">="),
-    QStringLiteral("<="),  QStringLiteral("LIKE"),     QStringLiteral("NOT LIKE"),
-    QStringLiteral("IN"),  QStringLiteral("NOT IN"),   QStringLiteral("IS NULL"),
-    QStringLiteral("IS NOT NULL"), QStringLiteral("AND"), QStringLiteral("OR"),
-    QString()};
-const std::array<QString, 16> OperatorDisplayTexts{
-    QString(),          QStringLiteral("="),   QStringLiteral("<>"), QStringLiteral(">"),
-    QStringLiteral("<"), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("~"),
-    QStringLiteral("!~"), QStringLiteral("In"), QStringLiteral("!In"), QStringLiteral("Null"),
-    QStringLiteral("Null"), QStringLiteral("AND"), QStringLiteral("OR"), QString()};
+const std::array<QString, 16> SQLOperatorTexts{QString(),
+                                               QStringLiteral("="),
+                                               QStringLiteral("<>"),
+                                               QStringLiteral(">"),
+                                               QStringLiteral("<"),
+                                               QStringLiteral(">="),
+                                               QStringLiteral("<="),
+                                               QStringLiteral("LIKE"),
+                                               QStringLiteral("NOT LIKE"),
+                                               QStringLiteral("IN"),
+                                               QStringLiteral("NOT IN"),
+                                               QStringLiteral("IS NULL"),
+                                               QStringLiteral("IS NOT NULL"),
+                                               QStringLiteral("AND"),
+                                               QStringLiteral("OR"),
+                                               QString()};
+const std::array<QString, 16> OperatorDisplayTexts{QString(),
+                                                   QStringLiteral("="),
+                                                   QStringLiteral("<>"),
+                                                   QStringLiteral(">"),
+                                                   QStringLiteral("<"),
+                                                   QStringLiteral(">="),
+                                                   QStringLiteral("<="),
+                                                   QStringLiteral("~"),
+                                                   QStringLiteral("!~"),
+                                                   QStringLiteral("In"),
+                                                   QStringLiteral("!In"),
+                                                   QStringLiteral("Null"),
+                                                   QStringLiteral("Null"),
+                                                   QStringLiteral("AND"),
+                                                   QStringLiteral("OR"),
+                                                   QString()};
 
 QString SQLFilterMarker = QStringLiteral("/*FILTER*/");
 
@@ -106,9 +126,9 @@ private:
 
     static int KeywordToken(const QString& Word)
     {
-        static const std::pair<const char*, int> keywords[] = {
-            {"NOT", ftkNot}, {"AND", opAnd}, {"OR", opOr},
-            {"LIKE", opLike}, {"IN", opIn},   {"NULL", opIsNull}};
+        static const std::pair<const char*, int> keywords[] = {{"NOT", ftkNot}, {"AND", opAnd},
+                                                               {"OR", opOr},    {"LIKE", opLike},
+                                                               {"IN", opIn},    {"NULL", opIsNull}};
         for (const auto& [name, code] : keywords)
             if (Word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return code;
@@ -137,14 +157,22 @@ private:
             return opGreaterOrEqual;
         }
         switch (c.unicode()) {
-        case u'&': return opAnd;
-        case u'(': return ftkOpenParen;
-        case u'<': return opLess;
-        case u'=': return opEqual;
-        case u'>': return opGreater;
-        case u'|': return opOr;
-        case u'~': return opLike;
-        default: return opNone;
+        case u'&':
+            return opAnd;
+        case u'(':
+            return ftkOpenParen;
+        case u'<':
+            return opLess;
+        case u'=':
+            return opEqual;
+        case u'>':
+            return opGreater;
+        case u'|':
+            return opOr;
+        case u'~':
+            return opLike;
+        default:
+            return opNone;
         }
     }
 
@@ -244,10 +272,14 @@ private:
         case ftkNot: {
             Variant ignored;
             switch (NextToken(ignored)) {
-            case opLike: return opNotLike;
-            case opIn: return opNotIn;
-            case opIsNull: return opIsNotNull;
-            default: return opNone;
+            case opLike:
+                return opNotLike;
+            case opIn:
+                return opNotIn;
+            case opIsNull:
+                return opIsNotNull;
+            default:
+                return opNone;
             }
         }
         case opIn:
@@ -255,8 +287,10 @@ private:
                 Fail("'(' expected: ");
             ++FPos;
             return opIn;
-        case ftkOpenParen: return opNone;
-        default: return Code;
+        case ftkOpenParen:
+            return opNone;
+        default:
+            return Code;
         }
     }
 
@@ -266,9 +300,9 @@ private:
         Variant value;
         const int code = NextToken(value);
         if (code == opValue) {
-            Operator = value.IsArray()                       ? opIn
+            Operator = value.IsArray()                     ? opIn
                        : FExpression.ValueKind == vkString ? opLike
-                                                            : opEqual;
+                                                           : opEqual;
             Operand = value;
             ConvertOperand(Operator, Operand);
             return;
@@ -310,9 +344,12 @@ private:
     Variant ConvertValue(const Variant& Value) const
     {
         switch (FExpression.ValueKind) {
-        case vkNumber: return StrToFloat(Value.AsString());
-        case vkDateTime: return Variant::FromDateTime(StrToDateTime(Value.AsString()));
-        default: return Value;
+        case vkNumber:
+            return StrToFloat(Value.AsString());
+        case vkDateTime:
+            return Variant::FromDateTime(StrToDateTime(Value.AsString()));
+        default:
+            return Value;
         }
     }
 
@@ -373,7 +410,8 @@ QString LocalLiteral(const Variant& Value, TDataSet* DataSet, TDateLiteralFuncti
         TFormatSettings settings = FormatSettings;
         settings.DateSeparator = u'/';
         settings.TimeSeparator = u':';
-        return u'#' + FormatDateTime(QStringLiteral("m/d/yyyy h:n:s"), Value.AsDateTime(), settings) +
+        return u'#' +
+               FormatDateTime(QStringLiteral("m/d/yyyy h:n:s"), Value.AsDateTime(), settings) +
                u'#';
     }
     return QuotedText(Value.AsString());
@@ -409,9 +447,10 @@ QString ColumnFilterTerms(TColumnEh* Column, TFilterTermBuilder Builder,
     const TSTFilterExpressionEh& expression = filter->Expression();
     if (!field || expression.ValueKind == vkNone || expression.FirstOperator == opNone)
         return {};
-    const QString name = UseOrigin && !field->GetOrigin().isEmpty() && filter->GetDataField().isEmpty()
-                             ? field->GetOrigin()
-                             : filter->GetFieldName();
+    const QString name =
+        UseOrigin && !field->GetOrigin().isEmpty() && filter->GetDataField().isEmpty()
+            ? field->GetOrigin()
+            : filter->GetFieldName();
     TDataSet* dataSet = field->GetDataSet();
     QString text;
     Builder(expression.FirstOperator, expression.FirstOperand, name, dataSet, DateLiteral, text);
@@ -457,7 +496,8 @@ void LocalFilterTerm(TFilterOperator Operator, const Variant& Value, const QStri
                 u')';
     } else if (Operator == opLike || Operator == opNotLike) {
         // The local syntax has no pattern operator.
-        Text += u' ' + field + (Operator == opLike ? QStringLiteral(" = ") : QStringLiteral(" <> ")) +
+        Text += u' ' + field +
+                (Operator == opLike ? QStringLiteral(" = ") : QStringLiteral(" <> ")) +
                 LocalLiteral(Value, DataSet, DateLiteral);
     } else if (Operator == opIsNull || Operator == opIsNotNull) {
         Text += u' ' + field + u' ' + SQLOperatorTexts[Operator];

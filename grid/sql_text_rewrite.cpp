@@ -57,7 +57,7 @@ QString OrderByText(TCustomDBGridEh* Grid, bool SortByFieldName)
             continue;
         list += SortByFieldName ? column->GetFieldName() : QString::number(field->GetFieldNo());
         list += column->GetTitle()->GetSortMarker() == smUpEh ? QStringLiteral(" DESC, ")
-                                                             : QStringLiteral(", ");
+                                                              : QStringLiteral(", ");
     }
     if (list.isEmpty())
         return {};

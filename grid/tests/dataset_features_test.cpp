@@ -131,9 +131,9 @@ TEST_F(DatasetFeaturesTest, DatesGoIntoTheStatementAsJetLiteralsAndIntoFiltersAs
     all->Next();
     const TDateTime middle = all->GetFields()->Fields(0)->GetAsDateTime();
     const QString typed = QStringLiteral(">= ") + DateToStr(middle);
-    const QStringList expected = Expected(
-        QStringLiteral("SELECT PIndex FROM TMeasure WHERE PDate >= %1 ORDER BY PIndex")
-            .arg(double(int(middle))));
+    const QStringList expected =
+        Expected(QStringLiteral("SELECT PIndex FROM TMeasure WHERE PDate >= %1 ORDER BY PIndex")
+                     .arg(double(int(middle))));
 
     TADOQuery* query = OpenQuery(sql);
     TDBGridEh* grid = GridOver(query);
@@ -164,9 +164,9 @@ TEST_F(DatasetFeaturesTest, ALocalFilterGoesThroughTheDatasetsFilter)
     Filter(grid, "PKM", QStringLiteral("O'Brien OR 0.8C"));
     grid->ApplyFilter();
     EXPECT_EQ(dataSet->GetCommandText(), text);
-    EXPECT_EQ(Column(dataSet), Expected(QStringLiteral(
-                                   "SELECT PIndex FROM TResult WHERE PPointNumber NOT IN (2,3) "
-                                   "AND PKM IN ('O''Brien', '0.8C') ORDER BY PIndex")));
+    EXPECT_EQ(Column(dataSet),
+              Expected(QStringLiteral("SELECT PIndex FROM TResult WHERE PPointNumber NOT IN (2,3) "
+                                      "AND PKM IN ('O''Brien', '0.8C') ORDER BY PIndex")));
 }
 
 TEST_F(DatasetFeaturesTest, AFailingReopenPutsTheOldStatementBackWithItsRows)

@@ -186,19 +186,18 @@ TEST_F(FilterRowTest, TheFilterRowShowsBlueTextOnTheLightenedFixedColour)
 
 TEST_F(FilterRowTest, BothFiltersOfAFormResourceLoadAndAreWrittenBackUnchanged)
 {
-    const QString resource = QStringLiteral(
-        "object FTest: TForm\n"
-        "  object DBTest: TDBGridEh\n"
-        "    STFilter.Local = True\n"
-        "    STFilter.Visible = True\n"
-        "    Columns = <\n"
-        "      item\n"
-        "        FieldName = 'PTipName'\n"
-        "        STFilter.DataField = 'PTip'\n"
-        "        STFilter.Visible = False\n"
-        "      end>\n"
-        "  end\n"
-        "end\n");
+    const QString resource = QStringLiteral("object FTest: TForm\n"
+                                            "  object DBTest: TDBGridEh\n"
+                                            "    STFilter.Local = True\n"
+                                            "    STFilter.Visible = True\n"
+                                            "    Columns = <\n"
+                                            "      item\n"
+                                            "        FieldName = 'PTipName'\n"
+                                            "        STFilter.DataField = 'PTip'\n"
+                                            "        STFilter.Visible = False\n"
+                                            "      end>\n"
+                                            "  end\n"
+                                            "end\n");
     FormPtr form = LoadForm(resource);
     auto* grid = ObjectAs<TDBGridEh>(form->FindComponent(QStringLiteral("DBTest")));
     ASSERT_NE(grid, nullptr);

@@ -56,8 +56,7 @@ TEST(FilterTextParser, ReadsOneOrTwoTermsWithTheirImpliedOperators)
         SCOPED_TRACE(c.Text);
         TSTFilterExpressionEh expression;
         expression.ValueKind = c.Kind;
-        EXPECT_EQ(ParseFilterExpression(QString::fromUtf8(c.Text), expression),
-                  c.Second != opNone);
+        EXPECT_EQ(ParseFilterExpression(QString::fromUtf8(c.Text), expression), c.Second != opNone);
         EXPECT_EQ(expression.ValueKind, c.Kind);
         EXPECT_EQ(expression.FirstOperator, c.First);
         EXPECT_TRUE(expression.FirstOperand == c.FirstOperand)
@@ -142,11 +141,11 @@ TEST(FilterTextWriter, ExpressionsAreWrittenBackAsAUserWouldTypeThem)
 {
     TSTFilterExpressionEh range{vkNumber, opGreater, 5, opAnd, opLess, 10};
     EXPECT_EQ(FilterExpressionText(range), QStringLiteral("> '5' AND < '10'"));
-    TSTFilterExpressionEh list{vkNumber, opIn, Texts({1.0, 2.0, 3.0}), opNone, opNone,
-                               Variant::Null()};
+    TSTFilterExpressionEh list{vkNumber, opIn,   Texts({1.0, 2.0, 3.0}),
+                               opNone,   opNone, Variant::Null()};
     EXPECT_EQ(FilterExpressionText(list), QStringLiteral("In (1,2,3)"));
-    TSTFilterExpressionEh notNull{vkString, opIsNotNull, Variant::Null(), opOr, opEqual,
-                                  Variant("O'Brien")};
+    TSTFilterExpressionEh notNull{vkString, opIsNotNull, Variant::Null(),
+                                  opOr,     opEqual,     Variant("O'Brien")};
     EXPECT_EQ(FilterExpressionText(notNull), QStringLiteral("<>Null OR = 'O'Brien'"));
     TSTFilterExpressionEh blob{vkNone, opEqual, 1.0, opNone, opNone, Variant::Null()};
     EXPECT_EQ(FilterExpressionText(blob), QString());
