@@ -6,34 +6,27 @@
 
 namespace {
 TDBGridEhDataService* GDataService = nullptr;
-
-TDataSet* GridDataSet(TCustomDBGridEh* Grid)
-{
-    TDataSource* source = Grid->GetDataSource();
-    return source ? source->GetDataSet() : nullptr;
-}
 } // namespace
 
 void TDBGridEhDataService::ApplySorting(TCustomDBGridEh* Grid)
 {
-    if (FOnApplySorting) {
-        FOnApplySorting(Grid);
-        return;
-    }
-    TDataSet* dataSet = GridDataSet(Grid);
-    if (TDatasetFeaturesEh* features = FeaturesForDataSet(dataSet))
-        features->SortDataSet(Grid, dataSet, true);
+    Apply(Grid, FOnApplySorting, &TDatasetFeaturesEh::SortDataSet);
 }
 
 void TDBGridEhDataService::ApplyFilter(TCustomDBGridEh* Grid)
 {
-    if (FOnApplyFilter) {
-        FOnApplyFilter(Grid);
-        return;
-    }
-    TDataSet* dataSet = GridDataSet(Grid);
+    Apply(Grid, FOnApplyFilter, &TDatasetFeaturesEh::FilterDataSet);
+}
+
+void TDBGridEhDataService::Apply(TCustomDBGridEh* Grid, const TGridHandler& Handler,
+                                 TFeaturesOperation Operation)
+{
+    if (Handler)
+        return Handler(Grid);
+    TDataSource* source = Grid->GetDataSource();
+    TDataSet* dataSet = source ? source->GetDataSet() : nullptr;
     if (TDatasetFeaturesEh* features = FeaturesForDataSet(dataSet))
-        features->FilterDataSet(Grid, dataSet, true);
+        (features->*Operation)(Grid, dataSet, true);
 }
 
 TDBGridEhDataService* DBGridEhDataService()

@@ -5,6 +5,8 @@
 #include <functional>
 
 class TCustomDBGridEh;
+class TDataSet;
+class TDatasetFeaturesEh;
 
 class TDBGridEhDataService {
 public:
@@ -16,6 +18,11 @@ public:
 
     TGridHandler FOnApplySorting;
     TGridHandler FOnApplyFilter;
+
+private:
+    using TFeaturesOperation = void (TDatasetFeaturesEh::*)(TCustomDBGridEh*, TDataSet*, bool);
+    static void Apply(TCustomDBGridEh* Grid, const TGridHandler& Handler,
+                      TFeaturesOperation Operation);
 };
 
 // The program-wide data service; exists between the grid unit's start and end.

@@ -209,6 +209,18 @@ struct PeerView {
 template <bool Local> struct OurFeaturesView : OurView {
     OurFeaturesView()
     {
+        // Columns of their own: reopening the dataset would make default columns anew, without
+        // their sort markers.
+        TDBGridColumnsEh* columns = Grid->GetColumns();
+        QStringList names;
+        for (int i = 0; i < Data->GetFields()->Count(); ++i)
+            names << Data->GetFields()->Fields(i)->GetFieldName();
+        columns->Clear();
+        for (const QString& name : names) {
+            TColumnEh* column = columns->Add();
+            column->SetFieldName(name);
+            column->GetTitle()->SetTitleButton(true);
+        }
         Grid->FOnTitleBtnClick = nullptr;
         Grid->SetOptionsEh(Grid->GetOptionsEh() | TDBGridEhOptions{dghAutoSortMarking});
         Grid->SetSortLocal(Local);

@@ -80,6 +80,15 @@ protected:
         grid->HandleNeeded();
         return grid;
     }
+    // A grid that marks several columns by title clicks and sorts through the dataset's Sort.
+    TDBGridEh* LocallySortingGridOver(TDataSet* DataSet)
+    {
+        TDBGridEh* grid = GridOver(DataSet);
+        grid->SetSortLocal(true);
+        grid->SetOptionsEh(grid->GetOptionsEh() |
+                           TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+        return grid;
+    }
     static void Filter(TDBGridEh* Grid, const char* FieldName, const QString& Text)
     {
         Grid->ColumnByFieldName(QString::fromLatin1(FieldName))->GetSTFilter()->SetFilterText(Text);
@@ -228,10 +237,7 @@ TEST_F(DatasetFeaturesTest, ALocalSortGoesThroughTheDatasetsSortAndAnUnknownFiel
 {
     TADODataSet* dataSet =
         OpenDataSet(QStringLiteral("SELECT PIndex, PPointNumber, PMeasure FROM TResult"));
-    TDBGridEh* grid = GridOver(dataSet);
-    grid->SetSortLocal(true);
-    grid->SetOptionsEh(grid->GetOptionsEh() |
-                       TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+    TDBGridEh* grid = LocallySortingGridOver(dataSet);
     const QString text = dataSet->GetCommandText();
     Mark(grid, "PPointNumber", smDownEh);
     Mark(grid, "PMeasure", smUpEh);
@@ -259,10 +265,7 @@ TEST_F(DatasetFeaturesTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased)
     Form->Show();
     TADODataSet* dataSet =
         OpenDataSet(QStringLiteral("SELECT PIndex, PPointNumber, PMeasure FROM TResult"));
-    TDBGridEh* grid = GridOver(dataSet);
-    grid->SetSortLocal(true);
-    grid->SetOptionsEh(grid->GetOptionsEh() |
-                       TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+    TDBGridEh* grid = LocallySortingGridOver(dataSet);
     for (int i = 0; i < grid->GetColumns()->Count(); ++i)
         grid->GetColumns()->Items(i)->GetTitle()->SetTitleButton(true);
     grid->SetFocus();
