@@ -237,6 +237,9 @@ template <bool Local> struct OurFeaturesView : OurView {
     {
         Grid->GetColumns()->Items(SortColumn)->GetSTFilter()->SetFilterText(Text);
         Grid->ApplyFilterNow();
+        const int shown = Data->GetRecordCount();
+        if (shown == 0 || shown == Rows)
+            throw std::runtime_error("the filter row did not filter the rows");
     }
 };
 
