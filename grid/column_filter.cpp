@@ -146,6 +146,16 @@ QString TSTColumnFilterEh::GetFieldName() const
 
 // ---- TSTDBGridEhFilter
 
+TSTFilterUpdateHold::TSTFilterUpdateHold(TSTDBGridEhFilter* Filter) : FFilter(Filter)
+{
+    FFilter->BeginUpdate();
+}
+
+TSTFilterUpdateHold::~TSTFilterUpdateHold()
+{
+    FFilter->EndUpdate();
+}
+
 TSTDBGridEhFilter::TSTDBGridEhFilter(TCustomDBGridEh* Grid) : FGrid(Grid) {}
 
 void TSTDBGridEhFilter::Assign(TPersistent* Source)

@@ -50,6 +50,20 @@ private:
     QString FFilterText;
 };
 
+class TSTDBGridEhFilter;
+
+// Holds a grid filter's updates for its lifetime.
+class TSTFilterUpdateHold {
+public:
+    explicit TSTFilterUpdateHold(TSTDBGridEhFilter* Filter);
+    ~TSTFilterUpdateHold();
+    TSTFilterUpdateHold(const TSTFilterUpdateHold&) = delete;
+    TSTFilterUpdateHold& operator=(const TSTFilterUpdateHold&) = delete;
+
+private:
+    TSTDBGridEhFilter* FFilter;
+};
+
 class TSTDBGridEhFilter : public TPersistent {
     LT_DECLARE_CLASS(TSTDBGridEhFilter)
 public:

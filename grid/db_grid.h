@@ -923,6 +923,8 @@ protected:
 
 private:
     void MakeFilterEditor();
+    // While the filter row is edited the focus that comes to the grid goes on to its editor.
+    void FocusFilterEditorUnlessFrom(HWND From);
     void BringFilterColumnIntoView(int DataCol);
     // The next column with a filter from FFilterColumn in Direction (wrapping when Wrap); -1 none.
     int NextFilterColumn(int From, int Direction, bool Wrap) const;

@@ -110,6 +110,14 @@ void TCustomDBGridEh::MakeFilterEditor()
     };
 }
 
+void TCustomDBGridEh::FocusFilterEditorUnlessFrom(HWND From)
+{
+    if (!FFilterEditing || !FFilterEdit || !FFilterEdit->GetVisible())
+        return;
+    if (!FFilterEdit->HandleAllocated() || From != FFilterEdit->Handle())
+        FFilterEdit->SetFocus();
+}
+
 void TCustomDBGridEh::EnterFilterCell(int DataCol)
 {
     if (!FSTFilter->GetVisible() || !ColumnHasFilter(DataCol))

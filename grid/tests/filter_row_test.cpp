@@ -159,6 +159,20 @@ TEST_F(FilterRowTest, APressOnAFilterCellOpensItsEditorButNotOnAColumnWithoutAFi
     EXPECT_EQ(Num(), 2);
 }
 
+TEST_F(FilterRowTest, FocusComingBackToTheGridGoesOnToTheFilterEditorWithItsText)
+{
+    MakeFilterGrid();
+    Press(Qt::Key_Up);
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("R3"));
+    AddControl(Form.get(), QStringLiteral("Other"), 250)->SetFocus();
+    Pump();
+    EXPECT_FALSE(Grid->FilterEditor()->Focused());
+    Grid->SetFocus();
+    Pump();
+    EXPECT_TRUE(EditingIn(0));
+    EXPECT_EQ(Grid->FilterEditor()->GetText(), QStringLiteral("R3"));
+}
+
 TEST_F(FilterRowTest, TheFilterRowShowsBlueTextOnTheLightenedFixedColour)
 {
     MakeFilterGrid();
