@@ -9,6 +9,7 @@
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
 #include "grid/head_tree_node.h"
+#include "grid/inplace_filter_edit.h"
 #include "grid/work_bitmap.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -74,6 +75,9 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 TCustomDBGridEh::~TCustomDBGridEh()
 {
     Destroying();
+    // The filter editor goes before the grid it calls as its holder.
+    if (FFilterEdit)
+        FFilterEdit->Free();
     AttachStyle(nullptr);
     FHorzScrollBar.reset();
     FVertScrollBar.reset();

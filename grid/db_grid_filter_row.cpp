@@ -389,7 +389,7 @@ bool TCustomDBGridEh::EnterFilterRowByKey(WORD Key, TShiftState Shift)
     if (!atFirst && !Shift.Contains(ssCtrl))
         return false;
     if (!FOptions.Contains(dgRowSelect)) {
-        EnterFilterCell(CurrentDataColumn());
+        ShowFilterEditor(true);
         return true;
     }
     int from = FFilterColumn;
