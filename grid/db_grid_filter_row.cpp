@@ -429,9 +429,8 @@ void TCustomDBGridEh::PaintFilterCell(int ACol, int ARow, TGridDrawState State, 
     canvas->SetFont(GetFont());
     canvas->GetFont()->SetColor(clBlue);
     TColor background = LightenedByAnEighth(GetFixedColor());
-    WORD cellType;
     int areaCol = 0, areaRow = 0;
-    cellType = GetCellType(ACol, ARow, areaCol, areaRow);
+    const WORD cellType = GetCellType(ACol, ARow, areaCol, areaRow);
     GetFixedCellParams(ACol, ARow, canvas->GetFont(), background,
                        IsCellSelected(ACol, ARow, TBookmark(), dataCol), State, cellType, areaCol,
                        areaRow);
