@@ -275,6 +275,9 @@ bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState State,
     (void)Rect;
     const int c = ACol - FIndicatorOffset;
     const int r = ARow - FTitleOffset;
+    // A filter cell is an edit field, flat like its editor.
+    if (FSTFilter->GetVisible() && IsFilterRow(ARow) && ColumnHasFilter(c))
+        return false;
     const int footers = FFooterRowCount;
     const int last = GetRowCount() - footers - FTitleOffset;
     const bool fixed = State.Contains(gdFixed);

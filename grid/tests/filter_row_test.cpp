@@ -191,6 +191,9 @@ TEST_F(FilterRowTest, TheFilterRowShowsBlueTextOnTheLightenedFixedColour)
               TColor(RGB(lighter(GetRValue(fixed)), lighter(GetGValue(fixed)),
                          lighter(GetBValue(fixed)))));
     EXPECT_NE(fixed, COLORREF(PixelColor(image, cell.right - 3, cell.bottom - 3)));
+    // Flat like its editor: no raised frame along the top.
+    EXPECT_EQ(PixelColor(image, cell.left + 3, cell.top),
+              PixelColor(image, cell.right - 3, cell.bottom - 3));
     bool blue = false;
     for (int x = cell.left; x < cell.right && !blue; ++x)
         for (int y = cell.top; y < cell.bottom && !blue; ++y)
