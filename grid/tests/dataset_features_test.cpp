@@ -23,11 +23,7 @@ protected:
     {
         GridTest::SetUp();
         ASSERT_TRUE(Dir.isValid());
-        const QString file = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
-        Connection = new TADOConnection(&Owner);
-        Connection->SetLoginPrompt(false);
-        Connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+        Connection = ConnectToDemoDatabase(Dir.path());
         Exec(QStringLiteral("DELETE FROM TResult"));
         const char* kms[] = {"1", "0.5L", "O'Brien", "0.8C"};
         for (int i = 0; i < 24; ++i)
