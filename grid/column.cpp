@@ -737,6 +737,7 @@ void TColumnEh::Assign(TPersistent* Source)
         if (source->IsAssigned(cvReadOnly))
             SetReadOnly(source->GetReadOnly());
         SetTitle(source->GetTitle());
+        SetSTFilter(source->GetSTFilter());
         SetDropDownRows(source->FDropDownRows);
         SetButtonStyle(source->FButtonStyle);
         SetPickList(source->FPickList.get());
@@ -928,6 +929,7 @@ LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_STORED(&Self::IsPickListStored)
     LT_PROPERTY(PopupMenu, GetPopupMenu, SetPopupMenu)
     LT_FLAGGED_PROPERTY(ReadOnly)
+    LT_PROPERTY(STFilter, GetSTFilter, SetSTFilter)
     LT_PROPERTY_DEFAULT(Tag, GetTag, SetTag, 0)
     LT_PROPERTY(Title, GetTitle, SetTitle)
     LT_FLAGGED_PROPERTY(ToolTips)

@@ -5,6 +5,7 @@
 // the AssignedValues flags say which values were set. TDBGridColumnEh is the class that forms
 // stream as the items of a grid's Columns.
 #include "grid/col_cell_params.h"
+#include "grid/column_filter.h"
 #include "grid/column_footer.h"
 #include "grid/column_title.h"
 #include "grid/drop_down_box.h"
@@ -118,6 +119,9 @@ public:
     void SetFooter(TColumnFooterEh* Value);
     TColumnFootersEh* GetFooters() const { return FFooters.get(); }
     void SetFooters(TColumnFootersEh* Value);
+    // The column's filter in the grid's filter row.
+    TSTColumnFilterEh* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTColumnFilterEh* Value) { FSTFilter->Assign(Value); }
     // The footer of footer row Row: that item of Footers while there is one, else Footer.
     TColumnFooterEh* FooterOfRow(int Row) const;
     // Every footer re-binds its aggregate to the column's field.
@@ -359,6 +363,7 @@ private:
     std::unique_ptr<TColumnTitleEh> FTitle;
     std::unique_ptr<TColumnFooterEh> FFooter;
     std::unique_ptr<TColumnFootersEh> FFooters;
+    std::unique_ptr<TSTColumnFilterEh> FSTFilter = std::make_unique<TSTColumnFilterEh>(this);
     bool FToolTips = false;
     bool FVisible = true;
     int FWidth = 0;

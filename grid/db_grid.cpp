@@ -9,6 +9,7 @@
 #include "grid/grid_style.h"
 #include "grid/grid_unit.h"
 #include "grid/head_tree_node.h"
+#include "grid/inplace_filter_edit.h"
 #include "grid/work_bitmap.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -74,6 +75,9 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner)
 TCustomDBGridEh::~TCustomDBGridEh()
 {
     Destroying();
+    // The filter editor goes before the grid it calls as its holder.
+    if (FFilterEdit)
+        FFilterEdit->Free();
     AttachStyle(nullptr);
     FHorzScrollBar.reset();
     FVertScrollBar.reset();
@@ -298,6 +302,17 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value)
 {
     if (Value == FOptionsEh)
         return;
+    // One sort marker is all a single-column marking can show.
+    // A reset marker leaves the list, so the later ones are taken first.
+    if (FOptionsEh.Contains(dghMultiSortMarking) && !Value.Contains(dghMultiSortMarking))
+        while (FSortMarkedColumns.Count() > 1) {
+            TColumnEh* column = FSortMarkedColumns.Items(FSortMarkedColumns.Count() - 1);
+            if (!column || column->GetTitle()->GetSortMarker() == smNoneEh) {
+                FSortMarkedColumns.Remove(column);
+                continue;
+            }
+            column->GetTitle()->SetSortMarker(smNoneEh);
+        }
     FOptionsEh = Value;
     LayoutChanged();
 }
@@ -665,6 +680,8 @@ void TCustomDBGridEh::InternalLayout()
         UpdateRowCount();
         UpdateScrollBar();
         Invalidate();
+        if (FFilterEditing)
+            PlaceFilterEditor(true);
     } catch (...) {
         FLayoutRunning = false;
         throw;
@@ -884,6 +901,7 @@ LT_BEGIN_CLASS(TDBGridEh, TCustomDBGridEh)
     LT_PROPERTY_DEFAULT(RowLines, GetRowLines, SetRowLines, 0)
     LT_PROPERTY_DEFAULT(RowSizingAllowed, GetRowSizingAllowed, SetRowSizingAllowed, false)
     LT_PROPERTY_DEFAULT(SortLocal, GetSortLocal, SetSortLocal, false)
+    LT_PROPERTY(STFilter, GetSTFilter, SetSTFilter)
     LT_PROPERTY(SumList, GetSumList, SetSumList)
     LT_PROPERTY_DEFAULT(TabStop, GetTabStop, SetTabStop, true)
     LT_PROPERTY(TitleFont, GetTitleFont, SetTitleFont)

@@ -4,8 +4,10 @@
 // EndLayout) and runs once at the outermost end; the layout pass maps columns to fields, builds
 // default columns from the dataset's fields and turns columns, fonts and options into the grid's
 // geometry. TDBGridEh only publishes the properties.
+#include "editors/inplace_edit_holder.h"
 #include "grid/col_cell_params.h"
 #include "grid/column.h"
+#include "grid/column_filter.h"
 #include "grid/db_grid_sum_list.h"
 #include "grid/grid_columns.h"
 #include "platform/db/db_types.h"
@@ -25,6 +27,7 @@ class TDBGridEhSelection;
 class TField;
 class TDBGridEhStyle;
 class TGridDataLinkEh;
+class TInplaceFilterEditEh;
 class THeadTreeNode;
 struct THintInfo;
 class TBasicAction;
@@ -122,7 +125,7 @@ using TGetFooterParamsEvent = std::function<void(
     TAlignment& Alignment, TGridDrawState State, QString& Text)>;
 using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
 
-class TCustomDBGridEh : public TCustomGrid {
+class TCustomDBGridEh : public TCustomGrid, public IInplaceEditHolderEh {
     LT_DECLARE_CLASS(TCustomDBGridEh)
 public:
     explicit TCustomDBGridEh(TComponent* AOwner);
@@ -269,7 +272,9 @@ public:
     void SelectFieldColumns(TField* Field);
 
     virtual void SortMarkingChanged();
-    virtual void ApplySorting() {}
+    // The data service sorts (or filters) the dataset after the sort markers (or the filter row).
+    virtual void ApplySorting();
+    virtual void ApplyFilter();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
@@ -369,7 +374,7 @@ protected:
     virtual void InternalLayout();
     virtual void DefineFieldMap();
     // A row between the titles and the data rows; it counts in TitleOffset and is fixed.
-    virtual bool FilterRowVisible() const { return false; }
+    virtual bool FilterRowVisible() const;
     // Tab stops and widths of the grid columns from the columns.
     void SetColumnAttributes();
     // The user dragged a column title: the column follows, OnColumnMoved hears data columns.
@@ -872,6 +877,67 @@ private:
     bool FFocusedAtRepaint = false;
     // The first scrollable column was the leftmost one in view at the last scroll.
     bool FLeftColAtFirst = true;
+
+    // ---- the filter row: its settings, the editor moved from cell to cell, its keys
+public:
+    TSTDBGridEhFilter* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTDBGridEhFilter* Value) { FSTFilter->Assign(Value); }
+    // STFilter.Visible changed: a hidden row ends its editing; the layout follows.
+    void FilterRowVisibilityChanged();
+    int FilterColumn() const { return FFilterColumn; }
+    bool FilterEditing() const { return FFilterEditing; }
+    TInplaceFilterEditEh* FilterEditor() const { return FFilterEdit; }
+    // The column exists, is visible and shows a filter cell.
+    bool ColumnHasFilter(int DataCol) const;
+    // The text the column's filter cell shows.
+    QString ColumnFilterText(int DataCol) const;
+    bool IsFilterRow(int ARow) const { return FTitleOffset == ARow + 1; }
+    void EnterFilterCell(int DataCol);
+    void EndFilterEditing();
+    void StoreAndHideFilterEditor();
+    void PlaceFilterEditor(bool LoadText);
+    // True enters the filter cell of the current column, false ends the filter editing.
+    void ShowFilterEditor(bool Show);
+    void StoreFilterText();
+    // Enter in the filter editor: OnApplyFilter, else the data service filters.
+    void ApplyFilterNow();
+
+    bool EditorCanModify(TControl* Editor) override;
+    bool LastMouseDown(TPoint& Pos, DWORD& Time) override;
+    void EditorWndProcHook(TControl* Editor, TMessage& Message) override;
+    void EditorKeyDown(TControl* Editor, WORD& Key, TShiftState Shift) override;
+    void EditorKeyPress(TControl* Editor, QChar& Key) override;
+    void EditorKeyUp(TControl* Editor, WORD& Key, TShiftState Shift) override;
+
+protected:
+    virtual TInplaceFilterEditEh* CreateFilterEditor();
+    virtual bool FilterEditorAllowed() const;
+    void FilterEditorToColumn(int Index);
+    void ColumnFilterToEditor(int Index);
+    // Up on the first record (or with Ctrl) moves into the filter row; true when it did.
+    bool EnterFilterRowByKey(WORD Key, TShiftState Shift);
+    // A press on a filter cell opens its editor; true when the press was taken.
+    bool PressOnFilterRow(TMessage& Message);
+    // The filter cell's text in blue on the lightened fixed colour.
+    void PaintFilterCell(int ACol, int ARow, TGridDrawState State, const TRect& Rect);
+
+private:
+    void MakeFilterEditor();
+    // While the filter row is edited the focus that comes to the grid goes on to its editor.
+    void FocusFilterEditorUnlessFrom(HWND From);
+    void BringFilterColumnIntoView(int DataCol);
+    // The next column with a filter from FFilterColumn in Direction (wrapping when Wrap); -1 none.
+    int NextFilterColumn(int From, int Direction, bool Wrap) const;
+    void MoveFilterEditorTo(int DataCol);
+    bool FilterCaretAtStart() const;
+    bool FilterCaretAtEnd() const;
+    bool FilterEditorMoveKey(WORD Key, TShiftState Shift);
+
+    std::unique_ptr<TSTDBGridEhFilter> FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
+    TInplaceFilterEditEh* FFilterEdit = nullptr;
+    int FFilterColumn = -1;
+    bool FFilterEditing = false;
+    DWORD FFilterPressTime = 0;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -14,6 +14,7 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/gdi.h"
 
+#include <optional>
 #include <vector>
 
 void TCustomDBGridEh::SetAutoFitColWidths(bool Value)
@@ -113,6 +114,8 @@ void TCustomDBGridEh::DistributeAutoFitWidths()
 
 void TCustomDBGridEh::ColWidthsChanged()
 {
+    // The filter editor keeps its text while the widths change, and follows its cell afterwards.
+    std::optional<TSTFilterUpdateHold> hold(std::in_place, FSTFilter.get());
     if ((FDataLink->GetActive() || FColumns->State() == csCustomized) && TryBeginLayout()) {
         try {
             TCustomGrid::ColWidthsChanged();
@@ -129,6 +132,9 @@ void TCustomDBGridEh::ColWidthsChanged()
     if (FOnColWidthsChanged)
         FOnColWidthsChanged(this);
     UpdateHorzExtScrollBar();
+    hold.reset();
+    if (FFilterEditing)
+        PlaceFilterEditor(false);
 }
 
 void TCustomDBGridEh::TakeGridWidths()

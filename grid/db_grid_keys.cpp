@@ -34,6 +34,8 @@ void TCustomDBGridEh::KeyDown(WORD& Key, TShiftState Shift)
 {
     FToggleSelecting = Shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
     TCustomControl::KeyDown(Key, Shift);
+    if (Key != 0 && EnterFilterRowByKey(Key, Shift))
+        Key = 0;
     if (Key == 0 || !FDataLink->GetActive())
         return;
     const bool handled =

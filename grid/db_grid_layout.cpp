@@ -9,6 +9,7 @@
 #include "platform/winapi/system_colors.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -79,12 +80,19 @@ void TCustomDBGridEh::ScaleColumns(int M, int D)
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex)
 {
+    // The filter editor keeps its text while the column moves, and follows it afterwards.
+    std::optional<TSTFilterUpdateHold> hold(std::in_place, FSTFilter.get());
     TCustomGrid::ColumnMoved(FromIndex, ToIndex);
     const int from = RawToDataColumn(FromIndex);
     const int to = RawToDataColumn(ToIndex);
     FColumns->Items(from)->SetIndex(to);
     if (FOnColumnMoved)
         FOnColumnMoved(this, from, to);
+    hold.reset();
+    if (FFilterEditing) {
+        FFilterColumn = CurrentDataColumn();
+        PlaceFilterEditor(false);
+    }
 }
 
 void TCustomDBGridEh::CreateWnd()

@@ -50,6 +50,7 @@ bool TCustomDBGridEh::DispatchGridMessage(TMessage& Message)
         return true;
     case WM_SETFOCUS:
         TCustomGrid::Dispatch(Message);
+        FocusFilterEditorUnlessFrom(HWND(Message.WParam));
         RepaintSelectionOnFocusChange();
         return true;
     case WM_KILLFOCUS:
@@ -121,6 +122,8 @@ void TCustomDBGridEh::Resized()
         }
     }
     UpdateHorzExtScrollBar();
+    if (FFilterEditing)
+        PlaceFilterEditor(false);
 }
 
 void TCustomDBGridEh::ReflectEditChange(TMessage& Message)
@@ -202,6 +205,8 @@ void TCustomDBGridEh::TopLeftChanged()
     RepaintTitlesWhenFirstColumnMoves();
     TCustomGrid::TopLeftChanged();
     UpdateHorzExtScrollBar();
+    if (FFilterEditing)
+        PlaceFilterEditor(false);
 }
 
 int TCustomDBGridEh::HorzScrollSpan()

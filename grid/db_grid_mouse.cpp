@@ -363,6 +363,9 @@ void TCustomDBGridEh::PressWithSuspendedDrag(TMessage& Message)
 
 bool TCustomDBGridEh::DispatchInput(TMessage& Message)
 {
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN) &&
+        PressOnFilterRow(Message))
+        return true;
     switch (Message.Msg) {
     case WM_CHAR:
         CharMessage(Message);
@@ -402,6 +405,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     FLastMousePos = TPoint(X, Y);
     if (!AcquireFocus())
         return;
+    if (FFilterEditing && DataAreaRect().Contains(TPoint(X, Y)))
+        EndFilterEditing();
     if (Button == mbLeft && Shift.Contains(ssDouble))
         return DoubleClickAt(Shift, X, Y);
     TGridState state;

@@ -275,6 +275,9 @@ bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState State,
     (void)Rect;
     const int c = ACol - FIndicatorOffset;
     const int r = ARow - FTitleOffset;
+    // A filter cell is an edit field, flat like its editor.
+    if (FSTFilter->GetVisible() && IsFilterRow(ARow) && ColumnHasFilter(c))
+        return false;
     const int footers = FFooterRowCount;
     const int last = GetRowCount() - footers - FTitleOffset;
     const bool fixed = State.Contains(gdFixed);
@@ -688,8 +691,8 @@ void TCustomDBGridEh::PaintFixedCellBackground(int ACol, int ARow, bool& Highlig
                                                TGridDrawState State, const TRect& Rect,
                                                WORD CellType, int AreaCol, int AreaRow)
 {
-    // The filter row has no cells of its own yet: every fixed cell above the data is a plain
-    // title-coloured cell.
+    if (FSTFilter->GetVisible() && IsFilterRow(ARow) && ColumnHasFilter(AreaCol))
+        return PaintFilterCell(ACol, ARow, State, Rect);
     TCanvas* canvas = Canvas();
     TColor background = GetFixedColor();
     if (AreaCol >= 0 && AreaCol < FColumns->Count())

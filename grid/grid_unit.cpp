@@ -1,5 +1,6 @@
 #include "grid/grid_unit.h"
 
+#include "grid/ado_dataset_features.h"
 #include "grid/grid_data_service.h"
 #include "grid/grid_style.h"
 #include "platform/forms/bitmap.h"
@@ -141,6 +142,7 @@ void StartGridUnit()
     }
     SetGlobalGridStyle(unit->Style.get());
     SetDBGridEhDataService(unit->DataService.get());
+    RegisterADODatasetFeatures();
     Unit = std::move(unit);
 }
 
@@ -152,6 +154,7 @@ void EndGridUnit()
     if (GlobalGridStyle() == Unit->Style.get())
         SetGlobalGridStyle(nullptr);
     SetDBGridEhDataService(nullptr);
+    ClearDatasetFeatures();
     Unit.reset();
 }
 

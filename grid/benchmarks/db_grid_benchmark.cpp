@@ -121,6 +121,12 @@ struct OurView {
     // A real click on the title: pressed and released in its middle, the queue run after each.
     void ClickSortTitle()
     {
+        ClickTitle();
+        if (Data->GetSort().isEmpty())
+            throw std::runtime_error("the title click did not reach the title button");
+    }
+    void ClickTitle()
+    {
         const TRect title = Grid->CellRect(Grid->DataToRawColumn(SortColumn), 0);
         const TRect insets = Grid->ClientInsets();
         const QPointF local((title.left + title.right) / 2 + insets.left,
@@ -132,8 +138,6 @@ struct OurView {
             QCoreApplication::sendEvent(Grid->Host(), &event);
             Application->ProcessMessages();
         }
-        if (Data->GetSort().isEmpty())
-            throw std::runtime_error("the title click did not reach the title button");
     }
     // What a double click on the column's title border does.
     void FitToContent() { Grid->FitColumnToContent(Grid->GetColumns()->Items(SortColumn)); }
@@ -199,6 +203,92 @@ struct PeerView {
     }
 };
 
+// The grid sorting and filtering by itself: title clicks mark the column and the data service
+// sorts through the dataset's features; Local sorts through Sort, otherwise the statement's ORDER
+// BY is rewritten and the dataset opened again. Its filter row filters through Filter.
+template <bool Local> struct OurFeaturesView : OurView {
+    OurFeaturesView()
+    {
+        // Columns of their own: reopening the dataset would make default columns anew, without
+        // their sort markers.
+        TDBGridColumnsEh* columns = Grid->GetColumns();
+        QStringList names;
+        for (int i = 0; i < Data->GetFields()->Count(); ++i)
+            names << Data->GetFields()->Fields(i)->GetFieldName();
+        columns->Clear();
+        for (const QString& name : names) {
+            TColumnEh* column = columns->Add();
+            column->SetFieldName(name);
+            column->GetTitle()->SetTitleButton(true);
+        }
+        Grid->FOnTitleBtnClick = nullptr;
+        Grid->SetOptionsEh(Grid->GetOptionsEh() | TDBGridEhOptions{dghAutoSortMarking});
+        Grid->SetSortLocal(Local);
+        Grid->GetSTFilter()->SetLocal(true);
+        Data->SetFiltered(true);
+    }
+    void ClickSortTitle()
+    {
+        ClickTitle();
+        if (Grid->SortMarkedColumns().Count() != 1)
+            throw std::runtime_error("the title click did not mark the column");
+    }
+    void FilterColumn(const QString& Text)
+    {
+        Grid->GetColumns()->Items(SortColumn)->GetSTFilter()->SetFilterText(Text);
+        Grid->ApplyFilterNow();
+        const int shown = Data->GetRecordCount();
+        if (shown == 0 || shown == Rows)
+            throw std::runtime_error("the filter row did not filter the rows");
+    }
+};
+
+// The filter the grid's filter row writes, "PPersentI >= 35", as a proxy filters it.
+class TPeerFilterProxy : public QSortFilterProxyModel {
+public:
+    double Bound = 0;
+    bool Above = true;
+    void SetBound(double Value, bool IsAbove)
+    {
+        Bound = Value;
+        Above = IsAbove;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override
+    {
+        const double value = sourceModel()->index(Row, SortColumn, Parent).data().toDouble();
+        return Above ? value >= Bound : value < Bound;
+    }
+};
+
+// The peer of the rewritten statement: the query model given the same ORDER BY, fetching all.
+struct PeerQueryView : PeerView {
+    std::unique_ptr<TPeerFilterProxy> Filter = std::make_unique<TPeerFilterProxy>();
+
+    PeerQueryView()
+    {
+        Filter->setSourceModel(Model.get());
+        View->setModel(Filter.get());
+    }
+    ~PeerQueryView() { View->setModel(nullptr); }
+    void ClickSortTitle()
+    {
+        Ascending = !Ascending;
+        Model->setQuery(
+            QSqlQuery(QStringLiteral("SELECT * FROM TResult ORDER BY 8 %1")
+                          .arg(Ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+                      QSqlDatabase::database(Connection)));
+        while (Model->canFetchMore())
+            Model->fetchMore();
+    }
+    void FilterColumn(const QString& Text)
+    {
+        Filter->SetBound(Text.mid(3).toDouble(), Text.startsWith(u'>'));
+    }
+};
+
 // ---- the cases
 
 template <class View> void OpenAndPaint(benchmark::State& state)
@@ -243,6 +333,18 @@ template <class View> void SortByTitleClick(benchmark::State& state)
     View view;
     for (auto _ : state) {
         view.ClickSortTitle();
+        view.Paint();
+    }
+}
+
+// Alternately the rows above and below the middle value of the column.
+template <class View> void FilterRowLocal(benchmark::State& state)
+{
+    View view;
+    bool above = false;
+    for (auto _ : state) {
+        above = !above;
+        view.FilterColumn(above ? QStringLiteral(">= 35") : QStringLiteral("<  35"));
         view.Paint();
     }
 }
@@ -336,6 +438,26 @@ LT_BOTH_SIDES(PageDownAndPaint, 1);
 LT_BOTH_SIDES(ThumbTopToBottom, 1);
 LT_BOTH_SIDES(SortByTitleClick, 4);
 LT_BOTH_SIDES(FitColumnToContent, 3);
+BENCHMARK_TEMPLATE(SortByTitleClick, OurFeaturesView<true>)
+    ->Name("OurServiceSortLocal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_TEMPLATE(SortByTitleClick, OurFeaturesView<false>)
+    ->Name("OurServiceSortSQL")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_TEMPLATE(SortByTitleClick, PeerQueryView)
+    ->Name("PeerQueryOrderBy")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_TEMPLATE(FilterRowLocal, OurFeaturesView<true>)
+    ->Name("OurFilterRowLocal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_TEMPLATE(FilterRowLocal, PeerQueryView)
+    ->Name("PeerFilterRowLocal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK_CAPTURE(ResidentGrowth, Our, "OurMemoryChild")->Name("OurResidentGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(ResidentGrowth, Peer, "PeerMemoryChild")
     ->Name("PeerResidentGrowth")
@@ -346,6 +468,11 @@ LT_MEDIAN_RATIO("page down and paint, 50 times", "OurPageDownAndPaint", "PeerPag
 LT_MEDIAN_RATIO("thumb top to bottom, 101 steps with a paint each", "OurThumbTopToBottom",
                 "PeerThumbTopToBottom");
 LT_MEDIAN_RATIO("sort by a title click and paint", "OurSortByTitleClick", "PeerSortByTitleClick");
+LT_MEDIAN_RATIO("title click sorted through the data service (Sort)", "OurServiceSortLocal",
+                "PeerSortByTitleClick");
+LT_MEDIAN_RATIO("title click sorted by an ORDER BY rewrite and reopen", "OurServiceSortSQL",
+                "PeerQueryOrderBy");
+LT_MEDIAN_RATIO("a local filter from the filter row", "OurFilterRowLocal", "PeerFilterRowLocal");
 LT_MEDIAN_RATIO("fit a column to the content of 100,000 rows", "OurFitColumnToContent",
                 "PeerFitColumnToContent");
 LT_MEDIAN_RATIO("resident growth of an open view", "OurResidentGrowth", "PeerResidentGrowth",

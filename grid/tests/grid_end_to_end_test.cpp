@@ -32,11 +32,7 @@ protected:
         GridTest::SetUp();
         RegisterGridClasses();
         ASSERT_TRUE(Dir.isValid());
-        const QString file = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
-        Connection = new TADOConnection(&Owner);
-        Connection->SetLoginPrompt(false);
-        Connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+        Connection = ConnectToDemoDatabase(Dir.path());
     }
     void TearDown() override
     {
