@@ -2,6 +2,7 @@
 // export and printing), the sum list and the repaint of the footer rows.
 #include "grid/column_footer.h"
 #include "grid/db_grid.h"
+#include "grid/footer_value_format.h"
 #include "grid/grid_data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field_kinds.h"
@@ -25,8 +26,9 @@ QString FieldDisplayFormat(TField* Field)
     return numeric ? numeric->GetDisplayFormat() : QString();
 }
 
-// A sum or average of Field, formatted as the field's kind of number is.
-QString FormatAggregate(TField* Field, const QString& FooterFormat, Currency Value)
+} // namespace
+
+QString FormatFooterAggregate(TField* Field, const QString& FooterFormat, Currency Value)
 {
     const TFieldType type = Field->GetDataType();
     const QString fieldFormat = FieldDisplayFormat(Field);
@@ -54,7 +56,10 @@ QString FormatAggregate(TField* Field, const QString& FooterFormat, Currency Val
     return QStringLiteral("0");
 }
 
-} // namespace
+QString FormatFooterCount(const QString& FooterFormat, double Count)
+{
+    return FooterFormat.isEmpty() ? FloatToStr(Count) : FormatFloat(FooterFormat, Count);
+}
 
 void TCustomDBGridEh::SetSumList(TDBGridEhSumList* Value)
 {
@@ -91,15 +96,13 @@ QString TCustomDBGridEh::GetFooterValue(int Row, TColumnEh* Column)
             return QStringLiteral("0");
         const TGroupOperation operation = footer->GetValueType() == fvtSum ? goSum : goAvg;
         TDBSum* sum = FSumList->SumCollection()->FindSum(operation, field->GetFieldName());
-        return FormatAggregate(field, footer->GetDisplayFormat(),
-                               Currency{sum ? sum->AggregateValue : 0});
+        return FormatFooterAggregate(field, footer->GetDisplayFormat(),
+                                     Currency{sum ? sum->AggregateValue : 0});
     }
     case fvtCount: {
         TDBSum* sum = FSumList->SumCollection()->FindSum(goCount, QString());
-        const double count = Currency{sum ? sum->AggregateValue : 0}.ToDouble();
-        if (!footer->GetDisplayFormat().isEmpty())
-            return FormatFloat(footer->GetDisplayFormat(), count);
-        return FloatToStr(count);
+        return FormatFooterCount(footer->GetDisplayFormat(),
+                                 Currency{sum ? sum->AggregateValue : 0}.ToDouble());
     }
     case fvtFieldValue: {
         // A name that names no field shows nothing rather than failing on every repaint.
