@@ -215,4 +215,332 @@ TEST(PageMacros, AColontitleCopiesAnotherOnly)
     EXPECT_THROW(b.Assign(&page), EConvertError);
 }
 
+// ---- whole runs into PDF files
+
+// The archive's printing component over a grid of the demo database's results, printing into a
+// PDF file through the platform's PDF entry.
+class PrintRunTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        RegisterGridClasses();
+        ASSERT_TRUE(Dir.isValid());
+        const QString file = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
+        Connection = new TADOConnection(&Owner);
+        Connection->SetLoginPrompt(false);
+        Connection->SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+        Pdf = Dir.filePath(QStringLiteral("grid.pdf"));
+        Printer()->SetOutputFileName(Pdf);
+        Form->Show();
+        Print = new TPrintDBGridEh(&Owner);
+        Print->SetOptions({pghFitGridToPageWidth, pghColored, pghRowAutoStretch});
+        Print->GetPageHeader()->GetCenterText()->Add(QStringLiteral("Страница. &[Page]"));
+        Print->GetPageHeader()->SetLineType(pcltDoubleLine);
+        Print->SetPrintFontName(QStringLiteral("Arial"));
+        Print->GetTitle()->Add(QStringLiteral("Параметры счетчиков"));
+    }
+    void TearDown() override
+    {
+        Printer()->SetOutputFileName(QString());
+        GridTest::TearDown();
+    }
+    // A grid over the results in key order: a column per field of Fields, each Width pixels.
+    TDBGridEh* ResultsGrid(const QStringList& Fields, int Width, const QString& Where = {})
+    {
+        Results = new TADODataSet(&Owner);
+        Results->SetConnection(Connection);
+        Results->SetCommandText(QStringLiteral("select %1 from TResult %2 order by PIndex")
+                                    .arg(Fields.join(QStringLiteral(", ")), Where));
+        Results->Open();
+        TDBGridEh* grid = MakeGrid(MakeSource(Results));
+        for (const QString& field : Fields) {
+            TColumnEh* column = grid->GetColumns()->Add();
+            column->SetFieldName(field);
+            column->SetWidth(Width);
+        }
+        Print->SetDBGridEh(grid);
+        return grid;
+    }
+    // The keys of the results in the order the pages print them: the first number of each line.
+    std::vector<int> PrintedKeys(int Pages) const
+    {
+        std::vector<int> keys;
+        const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s"));
+        for (int page = 1; page <= Pages; ++page)
+            for (const QString& line : PdfPageText(Pdf, page).split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = row.match(line);
+                if (m.hasMatch())
+                    keys.push_back(m.captured(1).toInt());
+            }
+        return keys;
+    }
+    std::vector<int> KeysOf(const QString& Where = {})
+    {
+        auto* keys = new TADODataSet(&Owner);
+        keys->SetConnection(Connection);
+        keys->SetCommandText(
+            QStringLiteral("select PIndex from TResult %1 order by PIndex").arg(Where));
+        keys->Open();
+        std::vector<int> result;
+        for (keys->First(); !keys->GetEof(); keys->Next())
+            result.push_back(keys->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
+        return result;
+    }
+
+    QTemporaryDir Dir;
+    TADOConnection* Connection = nullptr;
+    TADODataSet* Results = nullptr;
+    TPrintDBGridEh* Print = nullptr;
+    QString Pdf;
+};
+
+TEST_F(PrintRunTest, FittedToWidthEveryRowOnceInOrderUnderEveryPagesHeaderAndTitle)
+{
+    const QStringList fields{"PIndex",      "PSecIndex",   "PPointNumber",  "PPersentU",
+                             "PPersentI",   "PKM",         "PMeasure",      "PSKOMeasure",
+                             "PMeasureMax", "PMeasureMin", "PCountMeasure", "PAngle"};
+    ResultsGrid(fields, 120);
+    // A page low enough for the demo's rows to take several.
+    Print->GetPage()->SetTopMargin(24);
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 1);
+    // The job is named before it starts.
+    EXPECT_TRUE(PdfTool(QStringLiteral("pdfinfo"), {}, Pdf)
+                    .contains(QStringLiteral("Tabular information")));
+    EXPECT_EQ(PrintedKeys(pages), KeysOf());
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(Pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Страница. %1\n").arg(page))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Параметры счетчиков"))) << page;
+        for (const QString& field : {QStringLiteral("PIndex"), QStringLiteral("PAngle")})
+            EXPECT_TRUE(text.contains(field)) << page << " " << field.toStdString();
+    }
+    // Every column inside the page: the last title ends left of the sheet's right edge.
+    const QRegularExpressionMatch last =
+        QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>PAngle<"))
+            .match(PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf));
+    ASSERT_TRUE(last.hasMatch());
+    EXPECT_LT(last.captured(1).toDouble(), 595.28 - 16);
+}
+
+// The middle of the first word Word on page Page, in points from the sheet's left.
+double WordMiddle(const QString& Pdf, int Page, const QString& Word)
+{
+    const QString page = QString::number(Page);
+    const QString box = PdfTool(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page}, Pdf);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                          "xMax=\"([0-9.]+)\"[^>]*>%1<")
+                               .arg(Word))
+            .match(box);
+    return m.hasMatch() ? (m.captured(1).toDouble() + m.captured(2).toDouble()) / 2 : -1;
+}
+
+// Without fitting, the columns continue on pages of their own: each group's pages repeat the
+// rows, the header and the titles, and the title is laid out over the whole width.
+TEST_F(PrintRunTest, AWideGridContinuesOnPagesOfItsOwnGroupByGroup)
+{
+    Print->SetOptions({pghColored});
+    Print->GetPage()->SetTopMargin(18);
+    Print->GetTitle()->Clear();
+    Print->GetTitle()->Add(QStringLiteral("Заголовок"));
+    const QStringList fields{"PIndex", "PSecIndex", "PPointNumber", "PPersentU",
+                             "PKM",    "PIndex",    "PMeasure",     "PSKOMeasure"};
+    ResultsGrid(fields, 120);
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    // 120 screen pixels are 756 printer pixels: five columns fit the 4016 between the margins.
+    // Each vertical page is printed group by group.
+    ASSERT_EQ(pages % 2, 0);
+    ASSERT_GT(pages, 2);
+    std::vector<int> keys[2];
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s"));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(Pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Страница. %1\n").arg(page))) << page;
+        const int group = (page - 1) % 2;
+        EXPECT_EQ(text.contains(QStringLiteral("PSecIndex")), group == 0) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("PSKOMeasure")), group == 1) << page;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch m = row.match(line); m.hasMatch())
+                keys[group].push_back(m.captured(1).toInt());
+    }
+    // The second group starts with the key again: both hold every row once.
+    EXPECT_EQ(keys[0], KeysOf());
+    EXPECT_EQ(keys[1], KeysOf());
+    // The title is centred over all eight columns, which puts it on the first group's page:
+    // the printable area starts 16 points in, the margin 339 pixels further.
+    EXPECT_NEAR(WordMiddle(Pdf, 1, QStringLiteral("Заголовок")),
+                16 + (339 + 8 * 756 / 2) * 72.0 / 600, 2);
+}
+
+// A selection prints its records only, and the footers sum and count those.
+TEST_F(PrintRunTest, ASelectionPrintsItsRecordsWithTheirSums)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PMeasureMax", "PCountMeasure"}, 90);
+    grid->SetFooterRowCount(1);
+    TColumnFooterEh* label = grid->GetColumns()->Items(0)->GetFooter();
+    label->SetValueType(fvtStaticText);
+    label->SetValue(QStringLiteral("Итого"));
+    grid->GetColumns()->Items(1)->GetFooter()->SetValueType(fvtSum);
+    grid->GetColumns()->Items(2)->GetFooter()->SetValueType(fvtCount);
+    for (int key : {3, 5, 25}) {
+        Results->Locate(QStringLiteral("PIndex"), Variant(key), {});
+        grid->SelectedRows()->SetCurrentRowSelected(true);
+    }
+    Results->First();
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    EXPECT_EQ(PrintedKeys(1), (std::vector<int>{3, 5, 25}));
+    // Maxima 2, 2 and 2.5 of three records.
+    const QString text = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Итого\\s+6.5\\s+3\\s*\\n"))))
+        << text.toStdString();
+    EXPECT_EQ(Results->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 1);
+}
+
+TEST_F(PrintRunTest, AnEmptyDataSetPrintsTitlesAndFootersOfNothing)
+{
+    TDBGridEh* grid =
+        ResultsGrid({"PIndex", "PMeasureMax"}, 90, QStringLiteral("where PIndex < 0"));
+    grid->SetFooterRowCount(1);
+    grid->GetColumns()->Items(0)->GetFooter()->SetValueType(fvtCount);
+    grid->GetColumns()->Items(1)->GetFooter()->SetValueType(fvtSum);
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    const QString text = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("PMeasureMax")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s*0\\s+0\\s*\\n"))))
+        << text.toStdString();
+}
+
+// A row taller than the page takes a page of its own, cut; the run still ends.
+TEST_F(PrintRunTest, ARowTallerThanThePageTakesAPageOfItsOwn)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PKM"}, 90, QStringLiteral("where PIndex <= 3"));
+    grid->SetRowHeight(2000); // 12500 printer pixels, more than a sheet
+    Print->Print();
+    EXPECT_EQ(PdfPageCount(Pdf), 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(PdfPageText(Pdf, page).contains(QStringLiteral("Страница. %1").arg(page)));
+}
+
+TEST_F(PrintRunTest, APageCountInAnyCaseIsTheTotalOnEveryPage)
+{
+    ResultsGrid({"PIndex", "PPersentU"}, 90);
+    Print->GetPage()->SetTopMargin(22);
+    Print->GetPageFooter()->GetRightText()->Add(QStringLiteral("из &[pages]"));
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 1);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(PdfPageText(Pdf, page).contains(QStringLiteral("из %1").arg(pages))) << page;
+    EXPECT_EQ(PrintedKeys(pages), KeysOf());
+}
+
+// The printed sizes of titles of several levels stay out of the sizes the grid shows.
+TEST_F(PrintRunTest, TitlesOfSeveralLevelsOnScreenStayAsTheyWere)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PMeasure", "PMeasureMax", "PMeasureMin"}, 90);
+    grid->SetUseMultiTitle(true);
+    const char* captions[] = {"Точка", "Погрешность|Средняя", "Погрешность|Предел|верхний",
+                              "Погрешность|Предел|нижний"};
+    for (int i = 0; i < 4; ++i)
+        grid->GetColumns()->Items(i)->GetTitle()->SetCaption(QString::fromUtf8(captions[i]));
+    grid->LayoutChanged();
+    ASSERT_NE(grid->TitleTree(), nullptr);
+    std::vector<std::pair<int, int>> before;
+    grid->TitleTree()->ForEachNode(
+        [&](TCustomDBGridEh*, THeadTreeNode* n) { before.emplace_back(n->Width, n->Height); },
+        grid);
+    Print->Print();
+    std::vector<std::pair<int, int>> after;
+    grid->TitleTree()->ForEachNode(
+        [&](TCustomDBGridEh*, THeadTreeNode* n) { after.emplace_back(n->Width, n->Height); }, grid);
+    EXPECT_EQ(after, before);
+    const QString text = PdfPageText(Pdf, 1);
+    for (const char* word : {"Погрешность", "Предел", "верхний", "Средняя", "Точка"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+}
+
+// The run lets messages through after every cell; the program's other windows take no input
+// meanwhile and take it again afterwards, also after a failed run.
+TEST_F(PrintRunTest, OtherWindowsTakeNoInputWhileItPrints)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PKM"}, 90);
+    FormPtr other = MakeForm();
+    other->Show();
+    Pump();
+    int cells = 0;
+    bool enabledMidRun = false;
+    grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        ++cells;
+        enabledMidRun |= IsWindowEnabled(other->Handle()) || IsWindowEnabled(Form->Handle());
+        if (cells == 5)
+            PostMessage(other->Handle(), WM_CLOSE, 0, 0);
+    };
+    Print->Print();
+    EXPECT_GT(cells, 5);
+    EXPECT_FALSE(enabledMidRun);
+    EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    grid->FOnGetCellParams = [](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        throw EDatabaseError(QStringLiteral("failed mid-run"));
+    };
+    EXPECT_THROW(Print->Print(), EDatabaseError);
+    EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+    EXPECT_FALSE(Results->ControlsDisabled());
+}
+
+// Settings and files that cannot be printed with: a clear error, nothing printed, the dataset
+// where it was; without a dataset to print, only the event before printing.
+TEST_F(PrintRunTest, WhatCannotPrintPrintsNothing)
+{
+    ResultsGrid({"PIndex", "PKM"}, 90);
+    Results->Locate(QStringLiteral("PIndex"), Variant(7), {});
+    int before = 0, after = 0;
+    Print->FOnBeforePrint = [&](TObject*) { ++before; };
+    Print->FOnAfterPrint = [&](TObject*) { ++after; };
+    Print->GetPage()->SetLeftMargin(11);
+    Print->GetPage()->SetRightMargin(11);
+    try {
+        Print->Print();
+        FAIL() << "printed without room";
+    } catch (const EPrintDBGridEhError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The margins leave no room on the page"));
+    }
+    EXPECT_FALSE(QFile::exists(Pdf));
+    EXPECT_FALSE(Printer()->GetPrinting());
+    Print->GetPage()->SetLeftMargin(2);
+    Print->GetPage()->SetRightMargin(2);
+    const QString unwritable = Dir.filePath(QStringLiteral("missing/grid.pdf"));
+    Printer()->SetOutputFileName(unwritable);
+    try {
+        Print->Print();
+        FAIL() << "printed into a file that cannot be made";
+    } catch (const EPrinter& e) {
+        EXPECT_TRUE(e.Message().contains(unwritable)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Results->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 7);
+    EXPECT_FALSE(Results->ControlsDisabled());
+    Results->Close();
+    Print->Print();
+    Print->SetDBGridEh(nullptr);
+    Print->Print();
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(PrintRunTest, AFreedGridIsLetGo)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex"}, 90);
+    delete grid;
+    EXPECT_EQ(Print->GetDBGridEh(), nullptr);
+}
+
 } // namespace
