@@ -233,6 +233,7 @@ protected:
             QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
         Pdf = Dir.filePath(QStringLiteral("grid.pdf"));
         Printer()->SetOutputFileName(Pdf);
+        Printer()->SetTitle(QString()); // what an earlier run named stays with the printer
         Form->Show();
         Print = new TPrintDBGridEh(&Owner);
         Print->SetOptions({pghFitGridToPageWidth, pghColored, pghRowAutoStretch});
