@@ -148,6 +148,7 @@ TEST(PrintGeometry, NarrowingKeepsEveryColumnAPixelOrGivesUp)
         {{100, 100, 100}, 200, true, {67, 67, 66}},
         // The last column would go to 0 or below by the excess alone.
         {{1000, 1000, 1}, 3, true, {1, 1, 1}},
+        {{3, 3, 3, 3, 1}, 8, true, {2, 2, 2, 1, 1}},
         {{50, 50, 50, 50}, 3, false, {50, 50, 50, 50}},
     };
     for (const Case& c : cases) {
