@@ -17,6 +17,7 @@
 #include "testing/pdf_tools.h"
 #include "tools/dbtool/database_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -265,6 +266,14 @@ protected:
         Print->SetDBGridEh(grid);
         return grid;
     }
+    // Keeps the printed file in $TMPDIR/lt5192-grid-print/ for a person to look at.
+    void KeepPdf(const QString& Name) const
+    {
+        QDir folder(QDir::temp().filePath(QStringLiteral("lt5192-grid-print")));
+        folder.mkpath(QStringLiteral("."));
+        QFile::remove(folder.filePath(Name));
+        QFile::copy(Pdf, folder.filePath(Name));
+    }
     // The keys of the results in the order the pages print them: the first number of each line.
     std::vector<int> PrintedKeys(int Pages) const
     {
@@ -307,6 +316,7 @@ TEST_F(PrintRunTest, FittedToWidthEveryRowOnceInOrderUnderEveryPagesHeaderAndTit
     // A page low enough for the demo's rows to take several.
     Print->GetPage()->SetTopMargin(24);
     Print->Print();
+    KeepPdf(QStringLiteral("fitted.pdf"));
     const int pages = PdfPageCount(Pdf);
     ASSERT_GT(pages, 1);
     // The job is named before it starts.
@@ -474,6 +484,38 @@ TEST_F(PrintRunTest, TitlesOfSeveralLevelsOnScreenStayAsTheyWere)
     const QString text = PdfPageText(Pdf, 1);
     for (const char* word : {"Погрешность", "Предел", "верхний", "Средняя", "Точка"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+}
+
+// A group caption over columns of two horizontal pages is printed on both, centred over the
+// group's whole width and cut at the page's edge.
+TEST_F(PrintRunTest, AGroupCaptionSplitOverTwoPagesIsCentredOverTheWholeGroup)
+{
+    Print->SetOptions({pghColored});
+    const QStringList fields{"PIndex",   "PSecIndex",   "PPointNumber", "PPersentU",
+                             "PMeasure", "PSKOMeasure", "PMeasureMax",  "PMeasureMin"};
+    TDBGridEh* grid = ResultsGrid(fields, 120, QStringLiteral("where PIndex <= 6"));
+    grid->SetUseMultiTitle(true);
+    grid->SetFixedColor(clSilver);
+    const char* captions[] = {"Точка",
+                              "Точка|Место",
+                              "Точка|Номер",
+                              "Режим|U, %",
+                              "Погрешность|Средняя",
+                              "Погрешность|СКО",
+                              "Погрешность|Предел|верхний",
+                              "Погрешность|Предел|нижний"};
+    for (int i = 0; i < 8; ++i)
+        grid->GetColumns()->Items(i)->GetTitle()->SetCaption(QString::fromUtf8(captions[i]));
+    grid->LayoutChanged();
+    Print->Print();
+    KeepPdf(QStringLiteral("multi_level_titles.pdf"));
+    ASSERT_EQ(PdfPageCount(Pdf), 2);
+    // The group of four columns starts with page 1's last column; its middle, one column
+    // further, lies on page 2, where the caption is centred on it.
+    const double groupMiddle = 16 + (339 + 4 * 756 + 2 * 756) * 72.0 / 600;
+    EXPECT_NEAR(WordMiddle(Pdf, 2, QStringLiteral("Погрешность")), groupMiddle - 5 * 756 * 0.12, 2);
+    EXPECT_TRUE(PdfPageText(Pdf, 1).contains(QStringLiteral("Средняя")));
+    EXPECT_TRUE(PdfPageText(Pdf, 2).contains(QStringLiteral("верхний")));
 }
 
 // The run lets messages through after every cell; the program's other windows take no input
