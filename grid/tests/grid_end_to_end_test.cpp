@@ -1,6 +1,7 @@
 // Grids as the two programs use them, read from form resources over a demo database file: the
 // bench's test-point grid with its light red cells, and the archive's three master/detail grids
 // driven by real keys down to a delete of selected places.
+#include "demo_database.h"
 #include "grid_fixture.h"
 #include "testing/control_pixels.h"
 
@@ -32,11 +33,7 @@ protected:
         GridTest::SetUp();
         RegisterGridClasses();
         ASSERT_TRUE(Dir.isValid());
-        const QString file = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
-        Connection = new TADOConnection(&Owner);
-        Connection->SetLoginPrompt(false);
-        Connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+        Connection = ConnectDemoDatabase(Dir.path(), &Owner);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // The grid's printing component: its settings and the page geometry as numbers, the page macros,
 // and whole print runs into PDF files read back with poppler.
+#include "demo_database.h"
 #include "grid_fixture.h"
 
 #include "grid/bookmark_list.h"
@@ -228,11 +229,7 @@ protected:
         GridTest::SetUp();
         RegisterGridClasses();
         ASSERT_TRUE(Dir.isValid());
-        const QString file = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
-        Connection = new TADOConnection(&Owner);
-        Connection->SetLoginPrompt(false);
-        Connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
+        Connection = ConnectDemoDatabase(Dir.path(), &Owner);
         Pdf = Dir.filePath(QStringLiteral("grid.pdf"));
         Printer()->SetOutputFileName(Pdf);
         Printer()->SetTitle(QString()); // what an earlier run named stays with the printer
