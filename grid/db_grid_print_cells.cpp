@@ -102,11 +102,12 @@ int TDBGridEhPrintRun::DrawFooterCell(TColumnEh* Column, const TRect& Rect, int 
     return WriteCellText(FCanvas, textRect, params, text) + 2 * FVertCellMargin;
 }
 
-// The brush takes the colour; a white background paints nothing, as on paper.
+// The brush takes the colour; a white background (the window colour too) paints nothing, as
+// the paper is white already.
 void TDBGridEhPrintRun::PaintCellBackground(const TRect& Rect, TColor Color)
 {
     FCanvas->GetBrush()->SetColor(Color);
-    if (Rect.IsEmpty() || FCountPass || Color == clWhite)
+    if (Rect.IsEmpty() || FCountPass || ColorToRGB(Color) == ColorToRGB(clWhite))
         return;
     TPen* pen = FCanvas->GetPen();
     const TColor penColor = pen->GetColor();

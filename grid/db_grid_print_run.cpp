@@ -284,6 +284,7 @@ void TDBGridEhPrintRun::CountPages()
 
 void TDBGridEhPrintRun::PrintBody()
 {
+    // The offset is where the text before the grid ends; without rich texts it is the top.
     FOffset = 0;
     if (FOffset >= FArea.bottom - FDataTop) {
         StartNewPage();
@@ -303,6 +304,7 @@ void TDBGridEhPrintRun::PrintBody()
         FOffset = 0;
         pageStart = next;
     }
+    // The text after the grid starts at FOffset, below the last row, in this brush.
     FCanvas->GetBrush()->SetStyle(bsClear);
     FCanvas->GetBrush()->SetColor(clWhite);
 }

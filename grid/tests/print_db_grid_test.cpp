@@ -395,7 +395,7 @@ TEST_F(PrintRunTest, ASelectionPrintsItsRecordsWithTheirSums)
     grid->SetFooterRowCount(1);
     TColumnFooterEh* label = grid->GetColumns()->Items(0)->GetFooter();
     label->SetValueType(fvtStaticText);
-    label->SetValue(QStringLiteral("Итого"));
+    label->SetValue(QStringLiteral("Итого & всего")); // an ampersand prints as itself
     grid->GetColumns()->Items(1)->GetFooter()->SetValueType(fvtSum);
     grid->GetColumns()->Items(2)->GetFooter()->SetValueType(fvtCount);
     for (int key : {3, 5, 25}) {
@@ -408,7 +408,8 @@ TEST_F(PrintRunTest, ASelectionPrintsItsRecordsWithTheirSums)
     EXPECT_EQ(PrintedKeys(1), (std::vector<int>{3, 5, 25}));
     // Maxima 2, 2 and 2.5 of three records.
     const QString text = PdfPageText(Pdf, 1);
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Итого\\s+6.5\\s+3\\s*\\n"))))
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("Итого & всего\\s+6.5\\s+3\\s*\\n"))))
         << text.toStdString();
     EXPECT_EQ(Results->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 1);
 }
