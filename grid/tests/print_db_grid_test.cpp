@@ -582,6 +582,36 @@ TEST_F(PrintRunTest, WhatCannotPrintPrintsNothing)
     EXPECT_EQ(after, 0);
 }
 
+// Check boxes, turned titles and a handler's colour on paper: the text beside them prints, a
+// null flag among them, and the grid's own settings are read, not changed.
+TEST_F(PrintRunTest, CheckBoxesAndTurnedTitlesPrintBesideTheText)
+{
+    TRxMemoryData* data = MakeDataSet();
+    data->Append();
+    data->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Gamma"));
+    data->Post();
+    data->First();
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    grid->SetUseMultiTitle(false);
+    grid->LayoutChanged();
+    TColumnEh* flag = grid->GetColumns()->Items(2);
+    flag->SetCheckboxes(true);
+    flag->GetTitle()->SetOrientation(tohVertical);
+    grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont*, TColor& Background,
+                                TGridDrawState) {
+        if (Column->GetFieldName() == QLatin1String("NUM"))
+            Background = clYellow;
+    };
+    Print->SetDBGridEh(grid);
+    Print->SetOptions({});
+    Print->Print();
+    KeepPdf(QStringLiteral("check_boxes.pdf"));
+    const QString text = PdfPageText(Pdf, 1);
+    for (const char* word : {"Alpha", "Beta", "Gamma", "1234.5", "NAME", "AMOUNT"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << text.toStdString();
+    EXPECT_TRUE(flag->GetCheckboxes());
+}
+
 TEST_F(PrintRunTest, AFreedGridIsLetGo)
 {
     TDBGridEh* grid = ResultsGrid({"PIndex"}, 90);
