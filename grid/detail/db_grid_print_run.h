@@ -49,10 +49,6 @@ public:
     // after a failure.
     void Execute();
 
-    // ---- for the tests: the geometry the run laid out
-    const TRect& GridArea() const { return FArea; }
-    int LineWidth() const { return FLineWidth; }
-
 private:
     // ---- the run (db_grid_print_run.cpp)
     void ComputeResolutions();
