@@ -168,6 +168,31 @@ TEST(PrintGeometry, NarrowingKeepsEveryColumnAPixelOrGivesUp)
     }
 }
 
+// The virtual printer reaches whichever printer is the process's current one at each call, as a
+// preview standing its own printer in needs.
+TEST(VirtualPrinter, ForwardsToTheCurrentPrinter)
+{
+    Printer()->SetTitle(QString());
+    TPrinter standIn;
+    TPrinter* own = SetPrinter(&standIn);
+    TVirtualPrinter* printer = VirtualPrinter();
+    printer->SetTitle(QStringLiteral("Tabular information"));
+    EXPECT_EQ(standIn.GetTitle(), QStringLiteral("Tabular information"));
+    EXPECT_EQ(printer->GetFullPageWidth(),
+              standIn.GetPageWidth() + 2 * standIn.GetDeviceCaps(PHYSICALOFFSETX));
+    EXPECT_EQ(printer->GetFullPageHeight(),
+              standIn.GetPageHeight() + 2 * standIn.GetDeviceCaps(PHYSICALOFFSETY));
+    QString device, driver, port;
+    intptr_t mode = -1;
+    printer->GetPrinter(device, driver, port, mode);
+    EXPECT_EQ(device, standIn.GetPrinters().at(standIn.GetPrinterIndex()));
+    EXPECT_EQ(mode, 0);
+    printer->SetPrinter(device, QString(), QString(), 0);
+    EXPECT_THROW(printer->SetPrinter(QStringLiteral("no such printer"), {}, {}, 0), EPrinter);
+    SetPrinter(own);
+    EXPECT_NE(printer->GetTitle(), QStringLiteral("Tabular information"));
+}
+
 // ---- page macros
 
 TEST(PageMacros, ReplacedInAnyCaseUnlessEscaped)
@@ -386,6 +411,35 @@ TEST_F(PrintRunTest, AWideGridContinuesOnPagesOfItsOwnGroupByGroup)
     // the printable area starts 16 points in, the margin 339 pixels further.
     EXPECT_NEAR(WordMiddle(Pdf, 1, QStringLiteral("Заголовок")),
                 16 + (339 + 8 * 756 / 2) * 72.0 / 600, 2);
+}
+
+// Fitting by the columns' widths narrows them instead of shrinking the page: every column is
+// on the page and the text keeps its size.
+TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
+{
+    const QStringList fields{"PIndex",   "PSecIndex",   "PPointNumber", "PPersentU",   "PPersentI",
+                             "PMeasure", "PSKOMeasure", "PMeasureMax",  "PMeasureMin", "PAngle"};
+    ResultsGrid(fields, 120, QStringLiteral("where PIndex <= 5"));
+    const QRegularExpression box(
+        QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">PAngle<"));
+    auto angleTitle = [&] {
+        return box.match(PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf));
+    };
+    Print->SetOptions({});
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 2); // ten columns of 756 pixels do not fit one page
+    Print->SetOptions({pghFitGridToPageWidth, pghFitingByColWidths});
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    const QRegularExpressionMatch fitted = angleTitle();
+    ASSERT_TRUE(fitted.hasMatch());
+    EXPECT_LT(fitted.captured(2).toDouble(), 595.28 - 16);
+    const double height = fitted.captured(3).toDouble() - fitted.captured(1).toDouble();
+    Print->SetOptions({pghFitGridToPageWidth});
+    Print->Print();
+    const QRegularExpressionMatch scaled = angleTitle();
+    ASSERT_TRUE(scaled.hasMatch());
+    EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
 }
 
 // A selection prints its records only, and the footers sum and count those.
