@@ -65,11 +65,11 @@ void TDBGridEhPrintRun::MeasureOptimalWidths()
 {
     const TCursor cursor = Screen->GetCursor();
     Screen->SetCursor(crHourGlass);
-    FMeasureList = std::make_unique<TDisplayList>(
-        QSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()), FResolutionX, FResolutionY);
-    FMeasureCanvas = std::make_unique<TRecordingCanvas>(FMeasureList.get());
+    TDisplayList list(QSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()), FResolutionX,
+                      FResolutionY);
+    TRecordingCanvas measuring(&list);
     TCanvas* printerCanvas = FCanvas;
-    FCanvas = FMeasureCanvas.get();
+    FCanvas = &measuring;
     try {
         for (size_t i = 0; i < FColumns.size(); ++i)
             FWidths[i] = std::max(10, TitleTextWidth(FColumns[i]) + 2 * FCellMargin);
@@ -83,8 +83,6 @@ void TDBGridEhPrintRun::MeasureOptimalWidths()
         throw;
     }
     FCanvas = printerCanvas;
-    FMeasureCanvas.reset();
-    FMeasureList.reset();
     Screen->SetCursor(cursor);
     FDataSet->First();
 }

@@ -33,12 +33,15 @@ void TDBGridEhPrintRun::Execute()
     FFirstPage = true;
     const TBookmark start = FDataSet->GetBookmark();
     FDataSet->DisableControls();
+    const auto restoreDataSet = [this, &start] {
+        FDataSet->GotoBookmark(start);
+        FDataSet->EnableControls();
+    };
     try {
         FDataSet->First();
         PrintPrepared();
     } catch (...) {
-        FDataSet->GotoBookmark(start);
-        FDataSet->EnableControls();
+        restoreDataSet();
         // The pages so far stay (a preview keeps them); the failure is the one passed on.
         try {
             if (FPrinter->GetPrinting())
@@ -47,8 +50,7 @@ void TDBGridEhPrintRun::Execute()
         }
         throw;
     }
-    FDataSet->GotoBookmark(start);
-    FDataSet->EnableControls();
+    restoreDataSet();
     FPrinter->EndDoc();
 }
 

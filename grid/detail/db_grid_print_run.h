@@ -115,8 +115,6 @@ private:
     TPrintDBGridEhOptions FOptions;
     TPolyBookmarkWalk FWalk;
     TCanvas* FCanvas = nullptr;
-    std::unique_ptr<TDisplayList> FMeasureList;
-    std::unique_ptr<TRecordingCanvas> FMeasureCanvas;
     TColCellParamsEh FCellParams;
     TPageMacroValues FMacros;
 

@@ -442,6 +442,27 @@ TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
     EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
 }
 
+// Optimal widths come from the printed texts: a column far too narrow on screen prints wide
+// enough for its title and values.
+TEST_F(PrintRunTest, OptimalWidthsComeFromThePrintedTexts)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PSecIndex"}, 4, QStringLiteral("where PIndex <= 5"));
+    grid->GetColumns()->Items(1)->SetWidth(60);
+    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>PIndex<"));
+    const QRegularExpression left(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>PSecIndex<"));
+    auto gap = [&] {
+        const QString box = PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf);
+        return left.match(box).captured(1).toDouble() - right.match(box).captured(1).toDouble();
+    };
+    Print->SetOptions({});
+    Print->Print();
+    EXPECT_LT(gap(), 0); // the title runs under the next column's
+    Print->SetOptions({pghOptimalColWidths});
+    Print->Print();
+    EXPECT_GT(gap(), 0);
+    EXPECT_EQ(PrintedKeys(1), KeysOf(QStringLiteral("where PIndex <= 5")));
+}
+
 // A selection prints its records only, and the footers sum and count those.
 TEST_F(PrintRunTest, ASelectionPrintsItsRecordsWithTheirSums)
 {
