@@ -13,6 +13,7 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/data_module.h"
+#include "platform/forms/edits.h"
 #include "platform/forms/printer.h"
 #include "platform/rtl/form_resource.h"
 #include "testing/pdf_tools.h"
@@ -597,19 +598,26 @@ TEST_F(PrintRunTest, OtherWindowsTakeNoInputWhileItPrints)
 {
     TDBGridEh* grid = ResultsGrid({"PIndex", "PKM"}, 90);
     FormPtr other = MakeForm();
+    auto* edit = new TEdit(other.get());
+    edit->SetParent(other.get());
     other->Show();
+    edit->SetFocus();
     Pump();
     int cells = 0;
     bool enabledMidRun = false;
     grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
-        ++cells;
         enabledMidRun |= IsWindowEnabled(other->Handle()) || IsWindowEnabled(Form->Handle());
+        if (++cells == 1)
+            TypeText(edit->Host(), QStringLiteral("mid"));
     };
     Print->Print();
-    EXPECT_GT(cells, 0);
+    EXPECT_GT(cells, 1);
     EXPECT_FALSE(enabledMidRun);
+    EXPECT_EQ(edit->GetText(), QString());
     EXPECT_TRUE(IsWindowEnabled(other->Handle()));
     EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    TypeText(edit->Host(), QStringLiteral("after"));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("after"));
     grid->FOnGetCellParams = [](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
         throw EDatabaseError(QStringLiteral("failed mid-run"));
     };
