@@ -9,6 +9,7 @@
 #include "grid/inplace_filter_edit.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/canvas.h"
+#include "platform/winapi/message_queue.h"
 #include "platform/winapi/messages.h"
 
 #include <algorithm>

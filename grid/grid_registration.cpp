@@ -7,6 +7,7 @@
 #include "grid/db_lookup_grid_column.h"
 #include "grid/grid_column_special_cell.h"
 #include "grid/popup_data_grid.h"
+#include "grid/print_db_grid.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterGridClasses()
@@ -18,4 +19,6 @@ void RegisterGridClasses()
                      TDBLookupGridColumnDefValuesEh::StaticClass(),
                      TGridColumnSpecCellEh::StaticClass(), TPopupDataGridEh::StaticClass(),
                      TDBLookupComboboxEh::StaticClass()});
+    RegisterClasses({TPrintDBGridEh::StaticClass(), TPageParams::StaticClass(),
+                     TPageColontitle::StaticClass()});
 }

@@ -1,6 +1,7 @@
 // Grids as the two programs use them, read from form resources over a demo database file: the
 // bench's test-point grid with its light red cells, and the archive's three master/detail grids
 // driven by real keys down to a delete of selected places.
+#include "demo_database.h"
 #include "grid_fixture.h"
 #include "testing/control_pixels.h"
 

@@ -3,6 +3,7 @@
 // datasets of persistent fields.
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
+#include "grid/tests/demo_database.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/data_source.h"
@@ -11,7 +12,6 @@
 #include "testing/dataset_fields.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
-#include "tools/dbtool/database_file.h"
 
 // A grid that counts its layout passes and can be told to fail in them.
 class TCountingGrid : public TDBGridEh {
@@ -123,12 +123,7 @@ protected:
     // A connection, owned by Owner, to a new demo database file in Directory.
     TADOConnection* ConnectToDemoDatabase(const QString& Directory)
     {
-        const QString file = dbtool::CreateDatabaseFile(Directory, dbtool::DatabaseContent::Demo);
-        auto* connection = new TADOConnection(&Owner);
-        connection->SetLoginPrompt(false);
-        connection->SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
-        return connection;
+        return ConnectDemoDatabase(Directory, &Owner);
     }
 
     FormPtr Form = MakeForm();

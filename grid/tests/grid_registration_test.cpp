@@ -4,6 +4,7 @@
 #include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/popup_data_grid.h"
+#include "platform/forms/image_list.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"

@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/detail/fill_color.h"
 #include "platform/forms/detail/host_widget.h"
+#include "platform/forms/disabled_forms.h"
 #include "platform/forms/menu_bar.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
@@ -42,37 +43,6 @@ LT_END_CLASS
 
 LT_BEGIN_CLASS(TForm, TCustomForm)
 LT_END_CLASS
-
-namespace {
-
-// Other forms are disabled while a modal form runs, and enabled again afterwards. Their handles
-// are kept, not the forms: a form released before the modal run is freed by the loop's idle step,
-// and the handle of a freed form is refused safely.
-class DisabledForms {
-public:
-    explicit DisabledForms(TCustomForm* modal)
-    {
-        for (int i = 0; i < Screen->FormCount(); ++i) {
-            TCustomForm* form = Screen->Forms(i);
-            if (form != modal && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
-                EnableWindow(form->Handle(), FALSE);
-                FWindows.append(form->Handle());
-            }
-        }
-    }
-    ~DisabledForms()
-    {
-        for (HWND window : FWindows)
-            EnableWindow(window, TRUE);
-    }
-    DisabledForms(const DisabledForms&) = delete;
-    DisabledForms& operator=(const DisabledForms&) = delete;
-
-private:
-    QList<HWND> FWindows;
-};
-
-} // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FFocus(*this), FMenuBar(std::make_unique<TFormMenuBar>(this))
@@ -411,7 +381,7 @@ TModalResult TCustomForm::ShowModal()
                 SetActiveWindow(PreviousActive);
         }
     };
-    DisabledForms disabled(this);
+    TDisabledForms disabled(this);
     Restore restore{*this, previousActive};
     Show();
     while (FModalResult == mrNone) {

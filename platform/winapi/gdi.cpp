@@ -7,6 +7,7 @@
 
 #include <QPaintEngine>
 #include <QWidget>
+#include <cmath>
 #include <unordered_map>
 
 namespace gdi {
@@ -94,8 +95,28 @@ QColor DeviceColor(const Dc& D, COLORREF Color)
 
 QRect ToDevice(const Dc& D, const TRect& R)
 {
-    const TPoint o = D.Offset();
-    return QRect(R.left + o.x, R.top + o.y, R.Width(), R.Height());
+    if (D.State.MapMode == MM_TEXT) {
+        const TPoint o = D.Offset();
+        return QRect(R.left + o.x, R.top + o.y, R.Width(), R.Height());
+    }
+    return D.LogicalToDevice().mapRect(QRect(R.left, R.top, R.Width(), R.Height()));
+}
+
+QTransform Dc::LogicalToDevice() const
+{
+    QTransform t = QTransform::fromTranslate(State.ViewportOrg.x, State.ViewportOrg.y);
+    if (State.MapMode != MM_TEXT) {
+        double sx = double(State.ViewportExt.cx) / State.WindowExt.cx;
+        double sy = double(State.ViewportExt.cy) / State.WindowExt.cy;
+        // An isotropic mode keeps the units square: the smaller scale serves both axes.
+        if (State.MapMode == MM_ISOTROPIC) {
+            const double scale = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(scale, sx);
+            sy = std::copysign(scale, sy);
+        }
+        t.scale(sx, sy);
+    }
+    return t.translate(-State.WindowOrg.x, -State.WindowOrg.y);
 }
 
 void ReleasePainter(Dc& D)
@@ -140,8 +161,7 @@ QPainter* Prepare(Dc& D)
             p->setClipping(false);
         if (D.State.Clip)
             p->setClipRegion(*D.State.Clip, D.BaseClip ? Qt::IntersectClip : Qt::ReplaceClip);
-        const TPoint o = D.Offset();
-        p->translate(o.x, o.y);
+        p->setTransform(D.LogicalToDevice(), true);
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, false);
         D.PainterDirty = false;
@@ -381,8 +401,15 @@ int GetDeviceCaps(HDC Handle, int Index)
         return 0;
     switch (Index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return ScreenPixelsPerInch;
+    case LOGPIXELSY: {
+        // Windows and bitmaps keep the screen's fixed resolution; a printer page or a recording
+        // of one has its own.
+        QPaintDevice* device = d->External ? d->External->device() : nullptr;
+        const int kind = device ? device->devType() : QInternal::Image;
+        if (kind == QInternal::Widget || kind == QInternal::Image || kind == QInternal::Pixmap)
+            return ScreenPixelsPerInch;
+        return Index == LOGPIXELSX ? device->logicalDpiX() : device->logicalDpiY();
+    }
     case BITSPIXEL:
         return IsMonochrome(*d) ? 1 : 32;
     case PLANES:
@@ -636,6 +663,49 @@ BOOL SetWindowOrgEx(HDC Dc, int X, int Y, TPoint* Old)
 BOOL GetWindowOrgEx(HDC Dc, TPoint* Org)
 {
     return GetPoint(Dc, &DcState::WindowOrg, Org);
+}
+int SetMapMode(HDC Handle, int Mode)
+{
+    Dc* d = FindDc(Handle);
+    if (!d || (Mode != MM_TEXT && Mode != MM_ISOTROPIC && Mode != MM_ANISOTROPIC))
+        return 0;
+    const int old = d->State.MapMode;
+    d->State.MapMode = Mode;
+    d->PainterDirty = true;
+    return old;
+}
+int GetMapMode(HDC Handle)
+{
+    Dc* d = FindDc(Handle);
+    return d ? d->State.MapMode : 0;
+}
+
+namespace {
+
+BOOL SetExtent(HDC Handle, TSize DcState::*Field, int X, int Y, TSize* Old)
+{
+    Dc* d = FindDc(Handle);
+    if (!d || X == 0 || Y == 0)
+        return FALSE;
+    if (Old)
+        *Old = d->State.*Field;
+    // The fixed mode has fixed extents: the call succeeds and changes nothing.
+    if (d->State.MapMode == MM_TEXT)
+        return TRUE;
+    d->State.*Field = TSize(X, Y);
+    d->PainterDirty = true;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL SetWindowExtEx(HDC Dc, int X, int Y, TSize* Old)
+{
+    return SetExtent(Dc, &DcState::WindowExt, X, Y, Old);
+}
+BOOL SetViewportExtEx(HDC Dc, int X, int Y, TSize* Old)
+{
+    return SetExtent(Dc, &DcState::ViewportExt, X, Y, Old);
 }
 BOOL SetBrushOrgEx(HDC Dc, int X, int Y, TPoint* Old)
 {

@@ -266,6 +266,16 @@ BOOL GetViewportOrgEx(HDC Dc, TPoint* Org);
 BOOL OffsetViewportOrgEx(HDC Dc, int Dx, int Dy, TPoint* Old);
 BOOL SetWindowOrgEx(HDC Dc, int X, int Y, TPoint* Old);
 BOOL GetWindowOrgEx(HDC Dc, TPoint* Org);
+// Map modes: the fixed one (a logical unit is a device pixel) and the two that scale logical
+// units by viewport extent / window extent, either equally on both axes (isotropic: the smaller
+// ratio serves both) or apart. The metric modes are not supported (0).
+enum : int { MM_TEXT = 1, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8 };
+// Returns the previous mode, 0 on failure.
+int SetMapMode(HDC Dc, int Mode);
+int GetMapMode(HDC Dc);
+// In the fixed mode they succeed and change nothing; a zero extent fails.
+BOOL SetWindowExtEx(HDC Dc, int X, int Y, TSize* Old);
+BOOL SetViewportExtEx(HDC Dc, int X, int Y, TSize* Old);
 HGDIOBJ GetCurrentObject(HDC Dc, UINT Kind);
 enum : UINT {
     OBJ_PEN = 1,

@@ -1,27 +1,14 @@
 #include "platform/forms/printer.h"
 #include "platform/forms/recording_canvas.h"
+#include "testing/pdf_tools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs one of the PDF tools on File and returns what it printed.
-QString PdfTool(const QString& Tool, QStringList Arguments, const QString& File)
-{
-    QProcess process;
-    Arguments << File;
-    if (Tool == QLatin1String("pdftotext"))
-        Arguments << QStringLiteral("-");
-    process.start(Tool, Arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(Tool, process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class PrinterTest : public ::testing::Test {
 protected:
@@ -44,6 +31,8 @@ TEST_F(PrinterTest, PrintsTwoPagesIntoAPdfFile)
     EXPECT_TRUE(P.GetPrinting());
     EXPECT_EQ(P.GetPageNumber(), 1);
     TCanvas* canvas = P.GetCanvas();
+    EXPECT_EQ(GetDeviceCaps(canvas->GetHandle(), LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(canvas->GetHandle(), LOGPIXELSY), 600);
     canvas->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
     canvas->GetFont()->SetSize(12);
     canvas->TextOut(0, 0, QStringLiteral("Первая страница"));
@@ -74,6 +63,7 @@ TEST_F(PrinterTest, ARecordedPagePrintsAsItWasDrawn)
     TDisplayList page(QSize(P.GetPageWidth(), P.GetPageHeight()), 600, 600);
     {
         TRecordingCanvas canvas(&page);
+        EXPECT_EQ(GetDeviceCaps(canvas.GetHandle(), LOGPIXELSY), 600);
         canvas.GetFont()->SetName(QStringLiteral("DejaVu Sans"));
         canvas.GetFont()->SetSize(12);
         canvas.TextOut(P.GetPageWidth() / 2, 0, QStringLiteral("Записано заранее"));

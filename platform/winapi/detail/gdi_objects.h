@@ -69,6 +69,9 @@ struct DcState {
     TPoint BrushOrg;
     TPoint ViewportOrg;
     TPoint WindowOrg;
+    int MapMode = MM_TEXT;
+    TSize WindowExt{1, 1};
+    TSize ViewportExt{1, 1};
     TPoint Position;
     std::optional<QRegion> Clip; // device coordinates
 };
@@ -89,6 +92,8 @@ struct Dc : Object {
     std::vector<HGDIOBJ> Owned; // objects this DC created for itself and frees with it
 
     bool IsMemory() const { return !External && !Target; }
+    // Logical to device units: the origins and, under a scaling map mode, the extents' ratio.
+    QTransform LogicalToDevice() const;
     TPoint Offset() const
     {
         return TPoint(State.ViewportOrg.x - State.WindowOrg.x,

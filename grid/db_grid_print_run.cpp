@@ -1,0 +1,387 @@
+// The print run: geometry, scaling, page groups, the page-count pass and the body.
+#include "grid/detail/db_grid_print_run.h"
+
+#include "grid/db_grid.h"
+#include "grid/virtual_printer.h"
+#include "platform/db/data_source.h"
+#include "platform/db/dataset.h"
+#include "platform/forms/application.h"
+#include "platform/forms/canvas.h"
+#include "platform/forms/screen.h"
+#include "platform/rtl/math_utils.h"
+#include "platform/winapi/gdi.h"
+
+TDBGridEhPrintRun::TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer)
+    : FOwner(Owner), FGrid(Owner.GetDBGridEh()), FDataSet(FGrid->GetDataSource()->GetDataSet()),
+      FPrinter(Printer), FOptions(Owner.GetOptions()), FWalk(FGrid)
+{
+}
+
+TDBGridEhPrintRun::~TDBGridEhPrintRun() = default;
+
+void TDBGridEhPrintRun::Execute()
+{
+    FMacros = MakePageMacroValues(Now(), 1);
+    BuildColumns();
+    PrepareSums();
+    ComputeResolutions();
+    ComputeMarginArea();
+    // The job's title names it in the print queue: it is taken at BeginDoc.
+    FPrinter->SetTitle(QStringLiteral("Tabular information"));
+    FPrinter->BeginDoc();
+    FCanvas = FPrinter->GetCanvas();
+    FFirstPage = true;
+    const TBookmark start = FDataSet->GetBookmark();
+    FDataSet->DisableControls();
+    const auto restoreDataSet = [this, &start] {
+        FDataSet->GotoBookmark(start);
+        FDataSet->EnableControls();
+    };
+    try {
+        FDataSet->First();
+        PrintPrepared();
+    } catch (...) {
+        restoreDataSet();
+        // The pages so far stay (a preview keeps them); the failure is the one passed on.
+        try {
+            if (FPrinter->GetPrinting())
+                FPrinter->EndDoc();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    restoreDataSet();
+    FPrinter->EndDoc();
+}
+
+void TDBGridEhPrintRun::ComputeResolutions()
+{
+    FResolutionX = FPrinter->GetDeviceCaps(LOGPIXELSX);
+    FResolutionY = FPrinter->GetDeviceCaps(LOGPIXELSY);
+    if (FResolutionX <= 0 || FResolutionY <= 0)
+        FResolutionX = FResolutionY = 600;
+    FScaleX = PrintScale(FResolutionX);
+    FScaleY = PrintScale(FResolutionY);
+    const bool flat = FGrid->GetFlat();
+    FCellMargin = int(Round(FScaleX * 2));
+    FVertCellMargin = int(flat ? Round(FScaleY) : Round(FScaleY * 2));
+    FHalfMargin = int(flat ? Round(FScaleY / 2) : Round(FScaleY));
+    FLineWidth = int(Trunc((FResolutionX + FResolutionY) / 200.0));
+}
+
+double PrintScale(int PrinterResolution)
+{
+    // The grid's sizes are screen pixels.
+    return double(PrinterResolution) / ScreenPixelsPerInch;
+}
+
+TRect PageMarginArea(const TPageParams& Page, TMeasureUnits Units, TSize PageSize,
+                     TSize FullPageSize, int ResolutionX, int ResolutionY)
+{
+    const int offsetX = (FullPageSize.cx - PageSize.cx) / 2;
+    const int offsetY = (FullPageSize.cy - PageSize.cy) / 2;
+    const double divisor = Units == MM ? 2.54 : 1;
+    auto pixels = [divisor](int Resolution, Currency Margin) {
+        return int(Round(Resolution * Margin.ToDouble() / divisor));
+    };
+    return TRect(pixels(ResolutionX, Page.LeftMargin) - offsetX,
+                 pixels(ResolutionY, Page.TopMargin) - offsetY,
+                 PageSize.cx + offsetX - pixels(ResolutionX, Page.RightMargin),
+                 PageSize.cy + offsetY - pixels(ResolutionY, Page.BottomMargin));
+}
+
+void TDBGridEhPrintRun::ComputeMarginArea()
+{
+    FArea = PageMarginArea(*FOwner.GetPage(), FOwner.GetUnits(),
+                           TSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()),
+                           TSize(FPrinter->GetFullPageWidth(), FPrinter->GetFullPageHeight()),
+                           FResolutionX, FResolutionY);
+    if (FArea.Width() <= FLineWidth || FArea.Height() <= FLineWidth)
+        throw EPrintDBGridEhError(QStringLiteral("The margins leave no room on the page"));
+}
+
+void TDBGridEhPrintRun::PrintPrepared()
+{
+    FCanvas->GetBrush()->SetStyle(bsClear);
+    FCanvas->GetBrush()->SetColor(clWhite);
+    FCanvas->GetFont()->Assign(FGrid->GetFont());
+    ApplyPrintFont(FCanvas->GetFont());
+    LayOut();
+    ResetCanvas();
+    MeasureColontitles();
+    ComputeHeights();
+    if (HasPageCountMacro(FOwner.GetPageHeader(), FOwner.GetPageFooter()))
+        CountPages();
+    DrawColontitles();
+    PrintBody();
+}
+
+void TDBGridEhPrintRun::ApplyPrintFont(TFont* Font) const
+{
+    if (!FOwner.GetPrintFontName().isEmpty())
+        Font->SetName(FOwner.GetPrintFontName());
+}
+
+void TDBGridEhPrintRun::LayOut()
+{
+    ComputeColumnWidths();
+    ApplyFitScaling();
+    ComputeGroups();
+}
+
+void TDBGridEhPrintRun::ApplyFitScaling()
+{
+    if (!FOptions.Contains(pghFitGridToPageWidth))
+        return;
+    const int total = FLineWidth + SumOfWidths(0, int(FColumns.size()) - 1);
+    const int available = FArea.Width();
+    if (total <= available)
+        return;
+    FFitScaling = true;
+    FScaleTotal = total;
+    FScaleAvailable = available;
+    FArea = TRect(MulDiv(FArea.left, total, available), MulDiv(FArea.top, total, available),
+                  MulDiv(FArea.right, total, available), MulDiv(FArea.bottom, total, available));
+}
+
+void TDBGridEhPrintRun::ResetCanvas()
+{
+    FCanvas->GetPen()->SetWidth(FLineWidth);
+    FCanvas->GetBrush()->SetStyle(bsClear);
+    FCanvas->GetBrush()->SetColor(clWhite);
+    FCanvas->GetFont()->Assign(FGrid->GetFont());
+    ApplyPrintFont(FCanvas->GetFont());
+    if (!FFitScaling)
+        return;
+    HDC dc = FCanvas->GetHandle();
+    const int mode = FResolutionX == FResolutionY ? MM_ISOTROPIC : MM_ANISOTROPIC;
+    if (SetMapMode(dc, mode) == 0)
+        throw EPrintDBGridEhError(QStringLiteral(" function SetMapMode(Handle, MM_ISOTROPIC) has "
+                                                 "returned 0 "));
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    const auto vertical = [this](int Value) {
+        return int(Trunc(double(Value) * FResolutionX / FResolutionY));
+    };
+    SetWindowExtEx(dc, FScaleTotal, vertical(FScaleTotal), nullptr);
+    SetViewportExtEx(dc, FScaleAvailable, vertical(FScaleAvailable), nullptr);
+}
+
+void TDBGridEhPrintRun::ComputeGroups()
+{
+    FPrintedWidths.clear();
+    FGroupEnds.clear();
+    int position = FArea.left + FLineWidth;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        FPrintedWidths.push_back(std::min(FWidths[i], FArea.Width()));
+        position += FPrintedWidths[i];
+        if (position > FArea.right && i > 0) {
+            FGroupEnds.push_back(int(i) - 1);
+            position = FArea.left + FLineWidth + FPrintedWidths[i];
+        }
+    }
+    if (!FColumns.empty())
+        FGroupEnds.push_back(int(FColumns.size()) - 1);
+}
+
+void TDBGridEhPrintRun::MeasureColontitles()
+{
+    FMarginArea = FArea;
+    FHeaderHeight = DrawColontitle(FArea, true, true);
+    FFooterHeight = DrawColontitle(FArea, false, true);
+    FArea.top += FHeaderHeight;
+    FArea.bottom -= FFooterHeight;
+}
+
+void TDBGridEhPrintRun::DrawColontitles()
+{
+    const TRect header(FMarginArea.left, FMarginArea.top, FMarginArea.right,
+                       FMarginArea.top + FHeaderHeight);
+    const TRect footer(FMarginArea.left, FMarginArea.bottom - FFooterHeight, FMarginArea.right,
+                       FMarginArea.bottom);
+    DrawColontitle(header, true, false);
+    DrawColontitle(footer, false, false);
+}
+
+int ColontitleHeight(int TextHeight, TPageColontitleLineType LineType, int ResolutionY)
+{
+    const int gap = int(Trunc(ResolutionY / 20.0));
+    int height = TextHeight;
+    if (height != 0)
+        height += gap;
+    if (LineType != pcltNon)
+        height += gap;
+    if (LineType == pcltDoubleLine)
+        height += int(Trunc(ResolutionY / 30.0));
+    return height;
+}
+
+int TDBGridEhPrintRun::DrawColontitle(const TRect& Rect, bool IsHeader, bool CalcOnly)
+{
+    const TPageColontitle* colontitle = IsHeader ? FOwner.GetPageHeader() : FOwner.GetPageFooter();
+    FCanvas->GetFont()->Assign(colontitle->GetFont());
+    ApplyPrintFont(FCanvas->GetFont());
+    TPrintTextParams params;
+    params.CalcOnly = CalcOnly || FCountPass;
+    params.Layout = IsHeader ? tlTop : tlBottom;
+    const std::pair<const TStrings*, TAlignment> texts[] = {
+        {colontitle->GetLeftText(), taLeftJustify},
+        {colontitle->GetCenterText(), taCenter},
+        {colontitle->GetRightText(), taRightJustify}};
+    int height = 0;
+    for (const auto& [lines, alignment] : texts) {
+        const QString text = JoinedLines(lines);
+        if (text.isEmpty())
+            continue;
+        params.Alignment = alignment;
+        height = std::max(
+            height, WriteCellText(FCanvas, Rect, params,
+                                  ReplacePageMacros(text, FMacros, FPrinter->GetPageNumber())));
+    }
+    const TPageColontitleLineType lineType = colontitle->GetLineType();
+    height = ColontitleHeight(height, lineType, FResolutionY);
+    if (CalcOnly || FCountPass || lineType == pcltNon)
+        return height;
+    const int gap = int(Trunc(FResolutionY / 20.0));
+    const int between = int(Trunc(FResolutionY / 30.0));
+    const int direction = IsHeader ? -1 : 1;
+    const int first = (IsHeader ? Rect.bottom : Rect.top) + direction * gap;
+    FCanvas->MoveTo(Rect.left, first);
+    FCanvas->LineTo(Rect.right, first);
+    if (lineType == pcltDoubleLine) {
+        FCanvas->MoveTo(Rect.left, first + direction * between);
+        FCanvas->LineTo(Rect.right, first + direction * between);
+    }
+    return height;
+}
+
+void TDBGridEhPrintRun::CountPages()
+{
+    const TCursor cursor = Screen->GetCursor();
+    Screen->SetCursor(crHourGlass);
+    TCanvas* printerCanvas = FCanvas;
+    TDisplayList list(QSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()), FResolutionX,
+                      FResolutionY);
+    try {
+        TRecordingCanvas counting(&list);
+        FCanvas = &counting;
+        FCountPass = true;
+        ResetCanvas();
+        PrintBody();
+    } catch (...) {
+        FCanvas = printerCanvas;
+        FCountPass = false;
+        Screen->SetCursor(cursor);
+        throw;
+    }
+    FCanvas = printerCanvas;
+    FCountPass = false;
+    Screen->SetCursor(cursor);
+    FMacros = MakePageMacroValues(Now(), FPageCount);
+    FFirstPage = true;
+    FOffset = 0;
+    FDataSet->First();
+    PrepareSums();
+    ResetCanvas();
+}
+
+void TDBGridEhPrintRun::PrintBody()
+{
+    // The offset is where the text before the grid ends; without rich texts it is the top.
+    FOffset = 0;
+    if (FOffset >= FArea.bottom - FDataTop) {
+        StartNewPage();
+        FOffset = 0;
+    }
+    TPolyBookmark pageStart = FWalk.First();
+    for (;;) {
+        TPolyBookmark next = pageStart;
+        FitRows(next);
+        DrawPageGroups(pageStart);
+        int drawn = FDataTop + FOffset - FArea.top;
+        for (int height : FRowHeights)
+            drawn += height;
+        FOffset = drawn + FLineWidth;
+        if (next.AtEnd)
+            break;
+        FOffset = 0;
+        pageStart = next;
+    }
+    // The text after the grid starts at FOffset, below the last row, in this brush.
+    FCanvas->GetBrush()->SetStyle(bsClear);
+    FCanvas->GetBrush()->SetColor(clWhite);
+}
+
+void TDBGridEhPrintRun::FitRows(TPolyBookmark& Next)
+{
+    FRowHeights.clear();
+    FWalk.Goto(Next);
+    int y = FDataTop + FOffset;
+    while (!Next.AtEnd) {
+        int height = FMinRowHeight;
+        for (size_t col = 0; col < FColumns.size(); ++col)
+            height = std::max(height,
+                              DrawCell(int(col), TRect(0, 0, FPrintedWidths[col], 0), Next, true));
+        // A row taller than the page still takes a page of its own, cut at its bottom.
+        if (y + height > FArea.bottom && !FRowHeights.empty())
+            break;
+        FRowHeights.push_back(height);
+        if (Next.InData)
+            AddToSums();
+        y += height;
+        FWalk.Next(Next);
+    }
+}
+
+void TDBGridEhPrintRun::DrawPageGroups(const TPolyBookmark& PageStart)
+{
+    int firstCol = 0;
+    for (int lastCol : FGroupEnds) {
+        if (FPrinter->GetAborted())
+            Abort();
+        if (FFirstPage)
+            FFirstPage = false;
+        else
+            StartNewPage();
+        FSegmentPoints.clear();
+        FSegmentCounts.clear();
+        FWalk.Goto(PageStart);
+        const int top = FDataTop + FOffset;
+        if (FGrid->GetUseMultiTitle() && FGrid->TitleTree())
+            DrawMultiTitles(firstCol, lastCol, top);
+        else
+            DrawSimpleTitles(firstCol, lastCol, top);
+        TPolyBookmark position = PageStart;
+        int y = top;
+        for (int height : FRowHeights) {
+            int x = FArea.left;
+            for (int col = firstCol; col <= lastCol; ++col) {
+                const TRect cell(x, y, x + FPrintedWidths[col], y + height);
+                DrawCell(col, cell, position, false);
+                if (col == firstCol)
+                    AddSegment({{cell.left, cell.top}, {cell.left, cell.bottom}});
+                AddSegment({{cell.left, cell.bottom}, {cell.right, cell.bottom}});
+                AddSegment({{cell.right, cell.top}, {cell.right, cell.bottom}});
+                x = cell.right;
+                if (!FCountPass)
+                    Application->ProcessMessages();
+            }
+            y += height;
+            FWalk.Next(position);
+        }
+        DrawSegments();
+        firstCol = lastCol + 1;
+    }
+}
+
+void TDBGridEhPrintRun::StartNewPage()
+{
+    if (FCountPass) {
+        ++FPageCount;
+        ResetCanvas();
+        return;
+    }
+    FPrinter->NewPage();
+    FCanvas = FPrinter->GetCanvas();
+    ResetCanvas();
+    DrawColontitles();
+}

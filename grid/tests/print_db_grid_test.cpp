@@ -1,0 +1,705 @@
+// The grid's printing component: its settings and the page geometry as numbers, the page macros,
+// and whole print runs into PDF files read back with poppler.
+#include "demo_database.h"
+#include "grid_fixture.h"
+
+#include "grid/bookmark_list.h"
+#include "grid/detail/db_grid_print_run.h"
+#include "grid/grid_registration.h"
+#include "grid/grid_selection.h"
+#include "grid/head_tree_node.h"
+#include "grid/print_db_grid.h"
+#include "grid/virtual_printer.h"
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/forms/data_module.h"
+#include "platform/forms/edits.h"
+#include "platform/forms/printer.h"
+#include "platform/rtl/form_resource.h"
+#include "testing/pdf_tools.h"
+#include "tools/dbtool/database_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// ---- settings and geometry as numbers
+
+TEST(PrintDBGridEhSettings, UnitsKeepTheMarginsSizeRoundedAtFourDecimals)
+{
+    struct Case {
+        double Margin, InInches, BackInMM;
+    };
+    for (const Case& c : {Case{2, 0.7874, 2}, Case{1.5, 0.5906, 1.5001}, Case{0, 0, 0}}) {
+        TPrintDBGridEh print(nullptr);
+        print.GetPage()->SetLeftMargin(c.Margin);
+        print.GetPage()->SetBottomMargin(c.Margin);
+        print.SetUnits(Inches);
+        EXPECT_EQ(print.GetPage()->LeftMargin, Currency::FromDouble(c.InInches)) << c.Margin;
+        EXPECT_EQ(print.GetPage()->BottomMargin, Currency::FromDouble(c.InInches));
+        print.SetUnits(Inches); // no change, no conversion
+        EXPECT_EQ(print.GetPage()->LeftMargin, Currency::FromDouble(c.InInches));
+        print.SetUnits(MM);
+        EXPECT_EQ(print.GetPage()->LeftMargin, Currency::FromDouble(c.BackInMM)) << c.Margin;
+        EXPECT_EQ(print.GetPage()->TopMargin, Currency::FromDouble(2)); // 2 cm, untouched twice
+    }
+}
+
+TEST(PrintDBGridEhSettings, AFormSetsTheMarginsInItsOwnUnitsAndEveryPublishedValue)
+{
+    RegisterGridClasses();
+    const char* const form = R"(object Owner: TDataModule
+  object PrintDBGridEh1: TPrintDBGridEh
+    Options = [pghFitGridToPageWidth, pghColored, pghRowAutoStretch]
+    Page.BottomMargin = 1.5
+    Page.LeftMargin = 0.5
+    Page.RightMargin = 0.5
+    Page.TopMargin = 1
+    PageHeader.CenterText.Strings = ('Страница. &[Page]')
+    PageHeader.Font.Height = -11
+    PageHeader.Font.Name = 'MS Sans Serif'
+    PageHeader.LineType = pcltDoubleLine
+    PageFooter.LineType = pcltSingleLine
+    PrintFontName = 'Arial'
+    Title.Strings = ('Параметры счетчиков')
+    Units = Inches
+  end
+end)";
+    TDataModule owner(nullptr);
+    ReadFormResource(QString::fromUtf8(form), QStringLiteral("print.form"), &owner);
+    auto* print = ObjectAs<TPrintDBGridEh>(owner.FindComponent(QStringLiteral("PrintDBGridEh1")));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetUnits(), Inches);
+    EXPECT_EQ(print->GetPage()->BottomMargin, Currency::FromDouble(1.5)); // taken as stored
+    EXPECT_EQ(print->GetPage()->LeftMargin, Currency::FromDouble(0.5));
+    EXPECT_EQ(print->GetOptions(),
+              (TPrintDBGridEhOptions{pghFitGridToPageWidth, pghColored, pghRowAutoStretch}));
+    EXPECT_EQ(print->GetPageHeader()->GetCenterText()->Text(),
+              QStringLiteral("Страница. &[Page]\n"));
+    EXPECT_EQ(print->GetPageHeader()->GetLineType(), pcltDoubleLine);
+    EXPECT_EQ(print->GetPageFooter()->GetLineType(), pcltSingleLine);
+    EXPECT_EQ(print->GetPrintFontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(print->GetTitle()->Count(), 1);
+}
+
+TEST(PrintDBGridEhSettings, SubstitutionsComeInPairsAndReplaceTheEarlierOnes)
+{
+    TPrintDBGridEh print(nullptr);
+    print.SetTextSubstitutions({QStringLiteral("%[Today]"), QStringLiteral("14.12.2026")});
+    EXPECT_EQ(print.SubstitutionSearches(), QStringList{QStringLiteral("%[Today]")});
+    try {
+        print.SetTextSubstitutions({QStringLiteral("%[Today]")});
+        FAIL() << "an odd count was taken";
+    } catch (const EPrintDBGridEhError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Text substitutions come in pairs"));
+    }
+    EXPECT_EQ(print.SubstitutionReplacements(), QStringList{QStringLiteral("14.12.2026")});
+    print.SetTextSubstitutions({});
+    EXPECT_TRUE(print.SubstitutionSearches().isEmpty());
+}
+
+TEST(PrintGeometry, MarginsAreMeasuredFromTheSheetsEdge)
+{
+    TPageParams page; // 2 each
+    const TSize a4(4960, 7016);
+    // Without an unprintable border 2 cm are 472 pixels at 600 dpi.
+    EXPECT_EQ(PageMarginArea(page, MM, a4, a4, 600, 600), TRect(472, 472, 4960 - 472, 7016 - 472));
+    // A border of 133 x 150 pixels is inside the margins already.
+    EXPECT_EQ(PageMarginArea(page, MM, TSize(4694, 6716), a4, 600, 600),
+              TRect(472 - 133, 472 - 150, 4694 + 133 - 472, 6716 + 150 - 472));
+    // Inches are inches; a coarser device has fewer pixels to the inch.
+    EXPECT_EQ(PageMarginArea(page, Inches, a4, a4, 300, 600),
+              TRect(600, 1200, 4960 - 600, 7016 - 1200));
+}
+
+TEST(PrintGeometry, ScaleIsPrinterOverScreenResolution)
+{
+    EXPECT_DOUBLE_EQ(PrintScale(600), 6.25);
+    EXPECT_DOUBLE_EQ(PrintScale(96), 1);
+    // A printer coarser than the screen prints smaller, not larger.
+    EXPECT_DOUBLE_EQ(PrintScale(48), 0.5);
+}
+
+TEST(PrintGeometry, HeaderHeightIsTextAndRuleSpacing)
+{
+    struct Case {
+        int Text;
+        TPageColontitleLineType Line;
+        int Expected;
+    };
+    for (const Case& c :
+         {Case{0, pcltNon, 0}, Case{0, pcltSingleLine, 30}, Case{0, pcltDoubleLine, 50},
+          Case{100, pcltNon, 130}, Case{100, pcltSingleLine, 160}, Case{100, pcltDoubleLine, 180}})
+        EXPECT_EQ(ColontitleHeight(c.Text, c.Line, 600), c.Expected) << c.Text << " " << c.Line;
+}
+
+TEST(PrintGeometry, NarrowingKeepsEveryColumnAPixelOrGivesUp)
+{
+    struct Case {
+        std::vector<int> Widths;
+        int Available;
+        bool Fits;
+        std::vector<int> Expected;
+    };
+    const Case cases[] = {
+        {{100, 100}, 300, true, {100, 100}},
+        {{300, 100}, 200, true, {150, 50}},
+        // Rounding gives one pixel too many; it comes off the last column.
+        {{100, 100, 100}, 200, true, {67, 67, 66}},
+        // The last column would go to 0 or below by the excess alone.
+        {{1000, 1000, 1}, 3, true, {1, 1, 1}},
+        {{3, 3, 3, 3, 1}, 8, true, {2, 2, 2, 1, 1}},
+        {{50, 50, 50, 50}, 3, false, {50, 50, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> widths = c.Widths;
+        EXPECT_EQ(NarrowWidthsToPage(widths, c.Available), c.Fits) << c.Available;
+        EXPECT_EQ(widths, c.Expected) << c.Available;
+        if (c.Fits) {
+            int sum = 0;
+            for (int w : widths) {
+                EXPECT_GE(w, 1);
+                sum += w;
+            }
+            EXPECT_LE(sum, std::max(c.Available, int(widths.size())));
+        }
+    }
+}
+
+// The virtual printer reaches whichever printer is the process's current one at each call, as a
+// preview standing its own printer in needs.
+TEST(VirtualPrinter, ForwardsToTheCurrentPrinter)
+{
+    Printer()->SetTitle(QString());
+    TPrinter standIn;
+    TPrinter* own = SetPrinter(&standIn);
+    TVirtualPrinter* printer = VirtualPrinter();
+    printer->SetTitle(QStringLiteral("Tabular information"));
+    EXPECT_EQ(standIn.GetTitle(), QStringLiteral("Tabular information"));
+    EXPECT_EQ(printer->GetFullPageWidth(),
+              standIn.GetPageWidth() + 2 * standIn.GetDeviceCaps(PHYSICALOFFSETX));
+    EXPECT_EQ(printer->GetFullPageHeight(),
+              standIn.GetPageHeight() + 2 * standIn.GetDeviceCaps(PHYSICALOFFSETY));
+    QString device, driver, port;
+    intptr_t mode = -1;
+    printer->GetPrinter(device, driver, port, mode);
+    EXPECT_EQ(device, standIn.GetPrinters().at(standIn.GetPrinterIndex()));
+    EXPECT_EQ(mode, 0);
+    printer->SetPrinter(device, QString(), QString(), 0);
+    EXPECT_THROW(printer->SetPrinter(QStringLiteral("no such printer"), {}, {}, 0), EPrinter);
+    SetPrinter(own);
+    EXPECT_NE(printer->GetTitle(), QStringLiteral("Tabular information"));
+}
+
+// ---- page macros
+
+TEST(PageMacros, ReplacedInAnyCaseUnlessEscaped)
+{
+    const TPageMacroValues values{QStringLiteral("14.12.2026"),
+                                  QStringLiteral("14 декабря 2026 г."), QStringLiteral("7:05:00"),
+                                  QStringLiteral("9")};
+    struct Case {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Страница. &[Page]", "Страница. 3"},
+        {"&[page] из &[PAGES]", "3 из 9"},
+        {"&[Date] &[ShortDate] &[LongDate] &[Time]",
+         "14.12.2026 14.12.2026 14 декабря 2026 г. 7:05:00"},
+        {"&&[Page] и &&[page]", "&&[Page] и &&[Page]"},
+        {"A & B &[Pagesx", "A & B &[Pagesx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplacePageMacros(QString::fromUtf8(c.Text), values, 3),
+                  QString::fromUtf8(c.Expected));
+}
+
+TEST(PageMacros, ThePageCountIsAskedForInAnyCase)
+{
+    TPageColontitle header;
+    TPageColontitle footer;
+    EXPECT_FALSE(HasPageCountMacro(&header, &footer));
+    header.GetLeftText()->Add(QStringLiteral("&[Page]"));
+    EXPECT_FALSE(HasPageCountMacro(&header, &footer));
+    footer.GetRightText()->Add(QStringLiteral("из &[pages]"));
+    EXPECT_TRUE(HasPageCountMacro(&header, &footer));
+}
+
+TEST(PageMacros, AColontitleCopiesAnotherOnly)
+{
+    TPageColontitle a;
+    a.GetCenterText()->Add(QStringLiteral("Страница. &[Page]"));
+    a.SetLineType(pcltDoubleLine);
+    a.GetFont()->SetName(QStringLiteral("Arial"));
+    TPageColontitle b;
+    b.Assign(&a);
+    EXPECT_EQ(b.GetCenterText()->Text(), a.GetCenterText()->Text());
+    EXPECT_EQ(b.GetLineType(), pcltDoubleLine);
+    EXPECT_EQ(b.GetFont()->GetName(), QStringLiteral("Arial"));
+    TPageParams page;
+    EXPECT_THROW(b.Assign(&page), EConvertError);
+}
+
+// ---- whole runs into PDF files
+
+// The archive's printing component over a grid of the demo database's results, printing into a
+// PDF file through the platform's PDF entry.
+class PrintRunTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        RegisterGridClasses();
+        ASSERT_TRUE(Dir.isValid());
+        Connection = ConnectDemoDatabase(Dir.path(), &Owner);
+        Pdf = Dir.filePath(QStringLiteral("grid.pdf"));
+        Printer()->SetOutputFileName(Pdf);
+        Printer()->SetTitle(QString()); // what an earlier run named stays with the printer
+        Form->Show();
+        Print = new TPrintDBGridEh(&Owner);
+        Print->SetOptions({pghFitGridToPageWidth, pghColored, pghRowAutoStretch});
+        Print->GetPageHeader()->GetCenterText()->Add(QStringLiteral("Страница. &[Page]"));
+        Print->GetPageHeader()->SetLineType(pcltDoubleLine);
+        Print->SetPrintFontName(QStringLiteral("Arial"));
+        Print->GetTitle()->Add(QStringLiteral("Параметры счетчиков"));
+    }
+    void TearDown() override
+    {
+        Printer()->SetOutputFileName(QString());
+        GridTest::TearDown();
+    }
+    // A grid over the results in key order: a column per field of Fields, each Width pixels.
+    TDBGridEh* ResultsGrid(const QStringList& Fields, int Width, const QString& Where = {})
+    {
+        Results = new TADODataSet(&Owner);
+        Results->SetConnection(Connection);
+        Results->SetCommandText(QStringLiteral("select %1 from TResult %2 order by PIndex")
+                                    .arg(Fields.join(QStringLiteral(", ")), Where));
+        Results->Open();
+        TDBGridEh* grid = MakeGrid(MakeSource(Results));
+        for (const QString& field : Fields) {
+            TColumnEh* column = grid->GetColumns()->Add();
+            column->SetFieldName(field);
+            column->SetWidth(Width);
+        }
+        Print->SetDBGridEh(grid);
+        return grid;
+    }
+    // Keeps the printed file in $TMPDIR/lt5192-grid-print/ for a person to look at.
+    void KeepPdf(const QString& Name) const
+    {
+        QDir folder(QDir::temp().filePath(QStringLiteral("lt5192-grid-print")));
+        folder.mkpath(QStringLiteral("."));
+        QFile::remove(folder.filePath(Name));
+        QFile::copy(Pdf, folder.filePath(Name));
+    }
+    // The keys of the results in the order the pages print them: the first number of each line.
+    std::vector<int> PrintedKeys(int Pages) const
+    {
+        std::vector<int> keys;
+        const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s"));
+        for (int page = 1; page <= Pages; ++page)
+            for (const QString& line : PdfPageText(Pdf, page).split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = row.match(line);
+                if (m.hasMatch())
+                    keys.push_back(m.captured(1).toInt());
+            }
+        return keys;
+    }
+    std::vector<int> KeysOf(const QString& Where = {})
+    {
+        auto* keys = new TADODataSet(&Owner);
+        keys->SetConnection(Connection);
+        keys->SetCommandText(
+            QStringLiteral("select PIndex from TResult %1 order by PIndex").arg(Where));
+        keys->Open();
+        std::vector<int> result;
+        for (keys->First(); !keys->GetEof(); keys->Next())
+            result.push_back(keys->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
+        return result;
+    }
+
+    QTemporaryDir Dir;
+    TADOConnection* Connection = nullptr;
+    TADODataSet* Results = nullptr;
+    TPrintDBGridEh* Print = nullptr;
+    QString Pdf;
+};
+
+TEST_F(PrintRunTest, FittedToWidthEveryRowOnceInOrderUnderEveryPagesHeaderAndTitle)
+{
+    const QStringList fields{"PIndex",      "PSecIndex",   "PPointNumber",  "PPersentU",
+                             "PPersentI",   "PKM",         "PMeasure",      "PSKOMeasure",
+                             "PMeasureMax", "PMeasureMin", "PCountMeasure", "PAngle"};
+    ResultsGrid(fields, 120);
+    // A page low enough for the demo's rows to take several.
+    Print->GetPage()->SetTopMargin(24);
+    Print->Print();
+    KeepPdf(QStringLiteral("fitted.pdf"));
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 1);
+    // The job is named before it starts.
+    EXPECT_TRUE(PdfTool(QStringLiteral("pdfinfo"), {}, Pdf)
+                    .contains(QStringLiteral("Tabular information")));
+    EXPECT_EQ(PrintedKeys(pages), KeysOf());
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(Pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Страница. %1\n").arg(page))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Параметры счетчиков"))) << page;
+        for (const QString& field : {QStringLiteral("PIndex"), QStringLiteral("PAngle")})
+            EXPECT_TRUE(text.contains(field)) << page << " " << field.toStdString();
+    }
+    // Every column inside the page: the last title ends left of the sheet's right edge.
+    const QRegularExpressionMatch last =
+        QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>PAngle<"))
+            .match(PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf));
+    ASSERT_TRUE(last.hasMatch());
+    EXPECT_LT(last.captured(1).toDouble(), 595.28 - 16);
+}
+
+// The middle of the first word Word on page Page, in points from the sheet's left.
+double WordMiddle(const QString& Pdf, int Page, const QString& Word)
+{
+    const QString page = QString::number(Page);
+    const QString box = PdfTool(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), page, QStringLiteral("-l"), page}, Pdf);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                          "xMax=\"([0-9.]+)\"[^>]*>%1<")
+                               .arg(Word))
+            .match(box);
+    return m.hasMatch() ? (m.captured(1).toDouble() + m.captured(2).toDouble()) / 2 : -1;
+}
+
+// Without fitting, the columns continue on pages of their own: each group's pages repeat the
+// rows, the header and the titles, and the title is laid out over the whole width.
+TEST_F(PrintRunTest, AWideGridContinuesOnPagesOfItsOwnGroupByGroup)
+{
+    Print->SetOptions({pghColored});
+    Print->GetPage()->SetTopMargin(18);
+    Print->GetTitle()->Clear();
+    Print->GetTitle()->Add(QStringLiteral("Заголовок"));
+    const QStringList fields{"PIndex", "PSecIndex", "PPointNumber", "PPersentU",
+                             "PKM",    "PIndex",    "PMeasure",     "PSKOMeasure"};
+    ResultsGrid(fields, 120);
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    // 120 screen pixels are 756 printer pixels: five columns fit the 4016 between the margins.
+    // Each vertical page is printed group by group.
+    ASSERT_EQ(pages % 2, 0);
+    ASSERT_GT(pages, 2);
+    std::vector<int> keys[2];
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s"));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(Pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Страница. %1\n").arg(page))) << page;
+        const int group = (page - 1) % 2;
+        EXPECT_EQ(text.contains(QStringLiteral("PSecIndex")), group == 0) << page;
+        EXPECT_EQ(text.contains(QStringLiteral("PSKOMeasure")), group == 1) << page;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch m = row.match(line); m.hasMatch())
+                keys[group].push_back(m.captured(1).toInt());
+    }
+    // The second group starts with the key again: both hold every row once.
+    EXPECT_EQ(keys[0], KeysOf());
+    EXPECT_EQ(keys[1], KeysOf());
+    // The title is centred over all eight columns, which puts it on the first group's page:
+    // the printable area starts 16 points in, the margin 339 pixels further.
+    EXPECT_NEAR(WordMiddle(Pdf, 1, QStringLiteral("Заголовок")),
+                16 + (339 + 8 * 756 / 2) * 72.0 / 600, 2);
+}
+
+// Fitting by the columns' widths narrows them instead of shrinking the page: every column is
+// on the page and the text keeps its size.
+TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
+{
+    const QStringList fields{"PIndex",   "PSecIndex",   "PPointNumber", "PPersentU",   "PPersentI",
+                             "PMeasure", "PSKOMeasure", "PMeasureMax",  "PMeasureMin", "PAngle"};
+    ResultsGrid(fields, 120, QStringLiteral("where PIndex <= 5"));
+    const QRegularExpression box(
+        QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">PAngle<"));
+    auto angleTitle = [&] {
+        return box.match(PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf));
+    };
+    Print->SetOptions({});
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 2); // ten columns of 756 pixels do not fit one page
+    Print->SetOptions({pghFitGridToPageWidth, pghFitingByColWidths});
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    const QRegularExpressionMatch fitted = angleTitle();
+    ASSERT_TRUE(fitted.hasMatch());
+    EXPECT_LT(fitted.captured(2).toDouble(), 595.28 - 16);
+    const double height = fitted.captured(3).toDouble() - fitted.captured(1).toDouble();
+    Print->SetOptions({pghFitGridToPageWidth});
+    Print->Print();
+    const QRegularExpressionMatch scaled = angleTitle();
+    ASSERT_TRUE(scaled.hasMatch());
+    EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
+}
+
+// Optimal widths come from the printed texts: a column far too narrow on screen prints wide
+// enough for its title and values.
+TEST_F(PrintRunTest, OptimalWidthsComeFromThePrintedTexts)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PSecIndex"}, 4, QStringLiteral("where PIndex <= 5"));
+    grid->GetColumns()->Items(1)->SetWidth(60);
+    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>PIndex<"));
+    const QRegularExpression left(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>PSecIndex<"));
+    auto gap = [&] {
+        const QString box = PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, Pdf);
+        return left.match(box).captured(1).toDouble() - right.match(box).captured(1).toDouble();
+    };
+    Print->SetOptions({});
+    Print->Print();
+    EXPECT_LT(gap(), 0); // the title runs under the next column's
+    Print->SetOptions({pghOptimalColWidths});
+    Print->Print();
+    EXPECT_GT(gap(), 0);
+    EXPECT_EQ(PrintedKeys(1), KeysOf(QStringLiteral("where PIndex <= 5")));
+}
+
+// A selection prints its records only, and the footers sum and count those.
+TEST_F(PrintRunTest, ASelectionPrintsItsRecordsWithTheirSums)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PMeasureMax", "PCountMeasure"}, 90);
+    grid->SetFooterRowCount(1);
+    TColumnFooterEh* label = grid->GetColumns()->Items(0)->GetFooter();
+    label->SetValueType(fvtStaticText);
+    label->SetValue(QStringLiteral("Итого & всего")); // an ampersand prints as itself
+    grid->GetColumns()->Items(1)->GetFooter()->SetValueType(fvtSum);
+    grid->GetColumns()->Items(2)->GetFooter()->SetValueType(fvtCount);
+    for (int key : {3, 5, 25}) {
+        Results->Locate(QStringLiteral("PIndex"), Variant(key), {});
+        grid->SelectedRows()->SetCurrentRowSelected(true);
+    }
+    Results->First();
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    EXPECT_EQ(PrintedKeys(1), (std::vector<int>{3, 5, 25}));
+    // Maxima 2, 2 and 2.5 of three records.
+    const QString text = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(
+        text.contains(QRegularExpression(QStringLiteral("Итого & всего\\s+6.5\\s+3\\s*\\n"))))
+        << text.toStdString();
+    EXPECT_EQ(Results->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 1);
+}
+
+TEST_F(PrintRunTest, AnEmptyDataSetPrintsTitlesAndFootersOfNothing)
+{
+    TDBGridEh* grid =
+        ResultsGrid({"PIndex", "PMeasureMax"}, 90, QStringLiteral("where PIndex < 0"));
+    grid->SetFooterRowCount(1);
+    grid->GetColumns()->Items(0)->GetFooter()->SetValueType(fvtCount);
+    grid->GetColumns()->Items(1)->GetFooter()->SetValueType(fvtSum);
+    Print->Print();
+    ASSERT_EQ(PdfPageCount(Pdf), 1);
+    const QString text = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("PMeasureMax")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s*0\\s+0\\s*\\n"))))
+        << text.toStdString();
+}
+
+// A row taller than the page takes a page of its own, cut; the run still ends.
+TEST_F(PrintRunTest, ARowTallerThanThePageTakesAPageOfItsOwn)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PKM"}, 90, QStringLiteral("where PIndex <= 3"));
+    grid->SetRowHeight(2000); // 12500 printer pixels, more than a sheet
+    // A run that started pages forever would fail here instead of hanging.
+    int cells = 0;
+    grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        if (++cells > 1000)
+            throw EDatabaseError(QStringLiteral("the run does not end"));
+    };
+    Print->Print();
+    EXPECT_EQ(PdfPageCount(Pdf), 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(PdfPageText(Pdf, page).contains(QStringLiteral("Страница. %1").arg(page)));
+}
+
+TEST_F(PrintRunTest, APageCountInAnyCaseIsTheTotalOnEveryPage)
+{
+    ResultsGrid({"PIndex", "PPersentU"}, 90);
+    Print->GetPage()->SetTopMargin(22);
+    Print->GetPageFooter()->GetRightText()->Add(QStringLiteral("из &[pages]"));
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 1);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(PdfPageText(Pdf, page).contains(QStringLiteral("из %1").arg(pages))) << page;
+    EXPECT_EQ(PrintedKeys(pages), KeysOf());
+}
+
+// The printed sizes of titles of several levels stay out of the sizes the grid shows.
+TEST_F(PrintRunTest, TitlesOfSeveralLevelsOnScreenStayAsTheyWere)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PMeasure", "PMeasureMax", "PMeasureMin"}, 90);
+    grid->SetUseMultiTitle(true);
+    const char* captions[] = {"Точка", "Погрешность|Средняя", "Погрешность|Предел|верхний",
+                              "Погрешность|Предел|нижний"};
+    for (int i = 0; i < 4; ++i)
+        grid->GetColumns()->Items(i)->GetTitle()->SetCaption(QString::fromUtf8(captions[i]));
+    grid->LayoutChanged();
+    ASSERT_NE(grid->TitleTree(), nullptr);
+    std::vector<std::pair<int, int>> before;
+    grid->TitleTree()->ForEachNode(
+        [&](TCustomDBGridEh*, THeadTreeNode* n) { before.emplace_back(n->Width, n->Height); },
+        grid);
+    Print->Print();
+    std::vector<std::pair<int, int>> after;
+    grid->TitleTree()->ForEachNode(
+        [&](TCustomDBGridEh*, THeadTreeNode* n) { after.emplace_back(n->Width, n->Height); }, grid);
+    EXPECT_EQ(after, before);
+    const QString text = PdfPageText(Pdf, 1);
+    for (const char* word : {"Погрешность", "Предел", "верхний", "Средняя", "Точка"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+}
+
+// A group caption over columns of two horizontal pages is printed on both, centred over the
+// group's whole width and cut at the page's edge.
+TEST_F(PrintRunTest, AGroupCaptionSplitOverTwoPagesIsCentredOverTheWholeGroup)
+{
+    Print->SetOptions({pghColored});
+    const QStringList fields{"PIndex",   "PSecIndex",   "PPointNumber", "PPersentU",
+                             "PMeasure", "PSKOMeasure", "PMeasureMax",  "PMeasureMin"};
+    TDBGridEh* grid = ResultsGrid(fields, 120, QStringLiteral("where PIndex <= 6"));
+    grid->SetUseMultiTitle(true);
+    grid->SetFixedColor(clSilver);
+    const char* captions[] = {"Точка",
+                              "Точка|Место",
+                              "Точка|Номер",
+                              "Режим|U, %",
+                              "Погрешность|Средняя",
+                              "Погрешность|СКО",
+                              "Погрешность|Предел|верхний",
+                              "Погрешность|Предел|нижний"};
+    for (int i = 0; i < 8; ++i)
+        grid->GetColumns()->Items(i)->GetTitle()->SetCaption(QString::fromUtf8(captions[i]));
+    grid->LayoutChanged();
+    Print->Print();
+    KeepPdf(QStringLiteral("multi_level_titles.pdf"));
+    ASSERT_EQ(PdfPageCount(Pdf), 2);
+    // The group of four columns starts with page 1's last column; its middle, one column
+    // further, lies on page 2, where the caption is centred on it.
+    const double groupMiddle = 16 + (339 + 4 * 756 + 2 * 756) * 72.0 / 600;
+    EXPECT_NEAR(WordMiddle(Pdf, 2, QStringLiteral("Погрешность")), groupMiddle - 5 * 756 * 0.12, 2);
+    EXPECT_TRUE(PdfPageText(Pdf, 1).contains(QStringLiteral("Средняя")));
+    EXPECT_TRUE(PdfPageText(Pdf, 2).contains(QStringLiteral("верхний")));
+}
+
+// The run lets messages through after every cell; the program's other windows take no input
+// meanwhile and take it again afterwards, also after a failed run.
+TEST_F(PrintRunTest, OtherWindowsTakeNoInputWhileItPrints)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PKM"}, 90);
+    FormPtr other = MakeForm();
+    auto* edit = new TEdit(other.get());
+    edit->SetParent(other.get());
+    other->Show();
+    edit->SetFocus();
+    Pump();
+    int cells = 0;
+    bool enabledMidRun = false;
+    grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        enabledMidRun |= IsWindowEnabled(other->Handle()) || IsWindowEnabled(Form->Handle());
+        if (++cells == 1)
+            TypeText(edit->Host(), QStringLiteral("mid"));
+    };
+    Print->Print();
+    EXPECT_GT(cells, 1);
+    EXPECT_FALSE(enabledMidRun);
+    EXPECT_EQ(edit->GetText(), QString());
+    EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    TypeText(edit->Host(), QStringLiteral("after"));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("after"));
+    grid->FOnGetCellParams = [](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        throw EDatabaseError(QStringLiteral("failed mid-run"));
+    };
+    EXPECT_THROW(Print->Print(), EDatabaseError);
+    EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+    EXPECT_FALSE(Results->ControlsDisabled());
+}
+
+// Settings and files that cannot be printed with: a clear error, nothing printed, the dataset
+// where it was; without a dataset to print, only the event before printing.
+TEST_F(PrintRunTest, WhatCannotPrintPrintsNothing)
+{
+    ResultsGrid({"PIndex", "PKM"}, 90);
+    Results->Locate(QStringLiteral("PIndex"), Variant(7), {});
+    int before = 0, after = 0;
+    Print->FOnBeforePrint = [&](TObject*) { ++before; };
+    Print->FOnAfterPrint = [&](TObject*) { ++after; };
+    Print->GetPage()->SetLeftMargin(11);
+    Print->GetPage()->SetRightMargin(11);
+    try {
+        Print->Print();
+        FAIL() << "printed without room";
+    } catch (const EPrintDBGridEhError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The margins leave no room on the page"));
+    }
+    EXPECT_FALSE(QFile::exists(Pdf));
+    EXPECT_FALSE(Printer()->GetPrinting());
+    Print->GetPage()->SetLeftMargin(2);
+    Print->GetPage()->SetRightMargin(2);
+    const QString unwritable = Dir.filePath(QStringLiteral("missing/grid.pdf"));
+    Printer()->SetOutputFileName(unwritable);
+    try {
+        Print->Print();
+        FAIL() << "printed into a file that cannot be made";
+    } catch (const EPrinter& e) {
+        EXPECT_TRUE(e.Message().contains(unwritable)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Results->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 7);
+    EXPECT_FALSE(Results->ControlsDisabled());
+    Results->Close();
+    Print->Print();
+    Print->SetDBGridEh(nullptr);
+    Print->Print();
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(after, 0);
+}
+
+// Check boxes, turned titles and a handler's colour on paper: the text beside them prints, a
+// null flag among them, and the grid's own settings are read, not changed.
+TEST_F(PrintRunTest, CheckBoxesAndTurnedTitlesPrintBesideTheText)
+{
+    TRxMemoryData* data = MakeDataSet();
+    data->Append();
+    data->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Gamma"));
+    data->Post();
+    data->First();
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    grid->SetUseMultiTitle(false);
+    grid->LayoutChanged();
+    TColumnEh* flag = grid->GetColumns()->Items(2);
+    flag->SetCheckboxes(true);
+    flag->GetTitle()->SetOrientation(tohVertical);
+    grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont*, TColor& Background,
+                                TGridDrawState) {
+        if (Column->GetFieldName() == QLatin1String("NUM"))
+            Background = clYellow;
+    };
+    Print->SetDBGridEh(grid);
+    Print->SetOptions({});
+    Print->Print();
+    KeepPdf(QStringLiteral("check_boxes.pdf"));
+    const QString text = PdfPageText(Pdf, 1);
+    for (const char* word : {"Alpha", "Beta", "Gamma", "1234.5", "NAME", "AMOUNT"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << text.toStdString();
+    EXPECT_TRUE(flag->GetCheckboxes());
+}
+
+TEST_F(PrintRunTest, AFreedGridIsLetGo)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex"}, 90);
+    delete grid;
+    EXPECT_EQ(Print->GetDBGridEh(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The poppler tools as an independent reader of the PDF files the programs print.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Runs one of the PDF tools on File and returns what it printed (pdftotext writes to standard
+// output); a text in angle brackets when the tool failed.
+inline QString PdfTool(const QString& Tool, QStringList Arguments, const QString& File)
+{
+    QProcess process;
+    Arguments << File;
+    if (Tool == QLatin1String("pdftotext"))
+        Arguments << QStringLiteral("-");
+    process.start(Tool, Arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(Tool, process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The number of pages pdfinfo reports, -1 when it reports none.
+inline int PdfPageCount(const QString& File)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n"))
+                                          .match(PdfTool(QStringLiteral("pdfinfo"), {}, File));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text of page Page (1 the first), laid out as on the page.
+inline QString PdfPageText(const QString& File, int Page)
+{
+    const QString page = QString::number(Page);
+    return PdfTool(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"), page}, File);
+}
