@@ -20,6 +20,8 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
 
+#include <QScopeGuard>
+
 LT_BEGIN_CLASS(TDBGridInplaceEdit, TInplaceEdit)
 LT_END_CLASS
 
@@ -82,6 +84,8 @@ void TDBGridInplaceEdit::UpdateContents()
     TColumnEh* column = CurrentColumn();
     if (!grid || !column)
         return TInplaceEdit::UpdateContents();
+    FUpdatingContents = true;
+    auto contentsSet = qScopeGuard([this] { FUpdatingContents = false; });
     SetEditStyle(StyleOfColumn(column));
     GetFont()->Assign(column->GetFont());
     ApplyCellParams(column);

@@ -172,6 +172,8 @@ private:
     bool FReadOnlyFromParams = false;
     bool FTextChangedPending = false;
     bool FWordWrap = false;
+    // Set while the cell's own text and settings are put in.
+    bool FUpdatingContents = false;
     // The text before the drop-down opened, for Esc.
     QString FTextBeforeDropDown;
 };

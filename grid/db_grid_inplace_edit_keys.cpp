@@ -13,7 +13,6 @@
 #include "platform/forms/clipboard.h"
 #include "platform/forms/shortcuts.h"
 #include "platform/rtl/collation.h"
-#include "platform/winapi/clipboard.h"
 #include "platform/winapi/keyboard.h"
 #include "platform/winapi/message_queue.h"
 
@@ -151,12 +150,12 @@ void TDBGridInplaceEdit::KeyPress(QChar& Key)
 
 void TDBGridInplaceEdit::PasteIntoList(TColumnEh* Column)
 {
-    if (!Clipboard()->HasFormat(CF_TEXT))
+    const QString clip = Clipboard()->GetAsText();
+    if (clip.isEmpty())
         return;
     const QString text = GetText();
     const int start = GetSelStart();
-    const QString pasted =
-        text.left(start) + Clipboard()->GetAsText() + text.mid(start + GetSelLength());
+    const QString pasted = text.left(start) + clip + text.mid(start + GetSelLength());
     if (FStyle == ebkLookup) {
         if (Column->ListDataSet())
             CompleteInLookup(Column, pasted);
@@ -491,6 +490,10 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message)
         return PasteIntoList(column);
     }
     case CN_COMMAND:
+        // A change of the text that is not the cell's own marks the cell modified, so that the
+        // grid writes it when the row is updated.
+        if (HIWORD(Message.WParam) == EN_CHANGE && !FUpdatingContents && DBGrid())
+            EnterEdit();
         TInplaceEdit::Dispatch(Message);
         if (HIWORD(Message.WParam) == EN_CHANGE)
             TextChanged();
