@@ -172,6 +172,7 @@ private:
     bool FReadOnlyFromParams = false;
     bool FTextChangedPending = false;
     bool FWordWrap = false;
+    int FMessageDepth = 0;
     // Set while the cell's own text and settings are put in.
     bool FUpdatingContents = false;
     // The text before the drop-down opened, for Esc.

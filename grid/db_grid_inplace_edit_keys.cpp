@@ -16,6 +16,8 @@
 #include "platform/winapi/keyboard.h"
 #include "platform/winapi/message_queue.h"
 
+#include <QScopeGuard>
+
 // ---- completion ---------------------------------------------------------------------------------
 
 int TDBGridInplaceEdit::StringsLocate(TStrings* List, const QString& Text, bool Partial)
@@ -444,6 +446,10 @@ void TDBGridInplaceEdit::CloseOnCancelMode(TControl* Sender)
 
 void TDBGridInplaceEdit::WndProc(TMessage& Message)
 {
+    // A text change is looked at once the outermost message is done, so that a handler that
+    // puts in a text can take back its notice.
+    ++FMessageDepth;
+    auto depth = qScopeGuard([this] { --FMessageDepth; });
     switch (Message.Msg) {
     case WM_KILLFOCUS:
         CloseOnFocusLoss(HWND(Message.WParam));
@@ -474,7 +480,8 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message)
             return;
     }
     TInplaceEdit::WndProc(Message);
-    ProcessTextChange();
+    if (FMessageDepth == 1)
+        ProcessTextChange();
 }
 
 void TDBGridInplaceEdit::Dispatch(TMessage& Message)

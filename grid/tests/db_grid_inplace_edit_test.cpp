@@ -2,6 +2,8 @@
 // completion in list columns, its buttons and the recently used texts.
 #include "grid_fixture.h"
 
+#include "testing/application_errors.h"
+
 #include "editors/calculator.h"
 #include "editors/mru_list.h"
 #include "editors/popup_listbox.h"
@@ -10,7 +12,6 @@
 #include "grid/popup_data_grid.h"
 #include "platform/db/field.h"
 #include "platform/forms/clipboard.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/panels.h"
@@ -418,15 +419,14 @@ TEST_F(InplaceEditTest, TheCalculatorOpensOnATextThatIsNoNumberWithTheFieldsValu
 
 TEST_F(InplaceEditTest, ATextTheFieldRefusesKeepsTheCellAndSaysWhy)
 {
-    TDialogScript script;
-    script.Answer(mrOk);
+    TApplicationErrors errors;
     Open(AmountCol)->SelectAll();
     Clipboard()->SetAsText(QStringLiteral("12a"));
     Edit()->PasteFromClipboard();
     PressKey(Edit()->Host(), Qt::Key_Down, {});
-    ASSERT_EQ(script.Calls().size(), 1);
-    EXPECT_TRUE(script.Calls().front().Text.contains(QStringLiteral("12a")))
-        << script.Calls().front().Text.toStdString();
+    ASSERT_EQ(errors.Messages.size(), 1);
+    EXPECT_TRUE(errors.Messages.front().contains(QStringLiteral("12a")))
+        << errors.Messages.front().toStdString();
     EXPECT_TRUE(Grid->EditorVisible());
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("12a"));
     EXPECT_TRUE(Edit()->Focused());
@@ -563,7 +563,7 @@ TEST_F(InplaceEditTest, TheRecentlyUsedTextsFollowTheTypedBeginning)
                                          : (QStringList{QStringLiteral("abc"), QStringLiteral("Abd")}));
         Press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         Press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-        EXPECT_FALSE(Edit()->MRUListVisible()) << "an empty text closes it";
+            EXPECT_FALSE(Edit()->MRUListVisible()) << "an empty text closes it";
     }
     Type(QStringLiteral("x"));
     Press(Qt::Key_Down);
