@@ -289,6 +289,9 @@ bool TDBGridInplaceEdit::PrepareLookupGrid(TColumnEh* Column)
     FLookupColumnsMoved = false;
     grid->FOnColumnMoved = [this](TObject*, int, int) { FLookupColumnsMoved = true; };
     grid->SetAutoFitColumns(Column->GetDropDownBox()->GetAutoFitColWidths());
+    // The rows take their final height with the window: the placement needs that height.
+    grid->HandleNeeded();
+    grid->SetDisplayRows(grid->GetDisplayRows());
     return true;
 }
 

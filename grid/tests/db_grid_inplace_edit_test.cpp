@@ -230,7 +230,7 @@ TEST_F(InplaceEditTest, TheLookupListOpensWithItsRecordsNeverNarrowerThanTheCell
     EXPECT_EQ(list->GetDisplayRows(), 3);
     EXPECT_GE(list->GetWidth(), Edit()->GetWidth());
     EXPECT_EQ(list->GetKeyValue(), Variant(3));
-    const TPoint cell = Edit()->ClientToScreen(TPoint(0, 0));
+    const TPoint cell = Grid->ClientToScreen(TPoint(Edit()->GetLeft(), Edit()->GetTop()));
     EXPECT_EQ(list->GetTop(), cell.y + Edit()->GetHeight()) << "below the cell";
     Press(Qt::Key_Up);
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("Bcd")) << "the text follows the list";
@@ -256,13 +256,13 @@ TEST_F(InplaceEditTest, ALookupChoiceChangesOnlyTheEditorUntilTheRowIsPosted)
 TEST_F(InplaceEditTest, NearTheWorkAreasBottomTheListOpensAboveAndAWideListIsCut)
 {
     const TRect work = Screen->WorkAreaRect();
-    Form->SetTop(work.bottom - Form->GetHeight() + 20);
+    Form->SetTop(work.bottom - 60);
     Pump();
     Column(TypeCol)->SetDropDownWidth(work.Width() + 300);
     Open(TypeCol);
     Edit()->DropDown();
     TPopupDataGridEh* list = Edit()->LookupGrid();
-    const TPoint cell = Edit()->ClientToScreen(TPoint(0, 0));
+    const TPoint cell = Grid->ClientToScreen(TPoint(Edit()->GetLeft(), Edit()->GetTop()));
     if (cell.y + Edit()->GetHeight() + list->GetHeight() <= work.bottom)
         GTEST_SKIP() << "the screen leaves room below the form";
     EXPECT_EQ(list->GetTop() + list->GetHeight(), cell.y) << "above the cell";
