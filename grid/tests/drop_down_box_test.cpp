@@ -5,6 +5,7 @@
 
 #include "grid/column.h"
 #include "grid/column_defaults.h"
+#include "grid/db_lookup_grid.h"
 #include "grid/grid_columns.h"
 #include "platform/rtl/type_registry.h"
 
