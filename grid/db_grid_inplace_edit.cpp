@@ -227,7 +227,9 @@ void TDBGridInplaceEdit::DropDown()
     TColumnEh* column = CurrentColumn();
     if (FListVisible || !FActiveDropDown || !column)
         return;
-    FActiveDropDown->SetWidth(GetWidth());
+    // The calculator keeps its own size: narrower, its keys would be cut.
+    if (FActiveDropDown != FCalculator)
+        FActiveDropDown->SetWidth(GetWidth());
     if (FActiveDropDown == FLookupGrid) {
         if (!PrepareLookupGrid(column))
             return;

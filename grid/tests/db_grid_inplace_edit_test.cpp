@@ -22,6 +22,9 @@
 #include "platform/winapi/system_colors.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSet>
+#include <QWidget>
 #include <QTimer>
 
 namespace {
@@ -570,6 +573,53 @@ TEST_F(InplaceEditTest, TheRecentlyUsedTextsFollowTheTypedBeginning)
     Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_FALSE(Edit()->MRUListVisible());
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("xyz"));
+}
+
+// ---- pictures ---------------------------------------------------------------------------------
+
+// Each open drop-down drawn off-screen to $TMPDIR/lt5192-grid/ for a person to look at; each shows
+// more than its background.
+TEST_F(InplaceEditTest, EachOpenDropDownIsDrawnForAPersonToLookAt)
+{
+    TMRUListEh* mru = Column(NameCol)->GetMRUList();
+    for (const char* text : {"oak", "one", "onion"})
+        mru->GetItems()->Add(QString::fromLatin1(text));
+    mru->SetActive(true);
+    Column(AmountCol)->SetButtonStyle(cbsDropDown);
+    const QString folder = QDir::temp().filePath(QStringLiteral("lt5192-grid"));
+    QDir().mkpath(folder);
+    struct Case {
+        const char* Name;
+        int Col;
+    };
+    for (const Case& c : {Case{"pick-list", PlcCol}, Case{"lookup", TypeCol}, Case{"calendar", DayCol},
+                          Case{"calculator", AmountCol}, Case{"mru", NameCol}}) {
+        SCOPED_TRACE(c.Name);
+        Grid->HideEditor();
+        Open(c.Col);
+        TWinControl* dropDown = nullptr;
+        if (c.Col == NameCol) {
+            Edit()->SelectAll();
+            Type(QStringLiteral("o"));
+            dropDown = Edit()->MRUListBox();
+            ASSERT_TRUE(Edit()->MRUListVisible());
+        } else {
+            Press(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(Edit()->ListVisible());
+            dropDown = Edit()->ActiveDropDown();
+        }
+        Pump();
+        const QImage image = dropDown->Host()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 2) << "drawn";
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("inplace-edit-%1.png").arg(QString::fromLatin1(c.Name)));
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        Press(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    }
 }
 
 } // namespace
