@@ -414,8 +414,7 @@ Variant TDBGridInplaceEdit::TakeDropDownValue(TColumnEh* Column)
             Column->SetDropDownWidth(FLookupGrid->GetWidth());
         }
         if (FLookupColumnsMoved)
-            Column->GetDropDownSpecRow()->SetCellsText(
-                FLookupGrid->GetSpecRow()->GetCellsText());
+            Column->GetDropDownSpecRow()->SetCellsText(FLookupGrid->GetSpecRow()->GetCellsText());
         return FLookupGrid->GetKeyValue();
     }
     if (FActiveDropDown != FPickListBox)

@@ -242,8 +242,8 @@ void TDBGridInplaceEdit::EditButtonMouseMove(TObject* Sender, TShiftState Shift,
     if (Sender != DefaultButton() || !FListVisible || GetCaptureControl() != button)
         return;
     const TPoint p = FActiveDropDown->ScreenToClient(button->ClientToScreen(TPoint(X, Y)));
-    const TRect area =
-        FActiveDropDown == FLookupGrid ? FLookupGrid->DataAreaRect() : FActiveDropDown->GetClientRect();
+    const TRect area = FActiveDropDown == FLookupGrid ? FLookupGrid->DataAreaRect()
+                                                      : FActiveDropDown->GetClientRect();
     if (!area.Contains(p))
         return;
     button->Perform(WM_CANCELMODE, 0, 0);
@@ -285,8 +285,7 @@ TMRUListboxEh* TDBGridInplaceEdit::GetMRUListBox()
         FMRUListBox->SetCtl3D(false);
         FMRUListBox->SetSorted(true);
         FMRUListBox->SetParent(this);
-        FMRUListBox->FOnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X,
-                                         int Y) {
+        FMRUListBox->FOnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
             if (Button == mbLeft)
                 CloseMRUList(FMRUListBox->GetClientRect().Contains(TPoint(X, Y)));
         };
@@ -332,8 +331,8 @@ void TDBGridInplaceEdit::PlaceMRUListBox()
     Perform(EM_GETRECT, 0, LPARAM(&textRect));
     const TPoint origin = ClientToScreen(TPoint(textRect.left, textRect.top));
     TPoint pos;
-    PlaceDropDownEh(Bounds(origin.x, origin.y, textRect.Width(), textRect.Height()), FMRUListBox,
-                    0, pos);
+    PlaceDropDownEh(Bounds(origin.x, origin.y, textRect.Width(), textRect.Height()), FMRUListBox, 0,
+                    pos);
     FMRUListBox->SetBounds(pos.x, pos.y, FMRUListBox->GetWidth(), FMRUListBox->GetHeight());
 }
 

@@ -175,7 +175,8 @@ void TDBGridInplaceEdit::PasteIntoList(TColumnEh* Column)
     }
 }
 
-// ---- Delete and Backspace in list columns ---------------------------------------------------------
+// ---- Delete and Backspace in list columns
+// ---------------------------------------------------------
 
 QString TDBGridInplaceEdit::TextOfSelectionRemoved()
 {
@@ -408,7 +409,8 @@ bool TDBGridInplaceEdit::RouteMRUKey(TMessage& Message)
         return false;
     const bool alt = Message.Msg == WM_SYSKEYDOWN;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const bool paging = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !alt;
+    const bool paging =
+        (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !alt;
     const bool ends = (key == VK_END || key == VK_HOME) && ctrl;
     if (paging || ends) {
         FMRUListBox->Perform(Message.Msg, Message.WParam, Message.LParam);

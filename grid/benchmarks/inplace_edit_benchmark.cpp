@@ -77,8 +77,7 @@ const QString& DatabaseFile()
 {
     static QTemporaryDir dir;
     static const QString file = [] {
-        const QString path =
-            dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Empty);
+        const QString path = dbtool::CreateDatabaseFile(dir.path(), dbtool::DatabaseContent::Empty);
         FillTypes(path);
         return path;
     }();
@@ -252,7 +251,6 @@ LT_BOTH_CELLS(OpenListAndPaint, 20);
 
 LT_MEDIAN_RATIO("type four characters with completion", "OurTypeFourWithCompletion",
                 "PeerTypeFourWithCompletion");
-LT_MEDIAN_RATIO("open the lookup list and paint it", "OurOpenListAndPaint",
-                "PeerOpenListAndPaint");
+LT_MEDIAN_RATIO("open the lookup list and paint it", "OurOpenListAndPaint", "PeerOpenListAndPaint");
 
 } // namespace

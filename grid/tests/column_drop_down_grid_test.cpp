@@ -12,7 +12,10 @@ class TColumnListEventsForm : public TForm {
     LT_DECLARE_CLASS(TColumnListEventsForm)
 public:
     using TForm::TForm;
-    void ListCheckButton(TObject*, int, TColumnEh*, bool&) { Calls.append(QStringLiteral("Check")); }
+    void ListCheckButton(TObject*, int, TColumnEh*, bool&)
+    {
+        Calls.append(QStringLiteral("Check"));
+    }
     void ListDrawColumnCell(TObject*, const TRect&, int, TColumnEh*, TGridDrawState) {}
     void ListGetCellParams(TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {}
     void ListSortMarkingChanged(TObject*) { Calls.append(QStringLiteral("Sort")); }

@@ -24,8 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QSet>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -348,7 +348,8 @@ TEST_F(InplaceEditTest, PressingTheButtonAndDraggingOntoARowPicksIt)
 
 TEST_F(InplaceEditTest, TheWheelOverTheGridScrollsTheOpenListNotTheDataset)
 {
-    AppendRecord(Data, {Variant(QStringLiteral("two")), Variant(), Variant(), Variant(), Variant(3)});
+    AppendRecord(Data,
+                 {Variant(QStringLiteral("two")), Variant(), Variant(), Variant(), Variant(3)});
     Column(TypeCol)->SetDropDownRows(2);
     Open(TypeCol);
     Edit()->DropDown();
@@ -562,11 +563,12 @@ TEST_F(InplaceEditTest, TheRecentlyUsedTextsFollowTheTypedBeginning)
         QStringList offered;
         for (int i = 0; i < Edit()->MRUListBox()->GetItems()->Count(); ++i)
             offered << Edit()->MRUListBox()->GetItems()->Strings(i);
-        EXPECT_EQ(offered, caseSensitive ? QStringList{QStringLiteral("abc")}
-                                         : (QStringList{QStringLiteral("abc"), QStringLiteral("Abd")}));
+        EXPECT_EQ(offered, caseSensitive
+                               ? QStringList{QStringLiteral("abc")}
+                               : (QStringList{QStringLiteral("abc"), QStringLiteral("Abd")}));
         Press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         Press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-            EXPECT_FALSE(Edit()->MRUListVisible()) << "an empty text closes it";
+        EXPECT_FALSE(Edit()->MRUListVisible()) << "an empty text closes it";
     }
     Type(QStringLiteral("x"));
     Press(Qt::Key_Down);
@@ -592,8 +594,9 @@ TEST_F(InplaceEditTest, EachOpenDropDownIsDrawnForAPersonToLookAt)
         const char* Name;
         int Col;
     };
-    for (const Case& c : {Case{"pick-list", PlcCol}, Case{"lookup", TypeCol}, Case{"calendar", DayCol},
-                          Case{"calculator", AmountCol}, Case{"mru", NameCol}}) {
+    for (const Case& c :
+         {Case{"pick-list", PlcCol}, Case{"lookup", TypeCol}, Case{"calendar", DayCol},
+          Case{"calculator", AmountCol}, Case{"mru", NameCol}}) {
         SCOPED_TRACE(c.Name);
         Grid->HideEditor();
         Open(c.Col);

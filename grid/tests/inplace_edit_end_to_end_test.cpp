@@ -76,10 +76,11 @@ TEST_F(InplaceEditEndToEndTest, ThePickedLineAndATypedNumberReachTheFile)
     EXPECT_EQ(edit->GetText(), QStringLiteral("12.5"));
     PressKey(edit->Host(), Qt::Key_Down, {});
 
-    EXPECT_EQ(StoredRowOfTestPoints(
-                  file, QStringLiteral("SELECT PLC, PPersentI FROM TTestPoint WHERE PIndex = %1")
-                            .arg(index)),
-              QStringLiteral("1|12.5"));
+    EXPECT_EQ(
+        StoredRowOfTestPoints(
+            file,
+            QStringLiteral("SELECT PLC, PPersentI FROM TTestPoint WHERE PIndex = %1").arg(index)),
+        QStringLiteral("1|12.5"));
 }
 
 } // namespace
