@@ -52,25 +52,12 @@ QString Typed()
 
 void FillTypes(const QString& File)
 {
-    const QString name = QStringLiteral("fill");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(File);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        db.transaction();
-        QSqlQuery insert(db);
-        grid_benchmarks::Check(
-            insert.prepare(QStringLiteral("INSERT INTO TTip (PTip, PMaker) VALUES (?, ?)")),
-            insert);
-        for (int i = 0; i < ListRows; ++i) {
-            insert.addBindValue(TypeName(i));
-            insert.addBindValue(QStringLiteral("Maker"));
-            grid_benchmarks::Check(insert.exec(), insert);
-        }
-        db.commit();
-    }
-    QSqlDatabase::removeDatabase(name);
+    grid_benchmarks::FillTable(File,
+                               QStringLiteral("INSERT INTO TTip (PTip, PMaker) VALUES (?, ?)"),
+                               ListRows, [](QSqlQuery& insert, int i) {
+                                   insert.addBindValue(TypeName(i));
+                                   insert.addBindValue(QStringLiteral("Maker"));
+                               });
 }
 
 const QString& DatabaseFile()
