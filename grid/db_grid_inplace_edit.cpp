@@ -392,7 +392,7 @@ void TDBGridInplaceEdit::CloseUp(bool Accept)
     const bool list = FActiveDropDown == FLookupGrid || FActiveDropDown == FPickListBox;
     if (!Accept) {
         if (list)
-            SetText(FTextBeforeDropDown);
+            PutText(FTextBeforeDropDown);
         return;
     }
     if (FActiveDropDown == FLookupGrid)
@@ -448,10 +448,10 @@ void TDBGridInplaceEdit::HideActiveDropDown()
 void TDBGridInplaceEdit::AcceptLookup(TColumnEh* Column, const Variant& Value)
 {
     TCustomDBGridEh* grid = DBGrid();
-    if (!grid->CanEditModify() || !Column->CanModifyField(true))
-        return;
     const QString text = FLookupGrid->GetSelectedText();
     try {
+        if (!grid->CanEditModify() || !Column->CanModifyField(true))
+            return;
         if (grid->FDataLink->GetEditing()) {
             grid->FDataLink->MarkModified();
             SetGridEditText(text);
@@ -459,10 +459,10 @@ void TDBGridInplaceEdit::AcceptLookup(TColumnEh* Column, const Variant& Value)
         }
     } catch (...) {
         // The cell stays modified: its text differs from the field's.
-        SetText(Column->GetField()->GetText() + QLatin1Char(' '));
+        PutText(Column->GetField()->GetText() + QLatin1Char(' '));
         throw;
     }
-    SetText(text);
+    PutText(text);
     SetGridEditValue(Value);
     SelectAllIfFocused();
 }
@@ -485,25 +485,32 @@ void TDBGridInplaceEdit::AcceptCalculator(TColumnEh* Column)
     if (type != varSmallint && type != varInteger && type != varSingle && type != varDouble &&
         type != varCurrency)
         return;
-    SetText(FloatToStr(value.AsDouble()));
+    PutText(FloatToStr(value.AsDouble()));
     SetGridEditText(GetText());
     SelectAllIfFocused();
 }
 
 void TDBGridInplaceEdit::AcceptPickList(TColumnEh* Column, const Variant& Value)
 {
-    if (Value.IsNull() || !DBGrid()->CanEditModify())
+    if (Value.IsNull() || !DBGrid()->CanEditModify() || !EnterEdit())
         return;
     if (Column->HasKeyList()) {
         const int index = FPickListBox->GetItemIndex();
         if (index < 0)
             return;
-        SetText(FPickListBox->GetItems()->Strings(index));
+        PutText(FPickListBox->GetItems()->Strings(index));
     } else {
-        SetText(Value.AsString());
+        PutText(Value.AsString());
     }
     SetGridEditText(GetText());
     SelectAllIfFocused();
+}
+
+void TDBGridInplaceEdit::PutText(const QString& Text)
+{
+    FPuttingText = true;
+    auto put = qScopeGuard([this] { FPuttingText = false; });
+    SetText(Text);
 }
 
 void TDBGridInplaceEdit::SelectAllIfFocused()

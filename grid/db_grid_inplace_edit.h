@@ -111,6 +111,8 @@ private:
     void AcceptCalculator(TColumnEh* Column);
     void AcceptPickList(TColumnEh* Column, const Variant& Value);
     void SelectAllIfFocused();
+    // Puts in a text of the editor's own making (a completion, a choice, the text before).
+    void PutText(const QString& Text);
     void SetDefaultButtonDown(bool Value);
 
     // ---- typing, pasting and deleting in list columns
@@ -175,6 +177,7 @@ private:
     int FMessageDepth = 0;
     // Set while the cell's own text and settings are put in.
     bool FUpdatingContents = false;
+    bool FPuttingText = false;
     // The text before the drop-down opened, for Esc.
     QString FTextBeforeDropDown;
 };

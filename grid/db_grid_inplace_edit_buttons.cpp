@@ -392,7 +392,7 @@ void TDBGridInplaceEdit::CloseMRUList(bool Accept)
     const int row = FMRUListBox->GetItemIndex();
     if (!Accept || GetReadOnly() || !grid || row < 0 || !EnterEdit())
         return;
-    SetText(FMRUListBox->GetItems()->Strings(row));
+    PutText(FMRUListBox->GetItems()->Strings(row));
     SetGridEditText(GetText());
     // The taken text must not open the list again.
     FTextChangedPending = false;

@@ -51,7 +51,7 @@ bool TDBGridInplaceEdit::EnterEdit()
 
 void TDBGridInplaceEdit::ShowCompletion(const QString& Text, int PrefixLength)
 {
-    SetText(Text);
+    PutText(Text);
     SetSelStart(PrefixLength);
     SetSelLength(int(Text.size()) - PrefixLength);
 }
@@ -212,7 +212,7 @@ bool TDBGridInplaceEdit::DeleteKey(TColumnEh* Column)
 {
     const bool allSelected = GetSelLength() == GetText().size() && !GetText().isEmpty();
     if (allSelected && Column->CanModifyField(true)) {
-        SetText(QString());
+        PutText(QString());
         SetGridEditText(QString());
         if (FStyle == ebkLookup) {
             SetGridEditValue(Variant::Null());
@@ -224,7 +224,7 @@ bool TDBGridInplaceEdit::DeleteKey(TColumnEh* Column)
         return true;
     if (Column->CanModifyField(true)) {
         const int caret = GetSelStart();
-        SetText(TextOfSelectionRemoved());
+        PutText(TextOfSelectionRemoved());
         SetSelStart(caret);
         SyncEditKeyValue();
         FollowTextInDropDown();
@@ -246,7 +246,7 @@ bool TDBGridInplaceEdit::BackspaceKey(TColumnEh* Column)
     int caret = GetSelStart();
     if (GetSelLength() == 0 && caret > 0)
         text.remove(--caret, 1);
-    SetText(text);
+    PutText(text);
     SetSelStart(caret);
     SyncEditKeyValue();
     FollowTextInDropDown();
@@ -260,7 +260,7 @@ bool TDBGridInplaceEdit::SpecRowShortCut(TColumnEh* Column, WORD Key, TShiftStat
         !Column->CanModifyField(false))
         return false;
     if (Column->CanModifyField(true)) {
-        SetText(row->GetCellText(0));
+        PutText(row->GetCellText(0));
         SetGridEditText(GetText());
         SetGridEditValue(row->GetValue());
         MoveLookupGridTo(row->GetValue());
@@ -388,11 +388,11 @@ bool TDBGridInplaceEdit::RouteOpenDropDownKey(TMessage& Message, WORD Key)
         return false;
     FActiveDropDown->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
     if (FActiveDropDown == FLookupGrid && FLookupGrid->GetSelectedText() != GetText()) {
-        SetText(FLookupGrid->GetSelectedText());
+        PutText(FLookupGrid->GetSelectedText());
         SelectAll();
     } else if (FActiveDropDown == FPickListBox && FPickListBox->GetItemIndex() >= 0 &&
                FPickListBox->GetItems()->Strings(FPickListBox->GetItemIndex()) != GetText()) {
-        SetText(FPickListBox->GetItems()->Strings(FPickListBox->GetItemIndex()));
+        PutText(FPickListBox->GetItems()->Strings(FPickListBox->GetItemIndex()));
         SelectAll();
     }
     return true;
@@ -499,9 +499,9 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message)
         return PasteIntoList(column);
     }
     case CN_COMMAND:
-        // A change of the text that is not the cell's own marks the cell modified, so that the
-        // grid writes it when the row is updated.
-        if (HIWORD(Message.WParam) == EN_CHANGE && !FUpdatingContents && DBGrid())
+        // The user's change of the text marks the cell modified, so that the grid writes it when
+        // the row is updated; the texts the editor puts in itself mark it where they should.
+        if (HIWORD(Message.WParam) == EN_CHANGE && !FUpdatingContents && !FPuttingText && DBGrid())
             EnterEdit();
         TInplaceEdit::Dispatch(Message);
         if (HIWORD(Message.WParam) == EN_CHANGE)

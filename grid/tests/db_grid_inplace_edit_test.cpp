@@ -256,6 +256,40 @@ TEST_F(InplaceEditTest, ALookupChoiceChangesOnlyTheEditorUntilTheRowIsPosted)
     EXPECT_EQ(TypeId(), Variant(2));
 }
 
+TEST_F(InplaceEditTest, ALookupChoiceTheDatasetRefusesLeavesTheCellModifiedAndSaysWhy)
+{
+    TApplicationErrors errors;
+    Open(TypeCol);
+    Press(Qt::Key_Down, Qt::AltModifier);
+    Press(Qt::Key_Up);
+    Data->SetBeforeEdit([](TDataSet*) { throw Exception(QStringLiteral("the record is locked")); });
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(Edit()->ListVisible());
+    EXPECT_EQ(errors.Messages, QStringList{QStringLiteral("the record is locked")});
+    EXPECT_EQ(Edit()->GetText(), QStringLiteral("Xyz ")) << "the field's text and a blank";
+    EXPECT_EQ(TypeId(), Variant(3));
+}
+
+TEST_F(InplaceEditTest, TheUpDownButtonStepsANumberDownAndAListForward)
+{
+    const auto pressLowerHalf = [this] {
+        TEditButtonControlEh* button = Edit()->EditButtonControls().front().ButtonControl;
+        bool autoRepeat = false;
+        bool handled = false;
+        button->OnButtonDown(button, false, autoRepeat, handled);
+    };
+    Column(AmountCol)->SetButtonStyle(cbsUpDown);
+    Open(AmountCol);
+    pressLowerHalf();
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("AMOUNT"))->GetAsFloat(), 1.5);
+    Grid->HideEditor();
+    Column(PlcCol)->SetButtonStyle(cbsUpDown);
+    Open(PlcCol);
+    pressLowerHalf();
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("PLC"))->GetValue(), Variant(2))
+        << "L to the next line, C";
+}
+
 TEST_F(InplaceEditTest, NearTheWorkAreasBottomTheListOpensAboveAndAWideListIsCut)
 {
     const TRect work = Screen->WorkAreaRect();
@@ -435,6 +469,24 @@ TEST_F(InplaceEditTest, ATextTheFieldRefusesKeepsTheCellAndSaysWhy)
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("12a"));
     EXPECT_TRUE(Edit()->Focused());
     EXPECT_EQ(Data->FieldByName(QStringLiteral("AMOUNT"))->GetAsFloat(), 2.5);
+}
+
+TEST_F(InplaceEditTest, AWrappingColumnGetsAMultiLineEditorThatKeepsItsText)
+{
+    Grid->SetRowHeight(48);
+    Pump();
+    ASSERT_TRUE(Grid->WordWrapAllowed());
+    Column(NameCol)->SetWordWrap(true);
+    TDBGridInplaceEdit* edit = Open(NameCol);
+    EXPECT_TRUE(edit->GetWordWrap());
+    EXPECT_EQ(edit->GetText(), QStringLiteral("one"));
+    edit->SelectAll();
+    Type(QStringLiteral("two words"));
+    Post();
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("NAME"))->GetAsString(),
+              QStringLiteral("two words"));
+    Grid->HideEditor();
+    EXPECT_FALSE(Open(AmountCol)->GetWordWrap()) << "the next cell's column does not wrap";
 }
 
 // ---- buttons ------------------------------------------------------------------------------------
