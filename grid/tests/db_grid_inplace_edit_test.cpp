@@ -423,7 +423,12 @@ TEST_F(InplaceEditTest, TheCalendarWritesItsDateAtOnce)
     Press(Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(Edit()->ListVisible());
     EXPECT_EQ(Edit()->Calendar()->GetDate(), EncodeDay());
-    Edit()->Calendar()->SetDate(EncodeDay() + 1);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(Edit()->Calendar()->GetDate(), EncodeDay() + 6) << "the arrows move the date";
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Right);
     Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_FALSE(Edit()->ListVisible());
     EXPECT_EQ(Data->FieldByName(QStringLiteral("DAY"))->GetAsDateTime(), EncodeDay() + 1);
