@@ -28,6 +28,8 @@ LT_END_CLASS
 TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner)
 {
     FListSource = new TDataSource(this);
+    // The text area shows the text cursor; around it, over the button strip, the arrow shows.
+    FCursor = crDefault;
 }
 
 TDBGridInplaceEdit::~TDBGridInplaceEdit()

@@ -531,6 +531,24 @@ TEST_F(InplaceEditTest, ExtraButtonsLayOutFromTheOuterEdgeInwards)
     }
 }
 
+TEST_F(InplaceEditTest, TheMousePointerIsAnArrowOverTheStripAndATextCursorOverTheText)
+{
+    Column(NameCol)->SetButtonStyle(cbsEllipsis);
+    TEditButtonEh* item = Column(NameCol)->GetEditButtons()->Add();
+    item->SetVisible(true);
+    Grid->SetFlat(true);
+    TDBGridInplaceEdit* edit = Open(NameCol);
+    const auto cursorAt = [edit](int X) {
+        QWidget* host = edit->Host();
+        QWidget* under = host->childAt(QPoint(X, edit->ClientHeight() / 2));
+        return (under ? under : host)->cursor().shape();
+    };
+    const TRect strip = edit->ButtonStripRect();
+    for (int x = strip.left; x < strip.right; ++x)
+        EXPECT_EQ(cursorAt(x), Qt::ArrowCursor) << x;
+    EXPECT_EQ(cursorAt(3), Qt::IBeamCursor);
+}
+
 TEST_F(InplaceEditTest, AnEditorLowerThanOneAndAHalfButtonsGetsButtonsAsTallAsItself)
 {
     Column(NameCol)->SetButtonStyle(cbsEllipsis);
