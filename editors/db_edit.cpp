@@ -632,11 +632,7 @@ void TCustomDBEditEh::WndProc(TMessage& Message)
 
 bool TCustomDBEditEh::WheelToDropDown(TMessage& Message, TWinControl* DropDown)
 {
-    if (Message.Msg != CM_MOUSEWHEEL ||
-        !DropDown->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam))
-        return false;
-    Message.Result = 1;
-    return true;
+    return WheelToDropDownEh(Message, DropDown);
 }
 
 bool TCustomDBEditEh::CloseDropDownOutside(TMessage& Message, TWinControl* DropDown)

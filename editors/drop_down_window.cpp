@@ -84,6 +84,15 @@ void PaintDropDownFrame(HDC DC, int Width, int Height)
     DrawEdge(DC, &rect, BDR_RAISEDINNER, BF_RECT);
 }
 
+bool WheelToDropDownEh(TMessage& Message, TWinControl* DropDown)
+{
+    if (Message.Msg != CM_MOUSEWHEEL ||
+        !DropDown->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam))
+        return false;
+    Message.Result = 1;
+    return true;
+}
+
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown)
 {
     return dynamic_cast<IPopupOwnerEh*>(DropDown->GetOwner());

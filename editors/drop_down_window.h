@@ -54,5 +54,8 @@ void ShrinkClientByBorder(TMessage& Message, int BorderWidth);
 // WM_NCPAINT of a drop-down: a raised outer and a raised inner edge.
 void PaintDropDownFrame(HDC DC, int Width, int Height);
 
+// An open drop-down takes the wheel (CM_MOUSEWHEEL) first: true when it used the turn.
+bool WheelToDropDownEh(TMessage& Message, TWinControl* DropDown);
+
 // The owner of a drop-down as IPopupOwnerEh, or nullptr.
 IPopupOwnerEh* PopupOwnerOf(TWinControl* DropDown);

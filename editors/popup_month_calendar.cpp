@@ -36,8 +36,30 @@ bool TPopupMonthCalendarEh::AskOwnerToClose(bool Accept)
     return owner != nullptr;
 }
 
+// The calendar never has the focus: its owner hands it the keys, which move the date here.
+int TPopupMonthCalendarEh::DaysOfKey(WORD Key)
+{
+    switch (Key) {
+    case VK_LEFT:
+        return -1;
+    case VK_RIGHT:
+        return 1;
+    case VK_UP:
+        return -7;
+    case VK_DOWN:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
 void TPopupMonthCalendarEh::KeyDown(WORD& Key, TShiftState Shift)
 {
+    if (const int days = DaysOfKey(Key); days != 0 && Shift.IsEmpty()) {
+        SetDate(GetDate() + days);
+        Key = 0;
+        return;
+    }
     TMonthCalendar::KeyDown(Key, Shift);
     if (Key == VK_RETURN || Key == VK_ESCAPE) {
         AskOwnerToClose(Key == VK_RETURN);

@@ -20,6 +20,8 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
 private:
+    // The days an arrow key moves the date; 0 for other keys.
+    static int DaysOfKey(WORD Key);
     // False when the owner does not take close requests.
     bool AskOwnerToClose(bool Accept);
     void ReleasedAt(TPoint Point);

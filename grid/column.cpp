@@ -7,6 +7,7 @@
 #include "grid/db_grid.h"
 #include "grid/grid_columns.h"
 #include "grid/grid_data_link.h"
+#include "grid/popup_data_grid.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/image_list.h"
@@ -436,6 +437,8 @@ void TColumnEh::SetLookupDisplayFields(const QString& Value)
     if (IsAssigned(cvLookupDisplayFields) || Value != DefaultLookupDisplayFields()) {
         FLookupDisplayFields = Value;
         Assigned(cvLookupDisplayFields);
+        if (FDropDownGrid)
+            FDropDownGrid->SetListField(Value);
     }
     Changed(false);
 }
@@ -689,6 +692,8 @@ void TColumnEh::SpecRowChanged(TObject* Sender)
 {
     (void)Sender;
     Changed(false);
+    if (FDropDownGrid)
+        FDropDownGrid->SetSpecRow(FDropDownSpecRow.get());
 }
 
 void TColumnEh::DoGetCellParams(bool EditMode, TColCellParamsEh& Params)
@@ -936,6 +941,15 @@ LT_BEGIN_CLASS(TDBGridColumnEh, TColumnEh)
     LT_PROPERTY_DEFAULT(Visible, GetVisible, SetVisible, true)
     LT_FLAGGED_PROPERTY(Width)
     LT_FLAGGED_PROPERTY(WordWrap)
+    LT_PROPERTY(OnDropDownBoxCheckButton, GetOnDropDownBoxCheckButton, SetOnDropDownBoxCheckButton)
+    LT_PROPERTY(OnDropDownBoxDrawColumnCell, GetOnDropDownBoxDrawColumnCell,
+                SetOnDropDownBoxDrawColumnCell)
+    LT_PROPERTY(OnDropDownBoxGetCellParams, GetOnDropDownBoxGetCellParams,
+                SetOnDropDownBoxGetCellParams)
+    LT_PROPERTY(OnDropDownBoxSortMarkingChanged, GetOnDropDownBoxSortMarkingChanged,
+                SetOnDropDownBoxSortMarkingChanged)
+    LT_PROPERTY(OnDropDownBoxTitleBtnClick, GetOnDropDownBoxTitleBtnClick,
+                SetOnDropDownBoxTitleBtnClick)
     LT_EVENT(OnEditButtonClick)
     LT_EVENT(OnEditButtonDown)
     LT_PROPERTY(OnGetCellParams, GetOnGetCellParams, SetOnGetCellParams)

@@ -25,6 +25,7 @@ class TDataSet;
 class TEditButtonsEh;
 class TField;
 class TMRUListEh;
+class TPopupDataGridEh;
 class TPopupMenu;
 class TSpecRowEh;
 
@@ -100,6 +101,17 @@ using TColCellUpdateDataEventEh = std::function<void(TObject* Sender, QString& T
 using TColumnButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
 using TColumnButtonDownEventEh =
     std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
+
+class TColumnEh;
+
+// The grid's events that a column's drop-down grid keeps for the column.
+using TCheckTitleEhBtnEvent =
+    std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+using TDrawColumnEhCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol,
+                                                  TColumnEh* Column, TGridDrawState State)>;
+using TGetCellEhParamsEvent = std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont,
+                                                 TColor& Background, TGridDrawState State)>;
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
 
 class TColumnEh : public TCollectionItem, public IDropDownGridOwnerEh {
     LT_DECLARE_CLASS(TColumnEh)
@@ -223,12 +235,21 @@ public:
     // What the drop-down box settings reach through the column. The column's drop-down grid
     // comes with the lookup grid; until then the column keeps the options for it.
     void RequestFreeNotification(TComponent* AComponent) override;
-    TCustomDBGridEh* GetDropDownGrid() override { return nullptr; }
+    // The column's drop-down grid, made on first use; the in-place editor borrows it.
+    TCustomDBGridEh* GetDropDownGrid() override;
     TDBLookupGridEhOptions GetDropDownGridOptions() override { return FDropDownGridOptions; }
-    void SetDropDownGridOptions(TDBLookupGridEhOptions Value) override
-    {
-        FDropDownGridOptions = Value;
-    }
+    void SetDropDownGridOptions(TDBLookupGridEhOptions Value) override;
+    // The drop-down grid's events; reading them does not make the grid.
+    TCheckTitleEhBtnEvent GetOnDropDownBoxCheckButton() const;
+    void SetOnDropDownBoxCheckButton(const TCheckTitleEhBtnEvent& Value);
+    TDrawColumnEhCellEvent GetOnDropDownBoxDrawColumnCell() const;
+    void SetOnDropDownBoxDrawColumnCell(const TDrawColumnEhCellEvent& Value);
+    TGetCellEhParamsEvent GetOnDropDownBoxGetCellParams() const;
+    void SetOnDropDownBoxGetCellParams(const TGetCellEhParamsEvent& Value);
+    TNotifyEvent GetOnDropDownBoxSortMarkingChanged() const;
+    void SetOnDropDownBoxSortMarkingChanged(const TNotifyEvent& Value);
+    TTitleEhClickEvent GetOnDropDownBoxTitleBtnClick() const;
+    void SetOnDropDownBoxTitleBtnClick(const TTitleEhClickEvent& Value);
 
     const TGetColCellParamsEventEh& GetOnGetCellParams() const { return FOnGetCellParams; }
     void SetOnGetCellParams(TGetColCellParamsEventEh Value);
@@ -334,6 +355,7 @@ private:
     bool FDblClickNextVal = false;
     QString FDisplayFormat;
     std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+    std::unique_ptr<TPopupDataGridEh> FDropDownGrid;
     TDBLookupGridEhOptions FDropDownGridOptions{dlgColLinesEh};
     int FDropDownRows = 7;
     bool FDropDownShowTitles = false;

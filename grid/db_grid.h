@@ -105,11 +105,7 @@ inline constexpr TDBGridEhAllowedSelections DefaultDBGridEhSelections{
     gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
-using TCheckTitleEhBtnEvent =
-    std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
 using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
-using TDrawColumnEhCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol,
-                                                  TColumnEh* Column, TGridDrawState State)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TDrawFooterCellEvent =
@@ -118,12 +114,9 @@ using TDrawFooterCellEvent =
 using TGetBtnEhParamsEvent =
     std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background,
                        TSortMarkerEh& SortMarker, bool IsDown)>;
-using TGetCellEhParamsEvent = std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont,
-                                                 TColor& Background, TGridDrawState State)>;
 using TGetFooterParamsEvent = std::function<void(
     TObject* Sender, int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
     TAlignment& Alignment, TGridDrawState State, QString& Text)>;
-using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
 
 class TCustomDBGridEh : public TCustomGrid, public IInplaceEditHolderEh {
     LT_DECLARE_CLASS(TCustomDBGridEh)
@@ -260,6 +253,14 @@ public:
     bool CanEditRecord() const;
     // The in-place editor exists and shows.
     virtual bool EditorVisible() const;
+    // The editor writes the edit text and lookup key it chose (db_grid_inplace_edit.h).
+    friend class TDBGridInplaceEdit;
+    TInplaceEdit* CreateEditor() override;
+    // The wheel turns the editor's open list first; true when it did.
+    bool WheelToEditorList(TMessage& Message);
+    // A left press in the current cell's edit-button strip shows the editor and presses the
+    // button under the point.
+    void PressOnEditButtons(int X, int Y);
 
     // ---- what the data link reports
     virtual void LinkActive(bool Value);

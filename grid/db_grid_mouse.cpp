@@ -380,6 +380,8 @@ bool TCustomDBGridEh::DispatchInput(TMessage& Message)
         CancelMouseModes();
         return true;
     case WM_MOUSEWHEEL:
+        if (WheelToEditorList(Message))
+            return true;
         // The wheel moves the dataset, not the grid's rows.
         TCustomControl::Dispatch(Message);
         return true;
@@ -494,6 +496,8 @@ void TCustomDBGridEh::PressOnCell(TMouseButton Button, TShiftState Shift, int X,
             return TCustomControl::MouseDown(Button, Shift, X, Y);
         if (Button == mbLeft && FOptions.Contains(dgAlwaysShowEditor))
             ShowEditor();
+        if (Button == mbLeft)
+            PressOnEditButtons(X, Y);
     }
     if (cell.X >= FIndicatorOffset && IsDataRow(cell.Y)) {
         if (StepsItsValue(FColumns->Items(RawToDataColumn(cell.X))))

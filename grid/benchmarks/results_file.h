@@ -25,7 +25,9 @@ inline void Check(bool Ok, const QSqlQuery& Query)
         throw std::runtime_error(Query.lastError().text().toStdString());
 }
 
-inline void FillResults(const QString& File)
+// Runs Insert Count times in one transaction over File, Bind giving the values of row I.
+template <class BindRow>
+void FillTable(const QString& File, const QString& Insert, int Count, BindRow Bind)
 {
     const QString name = QStringLiteral("fill");
     {
@@ -35,31 +37,40 @@ inline void FillResults(const QString& File)
             throw std::runtime_error(db.lastError().text().toStdString());
         db.transaction();
         QSqlQuery insert(db);
-        Check(insert.prepare(QStringLiteral(
-                  "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, "
-                  "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
-                  "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
-                  "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)")),
-              insert);
-        for (int i = 0; i < Rows; ++i) {
-            const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
-            insert.addBindValue(1 + i / 40);
-            insert.addBindValue(1 + i % 40);
-            insert.addBindValue(100);
-            insert.addBindValue(double(5 + i % 7 * 10));
-            insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));
-            insert.addBindValue(measure);
-            insert.addBindValue(measure / 10);
-            insert.addBindValue(measure + 0.01);
-            insert.addBindValue(measure - 0.01);
-            insert.addBindValue(5);
-            insert.addBindValue(QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-            insert.addBindValue(i % 2 == 0 ? 0 : 60);
+        Check(insert.prepare(Insert), insert);
+        for (int i = 0; i < Count; ++i) {
+            Bind(insert, i);
             Check(insert.exec(), insert);
         }
         db.commit();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+inline void FillResults(const QString& File)
+{
+    FillTable(File,
+              QStringLiteral(
+                  "INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, "
+                  "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
+                  "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
+                  "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+              Rows, [](QSqlQuery& insert, int i) {
+                  const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
+                  insert.addBindValue(1 + i / 40);
+                  insert.addBindValue(1 + i % 40);
+                  insert.addBindValue(100);
+                  insert.addBindValue(double(5 + i % 7 * 10));
+                  insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));
+                  insert.addBindValue(measure);
+                  insert.addBindValue(measure / 10);
+                  insert.addBindValue(measure + 0.01);
+                  insert.addBindValue(measure - 0.01);
+                  insert.addBindValue(5);
+                  insert.addBindValue(
+                      QStringLiteral("00:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+                  insert.addBindValue(i % 2 == 0 ? 0 : 60);
+              });
 }
 
 // A new database file in Directory holding Rows result rows.

@@ -5,6 +5,7 @@
 
 #include "grid/column.h"
 #include "grid/column_defaults.h"
+#include "grid/db_lookup_grid.h"
 #include "grid/grid_columns.h"
 #include "platform/rtl/type_registry.h"
 
@@ -67,15 +68,20 @@ TEST_F(DropDownBoxTest, DefaultsAndAColumnWithoutADropDownGrid)
     ASSERT_NE(box.GetSpecRow(), nullptr);
     EXPECT_FALSE(box.GetSpecRow()->GetVisible());
 
-    // The column has no drop-down grid yet: no columns or defaults, none stored; the options
-    // are the column's.
-    EXPECT_EQ(box.GetColumns(), nullptr);
-    EXPECT_EQ(box.GetColumnDefValues(), nullptr);
+    // The box reaches the column's own drop-down grid, made on first use: its columns and
+    // defaults, not stored while untouched; the options are the column's and the grid's.
+    TCustomDBGridEh* dropDown = column->GetDropDownGrid();
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(column->GetDropDownGrid(), dropDown) << "one grid for the column";
+    EXPECT_EQ(box.GetColumns(), dropDown->GetColumns());
+    EXPECT_EQ(box.GetColumnDefValues(), dropDown->GetColumnDefValues());
     EXPECT_FALSE(IsStoredProp(&box, GetPropInfo(&box, QStringLiteral("Columns"))));
     EXPECT_EQ(box.GetOptions(), TDBLookupGridEhOptions{dlgColLinesEh});
     EXPECT_TRUE(IsDefaultPropValue(&box, GetPropInfo(&box, QStringLiteral("Options"))));
     box.SetOptions(TDBLookupGridEhOptions{dlgRowLinesEh});
     EXPECT_EQ(column->GetDropDownGridOptions(), TDBLookupGridEhOptions{dlgRowLinesEh});
+    EXPECT_EQ(static_cast<TDBLookupGridEh*>(dropDown)->GetLookupOptions(),
+              TDBLookupGridEhOptions{dlgRowLinesEh});
     // An owner without a drop-down grid interface gives nothing.
     TColumnDropDownBoxEh orphan(nullptr);
     EXPECT_TRUE(orphan.GetOptions().IsEmpty());

@@ -86,7 +86,12 @@ TCustomEdit::~TCustomEdit()
 
 std::unique_ptr<TEditHost> TCustomEdit::MakeEditHost(QWidget* ParentWidget)
 {
-    return std::make_unique<TLineEditHost>(this, ParentWidget);
+    if (!IsMultiLine())
+        return std::make_unique<TLineEditHost>(this, ParentWidget);
+    auto host = std::make_unique<TMemoHost>(this, ParentWidget);
+    host->SetWordWrap(true);
+    host->SetScrollBars(false, false);
+    return host;
 }
 
 std::unique_ptr<THostWidget> TCustomEdit::CreateHostWidget(const TCreateParams& Params,

@@ -85,7 +85,8 @@ protected:
                                                   QWidget* ParentWidget) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    // The multi-line edit makes its own kind of host.
+    // The multi-line edit makes its own kind of host; by default a multi-line edit wraps its
+    // words and has no scroll bars.
     virtual std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget);
     virtual bool IsMultiLine() const { return false; }
     // Whether Enter (13) or Tab (9) typed into the edit goes into the text.

@@ -3,10 +3,16 @@
 # open, and takes a screenshot of the screen from outside (ImageMagick's import): the drop-down is
 # a window of its own below the picker, 300 pixels wide, its chosen row in the highlight colour.
 #   lookup_combobox_screenshot_test.sh PROGRAM OUTPUT_DIR   (leaves screen.png there)
+# Another demo with a drop-down open names its window class and the width its highlighted row
+# may take:
+#   lookup_combobox_screenshot_test.sh PROGRAM OUTPUT_DIR WINDOW_CLASS MIN_WIDTH MAX_WIDTH
 # Without Xvfb the test is skipped (exit code 77).
 set -euo pipefail
 program=$1
 out=$2
+window=${3:-lt5192-lookup-combobox-demo}
+min_width=${4:-250}
+max_width=${5:-300}
 for tool in Xvfb openbox xprop xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -16,7 +22,7 @@ rm -f "$out/screen.png"
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
-show_program lt5192-lookup-combobox-demo 440x240 "$out/demo.log" "$program" ||
+show_program "$window" 440x240 "$out/demo.log" "$program" ||
   { echo "The demo's window did not appear"; exit 1; }
 
 # The width of the widest run of highlighted pixels (the chosen row of the drop-down).
@@ -28,11 +34,11 @@ highlight_width() {
 # The window is mapped before it is painted: take screenshots until the drop-down's row is there.
 for _ in $(seq 50); do
   import -window root "$out/screen.png"
-  [ "$(highlight_width "$out/screen.png")" -ge 250 ] && break
+  [ "$(highlight_width "$out/screen.png")" -ge "$min_width" ] && break
   sleep 0.2
 done
 width=$(highlight_width "$out/screen.png")
 echo "highlighted row: $width pixels wide"
-[ "$width" -ge 250 ] && [ "$width" -le 300 ] ||
+[ "$width" -ge "$min_width" ] && [ "$width" -le "$max_width" ] ||
   { echo "The open drop-down's chosen row is not there at the box's width"; exit 1; }
 echo "The picker's drop-down is open on the screen: $out/screen.png"
