@@ -7,6 +7,8 @@
 #include "grid/db_lookup_grid_column.h"
 #include "grid/grid_column_special_cell.h"
 #include "grid/popup_data_grid.h"
+#include "grid/prop_storage.h"
+#include "grid/reg_prop_storage_manager.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterGridClasses()
@@ -18,4 +20,6 @@ void RegisterGridClasses()
                      TDBLookupGridColumnDefValuesEh::StaticClass(),
                      TGridColumnSpecCellEh::StaticClass(), TPopupDataGridEh::StaticClass(),
                      TDBLookupComboboxEh::StaticClass()});
+    RegisterClasses({TPropStorageEh::StaticClass(), TPropStorageManagerEh::StaticClass(),
+                     TRegPropStorageManEh::StaticClass()});
 }
