@@ -289,7 +289,7 @@ void TPropReaderEh::ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop
 }
 
 // A reference that finds nothing leaves the property as it is; one of another class than the
-// property's is refused.
+// property's is refused by the property's setter ("Invalid property value").
 void TPropReaderEh::ReadReference(TPersistent* Instance, const TPropInfo* Prop)
 {
     const QString reference = ReadIdent();
@@ -297,12 +297,8 @@ void TPropReaderEh::ReadReference(TPersistent* Instance, const TPropInfo* Prop)
     if (!component && reference.contains(u'.'))
         if (TComponent* global = FindGlobalComponent(FirstPathSegment(reference)))
             component = FindComponentByPath(global, reference.mid(reference.indexOf(u'.') + 1));
-    if (!component)
-        return;
-    const TClass* declared = Prop->PropType->ClassType();
-    if (declared && !component->InheritsFrom(declared))
-        InvalidValue();
-    SetObjectProp(Instance, Prop, component);
+    if (component)
+        SetObjectProp(Instance, Prop, component);
 }
 
 void TPropReaderEh::ReadMethodValue(TPersistent* Instance, const TPropInfo* Prop)

@@ -333,6 +333,21 @@ TEST_F(PropStorageTest, ASaveErrorIsShownAndTheWindowStillCloses)
     EXPECT_TRUE(Errors.first().contains(QLatin1String("Failed to create key"))) << Errors.first().toStdString();
 }
 
+// A save that fails half-way (a stored column was deleted meanwhile) changes nothing stored.
+TEST_F(PropStorageTest, ASaveIsStoredWholeOrNotAtAll)
+{
+    UseAndCloseTip(LoadTip().get());
+    const QStringList saved = StoredLines();
+    FormPtr form = LoadTip();
+    form->Show();
+    form->SetBounds(10, 20, 300, 200);
+    ChildOf<TDBGridEh>(form.get(), "DBTip")->GetColumns()->Delete(1);
+    form->Close();
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_FALSE(form->GetVisible());
+    EXPECT_EQ(StoredLines(), saved);
+}
+
 TEST_F(PropStorageTest, WithoutAManagerOrWhenInactiveNothingIsStoredButTheEventsFire)
 {
     FormPtr form = LoadTip();
@@ -409,17 +424,22 @@ TEST(PropStorageChild, RunsOneStep)
     form->Show();
     Pump();
     const TRect normal = form->NormalBounds();
-    std::printf("state %d normal %d %d %d %d column %d\n", int(form->GetWindowState()),
+    std::printf("state %d normal %d %d %d %d column %d at %d\n", int(form->GetWindowState()),
                 int(normal.left), int(normal.top), int(normal.Width()), int(normal.Height()),
-                TipColumn(form.get(), 0)->GetWidth());
+                TipColumn(form.get(), 0)->GetWidth(), ::Screen->PixelsPerInch());
     std::fflush(stdout);
     form->Close();
 }
 
-QString RunChild(const QString& Folder, const QString& Step)
+QString RunChild(const QString& Folder, const QString& Step, const QString& Platform = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!Platform.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
+        // Qt would otherwise scale the screen back to 96 pixels per inch itself.
+        environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    }
     environment.insert(QString::fromLatin1(StorageFolderVariable), Folder);
     environment.insert(QString::fromLatin1(StorageStepVariable), Step);
     child.setProcessEnvironment(environment);
@@ -429,6 +449,17 @@ QString RunChild(const QString& Folder, const QString& Step)
         return QStringLiteral("failed: ") + QString::fromUtf8(child.readAllStandardError());
     static const QRegularExpression result(QStringLiteral("state .*"));
     return result.match(QString::fromUtf8(child.readAllStandardOutput())).captured();
+}
+
+// The off-screen platform with one screen of 120 pixels per inch.
+QString DenserScreen(const QString& Folder)
+{
+    const QString file = Folder + QStringLiteral("/screen.json");
+    QFile config(file);
+    config.open(QIODevice::WriteOnly);
+    config.write(R"({"screens": [{"name": "dense", "x": 0, "y": 0, "width": 1600, "height": 1200,
+                     "logicalDpi": 120, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return QStringLiteral("offscreen:configfile=") + file;
 }
 
 // Breaks a "Line" value in the settings file as a hand with a text editor would.
@@ -454,16 +485,19 @@ TEST(PropStorageProcesses, TheNextProcessShowsTheWindowAsItWasLeft)
 
     EXPECT_EQ(RunChild(folder.path(), QStringLiteral("use")), QString());
     EXPECT_EQ(RunChild(folder.path(), QStringLiteral("show")),
-              QStringLiteral("state 2 normal 150 120 500 350 column 140"));
+              QStringLiteral("state 2 normal 150 120 500 350 column 140 at 96"));
+    EXPECT_EQ(RunChild(folder.path(), QStringLiteral("show"), DenserScreen(folder.path())),
+              QStringLiteral("state 2 normal 188 150 625 438 column 140 at 120"))
+        << "bounds stored at 96 pixels per inch, shown at 120";
 
     BreakStoredLine(folder.path());
     EXPECT_EQ(RunChild(folder.path(), QStringLiteral("show")),
-              QStringLiteral("state 0 normal 100 100 400 300 column 64"));
+              QStringLiteral("state 0 normal 100 100 400 300 column 64 at 96"));
     QFile file(folder.path() + QStringLiteral("/registry.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("broken")) << "the close wrote the lines anew";
     EXPECT_EQ(RunChild(folder.path(), QStringLiteral("show")),
-              QStringLiteral("state 0 normal 100 100 400 300 column 64"));
+              QStringLiteral("state 0 normal 100 100 400 300 column 64 at 96"));
 }
 
 } // namespace
