@@ -39,6 +39,7 @@ class TReader;
 class TStream;
 class TWriter;
 struct TPropInfo;
+struct TTypeInfo;
 
 enum TValueType : uint8_t {
     vaNull = 0,
@@ -189,6 +190,8 @@ public:
 
 protected:
     virtual void WritePropValue(TPersistent* Instance, const TPropInfo* Prop);
+    // A value of a property of an ordinal, float, string or variant kind, without its name.
+    void WriteScalarValue(const TTypeInfo* Type, const Variant& Value);
     void WriteBuffer(const void* Data, int64_t Count);
     template <class T> void WriteNumber(T Value);
 
