@@ -85,8 +85,13 @@ bool TRegistry::CreateKey(const QString& Key)
     return true;
 }
 
-void TRegistry::UpdateKey(const QString& Key,
-                          const std::function<void(SettingsTree& Tree, const QString& Path)>& Change)
+SettingsTree TRegistry::Snapshot() const
+{
+    return IsUserRoot() ? FStore.Load() : SettingsTree();
+}
+
+void TRegistry::UpdateKey(
+    const QString& Key, const std::function<void(SettingsTree& Tree, const QString& Path)>& Change)
 {
     if (!IsUserRoot())
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(Key));
