@@ -29,8 +29,7 @@ QList<TComponent*> GetChildList(TComponent* Component, TComponent* Root, bool As
     return children;
 }
 
-TComponent* FindChildByName(TComponent* Parent, TComponent* Root, const QString& Name,
-                            bool AsChild)
+TComponent* FindChildByName(TComponent* Parent, TComponent* Root, const QString& Name, bool AsChild)
 {
     for (TComponent* child : GetChildList(Parent, Root, AsChild))
         if (child->GetName().compare(Name, Qt::CaseInsensitive) == 0)

@@ -93,7 +93,8 @@ TRect KeepTitleBarOnScreen(const TRect& Bounds)
 {
     const TRect area = Screen->MonitorFromRect(Bounds).WorkareaRect;
     const int titleHeight = std::min<int>(GetSystemMetrics(SM_CYCAPTION), Bounds.Height());
-    const int left = std::max<int>(area.left, std::min<int>(Bounds.left, area.right - Bounds.Width()));
+    const int left =
+        std::max<int>(area.left, std::min<int>(Bounds.left, area.right - Bounds.Width()));
     const int top = std::max<int>(area.top, std::min<int>(Bounds.top, area.bottom - titleHeight));
     return ::Bounds(left, top, Bounds.Width(), Bounds.Height());
 }

@@ -34,31 +34,6 @@ int StoredItemIndex(const QString& Segment)
     return ok ? index : -1;
 }
 
-bool IsVariantTag(TValueType Value)
-{
-    switch (Value) {
-    case vaNull:
-    case vaNil:
-    case vaInt8:
-    case vaInt16:
-    case vaInt32:
-    case vaInt64:
-    case vaExtended:
-    case vaSingle:
-    case vaCurrency:
-    case vaDate:
-    case vaString:
-    case vaLString:
-    case vaUTF8String:
-    case vaWString:
-    case vaFalse:
-    case vaTrue:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TPropReaderEh::TPropReaderEh(TStream* Stream, int BufSize) : TReader(Stream)
@@ -183,10 +158,12 @@ void TPropReaderEh::ReadPathSegments(TPersistent* Instance, const QString& Name)
         }
         object = next;
     }
+    // The name ended at an item: no property to take the value.
+    throw EReadError(QStringLiteral("Invalid property path"));
 }
 
-void TPropReaderEh::ReadLastSegment(TPersistent* Instance, TPersistent* Object,
-                                    const QString& Name, const QString& Segment)
+void TPropReaderEh::ReadLastSegment(TPersistent* Instance, TPersistent* Object, const QString& Name,
+                                    const QString& Segment)
 {
     if (TStoragePropertyInterceptor* interceptor = FInterceptors.For(Object)) {
         const TPropInfo* prop = GetPropInfo(interceptor, Segment);
@@ -213,58 +190,23 @@ void TPropReaderEh::ReadLastSegment(TPersistent* Instance, TPersistent* Object,
         PropertyError(Segment);
 }
 
+// Objects and events in the stored way; values of the other kinds as the platform reads them (a
+// variant's signed byte stays signed: -5 comes back as -5).
 void TPropReaderEh::ReadPathValue(TPersistent* Instance, const TPropInfo* Prop)
 {
     if (!Prop->IsWritable())
         throw EReadError(QStringLiteral("Property is read-only"));
-    const TTypeInfo* type = Prop->PropType;
-    Variant value;
-    switch (type->Kind) {
-    case tkInteger:
-        if (NextValue() == vaIdent) {
-            int number = 0;
-            if (!type->IdentToInt || !type->IdentToInt(ReadIdent(), number))
-                InvalidValue();
-            value = Variant(number);
-        } else {
-            value = Variant(ReadInteger());
-        }
-        break;
-    case tkChar:
-        value = Variant(int(ReadChar().unicode()));
-        break;
-    case tkEnumeration: {
-        const int ordinal = GetEnumValue(type, ReadIdent());
-        if (ordinal < 0)
-            InvalidValue();
-        value = Variant(ordinal);
-        break;
-    }
-    case tkFloat:
-        value = Variant(ReadFloat());
-        break;
-    case tkString:
-        value = Variant(ReadString());
-        break;
-    case tkSet:
-        value = Variant(ReadSetValue(type));
-        break;
+    switch (Prop->PropType->Kind) {
     case tkClass:
         ReadObjectValue(Instance, Prop);
-        return;
+        break;
     case tkMethod:
         ReadMethodValue(Instance, Prop);
-        return;
-    case tkVariant:
-        value = ReadVariantValue();
-        break;
-    case tkInt64:
-        value = Variant(qint64(ReadInt64()));
         break;
     default:
-        InvalidValue();
+        ReadPropValue(Instance, Prop);
+        break;
     }
-    SetPropValue(Instance, Prop, value);
 }
 
 void TPropReaderEh::ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop)
@@ -331,29 +273,6 @@ void TPropReaderEh::ReadCollectionValue(TCollection* Collection)
         ReadListEnd();
     }
     ReadListEnd();
-}
-
-qint64 TPropReaderEh::ReadSetValue(const TTypeInfo* SetType)
-{
-    if (ReadValue() != vaSet)
-        InvalidValue();
-    qint64 mask = 0;
-    for (QString name = ReadStr(); !name.isEmpty(); name = ReadStr()) {
-        const int ordinal = GetEnumValue(SetType->CompType, name);
-        if (ordinal < 0)
-            InvalidValue();
-        if (ordinal < 32)
-            mask |= qint64(1) << ordinal;
-    }
-    return mask;
-}
-
-// The platform's variant reading: a vaInt8 is a signed byte (-5 stays -5).
-Variant TPropReaderEh::ReadVariantValue()
-{
-    if (!IsVariantTag(NextValue()))
-        throw EReadError(QStringLiteral("Stream read error"));
-    return ReadVariant();
 }
 
 void TPropReaderEh::DefineProperty(const QString& Name, const TReaderProc& ReadData,

@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-struct TTypeInfo;
-
 class TPropReaderEh : public TReader {
     LT_DECLARE_CLASS(TPropReaderEh)
 public:
@@ -27,9 +25,6 @@ public:
     void ReadPathProperty(TPersistent* Instance);
     void ReadPathValue(TPersistent* Instance, const TPropInfo* Prop);
     void ReadCollectionValue(TCollection* Collection);
-    // The bits of the stored members (those with ordinals 0 to 31).
-    qint64 ReadSetValue(const TTypeInfo* SetType);
-    Variant ReadVariantValue();
 
     void DefineProperty(const QString& Name, const TReaderProc& ReadData,
                         const TWriterProc& WriteData, bool HasData) override;
@@ -45,8 +40,8 @@ public:
         OnReadComponentProp;
 
 private:
-    TComponent* TargetOf(const QString& Name, std::unique_ptr<TComponent, void (*)(TComponent*)>&
-                                                   StandIn);
+    TComponent* TargetOf(const QString& Name,
+                         std::unique_ptr<TComponent, void (*)(TComponent*)>& StandIn);
     void ReadComponentEntries(TComponent* Target);
     void ReadPathSegments(TPersistent* Instance, const QString& Name);
     void ReadLastSegment(TPersistent* Instance, TPersistent* Object, const QString& Name,

@@ -89,9 +89,10 @@ void TPropStorageEh::HookForm(TCustomForm* Form)
 {
     FHookedForm = Form;
     FSavedOnShow = std::exchange(Form->FOnShow, [this](TObject* Sender) { FormShow(Sender); });
-    FSavedOnCloseQuery = std::exchange(Form->FOnCloseQuery, [this](TObject* Sender, bool& CanClose) {
-        FormCloseQuery(Sender, CanClose);
-    });
+    FSavedOnCloseQuery =
+        std::exchange(Form->FOnCloseQuery, [this](TObject* Sender, bool& CanClose) {
+            FormCloseQuery(Sender, CanClose);
+        });
     FSavedOnDestroy =
         std::exchange(Form->FOnDestroy, [this](TObject* Sender) { FormDestroy(Sender); });
 }

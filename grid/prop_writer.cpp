@@ -238,7 +238,7 @@ void TPropWriterEh::WritePathValue(TPersistent* Instance, const TPropInfo* Prop,
             WriteValue(vaNil);
         return;
     }
-    WriteScalarValue(Instance, Prop);
+    WriteScalarValue(Prop->PropType, GetPropValue(Instance, Prop));
 }
 
 void TPropWriterEh::WriteObjectValue(TPersistent* Instance, const TPropInfo* Prop,
@@ -275,48 +275,6 @@ void TPropWriterEh::WriteObjectValue(TPersistent* Instance, const TPropInfo* Pro
         const auto restore = qScopeGuard([this, outer = FPropPath] { FPropPath = outer; });
         FPropPath.clear();
         WriteCollectionValue(collection);
-    }
-}
-
-void TPropWriterEh::WriteScalarValue(TPersistent* Instance, const TPropInfo* Prop)
-{
-    const TTypeInfo* type = Prop->PropType;
-    const Variant value = GetPropValue(Instance, Prop);
-    QString ident;
-    switch (type->Kind) {
-    case tkInteger:
-        if (type->IntToIdent && type->IntToIdent(value.AsInteger(), ident))
-            WriteIdent(ident);
-        else
-            WriteInteger(value.AsInteger());
-        break;
-    case tkChar:
-        WriteChar(QChar(char16_t(value.AsInteger())));
-        break;
-    case tkEnumeration:
-        WriteIdent(GetEnumName(type, value.AsInteger()));
-        break;
-    case tkSet: {
-        // A stored set holds the members that fit 32 bits.
-        QStringList members;
-        for (int ordinal : type->CompType->EnumValues)
-            if (ordinal < 32 && (value.AsInt64() & (qint64(1) << ordinal)))
-                members << GetEnumName(type->CompType, ordinal);
-        WriteSet(members);
-        break;
-    }
-    case tkFloat:
-        WriteFloat(value.AsDouble());
-        break;
-    case tkInt64:
-        WriteInteger(value.AsInt64());
-        break;
-    case tkVariant:
-        WriteVariant(value);
-        break;
-    default:
-        WriteString(value.AsString());
-        break;
     }
 }
 

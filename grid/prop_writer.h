@@ -66,7 +66,6 @@ private:
                         const QString& FullPath);
     void WriteObjectValue(TPersistent* Instance, const TPropInfo* Prop, const QString& Rest,
                           const QString& FullPath);
-    void WriteScalarValue(TPersistent* Instance, const TPropInfo* Prop);
 
     QList<TComponent*> FComponentChain;
     QList<std::pair<QString, TStreamProc>> FBinaryProps;

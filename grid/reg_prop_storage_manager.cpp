@@ -3,7 +3,6 @@
 #include "grid/prop_storage.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/stream.h"
-#include "platform/rtl/string_list.h"
 #include "platform/rtl/type_registry.h"
 
 #include <QCoreApplication>
@@ -41,9 +40,9 @@ void ApplyBytes(TPropStorageManagerEh* Manager, TPropStorageEh* Storage, const Q
 
 void TRegPropStorageManEh::SetRegistryKey(TRegistryKeyEh Value)
 {
-    static constexpr HKEY roots[] = {HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE,
-                                     HKEY_USERS,            HKEY_PERFORMANCE_DATA,
-                                     HKEY_CURRENT_CONFIG,   HKEY_DYN_DATA};
+    static constexpr HKEY roots[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER,     HKEY_LOCAL_MACHINE,
+                                     HKEY_USERS,        HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
+                                     HKEY_DYN_DATA};
     FRegistryKey = Value;
     if (Value != rkCustomRegistryKeyEh)
         FRootKey = roots[Value];
@@ -66,54 +65,51 @@ QString TRegPropStorageManEh::LineName(int Number)
 
 void TRegPropStorageManEh::LoadFromStore(TPropStorageEh* Storage)
 {
-    if (LoadEarlierForm(Storage))
+    TRegistry registry;
+    registry.SetRootKey(FRootKey);
+    const SettingsTree tree = registry.Snapshot();
+    const QString key = KeyName();
+    const QString section = Storage->SectionName();
+    if (const SettingsValue* earlier = tree.FindValue(SettingsTree::NormalPath(key), section)) {
+        LoadEarlierForm(Storage, *earlier);
         return;
-    const QStringList lines = ReadLines(KeyName() + u'\\' + Storage->SectionName());
+    }
+    const QStringList lines = ReadLines(tree, SettingsTree::NormalPath(key + u'\\' + section));
     if (lines.isEmpty())
         return;
     if (IsTextFormStream(lines.first().toUtf8()))
-        ApplyBytes(this, Storage, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        ApplyBytes(this, Storage,
+                   (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     else
         ApplyBytes(this, Storage, BytesOfHex(lines.join(QString())));
 }
 
 // The whole stream in one value named after the section, as earlier versions kept it: applied
 // once and removed (also when it cannot be applied), the next save writes the lines.
-bool TRegPropStorageManEh::LoadEarlierForm(TPropStorageEh* Storage)
+void TRegPropStorageManEh::LoadEarlierForm(TPropStorageEh* Storage, const SettingsValue& Value)
 {
-    TRegistry registry;
-    registry.SetRootKey(FRootKey);
-    const QString section = Storage->SectionName();
-    if (!registry.OpenKey(KeyName(), false) || !registry.ValueExists(section))
-        return false;
-    const auto remove = qScopeGuard([&registry, &section] { registry.DeleteValue(section); });
-    if (registry.GetDataType(section) == rdBinary) {
-        QByteArray bytes(registry.GetDataSize(section), Qt::Uninitialized);
-        registry.ReadBinaryData(section, bytes.data(), int(bytes.size()));
-        ApplyBytes(this, Storage, bytes);
-    } else {
-        ApplyBytes(this, Storage, registry.ReadString(section).toUtf8());
-    }
-    return true;
+    const auto remove = qScopeGuard([this, &Value] {
+        TRegistry registry;
+        registry.SetRootKey(FRootKey);
+        if (registry.OpenKey(KeyName(), false))
+            registry.DeleteValue(Value.Name);
+    });
+    if (Value.Type == rdBinary)
+        ApplyBytes(this, Storage, QByteArray::fromHex(Value.Data.toLatin1()));
+    else
+        ApplyBytes(this, Storage, Value.Data.toUtf8());
 }
 
 // The "Line" values from 0 on, up to the first number missing.
-QStringList TRegPropStorageManEh::ReadLines(const QString& Key)
+QStringList TRegPropStorageManEh::ReadLines(const SettingsTree& Tree, const QString& Key)
 {
-    TRegistry registry;
-    registry.SetRootKey(FRootKey);
-    if (!registry.OpenKeyReadOnly(Key))
-        return {};
-    TStringList names;
-    registry.GetValueNames(&names);
     QStringList lines;
-    for (int k = 0; k < names.Count(); ++k) {
-        const QString name = LineName(k);
-        if (names.IndexOf(name) < 0)
-            break;
-        lines << registry.ReadString(name);
+    for (int k = 0;; ++k) {
+        const SettingsValue* line = Tree.FindValue(Key, LineName(k));
+        if (!line)
+            return lines;
+        lines << line->Data;
     }
-    return lines;
 }
 
 void TRegPropStorageManEh::StoreText(TPropStorageEh* Storage, const QString& Text)

@@ -42,8 +42,8 @@ public:
     static QString LineName(int Number);
 
 private:
-    bool LoadEarlierForm(TPropStorageEh* Storage);
-    QStringList ReadLines(const QString& Key);
+    void LoadEarlierForm(TPropStorageEh* Storage, const SettingsValue& Value);
+    static QStringList ReadLines(const SettingsTree& Tree, const QString& Key);
     // Writes the lines as values 0, 1, ... and deletes the stale ones after them, in one change.
     void StoreLines(TPropStorageEh* Storage, const QStringList& Lines);
 

@@ -4,7 +4,6 @@
 #include "platform/forms/form.h"
 #include "platform/rtl/type_registry.h"
 
-
 LT_DEFINE_CLASS(TStoragePropertyInterceptor, TPersistent)
 
 namespace {

@@ -9,12 +9,14 @@
 #include "grid/grid_unit.h"
 #include "grid/prop_storage.h"
 #include "grid/reg_prop_storage_manager.h"
+#include "grid/tests/tip_form_resource.h"
 #include "platform/forms/forms_registration.h"
 #include "platform/winapi/settings_store.h"
 #include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -25,66 +27,37 @@
 
 namespace {
 
-const char* const StoredTipForm = R"(object FTip: TForm
-  Left = 100
-  Top = 100
-  Width = 400
-  Height = 300
-  object PBase: TPanel
-    Width = 380
-    Height = 200
-    object DBTip: TDBGridEh
-      Width = 370
-      Height = 190
-      Columns = <
-        item
-          FieldName = 'PTip'
-          Width = 64
-        end
-        item
-          FieldName = 'PIdentificator'
-          Width = 80
-        end>
-    end
-  end
-  object PropStorageEh1: TPropStorageEh
-    StorageManager = RegPropStorageManEh1
-    StoredProps.Strings = (
-      '<P>.ActiveControl'
-      '<P>.Height'
-      '<P>.Left'
-      '<P>.PixelsPerInch'
-      '<P>.Top'
-      '<P>.Width'
-      '<P>.WindowState'
-      'PBase.DBTip.<P>.Columns.<Item0>.Width'
-      'PBase.DBTip.<P>.Columns.<Item1>.Width')
-  end
-  object RegPropStorageManEh1: TRegPropStorageManEh
-    Path = 'SoftWare\LT5192M v2.0'
-  end
-end
-)";
-
 QTemporaryDir& StoreFolder()
 {
     static QTemporaryDir folder;
     return folder;
 }
 
-// The window with its storage, made once for the run.
-TPropStorageEh* StoredTip()
+struct TFormFreer {
+    void operator()(TForm* Form) const { Form->FreeForm(); }
+};
+
+// The window with its storage, made for one benchmark.
+std::unique_ptr<TForm, TFormFreer> StoredTip()
 {
-    static TForm* form = [] {
+    static const bool started = [] {
         StartGridUnit();
+        qAddPostRoutine(EndGridUnit);
         RegisterFormsClasses();
         RegisterGridClasses();
         SettingsStore::SetDirectoryForTests(StoreFolder().path());
-        auto* tip = new TForm(nullptr);
-        tip->LoadFromResource(QString::fromUtf8(StoredTipForm), QStringLiteral("tip.form"));
-        return tip;
+        return true;
     }();
-    return ObjectAs<TPropStorageEh>(form->FindComponent(QStringLiteral("PropStorageEh1")));
+    (void)started;
+    std::unique_ptr<TForm, TFormFreer> tip(new TForm(nullptr));
+    tip->LoadFromResource(TipFormResource(QStringLiteral("TForm"), TipStorageComponents()),
+                          QStringLiteral("tip.form"));
+    return tip;
+}
+
+TPropStorageEh* StorageOf(TForm* Form)
+{
+    return ObjectAs<TPropStorageEh>(Form->FindComponent(QStringLiteral("PropStorageEh1")));
 }
 
 struct TPeerWindow {
@@ -101,12 +74,6 @@ struct TPeerWindow {
     }
 };
 
-TPeerWindow& PeerWindow()
-{
-    static TPeerWindow window;
-    return window;
-}
-
 QString PeerFile()
 {
     return StoreFolder().path() + QStringLiteral("/peer.ini");
@@ -114,7 +81,8 @@ QString PeerFile()
 
 void OurSave(benchmark::State& state)
 {
-    TPropStorageEh* storage = StoredTip();
+    const auto tip = StoredTip();
+    TPropStorageEh* storage = StorageOf(tip.get());
     for (auto _ : state)
         storage->SaveStoredProps();
 }
@@ -122,7 +90,8 @@ BENCHMARK(OurSave)->Unit(benchmark::kMicrosecond);
 
 void OurLoad(benchmark::State& state)
 {
-    TPropStorageEh* storage = StoredTip();
+    const auto tip = StoredTip();
+    TPropStorageEh* storage = StorageOf(tip.get());
     storage->SaveStoredProps();
     for (auto _ : state)
         storage->LoadStoredProps();
@@ -133,7 +102,7 @@ BENCHMARK(OurLoad)->Unit(benchmark::kMicrosecond);
 
 void PeerSave(benchmark::State& state)
 {
-    TPeerWindow& peer = PeerWindow();
+    TPeerWindow peer;
     for (auto _ : state) {
         QSettings settings(PeerFile(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("TFTip"));
@@ -147,7 +116,7 @@ BENCHMARK(PeerSave)->Unit(benchmark::kMicrosecond);
 
 void PeerLoad(benchmark::State& state)
 {
-    TPeerWindow& peer = PeerWindow();
+    TPeerWindow peer;
     {
         QSettings settings(PeerFile(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("TFTip/geometry"), peer.Window.saveGeometry());
@@ -157,7 +126,8 @@ void PeerLoad(benchmark::State& state)
     for (auto _ : state) {
         QSettings settings(PeerFile(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("TFTip"));
-        if (!peer.Window.restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()) ||
+        if (!peer.Window.restoreGeometry(
+                settings.value(QStringLiteral("geometry")).toByteArray()) ||
             !peer.Table->horizontalHeader()->restoreState(
                 settings.value(QStringLiteral("columns")).toByteArray()))
             throw std::runtime_error("the peer's state did not come back");

@@ -2,6 +2,7 @@
 // its grid's column widths in the settings store, in a folder of the test's own. The last test
 // runs the window in two processes, the test program starting itself.
 #include "grid_fixture.h"
+#include "tip_form_resource.h"
 
 #include "grid/column_storage_interceptors.h"
 #include "grid/grid_registration.h"
@@ -38,57 +39,9 @@ const char StorageFolderVariable[] = "LT5192_PROP_STORAGE_FOLDER";
 const char StorageStepVariable[] = "LT5192_PROP_STORAGE_STEP";
 const QString TipKey = QStringLiteral("SoftWare\\LT5192M v2.0\\TFTip");
 
-// Designed at (100, 100), 400 x 300.
-const char* const TipStorageForm = R"(object FTip: TFTip
-  Left = 100
-  Top = 100
-  Width = 400
-  Height = 300
-  object PBase: TPanel
-    Left = 0
-    Top = 0
-    Width = 380
-    Height = 200
-    object DBTip: TDBGridEh
-      Left = 0
-      Top = 0
-      Width = 370
-      Height = 190
-      Columns = <
-        item
-          FieldName = 'PTip'
-          Width = 64
-        end
-        item
-          FieldName = 'PIdentificator'
-          Width = 80
-        end>
-    end
-  end
-  object PropStorageEh1: TPropStorageEh
-    StorageManager = RegPropStorageManEh1
-    StoredProps.Strings = (
-      '<P>.ActiveControl'
-      '<P>.Height'
-      '<P>.Left'
-      '<P>.PixelsPerInch'
-      '<P>.Top'
-      '<P>.Width'
-      '<P>.WindowState'
-      'PBase.DBTip.<P>.Columns.<Item0>.Width'
-      'PBase.DBTip.<P>.Columns.<Item1>.Width'%1)
-  end
-  object RegPropStorageManEh1: TRegPropStorageManEh
-    Path = 'SoftWare\LT5192M v2.0'%2
-  end
-end
-)";
-
 QString TipResource(const QString& ExtraPath = {}, const QString& ManagerLine = {})
 {
-    return QString::fromUtf8(TipStorageForm)
-        .arg(ExtraPath.isEmpty() ? QString() : QStringLiteral("\n      '%1'").arg(ExtraPath),
-             ManagerLine.isEmpty() ? QString() : QStringLiteral("\n    ") + ManagerLine);
+    return TipFormResource(QStringLiteral("TFTip"), TipStorageComponents(ExtraPath, ManagerLine));
 }
 
 FormPtr LoadTip(const QString& Resource = TipResource())
@@ -229,9 +182,10 @@ TEST_F(PropStorageTest, AShorterSaveLeavesNoStaleLines)
 TEST_F(PropStorageTest, TheEarlierSingleValueIsAppliedOnceAndRemoved)
 {
     SettingsStore().Update([](SettingsTree& Tree) {
-        Tree.SetValue(QStringLiteral("SoftWare\\LT5192M v2.0"),
-                      {QStringLiteral("TFTip"), rdString,
-                       QStringLiteral("object FTip: TFTip\r\n  Left = 33\r\n  Top = 44\r\nend\r\n")});
+        Tree.SetValue(
+            QStringLiteral("SoftWare\\LT5192M v2.0"),
+            {QStringLiteral("TFTip"), rdString,
+             QStringLiteral("object FTip: TFTip\r\n  Left = 33\r\n  Top = 44\r\nend\r\n")});
         return true;
     });
     FormPtr form = LoadTip();
@@ -249,8 +203,7 @@ TEST_F(PropStorageTest, WithoutAPathTheValuesGoUnderTheApplicationsTitle)
 {
     const QString title = Application->GetTitle();
     Application->SetTitle(QStringLiteral("База данных ЛТ5192М"));
-    FormPtr form = LoadTip(TipResource({}, QString()).replace(
-        QStringLiteral("    Path = 'SoftWare\\LT5192M v2.0'\n"), QString()));
+    FormPtr form = LoadTip(TipResource({}, QStringLiteral("Path = ''")));
     EXPECT_EQ(ManagerOf(form.get())->KeyName(), QStringLiteral("Software\\База данных ЛТ5192М"));
     form->Show();
     form->Close();
@@ -330,7 +283,8 @@ TEST_F(PropStorageTest, ASaveErrorIsShownAndTheWindowStillCloses)
     form->Close();
     EXPECT_FALSE(form->GetVisible());
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors.first().contains(QLatin1String("Failed to create key"))) << Errors.first().toStdString();
+    EXPECT_TRUE(Errors.first().contains(QLatin1String("Failed to create key")))
+        << Errors.first().toStdString();
 }
 
 // A save that fails half-way (a stored column was deleted meanwhile) changes nothing stored.

@@ -2,6 +2,7 @@
 // platform's text form of component streams, and what TPropReaderEh makes of such streams in live
 // forms, grids and components.
 #include "grid_fixture.h"
+#include "tip_form_resource.h"
 
 #include "grid/form_storage_interceptor.h"
 #include "grid/grid_registration.h"
@@ -45,46 +46,18 @@ LT_END_CLASS
 
 namespace {
 
-// A window like the archive's meter-type window: a grid of two columns inside a panel.
-const char* const TipLikeForm = R"(object FTipLike: TForm
-  Left = 100
-  Top = 100
-  Width = 400
-  Height = 300
-  object PBase: TPanel
-    Left = 0
-    Top = 0
-    Width = 380
-    Height = 200
-    object DBTip: TDBGridEh
-      Left = 0
-      Top = 0
-      Width = 370
-      Height = 190
-      Columns = <
-        item
-          FieldName = 'PTip'
-          Width = 64
-        end
-        item
-          FieldName = 'PIdentificator'
-          Width = 80
-        end>
-    end
-  end
-  object ETip: TEdit
-    Left = 10
-    Top = 210
-    Width = 100
-    Height = 24
-  end
-end
-)";
+// The window with an edit ETip beside its grid.
+QString TipWithEdit()
+{
+    return TipFormResource(QStringLiteral("TForm"), QStringLiteral("  object ETip: TEdit\n"
+                                                                   "    Left = 10\n"
+                                                                   "    Top = 210\n"
+                                                                   "  end\n"));
+}
 
 const QStringList FormPaths = {
-    QStringLiteral("<P>.ActiveControl"), QStringLiteral("<P>.Height"),
-    QStringLiteral("<P>.Left"),          QStringLiteral("<P>.PixelsPerInch"),
-    QStringLiteral("<P>.Top"),           QStringLiteral("<P>.Width"),
+    QStringLiteral("<P>.ActiveControl"), QStringLiteral("<P>.Height"), QStringLiteral("<P>.Left"),
+    QStringLiteral("<P>.PixelsPerInch"), QStringLiteral("<P>.Top"),    QStringLiteral("<P>.Width"),
     QStringLiteral("<P>.WindowState")};
 
 class PropStreamsTest : public GridTest {
@@ -94,7 +67,7 @@ protected:
         GridTest::SetUp();
         RegisterFormsClasses();
         RegisterGridClasses();
-        Form = LoadForm(QString::fromUtf8(TipLikeForm));
+        Form = LoadForm(TipWithEdit());
     }
     void TearDown() override
     {
@@ -134,7 +107,7 @@ protected:
     // A stream of the root's own properties, given as text lines.
     static QString RootStream(const QStringList& Lines)
     {
-        return QStringLiteral("object FTipLike: TForm\n  %1\nend\n")
+        return QStringLiteral("object FTip: TForm\n  %1\nend\n")
             .arg(Lines.join(QStringLiteral("\n  ")));
     }
 
@@ -150,9 +123,9 @@ TEST_F(PropStreamsTest, AMaximisedFormWritesItsNormalBoundsDensityStateAndActive
 
     const QString text = Written(Form.get(), FormPaths);
 
-    for (const char* line : {"ActiveControl = ETip", "Height = 300", "Left = 100",
-                             "PixelsPerInch = 96", "Top = 100", "Width = 400",
-                             "WindowState = wsMaximized"})
+    for (const char* line :
+         {"ActiveControl = ETip", "Height = 300", "Left = 100", "PixelsPerInch = 96", "Top = 100",
+          "Width = 400", "WindowState = wsMaximized"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
 }
 
@@ -163,9 +136,10 @@ TEST_F(PropStreamsTest, StoredBoundsAreScaledToTheScreensDensity)
         int StoredDensity;
         TRect Expected;
     };
-    for (const Case& c : {Case{80, Bounds(120, 120, 480, 360)}, Case{96, Bounds(100, 100, 400, 300)},
-                          Case{0, Bounds(100, 100, 400, 300)}, Case{-96, Bounds(100, 100, 400, 300)}}) {
-        FormPtr form = LoadForm(QString::fromUtf8(TipLikeForm));
+    for (const Case& c :
+         {Case{80, Bounds(120, 120, 480, 360)}, Case{96, Bounds(100, 100, 400, 300)},
+          Case{0, Bounds(100, 100, 400, 300)}, Case{-96, Bounds(100, 100, 400, 300)}}) {
+        FormPtr form = LoadForm(TipWithEdit());
         form->SetBounds(10, 10, 200, 150);
         Read(form.get(), RootStream({QStringLiteral("Left = 100"), QStringLiteral("Top = 100"),
                                      QStringLiteral("Width = 400"), QStringLiteral("Height = 300"),
@@ -195,9 +169,9 @@ TEST_F(PropStreamsTest, BoundsOffTheScreenComeBackInsideTheWorkArea)
     const TRect area = Screen->WorkAreaRect();
     for (const auto& [left, top] :
          {std::pair{5000, 4000}, std::pair{-3000, -2000}, std::pair{area.right - 10, 50}}) {
-        Read(Form.get(), RootStream({QStringLiteral("Left = %1").arg(left),
-                                     QStringLiteral("Top = %1").arg(top),
-                                     QStringLiteral("Width = 300"), QStringLiteral("Height = 200")}));
+        Read(Form.get(),
+             RootStream({QStringLiteral("Left = %1").arg(left), QStringLiteral("Top = %1").arg(top),
+                         QStringLiteral("Width = 300"), QStringLiteral("Height = 200")}));
         const TRect bounds = Form->BoundsRect();
         EXPECT_EQ(bounds.Width(), 300);
         EXPECT_GE(bounds.left, area.left) << left;
@@ -217,8 +191,9 @@ TEST_F(PropStreamsTest, TheStoredActiveControlIsTakenOnlyWhenItCanHaveTheFocus)
         bool Enabled;
         bool Taken;
     };
-    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
-        FormPtr form = LoadForm(QString::fromUtf8(TipLikeForm));
+    for (const Case& c :
+         {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        FormPtr form = LoadForm(TipWithEdit());
         form->Show();
         auto* stored = ObjectAs<TEdit>(form->FindComponent(QStringLiteral("ETip")));
         form->SetActiveControl(nullptr);
@@ -246,7 +221,7 @@ TEST_F(PropStreamsTest, AColumnPathWritesAnEntryForEachComponentOnTheWay)
         Written(Form.get(), {QStringLiteral("<P>.Height"),
                              QStringLiteral("PBase.DBTip.<P>.Columns.<Item0>.Width")});
 
-    EXPECT_EQ(text, QStringLiteral("object FTipLike: TForm\n"
+    EXPECT_EQ(text, QStringLiteral("object FTip: TForm\n"
                                    "  Height = 300\n"
                                    "  object PBase: TPanel\n"
                                    "    object DBTip: TDBGridEh\n"
@@ -282,10 +257,11 @@ TEST_F(PropStreamsTest, AColumnMissingFromTheGridIsSkippedAndReadingGoesOn)
         return result;
     };
     const QList<int> before = widths();
-    Read(Form.get(), QStringLiteral("object FTipLike: TForm\n"
+    Read(Form.get(), QStringLiteral("object FTip: TForm\n"
                                     "  object PBase: TPanel\n"
                                     "    object DBTip: TDBGridEh\n"
                                     "      Columns.__Item5.Width = 99\n"
+                                    "      Columns.__Item0 = 98\n"
                                     "      Height = 123\n"
                                     "    end\n"
                                     "  end\n"
@@ -306,7 +282,8 @@ TEST_F(PropStreamsTest, AnObjectPathWritesEveryPropertyOfTheObject)
         if (prop->PropType->Kind == tkMethod || prop->PropType->Kind == tkClass)
             continue;
         ++expected;
-        EXPECT_TRUE(text.contains(QStringLiteral("  Font.%1 = ").arg(prop->Name))) << prop->Name.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("  Font.%1 = ").arg(prop->Name)))
+            << prop->Name.toStdString();
     }
     EXPECT_EQ(text.count(QStringLiteral("  Font.")), expected) << text.toStdString();
 }
@@ -317,8 +294,8 @@ TEST_F(PropStreamsTest, ValuesOfOtherKindsComeBackAsStored)
     probe->SetName(QStringLiteral("Probe"));
     probe->FMembers = {weFirst, weLast};
     probe->FValue = Variant(-5);
-    const QString text = Written(Form.get(), {QStringLiteral("Probe.<P>.Members"),
-                                              QStringLiteral("Probe.<P>.Value")});
+    const QString text = Written(
+        Form.get(), {QStringLiteral("Probe.<P>.Members"), QStringLiteral("Probe.<P>.Value")});
     EXPECT_TRUE(text.contains(QLatin1String("Members = [weFirst, weLast]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Value = -5"))) << text.toStdString();
 
@@ -335,7 +312,7 @@ TEST_F(PropStreamsTest, AReferenceOfTheWrongClassIsSkipped)
     probe->SetName(QStringLiteral("Probe"));
     auto* plain = new TComponent(Form.get());
     plain->SetName(QStringLiteral("Plain"));
-    Read(Form.get(), QStringLiteral("object FTipLike: TForm\n"
+    Read(Form.get(), QStringLiteral("object FTip: TForm\n"
                                     "  object Probe: TStreamProbe\n"
                                     "    Control = Plain\n"
                                     "    Number = 7\n"
@@ -343,7 +320,7 @@ TEST_F(PropStreamsTest, AReferenceOfTheWrongClassIsSkipped)
                                     "end\n"));
     EXPECT_EQ(probe->FControl, nullptr);
     EXPECT_EQ(probe->FNumber, 7);
-    Read(Form.get(), QStringLiteral("object FTipLike: TForm\n"
+    Read(Form.get(), QStringLiteral("object FTip: TForm\n"
                                     "  object Probe: TStreamProbe\n"
                                     "    Control = ETip\n"
                                     "  end\n"
