@@ -190,15 +190,15 @@ void TPropReaderEh::ReadLastSegment(TPersistent* Instance, TPersistent* Object, 
         PropertyError(Segment);
 }
 
-// Objects and events in the stored way; values of the other kinds as the platform reads them (a
-// variant's signed byte stays signed: -5 comes back as -5).
+// Values as the platform reads them (a variant's signed byte stays signed: -5 comes back as -5),
+// events and references in the stored way.
 void TPropReaderEh::ReadPathValue(TPersistent* Instance, const TPropInfo* Prop)
 {
     if (!Prop->IsWritable())
         throw EReadError(QStringLiteral("Property is read-only"));
     switch (Prop->PropType->Kind) {
     case tkClass:
-        ReadObjectValue(Instance, Prop);
+        ReadObjectProp(Instance, Prop);
         break;
     case tkMethod:
         ReadMethodValue(Instance, Prop);
@@ -209,30 +209,9 @@ void TPropReaderEh::ReadPathValue(TPersistent* Instance, const TPropInfo* Prop)
     }
 }
 
-void TPropReaderEh::ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop)
-{
-    switch (NextValue()) {
-    case vaNil:
-        ReadValue();
-        SetObjectProp(Instance, Prop, nullptr);
-        return;
-    case vaCollection: {
-        ReadValue();
-        auto* collection =
-            ObjectAs<TCollection>(Prop->GetObject ? GetObjectProp(Instance, Prop) : nullptr);
-        if (!collection)
-            InvalidValue();
-        ReadCollectionValue(collection);
-        return;
-    }
-    default:
-        ReadReference(Instance, Prop);
-    }
-}
-
 // A reference that finds nothing leaves the property as it is; one of another class than the
 // property's is refused by the property's setter ("Invalid property value").
-void TPropReaderEh::ReadReference(TPersistent* Instance, const TPropInfo* Prop)
+void TPropReaderEh::ReadReferenceProp(TPersistent* Instance, const TPropInfo* Prop)
 {
     const QString reference = ReadIdent();
     TComponent* component = FindComponentByPath(FRoot, reference);
@@ -255,7 +234,7 @@ void TPropReaderEh::ReadMethodValue(TPersistent* Instance, const TPropInfo* Prop
         SetMethodProp(Instance, Prop, TMethod{FRoot, name});
 }
 
-void TPropReaderEh::ReadCollectionValue(TCollection* Collection)
+void TPropReaderEh::ReadCollection(TCollection* Collection)
 {
     const TStreamNesting level(FDepth);
     Collection->BeginUpdate();

@@ -24,7 +24,8 @@ public:
     void ReadComponentProps(TComponent* Component);
     void ReadPathProperty(TPersistent* Instance);
     void ReadPathValue(TPersistent* Instance, const TPropInfo* Prop);
-    void ReadCollectionValue(TCollection* Collection);
+    // Each item's stored properties by their paths.
+    void ReadCollection(TCollection* Collection) override;
 
     void DefineProperty(const QString& Name, const TReaderProc& ReadData,
                         const TWriterProc& WriteData, bool HasData) override;
@@ -46,8 +47,8 @@ private:
     void ReadPathSegments(TPersistent* Instance, const QString& Name);
     void ReadLastSegment(TPersistent* Instance, TPersistent* Object, const QString& Name,
                          const QString& Segment);
-    void ReadObjectValue(TPersistent* Instance, const TPropInfo* Prop);
-    void ReadReference(TPersistent* Instance, const TPropInfo* Prop);
+    // At once, from the root or another root (FindGlobalComponent).
+    void ReadReferenceProp(TPersistent* Instance, const TPropInfo* Prop) override;
     void ReadMethodValue(TPersistent* Instance, const TPropInfo* Prop);
 
     QList<TCollection*> FUpdatingCollections;

@@ -13,6 +13,7 @@
 #include "platform/rtl/stream.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/settings_store.h"
+#include "testing/published_properties.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,6 +33,24 @@ public:
 
 LT_BEGIN_CLASS(TFTip, TForm)
 LT_END_CLASS
+
+// A window whose handlers a resource binds to the storage's events.
+class TStorageEventsForm : public TForm {
+    LT_DECLARE_CLASS(TStorageEventsForm)
+public:
+    using TForm::TForm;
+    void PropsEvent(TObject*) {}
+    void WriteCustomProps(TObject*, TPropWriterEh*) {}
+    void ReadProp(TObject*, TPropReaderEh*, const QString&, bool&) {}
+};
+
+// clang-format off
+LT_BEGIN_CLASS(TStorageEventsForm, TForm)
+    LT_METHOD(PropsEvent)
+    LT_METHOD(WriteCustomProps)
+    LT_METHOD(ReadProp)
+LT_END_CLASS
+// clang-format on
 
 namespace {
 
@@ -358,6 +377,34 @@ TEST_F(PropStorageTest, DamagedLinesLeaveTheDesignedPlaceAndTheNextCloseRewrites
         EXPECT_FALSE(repaired.contains(QStringLiteral("Left = = broken"))) << c.Name;
         EXPECT_TRUE(Errors.isEmpty()) << c.Name;
     }
+}
+
+TEST_F(PropStorageTest, EveryPublishedPropertyAndEventArrivesFromAResource)
+{
+    const QString resource = QStringLiteral(R"(object F: TStorageEventsForm
+  object Storage: TPropStorageEh
+    Active = False
+    Section = 'Tip'
+    StorageManager = Manager
+    StoredProps.Strings = (
+      '<P>.Height'
+      '<P>.Left')
+    AfterLoadProps = PropsEvent
+    AfterSaveProps = PropsEvent
+    BeforeLoadProps = PropsEvent
+    BeforeSaveProps = PropsEvent
+    OnWriteCustomProps = WriteCustomProps
+    OnReadProp = ReadProp
+  end
+  object Manager: TRegPropStorageManEh
+    RegistryKey = rkLocalMachineEh
+    Path = 'SoftWare\Tip'
+    WriteAsText = False
+  end
+end
+)");
+    std::unique_ptr<TStorageEventsForm, FormDeleter> form(new TStorageEventsForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(resource, form.get()), "");
 }
 
 // ---- the window in two processes

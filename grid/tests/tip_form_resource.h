@@ -37,10 +37,10 @@ inline QString TipFormResource(const QString& ClassName, const QString& Componen
 inline QString TipStorageComponents(const QString& ExtraPath = {}, const QString& ManagerLine = {})
 {
     QString paths;
-    for (const char* path : {"<P>.ActiveControl", "<P>.Height", "<P>.Left", "<P>.PixelsPerInch",
-                             "<P>.Top", "<P>.Width", "<P>.WindowState",
-                             "PBase.DBTip.<P>.Columns.<Item0>.Width",
-                             "PBase.DBTip.<P>.Columns.<Item1>.Width"})
+    for (const char* path :
+         {"<P>.ActiveControl", "<P>.Height", "<P>.Left", "<P>.PixelsPerInch", "<P>.Top",
+          "<P>.Width", "<P>.WindowState", "PBase.DBTip.<P>.Columns.<Item0>.Width",
+          "PBase.DBTip.<P>.Columns.<Item1>.Width"})
         paths += QStringLiteral("\n      '%1'").arg(QString::fromLatin1(path));
     if (!ExtraPath.isEmpty())
         paths += QStringLiteral("\n      '%1'").arg(ExtraPath);
@@ -51,5 +51,6 @@ inline QString TipStorageComponents(const QString& ExtraPath = {}, const QString
                           "  object RegPropStorageManEh1: TRegPropStorageManEh\n"
                           "    Path = 'SoftWare\\LT5192M v2.0'\n%2"
                           "  end\n")
-        .arg(paths, ManagerLine.isEmpty() ? QString() : QStringLiteral("    %1\n").arg(ManagerLine));
+        .arg(paths,
+             ManagerLine.isEmpty() ? QString() : QStringLiteral("    %1\n").arg(ManagerLine));
 }
