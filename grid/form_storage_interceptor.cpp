@@ -1,5 +1,6 @@
 #include "grid/form_storage_interceptor.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
@@ -65,7 +66,7 @@ void TFormStoragePropertyInterceptor::ApplyToTarget()
     TCustomForm* form = Form();
     if (!form)
         return;
-    const TRect bounds = KeepTitleBarOnScreen(ScaledBounds());
+    const TRect bounds = KeepTitleBarInReach(form, ScaledBounds());
     form->SetWindowState(FWindowState);
     ApplyActiveControl(form);
     form->SetNormalBounds(bounds);
@@ -89,9 +90,13 @@ void TFormStoragePropertyInterceptor::ApplyActiveControl(TCustomForm* Form) cons
         Form->SetActiveControl(FActiveControl);
 }
 
-TRect KeepTitleBarOnScreen(const TRect& Bounds)
+TRect KeepTitleBarInReach(TCustomForm* Form, const TRect& Bounds)
 {
-    const TRect area = Screen->MonitorFromRect(Bounds).WorkareaRect;
+    TCustomForm* frame = Application ? Application->MainForm() : nullptr;
+    const bool mdiChild = Form->GetFormStyle() == fsMDIChild && frame && frame != Form &&
+                          frame->GetFormStyle() == fsMDIForm;
+    const TRect area =
+        mdiChild ? frame->GetClientRect() : Screen->MonitorFromRect(Bounds).WorkareaRect;
     const int titleHeight = std::min<int>(GetSystemMetrics(SM_CYCAPTION), Bounds.Height());
     const int left =
         std::max<int>(area.left, std::min<int>(Bounds.left, area.right - Bounds.Width()));

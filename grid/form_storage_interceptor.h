@@ -45,6 +45,7 @@ private:
     TWindowState FWindowState = wsNormal;
 };
 
-// Bounds moved so that at least the window's title bar lies inside the work area of the monitor
-// nearest to them: a window stored on a monitor that is gone comes back within reach.
-TRect KeepTitleBarOnScreen(const TRect& Bounds);
+// Bounds of Form moved so that at least its title bar lies inside the client area of its MDI
+// frame (an MDI child) or the work area of the monitor nearest to them: a window stored on a
+// monitor that is gone, or beyond a frame now smaller, comes back within reach.
+TRect KeepTitleBarInReach(TCustomForm* Form, const TRect& Bounds);

@@ -18,6 +18,8 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // A component with the value kinds the form list does not cover. (The platform publishes no set
@@ -182,6 +184,23 @@ TEST_F(PropStreamsTest, BoundsOffTheScreenComeBackInsideTheWorkArea)
     Read(Form.get(), RootStream({QStringLiteral("Left = 30"), QStringLiteral("Top = 40")}));
     EXPECT_EQ(Form->GetLeft(), 30) << "a place on the screen stays";
     EXPECT_EQ(Form->GetTop(), 40);
+}
+
+// An MDI child's place is inside its frame's client area.
+TEST_F(PropStreamsTest, AnMDIChildComesBackInsideItsFrame)
+{
+    FormPtr frame = MakeForm(QStringLiteral("Frame"));
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    Application->SetMainForm(frame.get());
+    const auto resetMainForm = qScopeGuard([] { Application->SetMainForm(nullptr); });
+    Form->SetFormStyle(fsMDIChild);
+    Read(Form.get(), RootStream({QStringLiteral("Left = 700"), QStringLiteral("Top = 500"),
+                                 QStringLiteral("Width = 200"), QStringLiteral("Height = 100")}));
+    const TRect client = frame->GetClientRect();
+    EXPECT_EQ(Form->GetLeft(), client.right - 200);
+    EXPECT_LE(Form->GetTop() + GetSystemMetrics(SM_CYCAPTION), client.bottom);
+    EXPECT_GE(Form->GetTop(), client.top);
 }
 
 TEST_F(PropStreamsTest, TheStoredActiveControlIsTakenOnlyWhenItCanHaveTheFocus)
