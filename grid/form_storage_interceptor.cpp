@@ -42,13 +42,13 @@ TRect TFormStoragePropertyInterceptor::NormalBounds() const
 
 void TFormStoragePropertyInterceptor::SetLeft(int Value)
 {
-    FLeft = Value;
+    Store(FLeft, Value);
     FPosPresent = true;
 }
 
 void TFormStoragePropertyInterceptor::SetTop(int Value)
 {
-    FTop = Value;
+    Store(FTop, Value);
     FPosPresent = true;
 }
 
@@ -64,7 +64,7 @@ TRect TFormStoragePropertyInterceptor::ScaledBounds() const
 void TFormStoragePropertyInterceptor::ApplyToTarget()
 {
     TCustomForm* form = Form();
-    if (!form)
+    if (!form || !FStored)
         return;
     const TRect bounds = KeepTitleBarInReach(form, ScaledBounds());
     form->SetWindowState(FWindowState);

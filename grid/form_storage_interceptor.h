@@ -21,14 +21,19 @@ public:
     int GetHeight() const { return NormalBounds().Height(); }
     void SetLeft(int Value);
     void SetTop(int Value);
-    void SetWidth(int Value) { FWidth = Value; }
-    void SetHeight(int Value) { FHeight = Value; }
+    void SetWidth(int Value) { Store(FWidth, Value); }
+    void SetHeight(int Value) { Store(FHeight, Value); }
     // Write-only: a writer takes these from the form itself.
-    void SetActiveControl(TWinControl* Value) { FActiveControl = Value; }
-    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
-    void SetWindowState(TWindowState Value) { FWindowState = Value; }
+    void SetActiveControl(TWinControl* Value) { Store(FActiveControl, Value); }
+    void SetPixelsPerInch(int Value) { Store(FPixelsPerInch, Value); }
+    void SetWindowState(TWindowState Value) { Store(FWindowState, Value); }
 
 private:
+    template <class T> void Store(T& Field, T Value)
+    {
+        Field = Value;
+        FStored = true;
+    }
     TCustomForm* Form() const { return ObjectAs<TCustomForm>(FTarget); }
     TRect NormalBounds() const;
     // The stored bounds at the screen's density; a density that is not positive is not scaled.
@@ -43,6 +48,8 @@ private:
     int FTop = 0;
     int FWidth = 0;
     TWindowState FWindowState = wsNormal;
+    // Something was read for the form: without, reading its other properties leaves its place.
+    bool FStored = false;
 };
 
 // Bounds of Form moved so that at least its title bar lies inside the client area of its MDI

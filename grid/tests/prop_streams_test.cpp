@@ -39,6 +39,20 @@ public:
 
 } // namespace
 
+// A window with a published handler for its events.
+class TStreamEventsForm : public TForm {
+    LT_DECLARE_CLASS(TStreamEventsForm)
+public:
+    using TForm::TForm;
+    void FormShown(TObject*) {}
+};
+
+// clang-format off
+LT_BEGIN_CLASS(TStreamEventsForm, TForm)
+    LT_METHOD(FormShown)
+LT_END_CLASS
+// clang-format on
+
 LT_BEGIN_CLASS(TStreamProbe, TComponent)
     LT_PROPERTY(Members, FMembers, FMembers)
     LT_PROPERTY(Value, FValue, FValue)
@@ -323,6 +337,27 @@ TEST_F(PropStreamsTest, ValuesOfOtherKindsComeBackAsStored)
     Read(Form.get(), text);
     EXPECT_EQ(probe->FMembers, (TSet<TWideElement>{weFirst, weLast}));
     EXPECT_EQ(probe->FValue.AsInteger(), -5) << "a stored signed byte stays signed";
+}
+
+TEST_F(PropStreamsTest, AnEventIsStoredByItsHandlersNameAndOnlyAKnownHandlerIsBound)
+{
+    std::unique_ptr<TStreamEventsForm, FormDeleter> form(new TStreamEventsForm(nullptr));
+    form->LoadFromResource(TipWithEdit(), QStringLiteral("tip.form"));
+    const TPropInfo* onShow = GetPropInfo(form.get(), QStringLiteral("OnShow"));
+    SetMethodProp(form.get(), onShow, TMethod{form.get(), QStringLiteral("FormShown")});
+    EXPECT_TRUE(Written(form.get(), {QStringLiteral("<P>.OnShow")})
+                    .contains(QLatin1String("OnShow = FormShown")));
+
+    form->SetPixelsPerInch(120);
+    form->SetBounds(5000, 100, 400, 300);
+    Read(form.get(), RootStream({QStringLiteral("OnShow = Gone")}));
+    EXPECT_EQ(GetMethodProp(form.get(), onShow).Name, QStringLiteral("FormShown"));
+    EXPECT_EQ(form->BoundsRect(), Bounds(5000, 100, 400, 300))
+        << "reading other properties leaves the form's place";
+    Read(form.get(), RootStream({QStringLiteral("OnShow = nil")}));
+    EXPECT_FALSE(GetMethodProp(form.get(), onShow).IsAssigned());
+    Read(form.get(), RootStream({QStringLiteral("OnShow = FormShown")}));
+    EXPECT_EQ(GetMethodProp(form.get(), onShow).Name, QStringLiteral("FormShown"));
 }
 
 TEST_F(PropStreamsTest, AReferenceOfTheWrongClassIsSkipped)
