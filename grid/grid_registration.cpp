@@ -8,6 +8,8 @@
 #include "grid/grid_column_special_cell.h"
 #include "grid/popup_data_grid.h"
 #include "grid/print_db_grid.h"
+#include "grid/prop_storage.h"
+#include "grid/reg_prop_storage_manager.h"
 #include "platform/rtl/type_registry.h"
 
 void RegisterGridClasses()
@@ -21,4 +23,6 @@ void RegisterGridClasses()
                      TDBLookupComboboxEh::StaticClass()});
     RegisterClasses({TPrintDBGridEh::StaticClass(), TPageParams::StaticClass(),
                      TPageColontitle::StaticClass()});
+    RegisterClasses({TPropStorageEh::StaticClass(), TPropStorageManagerEh::StaticClass(),
+                     TRegPropStorageManEh::StaticClass()});
 }

@@ -1,6 +1,7 @@
 #include "grid/grid_unit.h"
 
 #include "grid/ado_dataset_features.h"
+#include "grid/column_storage_interceptors.h"
 #include "grid/grid_data_service.h"
 #include "grid/grid_style.h"
 #include "platform/forms/bitmap.h"
@@ -121,6 +122,7 @@ void StartGridUnit()
     if (Unit)
         return;
     InitGridResources();
+    RegisterColumnStorageInterceptors();
     auto unit = std::make_unique<TGridUnit>();
     unit->Style = std::make_unique<TDBGridEhStyle>();
     unit->DataService = std::make_unique<TDBGridEhDataService>();

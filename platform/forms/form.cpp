@@ -29,6 +29,7 @@ LT_BEGIN_CLASS(TCustomForm, TWinControl)
     LT_PROPERTY(ClientHeight, GetClientHeight, SetClientHeight)
     LT_PROPERTY_DEFAULT(Position, GetPosition, SetPosition, poDesigned)
     LT_PROPERTY_DEFAULT(WindowState, GetWindowState, SetWindowState, wsNormal)
+    LT_PROPERTY(PixelsPerInch, GetPixelsPerInch, SetPixelsPerInch)
     LT_PROPERTY(WindowMenu, GetWindowMenu, SetWindowMenu)
     LT_EVENT(OnCreate)
     LT_EVENT(OnDestroy)
@@ -45,7 +46,8 @@ LT_BEGIN_CLASS(TForm, TCustomForm)
 LT_END_CLASS
 
 TCustomForm::TCustomForm(TComponent* AOwner)
-    : TWinControl(AOwner), FFocus(*this), FMenuBar(std::make_unique<TFormMenuBar>(this))
+    : TWinControl(AOwner), FFocus(*this), FMenuBar(std::make_unique<TFormMenuBar>(this)),
+      FPixelsPerInch(Screen->PixelsPerInch())
 {
     FVisible = false;
     FColor = clBtnFace;
@@ -514,6 +516,14 @@ void TCustomForm::SetWindowState(TWindowState Value)
             FHost->showMinimized();
         break;
     }
+}
+
+void TCustomForm::SetNormalBounds(const TRect& Value)
+{
+    if (FWindowState == wsNormal)
+        SetBoundsRect(Value);
+    else
+        FNormalBounds = Value;
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)

@@ -127,6 +127,12 @@ public:
     void SetWindowState(TWindowState Value);
     // The bounds the form has in the normal state (also while maximized or minimized).
     TRect NormalBounds() const { return FWindowState == wsNormal ? BoundsRect() : FNormalBounds; }
+    // In the normal state the form takes them at once; otherwise it takes them when it is
+    // restored.
+    void SetNormalBounds(const TRect& Value);
+    // The screen density the form was designed at (its resource's), the screen's by default.
+    int GetPixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
 
     // MDI: the children of a frame, the active one first after activation.
     int MDIChildCount() const { return int(FMDIChildren.size()); }
@@ -202,6 +208,7 @@ private:
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;
     TRect FNormalBounds;
+    int FPixelsPerInch;
     QList<TCustomForm*> FMDIChildren;
     TMenuItem* FWindowMenu = nullptr;
     QList<TMenuItem*> FWindowListItems;

@@ -39,6 +39,7 @@ class TReader;
 class TStream;
 class TWriter;
 struct TPropInfo;
+struct TTypeInfo;
 
 enum TValueType : uint8_t {
     vaNull = 0,
@@ -189,6 +190,8 @@ public:
 
 protected:
     virtual void WritePropValue(TPersistent* Instance, const TPropInfo* Prop);
+    // A value of a property of an ordinal, float, string or variant kind, without its name.
+    void WriteScalarValue(const TTypeInfo* Type, const Variant& Value);
     void WriteBuffer(const void* Data, int64_t Count);
     template <class T> void WriteNumber(T Value);
 
@@ -230,7 +233,8 @@ public:
     void ReadData(TComponent* Instance);
     // Reads one property name and its value into Instance.
     void ReadProperty(TPersistent* Instance);
-    void ReadCollection(TCollection* Collection);
+    // The items of a vaCollection value (its tag read) into Collection, which is cleared first.
+    virtual void ReadCollection(TCollection* Collection);
 
     TValueType ReadValue();
     TValueType NextValue();
@@ -271,6 +275,11 @@ public:
 
 protected:
     virtual void ReadPropValue(TPersistent* Instance, const TPropInfo* Prop);
+    // nil, a collection (ReadCollection) or a reference (ReadReferenceProp).
+    void ReadObjectProp(TPersistent* Instance, const TPropInfo* Prop);
+    // A reference to a component by name; by default resolved once the whole stream is read (the
+    // component may come later in it).
+    virtual void ReadReferenceProp(TPersistent* Instance, const TPropInfo* Prop);
     void ReadBuffer(void* Data, int64_t Count);
     template <class T> T ReadNumber();
     void CheckValue(TValueType Value);
@@ -284,7 +293,6 @@ protected:
 
 private:
     struct TFixup;
-    void ReadObjectProp(TPersistent* Instance, const TPropInfo* Prop);
     void ReadMethodProp(TPersistent* Instance, const TPropInfo* Prop);
     TComponent* CreateChild(uint8_t Flags, const QString& ClassName, const QString& Name);
     void ResolveFixups();

@@ -280,8 +280,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop)
     SetPropValue(Instance, Prop, value);
 }
 
-// nil, a collection read into the property's own collection, or a reference to a component,
-// resolved once the whole stream is read (the component may come later in it).
+// nil, a collection read into the property's own collection, or a reference to a component.
 void TReader::ReadObjectProp(TPersistent* Instance, const TPropInfo* Prop)
 {
     switch (NextValue()) {
@@ -298,19 +297,23 @@ void TReader::ReadObjectProp(TPersistent* Instance, const TPropInfo* Prop)
         ReadCollection(collection);
         return;
     }
-    case vaIdent: {
-        const TClass* declared = Prop->PropType->ClassType();
-        if (!Prop->SetObject || !declared || !declared->InheritsFrom(TComponent::StaticClass())) {
-            SkipValue();
-            InvalidValue();
-        }
-        FFixups.push_back({Instance, Prop, ReadIdent(), PropertyPlace(FPropPath)});
+    case vaIdent:
+        ReadReferenceProp(Instance, Prop);
         return;
-    }
     default:
         SkipValue();
         InvalidValue();
     }
+}
+
+void TReader::ReadReferenceProp(TPersistent* Instance, const TPropInfo* Prop)
+{
+    const TClass* declared = Prop->PropType->ClassType();
+    if (!Prop->SetObject || !declared || !declared->InheritsFrom(TComponent::StaticClass())) {
+        SkipValue();
+        InvalidValue();
+    }
+    FFixups.push_back({Instance, Prop, ReadIdent(), PropertyPlace(FPropPath)});
 }
 
 void TReader::ReadMethodProp(TPersistent* Instance, const TPropInfo* Prop)

@@ -51,42 +51,46 @@ void TWriter::WritePropValue(TPersistent* Instance, const TPropInfo* Prop)
     }
     if (IsDefaultPropValue(Instance, Prop))
         return;
-    const Variant value = GetPropValue(Instance, Prop);
     WritePropName(Prop->Name);
+    WriteScalarValue(type, GetPropValue(Instance, Prop));
+}
+
+void TWriter::WriteScalarValue(const TTypeInfo* Type, const Variant& Value)
+{
     QString ident;
-    switch (type->Kind) {
+    switch (Type->Kind) {
     case tkInteger:
-        if (type->IntToIdent && type->IntToIdent(value.AsInteger(), ident))
+        if (Type->IntToIdent && Type->IntToIdent(Value.AsInteger(), ident))
             WriteIdent(ident);
         else
-            WriteInteger(value.AsInteger());
+            WriteInteger(Value.AsInteger());
         break;
     case tkInt64:
-        WriteInteger(value.AsInt64());
+        WriteInteger(Value.AsInt64());
         break;
     case tkChar:
-        WriteChar(QChar(char16_t(value.AsInteger())));
+        WriteChar(QChar(char16_t(Value.AsInteger())));
         break;
     case tkEnumeration:
-        WriteIdent(GetEnumName(type, value.AsInteger()));
+        WriteIdent(GetEnumName(Type, Value.AsInteger()));
         break;
     case tkSet: {
-        const TTypeInfo* element = type->CompType;
+        const TTypeInfo* element = Type->CompType;
         QStringList members;
         for (int ordinal : element->EnumValues)
-            if (value.AsInt64() & (qint64(1) << ordinal))
+            if (Value.AsInt64() & (qint64(1) << ordinal))
                 members << GetEnumName(element, ordinal);
         WriteSet(members);
         break;
     }
     case tkFloat:
-        WriteFloat(value.AsDouble());
+        WriteFloat(Value.AsDouble());
         break;
     case tkVariant:
-        WriteVariant(value);
+        WriteVariant(Value);
         break;
     default:
-        WriteString(value.AsString());
+        WriteString(Value.AsString());
         break;
     }
 }

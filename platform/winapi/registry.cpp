@@ -85,6 +85,24 @@ bool TRegistry::CreateKey(const QString& Key)
     return true;
 }
 
+SettingsTree TRegistry::Snapshot() const
+{
+    return IsUserRoot() ? FStore.Load() : SettingsTree();
+}
+
+void TRegistry::UpdateKey(
+    const QString& Key, const std::function<void(SettingsTree& Tree, const QString& Path)>& Change)
+{
+    if (!IsUserRoot())
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(Key));
+    const QString path = KeyPath(Key);
+    FStore.Update([&](SettingsTree& tree) {
+        tree.CreateKey(path);
+        Change(tree, path);
+        return true;
+    });
+}
+
 bool TRegistry::DeleteKey(const QString& Key)
 {
     if (!IsUserRoot())

@@ -45,6 +45,14 @@ public:
     bool KeyExists(const QString& Key);
     // Replaces the list's content with the names of the open key's subkeys.
     void GetKeyNames(TStrings* Strings);
+    // The keys and values below the root as they are now, in one read of the store (for readers
+    // of many values); empty under another root than the user's.
+    SettingsTree Snapshot() const;
+    // Runs Change on the key (created when missing; Path is its path in Tree) within one
+    // replacement of the store, so that the values it writes and deletes there are kept whole or
+    // not at all. Under another root than the user's raises "Failed to create key %s".
+    void UpdateKey(const QString& Key,
+                   const std::function<void(SettingsTree& Tree, const QString& Path)>& Change);
 
     // The values of the open key. Reading a value of another type raises ERegistryException
     // "Invalid data type for '%s'"; reading a missing number "Failed to get data for '%s'".
