@@ -104,7 +104,8 @@ std::unique_ptr<THostWidget> TWinControl::CreateHostWidget(const TCreateParams& 
 {
     Qt::WindowFlags flags = Qt::Widget;
     if (!ParentWidget) {
-        bool popup = (Params.Style & WS_POPUP) && !(Params.Style & WS_CAPTION);
+        // WS_CAPTION is the border and the dialog frame together; a border alone frames nothing.
+        bool popup = (Params.Style & WS_POPUP) && (Params.Style & WS_CAPTION) != WS_CAPTION;
         // A drop-down must not take the focus from the control it drops from: a tool-tip window
         // is shown without being activated (a tool window would be).
         flags = popup ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus

@@ -606,3 +606,40 @@ TEST_F(WindowedControlTest, AControlShownAgainBeforeItsFormShowsGetsItsWindowWit
 }
 
 } // namespace
+
+// A parentless window by its style: only a whole caption (border and dialog frame) makes a
+// framed, activatable window; a popup with a plain border, as a hint window has, stays a
+// frameless window that takes no focus.
+class TStyledTopLevel : public TCustomControl {
+public:
+    TStyledTopLevel(DWORD Style) : TCustomControl(nullptr), FStyle(Style) {}
+    void CreateParams(TCreateParams& Params) override
+    {
+        TCustomControl::CreateParams(Params);
+        Params.Style = FStyle;
+        Params.WndParent = nullptr;
+    }
+
+private:
+    DWORD FStyle;
+};
+
+TEST_F(WindowedControlTest, OnlyAWholeCaptionGivesAPopupAFrame)
+{
+    const struct {
+        DWORD Style;
+        bool Frameless;
+    } cases[] = {
+        {WS_POPUP, true},
+        {WS_POPUP | WS_BORDER, true},
+        {WS_POPUP | WS_CAPTION, false},
+        {WS_CAPTION, false},
+    };
+    for (const auto& c : cases) {
+        TStyledTopLevel window(c.Style);
+        window.HandleNeeded();
+        const Qt::WindowFlags flags = window.Host()->windowFlags();
+        EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), c.Frameless) << std::hex << c.Style;
+        EXPECT_EQ(bool(flags & Qt::WindowDoesNotAcceptFocus), c.Frameless) << std::hex << c.Style;
+    }
+}
