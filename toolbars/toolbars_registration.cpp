@@ -1,9 +1,10 @@
 #include "toolbars/toolbars_registration.h"
 
 #include "platform/rtl/type_registry.h"
+#include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"
 
 void RegisterToolbarClasses()
 {
-    RegisterClasses({TTBSkin::StaticClass()});
+    RegisterClasses({TTBSkin::StaticClass(), TShadow::StaticClass()});
 }
