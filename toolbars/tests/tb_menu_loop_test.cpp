@@ -1,0 +1,423 @@
+// The menus' modal loop driven by posted message scripts: keys, characters and clicks in a popup
+// at a point and in a horizontal toolbar's menus, and what they leave behind.
+#include "platform/forms/win_control.h"
+#include "platform/winapi/capture.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/message_script.h"
+#include "testing/forms_fixture.h"
+#include "toolbars/tb_common.h"
+#include "toolbars/tb_item.h"
+#include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_menu_loop.h"
+#include "toolbars/tb_popup_window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The popup window that holds the menus' capture while a loop runs.
+TTBPopupWindow* CapturingPopup()
+{
+    return dynamic_cast<TTBPopupWindow*>(FindControl(GetCapture()));
+}
+
+TTBView* DeepestView(TTBView* View)
+{
+    while (View && View->OpenView())
+        View = View->OpenView();
+    return View;
+}
+
+QString SelectedCaption(TTBView* View)
+{
+    return View && View->Selected() ? View->Selected()->Item()->GetCaption() : QString();
+}
+
+TPoint ScreenCentreOf(TTBItemViewer* Viewer)
+{
+    const TRect bounds = Viewer->BoundsRect();
+    return Viewer->View()->Window()->ClientToScreen(
+        TPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
+}
+
+void PostMouse(UINT Msg, TPoint Screen, WPARAM Keys)
+{
+    MSG m;
+    m.hwnd = WindowFromPoint(Screen);
+    m.message = Msg;
+    m.wParam = Keys;
+    m.pt = Screen;
+    TPoint client = Screen;
+    ScreenToClient(m.hwnd, &client);
+    m.lParam = PointToLParam(client);
+    PostInputMessage(m);
+}
+
+void PostKey(WORD Key)
+{
+    PostMessage(GetCapture(), WM_KEYDOWN, Key, 0);
+    PostMessage(GetCapture(), WM_KEYUP, Key, 0);
+}
+
+class MenuLoopTest : public ShownFormTest {
+protected:
+    void SetUp() override
+    {
+        ShownFormTest::SetUp();
+        Root = new TTBRootItem(Form.get());
+        Add(Root, "&Open");
+        Add(Root, "&Save")->SetEnabled(false);
+        Recent = Add(Root, "&Recent", new TTBSubmenuItem(Form.get()));
+        Add(Recent, "&Alpha");
+        Add(Recent, "&Beta");
+        Add(Root, "Print");
+        Add(Root, "Preview");
+        Add(Root, "Help")->SetHelpContext(42);
+        Target = AddControl(Form.get(), "Target", 200);
+        Target->Watched = {WM_LBUTTONDOWN, WM_CHAR};
+    }
+
+    void TearDown() override
+    {
+        // The keys leave the thread's keyboard-used flag set, as a menu would.
+        SetMenuKeyboardUsed(false);
+        ShownFormTest::TearDown();
+    }
+
+    TTBCustomItem* Add(TTBCustomItem* Parent, const QString& Caption,
+                       TTBCustomItem* Item = nullptr)
+    {
+        if (!Item)
+            Item = new TTBItem(Form.get());
+        Item->SetCaption(Caption);
+        Parent->Add(Item);
+        return Item;
+    }
+
+    // Pops the root's children up at a point and runs the loop until it ends; the popup is
+    // freed afterwards, the action is not carried out.
+    TTBDeferredAction RunPopupLoop(bool TrackRightButton = false)
+    {
+        const TPoint point(300, 50);
+        TTBView* view = Root->CreatePopup(nullptr, nullptr, false, false, false, &point, 0);
+        TWinControl* window = view->Window();
+        view->IncludeViewState(tbvsIgnoreMouseUp);
+        TTBDeferredAction action;
+        try {
+            RunMenuLoop(view, false, false, action, TrackRightButton, false);
+        } catch (...) {
+            window->Free();
+            throw;
+        }
+        window->Free();
+        return action;
+    }
+
+    QString ClickedCaption(const TTBDeferredAction& Action) const
+    {
+        if (Action.Kind != dkClickItem)
+            return QString();
+        return reinterpret_cast<TTBCustomItem*>(Action.Target)->GetCaption();
+    }
+
+    TTBRootItem* Root = nullptr;
+    TTBCustomItem* Recent = nullptr;
+    TRecordingControl* Target = nullptr;
+};
+
+struct KeyCase {
+    const char* Name;
+    std::vector<std::function<void()>> Steps;
+    TTBDeferredKind Kind;
+    QString Clicked;
+};
+
+std::function<void()> Key(WORD Key)
+{
+    return [Key] { PostKey(Key); };
+}
+
+std::function<void()> Char(char Character)
+{
+    return [Character] { PostMessage(GetCapture(), WM_CHAR, WPARAM(Character), 0); };
+}
+
+std::function<void()> Expect(QString Deepest, QString Selected)
+{
+    return [Deepest, Selected] {
+        TTBView* deepest = DeepestView(CapturingPopup()->View());
+        EXPECT_EQ(deepest->ParentItem()->GetCaption(), Deepest);
+        EXPECT_EQ(SelectedCaption(deepest), Selected);
+    };
+}
+
+TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
+{
+    const KeyCase cases[] = {
+        {"Esc in the top menu", {Key(VK_ESCAPE)}, dkNothing, {}},
+        {"Esc closes only the submenu",
+         {Char('r'), Expect("&Recent", "&Alpha"), Key(VK_ESCAPE), Expect({}, "&Recent"),
+          Key(VK_ESCAPE)},
+         dkNothing,
+         {}},
+        {"Alt", {Key(VK_DOWN), Key(VK_MENU)}, dkNothing, {}},
+        {"F10", {Key(VK_DOWN), Key(VK_F10)}, dkNothing, {}},
+        {"Enter on an enabled entry", {Key(VK_DOWN), Key(VK_RETURN)}, dkClickItem, "&Open"},
+        {"Enter on a disabled entry",
+         {Key(VK_DOWN), Key(VK_DOWN), Expect({}, "&Save"), Key(VK_RETURN)},
+         dkNothing,
+         {}},
+        {"Enter on a submenu entry",
+         {Key(VK_HOME), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Expect("&Recent", "&Alpha"),
+          Key(VK_DOWN), Key(VK_RETURN)},
+         dkClickItem,
+         "&Beta"},
+        {"Right opens a submenu, Left closes it",
+         {Key(VK_END), Key(VK_UP), Key(VK_UP), Key(VK_UP), Expect({}, "&Recent"), Key(VK_RIGHT),
+          Expect("&Recent", "&Alpha"), Key(VK_LEFT), Expect({}, "&Recent"), Key(VK_ESCAPE)},
+         dkNothing,
+         {}},
+        {"a unique accelerator", {Char('o')}, dkClickItem, "&Open"},
+        {"an accelerator in another case", {Char('O')}, dkClickItem, "&Open"},
+        {"a disabled entry's accelerator closes without a command", {Char('s')}, dkNothing, {}},
+        {"a repeated first letter only selects",
+         {Char('p'), Expect({}, "Print"), Char('p'), Expect({}, "Preview"), Char('p'),
+          Expect({}, "Print"), Key(VK_RETURN)},
+         dkClickItem,
+         "Print"},
+        {"a unique first letter carries out", {Char('h')}, dkClickItem, "Help"},
+        {"an unknown character beeps and stays", {Char('z'), Key(VK_ESCAPE)}, dkNothing, {}},
+        {"Tab selects the next entry", {Key(VK_TAB), Expect({}, "&Open"), Key(VK_ESCAPE)}, dkNothing, {}},
+        {"F1 asks for the selected entry's help", {Key(VK_END), Key(VK_F1)}, dkHelp, {}},
+        {"F1 without a help context goes on", {Key(VK_HOME), Key(VK_F1), Key(VK_ESCAPE)}, dkNothing, {}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageScript script;
+        for (const auto& step : c.Steps)
+            script.Then(step);
+        const TTBDeferredAction action = RunPopupLoop();
+        EXPECT_EQ(script.Remaining(), 0) << "the loop ended early";
+        EXPECT_EQ(action.Kind, c.Kind);
+        EXPECT_EQ(ClickedCaption(action), c.Clicked);
+        if (c.Kind == dkHelp)
+            EXPECT_EQ(action.Target, 42);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(MenuLoopTest, AClickOutsideEndsTheLoopAndStillReachesItsTarget)
+{
+    TMessageScript script;
+    script.Then([this] {
+        PostMouse(WM_LBUTTONDOWN, Target->ClientToScreen(TPoint(5, 5)), MK_LBUTTON);
+        PostMouse(WM_LBUTTONUP, Target->ClientToScreen(TPoint(5, 5)), 0);
+    });
+    EXPECT_EQ(RunPopupLoop().Kind, dkNothing);
+    EXPECT_EQ(script.Remaining(), 0);
+    Pump();
+    ASSERT_EQ(Target->Log.size(), 1u);
+    EXPECT_EQ(Target->Log[0].first, UINT(WM_LBUTTONDOWN));
+}
+
+TEST_F(MenuLoopTest, TheCharacterThatClosedTheMenuReachesNoWindow)
+{
+    TMessageScript script;
+    script.Then([this] {
+        PostMessage(GetCapture(), WM_CHAR, 'o', 0);
+        PostMessage(Target->Handle(), WM_CHAR, 'o', 0);
+    });
+    EXPECT_EQ(ClickedCaption(RunPopupLoop()), "&Open");
+    Pump();
+    EXPECT_TRUE(Target->Log.empty());
+}
+
+TEST_F(MenuLoopTest, TheRightButtonReleaseThatOpenedTheMenuIsIgnoredOnce)
+{
+    const TPoint outside = Target->ClientToScreen(TPoint(5, 5));
+    for (int releases : {1, 2}) {
+        SCOPED_TRACE(releases);
+        TMessageScript script;
+        for (int i = 0; i < releases; ++i)
+            script.Then([outside] { PostMouse(WM_RBUTTONUP, outside, 0); });
+        if (releases == 1)
+            script.Then(Key(VK_ESCAPE)); // still open after the first release
+        EXPECT_EQ(RunPopupLoop(true).Kind, dkNothing);
+        EXPECT_EQ(script.Remaining(), 0);
+    }
+}
+
+TEST_F(MenuLoopTest, KeysAreDroppedWhileTheLeftButtonIsHeld)
+{
+    TMessageScript script;
+    TPoint open;
+    script.Then([&open] {
+        open = ScreenCentreOf(CapturingPopup()->View()->Viewers(0));
+        PostMouse(WM_MOUSEMOVE, open, 0);
+        PostMouse(WM_LBUTTONDOWN, open, MK_LBUTTON);
+    });
+    script.Then(Key(VK_ESCAPE));
+    script.Then(Key(VK_DOWN));
+    script.Then([&open] { PostMouse(WM_LBUTTONUP, open, 0); });
+    EXPECT_EQ(ClickedCaption(RunPopupLoop()), "&Open");
+    EXPECT_EQ(script.Remaining(), 0);
+}
+
+TEST_F(MenuLoopTest, HoveringASubmenuEntryOpensItAfterTheMenuDelayAndLeavingClosesIt)
+{
+    TMessageScript script;
+    TTBView* top = nullptr;
+    script.Then([&top] {
+        top = CapturingPopup()->View();
+        PostMouse(WM_MOUSEMOVE, ScreenCentreOf(top->Viewers(2)), 0);
+    });
+    script.Then([this, &top] {
+        EXPECT_EQ(SelectedCaption(top), "&Recent");
+        EXPECT_EQ(top->OpenView(), nullptr) << "not before the delay";
+        Clock.Advance(MenuPopupDelay() - 1);
+        PostMessage(top->Window()->Handle(), WM_NULL, 0, 0);
+    });
+    script.Then([this, &top] {
+        EXPECT_EQ(top->OpenView(), nullptr);
+        Clock.Advance(1);
+        PostMessage(top->Window()->Handle(), WM_NULL, 0, 0);
+    });
+    script.Then([&top] {
+        ASSERT_NE(top->OpenView(), nullptr);
+        EXPECT_EQ(top->OpenView()->ParentItem()->GetCaption(), "&Recent");
+        PostMouse(WM_MOUSEMOVE, ScreenCentreOf(top->Viewers(3)), 0);
+    });
+    script.Then([this, &top] {
+        EXPECT_NE(top->OpenView(), nullptr) << "crossing entries leaves it open for the delay";
+        Clock.Advance(MenuPopupDelay());
+        PostMessage(top->Window()->Handle(), WM_NULL, 0, 0);
+    });
+    script.Then([&top] {
+        EXPECT_EQ(top->OpenView(), nullptr);
+        EXPECT_EQ(SelectedCaption(top), "Print");
+        PostKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunPopupLoop().Kind, dkNothing);
+    EXPECT_EQ(script.Remaining(), 0);
+}
+
+TEST_F(MenuLoopTest, AnExceptionInAClickHandlerStillCleansUp)
+{
+    // The submenu's popup notice clicks its item; a failing handler there fails the opening.
+    Recent->FOnClick = [](TObject*) { throw Exception("cannot open"); };
+    TMessageScript script;
+    script.Then(Char('r'));
+    EXPECT_THROW(RunPopupLoop(), Exception);
+    EXPECT_EQ(GetCapture(), nullptr);
+    PostMessage(Target->Handle(), WM_CHAR, 'x', 0);
+    Pump();
+    EXPECT_EQ(Target->Log.size(), 1u) << "characters after the loop are delivered again";
+}
+
+// A toolbar's own view: a horizontal menu bar.
+class TMenuBarTestView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsToolbarView() const override { return true; }
+};
+
+class MenuBarLoopTest : public MenuLoopTest {
+protected:
+    void SetUp() override
+    {
+        MenuLoopTest::SetUp();
+        Bar = new TTBRootItem(Form.get());
+        File = Add(Bar, "&File", new TTBSubmenuItem(Form.get()));
+        Add(File, "&New");
+        Edit = Add(Bar, "&Edit", new TTBSubmenuItem(Form.get()));
+        Add(Edit, "&Copy");
+        Add(Bar, "&About");
+        Window = new TCustomControl(Form.get());
+        Window->SetBounds(0, 0, 300, 24);
+        Window->SetParent(Form.get());
+        View = new TMenuBarTestView(Form.get(), false, false, true, Window, Bar, nullptr);
+        View->ValidateLayout();
+        Pump();
+    }
+
+    TTBDeferredAction RunBarLoop()
+    {
+        TTBDeferredAction action;
+        View->SetSelected(View->FirstSelectable());
+        try {
+            RunMenuLoop(View, false, false, action, false, false);
+        } catch (...) {
+            View->ClosePopups();
+            throw;
+        }
+        View->ClosePopups();
+        return action;
+    }
+
+    std::function<void()> ExpectBar(QString Selected, QString Open)
+    {
+        return [this, Selected, Open] {
+            EXPECT_EQ(SelectedCaption(View), Selected);
+            EXPECT_EQ(View->OpenView() ? View->OpenView()->ParentItem()->GetCaption() : QString(),
+                      Open);
+        };
+    }
+
+    TTBCustomItem* File = nullptr;
+    TTBCustomItem* Edit = nullptr;
+    TTBRootItem* Bar = nullptr;
+    TCustomControl* Window = nullptr;
+    TMenuBarTestView* View = nullptr;
+};
+
+TEST_F(MenuBarLoopTest, LeftAndRightWalkTheTopLevelMenus)
+{
+    const KeyCase cases[] = {
+        {"Down opens the submenu",
+         {Key(VK_DOWN), ExpectBar("&File", "&File"), Key(VK_RETURN)},
+         dkClickItem,
+         "&New"},
+        {"Right moves to the next menu and opens it",
+         {Key(VK_DOWN), Key(VK_RIGHT), ExpectBar("&Edit", "&Edit"), Key(VK_RETURN)},
+         dkClickItem,
+         "&Copy"},
+        {"Left goes back, past the first to the last",
+         {Key(VK_DOWN), Key(VK_LEFT), ExpectBar("&About", {}), Key(VK_LEFT),
+          ExpectBar("&Edit", "&Edit"), Key(VK_ESCAPE), ExpectBar("&Edit", {}), Key(VK_ESCAPE)},
+         dkNothing,
+         {}},
+        {"Right without the drop-down only moves",
+         {Key(VK_RIGHT), ExpectBar("&Edit", {}), Key(VK_RETURN), ExpectBar("&Edit", "&Edit"),
+          Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         dkNothing,
+         {}},
+        {"Enter on a plain entry of the bar", {Key(VK_END), Key(VK_RETURN)}, dkClickItem, "&About"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageScript script;
+        for (const auto& step : c.Steps)
+            script.Then(step);
+        const TTBDeferredAction action = RunBarLoop();
+        EXPECT_EQ(script.Remaining(), 0) << "the loop ended early";
+        EXPECT_EQ(action.Kind, c.Kind);
+        EXPECT_EQ(ClickedCaption(action), c.Clicked);
+        View->ExcludeViewState(tbvsDropDown);
+    }
+}
+
+TEST_F(MenuBarLoopTest, SpaceOnTheBarAsksForTheSystemMenu)
+{
+    SetActiveWindow(Form->Handle());
+    TMessageScript script;
+    script.Then([] { PostMessage(GetCapture(), WM_CHAR, ' ', 0); });
+    const TTBDeferredAction action = RunBarLoop();
+    EXPECT_EQ(action.Kind, dkSystemMenuKey);
+    EXPECT_EQ(action.Parameter, uint32_t(' '));
+}
+
+} // namespace
