@@ -41,6 +41,7 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
 
 private:
     TShadowFalloff Falloff() const;

@@ -138,10 +138,21 @@ void TWinControl::CreateWnd()
                                  params.WndParent);
     FrameChanged();
     PlaceHost();
+    if (!parentWidget)
+        MakeClickThroughWhenTransparent();
     for (TControl* child : FControls)
         if (auto* windowed = ObjectAs<TWinControl>(child); windowed && windowed->FVisible)
             windowed->HandleNeeded();
     UpdateShowing();
+}
+
+// A top-level window that answers HTTRANSPARENT lets the mouse through to whatever lies under it,
+// other programs' windows included.
+void TWinControl::MakeClickThroughWhenTransparent()
+{
+    const TPoint centre(FLeft + FWidth / 2, FTop + FHeight / 2);
+    if (SendMessage(FHandle, WM_NCHITTEST, 0, PointToLParam(centre)) == HTTRANSPARENT)
+        FHost->setWindowFlag(Qt::WindowTransparentForInput);
 }
 
 void TWinControl::DestroyHandle()

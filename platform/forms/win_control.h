@@ -141,6 +141,7 @@ private:
     void MainWndProc(TMessage& Message);
     bool RouteMouseToChild(TMessage& Message);
     void PlaceHost();
+    void MakeClickThroughWhenTransparent();
     // Sends WM_WINDOWPOSCHANGING for a new place and takes what the handler leaves in it.
     void AskWindowPosChanging(int& ALeft, int& ATop, int& AWidth, int& AHeight);
     // Asks WM_NCCALCSIZE for the insets and places the windowed children within them.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -377,9 +378,42 @@ BOOL SetCursorPos(int X, int Y)
     return TRUE;
 }
 
+namespace {
+
+bool IsClickThrough(const QWidget* Widget)
+{
+    return Widget && Widget->window()->windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+// The uppermost visible top-level window under the point that takes input, in the order Qt itself
+// looks for one, and its child there.
+QWidget* InputWidgetAt(QPoint Point)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWindow* window = *it;
+        if (!window->isVisible() || window->flags().testFlag(Qt::WindowTransparentForInput) ||
+            !window->geometry().contains(Point))
+            continue;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) {
+                QWidget* child = top->childAt(top->mapFromGlobal(Point));
+                return child ? child : top;
+            }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 HWND WindowFromPoint(TPoint Point)
 {
-    return WidgetWindow(QApplication::widgetAt(Point.ToQPoint()));
+    QWidget* widget = QApplication::widgetAt(Point.ToQPoint());
+    // The X server looks through a click-through window itself; where Qt finds the window under
+    // the point on its own, it does not.
+    if (IsClickThrough(widget))
+        widget = InputWidgetAt(Point.ToQPoint());
+    return WidgetWindow(widget);
 }
 
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)

@@ -61,7 +61,8 @@ BOOL ClientToScreen(HWND Wnd, TPoint* Point);
 
 BOOL GetCursorPos(TPoint* Point);
 BOOL SetCursorPos(int X, int Y);
-// The window under a screen point (hidden and disabled windows included, as hit-testing needs).
+// The window under a screen point (hidden and disabled windows included, as hit-testing needs);
+// click-through windows (those that answer WM_NCHITTEST with HTTRANSPARENT) are looked through.
 HWND WindowFromPoint(TPoint Point);
 
 // Invalid regions: InvalidateRect (nullptr = the whole client area) marks a window for WM_PAINT,

@@ -336,6 +336,66 @@ TEST_F(WindowedControlTest, RealMousePressesAreHitTestedToTheWindowUnderTheCurso
     ReleaseCapture();
 }
 
+// A pop-up window of its own that may let the mouse through.
+class TOverlayWindow : public TCustomControl {
+public:
+    TOverlayWindow(bool ClickThrough, const QPoint& Centre)
+        : TCustomControl(nullptr), FClickThrough(ClickThrough)
+    {
+        FVisible = false;
+        SetBounds(Centre.x() - 10, Centre.y() - 10, 20, 20);
+        HandleNeeded();
+        SetVisible(true);
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TCustomControl::CreateParams(Params);
+        Params.Style = WS_POPUP;
+        Params.WndParent = nullptr;
+    }
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_NCHITTEST && FClickThrough) {
+            Message.Result = HTTRANSPARENT;
+            return;
+        }
+        TCustomControl::Dispatch(Message);
+    }
+
+private:
+    bool FClickThrough;
+};
+
+TEST_F(WindowedControlTest, AWindowAnsweringTransparentLetsTheMouseThroughToTheWindowBelow)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* below = AddControl(form.get(), "Below", 10);
+    below->Watched = {WM_LBUTTONDOWN};
+    form->Show();
+    Pump();
+    const QPoint screen = below->Host()->mapToGlobal(QPoint(7, 8));
+    {
+        TOverlayWindow opaque(false, screen);
+        Pump();
+        EXPECT_FALSE(opaque.Host()->windowFlags() & Qt::WindowTransparentForInput);
+        EXPECT_EQ(WindowFromPoint(TPoint(screen.x(), screen.y())), opaque.Handle());
+    }
+    TOverlayWindow through(true, screen);
+    Pump();
+    EXPECT_TRUE(through.Host()->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_EQ(WindowFromPoint(TPoint(screen.x(), screen.y())), below->Handle());
+    // A press Qt hands to the overlay still reaches the control under it.
+    const QPoint local = through.Host()->mapFromGlobal(screen);
+    QMouseEvent press(QEvent::MouseButtonPress, local, screen, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(through.Host(), &press);
+    Pump();
+    EXPECT_EQ(below->Log.size(), 1u);
+    ReleaseCapture();
+}
+
 TEST_F(WindowedControlTest, WheelNotchesGoToTheFocusedControlThenUpToItsParent)
 {
     FormPtr form = MakeForm();
