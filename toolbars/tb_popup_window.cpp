@@ -8,6 +8,7 @@
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_menu_font.h"
+#include "toolbars/tb_popup_animation.h"
 #include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"
 
@@ -85,6 +86,7 @@ TTBPopupWindow::TTBPopupWindow(TComponent* AOwner, TTBCustomItem* Item, TTBView*
 
 TTBPopupWindow::~TTBPopupWindow()
 {
+    StopShowAnimation(this);
     FView->ClosePopups();
 }
 
@@ -126,6 +128,8 @@ void TTBPopupWindow::Dispatch(TMessage& Message)
     case WM_NCCALCSIZE:
         return CalcClientRect(Message);
     case WM_NCPAINT:
+        if (PaintShowAnimation(this, HDC(Message.WParam), TPoint()))
+            return;
         PaintFrame(HDC(Message.WParam), false);
         if (FShadowsPending)
             PostMessage(Handle(), WM_TB_SHOW_SHADOWS, 0, 0);
@@ -135,7 +139,10 @@ void TTBPopupWindow::Dispatch(TMessage& Message)
     case WM_PRINTCLIENT:
         return PrintClientArea(this, Message);
     case WM_TB_SHOW_SHADOWS:
+    case WM_TB_ANIMATION_FINISHED:
         return ShowShadows();
+    case WM_TB_ANIMATION_STEP:
+        return DrawShowAnimationStep(this, Message.LParam);
     case CM_HINTSHOW:
         return AnswerHint(Message);
     default:
@@ -146,6 +153,10 @@ void TTBPopupWindow::Dispatch(TMessage& Message)
 void TTBPopupWindow::Paint()
 {
     HDC dc = Canvas()->GetHandle();
+    // While the window slides in, its picture is what shows; a paint draws it where it now is.
+    const TRect insets = ClientInsets();
+    if (PaintShowAnimation(this, dc, TPoint(-insets.left, -insets.top)))
+        return;
     EraseBackground(dc);
     FView->PaintAll(Canvas());
 }
@@ -306,19 +317,34 @@ void TTBPopupWindow::HideShadows()
             shadow->HideShadow();
 }
 
+// Only the first popup of a run of the menu loop slides in: moving along a menu bar shows the
+// next menus at once.
+bool TTBPopupWindow::ShouldAnimateShow() const
+{
+    TTBView* parent = FView->ParentView();
+    BOOL animate = FALSE;
+    SystemParametersInfo(SPI_GETMENUANIMATION, 0, &animate, 0);
+    return animate && (!parent || !(parent->State() & tbvsPopupDestroyed)) && !FView->Selected();
+}
+
 void TTBPopupWindow::UpdateShowing()
 {
     const bool show = GetVisible();
     if (!HandleAllocated() && !show)
         return;
-    const bool visible = IsWindowVisible(Handle());
-    if (visible == show)
-        return;
     if (!show) {
+        // A window sliding in may not be visible yet.
+        StopShowAnimation(this);
         HideShadows();
-        return ShowWithoutActivating(false);
+        if (IsWindowVisible(Handle()))
+            ShowWithoutActivating(false);
+        return;
     }
+    if (IsWindowVisible(Handle()) || ShowAnimationRunning(this))
+        return;
     FShadowsPending = FShadows[0] != nullptr;
+    if (ShouldAnimateShow() && FDirections != 0)
+        return StartShowAnimation(this, TBShowAnimationMilliseconds, FDirections);
     ShowWithoutActivating(true);
 }
 

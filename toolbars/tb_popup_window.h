@@ -59,6 +59,7 @@ private:
     void CreateShadows(TTBView* ParentView);
     void ShowShadows();
     void HideShadows();
+    bool ShouldAnimateShow() const;
     void ShowWithoutActivating(bool Show);
 
     uint8_t FDirections = 0;

@@ -136,17 +136,17 @@ struct KeyCase {
     QString Clicked;
 };
 
-std::function<void()> Key(WORD Key)
+std::function<void()> KeyStep(WORD Key)
 {
     return [Key] { PostKey(Key); };
 }
 
-std::function<void()> Char(char Character)
+std::function<void()> CharStep(char Character)
 {
     return [Character] { PostMessage(GetCapture(), WM_CHAR, WPARAM(Character), 0); };
 }
 
-std::function<void()> Expect(QString Deepest, QString Selected)
+std::function<void()> ExpectPopupMenu(QString Deepest, QString Selected)
 {
     return [Deepest, Selected] {
         TTBView* deepest = DeepestView(CapturingPopup()->View());
@@ -158,42 +158,42 @@ std::function<void()> Expect(QString Deepest, QString Selected)
 TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
 {
     const KeyCase cases[] = {
-        {"Esc in the top menu", {Key(VK_ESCAPE)}, dkNothing, {}},
+        {"Esc in the top menu", {KeyStep(VK_ESCAPE)}, dkNothing, {}},
         {"Esc closes only the submenu",
-         {Char('r'), Expect("&Recent", "&Alpha"), Key(VK_ESCAPE), Expect({}, "&Recent"),
-          Key(VK_ESCAPE)},
+         {CharStep('r'), ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_ESCAPE), ExpectPopupMenu({}, "&Recent"),
+          KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
-        {"Alt", {Key(VK_DOWN), Key(VK_MENU)}, dkNothing, {}},
-        {"F10", {Key(VK_DOWN), Key(VK_F10)}, dkNothing, {}},
-        {"Enter on an enabled entry", {Key(VK_DOWN), Key(VK_RETURN)}, dkClickItem, "&Open"},
+        {"Alt", {KeyStep(VK_DOWN), KeyStep(VK_MENU)}, dkNothing, {}},
+        {"F10", {KeyStep(VK_DOWN), KeyStep(VK_F10)}, dkNothing, {}},
+        {"Enter on an enabled entry", {KeyStep(VK_DOWN), KeyStep(VK_RETURN)}, dkClickItem, "&Open"},
         {"Enter on a disabled entry",
-         {Key(VK_DOWN), Key(VK_DOWN), Expect({}, "&Save"), Key(VK_RETURN)},
+         {KeyStep(VK_DOWN), KeyStep(VK_DOWN), ExpectPopupMenu({}, "&Save"), KeyStep(VK_RETURN)},
          dkNothing,
          {}},
         {"Enter on a submenu entry",
-         {Key(VK_HOME), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Expect("&Recent", "&Alpha"),
-          Key(VK_DOWN), Key(VK_RETURN)},
+         {KeyStep(VK_HOME), KeyStep(VK_DOWN), KeyStep(VK_DOWN), KeyStep(VK_RETURN), ExpectPopupMenu("&Recent", "&Alpha"),
+          KeyStep(VK_DOWN), KeyStep(VK_RETURN)},
          dkClickItem,
          "&Beta"},
         {"Right opens a submenu, Left closes it",
-         {Key(VK_END), Key(VK_UP), Key(VK_UP), Key(VK_UP), Expect({}, "&Recent"), Key(VK_RIGHT),
-          Expect("&Recent", "&Alpha"), Key(VK_LEFT), Expect({}, "&Recent"), Key(VK_ESCAPE)},
+         {KeyStep(VK_END), KeyStep(VK_UP), KeyStep(VK_UP), KeyStep(VK_UP), ExpectPopupMenu({}, "&Recent"), KeyStep(VK_RIGHT),
+          ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_LEFT), ExpectPopupMenu({}, "&Recent"), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
-        {"a unique accelerator", {Char('o')}, dkClickItem, "&Open"},
-        {"an accelerator in another case", {Char('O')}, dkClickItem, "&Open"},
-        {"a disabled entry's accelerator closes without a command", {Char('s')}, dkNothing, {}},
+        {"a unique accelerator", {CharStep('o')}, dkClickItem, "&Open"},
+        {"an accelerator in another case", {CharStep('O')}, dkClickItem, "&Open"},
+        {"a disabled entry's accelerator closes without a command", {CharStep('s')}, dkNothing, {}},
         {"a repeated first letter only selects",
-         {Char('p'), Expect({}, "Print"), Char('p'), Expect({}, "Preview"), Char('p'),
-          Expect({}, "Print"), Key(VK_RETURN)},
+         {CharStep('p'), ExpectPopupMenu({}, "Print"), CharStep('p'), ExpectPopupMenu({}, "Preview"), CharStep('p'),
+          ExpectPopupMenu({}, "Print"), KeyStep(VK_RETURN)},
          dkClickItem,
          "Print"},
-        {"a unique first letter carries out", {Char('h')}, dkClickItem, "Help"},
-        {"an unknown character beeps and stays", {Char('z'), Key(VK_ESCAPE)}, dkNothing, {}},
-        {"Tab selects the next entry", {Key(VK_TAB), Expect({}, "&Open"), Key(VK_ESCAPE)}, dkNothing, {}},
-        {"F1 asks for the selected entry's help", {Key(VK_END), Key(VK_F1)}, dkHelp, {}},
-        {"F1 without a help context goes on", {Key(VK_HOME), Key(VK_F1), Key(VK_ESCAPE)}, dkNothing, {}},
+        {"a unique first letter carries out", {CharStep('h')}, dkClickItem, "Help"},
+        {"an unknown character beeps and stays", {CharStep('z'), KeyStep(VK_ESCAPE)}, dkNothing, {}},
+        {"Tab selects the next entry", {KeyStep(VK_TAB), ExpectPopupMenu({}, "&Open"), KeyStep(VK_ESCAPE)}, dkNothing, {}},
+        {"F1 asks for the selected entry's help", {KeyStep(VK_END), KeyStep(VK_F1)}, dkHelp, {}},
+        {"F1 without a help context goes on", {KeyStep(VK_HOME), KeyStep(VK_F1), KeyStep(VK_ESCAPE)}, dkNothing, {}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -204,8 +204,9 @@ TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
         EXPECT_EQ(script.Remaining(), 0) << "the loop ended early";
         EXPECT_EQ(action.Kind, c.Kind);
         EXPECT_EQ(ClickedCaption(action), c.Clicked);
-        if (c.Kind == dkHelp)
+        if (c.Kind == dkHelp) {
             EXPECT_EQ(action.Target, 42);
+        }
         EXPECT_EQ(GetCapture(), nullptr);
     }
 }
@@ -245,7 +246,7 @@ TEST_F(MenuLoopTest, TheRightButtonReleaseThatOpenedTheMenuIsIgnoredOnce)
         for (int i = 0; i < releases; ++i)
             script.Then([outside] { PostMouse(WM_RBUTTONUP, outside, 0); });
         if (releases == 1)
-            script.Then(Key(VK_ESCAPE)); // still open after the first release
+            script.Then(KeyStep(VK_ESCAPE)); // still open after the first release
         EXPECT_EQ(RunPopupLoop(true).Kind, dkNothing);
         EXPECT_EQ(script.Remaining(), 0);
     }
@@ -260,8 +261,8 @@ TEST_F(MenuLoopTest, KeysAreDroppedWhileTheLeftButtonIsHeld)
         PostMouse(WM_MOUSEMOVE, open, 0);
         PostMouse(WM_LBUTTONDOWN, open, MK_LBUTTON);
     });
-    script.Then(Key(VK_ESCAPE));
-    script.Then(Key(VK_DOWN));
+    script.Then(KeyStep(VK_ESCAPE));
+    script.Then(KeyStep(VK_DOWN));
     script.Then([&open] { PostMouse(WM_LBUTTONUP, open, 0); });
     EXPECT_EQ(ClickedCaption(RunPopupLoop()), "&Open");
     EXPECT_EQ(script.Remaining(), 0);
@@ -310,7 +311,7 @@ TEST_F(MenuLoopTest, AnExceptionInAClickHandlerStillCleansUp)
     // The submenu's popup notice clicks its item; a failing handler there fails the opening.
     Recent->FOnClick = [](TObject*) { throw Exception("cannot open"); };
     TMessageScript script;
-    script.Then(Char('r'));
+    script.Then(CharStep('r'));
     EXPECT_THROW(RunPopupLoop(), Exception);
     EXPECT_EQ(GetCapture(), nullptr);
     PostMessage(Target->Handle(), WM_CHAR, 'x', 0);
@@ -378,24 +379,24 @@ TEST_F(MenuBarLoopTest, LeftAndRightWalkTheTopLevelMenus)
 {
     const KeyCase cases[] = {
         {"Down opens the submenu",
-         {Key(VK_DOWN), ExpectBar("&File", "&File"), Key(VK_RETURN)},
+         {KeyStep(VK_DOWN), ExpectBar("&File", "&File"), KeyStep(VK_RETURN)},
          dkClickItem,
          "&New"},
         {"Right moves to the next menu and opens it",
-         {Key(VK_DOWN), Key(VK_RIGHT), ExpectBar("&Edit", "&Edit"), Key(VK_RETURN)},
+         {KeyStep(VK_DOWN), KeyStep(VK_RIGHT), ExpectBar("&Edit", "&Edit"), KeyStep(VK_RETURN)},
          dkClickItem,
          "&Copy"},
         {"Left goes back, past the first to the last",
-         {Key(VK_DOWN), Key(VK_LEFT), ExpectBar("&About", {}), Key(VK_LEFT),
-          ExpectBar("&Edit", "&Edit"), Key(VK_ESCAPE), ExpectBar("&Edit", {}), Key(VK_ESCAPE)},
+         {KeyStep(VK_DOWN), KeyStep(VK_LEFT), ExpectBar("&About", {}), KeyStep(VK_LEFT),
+          ExpectBar("&Edit", "&Edit"), KeyStep(VK_ESCAPE), ExpectBar("&Edit", {}), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
         {"Right without the drop-down only moves",
-         {Key(VK_RIGHT), ExpectBar("&Edit", {}), Key(VK_RETURN), ExpectBar("&Edit", "&Edit"),
-          Key(VK_ESCAPE), Key(VK_ESCAPE)},
+         {KeyStep(VK_RIGHT), ExpectBar("&Edit", {}), KeyStep(VK_RETURN), ExpectBar("&Edit", "&Edit"),
+          KeyStep(VK_ESCAPE), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
-        {"Enter on a plain entry of the bar", {Key(VK_END), Key(VK_RETURN)}, dkClickItem, "&About"},
+        {"Enter on a plain entry of the bar", {KeyStep(VK_END), KeyStep(VK_RETURN)}, dkClickItem, "&About"},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);

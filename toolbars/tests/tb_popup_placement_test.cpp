@@ -18,32 +18,32 @@ struct PlacementCase {
     bool PlacedLeft;
 };
 
-const TRect Screen(0, 0, 1024, 768);
-const TRect SecondScreen(1024, 0, 2048, 768);
-const TRect ShortScreen(0, 0, 1024, 300);
-using A = TTBPopupAnchor;
-using S = TTBPlacementSide;
+const TRect PlacementScreen(0, 0, 1024, 768);
+const TRect PlacementSecondScreen(1024, 0, 2048, 768);
+const TRect PlacementShortScreen(0, 0, 1024, 300);
+using PA = TTBPopupAnchor;
+using PS = TTBPlacementSide;
 
 // Popups 100 wide and 200 high with a 3-pixel border.
 const PlacementCase PlacementCases[] = {
-    {"below", A::Below, {100, 10, 140, 32}, Screen, false, false, 0, {100, 32}, tbpdFromTop, S::Neither, false},
-    {"above when no room below", A::Below, {100, 700, 140, 722}, Screen, false, false, 0, {100, 500}, tbpdFromBottom, S::Above, false},
-    {"pushed up to the bottom edge and off the entry", A::Below, {100, 150, 140, 172}, ShortScreen, false, false, 0, {140, 100}, tbpdFromLeft, S::Neither, false},
-    {"beside to the right", A::Beside, {200, 100, 300, 120}, Screen, false, false, 0, {297, 97}, tbpdFromLeft, S::Neither, false},
-    {"beside to the left when no room", A::Beside, {900, 100, 1000, 120}, Screen, false, false, 0, {803, 97}, tbpdFromRight, S::Neither, true},
-    {"left first after a left parent", A::Beside, {300, 100, 400, 120}, Screen, false, true, 0, {203, 97}, tbpdFromRight, S::Neither, true},
-    {"right again when the left has no room", A::Beside, {50, 100, 150, 120}, Screen, false, true, 0, {147, 97}, tbpdFromLeft, S::Neither, false},
-    {"beside, moved up to fit", A::Beside, {200, 700, 300, 720}, Screen, false, false, 0, {297, 523}, tbpdFromLeft, S::Above, false},
-    {"chevron", A::Chevron, {500, 10, 512, 32}, Screen, false, false, 0, {412, 32}, tbpdFromTop, S::Neither, false},
-    {"chevron of a vertical toolbar", A::Chevron, {0, 500, 24, 512}, Screen, true, false, 0, {0, 300}, tbpdFromBottom, S::Above, false},
-    {"beside a vertical toolbar's entry", A::Below, {0, 100, 24, 122}, Screen, true, false, 0, {24, 100}, tbpdFromLeft, S::Right, false},
-    {"point, left edge", A::AtPoint, {500, 300, 500, 300}, Screen, false, false, 0, {500, 300}, tbpdFromTop | tbpdFromLeft, S::Neither, false},
-    {"point, right edge", A::AtPoint, {500, 300, 500, 300}, Screen, false, false, 1, {400, 300}, tbpdFromTop | tbpdFromRight, S::Neither, false},
-    {"point, centred", A::AtPoint, {500, 300, 500, 300}, Screen, false, false, 2, {450, 300}, tbpdFromTop, S::Neither, false},
-    {"point near the right edge", A::AtPoint, {1000, 300, 1000, 300}, Screen, false, false, 0, {900, 300}, tbpdFromTop | tbpdFromRight, S::Neither, false},
-    {"point near the bottom", A::AtPoint, {500, 700, 500, 700}, Screen, false, false, 0, {500, 500}, tbpdFromBottom | tbpdFromLeft, S::Above, false},
-    {"second monitor, near its right edge", A::AtPoint, {2000, 300, 2000, 300}, SecondScreen, false, false, 0, {1900, 300}, tbpdFromTop | tbpdFromRight, S::Neither, false},
-    {"second monitor, right edge past its left", A::AtPoint, {1030, 300, 1030, 300}, SecondScreen, false, false, 1, {1030, 300}, tbpdFromTop | tbpdFromLeft, S::Neither, false},
+    {"below", PA::Below, {100, 10, 140, 32}, PlacementScreen, false, false, 0, {100, 32}, tbpdFromTop, PS::Neither, false},
+    {"above when no room below", PA::Below, {100, 700, 140, 722}, PlacementScreen, false, false, 0, {100, 500}, tbpdFromBottom, PS::Above, false},
+    {"pushed up to the bottom edge and off the entry", PA::Below, {100, 150, 140, 172}, PlacementShortScreen, false, false, 0, {140, 100}, tbpdFromLeft, PS::Neither, false},
+    {"beside to the right", PA::Beside, {200, 100, 300, 120}, PlacementScreen, false, false, 0, {297, 97}, tbpdFromLeft, PS::Neither, false},
+    {"beside to the left when no room", PA::Beside, {900, 100, 1000, 120}, PlacementScreen, false, false, 0, {803, 97}, tbpdFromRight, PS::Neither, true},
+    {"left first after a left parent", PA::Beside, {300, 100, 400, 120}, PlacementScreen, false, true, 0, {203, 97}, tbpdFromRight, PS::Neither, true},
+    {"right again when the left has no room", PA::Beside, {50, 100, 150, 120}, PlacementScreen, false, true, 0, {147, 97}, tbpdFromLeft, PS::Neither, false},
+    {"beside, moved up to fit", PA::Beside, {200, 700, 300, 720}, PlacementScreen, false, false, 0, {297, 523}, tbpdFromLeft, PS::Above, false},
+    {"chevron", PA::Chevron, {500, 10, 512, 32}, PlacementScreen, false, false, 0, {412, 32}, tbpdFromTop, PS::Neither, false},
+    {"chevron of a vertical toolbar", PA::Chevron, {0, 500, 24, 512}, PlacementScreen, true, false, 0, {0, 300}, tbpdFromBottom, PS::Above, false},
+    {"beside a vertical toolbar's entry", PA::Below, {0, 100, 24, 122}, PlacementScreen, true, false, 0, {24, 100}, tbpdFromLeft, PS::Right, false},
+    {"point, left edge", PA::AtPoint, {500, 300, 500, 300}, PlacementScreen, false, false, 0, {500, 300}, tbpdFromTop | tbpdFromLeft, PS::Neither, false},
+    {"point, right edge", PA::AtPoint, {500, 300, 500, 300}, PlacementScreen, false, false, 1, {400, 300}, tbpdFromTop | tbpdFromRight, PS::Neither, false},
+    {"point, centred", PA::AtPoint, {500, 300, 500, 300}, PlacementScreen, false, false, 2, {450, 300}, tbpdFromTop, PS::Neither, false},
+    {"point near the right edge", PA::AtPoint, {1000, 300, 1000, 300}, PlacementScreen, false, false, 0, {900, 300}, tbpdFromTop | tbpdFromRight, PS::Neither, false},
+    {"point near the bottom", PA::AtPoint, {500, 700, 500, 700}, PlacementScreen, false, false, 0, {500, 500}, tbpdFromBottom | tbpdFromLeft, PS::Above, false},
+    {"second monitor, near its right edge", PA::AtPoint, {2000, 300, 2000, 300}, PlacementSecondScreen, false, false, 0, {1900, 300}, tbpdFromTop | tbpdFromRight, PS::Neither, false},
+    {"second monitor, right edge past its left", PA::AtPoint, {1030, 300, 1030, 300}, PlacementSecondScreen, false, false, 1, {1030, 300}, tbpdFromTop | tbpdFromLeft, PS::Neither, false},
 };
 
 TEST(PopupPlacement, KeepsThePopupOnItsMonitorAndOffItsEntry)
@@ -73,7 +73,7 @@ TEST(PopupPlacement, AboveWhenThatCoversFewerOfTheParentsEntries)
     TTBPopupPlacementRequest request;
     request.Anchor = TTBPopupAnchor::Below;
     request.Entry = TRect(100, 300, 140, 322);
-    request.Monitor = Screen;
+    request.Monitor = PlacementScreen;
     request.Width = 100;
     request.Height = 200;
     request.ParentEntries = {request.Entry, TRect(100, 322, 140, 344), TRect(140, 322, 180, 344)};
@@ -90,7 +90,7 @@ TEST(PopupPlacement, OffsetsAndTheJoinedOfficeXPEntry)
     TTBPopupPlacementRequest request;
     request.Anchor = TTBPopupAnchor::Below;
     request.Entry = TRect(100, 10, 140, 32);
-    request.Monitor = Screen;
+    request.Monitor = PlacementScreen;
     request.Width = 100;
     request.Height = 200;
     request.Offset = TPoint(3, 2);

@@ -19,7 +19,7 @@
 
 namespace {
 
-COLORREF PixelAt(const QImage& Image, int X, int Y)
+COLORREF PopupPixelAt(const QImage& Image, int X, int Y)
 {
     const QRgb pixel = Image.pixel(X, Y);
     return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -63,6 +63,7 @@ protected:
         Skin = std::make_unique<TTBSkin>(nullptr);
         Skin->SetSkinType(Type);
         Skin->SetOptions(Options);
+        Root->SetSkin(Skin.get());
     }
 
     COLORREF SkinColor(TTBColorRole Role) const
@@ -82,28 +83,28 @@ TEST_F(PopupWindowTest, TheFrameFollowsTheLook)
     EXPECT_TRUE(IsWindowVisible(classic->Handle()));
     EXPECT_EQ(classic->GetWidth() - classic->ClientWidth(), 6);
     QImage image = classic->Host()->grab().toImage();
-    EXPECT_EQ(PixelAt(image, 2, 2), GetSysColor(COLOR_BTNFACE)) << "inside the raised edge";
-    EXPECT_EQ(PixelAt(image, image.width() - 1, image.height() - 1),
+    EXPECT_EQ(PopupPixelAt(image, 2, 2), GetSysColor(COLOR_BTNFACE)) << "inside the raised edge";
+    EXPECT_EQ(PopupPixelAt(image, image.width() - 1, image.height() - 1),
               GetSysColor(COLOR_3DDKSHADOW));
     classic->Free();
 
     UseSkin(tbsOfficeXP);
     TTBPopupWindow* officeXP = PopUpAt(TPoint(100, 100));
-    EXPECT_EQ(officeXP->Skin(), TBSkin()) << "a registered skin is the default one";
+    EXPECT_EQ(officeXP->Skin(), Skin.get()) << "the item's skin, the popup having no parent";
     EXPECT_EQ(officeXP->GetWidth() - officeXP->ClientWidth(), 2) << "2 each side, 1 given back";
     EXPECT_EQ(officeXP->GetHeight() - officeXP->ClientHeight(), 4);
     image = officeXP->Host()->grab().toImage();
-    EXPECT_EQ(PixelAt(image, 0, 0), SkinColor(tcBorder));
-    EXPECT_EQ(PixelAt(image, 5, 1), SkinColor(tcPopup));
+    EXPECT_EQ(PopupPixelAt(image, 0, 0), SkinColor(tcBorder));
+    EXPECT_EQ(PopupPixelAt(image, 5, 1), SkinColor(tcPopup));
     officeXP->Free();
 
     Skin->SetSkinType(tbsWindowsXP);
     TTBPopupWindow* windowsXP = PopUpAt(TPoint(100, 100));
     EXPECT_EQ(windowsXP->GetWidth() - windowsXP->ClientWidth(), 6);
     image = windowsXP->Host()->grab().toImage();
-    EXPECT_EQ(PixelAt(image, 0, 0), SkinColor(tcBorder));
-    EXPECT_EQ(PixelAt(image, 1, 1), SkinColor(tcPopup));
-    EXPECT_EQ(PixelAt(image, 2, 2), SkinColor(tcPopup));
+    EXPECT_EQ(PopupPixelAt(image, 0, 0), SkinColor(tcBorder));
+    EXPECT_EQ(PopupPixelAt(image, 1, 1), SkinColor(tcPopup));
+    EXPECT_EQ(PopupPixelAt(image, 2, 2), SkinColor(tcPopup));
     Popup = windowsXP->View();
 }
 
