@@ -80,8 +80,8 @@ TTBPopupPlacementRequest PlacementRequest(TTBPopupWindow* Window, const TPopupOr
                                                       : parent->MonitorRect();
     request.ParentVertical = parent->IsToolbar() && parent->Orientation() == tbvoVertical;
     request.PreferLeft = (parent->State() & tbvsPlacedLeft) != 0;
-    request.JoinsToolbarEntry = Window->Skin() && Window->Skin()->GetSkinType() == tbsOfficeXP &&
-                                parent->IsToolbarView();
+    request.JoinsToolbarEntry =
+        Window->Skin() && Window->Skin()->GetSkinType() == tbsOfficeXP && parent->IsToolbarView();
     for (int i = 0; i < parent->ViewerCount(); ++i)
         if (TTBItemViewer* viewer = parent->Viewers(i); viewer->Shown())
             request.ParentEntries.push_back(ScreenBoundsOf(viewer));
@@ -150,7 +150,8 @@ TTBView* TTBCustomItem::CreatePopup(TTBView* ParentView, TTBItemViewer* ParentVi
     if (LinkTarget() != this)
         LinkTarget()->NotifyPopup(this, true);
     NotifyPopup(this, false);
-    TPopupOrigin origin{ParentView, ParentViewer, ChevronOwnerView(), Beside, PopupPoint, Alignment};
+    TPopupOrigin origin{ParentView, ParentViewer, ChevronOwnerView(),
+                        Beside,     PopupPoint,   Alignment};
     TTBCustomItem* shown = origin.ChevronOwner ? origin.ChevronOwner->ParentItem() : this;
     auto* window = new TTBPopupWindow(nullptr, shown, ParentView, Customizing);
     try {

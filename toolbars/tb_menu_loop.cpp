@@ -505,10 +505,9 @@ void UpdateSelectionFromPoint(TTBView* View, const TPoint* ScreenPoint, bool All
     if (View->ButtonHeld())
         candidate = View->Selected();
     if (View->IsPopup() && candidate) {
-        const bool justLeft = (oldState & tbvsMouseInWindow) && !(View->State() & tbvsMouseInWindow) &&
-                              !View->ButtonHeld();
-        if (justLeft &&
-            (!View->OpenViewer() || !(candidate->Item()->ItemStyle() & ikHasSubmenu)))
+        const bool justLeft = (oldState & tbvsMouseInWindow) &&
+                              !(View->State() & tbvsMouseInWindow) && !View->ButtonHeld();
+        if (justLeft && (!View->OpenViewer() || !(candidate->Item()->ItemStyle() & ikHasSubmenu)))
             candidate = nullptr;
     }
     if (View->IsPopup() && (View->State() & tbvsMouseInWindow)) {

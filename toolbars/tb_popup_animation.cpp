@@ -212,8 +212,8 @@ bool PaintShowAnimation(TWinControl* Window, HDC DC, TPoint Origin)
     const TShowAnimation& a = Animation();
     if (!a.Window || Window != a.Window)
         return false;
-    BitBlt(DC, Origin.x + a.Offset.x, Origin.y + a.Offset.y, a.Width, a.Height, a.PictureDC, 0,
-           0, SRCCOPY);
+    BitBlt(DC, Origin.x + a.Offset.x, Origin.y + a.Offset.y, a.Width, a.Height, a.PictureDC, 0, 0,
+           SRCCOPY);
     return true;
 }
 

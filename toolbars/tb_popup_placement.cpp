@@ -16,11 +16,11 @@ bool Overlaps(const TRect& A, const TRect& B)
 int CoveredEntries(const TRequest& R, TPoint Position)
 {
     const TRect popup(Position.x, Position.y, Position.x + R.Width, Position.y + R.Height);
-    return int(std::count_if(R.ParentEntries.begin(), R.ParentEntries.end(),
-                             [&popup](const TRect& Entry) {
-                                 return Entry.left >= popup.left && Entry.top >= popup.top &&
-                                        Entry.right <= popup.right && Entry.bottom <= popup.bottom;
-                             }));
+    return int(
+        std::count_if(R.ParentEntries.begin(), R.ParentEntries.end(), [&popup](const TRect& Entry) {
+            return Entry.left >= popup.left && Entry.top >= popup.top &&
+                   Entry.right <= popup.right && Entry.bottom <= popup.bottom;
+        }));
 }
 
 bool OverlapsEntry(const TRequest& R, TPoint Position)
@@ -36,7 +36,8 @@ TPoint FirstPosition(const TRequest& R)
     case TTBPopupAnchor::Beside:
         return {e.right - R.BorderWidth, e.top - R.BorderWidth};
     case TTBPopupAnchor::Chevron:
-        return R.ParentVertical ? TPoint(e.left - R.Width, e.top) : TPoint(e.right - R.Width, e.bottom);
+        return R.ParentVertical ? TPoint(e.left - R.Width, e.top)
+                                : TPoint(e.right - R.Width, e.bottom);
     case TTBPopupAnchor::Below:
         if (R.ParentVertical)
             return {e.left - R.Width, e.top};
@@ -56,9 +57,9 @@ void FitVertically(const TRequest& R, TPoint& P, TTBPopupPlacement& Result)
 {
     const TRect& m = R.Monitor;
     if (m.bottom < P.y + R.Height && !R.ParentVertical) {
-        const int above = (R.Anchor == TTBPopupAnchor::Beside ? R.Entry.bottom + R.BorderWidth
-                                                               : R.Entry.top) -
-                          R.Height;
+        const int above =
+            (R.Anchor == TTBPopupAnchor::Beside ? R.Entry.bottom + R.BorderWidth : R.Entry.top) -
+            R.Height;
         if (above >= m.top) {
             P.y = above;
             Result.Side = TTBPlacementSide::Above;

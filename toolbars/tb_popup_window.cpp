@@ -111,9 +111,10 @@ void TTBPopupWindow::CreateParams(TCreateParams& Params)
     TCustomControl::CreateParams(Params);
     Params.Style = (Params.Style & ~DWORD(WS_CHILD | WS_GROUP | WS_TABSTOP)) | WS_POPUP;
     Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-    Params.WndParent = Application && Application->MainForm() && Application->MainForm()->HandleAllocated()
-                           ? Application->MainForm()->Handle()
-                           : nullptr;
+    Params.WndParent =
+        Application && Application->MainForm() && Application->MainForm()->HandleAllocated()
+            ? Application->MainForm()->Handle()
+            : nullptr;
 }
 
 void TTBPopupWindow::Dispatch(TMessage& Message)
@@ -295,13 +296,13 @@ void TTBPopupWindow::ShowShadows()
     if (joined && entry.bottom <= w.top + 2) {
         // Below the entry: the entry's right side carries the shadow down to the popup.
         right.top = w.top;
-        FShadows[2]->ShowShadow(TRect(entry.right, entry.top + TBShadowSize,
-                                      entry.right + TBShadowSize, w.top));
+        FShadows[2]->ShowShadow(
+            TRect(entry.right, entry.top + TBShadowSize, entry.right + TBShadowSize, w.top));
     } else if (joined && entry.right <= w.left + 2) {
         // Right of a vertical toolbar's entry: the entry's bottom carries it across.
         bottom.left = w.left;
-        FShadows[3]->ShowShadow(TRect(entry.left + TBShadowSize, entry.bottom, w.left,
-                                      entry.bottom + TBShadowSize));
+        FShadows[3]->ShowShadow(
+            TRect(entry.left + TBShadowSize, entry.bottom, w.left, entry.bottom + TBShadowSize));
     }
     FShadows[0]->ShowShadow(right);
     FShadows[1]->ShowShadow(bottom);

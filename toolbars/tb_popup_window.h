@@ -25,8 +25,7 @@ constexpr UINT WM_TB_SHOW_SHADOWS = 0x957;
 class TTBPopupWindow : public TCustomControl {
     LT_DECLARE_CLASS(TTBPopupWindow)
 public:
-    TTBPopupWindow(TComponent* AOwner, TTBCustomItem* Item, TTBView* ParentView,
-                   bool Customizing);
+    TTBPopupWindow(TComponent* AOwner, TTBCustomItem* Item, TTBView* ParentView, bool Customizing);
     ~TTBPopupWindow() override;
 
     TTBPopupView* View() const { return FView; }

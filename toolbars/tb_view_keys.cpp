@@ -11,8 +11,8 @@
 void TTBView::HandleKey(WORD& Key, TShiftState Shift, TTBMenuLoop& Loop)
 {
     const WORD key = Key;
-    constexpr std::array handled{VK_TAB,  VK_RETURN, VK_MENU,  VK_F10,   VK_ESCAPE, VK_HOME,
-                                 VK_END,  VK_LEFT,   VK_RIGHT, VK_UP,    VK_DOWN,   VK_F1};
+    constexpr std::array handled{VK_TAB, VK_RETURN, VK_MENU,  VK_F10, VK_ESCAPE, VK_HOME,
+                                 VK_END, VK_LEFT,   VK_RIGHT, VK_UP,  VK_DOWN,   VK_F1};
     if (std::find(handled.begin(), handled.end(), key) == handled.end())
         return;
     Key = 0;
@@ -185,8 +185,8 @@ TTBItemViewer* FindAccelerator(TTBView* View, TTBItemViewer* From, QChar Char, b
         TTBItemViewer* found = NextAccelMatch(View, start, Char, pass);
         if (!found)
             continue;
-        Unique = pass % 2 == 1 ||
-                 NextAccelMatch(View, View->IndexOfViewer(found), Char, pass) == found;
+        Unique =
+            pass % 2 == 1 || NextAccelMatch(View, View->IndexOfViewer(found), Char, pass) == found;
         return found;
     }
     return nullptr;

@@ -88,8 +88,7 @@ protected:
         ShownFormTest::TearDown();
     }
 
-    TTBCustomItem* Add(TTBCustomItem* Parent, const QString& Caption,
-                       TTBCustomItem* Item = nullptr)
+    TTBCustomItem* Add(TTBCustomItem* Parent, const QString& Caption, TTBCustomItem* Item = nullptr)
     {
         if (!Item)
             Item = new TTBItem(Form.get());
@@ -160,8 +159,8 @@ TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
     const KeyCase cases[] = {
         {"Esc in the top menu", {KeyStep(VK_ESCAPE)}, dkNothing, {}},
         {"Esc closes only the submenu",
-         {CharStep('r'), ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_ESCAPE), ExpectPopupMenu({}, "&Recent"),
-          KeyStep(VK_ESCAPE)},
+         {CharStep('r'), ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_ESCAPE),
+          ExpectPopupMenu({}, "&Recent"), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
         {"Alt", {KeyStep(VK_DOWN), KeyStep(VK_MENU)}, dkNothing, {}},
@@ -172,28 +171,39 @@ TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
          dkNothing,
          {}},
         {"Enter on a submenu entry",
-         {KeyStep(VK_HOME), KeyStep(VK_DOWN), KeyStep(VK_DOWN), KeyStep(VK_RETURN), ExpectPopupMenu("&Recent", "&Alpha"),
-          KeyStep(VK_DOWN), KeyStep(VK_RETURN)},
+         {KeyStep(VK_HOME), KeyStep(VK_DOWN), KeyStep(VK_DOWN), KeyStep(VK_RETURN),
+          ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_DOWN), KeyStep(VK_RETURN)},
          dkClickItem,
          "&Beta"},
         {"Right opens a submenu, Left closes it",
-         {KeyStep(VK_END), KeyStep(VK_UP), KeyStep(VK_UP), KeyStep(VK_UP), ExpectPopupMenu({}, "&Recent"), KeyStep(VK_RIGHT),
-          ExpectPopupMenu("&Recent", "&Alpha"), KeyStep(VK_LEFT), ExpectPopupMenu({}, "&Recent"), KeyStep(VK_ESCAPE)},
+         {KeyStep(VK_END), KeyStep(VK_UP), KeyStep(VK_UP), KeyStep(VK_UP),
+          ExpectPopupMenu({}, "&Recent"), KeyStep(VK_RIGHT), ExpectPopupMenu("&Recent", "&Alpha"),
+          KeyStep(VK_LEFT), ExpectPopupMenu({}, "&Recent"), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
         {"a unique accelerator", {CharStep('o')}, dkClickItem, "&Open"},
         {"an accelerator in another case", {CharStep('O')}, dkClickItem, "&Open"},
         {"a disabled entry's accelerator closes without a command", {CharStep('s')}, dkNothing, {}},
         {"a repeated first letter only selects",
-         {CharStep('p'), ExpectPopupMenu({}, "Print"), CharStep('p'), ExpectPopupMenu({}, "Preview"), CharStep('p'),
-          ExpectPopupMenu({}, "Print"), KeyStep(VK_RETURN)},
+         {CharStep('p'), ExpectPopupMenu({}, "Print"), CharStep('p'),
+          ExpectPopupMenu({}, "Preview"), CharStep('p'), ExpectPopupMenu({}, "Print"),
+          KeyStep(VK_RETURN)},
          dkClickItem,
          "Print"},
         {"a unique first letter carries out", {CharStep('h')}, dkClickItem, "Help"},
-        {"an unknown character beeps and stays", {CharStep('z'), KeyStep(VK_ESCAPE)}, dkNothing, {}},
-        {"Tab selects the next entry", {KeyStep(VK_TAB), ExpectPopupMenu({}, "&Open"), KeyStep(VK_ESCAPE)}, dkNothing, {}},
+        {"an unknown character beeps and stays",
+         {CharStep('z'), KeyStep(VK_ESCAPE)},
+         dkNothing,
+         {}},
+        {"Tab selects the next entry",
+         {KeyStep(VK_TAB), ExpectPopupMenu({}, "&Open"), KeyStep(VK_ESCAPE)},
+         dkNothing,
+         {}},
         {"F1 asks for the selected entry's help", {KeyStep(VK_END), KeyStep(VK_F1)}, dkHelp, {}},
-        {"F1 without a help context goes on", {KeyStep(VK_HOME), KeyStep(VK_F1), KeyStep(VK_ESCAPE)}, dkNothing, {}},
+        {"F1 without a help context goes on",
+         {KeyStep(VK_HOME), KeyStep(VK_F1), KeyStep(VK_ESCAPE)},
+         dkNothing,
+         {}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -388,15 +398,19 @@ TEST_F(MenuBarLoopTest, LeftAndRightWalkTheTopLevelMenus)
          "&Copy"},
         {"Left goes back, past the first to the last",
          {KeyStep(VK_DOWN), KeyStep(VK_LEFT), ExpectBar("&About", {}), KeyStep(VK_LEFT),
-          ExpectBar("&Edit", "&Edit"), KeyStep(VK_ESCAPE), ExpectBar("&Edit", {}), KeyStep(VK_ESCAPE)},
+          ExpectBar("&Edit", "&Edit"), KeyStep(VK_ESCAPE), ExpectBar("&Edit", {}),
+          KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
         {"Right without the drop-down only moves",
-         {KeyStep(VK_RIGHT), ExpectBar("&Edit", {}), KeyStep(VK_RETURN), ExpectBar("&Edit", "&Edit"),
-          KeyStep(VK_ESCAPE), KeyStep(VK_ESCAPE)},
+         {KeyStep(VK_RIGHT), ExpectBar("&Edit", {}), KeyStep(VK_RETURN),
+          ExpectBar("&Edit", "&Edit"), KeyStep(VK_ESCAPE), KeyStep(VK_ESCAPE)},
          dkNothing,
          {}},
-        {"Enter on a plain entry of the bar", {KeyStep(VK_END), KeyStep(VK_RETURN)}, dkClickItem, "&About"},
+        {"Enter on a plain entry of the bar",
+         {KeyStep(VK_END), KeyStep(VK_RETURN)},
+         dkClickItem,
+         "&About"},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.Name);

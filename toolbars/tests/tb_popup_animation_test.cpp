@@ -100,8 +100,8 @@ TEST_F(PopupAnimationTest, StepsOfAnOlderAnimationAreDropped)
     MSG msg;
     while (PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
         DispatchMessage(&msg);
-    ASSERT_TRUE(PeekMessage(&msg, window->Handle(), WM_TB_ANIMATION_STEP, WM_TB_ANIMATION_STEP,
-                            PM_REMOVE));
+    ASSERT_TRUE(
+        PeekMessage(&msg, window->Handle(), WM_TB_ANIMATION_STEP, WM_TB_ANIMATION_STEP, PM_REMOVE));
     SendMessage(window->Handle(), WM_TB_ANIMATION_STEP, 0, LPARAM(ShowAnimationSerial() - 1));
     EXPECT_EQ(ShowAnimationDrawnStep(), drawn);
     SendMessage(window->Handle(), WM_TB_ANIMATION_STEP, 0, LPARAM(ShowAnimationSerial()));

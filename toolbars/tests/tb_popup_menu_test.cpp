@@ -97,8 +97,8 @@ TEST_F(PopupMenuTest, AFreedSkinGivesWayToTheDefaultSkin)
 TEST_F(PopupMenuTest, AFormResourceSetsItsPropertiesAndItsEntries)
 {
     RegisterToolbarClasses();
-    RegisterClasses({TTBItem::StaticClass(), TTBSubmenuItem::StaticClass(),
-                     TImageList::StaticClass()});
+    RegisterClasses(
+        {TTBItem::StaticClass(), TTBSubmenuItem::StaticClass(), TImageList::StaticClass()});
     const QString text = QStringLiteral("object Form: TForm\n"
                                         "  object Images: TImageList\n"
                                         "  end\n"

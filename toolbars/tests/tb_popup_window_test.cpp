@@ -189,7 +189,8 @@ TEST_F(PopupWindowTest, TheFirstPopupShowsBeforeItsSoundAndLaterOnesAfterIt)
     openAndClose();
     SetSoundPlayer(std::move(previous));
     SettingsStore::SetDirectoryForTests(QString());
-    EXPECT_EQ(log, QStringList({"MenuPopup 10013 after showing", "MenuPopup 10013 before showing"}));
+    EXPECT_EQ(log,
+              QStringList({"MenuPopup 10013 after showing", "MenuPopup 10013 before showing"}));
 }
 
 } // namespace
