@@ -247,15 +247,22 @@ TEST(PopupPlacement, KeepsThePopupOnItsMonitorAndOffItsEntry)
     }
 }
 
-TEST(PopupPlacement, AboveWhenThatCoversFewerOfTheParentsEntries)
+// A 100 by 200 popup below a toolbar entry on the first screen.
+TTBPopupPlacementRequest PopupBelow(TRect Entry)
 {
-    // A toolbar wrapped in two rows: below the first row the popup would hide the second.
     TTBPopupPlacementRequest request;
     request.Anchor = TTBPopupAnchor::Below;
-    request.Entry = TRect(100, 300, 140, 322);
+    request.Entry = Entry;
     request.Monitor = PlacementScreen;
     request.Width = 100;
     request.Height = 200;
+    return request;
+}
+
+TEST(PopupPlacement, AboveWhenThatCoversFewerOfTheParentsEntries)
+{
+    // A toolbar wrapped in two rows: below the first row the popup would hide the second.
+    TTBPopupPlacementRequest request = PopupBelow(TRect(100, 300, 140, 322));
     request.ParentEntries = {request.Entry, TRect(100, 322, 140, 344), TRect(140, 322, 180, 344)};
     TTBPopupPlacement placement = PlacePopup(request);
     EXPECT_EQ(placement.Position, TPoint(100, 100));
@@ -267,12 +274,7 @@ TEST(PopupPlacement, AboveWhenThatCoversFewerOfTheParentsEntries)
 
 TEST(PopupPlacement, OffsetsAndTheJoinedOfficeXPEntry)
 {
-    TTBPopupPlacementRequest request;
-    request.Anchor = TTBPopupAnchor::Below;
-    request.Entry = TRect(100, 10, 140, 32);
-    request.Monitor = PlacementScreen;
-    request.Width = 100;
-    request.Height = 200;
+    TTBPopupPlacementRequest request = PopupBelow(TRect(100, 10, 140, 32));
     request.Offset = TPoint(3, 2);
     EXPECT_EQ(PlacePopup(request).Position, TPoint(103, 34));
     request.Offset = TPoint();
