@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <memory>

@@ -46,10 +46,11 @@ struct TShadowStrip {
 // same without corners or clip range.
 const TShadowStrip OfficeDown{"Office XP down", {sOfficeXP, true, true, false, 10, 20}, 4, 40};
 const TShadowStrip OfficeDownPlain{"Office XP down, no corner", {sOfficeXP, true}, 4, 40};
-const TShadowStrip OfficeAcross{
-    "Office XP across", {sOfficeXP, false, true, true, 10, 20}, 30, 4};
-const TShadowStrip OfficeAcrossShort{
-    "Office XP across, far corner in the clip range", {sOfficeXP, false, true, true, 10, 20}, 24, 4};
+const TShadowStrip OfficeAcross{"Office XP across", {sOfficeXP, false, true, true, 10, 20}, 30, 4};
+const TShadowStrip OfficeAcrossShort{"Office XP across, far corner in the clip range",
+                                     {sOfficeXP, false, true, true, 10, 20},
+                                     24,
+                                     4};
 const TShadowStrip WindowsDown{"Windows XP down", {sWindowsXP, true, true, false, 10, 20}, 4, 40};
 const TShadowStrip WindowsAcross{
     "Windows XP across", {sWindowsXP, false, true, true, 10, 20}, 30, 4};
@@ -163,13 +164,13 @@ TEST(TBShadowFalloff, ThickAndThinStripsStayWithinTheirPictureAndNeverLighten)
     const TShadowStrip windowsDownThick{
         "Windows XP down, 6 thick", {sWindowsXP, true, true}, 6, 40};
     const TShadowPixelCase untouched[] = {
-        {&officeDownThick, 4, 12, 0},  {&officeDownThick, 5, 12, 0},
-        {&officeDownThick, 5, 6, 0},   {&officeAcrossThick, 10, 4, 0},
+        {&officeDownThick, 4, 12, 0},   {&officeDownThick, 5, 12, 0},
+        {&officeDownThick, 5, 6, 0},    {&officeAcrossThick, 10, 4, 0},
         {&officeAcrossThick, 10, 5, 0}, {&officeAcrossThick, 0, 5, 0},
-        {&officeAcrossThick, 1, 4, 0}, {&officeDownThin, 0, 10, 0},
-        {&officeDownThin, 1, 11, 0},   {&windowsDownThin, 0, 10, 0},
-        {&windowsDownThin, 0, 11, 0},  {&windowsDownThick, 4, 12, 0},
-        {&windowsDownThick, 0, 6, 0},  {&windowsDownThick, 5, 11, 0},
+        {&officeAcrossThick, 1, 4, 0},  {&officeDownThin, 0, 10, 0},
+        {&officeDownThin, 1, 11, 0},    {&windowsDownThin, 0, 10, 0},
+        {&windowsDownThin, 0, 11, 0},   {&windowsDownThick, 4, 12, 0},
+        {&windowsDownThick, 0, 6, 0},   {&windowsDownThick, 5, 11, 0},
     };
     for (const TShadowPixelCase& c : untouched) {
         const TShadowStrip& strip = *c.Strip;

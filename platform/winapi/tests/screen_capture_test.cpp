@@ -50,10 +50,9 @@ TEST(ScreenCapture, TheProgramsWindowsAreLaidOverTheDesktopTopMostOnesLast)
         QPoint Screen;
         QRgb Expected;
     } cases[] = {
-        {{95, 95}, DesktopRgb()},         {{100, 100}, qRgb(255, 0, 0)},
-        {{159, 139}, qRgb(0, 0, 255)},    {{139, 139}, qRgb(255, 0, 0)},
-        {{160, 100}, DesktopRgb()},       {{185, 112}, qRgb(0, 255, 0)},
-        {{150, 125}, qRgb(0, 0, 255)},    {{185, 165}, DesktopRgb()},
+        {{95, 95}, DesktopRgb()},      {{100, 100}, qRgb(255, 0, 0)}, {{159, 139}, qRgb(0, 0, 255)},
+        {{139, 139}, qRgb(255, 0, 0)}, {{160, 100}, DesktopRgb()},    {{185, 112}, qRgb(0, 255, 0)},
+        {{150, 125}, qRgb(0, 0, 255)}, {{185, 165}, DesktopRgb()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shot.pixel(c.Screen - QPoint(90, 90)), c.Expected)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Shows the shadow demo in a real window on a virtual X server and takes a screenshot of the screen
+# from outside (ImageMagick's import): beside each of the two pop-ups lie its right and bottom
+# shadows, the form under them darkened. The pixels the demo names must have the colours it
+# computed from the form's colour, which shows that the shadows grabbed the root window there.
+#   shadow_screenshot_test.sh PROGRAM OUTPUT_DIR   (leaves screen.png there)
+# Without Xvfb the test is skipped (exit code 77).
+set -euo pipefail
+program=$1
+out=$2
+for tool in Xvfb openbox xprop xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out/screen.png"
+
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
+
+show_program lt5192-shadow-demo 440x300 "$out/demo.log" "$program" ||
+  { echo "The demo's window did not appear"; exit 1; }
+
+pixel() {
+  convert "$out/screen.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
+}
+
+# The shadows come once the form is on the screen: take screenshots until every named pixel
+# has its colour.
+checks_pass() {
+  local word x y colour failed=0
+  [ "$(grep -c '^check ' "$out/demo.log")" -ge 5 ] || return 1
+  while read -r word x y colour; do
+    [ "$word" = check ] || continue
+    [ "#$(pixel "$x" "$y")" = "$colour" ] || { failed=1; [ "${1:-}" = report ] &&
+      echo "($x, $y): #$(pixel "$x" "$y") on the screen, $colour expected"; }
+  done <"$out/demo.log"
+  return $failed
+}
+for _ in $(seq 50); do
+  import -window root "$out/screen.png"
+  checks_pass && break
+  sleep 0.2
+done
+checks_pass report || { echo "The shadows do not show the darkened form"; cat "$out/demo.log"; exit 1; }
+echo "Shadows over the form, darkened from the root window's picture: $out/screen.png"
