@@ -316,6 +316,14 @@ TEST_F(MenuLoopTest, HoveringASubmenuEntryOpensItAfterTheMenuDelayAndLeavingClos
     EXPECT_EQ(script.Remaining(), 0);
 }
 
+TEST_F(MenuLoopTest, ALostCaptureEndsTheLoop)
+{
+    TMessageScript script;
+    script.Then([] { ReleaseCapture(); });
+    EXPECT_EQ(RunPopupLoop().Kind, dkNothing);
+    EXPECT_EQ(script.Remaining(), 0);
+}
+
 TEST_F(MenuLoopTest, AnExceptionInAClickHandlerStillCleansUp)
 {
     // The submenu's popup notice clicks its item; a failing handler there fails the opening.

@@ -1,4 +1,5 @@
 // The show animation of popups on the test clock: its steps, its end, and what stops it early.
+#include "platform/forms/custom_control.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 #include "testing/forms_fixture.h"
@@ -121,8 +122,39 @@ TEST_F(PopupAnimationTest, HidingOrANewAnimationStopsIt)
     EXPECT_FALSE(IsWindowVisible(second->Handle()));
 }
 
+// A menu bar's view, whose submenus are the popups of one run of the menu loop.
+class TAnimatedBarView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsToolbarView() const override { return true; }
+};
+
 TEST_F(PopupAnimationTest, OnlyTheFirstMenuOfALoopRunSlides)
 {
+    auto* bar = new TCustomControl(Form.get());
+    bar->SetBounds(0, 0, 200, 24);
+    bar->SetParent(Form.get());
+    auto* barRoot = new TTBRootItem(Form.get());
+    for (const char* caption : {"&File", "&Edit"}) {
+        auto* sub = new TTBSubmenuItem(Form.get());
+        sub->SetCaption(caption);
+        barRoot->Add(sub);
+        auto* line = new TTBItem(Form.get());
+        line->SetCaption("&Line");
+        sub->Add(line);
+    }
+    auto* view = new TAnimatedBarView(Form.get(), false, false, true, bar, barRoot, nullptr);
+    view->ValidateLayout();
+    Pump();
+    view->SetSelected(view->Viewers(0));
+    ASSERT_TRUE(view->OpenSelectedPopup(false));
+    EXPECT_TRUE(ShowAnimationRunning(view->OpenWindow())) << "the first menu slides";
+    view->SetSelected(view->Viewers(1));
+    ASSERT_TRUE(view->OpenSelectedPopup(false));
+    EXPECT_FALSE(ShowAnimationRunning(view->OpenWindow())) << "the next one shows at once";
+    EXPECT_TRUE(IsWindowVisible(view->OpenWindow()->Handle()));
+    view->ClosePopups();
+
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
     TTBPopupWindow* unanimated = PopUp();
     EXPECT_FALSE(ShowAnimationRunning(unanimated)) << "menu animation off";
