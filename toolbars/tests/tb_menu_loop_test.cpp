@@ -1,5 +1,6 @@
 // The menus' modal loop driven by posted message scripts: keys, characters and clicks in a popup
 // at a point and in a horizontal toolbar's menus, and what they leave behind.
+#include "platform/forms/application.h"
 #include "platform/forms/win_control.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
@@ -69,7 +70,7 @@ protected:
     {
         ShownFormTest::SetUp();
         Root = new TTBRootItem(Form.get());
-        Add(Root, "&Open");
+        Add(Root, "&Open")->SetHint("Open|Opens the protocol");
         Add(Root, "&Save")->SetEnabled(false);
         Recent = Add(Root, "&Recent", new TTBSubmenuItem(Form.get()));
         Add(Recent, "&Alpha");
@@ -165,7 +166,12 @@ TEST_F(MenuLoopTest, KeysAndCharactersEndTheLoopWithTheirAction)
          {}},
         {"Alt", {KeyStep(VK_DOWN), KeyStep(VK_MENU)}, dkNothing, {}},
         {"F10", {KeyStep(VK_DOWN), KeyStep(VK_F10)}, dkNothing, {}},
-        {"Enter on an enabled entry", {KeyStep(VK_DOWN), KeyStep(VK_RETURN)}, dkClickItem, "&Open"},
+        {"Enter on an enabled entry",
+         {KeyStep(VK_DOWN),
+          [] { EXPECT_EQ(Application->GetHint(), "Opens the protocol") << "the long hint"; },
+          KeyStep(VK_RETURN)},
+         dkClickItem,
+         "&Open"},
         {"Enter on a disabled entry",
          {KeyStep(VK_DOWN), KeyStep(VK_DOWN), ExpectPopupMenu({}, "&Save"), KeyStep(VK_RETURN)},
          dkNothing,

@@ -25,6 +25,17 @@ COLORREF PopupPixelAt(const QImage& Image, int X, int Y)
     return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
+// The popup windows that exist (or are visible).
+int PopupWindowCount(bool OnlyVisible)
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if ((!OnlyVisible || widget->isVisible()) &&
+            dynamic_cast<TTBPopupWindow*>(FindControl(WidgetWindow(widget))))
+            ++count;
+    return count;
+}
+
 class PopupWindowTest : public ShownFormTest {
 protected:
     void SetUp() override
@@ -126,6 +137,23 @@ TEST_F(PopupWindowTest, ASubmenuOpensBesideItsEntry)
     EXPECT_TRUE(IsWindowVisible(sub->Handle()));
 }
 
+TEST_F(PopupWindowTest, AFailureWhilePlacingFreesTheNewWindow)
+{
+    TTBPopupWindow* window = PopUpAt(TPoint(100, 100));
+    TTBView* view = window->View();
+    view->SetSelected(view->Viewers(2));
+    // Selecting the submenu's first entry fails while the submenu is being placed.
+    Sub->Items(0)->FOnSelect = [](TTBCustomItem*, TTBItemViewer*, bool Selecting) {
+        if (Selecting)
+            throw Exception("not now");
+    };
+    const int before = PopupWindowCount(false);
+    EXPECT_THROW(view->OpenSelectedPopup(true), Exception);
+    Pump();
+    EXPECT_EQ(PopupWindowCount(false), before);
+    EXPECT_EQ(view->OpenWindow(), nullptr);
+}
+
 TEST_F(PopupWindowTest, ShadowsLieAlongTheRightAndBottomEdges)
 {
     UseSkin(tbsOfficeXP, TTBOptions{tboShadow});
@@ -160,10 +188,7 @@ public:
 
 bool APopupWindowIsVisible()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && dynamic_cast<TTBPopupWindow*>(FindControl(WidgetWindow(widget))))
-            return true;
-    return false;
+    return PopupWindowCount(true) > 0;
 }
 
 TEST_F(PopupWindowTest, TheFirstPopupShowsBeforeItsSoundAndLaterOnesAfterIt)
