@@ -439,6 +439,34 @@ TEST_F(MenuBarLoopTest, LeftAndRightWalkTheTopLevelMenus)
     }
 }
 
+TEST_F(MenuBarLoopTest, EnterModalLoopCarriesOutTheChoiceOnceTheMenusAreClosed)
+{
+    QStringList clicks;
+    for (TTBCustomItem* item : {Bar->Items(2), File->Items(0)})
+        item->FOnClick = [&clicks, item](TObject*) { clicks << item->GetCaption(); };
+    TMessageScript script;
+    script.Then(KeyStep(VK_END)).Then(KeyStep(VK_RETURN));
+    EnterModalLoop(View, 0);
+    EXPECT_EQ(View->Selected(), nullptr);
+    EXPECT_EQ(View->State() & tbvsLoopRunning, 0);
+    EXPECT_TRUE(clicks.isEmpty()) << "carried out through the queue, after the loop";
+    Pump();
+    EXPECT_EQ(clicks, QStringList({"&About"}));
+
+    // Dropped down from the first entry, its submenu opens with its first line selected.
+    View->SetSelected(View->Viewers(0));
+    script.Then([this] {
+        ASSERT_NE(View->OpenView(), nullptr);
+        EXPECT_EQ(SelectedCaption(View->OpenView()), "&New");
+        PostKey(VK_RETURN);
+    });
+    EnterModalLoop(View, tbmlDropDown | tbmlSelectFirst);
+    EXPECT_EQ(View->OpenView(), nullptr) << "closed before the click";
+    Pump();
+    EXPECT_EQ(clicks, QStringList({"&About", "&New"}));
+    EXPECT_EQ(script.Remaining(), 0);
+}
+
 TEST_F(MenuBarLoopTest, SpaceOnTheBarAsksForTheSystemMenu)
 {
     SetActiveWindow(Form->Handle());
