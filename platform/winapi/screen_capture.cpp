@@ -13,7 +13,7 @@
 
 namespace {
 
-QColor DesktopColor()
+QColor ScreenDesktopColor()
 {
     const COLORREF color = GetSysColor(COLOR_DESKTOP);
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -31,7 +31,7 @@ void DrawRootWindow(QPainter& Painter, const QRect& Area)
 }
 
 // A window kept above the others: asked to stay on top, or a pop-up or tool tip.
-bool IsTopMost(const QWidget* Window)
+bool ShownOnTop(const QWidget* Window)
 {
     const Qt::WindowType type = Window->windowType();
     return (Window->windowFlags() & Qt::WindowStaysOnTopHint) || type == Qt::ToolTip ||
@@ -40,7 +40,7 @@ bool IsTopMost(const QWidget* Window)
 
 // The program's visible top-level windows from the bottom up: the top-most ones over the others,
 // each group in the order Qt keeps its windows (the order it looks for a window under a point).
-QList<QWidget*> StackedWindows()
+QList<QWidget*> WindowsBottomUp()
 {
     const QWindowList order = QGuiApplication::topLevelWindows();
     QList<QWidget*> windows;
@@ -48,8 +48,8 @@ QList<QWidget*> StackedWindows()
         if (widget->isVisible() && !widget->isMinimized() && widget->windowHandle())
             windows.append(widget);
     std::stable_sort(windows.begin(), windows.end(), [&order](QWidget* a, QWidget* b) {
-        if (IsTopMost(a) != IsTopMost(b))
-            return IsTopMost(b);
+        if (ShownOnTop(a) != ShownOnTop(b))
+            return ShownOnTop(b);
         return order.indexOf(a->windowHandle()) < order.indexOf(b->windowHandle());
     });
     return windows;
@@ -57,9 +57,9 @@ QList<QWidget*> StackedWindows()
 
 // What each window last put on the screen is what its backing store holds; a store that is no
 // image cannot be read and leaves the desktop showing.
-void DrawOwnWindows(QPainter& Painter, const QRect& Area)
+void DrawProgramWindows(QPainter& Painter, const QRect& Area)
 {
-    for (QWidget* window : StackedWindows()) {
+    for (QWidget* window : WindowsBottomUp()) {
         QBackingStore* store = window->backingStore();
         const auto* shown = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
         if (shown)
@@ -75,11 +75,11 @@ QImage GrabScreenRect(const TRect& Rect)
     if (area.isEmpty())
         return QImage();
     QImage picture(area.size(), QImage::Format_RGB32);
-    picture.fill(DesktopColor());
+    picture.fill(ScreenDesktopColor());
     QPainter painter(&picture);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         DrawRootWindow(painter, area);
     else
-        DrawOwnWindows(painter, area);
+        DrawProgramWindows(painter, area);
     return picture;
 }
