@@ -21,26 +21,7 @@ start_xvfb "$out"
 show_program lt5192-popup-menu-demo 560x360 "$out/popup_menu_demo.log" "$program" ||
   { echo "The demo's window did not appear"; exit 1; }
 
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
-}
-
-# The menus open once the form is on the screen: take screenshots until every named pixel has
-# its colour.
-checks_pass() {
-  local word x y colour failed=0
-  [ "$(grep -c '^check ' "$out/popup_menu_demo.log")" -ge 6 ] || return 1
-  while read -r word x y colour; do
-    [ "$word" = check ] || continue
-    [ "#$(pixel "$x" "$y")" = "$colour" ] || { failed=1; [ "${1:-}" = report ] &&
-      echo "($x, $y): #$(pixel "$x" "$y") on the screen, $colour expected"; }
-  done <"$out/popup_menu_demo.log"
-  return $failed
-}
-for _ in $(seq 50); do
-  import -window root "$shot"
-  checks_pass && break
-  sleep 0.2
-done
-checks_pass report || { echo "The menus are not on the screen"; cat "$out/popup_menu_demo.log"; exit 1; }
+# The menus open once the form is on the screen.
+shoot_until_pixels_match "$out/popup_menu_demo.log" "$shot" 6 ||
+  { echo "The menus are not on the screen"; cat "$out/popup_menu_demo.log"; exit 1; }
 echo "The popup menu and its submenu over the grid: $shot"
