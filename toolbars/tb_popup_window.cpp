@@ -290,7 +290,8 @@ void TTBPopupWindow::ShowShadows()
         return;
     const TRect w = BoundsRect();
     const TRect& entry = FParentEntryRect;
-    const bool joined = FShadows[2] && !entry.IsEmpty();
+    TTBView* parent = FView->ParentView();
+    const bool joined = FShadows[2] && !entry.IsEmpty() && parent && parent->IsToolbarView();
     TRect right(w.right, w.top + TBShadowSize, w.right + TBShadowSize, w.bottom);
     TRect bottom(w.left + TBShadowSize, w.bottom, w.right + TBShadowSize, w.bottom + TBShadowSize);
     if (joined && entry.bottom <= w.top + 2) {

@@ -168,6 +168,21 @@ TEST_F(PopupWindowTest, ShadowsLieAlongTheRightAndBottomEdges)
     EXPECT_TRUE(IsWindowVisible(window->Shadows(0)->Handle()));
     window->SetVisible(false);
     EXPECT_FALSE(IsWindowVisible(window->Shadows(0)->Handle())) << "hidden with the popup";
+    window->SetVisible(true);
+
+    // A submenu of a popup meets no toolbar entry: only its own edges carry shadows.
+    TTBView* view = window->View();
+    view->SetSelected(view->Viewers(2));
+    ASSERT_TRUE(view->OpenSelectedPopup(false));
+    Pump();
+    auto* sub = static_cast<TTBPopupWindow*>(view->OpenWindow());
+    EXPECT_TRUE(IsWindowVisible(sub->Shadows(1)->Handle()));
+    for (int i : {2, 3}) {
+        ASSERT_NE(sub->Shadows(i), nullptr);
+        EXPECT_FALSE(sub->Shadows(i)->HandleAllocated() &&
+                     IsWindowVisible(sub->Shadows(i)->Handle()))
+            << i;
+    }
 }
 
 // Records the sounds played and whether the newest popup was visible at the time.
