@@ -65,8 +65,6 @@ TTBPopupWindow::TTBPopupWindow(TComponent* AOwner, TTBCustomItem* Item, TTBView*
     SetControlStyle(ControlStyle() - TControlStyle{csCaptureMouse});
     SetShowHint(true);
     FSkin = PopupSkinFor(Item, ParentView);
-    if (FSkin && FSkin->GetSkinType() == tbsNativeXP && FSkin == TBSkin())
-        FSkin = nullptr;
     FView = new TTBPopupView(this, false, Customizing, false, this, Item, ParentView);
     FView->SetSkin(FSkin);
     if (FSkin && FSkin->GetOptions().Contains(tboShadow))
