@@ -9,6 +9,11 @@
 #   show_program CLASS GEOMETRY LOG COMMAND...
 #                               starts COMMAND (a Qt program) on the display with its output in LOG
 #                               and sets "window" to its window's id and "program_pid" to its id
+#   shoot_until_pixels_match LOG SHOT COUNT
+#                               takes screenshots of the root window into SHOT (for up to 10 s)
+#                               until LOG holds COUNT or more lines "check X Y #RRGGBB" and every
+#                               one of those pixels has its colour; otherwise prints the pixels
+#                               that differ and fails
 
 pids=()
 stop_started_processes() {
@@ -95,4 +100,30 @@ show_program() {
     start_xvfb "$xvfb_out" || return 1
   done
   return 1
+}
+
+# The colour of a pixel of a picture, as RRGGBB.
+picture_pixel() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6
+}
+
+named_pixels_match() {
+  local log=$1 shot=$2 count=$3 report=${4:-} word x y colour failed=0
+  [ "$(grep -c '^check ' "$log")" -ge "$count" ] || return 1
+  while read -r word x y colour; do
+    [ "$word" = check ] || continue
+    [ "#$(picture_pixel "$shot" "$x" "$y")" = "$colour" ] || { failed=1; [ -n "$report" ] &&
+      echo "($x, $y): #$(picture_pixel "$shot" "$x" "$y") on the screen, $colour expected"; }
+  done <"$log"
+  return $failed
+}
+
+shoot_until_pixels_match() {
+  local log=$1 shot=$2 count=$3
+  for _ in $(seq 50); do
+    import -window root "$shot"
+    named_pixels_match "$log" "$shot" "$count" && return 0
+    sleep 0.2
+  done
+  named_pixels_match "$log" "$shot" "$count" report
 }

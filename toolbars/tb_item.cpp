@@ -7,6 +7,7 @@
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_consts.h"
 #include "toolbars/tb_item_containers.h"
+#include "toolbars/tb_skin.h"
 
 namespace {
 
@@ -341,11 +342,6 @@ void TTBCustomItem::Click()
         FOnClick(this);
 }
 
-TTBView* TTBCustomItem::CreatePopup(TTBView*, TTBItemViewer*, bool, bool, bool, const TPoint*, int)
-{
-    return nullptr;
-}
-
 void TTBCustomItem::NotifyPopup(TTBCustomItem* Sender, bool FromLink)
 {
     if (FOnPopup)
@@ -418,6 +414,8 @@ void TTBCustomItem::Notification(TComponent* AComponent, TOperation Operation)
         SetImages(nullptr);
     if (AComponent == FSubMenuImages)
         SetSubMenuImages(nullptr);
+    if (AComponent == FSkin)
+        FSkin = nullptr;
     if (AComponent == FLinkSubitems)
         SetLinkSubitems(nullptr);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TTBBaseSkin;
 class TTBCustomItem;
 class TTBItemViewer;
 class TTBView;
@@ -165,15 +166,18 @@ public:
     // Tells this item's parent's listeners of a change of its look (or of its size).
     virtual void NotifyChanged(bool Relayout);
 
-    // Opens this item's submenu in a popup window and returns the popup's view (its window is
-    // the popup window, which the parent view owns from then on); nullptr when nothing opened.
-    // Beside: next to the parent entry rather than below it. Popup windows are not built yet, so
-    // no item opens one.
+    // Opens this item's submenu in a popup window, placed and shown, and returns the popup's
+    // view (its window is the popup window, which the parent view owns from then on). Beside:
+    // next to the parent entry rather than below it. Without a parent view the popup opens at
+    // PopupPoint, with Alignment 0 (left edge there), 1 (right edge) or 2 (centred).
     virtual TTBView* CreatePopup(TTBView* ParentView, TTBItemViewer* ParentViewer, bool Beside,
                                  bool SelectFirstItem, bool Customizing, const TPoint* PopupPoint,
                                  int Alignment);
     // Called just before the submenu is shown and before a shortcut is searched in it.
     virtual void NotifyPopup(TTBCustomItem* Sender, bool FromLink);
+    // Runs the menu loop on this item's children popped up at a screen point and carries out
+    // what was chosen; the popup is gone when it returns.
+    void PopupAt(int X, int Y, int Alignment, bool TrackRightButton);
     virtual void EnabledStateChanged();
     // The toolbar view whose hidden entries this item's popup shows (the chevron); nullptr.
     virtual TTBView* ChevronOwnerView() const { return nullptr; }
@@ -227,6 +231,9 @@ public:
     TTBItemOptions EffectiveOptions() const { return FEffectiveOptions; }
     TShortCut GetShortCut() const { return FShortCut; }
     void SetShortCut(TShortCut Value) { FShortCut = Value; }
+    // The skin of this item's popups when the view they open from has none; not owned.
+    TTBBaseSkin* GetSkin() const { return FSkin; }
+    void SetSkin(TTBBaseSkin* Value);
     TCustomImageList* GetSubMenuImages() const { return FSubMenuImages; }
     void SetSubMenuImages(TCustomImageList* Value);
     TTBCustomItem* GetLinkSubitems() const { return FLinkSubitems; }
@@ -317,6 +324,7 @@ private:
     TCustomImageList* FSubMenuImages = nullptr;
     std::unique_ptr<TTBImageChangeLink> FSubMenuImagesLink;
     TTBCustomItem* FLinkSubitems = nullptr;
+    TTBBaseSkin* FSkin = nullptr;
     bool FVisible = true;
 };
 

@@ -62,3 +62,8 @@ void EndModalCapture()
         ReleaseCapture();
     capture.Window = nullptr;
 }
+
+HWND ModalCaptureWindow()
+{
+    return ModalCapture().Window;
+}

@@ -5,6 +5,8 @@
 
 void BeginModalCapture(HWND Window);
 void EndModalCapture();
+// The window that holds the menus' capture; nullptr while no capture is active.
+HWND ModalCaptureWindow();
 // Where the mouse was last seen by the menu loop (screen coordinates); the first begin of a
 // capture sets it to the position of the message being processed.
 TPoint& LastMenuMousePos();

@@ -11,6 +11,7 @@
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_menu_delay_timers.h"
 #include "toolbars/tb_menu_font.h"
 #include "toolbars/tb_modal_capture.h"
 
@@ -51,6 +52,8 @@ TTBView::TTBView(TComponent* AOwner, bool AUsePriorityList, bool ACustomizing, b
 
 TTBView::~TTBView()
 {
+    StopDelayTimer(FOpenDelayTimer);
+    StopDelayTimer(FCloseDelayTimer);
     if (FParentView && FParentView->IsToolbarView()) {
         FParentView->IncludeViewState(tbvsPopupDestroyed);
         if (FParentView->FOpenViewer)

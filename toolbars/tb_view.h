@@ -5,6 +5,7 @@
 // what does not fit behind the chevron, sizes its window to the result and paints the viewers.
 // It also keeps what the keyboard, the mouse and the menus' modal loop work on: the selected
 // viewer, the open submenu and the chain of views down to the deepest open popup.
+#include "platform/forms/control.h"
 #include "platform/rtl/component.h"
 #include "platform/winapi/messages.h"
 #include "toolbars/tb_item.h"
@@ -19,6 +20,7 @@ class TList;
 class TTBBaseSkin;
 class TTBItemViewer;
 class TWinControl;
+struct TTBMenuLoop;
 
 enum TTBViewOrientation : uint8_t { tbvoHorizontal, tbvoVertical, tbvoFloating };
 
@@ -105,6 +107,10 @@ public:
     TTBItemViewer* NextSelectable(TTBItemViewer* From, bool GoForward);
     TTBItemViewer* FirstSelectable() { return NextSelectable(nullptr, true); }
     void SelectNext(bool GoForward);
+    // The menu loop's keys, for this view as the deepest open one: moves the selection, opens,
+    // closes or carries out entries. A key it handles becomes 0. This view may be freed (Esc,
+    // Left), so the caller touches it no more once the key was handled.
+    void HandleKey(WORD& Key, TShiftState Shift, TTBMenuLoop& Loop);
 
     // Has the viewer repainted (its background erased first) at the window's next paint.
     void RepaintViewer(TTBItemViewer* Viewer);
@@ -201,6 +207,12 @@ private:
     // is freed at the next idle moment, not under the notice.
     void ReleasePopup(TTBView* Popup);
     bool MouseOverViewer(TTBItemViewer* Viewer);
+    // Keys.
+    void CarryOutSelected(TTBMenuLoop& Loop);
+    void OpenSelectedByKey();
+    void CloseByKey();
+    void HandleSideKey(bool Left, TTBMenuLoop& Loop);
+    void AskForHelp(TTBMenuLoop& Loop);
 
     TPoint FBaseSize;
     bool FButtonHeld = false;

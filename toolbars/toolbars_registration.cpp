@@ -1,10 +1,11 @@
 #include "toolbars/toolbars_registration.h"
 
 #include "platform/rtl/type_registry.h"
+#include "toolbars/tb_popup_menu.h"
 #include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"
 
 void RegisterToolbarClasses()
 {
-    RegisterClasses({TTBSkin::StaticClass(), TShadow::StaticClass()});
+    RegisterClasses({TTBSkin::StaticClass(), TShadow::StaticClass(), TTBPopupMenu::StaticClass()});
 }

@@ -254,6 +254,51 @@ BOOL ShowWindow(HWND Wnd, int CmdShow)
     return wasVisible;
 }
 
+namespace {
+
+void StackWindow(QWidget* Widget, HWND InsertAfter)
+{
+    if (InsertAfter == HWND_TOPMOST || InsertAfter == HWND_NOTOPMOST) {
+        const bool topMost = InsertAfter == HWND_TOPMOST;
+        if (Widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topMost) {
+            const bool visible = Widget->isVisible();
+            Widget->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+            // Changing a window's flags hides it.
+            Widget->setVisible(visible);
+        }
+        Widget->raise();
+        return;
+    }
+    Widget->raise();
+    // Top-level windows are no siblings to stack under one another: the other window is raised
+    // over this one instead.
+    if (QWidget* above = InsertAfter ? WindowWidget(InsertAfter) : nullptr)
+        above->raise();
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags)
+{
+    QWidget* widget = WindowWidget(Wnd);
+    if (!widget)
+        return FALSE;
+    if (!(Flags & SWP_NOMOVE))
+        widget->move(X, Y);
+    if (!(Flags & SWP_NOSIZE))
+        widget->resize(Cx, Cy);
+    if (Flags & SWP_HIDEWINDOW)
+        widget->hide();
+    if (Flags & SWP_SHOWWINDOW) {
+        if (Flags & SWP_NOACTIVATE)
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        widget->show();
+    }
+    if (!(Flags & SWP_NOZORDER))
+        StackWindow(widget, InsertAfter);
+    return TRUE;
+}
+
 BOOL IsWindowEnabled(HWND Wnd)
 {
     QWidget* widget = WindowWidget(Wnd);

@@ -43,6 +43,14 @@ BOOL IsWindowVisible(HWND Wnd);
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 BOOL ShowWindow(HWND Wnd, int CmdShow);
+// Moves, sizes, stacks, shows or hides a top-level window as the SWP_ flags say. InsertAfter:
+// HWND_TOPMOST keeps the window above the others, HWND_NOTOPMOST lets it go, a window puts this
+// one just below that window. Showing with SWP_NOACTIVATE leaves the active window and the focus
+// alone. FALSE for a stale handle or a window without a host.
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
+BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags);
 BOOL IsWindowEnabled(HWND Wnd);
 BOOL EnableWindow(HWND Wnd, BOOL Enable);
 // Window rectangle in screen coordinates; client rectangle from (0, 0).

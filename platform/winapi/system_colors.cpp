@@ -272,8 +272,14 @@ BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni)
         return TRUE;
     case SPI_GETFLATMENU:
     case SPI_GETGRADIENTCAPTIONS:
-    case SPI_GETMENUANIMATION:
         *static_cast<BOOL*>(Param) = FALSE;
+        return TRUE;
+    // Menus animate as Qt's own menus do; both effects are off unless the program turns them on.
+    case SPI_GETMENUANIMATION:
+        *static_cast<BOOL*>(Param) = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+        return TRUE;
+    case SPI_GETMENUFADE:
+        *static_cast<BOOL*>(Param) = QApplication::isEffectEnabled(Qt::UI_FadeMenu);
         return TRUE;
     default:
         return FALSE;

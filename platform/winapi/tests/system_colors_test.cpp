@@ -105,6 +105,19 @@ TEST(SystemColors, ParametersAndMonitorsComeFromTheScreen)
     BOOL flat = TRUE;
     SystemParametersInfo(SPI_GETFLATMENU, 0, &flat, 0);
     EXPECT_FALSE(flat);
+    // Menus animate and fade as Qt's effects say; off unless the program turns them on.
+    for (UINT action : {SPI_GETMENUANIMATION, SPI_GETMENUFADE}) {
+        BOOL effect = TRUE;
+        ASSERT_TRUE(SystemParametersInfo(action, 0, &effect, 0));
+        EXPECT_FALSE(effect) << action;
+    }
+    QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, true);
+    BOOL fade = FALSE;
+    SystemParametersInfo(SPI_GETMENUFADE, 0, &fade, 0);
+    EXPECT_TRUE(fade);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_General, false);
     EXPECT_FALSE(SystemParametersInfo(SPI_GETWORKAREA, 0, nullptr, 0));
     EXPECT_FALSE(SystemParametersInfo(0xFFFF, 0, &delay, 0));
 

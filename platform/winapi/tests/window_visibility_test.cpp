@@ -23,6 +23,33 @@ TEST(WindowVisibility, ShowWindowShowsAndHidesTheHostAndAnswersTheFormerState)
     DestroyWindow(window);
 }
 
+TEST(WindowVisibility, SetWindowPosMovesShowsHidesAndKeepsOnTop)
+{
+    QWidget active;
+    active.show();
+    active.activateWindow();
+    QWidget widget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    widget.resize(50, 40);
+    HWND window = CreateWindowHandle([](HWND, TMessage&) {}, &widget);
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 0, 0, keep | SWP_NOACTIVATE | SWP_SHOWWINDOW));
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_TRUE(widget.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(widget.size(), QSize(50, 40)) << "SWP_NOSIZE";
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 30, 20, 60, 45, SWP_NOZORDER));
+    EXPECT_EQ(widget.geometry(), QRect(30, 20, 60, 45));
+    EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_TRUE(widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(widget.isVisible()) << "changing the flags does not hide it";
+    EXPECT_EQ(widget.geometry(), QRect(30, 20, 60, 45));
+    EXPECT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW));
+    EXPECT_FALSE(widget.isVisible());
+    DestroyWindow(window);
+    EXPECT_FALSE(SetWindowPos(window, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW)) << "stale";
+}
+
 TEST(WindowVisibility, StaleAndHostlessWindowsAreLeftAlone)
 {
     QWidget widget;
