@@ -9,15 +9,15 @@
 
 namespace {
 
+void DelayTimerWindowProc(HWND Wnd, TMessage& Message);
+
+// The window is made with the registry, so the handle table it lives in is complete before the
+// registry is and outlives it at the program's exit.
 struct TDelayTimerRegistry {
     std::vector<TTBView*> Slots;
-    HWND Window = nullptr;
+    HWND Window = CreateWindowHandle(DelayTimerWindowProc, nullptr);
 
-    ~TDelayTimerRegistry()
-    {
-        if (Window)
-            DestroyWindow(Window);
-    }
+    ~TDelayTimerRegistry() { DestroyWindow(Window); }
 };
 
 TDelayTimerRegistry& DelayTimers()
@@ -36,8 +36,6 @@ void DelayTimerWindowProc(HWND Wnd, TMessage& Message)
 unsigned StartDelayTimer(TTBView* View, int Milliseconds)
 {
     TDelayTimerRegistry& timers = DelayTimers();
-    if (!timers.Window)
-        timers.Window = CreateWindowHandle(DelayTimerWindowProc, nullptr);
     size_t slot = 0;
     while (slot < timers.Slots.size() && timers.Slots[slot])
         ++slot;
