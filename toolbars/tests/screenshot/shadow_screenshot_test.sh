@@ -20,26 +20,8 @@ start_xvfb "$out"
 show_program lt5192-shadow-demo 440x300 "$out/demo.log" "$program" ||
   { echo "The demo's window did not appear"; exit 1; }
 
-pixel() {
-  convert "$out/screen.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6
-}
-
 # The shadows come once the form is on the screen: take screenshots until every named pixel
 # has its colour.
-checks_pass() {
-  local word x y colour failed=0
-  [ "$(grep -c '^check ' "$out/demo.log")" -ge 5 ] || return 1
-  while read -r word x y colour; do
-    [ "$word" = check ] || continue
-    [ "#$(pixel "$x" "$y")" = "$colour" ] || { failed=1; [ "${1:-}" = report ] &&
-      echo "($x, $y): #$(pixel "$x" "$y") on the screen, $colour expected"; }
-  done <"$out/demo.log"
-  return $failed
-}
-for _ in $(seq 50); do
-  import -window root "$out/screen.png"
-  checks_pass && break
-  sleep 0.2
-done
-checks_pass report || { echo "The shadows do not show the darkened form"; cat "$out/demo.log"; exit 1; }
+shoot_until_pixels_match "$out/demo.log" "$out/screen.png" 5 ||
+  { echo "The shadows do not show the darkened form"; cat "$out/demo.log"; exit 1; }
 echo "Shadows over the form, darkened from the root window's picture: $out/screen.png"
