@@ -74,7 +74,7 @@ TFakeSheet& TFakeSheet::SetCell(int row, int column, const QString& formula, con
     if (IsEmptyCell(cell))
         Cells.remove({row, column});
     else
-        Cells[{row, column}] = cell;
+        Cells.insert({row, column}, cell);
     return *this;
 }
 
@@ -533,7 +533,7 @@ private:
                 const auto cell = BlockCell(value, asFormula);
                 const std::pair at{FArea.Top + row, FArea.Left + column};
                 if (cell)
-                    FSheet->Cells[at] = *cell;
+                    FSheet->Cells.insert(at, *cell);
                 else
                     FSheet->Cells.remove(at);
             }

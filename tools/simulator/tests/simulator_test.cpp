@@ -218,7 +218,7 @@ TEST_F(SimulatorTest, ErrorTakesThePlaceOfACommandsAnswer)
 // The regulation-limit question holds the command's answer until the host answers it, either way.
 TEST_F(SimulatorTest, TheRegulationLimitQuestionHoldsTheAnswerUntilItIsAnswered)
 {
-    for (const QByteArray answer : {QByteArray("0"), QByteArray("=")}) {
+    for (const QByteArray& answer : {QByteArray("0"), QByteArray("=")}) {
         SCOPED_TRACE(answer.toStdString());
         Start();
         Simulator().Run([](InstallationSimulator& s) { s.SetErrorOnCommand("1.6=", 15, 2); });
