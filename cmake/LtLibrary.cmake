@@ -1,13 +1,16 @@
 # One static library per folder, its tests in <folder>/tests as one GoogleTest binary, and its
 # benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, never run by CTest).
 #
-#   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
+#   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>]
+#              [SANITIZED_SHARDS <count>])
 #
 # LINKS reach whoever links the library; PRIVATE_LINKS stay inside it, so a library that wraps Qt
-# Widgets keeps them from the layers above. Sources are found by glob so that adding a file needs
+# Widgets keeps them from the layers above. SANITIZED_SHARDS splits a long sanitized test binary
+# into that many CTest entries, each running its share of the tests, so that no single one holds
+# up the run on a machine of few cores. Sources are found by glob so that adding a file needs
 # no edit here.
 function(lt_library)
-  cmake_parse_arguments(ARG "" "NAME" "LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SANITIZED_SHARDS" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -27,9 +30,9 @@ function(lt_library)
       lt_test_code(${ARG_NAME}_tests)
       set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(LT_SANITIZE)
-        # One process per binary: a sanitized start-up costs seconds, too much to pay per test.
-        add_test(NAME ${ARG_NAME}_tests COMMAND ${ARG_NAME}_tests)
-        set_tests_properties(${ARG_NAME}_tests PROPERTIES ENVIRONMENT "${test_data}" TIMEOUT 1800)
+        # One process per binary (or per shard): a sanitized start-up costs seconds, too much to
+        # pay per test.
+        lt_sanitized_test(${ARG_NAME}_tests "${test_data}" "${ARG_SANITIZED_SHARDS}")
       else()
         gtest_discover_tests(${ARG_NAME}_tests DISCOVERY_MODE PRE_TEST
                              PROPERTIES ENVIRONMENT "${test_data}")
@@ -55,4 +58,22 @@ function(lt_test_code target)
   if(LT_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+endfunction()
+
+# The sanitized run of a test binary: one CTest entry, or SHARDS entries that split its tests
+# between them through GoogleTest's sharding variables.
+function(lt_sanitized_test target environment shards)
+  if(NOT shards OR shards LESS 2)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}_${index} COMMAND ${target})
+    set_tests_properties(
+      ${target}_${index}
+      PROPERTIES ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+                 TIMEOUT 1800)
+  endforeach()
 endfunction()

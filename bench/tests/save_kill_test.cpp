@@ -9,6 +9,7 @@
 #include "bench/tests/stored_runs.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/edits.h"
+#include "testing/child_test_environment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,7 +96,7 @@ TEST(SaveKillTest, AKilledSaveLeavesWholeRunsOnly)
     std::uniform_int_distribution<int> moment(0, 120);
     for (int kill = 0; kill < Kills; ++kill) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = ChildTestEnvironment();
         environment.insert(QString::fromLatin1(ChildFolder), folder.path());
         // A killed child cannot remove its temporary folders: they go into this test's own.
         environment.insert(QStringLiteral("TMPDIR"), folder.path());

@@ -13,6 +13,7 @@
 #include "platform/rtl/stream.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/settings_store.h"
+#include "testing/child_test_environment.h"
 #include "testing/published_properties.h"
 
 #include <QFile>
@@ -435,7 +436,7 @@ TEST(PropStorageChild, RunsOneStep)
 QString RunChild(const QString& Folder, const QString& Step, const QString& Platform = {})
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ChildTestEnvironment();
     if (!Platform.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
         // Qt would otherwise scale the screen back to 96 pixels per inch itself.

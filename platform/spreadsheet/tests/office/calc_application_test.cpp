@@ -3,6 +3,7 @@
 // conversion to CSV, both in processes of their own.
 #include "calc_fixture.h"
 
+#include "testing/child_test_environment.h"
 #include "testing/error_message_of.h"
 
 #include <csignal>
@@ -351,7 +352,7 @@ TEST(OfficeOrphanTest, StartsAnOfficeAndIsKilled)
 TEST_F(CalcApplicationTest, AnOfficeDiesWithTheProgramThatStartedIt)
 {
     QProcess program;
-    auto environment = QProcessEnvironment::systemEnvironment();
+    auto environment = ChildTestEnvironment();
     environment.insert(QStringLiteral("LT_OFFICE_ORPHAN"), QStringLiteral("1"));
     QTemporaryDir temp;
     environment.insert(QStringLiteral("TMPDIR"), temp.path());
