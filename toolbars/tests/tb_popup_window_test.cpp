@@ -1,5 +1,6 @@
 // Popup windows as they open: their frame in each look, their place beside the parent entry,
 // their shadows and the sound they make.
+#include "platform/forms/custom_control.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/settings_store.h"
@@ -135,6 +136,45 @@ TEST_F(PopupWindowTest, ASubmenuOpensBesideItsEntry)
     EXPECT_EQ(sub->Directions(), tbpdFromLeft);
     EXPECT_FALSE(sub->View()->MonitorRect().IsEmpty());
     EXPECT_TRUE(IsWindowVisible(sub->Handle()));
+}
+
+// The chevron of a toolbar: its popup shows the entries of the toolbar's own item.
+class TPopupTestChevronItem : public TTBSubmenuItem {
+public:
+    using TTBSubmenuItem::TTBSubmenuItem;
+    TTBView* ChevronOwnerView() const override { return FChevronOwner; }
+    TTBView* FChevronOwner = nullptr;
+};
+
+TEST_F(PopupWindowTest, AClassicChevronPopupHasTheButtonFaceOfItsToolbar)
+{
+    const int menuIndex = COLOR_MENU;
+    const COLORREF menuColor = RGB(250, 240, 230);
+    SetSysColors(1, &menuIndex, &menuColor);
+    // Right of the first line's caption: background only.
+    const auto backgroundOf = [](TTBPopupWindow* Window) {
+        const QImage image = Window->Host()->grab().toImage();
+        return PopupPixelAt(image, image.width() - 6, 6);
+    };
+    TTBPopupWindow* plain = PopUpAt(TPoint(100, 100));
+    EXPECT_EQ(backgroundOf(plain), menuColor);
+    plain->Free();
+
+    auto* bar = new TCustomControl(Form.get());
+    bar->SetBounds(0, 0, 300, 24);
+    bar->SetParent(Form.get());
+    auto* barView = new TTBView(Form.get(), false, false, true, bar, Root, nullptr);
+    barView->ValidateLayout();
+    auto* chevron = new TPopupTestChevronItem(Form.get());
+    chevron->FChevronOwner = barView;
+    Popup = chevron->CreatePopup(barView, barView->Viewers(0), false, false, false, nullptr, 0);
+    Pump();
+    auto* window = static_cast<TTBPopupWindow*>(Popup->Window());
+    EXPECT_EQ(window->View()->ViewerCount(), Root->Count()) << "the toolbar's entries";
+    EXPECT_EQ(backgroundOf(window), GetSysColor(COLOR_BTNFACE));
+    window->Free();
+    Popup = nullptr;
+    RestoreClassicSysColors();
 }
 
 TEST_F(PopupWindowTest, AFailureWhilePlacingFreesTheNewWindow)
