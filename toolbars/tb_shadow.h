@@ -1,9 +1,9 @@
 #pragma once
 // TShadow: the soft shadow strip beside a skinned popup. A small top-most window that the mouse
-// passes through: just before it is first shown it takes a picture of the screen under itself,
-// darkens it with its style's fall-off (tb_shadow_falloff.h) and from then on paints that picture
-// as its background. Moving it later keeps the old picture; a popup makes new shadows each time it
-// opens.
+// passes through: just before it is first shown it takes a picture of the screen under itself (or
+// is handed one, taken together with its popup's other strips), darkens it with its style's
+// fall-off (tb_shadow_falloff.h) and from then on paints that picture as its background. Moving it
+// later keeps the old picture; a popup makes new shadows each time it opens.
 #include "platform/forms/win_control.h"
 #include "toolbars/tb_shadow_falloff.h"
 
