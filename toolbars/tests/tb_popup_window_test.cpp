@@ -225,6 +225,56 @@ TEST_F(PopupWindowTest, ShadowsLieAlongTheRightAndBottomEdges)
     }
 }
 
+// A menu bar: its submenus drop down below their entries, joined to them.
+class TPopupTestBarView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsToolbarView() const override { return true; }
+};
+
+// What a shadow shows: its picture, darkened.
+COLORREF ShadowFacePixel(TShadow* Shadow, int X, int Y)
+{
+    QImage face(Shadow->GetWidth(), Shadow->GetHeight(), QImage::Format_RGB32);
+    face.fill(Qt::white);
+    HDC dc = CreateImageDC(&face);
+    SendMessage(Shadow->Handle(), WM_ERASEBKGND, WPARAM(dc), 0);
+    DeleteDC(dc);
+    return PopupPixelAt(face, X, Y);
+}
+
+TEST_F(PopupWindowTest, ADropDownJoinedToItsEntryCarriesItsShadowUpBesideTheEntry)
+{
+    UseSkin(tbsOfficeXP, TTBOptions{tboShadow});
+    Form->SetColor(clRed);
+    auto* bar = new TCustomControl(Form.get());
+    bar->SetBounds(0, 0, 300, 30);
+    bar->SetParent(Form.get());
+    auto* barView = new TPopupTestBarView(Form.get(), false, false, true, bar, Root, nullptr);
+    barView->SetSkin(Skin.get());
+    barView->ValidateLayout();
+    Pump();
+    TTBItemViewer* entry = barView->Viewers(2);
+    Popup = Sub->CreatePopup(barView, entry, false, false, false, nullptr, 0);
+    Pump();
+    auto* window = static_cast<TTBPopupWindow*>(Popup->Window());
+    TRect e = entry->BoundsRect();
+    const TPoint origin = bar->ClientToScreen(TPoint(0, 0));
+    OffsetRect(&e, origin.x, origin.y);
+    const TRect w = window->BoundsRect();
+    ASSERT_EQ(w.top, e.bottom - 2) << "overlapping its entry";
+    ASSERT_NE(window->Shadows(2), nullptr);
+    EXPECT_EQ(window->Shadows(2)->BoundsRect(), TRect(e.right, e.top + 4, e.right + 4, w.top));
+    EXPECT_EQ(window->Shadows(0)->BoundsRect().top, w.top);
+    EXPECT_FALSE(window->Shadows(3)->HandleAllocated() &&
+                 IsWindowVisible(window->Shadows(3)->Handle()));
+    // Each strip shows its own part of the one picture taken: the form it darkens, all of it.
+    EXPECT_TRUE(IsWindowVisible(window->Shadows(2)->Handle()));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(2), 0, 8), Darken(clRed, 60));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(0), 0, 20), Darken(clRed, 60));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(1), 10, 0), Darken(clRed, 60));
+}
+
 // Records the sounds played and whether the newest popup was visible at the time.
 class TRecordingSoundPlayer : public TSoundPlayer {
 public:
