@@ -119,8 +119,9 @@ named_pixels_match() {
 }
 
 shoot_until_pixels_match() {
-  local log=$1 shot=$2 count=$3
-  for _ in $(seq 50); do
+  local log=$1 shot=$2 count=$3 deadline=$((SECONDS + 10))
+  # Bounded by time, not by tries: each try reads every named pixel, slowly on a loaded machine.
+  while [ "$SECONDS" -lt "$deadline" ]; do
     import -window root "$shot"
     named_pixels_match "$log" "$shot" "$count" && return 0
     sleep 0.2

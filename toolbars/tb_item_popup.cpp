@@ -95,6 +95,9 @@ void PlaceWindow(TTBPopupWindow* Window, const TPopupOrigin& Origin, bool Select
         view->SetChevronSourceView(Origin.ChevronOwner);
         view->SetOptions((view->Options() & ~tbvoptShowAllHints) |
                          (Origin.ChevronOwner->Options() & tbvoptShowAllHints));
+        // Without a skin the entries that did not fit keep the face of the toolbar they left.
+        if (!Window->Skin())
+            Window->SetColor(clBtnFace);
     }
     Window->HandleNeeded();
     if (SelectFirstItem)

@@ -406,8 +406,13 @@ void TMenuLoopRun::UpdateHint()
     const bool wantsHint = selected && view->Window() &&
                            ((view->Options() & tbvoptShowAllHints) ||
                             selected->Item()->EffectiveOptions().Contains(tboShowHint));
-    if (!wantsHint || ButtonDown())
+    if (!wantsHint || ButtonDown()) {
         Application->CancelHint();
+        return;
+    }
+    // The hint is placed over what the window shows now.
+    UpdateWindow(view->Window()->Handle());
+    Application->HintMouseMessage(view->Window());
 }
 
 void TMenuLoopRun::SetApplicationHint()

@@ -4,6 +4,7 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/screen_capture.h"
 #include "platform/winapi/system_colors.h"
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_item_viewer.h"
@@ -11,6 +12,8 @@
 #include "toolbars/tb_popup_animation.h"
 #include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"
+
+#include <vector>
 
 LT_DEFINE_CLASS(TTBPopupView, TTBView)
 LT_DEFINE_CLASS(TTBPopupWindow, TCustomControl)
@@ -292,19 +295,29 @@ void TTBPopupWindow::ShowShadows()
     const bool joined = FShadows[2] && !entry.IsEmpty() && parent && parent->IsToolbarView();
     TRect right(w.right, w.top + TBShadowSize, w.right + TBShadowSize, w.bottom);
     TRect bottom(w.left + TBShadowSize, w.bottom, w.right + TBShadowSize, w.bottom + TBShadowSize);
+    std::vector<TShadow*> shown;
+    std::vector<TRect> places;
     if (joined && entry.bottom <= w.top + 2) {
         // Below the entry: the entry's right side carries the shadow down to the popup.
         right.top = w.top;
-        FShadows[2]->ShowShadow(
-            TRect(entry.right, entry.top + TBShadowSize, entry.right + TBShadowSize, w.top));
+        shown.push_back(FShadows[2]);
+        places.emplace_back(entry.right, entry.top + TBShadowSize, entry.right + TBShadowSize,
+                            w.top);
     } else if (joined && entry.right <= w.left + 2) {
         // Right of a vertical toolbar's entry: the entry's bottom carries it across.
         bottom.left = w.left;
-        FShadows[3]->ShowShadow(
-            TRect(entry.left + TBShadowSize, entry.bottom, w.left, entry.bottom + TBShadowSize));
+        shown.push_back(FShadows[3]);
+        places.emplace_back(entry.left + TBShadowSize, entry.bottom, w.left,
+                            entry.bottom + TBShadowSize);
     }
-    FShadows[0]->ShowShadow(right);
-    FShadows[1]->ShowShadow(bottom);
+    shown.insert(shown.end(), {FShadows[0], FShadows[1]});
+    places.insert(places.end(), {right, bottom});
+    // What is about to be painted under the strips belongs in their pictures; one look at the
+    // screen serves them all.
+    PumpPaintMessages();
+    const std::vector<QImage> pictures = GrabScreenRects(places);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->ShowShadow(places[i], pictures[i]);
     // The shadows lie below their popup.
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -74,8 +74,15 @@ void TShadow::CaptureShadow()
         return;
     // What is about to be painted under the strip belongs in its picture.
     PumpPaintMessages();
+    TakePicture(GrabScreenRect(BoundsRect()));
+}
+
+void TShadow::TakePicture(const QImage& Screen)
+{
+    if (FCaptured)
+        return;
     FPictureDC = CreateCompatibleDC(nullptr);
-    FPicture = CreateBitmapFromImage(GrabScreenRect(BoundsRect()));
+    FPicture = CreateBitmapFromImage(Screen);
     SelectObject(FPictureDC, FPicture);
     DarkenShadow(FPictureDC, FWidth, FHeight, Falloff());
     FCaptured = true;
@@ -85,6 +92,18 @@ void TShadow::ShowShadow(const TRect& Rect)
 {
     SetBoundsRect(Rect);
     CaptureShadow();
+    ShowTakenPicture();
+}
+
+void TShadow::ShowShadow(const TRect& Rect, const QImage& Screen)
+{
+    SetBoundsRect(Rect);
+    TakePicture(Screen);
+    ShowTakenPicture();
+}
+
+void TShadow::ShowTakenPicture()
+{
     HandleNeeded();
     SetVisible(true);
 }

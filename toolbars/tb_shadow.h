@@ -1,9 +1,9 @@
 #pragma once
 // TShadow: the soft shadow strip beside a skinned popup. A small top-most window that the mouse
-// passes through: just before it is first shown it takes a picture of the screen under itself,
-// darkens it with its style's fall-off (tb_shadow_falloff.h) and from then on paints that picture
-// as its background. Moving it later keeps the old picture; a popup makes new shadows each time it
-// opens.
+// passes through: just before it is first shown it takes a picture of the screen under itself (or
+// is handed one, taken together with its popup's other strips), darkens it with its style's
+// fall-off (tb_shadow_falloff.h) and from then on paints that picture as its background. Moving it
+// later keeps the old picture; a popup makes new shadows each time it opens.
 #include "platform/forms/win_control.h"
 #include "toolbars/tb_shadow_falloff.h"
 
@@ -32,10 +32,15 @@ public:
     // Photographs the screen under the window (waiting paints dispatched first, so the screen is
     // current) and darkens the picture; does nothing once a picture was taken.
     void CaptureShadow();
+    // Takes Screen, the picture of what the screen shows under the window, and darkens it; does
+    // nothing once a picture was taken. For strips whose pictures were taken together.
+    void TakePicture(const QImage& Screen);
     bool Captured() const { return FCaptured; }
     // Places the strip at Rect (screen coordinates), takes its picture and shows it without
     // activating it. Stacking it below its popup is the popup's business.
     void ShowShadow(const TRect& Rect);
+    // The same with the picture of the screen under Rect already taken.
+    void ShowShadow(const TRect& Rect, const QImage& Screen);
     void HideShadow();
 
 protected:
@@ -45,6 +50,7 @@ protected:
 
 private:
     TShadowFalloff Falloff() const;
+    void ShowTakenPicture();
 
     int FKind = 0;
     bool FVertical = false;

@@ -2,6 +2,7 @@
 
 #include "platform/winapi/gdi.h"
 
+#include <QImage>
 #include <algorithm>
 #include <array>
 
@@ -10,19 +11,34 @@ namespace {
 // The Windows XP fall-off blends toward this grey.
 constexpr COLORREF ShadowGrey = RGB(30, 30, 30);
 
+// Works on a copy of the strip's pixels, read once and written back once: a drawing call per pixel
+// would cost far more than the pixels.
 class TStripDarkener {
 public:
     TStripDarkener(HDC DC, int Width, int Height, const TShadowFalloff& Falloff)
-        : FDC(DC), FWidth(Width), FHeight(Height), FFalloff(Falloff)
+        : FDC(DC), FWidth(Width), FHeight(Height), FFalloff(Falloff),
+          FCopy(CreateBitmap(Width, Height, 1, 32, nullptr)), FCopyDC(CreateCompatibleDC(nullptr))
     {
+        FOldBitmap = SelectObject(FCopyDC, FCopy);
+        BitBlt(FCopyDC, 0, 0, FWidth, FHeight, FDC, 0, 0, SRCCOPY);
+        FPixels = BitmapImage(FCopy);
     }
+    ~TStripDarkener()
+    {
+        BitBlt(FDC, 0, 0, FWidth, FHeight, FCopyDC, 0, 0, SRCCOPY);
+        SelectObject(FCopyDC, FOldBitmap);
+        DeleteDC(FCopyDC);
+        DeleteObject(FCopy);
+    }
+    TStripDarkener(const TStripDarkener&) = delete;
+    TStripDarkener& operator=(const TStripDarkener&) = delete;
 
     // Office XP: every channel loses Amount. The formulas give amounts below 0 on strips thicker
     // than 4 pixels; those pixels are left alone rather than lightened or nearly blackened.
     void Darken(int X, int Y, int Position, int Amount)
     {
         if (Amount > 0 && Inside(X, Y) && !Clipped(Position))
-            SetPixel(FDC, X, Y, ::Darken(TColor(GetPixel(FDC, X, Y)), Amount));
+            SetPixelColor(X, Y, ::Darken(PixelColor(X, Y), Amount));
     }
 
     // Windows XP: blended toward dark grey by Ratio, taken within 0..1 (the corner formulas run
@@ -31,23 +47,39 @@ public:
     {
         Ratio = std::clamp(Ratio, 0.0, 1.0);
         if (Ratio > 0 && Inside(X, Y))
-            SetPixel(FDC, X, Y, Blend(TColor(GetPixel(FDC, X, Y)), ShadowGrey, Ratio));
+            SetPixelColor(X, Y, Blend(PixelColor(X, Y), ShadowGrey, Ratio));
     }
 
 private:
     // The formulas' row ranges can run past a thin strip; nothing outside it is touched.
-    bool Inside(int X, int Y) const { return X >= 0 && Y >= 0 && X < FWidth && Y < FHeight; }
+    bool Inside(int X, int Y) const
+    {
+        return FPixels && X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
+    }
     // The stretch where the popup meets its entry keeps the picture as it is.
     bool Clipped(int Position) const
     {
         return FFalloff.ClipStart >= 1 && FFalloff.ClipFinish >= 1 &&
                Position >= FFalloff.ClipStart && Position <= FFalloff.ClipFinish;
     }
+    TColor PixelColor(int X, int Y) const
+    {
+        const QRgb pixel = FPixels->pixel(X, Y);
+        return TColor(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    }
+    void SetPixelColor(int X, int Y, COLORREF Color)
+    {
+        FPixels->setPixel(X, Y, qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+    }
 
     HDC FDC;
     int FWidth;
     int FHeight;
     TShadowFalloff FFalloff;
+    HBITMAP FCopy;
+    HDC FCopyDC;
+    HGDIOBJ FOldBitmap = nullptr;
+    QImage* FPixels = nullptr;
 };
 
 void DarkenOfficeXPStrip(TStripDarkener& Strip, int W, int H, const TShadowFalloff& Falloff)

@@ -98,6 +98,9 @@ public:
     int HintHidePause = 2500;
     TColor HintColor;
     void CancelHint();
+    // The mouse rests over Control (nullptr: over none of ours): its hint shows after the pause.
+    // Modal loops that read the queue themselves tell the application so.
+    void HintMouseMessage(TControl* Control);
     // The control whose hint shows (or waits to show), if any.
     TControl* HintControl() const { return FHintControl; }
     THintWindow* HintWindow() const { return FHintWindow; }
@@ -129,7 +132,6 @@ private:
     void Idle();
     void FreeReleased();
     void Watch(TControl*& Field, TControl* Value);
-    void HintMouseMessage(TControl* Control);
     // The cursor left the rectangle in which the shown (or refused) hint holds.
     bool LeftHintCursorRect() const;
     void StartHintTimer(int Milliseconds);

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,29 +58,85 @@ QList<QWidget*> WindowsBottomUp()
 
 // What each window last put on the screen is what its backing store holds; a store that is no
 // image cannot be read and leaves the desktop showing.
-void DrawProgramWindows(QPainter& Painter, const QRect& Area)
+struct TShownWindow {
+    QPoint Origin;
+    const QImage* Image;
+};
+
+std::vector<TShownWindow> ShownProgramWindows()
 {
+    std::vector<TShownWindow> shown;
     for (QWidget* window : WindowsBottomUp()) {
         QBackingStore* store = window->backingStore();
-        const auto* shown = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-        if (shown)
-            Painter.drawImage(window->mapToGlobal(QPoint(0, 0)) - Area.topLeft(), *shown);
+        if (const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr)
+            shown.push_back({window->mapToGlobal(QPoint(0, 0)), image});
+    }
+    return shown;
+}
+
+void DrawProgramWindows(QPainter& Painter, const QRect& Area,
+                        const std::vector<TShownWindow>& Windows)
+{
+    for (const TShownWindow& window : Windows)
+        Painter.drawImage(window.Origin - Area.topLeft(), *window.Image);
+}
+
+QImage DesktopPicture(const QRect& Area)
+{
+    if (Area.isEmpty())
+        return QImage();
+    QImage picture(Area.size(), QImage::Format_RGB32);
+    picture.fill(ScreenDesktopColor());
+    return picture;
+}
+
+// One grab of the root window for all the rectangles: each round trip to the X server costs
+// more than the pixels between them.
+void GrabFromRootWindow(const std::vector<QRect>& Areas, std::vector<QImage>& Pictures)
+{
+    QRect united;
+    for (const QRect& area : Areas)
+        united |= area;
+    QImage screen = DesktopPicture(united);
+    if (screen.isNull())
+        return;
+    {
+        QPainter painter(&screen);
+        DrawRootWindow(painter, united);
+    }
+    for (size_t i = 0; i < Areas.size(); ++i)
+        if (!Areas[i].isEmpty())
+            Pictures[i] = screen.copy(Areas[i].translated(-united.topLeft()));
+}
+
+void ComposeFromProgramWindows(const std::vector<QRect>& Areas, std::vector<QImage>& Pictures)
+{
+    const std::vector<TShownWindow> windows = ShownProgramWindows();
+    for (size_t i = 0; i < Areas.size(); ++i) {
+        Pictures[i] = DesktopPicture(Areas[i]);
+        if (Pictures[i].isNull())
+            continue;
+        QPainter painter(&Pictures[i]);
+        DrawProgramWindows(painter, Areas[i], windows);
     }
 }
 
 } // namespace
 
+std::vector<QImage> GrabScreenRects(const std::vector<TRect>& Rects)
+{
+    std::vector<QRect> areas;
+    for (const TRect& rect : Rects)
+        areas.push_back(rect.ToQRect());
+    std::vector<QImage> pictures(areas.size());
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GrabFromRootWindow(areas, pictures);
+    else
+        ComposeFromProgramWindows(areas, pictures);
+    return pictures;
+}
+
 QImage GrabScreenRect(const TRect& Rect)
 {
-    const QRect area = Rect.ToQRect();
-    if (area.isEmpty())
-        return QImage();
-    QImage picture(area.size(), QImage::Format_RGB32);
-    picture.fill(ScreenDesktopColor());
-    QPainter painter(&picture);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        DrawRootWindow(painter, area);
-    else
-        DrawProgramWindows(painter, area);
-    return picture;
+    return GrabScreenRects({Rect}).front();
 }

@@ -6,7 +6,10 @@
 #include "platform/winapi/types.h"
 
 #include <QImage>
+#include <vector>
 
 // Rect in screen coordinates; what lies off every screen comes out in the desktop colour. An
 // empty rectangle gives a null image.
 QImage GrabScreenRect(const TRect& Rect);
+// One picture per rectangle, taken at one moment: the screen is read once for all of them.
+std::vector<QImage> GrabScreenRects(const std::vector<TRect>& Rects);

@@ -1,6 +1,7 @@
 // The menus' modal loop driven by posted message scripts: keys, characters and clicks in a popup
 // at a point and in a horizontal toolbar's menus, and what they leave behind.
 #include "platform/forms/application.h"
+#include "platform/forms/hint_window.h"
 #include "platform/forms/win_control.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
@@ -320,6 +321,51 @@ TEST_F(MenuLoopTest, HoveringASubmenuEntryOpensItAfterTheMenuDelayAndLeavingClos
     });
     EXPECT_EQ(RunPopupLoop().Kind, dkNothing);
     EXPECT_EQ(script.Remaining(), 0);
+}
+
+bool HintShowing()
+{
+    return Application->HintWindow() && Application->HintWindow()->IsShowing();
+}
+
+TEST_F(MenuLoopTest, AnEntryThatShowsHintsGetsItsHintWhenTheMouseRestsOnIt)
+{
+    Root->Items(0)->SetOptions(TTBItemOptions{tboShowHint});
+    Root->Items(3)->SetHint("Print|Prints the protocol");
+    TMessageScript script;
+    TTBView* top = nullptr;
+    const auto restOn = [this, &top](int Index) {
+        return [this, &top, Index] {
+            if (!top)
+                top = CapturingPopup()->View();
+            PostMouse(WM_MOUSEMOVE, ScreenCentreOf(top->Viewers(Index)), 0);
+        };
+    };
+    const auto waitForHint = [this, &top] {
+        Clock.Advance(Application->HintPause);
+        PostMessage(top->Window()->Handle(), WM_NULL, 0, 0);
+    };
+    script.Then(restOn(0));
+    script.Then(waitForHint);
+    script.Then([&restOn] {
+        EXPECT_TRUE(HintShowing()) << "an entry with its hint shown";
+        EXPECT_EQ(Application->HintControl(), CapturingPopup());
+        restOn(3)();
+    });
+    script.Then([&waitForHint] {
+        EXPECT_FALSE(HintShowing()) << "moved to an entry whose hint is not shown";
+        waitForHint();
+    });
+    script.Then([&restOn] {
+        EXPECT_FALSE(HintShowing());
+        restOn(0)();
+    });
+    script.Then([] { PostKey(VK_ESCAPE); });
+    EXPECT_EQ(RunPopupLoop().Kind, dkNothing);
+    EXPECT_EQ(script.Remaining(), 0);
+    Clock.Advance(Application->HintPause);
+    Pump();
+    EXPECT_FALSE(HintShowing()) << "the key cancelled the waiting hint";
 }
 
 TEST_F(MenuLoopTest, ALostCaptureEndsTheLoop)

@@ -1,5 +1,6 @@
 // Popup windows as they open: their frame in each look, their place beside the parent entry,
 // their shadows and the sound they make.
+#include "platform/forms/custom_control.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/settings_store.h"
@@ -137,6 +138,45 @@ TEST_F(PopupWindowTest, ASubmenuOpensBesideItsEntry)
     EXPECT_TRUE(IsWindowVisible(sub->Handle()));
 }
 
+// The chevron of a toolbar: its popup shows the entries of the toolbar's own item.
+class TPopupTestChevronItem : public TTBSubmenuItem {
+public:
+    using TTBSubmenuItem::TTBSubmenuItem;
+    TTBView* ChevronOwnerView() const override { return FChevronOwner; }
+    TTBView* FChevronOwner = nullptr;
+};
+
+TEST_F(PopupWindowTest, AClassicChevronPopupHasTheButtonFaceOfItsToolbar)
+{
+    const int menuIndex = COLOR_MENU;
+    const COLORREF menuColor = RGB(250, 240, 230);
+    SetSysColors(1, &menuIndex, &menuColor);
+    // Right of the first line's caption: background only.
+    const auto backgroundOf = [](TTBPopupWindow* Window) {
+        const QImage image = Window->Host()->grab().toImage();
+        return PopupPixelAt(image, image.width() - 6, 6);
+    };
+    TTBPopupWindow* plain = PopUpAt(TPoint(100, 100));
+    EXPECT_EQ(backgroundOf(plain), menuColor);
+    plain->Free();
+
+    auto* bar = new TCustomControl(Form.get());
+    bar->SetBounds(0, 0, 300, 24);
+    bar->SetParent(Form.get());
+    auto* barView = new TTBView(Form.get(), false, false, true, bar, Root, nullptr);
+    barView->ValidateLayout();
+    auto* chevron = new TPopupTestChevronItem(Form.get());
+    chevron->FChevronOwner = barView;
+    Popup = chevron->CreatePopup(barView, barView->Viewers(0), false, false, false, nullptr, 0);
+    Pump();
+    auto* window = static_cast<TTBPopupWindow*>(Popup->Window());
+    EXPECT_EQ(window->View()->ViewerCount(), Root->Count()) << "the toolbar's entries";
+    EXPECT_EQ(backgroundOf(window), GetSysColor(COLOR_BTNFACE));
+    window->Free();
+    Popup = nullptr;
+    RestoreClassicSysColors();
+}
+
 TEST_F(PopupWindowTest, AFailureWhilePlacingFreesTheNewWindow)
 {
     TTBPopupWindow* window = PopUpAt(TPoint(100, 100));
@@ -183,6 +223,56 @@ TEST_F(PopupWindowTest, ShadowsLieAlongTheRightAndBottomEdges)
                      IsWindowVisible(sub->Shadows(i)->Handle()))
             << i;
     }
+}
+
+// A menu bar: its submenus drop down below their entries, joined to them.
+class TPopupTestBarView : public TTBView {
+public:
+    using TTBView::TTBView;
+    bool IsToolbarView() const override { return true; }
+};
+
+// What a shadow shows: its picture, darkened.
+COLORREF ShadowFacePixel(TShadow* Shadow, int X, int Y)
+{
+    QImage face(Shadow->GetWidth(), Shadow->GetHeight(), QImage::Format_RGB32);
+    face.fill(Qt::white);
+    HDC dc = CreateImageDC(&face);
+    SendMessage(Shadow->Handle(), WM_ERASEBKGND, WPARAM(dc), 0);
+    DeleteDC(dc);
+    return PopupPixelAt(face, X, Y);
+}
+
+TEST_F(PopupWindowTest, ADropDownJoinedToItsEntryCarriesItsShadowUpBesideTheEntry)
+{
+    UseSkin(tbsOfficeXP, TTBOptions{tboShadow});
+    Form->SetColor(clRed);
+    auto* bar = new TCustomControl(Form.get());
+    bar->SetBounds(0, 0, 300, 30);
+    bar->SetParent(Form.get());
+    auto* barView = new TPopupTestBarView(Form.get(), false, false, true, bar, Root, nullptr);
+    barView->SetSkin(Skin.get());
+    barView->ValidateLayout();
+    Pump();
+    TTBItemViewer* entry = barView->Viewers(2);
+    Popup = Sub->CreatePopup(barView, entry, false, false, false, nullptr, 0);
+    Pump();
+    auto* window = static_cast<TTBPopupWindow*>(Popup->Window());
+    TRect e = entry->BoundsRect();
+    const TPoint origin = bar->ClientToScreen(TPoint(0, 0));
+    OffsetRect(&e, origin.x, origin.y);
+    const TRect w = window->BoundsRect();
+    ASSERT_EQ(w.top, e.bottom - 2) << "overlapping its entry";
+    ASSERT_NE(window->Shadows(2), nullptr);
+    EXPECT_EQ(window->Shadows(2)->BoundsRect(), TRect(e.right, e.top + 4, e.right + 4, w.top));
+    EXPECT_EQ(window->Shadows(0)->BoundsRect().top, w.top);
+    EXPECT_FALSE(window->Shadows(3)->HandleAllocated() &&
+                 IsWindowVisible(window->Shadows(3)->Handle()));
+    // Each strip shows its own part of the one picture taken: the form it darkens, all of it.
+    EXPECT_TRUE(IsWindowVisible(window->Shadows(2)->Handle()));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(2), 0, 8), Darken(clRed, 60));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(0), 0, 20), Darken(clRed, 60));
+    EXPECT_EQ(ShadowFacePixel(window->Shadows(1), 10, 0), Darken(clRed, 60));
 }
 
 // Records the sounds played and whether the newest popup was visible at the time.

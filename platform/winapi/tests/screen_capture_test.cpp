@@ -69,4 +69,24 @@ TEST(ScreenCapture, OffScreenPartsShowTheDesktopAndAnEmptyRectangleGivesNothing)
     EXPECT_TRUE(GrabScreenRect(TRect(10, 10, 10, 30)).isNull());
 }
 
+TEST(ScreenCapture, RectanglesTakenTogetherEachGetTheirOwnPicture)
+{
+    const auto red = ShownColourWindow(QRect(100, 100, 60, 40), Qt::red);
+    const auto blue = ShownColourWindow(QRect(300, 100, 20, 60), Qt::blue);
+    const std::vector<TRect> rects = {TRect(150, 130, 170, 150), TRect(10, 10, 10, 30),
+                                      TRect(310, 90, 314, 200)};
+    const std::vector<QImage> shots = GrabScreenRects(rects);
+    ASSERT_EQ(shots.size(), rects.size());
+    EXPECT_TRUE(shots[1].isNull()) << "an empty rectangle among them";
+    for (size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(shots[i].size(), rects[i].ToQRect().size());
+        EXPECT_EQ(shots[i], GrabScreenRect(rects[i])) << "the same as taken alone";
+    }
+    EXPECT_EQ(shots[0].pixel(9, 9), qRgb(255, 0, 0));
+    EXPECT_EQ(shots[0].pixel(10, 10), DesktopRgb());
+    EXPECT_EQ(shots[2].pixel(0, 9), DesktopRgb());
+    EXPECT_EQ(shots[2].pixel(0, 10), qRgb(0, 0, 255));
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // A popup menu of item trees over a string grid, for the screenshot test: the form is shown, the
 // menu pops up over the grid with the Office XP look and shadows, and the keyboard opens its
 // submenu beside it. Once both are open, the pixels the test checks are printed one a line,
-// "check X Y #RRGGBB": the corners of both frames in the skin's border colour and a point of each
-// frame's inner line in the popup colour. The menu stays open until the program is ended.
+// "check X Y #RRGGBB": the corners of both frames in the skin's border colour, a point of each
+// frame's inner line in the popup colour, and a point of each popup's right and bottom shadow,
+// the grid's colour there (taken before the menu opened) darkened as the strip's edge is. The menu
+// stays open until the program is ended.
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/forms_registration.h"
@@ -11,24 +13,46 @@
 #include "platform/forms/string_grid.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/screen_capture.h"
 #include "platform/winapi/timers.h"
 #include "toolbars/tb_popup_menu.h"
 #include "toolbars/tb_popup_window.h"
 #include "toolbars/tb_skin.h"
 #include "toolbars/toolbars_registration.h"
 
+#include <QImage>
 #include <QThread>
 #include <cstdio>
 
 namespace {
 
 TTBSkin* DemoSkin = nullptr;
+// The screen under the form before the menu opened: what the shadows darken.
+QImage ScreenBefore;
+TRect ScreenBeforeRect;
+
+void PrintColorCheck(int X, int Y, COLORREF Color)
+{
+    std::printf("check %d %d #%02X%02X%02X\n", X, Y, GetRValue(Color), GetGValue(Color),
+                GetBValue(Color));
+}
 
 void PrintCheck(int X, int Y, TTBColorRole Role)
 {
-    const COLORREF color = ColorToRGB(DemoSkin->GetColors()->GetColor(Role));
-    std::printf("check %d %d #%02X%02X%02X\n", X, Y, GetRValue(color), GetGValue(color),
-                GetBValue(color));
+    PrintColorCheck(X, Y, ColorToRGB(DemoSkin->GetColors()->GetColor(Role)));
+}
+
+// The right strip's first column and the bottom strip's first row, away from their corners, take
+// 60 off every channel of what lay there.
+void PrintShadowChecks(const TRect& Bounds)
+{
+    for (const TPoint point :
+         {TPoint(Bounds.right, Bounds.top + 14), TPoint(Bounds.left + 14, Bounds.bottom)}) {
+        const QRgb under =
+            ScreenBefore.pixel(point.x - ScreenBeforeRect.left, point.y - ScreenBeforeRect.top);
+        PrintColorCheck(point.x, point.y,
+                        Darken(TColor(RGB(qRed(under), qGreen(under), qBlue(under))), 60));
+    }
 }
 
 void PrintFrameChecks(const TRect& Bounds)
@@ -45,8 +69,10 @@ void PrintChecksWhenOpen(HWND Wnd, UINT, UINT_PTR Id, DWORD)
     if (!top || !top->View()->OpenWindow())
         return;
     KillTimer(Wnd, Id);
-    PrintFrameChecks(top->BoundsRect());
-    PrintFrameChecks(top->View()->OpenWindow()->BoundsRect());
+    for (const TRect& bounds : {top->BoundsRect(), top->View()->OpenWindow()->BoundsRect()}) {
+        PrintFrameChecks(bounds);
+        PrintShadowChecks(bounds);
+    }
     std::fflush(stdout);
 }
 
@@ -108,6 +134,8 @@ int main(int argc, char** argv)
             Application->ProcessMessages();
             QThread::msleep(50);
         }
+        ScreenBeforeRect = form->BoundsRect();
+        ScreenBefore = GrabScreenRect(ScreenBeforeRect);
         for (WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT})
             PostMessage(nullptr, WM_KEYDOWN, key, 0);
         SetTimer(nullptr, 0, 100, PrintChecksWhenOpen);
