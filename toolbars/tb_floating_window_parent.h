@@ -1,0 +1,38 @@
+#pragma once
+// TTBFloatingWindowParent: the small tool-window frame a floating bar lives in. It holds one bar,
+// which fills its client area, belongs to the bar's form and is shown and hidden by the bar's
+// showing rules (its show flag).
+#include "platform/forms/form.h"
+
+class TTBCustomDockableWindow;
+
+class TTBFloatingWindowParent : public TCustomForm {
+    LT_DECLARE_CLASS(TTBFloatingWindowParent)
+public:
+    explicit TTBFloatingWindowParent(TComponent* AOwner);
+    ~TTBFloatingWindowParent() override;
+
+    TTBCustomDockableWindow* DockableWindow() const { return FDockableWindow; }
+    void SetDockableWindow(TTBCustomDockableWindow* Value) { FDockableWindow = Value; }
+    // The form the bar belongs to; the frame's owner window comes from it.
+    TCustomForm* GetParentForm() const { return FParentForm; }
+    void SetParentForm(TCustomForm* Value);
+    // Whether the frame should be visible; the bar sets it.
+    bool ShowFlag() const { return FShow; }
+    void SetShowFlag(bool Value) { FShow = Value; }
+    // Redraws the caption and the close button (the bar's text, CloseButton or skin changed).
+    void RedrawCaption();
+    // Recomputes the non-client area (ShowCaption changed).
+    void RecalcNCArea();
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    TTBCustomDockableWindow* FDockableWindow = nullptr;
+    TCustomForm* FParentForm = nullptr;
+    bool FShow = false;
+};
