@@ -376,7 +376,7 @@ void TTBView::TryValidateLayout()
 void TTBView::LayOut()
 {
     int rowCount = 0;
-    TPoint boundsSize(0, 0);
+    TPoint boundsSize = LayoutStartSize();
     const bool changed = CalculatePositions(true, FOrientation, FWrapLength, FAvailableLength,
                                             FChevronSize, rowCount, boundsSize, FBaseSize);
     FPositionsValid = true;

@@ -4,8 +4,10 @@
 #include "toolbars/tb_popup_menu.h"
 #include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"
+#include "toolbars/tb_toolbar.h"
 
 void RegisterToolbarClasses()
 {
     RegisterClasses({TTBSkin::StaticClass(), TShadow::StaticClass(), TTBPopupMenu::StaticClass()});
+    RegisterClasses({TTBToolbar::StaticClass()});
 }

@@ -572,6 +572,15 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_CLOSE:
         Close();
         return;
+    case WM_SYSCOMMAND:
+        // The system key menu (Alt, Alt+letter) goes to a menu bar that asked for menu events.
+        if ((Message.WParam & 0xFFF0) == SC_KEYMENU && Application && Application->MainForm() &&
+            Application->MainForm()->Perform(CM_APPSYSCOMMAND, 0,
+                                             reinterpret_cast<LPARAM>(&Message)) != 0) {
+            Message.Result = 1;
+            return;
+        }
+        break;
     case CM_RELEASE:
         Release();
         return;
