@@ -145,14 +145,16 @@ void TrackFloatingResize(TTBFloatingResize& Resize, TPoint Cursor, TRect& NewRec
             coordinate < startSize + Resize.SnapDistance)
             coordinate = startSize;
     }
-    NewRect = OldRect;
-    if (Resize.Sizes.empty())
+    if (Resize.Sizes.empty()) {
+        NewRect = OldRect;
         return;
+    }
     const size_t match = MatchingSize(Resize, coordinate, startSize);
     const TPoint size = Resize.Sizes[match];
-    NewRect = AnchoredRect(OldRect, Resize.Edge, size);
+    const TRect snapped = AnchoredRect(OldRect, Resize.Edge, size);
+    if (snapped != OldRect)
+        Resize.Changed = true;
+    NewRect = snapped;
     const size_t widest = horizontal ? 0 : Resize.Sizes.size() - 1;
     Resize.FloatingWidth = match == widest ? 0 : size.x - 2 * Resize.ClientOffsetX;
-    if (NewRect != OldRect)
-        Resize.Changed = true;
 }

@@ -66,7 +66,7 @@ const ResizeCase ResizeCases[] = {
     {"right edge beyond every size takes the largest", twshRight, {300, 20},
      Bounds(100, 100, 128, 30), 0},
     {"left edge keeps the right edge", twshLeft, {-40, 20}, TRect(40, 100, 168, 130), 0},
-    {"bottom edge grows by height", twshBottom, {20, 60}, Bounds(100, 100, 48, 74),
+    {"bottom edge grows by height", twshBottom, {20, 70}, Bounds(100, 100, 48, 74),
      48 - 2 * ResizeClientOffset},
     {"bottom edge shrinking to the widest layout", twshBottom, {20, 10},
      Bounds(100, 100, 128, 30), 0},

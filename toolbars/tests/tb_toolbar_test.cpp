@@ -218,8 +218,14 @@ TEST_F(ToolbarTest, ControlsBecomeEntriesAndSurviveTheirRemoval)
     EXPECT_EQ(tools->GetItems()->Items(0)->GetName(), "Open");
 
     // On insertion, appended.
-    auto* third = AddControl(Bar, "Third", 0);
-    auto* fourth = AddControl(Bar, "Fourth", 0);
+    auto addControl = [&](const QString& Name) {
+        auto* control = new TPanel(Form.get());
+        control->SetName(Name);
+        control->SetParent(Bar);
+        return control;
+    };
+    TControl* third = addControl("Third");
+    addControl("Fourth");
     EXPECT_EQ(ControlItemNames(Bar->GetItems()), "Third Fourth");
     // A control moved elsewhere takes nothing with it but its entry.
     third->SetParent(Form.get());
@@ -229,7 +235,6 @@ TEST_F(ToolbarTest, ControlsBecomeEntriesAndSurviveTheirRemoval)
     // Its control item's end frees the control only while it stands on the toolbar.
     Bar->GetItems()->Items(0)->Free();
     EXPECT_EQ(Form->FindComponent("Fourth"), nullptr);
-    (void)fourth;
 }
 
 TEST_F(ToolbarTest, HintShowGivesTheEntrysBoundsAndHintText)
