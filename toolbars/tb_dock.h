@@ -2,7 +2,9 @@
 // TTBDock: a strip on one edge of a form that holds dockable windows in rows. This holds what the
 // bars rely on: the dock's edge, whether bars may be dragged in it, its two lists of bars (every
 // bar that sits in it or remembers it as LastDock, and the bars visible in it), deferred
-// arrangement through BeginUpdate/EndUpdate, and the sizes of its rows.
+// arrangement through BeginUpdate/EndUpdate, and the sizes of its rows. The arrangement places
+// the visible bars in their requested rows, in order of position, each at its full size; it
+// neither wraps over-full rows nor shrinks bars.
 #include "platform/forms/custom_control.h"
 #include "toolbars/tb_dockable_window.h"
 
@@ -67,10 +69,12 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    void Paint() override;
 
 private:
     bool IsVisibleInDock(const TTBCustomDockableWindow* Bar) const;
+    // The bars' full sizes for the dock: their content and their docked frame.
+    TPoint FullSizeOf(TTBCustomDockableWindow* Bar) const;
+    int PlaceRow(int Row, int Offset);
     void ResizeAcross(int Thickness);
 
     TTBDockPosition FPosition = dpTop;

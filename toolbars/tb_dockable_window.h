@@ -143,6 +143,7 @@ public:
     TNotifyEvent FOnMove;
     TNotifyEvent FOnRecreated;
     TNotifyEvent FOnRecreating;
+    TNotifyEvent FOnResize;
     TNotifyEvent FOnVisibleChanged;
 
     // Placement.
@@ -268,6 +269,8 @@ protected:
     bool IsSizeStored() const;
     // LastDock is stored only when not docked.
     bool IsLastDockStored() const;
+    // The default skin is what a bar without a stored skin takes.
+    bool IsSkinStored() const;
     // Toolbars resize a floating frame only by its edges and leave the cursor free.
     void SetResizeOptions(bool ByCorners, bool ClipCursor);
     // Redraws the docked frame (the non-client area) when the window exists.
@@ -275,16 +278,28 @@ protected:
     // Asks the platform to recompute the non-client area of a docked bar.
     void RecalcNCArea();
 
+    void UpdateShowing() override;
+
 private:
     void MoveToParentForm();
     void ApplyParent(TWinControl* OldParent, TWinControl* NewParent);
     void RestorePlacementFromParent();
     void UpdateFloatingList();
     void FloatingFrameLeft(TWinControl* OldParent);
-    void ShowingChanged();
-    void ChangeSkin(TTBBaseSkin* Value);
-    void ContextMenuRequested(TMessage& Message);
+    void DesignerMovedDockedBar(int ALeft, int ATop, int AWidth, int AHeight);
+    TTBFloatingWindowParent* NewFloatingFrame(TCustomForm* Form);
+    TCustomForm* ShowingForm() const;
     static void HookProc(TTBHookEvent Event, HWND Wnd, WPARAM wParam, LPARAM lParam);
+
+    bool DispatchNonClient(TMessage& Message);
+    bool HasDockedCaption() const;
+    TRect DockedCloseButtonRect() const;
+    COLORREF SkinRole(int Role) const;
+    COLORREF HandleBackground() const;
+    void PaintDockedFrame(HDC DC);
+    void PaintDockedCaption(HDC DC);
+    void PaintDragHandle(HDC DC);
+    void PaintDockedCloseButton(HDC DC);
 
     bool FAutoResize = true;
     int FDockPos = -1;

@@ -20,6 +20,14 @@ public:
     // Whether the frame should be visible; the bar sets it.
     bool ShowFlag() const { return FShow; }
     void SetShowFlag(bool Value) { FShow = Value; }
+    // Shows or hides the frame without activating it; Owner is the form it stays above (nullptr:
+    // above every form).
+    void ShowForBar(bool Show, TCustomForm* Owner);
+    // The window the frame belongs to (nullptr: the application).
+    HWND OwnerWindow() const { return FOwnerWindow; }
+    void SetOwnerWindow(HWND Value) { FOwnerWindow = Value; }
+    // Takes the topmost state the bar's floating mode asks for.
+    void UpdateTopmost();
     // Redraws the caption and the close button (the bar's text, CloseButton or skin changed).
     void RedrawCaption();
     // Recomputes the non-client area (ShowCaption changed).
@@ -30,9 +38,12 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;
+    void UpdateShowing() override;
 
 private:
     TTBCustomDockableWindow* FDockableWindow = nullptr;
     TCustomForm* FParentForm = nullptr;
     bool FShow = false;
+    HWND FOwnerWindow = nullptr;
+    bool FTopmost = false;
 };
