@@ -5,7 +5,7 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
-#include "toolbars/tb_chevron_item.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_consts.h"
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_dock.h"

@@ -1,7 +1,7 @@
 #include "toolbars/tb_toolbar_view.h"
 
 #include "platform/rtl/type_registry.h"
-#include "toolbars/tb_chevron_item.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_dock.h"
 #include "toolbars/tb_toolbar.h"
 

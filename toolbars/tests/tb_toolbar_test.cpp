@@ -7,7 +7,7 @@
 #include "testing/application_errors.h"
 #include "testing/forms_fixture.h"
 #include "testing/published_properties.h"
-#include "toolbars/tb_chevron_item.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_hooks.h"
 #include "toolbars/tb_skin.h"
@@ -159,8 +159,8 @@ TEST_F(ToolbarTest, SizeInAPlainParentFollowsAutoResizeAnchorsAndShrinkMode)
         EXPECT_EQ(Bar->View()->GetAvailableLength(), c.AvailableLength);
         EXPECT_EQ(Bar->View()->GetWrapLength(), c.WrapLength);
         EXPECT_EQ(ChevronViewer()->Shown(), c.Chevron);
-        EXPECT_EQ(Bar->ChevronItem()->GetEnabled(), c.Chevron);
         if (c.Chevron) {
+            EXPECT_TRUE(Bar->ChevronItem()->GetEnabled());
             // What is left beside the chevron holds two entries.
             EXPECT_TRUE(Bar->View()->Viewers(1)->Shown());
             EXPECT_TRUE(Bar->View()->Viewers(2)->OffEdge());

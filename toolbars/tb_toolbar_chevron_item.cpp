@@ -1,4 +1,4 @@
-#include "toolbars/tb_chevron_item.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 
 #include "platform/forms/graphics.h"
 #include "platform/rtl/type_registry.h"
