@@ -20,6 +20,7 @@ LT_BEGIN_CLASS(TTBCustomToolbar, TTBCustomDockableWindow)
 LT_END_CLASS
 
 LT_BEGIN_CLASS(TTBToolbar, TTBCustomToolbar)
+    LT_PROPERTY_DEFAULT(AutoResize, GetAutoResize, SetAutoResize, true)
     LT_PROPERTY(ChevronHint, GetChevronHint, SetChevronHint)
     LT_STORED(&TTBCustomToolbar::IsChevronHintStored)
     LT_PROPERTY_DEFAULT(FloatingWidth, GetFloatingWidth, SetFloatingWidth, 0)
@@ -170,9 +171,9 @@ void TTBCustomToolbar::SetSystemFont(bool Value)
     Arrange();
 }
 
+// The skin is taken also before the window exists (while the form is read).
 void TTBCustomToolbar::SetSkin(TTBBaseSkin* Value)
 {
-    HandleNeeded();
     TTBCustomDockableWindow::SetSkin(Value);
     FView->SetSkin(GetSkin());
     FView->InvalidateLayout();

@@ -85,11 +85,14 @@ TEST_F(ToolbarTest, ANewToolbarHasItsDefaults)
 TEST_F(ToolbarTest, PublishedPropertiesComeBackAndTheDefaultChevronHintStaysOut)
 {
     RegisterClasses({TTBToolbar::StaticClass(), TTBItem::StaticClass(),
-                     TImageList::StaticClass()});
+                     TImageList::StaticClass(), TTBSkin::StaticClass()});
     const QString text = QStringLiteral("object Form: TForm\n"
                                         "  object Images: TImageList\n"
                                         "  end\n"
+                                        "  object XPSkin: TTBSkin\n"
+                                        "  end\n"
                                         "  object Tools: TTBToolbar\n"
+                                        "    AutoResize = False\n"
                                         "    ChevronHint = 'Other buttons|'\n"
                                         "    FloatingWidth = 80\n"
                                         "    Images = Images\n"
@@ -97,6 +100,7 @@ TEST_F(ToolbarTest, PublishedPropertiesComeBackAndTheDefaultChevronHintStaysOut)
                                         "    Options = [tboShowHint]\n"
                                         "    ProcessShortCuts = True\n"
                                         "    ShrinkMode = tbsmWrap\n"
+                                        "    Skin = XPSkin\n"
                                         "    SystemFont = False\n"
                                         "    UpdateActions = False\n"
                                         "    object Open: TTBItem\n"
@@ -109,6 +113,9 @@ TEST_F(ToolbarTest, PublishedPropertiesComeBackAndTheDefaultChevronHintStaysOut)
     auto* tools = static_cast<TTBToolbar*>(form->FindComponent("Tools"));
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->GetItems()->Count(), 1);
+    // The skin read with the form reaches the entries, without a window made for it.
+    EXPECT_EQ(tools->View()->Skin(), form->FindComponent("XPSkin"));
+    EXPECT_FALSE(tools->HandleAllocated());
     tools->SetChevronHint("More Buttons|");
     const QString written = published_properties_detail::WrittenText(form.get());
     EXPECT_FALSE(written.contains("ChevronHint")) << written.toStdString();
