@@ -48,7 +48,8 @@ void TTBDock::SetAllowDrag(bool Value)
     FAllowDrag = Value;
     // The drag handle is part of each bar's frame.
     for (int i = 0; i < ControlCount(); ++i)
-        if (auto* bar = ObjectAs<TTBCustomDockableWindow>(Controls(i)); bar && bar->HandleAllocated())
+        if (auto* bar = ObjectAs<TTBCustomDockableWindow>(Controls(i));
+            bar && bar->HandleAllocated())
             bar->FrameChanged();
 }
 
@@ -124,8 +125,8 @@ void TTBDock::ChangeDockList(bool Insert, TTBCustomDockableWindow* Bar)
 void TTBDock::ChangeVisibleList(TTBCustomDockableWindow* Bar, bool ForceRemove)
 {
     const bool belongs = !ForceRemove && IsVisibleInDock(Bar);
-    const bool listed = std::find(FVisibleList.begin(), FVisibleList.end(), Bar) !=
-                        FVisibleList.end();
+    const bool listed =
+        std::find(FVisibleList.begin(), FVisibleList.end(), Bar) != FVisibleList.end();
     if (belongs == listed)
         return;
     if (belongs)

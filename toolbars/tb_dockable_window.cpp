@@ -26,8 +26,8 @@ LT_BEGIN_CLASS(TTBCustomDockableWindow, TCustomControl)
     LT_PROPERTY_DEFAULT(ActivateParent, GetActivateParent, SetActivateParent, true)
     LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
     LT_PROPERTY_DEFAULT(CloseButton, GetCloseButton, SetCloseButton, true)
-    LT_PROPERTY_DEFAULT(CloseButtonWhenDocked, GetCloseButtonWhenDocked,
-                        SetCloseButtonWhenDocked, false)
+    LT_PROPERTY_DEFAULT(CloseButtonWhenDocked, GetCloseButtonWhenDocked, SetCloseButtonWhenDocked,
+                        false)
     LT_PROPERTY(CurrentDock, GetCurrentDock, SetCurrentDock)
     LT_STORED(false)
     LT_PROPERTY(DefaultDock, GetDefaultDock, SetDefaultDock)
@@ -350,10 +350,12 @@ void TTBCustomDockableWindow::ApplyParent(TWinControl* OldParent, TWinControl* N
     auto* oldDock = ObjectAs<TTBDock>(OldParent);
     auto* newDock = ObjectAs<TTBDock>(NewParent);
     const bool newFloating = ObjectAs<TTBFloatingWindowParent>(NewParent) != nullptr;
+    // What the locks were on entry, for a change that fails half-way.
+    const int arrangeLock = FArrangeLock;
+    const int sizeLock = FSizeLock;
     ++FHideLock;
     ++FMoveEventLock;
     int updates = 0;
-    bool sizeLocked = false;
     try {
         UpdateVisibility();
         for (TTBDock* dock : {oldDock, newDock})
@@ -365,7 +367,6 @@ void TTBCustomDockableWindow::ApplyParent(TWinControl* OldParent, TWinControl* N
         if (NewParent)
             DoDockChangingHidden(newFloating, newDock);
         ++FSizeLock;
-        sizeLocked = true;
         FRowLength = 0;
         if (oldDock) {
             if (!FUseLastDock)
@@ -391,7 +392,6 @@ void TTBCustomDockableWindow::ApplyParent(TWinControl* OldParent, TWinControl* N
         FLastOrientation = DockTypeOf(FCurrentDock, FFloating);
         FLastOrientationValid = true;
         Arrange();
-        sizeLocked = false;
         EndSizeLock();
         --FArrangeLock;
         for (TTBDock* dock : {oldDock, newDock})
@@ -402,10 +402,8 @@ void TTBCustomDockableWindow::ApplyParent(TWinControl* OldParent, TWinControl* N
     } catch (...) {
         RestorePlacementFromParent();
         UpdateFloatingList();
-        if (sizeLocked) {
-            --FSizeLock;
-            --FArrangeLock;
-        }
+        FArrangeLock = arrangeLock;
+        FSizeLock = sizeLock;
         for (TTBDock* dock : {newDock, oldDock})
             if (dock && updates > 0) {
                 --updates;
@@ -643,7 +641,8 @@ void TTBCustomDockableWindow::GetMinMaxSize(int& MinClientWidth, int& MinClientH
 bool TTBCustomDockableWindow::ChildAtPoint(TPoint Point)
 {
     for (TControl* child : FControls)
-        if (child->GetVisible() && !IsChildSkippedAtPoint(child) && child->BoundsRect().Contains(Point))
+        if (child->GetVisible() && !IsChildSkippedAtPoint(child) &&
+            child->BoundsRect().Contains(Point))
             return true;
     return false;
 }

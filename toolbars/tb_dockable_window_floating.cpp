@@ -192,8 +192,8 @@ void TTBCustomDockableWindow::UpdateShowing()
     TCustomControl::UpdateShowing();
     const bool show = IsShowingByRules();
     if (FFloating)
-        FFloatingParent->ShowForBar(show, FFloatingMode == fmOnTopOfAllForms ? nullptr
-                                                                              : ShowingForm());
+        FFloatingParent->ShowForBar(show,
+                                    FFloatingMode == fmOnTopOfAllForms ? nullptr : ShowingForm());
     if (!show && HandleAllocated() && IsWindowVisible(FHandle)) {
         ShowWindow(FHandle, SW_HIDE);
         Perform(CM_SHOWINGCHANGED, 0, 0);
@@ -212,7 +212,7 @@ void TTBCustomDockableWindow::HookProc(TTBHookEvent Event, HWND Wnd, WPARAM wPar
         return;
     case tbheWindowPosChanged: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (!pos || !(pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+        if (!pos || !(pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
             return;
         for (TTBCustomDockableWindow* bar : bars) {
             TCustomForm* form = bar->BarParentForm();

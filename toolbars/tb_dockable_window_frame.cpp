@@ -125,9 +125,9 @@ bool TTBCustomDockableWindow::DispatchNonClient(TMessage& Message)
         const TPoint point = LParamToPoint(Message.LParam);
         TRect window;
         GetWindowRect(Handle(), &window);
-        const bool onClose = FCloseButtonWhenDocked && CanDragInDock() &&
-                             DockedCloseButtonRect().Contains(
-                                 TPoint(point.x - window.left, point.y - window.top));
+        const bool onClose =
+            FCloseButtonWhenDocked && CanDragInDock() &&
+            DockedCloseButtonRect().Contains(TPoint(point.x - window.left, point.y - window.top));
         Message.Result = onClose ? HT_TB_CLOSE : HT_TB_DRAGHANDLE;
         return true;
     }
@@ -201,9 +201,9 @@ void TTBCustomDockableWindow::PaintDockedFrame(HDC DC)
     const bool toolbarRing = !menuBar || FSkin->GetOptions().Contains(tboMenuTBColor);
     FrameWithColor(DC, rect, SkinRole(toolbarRing ? tcToolbar : tcFace));
     const COLORREF face = SkinRole(tcFace);
-    for (const TPoint corner : {TPoint(rect.left, rect.top), TPoint(rect.right - 1, rect.top),
-                                TPoint(rect.left, rect.bottom - 1),
-                                TPoint(rect.right - 1, rect.bottom - 1)})
+    for (const TPoint corner :
+         {TPoint(rect.left, rect.top), TPoint(rect.right - 1, rect.top),
+          TPoint(rect.left, rect.bottom - 1), TPoint(rect.right - 1, rect.bottom - 1)})
         SetPixel(DC, corner.x, corner.y, face);
 }
 
@@ -230,7 +230,8 @@ void TTBCustomDockableWindow::PaintDragHandle(HDC DC)
     const bool vertical = FCurrentDock->Vertical();
     const int handle = DragHandleSize();
     // The handle area in window coordinates, along the dock from the frame's edge.
-    TRect area = vertical ? TRect(2, 2, FWidth - 2, 2 + handle) : TRect(2, 2, 2 + handle, FHeight - 2);
+    TRect area =
+        vertical ? TRect(2, 2, FWidth - 2, 2 + handle) : TRect(2, 2, 2 + handle, FHeight - 2);
     FillWithColor(DC, area, HandleBackground());
     if (FDragHandleStyle == dhNone)
         return;
@@ -254,15 +255,17 @@ void TTBCustomDockableWindow::PaintDragHandle(HDC DC)
                                : TRect(start, acrossStart, start + 3, acrossEnd);
         if (look == TTBLook::Classic) {
             DrawEdge(DC, &strip, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
-            const TPoint pastEnd = vertical ? TPoint(strip.right, strip.top) : TPoint(strip.left, strip.bottom);
+            const TPoint pastEnd =
+                vertical ? TPoint(strip.right, strip.top) : TPoint(strip.left, strip.bottom);
             SetPixel(DC, pastEnd.x, pastEnd.y, GetSysColor(COLOR_BTNHIGHLIGHT));
             continue;
         }
         const int step = look == TTBLook::OfficeXP ? 2 : 4;
         const COLORREF dot = SkinRole(tcDragHandle);
-        for (int across = vertical ? strip.left : strip.top; across < (vertical ? strip.right : strip.bottom);
-             across += step)
-            SetPixel(DC, vertical ? across : strip.left + 1, vertical ? strip.top + 1 : across, dot);
+        for (int across = vertical ? strip.left : strip.top;
+             across < (vertical ? strip.right : strip.bottom); across += step)
+            SetPixel(DC, vertical ? across : strip.left + 1, vertical ? strip.top + 1 : across,
+                     dot);
     }
 }
 
