@@ -7,6 +7,7 @@
 #include "testing/application_errors.h"
 #include "testing/forms_fixture.h"
 #include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_menu_loop_state.h"
 #include "toolbars/tb_toolbar.h"
 #include "toolbars/tb_toolbar_view.h"
 
@@ -49,6 +50,12 @@ protected:
         }
         Bar->Arrange();
         Pump();
+    }
+    void TearDown() override
+    {
+        // The keys leave the thread's keyboard-used flag set, as a menu would.
+        SetMenuKeyboardUsed(false);
+        ShownFormTest::TearDown();
     }
 
     TAction* AddAction(const QString& Caption)
