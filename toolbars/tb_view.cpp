@@ -366,10 +366,13 @@ void TTBView::TryValidateLayout()
 {
     if (FUpdateCount > 0 || !FParentItem)
         return;
-    const bool loading = FParentItem->GetComponentState().Contains(csLoading) ||
-                         (FParentItem->GetOwner() &&
-                          FParentItem->GetOwner()->GetComponentState().Contains(csLoading));
-    if (!loading)
+    auto holds = [this](TComponentStateItem State) {
+        return FParentItem->GetComponentState().Contains(State) ||
+               (FParentItem->GetOwner() &&
+                FParentItem->GetOwner()->GetComponentState().Contains(State));
+    };
+    // Entries leaving with their form need no layout after each one.
+    if (!holds(csLoading) && !holds(csDestroying))
         ValidateLayout();
 }
 
