@@ -290,4 +290,32 @@ TEST_F(ToolbarTest, ShowHintTurnsOnTheHintsOfEveryEntry)
     EXPECT_FALSE(Bar->View()->Options() & tbvoptShowAllHints);
 }
 
+using ToolbarPositionValues = QMap<QString, int>;
+
+TEST_F(ToolbarTest, FloatingWidthIsKeptAsPositionDataUnderTheToolbarsName)
+{
+    ToolbarPositionValues values;
+    TTBWritePositionData write;
+    write.Data = &values;
+    write.WriteIntProc = [](const QString& Bar, const QString& Value, int Number, void* Data) {
+        (*static_cast<ToolbarPositionValues*>(Data))[Bar + "." + Value] = Number;
+    };
+    Bar->SetFloatingWidth(120);
+    Bar->WritePositionData(write);
+    EXPECT_EQ(values, ToolbarPositionValues({{"Bar.FloatRightX", 120}}));
+
+    TTBReadPositionData read;
+    read.Data = &values;
+    read.ReadIntProc = [](const QString& Bar, const QString& Value, int Default, void* Data) {
+        return static_cast<ToolbarPositionValues*>(Data)->value(Bar + "." + Value, Default);
+    };
+    values["Bar.FloatRightX"] = 64;
+    Bar->ReadPositionData(read);
+    EXPECT_EQ(Bar->GetFloatingWidth(), 64);
+    // Nothing stored: the present width is the default.
+    values.clear();
+    Bar->ReadPositionData(read);
+    EXPECT_EQ(Bar->GetFloatingWidth(), 64);
+}
+
 } // namespace
