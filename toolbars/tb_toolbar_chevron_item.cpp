@@ -111,7 +111,7 @@ void TTBChevronItemViewer::PaintItem(TCanvas* Canvas, const TRect& ClientAreaRec
         return;
     }
     TRect lower = glyph;
-    OffsetRect(&lower, 1, 1);
+    OffsetRect(&lower, 0, 1);
     DrawChevronGlyph(dc, lower, vertical, GetSysColor(COLOR_BTNHIGHLIGHT));
     DrawChevronGlyph(dc, glyph, vertical, GetSysColor(COLOR_BTNSHADOW));
 }
