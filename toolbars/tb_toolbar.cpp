@@ -5,13 +5,13 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
-#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_consts.h"
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_dock.h"
 #include "toolbars/tb_item_containers.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_skin.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_toolbar_view.h"
 
 #include <algorithm>
@@ -197,8 +197,8 @@ int TTBCustomToolbar::ChevronRoom(TTBDock* Dock, TTBViewOrientation Orientation)
     if (FShrinkMode != tbsmChevron || !Docked() || Dock != GetCurrentDock())
         return 0;
     const TPoint nonClient = GetDockedNCArea();
-    return std::max(0, GetRowLength() - int(Orientation == tbvoVertical ? nonClient.y
-                                                                         : nonClient.x));
+    return std::max(0,
+                    GetRowLength() - int(Orientation == tbvoVertical ? nonClient.y : nonClient.x));
 }
 
 void TTBCustomToolbar::UpdateViewLayoutParameters()
@@ -311,10 +311,10 @@ void TTBCustomToolbar::ResizeBegin(TTBSizeHandle SizeHandle)
     for (TPoint& size : sizes)
         size = TPoint(size.x + nonClient.left + nonClient.right,
                       size.y + nonClient.top + nonClient.bottom);
-    const TRect bounds = Bounds(frame->GetLeft(), frame->GetTop(), frame->GetWidth(),
-                                frame->GetHeight());
-    const int clientOffset = ClientToScreen(TPoint(0, 0)).x - frame->ClientToScreen(TPoint(0, 0)).x +
-                             int(nonClient.left);
+    const TRect bounds =
+        Bounds(frame->GetLeft(), frame->GetTop(), frame->GetWidth(), frame->GetHeight());
+    // The frame is a window of its own: its position is on the screen.
+    const int clientOffset = ClientToScreen(TPoint(0, 0)).x - frame->GetLeft();
     FResize = std::make_unique<TTBFloatingResize>(
         BeginFloatingResize(SizeHandle, bounds, clientOffset, FFloatingWidth, std::move(sizes)));
 }
@@ -343,8 +343,8 @@ void TTBCustomToolbar::ResizeEnd()
 void TTBCustomToolbar::ReadPositionData(const TTBReadPositionData& Data)
 {
     if (Data.ReadIntProc)
-        SetFloatingWidth(Data.ReadIntProc(GetName(), QStringLiteral("FloatRightX"),
-                                          FFloatingWidth, Data.Data));
+        SetFloatingWidth(
+            Data.ReadIntProc(GetName(), QStringLiteral("FloatRightX"), FFloatingWidth, Data.Data));
 }
 
 void TTBCustomToolbar::WritePositionData(const TTBWritePositionData& Data)

@@ -156,8 +156,8 @@ private:
                 const bool takesMenu =
                     (dynamic_cast<TTBDock*>(control) || dynamic_cast<TTBCustomToolbar*>(control)) &&
                     control->ControlStyle().Contains(csMenuEvents);
-                if (takesMenu && control->Perform(WM_SYSCOMMAND, command->WParam,
-                                                  command->LParam) != 0)
+                if (takesMenu &&
+                    control->Perform(WM_SYSCOMMAND, command->WParam, command->LParam) != 0)
                     return true;
                 if (control->Showing() && search(control))
                     return true;
@@ -173,8 +173,8 @@ private:
 
 void TTBCustomToolbar::UpdateShortCutMembership()
 {
-    const bool member = (FProcessShortCuts || FMenuBar) &&
-                        !GetComponentState().Contains(csDesigning);
+    const bool member =
+        (FProcessShortCuts || FMenuBar) && !GetComponentState().Contains(csDesigning);
     if (member == FRegisteredForShortCuts)
         return;
     FRegisteredForShortCuts = member;
@@ -239,8 +239,7 @@ TCustomForm* FormOfWindow(HWND Wnd)
 void TTBCustomToolbar::MenuBarHookProc(TTBHookEvent Event, HWND, WPARAM, LPARAM lParam)
 {
     auto* msg = reinterpret_cast<MSG*>(lParam);
-    if (Event != tbheGetMessage || !msg || msg->message != WM_SYSCHAR || !msg->hwnd ||
-        !Application)
+    if (Event != tbheGetMessage || !msg || msg->message != WM_SYSCHAR || !msg->hwnd || !Application)
         return;
     TCustomForm* main = Application->MainForm();
     if (!main || !main->HandleAllocated() || GetCapture())

@@ -65,7 +65,7 @@ void TTBCustomToolbar::MouseMove(TShiftState Shift, int X, int Y)
         TTBCustomItem* item = SelectedItem();
         // The long hint goes to the application through the toolbar's own hint.
         SetHint(item && !item->EffectiveOptions().Contains(tboLongHintInMenuOnly) ? item->GetHint()
-                                                                                   : QString());
+                                                                                  : QString());
         RequestMouseTracking(Handle(), TME_LEAVE);
     }
     TTBCustomDockableWindow::MouseMove(Shift, X, Y);

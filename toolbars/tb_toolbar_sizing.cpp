@@ -51,8 +51,9 @@ int Along(const TPoint& Size, bool Horizontal)
 
 } // namespace
 
-TTBFloatingResize BeginFloatingResize(TTBSizeHandle Edge, const TRect& FrameBounds, int ClientOffsetX,
-                                      int FloatingWidth, std::vector<TPoint> Sizes)
+TTBFloatingResize BeginFloatingResize(TTBSizeHandle Edge, const TRect& FrameBounds,
+                                      int ClientOffsetX, int FloatingWidth,
+                                      std::vector<TPoint> Sizes)
 {
     TTBFloatingResize resize;
     resize.Edge = Edge;

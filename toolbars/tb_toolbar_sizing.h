@@ -45,8 +45,9 @@ struct TTBFloatingResize {
 };
 
 // Sizes are the floating widths' pairs, already enlarged to frame sizes.
-TTBFloatingResize BeginFloatingResize(TTBSizeHandle Edge, const TRect& FrameBounds, int ClientOffsetX,
-                                      int FloatingWidth, std::vector<TPoint> Sizes);
+TTBFloatingResize BeginFloatingResize(TTBSizeHandle Edge, const TRect& FrameBounds,
+                                      int ClientOffsetX, int FloatingWidth,
+                                      std::vector<TPoint> Sizes);
 // Cursor relative to the frame's start position; NewRect becomes the snapped frame.
 void TrackFloatingResize(TTBFloatingResize& Resize, TPoint Cursor, TRect& NewRect,
                          const TRect& OldRect);

@@ -1,9 +1,9 @@
 #include "toolbars/tb_toolbar_view.h"
 
 #include "platform/rtl/type_registry.h"
-#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_dock.h"
 #include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 
 LT_BEGIN_CLASS(TTBToolbarView, TTBView)
 LT_END_CLASS

@@ -171,7 +171,6 @@ BENCHMARK(OurStripResize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerStripResize)->Unit(benchmark::kMillisecond);
 
 LT_MEDIAN_RATIO("strip of two 12-entry toolbars: load and show", "OurStripLoad", "PeerStripLoad");
-LT_MEDIAN_RATIO("strip of two 12-entry toolbars: 100 resizes", "OurStripResize",
-                "PeerStripResize");
+LT_MEDIAN_RATIO("strip of two 12-entry toolbars: 100 resizes", "OurStripResize", "PeerStripResize");
 LT_MEDIAN_RATIO("strip of two 12-entry toolbars: heap per entry", "OurStripLoad", "PeerStripLoad",
                 "bytes/entry");

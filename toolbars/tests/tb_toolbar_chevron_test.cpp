@@ -83,9 +83,9 @@ TEST(ToolbarChevronPaint, ASkinFillsAndFramesTheChevron)
     EXPECT_EQ(PaintedChevron(&bar, true, false, GetSysColor(COLOR_BTNTEXT), TRect(2, 4, 4, 5)),
               QStringList({"##"}));
     // Under the mouse: the selection colours.
-    EXPECT_EQ(
-        PaintedChevron(&bar, false, true, colors->CachedColor(tcSelBarBorder), TRect(0, 21, 12, 22)),
-        QStringList({"############"}));
+    EXPECT_EQ(PaintedChevron(&bar, false, true, colors->CachedColor(tcSelBarBorder),
+                             TRect(0, 21, 12, 22)),
+              QStringList({"############"}));
     bar.SetSkin(nullptr);
 }
 

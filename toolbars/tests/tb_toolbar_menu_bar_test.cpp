@@ -5,9 +5,9 @@
 #include "platform/winapi/message_script.h"
 #include "platform/winapi/sounds.h"
 #include "testing/forms_fixture.h"
-#include "toolbars/tb_menu_loop_state.h"
 #include "toolbars/tb_hooks.h"
 #include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_menu_loop_state.h"
 #include "toolbars/tb_toolbar.h"
 #include "toolbars/tb_toolbar_view.h"
 
@@ -59,10 +59,7 @@ protected:
         Parent->Add(item);
         return item;
     }
-    LRESULT KeyMenu(char16_t Key)
-    {
-        return Bar->Perform(WM_SYSCOMMAND, SC_KEYMENU, LPARAM(Key));
-    }
+    LRESULT KeyMenu(char16_t Key) { return Bar->Perform(WM_SYSCOMMAND, SC_KEYMENU, LPARAM(Key)); }
     void EndLoopWithEscape(TMessageScript& Script, std::function<void()> Check)
     {
         Script.Then([Check] {

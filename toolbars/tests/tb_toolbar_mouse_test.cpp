@@ -5,35 +5,20 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/message_script.h"
 #include "testing/application_errors.h"
-#include "testing/forms_fixture.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_menu_loop_state.h"
-#include "toolbars/tb_toolbar.h"
 #include "toolbars/tb_toolbar_view.h"
+#include "toolbars/tests/tb_toolbar_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void SendToolbarMouse(QWidget* Host, QEvent::Type Type, QPoint Local)
-{
-    const QPointF local(Local);
-    const Qt::MouseButtons buttons =
-        Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::MouseButtons(Qt::NoButton);
-    QMouseEvent event(Type, local, Host->mapToGlobal(local),
-                      Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(Host, &event);
-}
-
-class ToolbarInputTest : public ShownFormTest {
+class ToolbarInputTest : public ToolbarFormTest {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
-        Bar = new TTBToolbar(Form.get());
-        Bar->SetName("Bar");
-        Bar->SetParent(Form.get());
+        ToolbarFormTest::SetUp();
         Bar->SetBounds(10, 10, 23, 22);
         Refresh = AddAction("&Refresh");
         Insert = AddAction("&Insert");
@@ -55,7 +40,7 @@ protected:
     {
         // The keys leave the thread's keyboard-used flag set, as a menu would.
         SetMenuKeyboardUsed(false);
-        ShownFormTest::TearDown();
+        ToolbarFormTest::TearDown();
     }
 
     TAction* AddAction(const QString& Caption)
@@ -79,7 +64,6 @@ protected:
     }
     QWidget* Host() const { return Bar->Host(); }
 
-    TTBToolbar* Bar = nullptr;
     TAction* Refresh = nullptr;
     TAction* Insert = nullptr;
     TTBSubmenuItem* Window = nullptr;
@@ -116,8 +100,7 @@ TEST_F(ToolbarInputTest, NothingRunsWhenTheMouseLeavesOrTheEntryIsDisabled)
     Pump();
     {
         TMessageScript script;
-        script.Then(
-            [this] { SendToolbarMouse(Host(), QEvent::MouseButtonRelease, CentreOf(1)); });
+        script.Then([this] { SendToolbarMouse(Host(), QEvent::MouseButtonRelease, CentreOf(1)); });
         SendToolbarMouse(Host(), QEvent::MouseButtonPress, CentreOf(1));
         Pump();
         // A disabled entry starts no loop: the button is let go outside it.

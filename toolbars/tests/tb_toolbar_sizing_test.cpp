@@ -10,8 +10,7 @@ namespace {
 // so the layout has one, two or three lines.
 TPoint ThreeLineLayout(int FloatingWidth, int& LineCount)
 {
-    const int perLine =
-        FloatingWidth <= 0 ? 6 : std::clamp((FloatingWidth - 8) / 20, 2, 6);
+    const int perLine = FloatingWidth <= 0 ? 6 : std::clamp((FloatingWidth - 8) / 20, 2, 6);
     LineCount = (6 + perLine - 1) / perLine;
     return TPoint(perLine * 20 + 8, LineCount * 22 + 8);
 }
@@ -55,22 +54,46 @@ struct ResizeCase {
 };
 
 const ResizeCase ResizeCases[] = {
-    {"right edge near the start keeps the size", twshRight, {75, 20}, Bounds(100, 100, 68, 52),
+    {"right edge near the start keeps the size",
+     twshRight,
+     {75, 20},
+     Bounds(100, 100, 68, 52),
      68 - 2 * ResizeClientOffset},
-    {"right edge growing takes the smallest larger", twshRight, {100, 20},
-     Bounds(100, 100, 128, 30), 0},
-    {"right edge shrinking takes the largest that fits", twshRight, {50, 20},
-     Bounds(100, 100, 48, 74), 48 - 2 * ResizeClientOffset},
-    {"right edge below every size takes the smallest", twshRight, {10, 20},
-     Bounds(100, 100, 48, 74), 48 - 2 * ResizeClientOffset},
-    {"right edge beyond every size takes the largest", twshRight, {300, 20},
-     Bounds(100, 100, 128, 30), 0},
-    {"left edge keeps the right edge", twshLeft, {-40, 20}, TRect(40, 100, 168, 130), 0},
-    {"bottom edge grows by height", twshBottom, {20, 70}, Bounds(100, 100, 48, 74),
+    {"right edge growing takes the smallest larger",
+     twshRight,
+     {100, 20},
+     Bounds(100, 100, 128, 30),
+     0},
+    {"right edge shrinking takes the largest that fits",
+     twshRight,
+     {50, 20},
+     Bounds(100, 100, 48, 74),
      48 - 2 * ResizeClientOffset},
-    {"bottom edge shrinking to the widest layout", twshBottom, {20, 10},
-     Bounds(100, 100, 128, 30), 0},
-    {"top edge keeps the bottom edge", twshTop, {20, -30}, TRect(100, 78, 148, 152),
+    {"right edge below every size takes the smallest",
+     twshRight,
+     {10, 20},
+     Bounds(100, 100, 48, 74),
+     48 - 2 * ResizeClientOffset},
+    {"right edge beyond every size takes the largest",
+     twshRight,
+     {300, 20},
+     Bounds(100, 100, 128, 30),
+     0},
+    {"left edge keeps the right edge", twshLeft, {-40, 20}, TRect(40, 100, 168, 130), 0},
+    {"bottom edge grows by height",
+     twshBottom,
+     {20, 70},
+     Bounds(100, 100, 48, 74),
+     48 - 2 * ResizeClientOffset},
+    {"bottom edge shrinking to the widest layout",
+     twshBottom,
+     {20, 10},
+     Bounds(100, 100, 128, 30),
+     0},
+    {"top edge keeps the bottom edge",
+     twshTop,
+     {20, -30},
+     TRect(100, 78, 148, 152),
      48 - 2 * ResizeClientOffset},
 };
 

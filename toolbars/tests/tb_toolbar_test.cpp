@@ -7,37 +7,21 @@
 #include "testing/application_errors.h"
 #include "testing/forms_fixture.h"
 #include "testing/published_properties.h"
-#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_hooks.h"
 #include "toolbars/tb_skin.h"
 #include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_chevron_item.h"
 #include "toolbars/tb_toolbar_view.h"
+#include "toolbars/tests/tb_toolbar_fixture.h"
 #include "toolbars/tests/tb_view_test_items.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A real mouse move over a point of the host's client area; it stays queued.
-void MoveHostTo(QWidget* Host, int X, int Y)
-{
-    const QPointF local(X, Y);
-    QMouseEvent event(QEvent::MouseMove, local, Host->mapToGlobal(local), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Host, &event);
-}
-
-class ToolbarTest : public ShownFormTest {
+class ToolbarTest : public ToolbarFormTest {
 protected:
-    void SetUp() override
-    {
-        ShownFormTest::SetUp();
-        Bar = new TTBToolbar(Form.get());
-        Bar->SetName("Bar");
-        Bar->SetParent(Form.get());
-    }
-
     TSizedTestItem* AddSized(const QString& Name, int Width = 20)
     {
         auto* item = new TSizedTestItem(Form.get(), Width, 22);
@@ -59,8 +43,6 @@ protected:
         TTBView* view = Bar->View();
         return view->Viewers(view->ViewerCount() - 1);
     }
-
-    TTBToolbar* Bar = nullptr;
 };
 
 TEST_F(ToolbarTest, ANewToolbarHasItsDefaults)
@@ -84,8 +66,8 @@ TEST_F(ToolbarTest, ANewToolbarHasItsDefaults)
 
 TEST_F(ToolbarTest, PublishedPropertiesComeBackAndTheDefaultChevronHintStaysOut)
 {
-    RegisterClasses({TTBToolbar::StaticClass(), TTBItem::StaticClass(),
-                     TImageList::StaticClass(), TTBSkin::StaticClass()});
+    RegisterClasses({TTBToolbar::StaticClass(), TTBItem::StaticClass(), TImageList::StaticClass(),
+                     TTBSkin::StaticClass()});
     const QString text = QStringLiteral("object Form: TForm\n"
                                         "  object Images: TImageList\n"
                                         "  end\n"
@@ -271,7 +253,8 @@ TEST_F(ToolbarTest, HintShowGivesTheEntrysBoundsAndHintText)
     // part; an entry that keeps its long hint for menus leaves the toolbar's empty.
     auto moveOver = [&](TTBItemViewer* Viewer) {
         const TRect r = Viewer->BoundsRect();
-        MoveHostTo(Bar->Host(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendToolbarMouse(Bar->Host(), QEvent::MouseMove,
+                         QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         Pump();
     };
     moveOver(first);
