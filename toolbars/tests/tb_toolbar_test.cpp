@@ -301,4 +301,15 @@ TEST_F(ToolbarTest, FloatingWidthIsKeptAsPositionDataUnderTheToolbarsName)
     EXPECT_EQ(Bar->GetFloatingWidth(), 64);
 }
 
+TEST_F(ToolbarTest, FloatingWidthsHoldOneSizePerWrapWidestFirst)
+{
+    for (int i = 0; i < 6; ++i)
+        AddSized(QStringLiteral("E%1").arg(i));
+    Bar->SetFloatingWidth(90);
+    // Six entries 20 by 22 in the floating margins: 6, 3, 2 and 1 to a line.
+    const std::vector<TPoint> expected = {{128, 25}, {68, 47}, {48, 69}, {28, 135}};
+    EXPECT_EQ(Bar->FloatingWidths(), expected);
+    EXPECT_EQ(Bar->GetFloatingWidth(), 90);
+}
+
 } // namespace
