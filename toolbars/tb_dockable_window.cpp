@@ -622,6 +622,14 @@ void TTBCustomDockableWindow::Dispatch(TMessage& Message)
     }
 }
 
+void TTBCustomDockableWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && Shift.Contains(ssDouble) &&
+        !GetComponentState().Contains(csDesigning) && !ChildAtPoint(TPoint(X, Y)))
+        DoubleClick();
+}
+
 // ---- Virtual operations with empty or plain answers --------------------------------------------
 
 void TTBCustomDockableWindow::GetMinShrinkSize(int& Size)

@@ -3,7 +3,9 @@
 #include "platform/forms/panels.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
 #include "testing/forms_fixture.h"
 #include "testing/published_properties.h"
 #include "toolbars/tb_dock.h"
@@ -354,6 +356,35 @@ TEST_F(DockableWindowTest, TheDockedFrameAnswersHitsOnTheHandleAndTheCloseButton
     EXPECT_EQ(hit(TPoint(window.left + 5, window.top + 5)), HT_TB_CLOSE);
     EXPECT_EQ(hit(TPoint(window.left + 5, window.bottom - 2)), HT_TB_DRAGHANDLE);
     EXPECT_EQ(hit(TPoint(window.right - 1, window.top + 1)), HT_TB_DRAGHANDLE);
+}
+
+TEST_F(DockableWindowTest, TheDockedCloseButtonClosesOnAReleaseOverIt)
+{
+    Bar->SetCloseButtonWhenDocked(true);
+    Bar->SetCurrentDock(AddDock(dpTop));
+    Pump();
+    TRect window;
+    GetWindowRect(Bar->Handle(), &window);
+    const TPoint onButton(window.left + 6, window.top + 6);
+    const TPoint offButton(window.left + 6, window.bottom - 3);
+    struct Case {
+        TPoint ReleasedAt;
+        bool Closes;
+    };
+    for (const Case c : {Case{offButton, false}, Case{onButton, true}}) {
+        int closed = 0;
+        Bar->FOnClose = [&closed](TObject*) { ++closed; };
+        SetCursorPos(onButton.x, onButton.y);
+        // The release waits in the queue; the mouse has moved to where it happens.
+        const TPoint client = Bar->ScreenToClient(c.ReleasedAt);
+        PostMessage(Bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        PostMessage(Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+        SetCursorPos(c.ReleasedAt.x, c.ReleasedAt.y);
+        Bar->Perform(WM_NCLBUTTONDOWN, WPARAM(HT_TB_CLOSE), MAKELPARAM(onButton.x, onButton.y));
+        EXPECT_EQ(closed, c.Closes ? 1 : 0);
+        EXPECT_EQ(Bar->GetVisible(), !c.Closes);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
 }
 
 // A skin read from a form arrives before the window exists: the bar takes it all the same.
