@@ -102,7 +102,8 @@ TTBCustomDockableWindow::~TTBCustomDockableWindow()
         TCustomControl::SetParent(nullptr);
     FFloating = false;
     UpdateFloatingList();
-    delete FFloatingParent;
+    if (FFloatingParent)
+        FFloatingParent->FreeForm();
     for (TTBDock* dock : {FCurrentDock, FLastDock})
         if (dock)
             dock->ChangeDockList(false, this);
@@ -295,7 +296,15 @@ void TTBCustomDockableWindow::RestorePlacementFromParent()
 {
     FCurrentDock = ObjectAs<TTBDock>(FParent);
     FDocked = FCurrentDock != nullptr;
-    FFloating = ObjectAs<TTBFloatingWindowParent>(FParent) != nullptr;
+    auto* frame = ObjectAs<TTBFloatingWindowParent>(FParent);
+    FFloating = frame != nullptr;
+    // The frame a bar floats in is always its own, whoever put the bar there.
+    if (frame && frame != FFloatingParent) {
+        if (FFloatingParent)
+            FFloatingParent->FreeForm();
+        FFloatingParent = frame;
+        frame->SetDockableWindow(this);
+    }
 }
 
 void TTBCustomDockableWindow::UpdateFloatingList()
@@ -426,7 +435,7 @@ void TTBCustomDockableWindow::FloatingFrameLeft(TWinControl* OldParent)
         return;
     if (frame == FFloatingParent)
         FFloatingParent = nullptr;
-    delete frame;
+    frame->FreeForm();
 }
 
 void TTBCustomDockableWindow::Arrange()
