@@ -310,6 +310,30 @@ TEST_F(DockableWindowTest, AFloatingBarHidesWithItsMinimizedForm)
     EXPECT_TRUE(IsWindowVisible(frame));
 }
 
+TEST_F(DockableWindowTest, AFloatingBarHidesWhileTheApplicationIsInactive)
+{
+    Bar->SetFloating(true);
+    HWND frame = Bar->FloatingParent()->Handle();
+    auto activate = [this](bool Active) {
+        SetActiveWindow(Active ? Form->Handle() : nullptr);
+        SendMessage(Form->Handle(), WM_ACTIVATEAPP, Active, 0);
+    };
+    activate(true);
+    ASSERT_TRUE(IsWindowVisible(frame));
+    activate(false);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    activate(true);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_FALSE(Bar->CaptionInactive());
+    // A bar that stays draws its caption inactive instead.
+    Bar->SetHideWhenInactive(false);
+    activate(false);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(Bar->CaptionInactive());
+    activate(true);
+    EXPECT_FALSE(Bar->CaptionInactive());
+}
+
 TEST_F(DockableWindowTest, TheDockedFrameFollowsTheHandleStyleAndTheCloseButton)
 {
     TTBDock* top = AddDock(dpTop);
