@@ -567,8 +567,13 @@ void TTBCustomDockableWindow::Notification(TComponent* AComponent, TOperation Op
         FDefaultDock = nullptr;
     if (AComponent == FLastDock)
         FLastDock = nullptr;
-    if (AComponent == FSkin)
-        SetSkin(nullptr);
+    if (AComponent == FSkin) {
+        // The skin is already gone as a skin: the bar lets go of it without a word to it.
+        FSkin = TBSkin();
+        FSkin->AddWindow(this);
+        if (HandleAllocated())
+            Invalidate();
+    }
 }
 
 bool TTBCustomDockableWindow::IsSizeStored() const
