@@ -6,6 +6,8 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/system_colors.h"
+#include "testing/control_pixels.h"
 #include "testing/forms_fixture.h"
 #include "testing/published_properties.h"
 #include "toolbars/tb_dock.h"
@@ -380,6 +382,44 @@ TEST_F(DockableWindowTest, TheDockedFrameAnswersHitsOnTheHandleAndTheCloseButton
     EXPECT_EQ(hit(TPoint(window.left + 5, window.top + 5)), HT_TB_CLOSE);
     EXPECT_EQ(hit(TPoint(window.left + 5, window.bottom - 2)), HT_TB_DRAGHANDLE);
     EXPECT_EQ(hit(TPoint(window.right - 1, window.top + 1)), HT_TB_DRAGHANDLE);
+}
+
+// The frame of a bar in a top dock, painted into an image: the classic grip is a raised strip
+// three pixels wide, the Office XP one a column of dots on the skin's ring.
+TEST_F(DockableWindowTest, TheDockedFrameDrawsItsGripInTheLookOfTheSkin)
+{
+    Bar->SetCurrentDock(AddDock(dpTop));
+    auto paintFrame = [this] {
+        QImage image(Bar->GetWidth(), Bar->GetHeight(), QImage::Format_RGB32);
+        image.fill(Unpainted);
+        HDC dc = CreateImageDC(&image);
+        Bar->Perform(WM_NCPAINT, WPARAM(dc), 0);
+        DeleteDC(dc);
+        return image;
+    };
+    auto* skin = new TTBSkin(Form.get());
+    skin->SetSkinType(tbsDisabled);
+    Bar->SetSkin(skin);
+    QImage classic = paintFrame();
+    const int bottom = Bar->GetHeight() - 1;
+    EXPECT_EQ(PixelColor(classic, 0, 0), TColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(PixelColor(classic, 0, bottom), TColor(GetSysColor(COLOR_BTNSHADOW)));
+    // The strip runs from 3 to 5 across, from 3 down to 2 short of the bottom.
+    EXPECT_EQ(PixelColor(classic, 3, 10), TColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(PixelColor(classic, 4, 10), TColor(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(PixelColor(classic, 5, 10), TColor(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(PixelColor(classic, 6, 10), TColor(GetSysColor(COLOR_BTNFACE)));
+
+    skin->SetSkinType(tbsOfficeXP);
+    QImage officeXP = paintFrame();
+    const TColor dot = TColor(ColorToRGB(skin->GetColors()->GetColor(tcDragHandle)));
+    EXPECT_EQ(PixelColor(officeXP, 4, 3), dot);
+    EXPECT_EQ(PixelColor(officeXP, 4, 4), TColor(ColorToRGB(skin->GetColors()->GetColor(tcFace))));
+    EXPECT_EQ(PixelColor(officeXP, 4, 5), dot);
+    EXPECT_EQ(PixelColor(officeXP, 1, 10),
+              TColor(ColorToRGB(skin->GetColors()->GetColor(tcToolbar))));
+    EXPECT_EQ(PixelColor(officeXP, 0, 10), TColor(ColorToRGB(Bar->GetColor())));
+    EXPECT_EQ(officeXP.pixelColor(20, 20), Unpainted);
 }
 
 TEST_F(DockableWindowTest, TheDockedCloseButtonClosesOnAReleaseOverIt)
