@@ -27,7 +27,12 @@ TTBDock::TTBDock(TComponent* AOwner) : TCustomControl(AOwner)
     SetAlign(alTop);
 }
 
-TTBDock::~TTBDock() = default;
+TTBDock::~TTBDock()
+{
+    // The bars leave while this is still a dock, so that they let go of it as of a dock.
+    while (ControlCount() > 0)
+        Controls(ControlCount() - 1)->SetParent(nullptr);
+}
 
 void TTBDock::SetPosition(TTBDockPosition Value)
 {

@@ -102,7 +102,8 @@ TTBCustomDockableWindow::~TTBCustomDockableWindow()
         TCustomControl::SetParent(nullptr);
     FFloating = false;
     UpdateFloatingList();
-    delete FFloatingParent;
+    if (FFloatingParent)
+        FFloatingParent->FreeForm();
     for (TTBDock* dock : {FCurrentDock, FLastDock})
         if (dock)
             dock->ChangeDockList(false, this);
@@ -295,7 +296,15 @@ void TTBCustomDockableWindow::RestorePlacementFromParent()
 {
     FCurrentDock = ObjectAs<TTBDock>(FParent);
     FDocked = FCurrentDock != nullptr;
-    FFloating = ObjectAs<TTBFloatingWindowParent>(FParent) != nullptr;
+    auto* frame = ObjectAs<TTBFloatingWindowParent>(FParent);
+    FFloating = frame != nullptr;
+    // The frame a bar floats in is always its own, whoever put the bar there.
+    if (frame && frame != FFloatingParent) {
+        if (FFloatingParent)
+            FFloatingParent->FreeForm();
+        FFloatingParent = frame;
+        frame->SetDockableWindow(this);
+    }
 }
 
 void TTBCustomDockableWindow::UpdateFloatingList()
@@ -426,7 +435,7 @@ void TTBCustomDockableWindow::FloatingFrameLeft(TWinControl* OldParent)
         return;
     if (frame == FFloatingParent)
         FFloatingParent = nullptr;
-    delete frame;
+    frame->FreeForm();
 }
 
 void TTBCustomDockableWindow::Arrange()
@@ -558,8 +567,13 @@ void TTBCustomDockableWindow::Notification(TComponent* AComponent, TOperation Op
         FDefaultDock = nullptr;
     if (AComponent == FLastDock)
         FLastDock = nullptr;
-    if (AComponent == FSkin)
-        SetSkin(nullptr);
+    if (AComponent == FSkin) {
+        // The skin is already gone as a skin: the bar lets go of it without a word to it.
+        FSkin = TBSkin();
+        FSkin->AddWindow(this);
+        if (HandleAllocated())
+            Invalidate();
+    }
 }
 
 bool TTBCustomDockableWindow::IsSizeStored() const
@@ -620,6 +634,14 @@ void TTBCustomDockableWindow::Dispatch(TMessage& Message)
         if (!DispatchNonClient(Message))
             TCustomControl::Dispatch(Message);
     }
+}
+
+void TTBCustomDockableWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && Shift.Contains(ssDouble) &&
+        !GetComponentState().Contains(csDesigning) && !ChildAtPoint(TPoint(X, Y)))
+        DoubleClick();
 }
 
 // ---- Virtual operations with empty or plain answers --------------------------------------------

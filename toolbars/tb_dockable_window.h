@@ -264,6 +264,8 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;
     void DefineProperties(TFiler* Filer) override;
+    // A left double-click on the bar, not on a child, docks or floats it (DoubleClick).
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
     // The stored Width and Height: only when neither docked nor floating.
     bool IsSizeStored() const;
@@ -300,6 +302,10 @@ private:
     void PaintDockedCaption(HDC DC);
     void PaintDragHandle(HDC DC);
     void PaintDockedCloseButton(HDC DC);
+    bool CursorOnDockedCloseButton();
+    void SetCloseButtonHover(bool Value);
+    void SetCloseButtonDown(bool Value);
+    void TrackDockedCloseButton();
 
     bool FAutoResize = true;
     int FDockPos = -1;

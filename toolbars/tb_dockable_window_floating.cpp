@@ -42,7 +42,8 @@ void TTBCustomDockableWindow::SetFloating(bool Value)
     if (!form)
         throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(GetName()));
     if (!FFloatingParent || FFloatingParent->GetParentForm() != form) {
-        delete FFloatingParent;
+        if (FFloatingParent)
+            FFloatingParent->FreeForm();
         FFloatingParent = nullptr;
         FFloatingParent = NewFloatingFrame(form);
     }
@@ -65,7 +66,7 @@ TTBFloatingWindowParent* TTBCustomDockableWindow::NewFloatingFrame(TCustomForm* 
         frame->SetShowHint(true);
         frame->SetVisible(true);
     } catch (...) {
-        delete frame;
+        frame->FreeForm();
         throw;
     }
     return frame;

@@ -1,6 +1,9 @@
 // The frame of a docked bar: its size, the client area inside it, what the mouse hits there and
 // how it is drawn (edge, ring, drag handle or docked caption, close button).
+#include "platform/winapi/capture.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 #include "platform/winapi/window_dc.h"
 #include "toolbars/detail/tb_item_painter.h"
@@ -134,6 +137,23 @@ bool TTBCustomDockableWindow::DispatchNonClient(TMessage& Message)
     case WM_NCPAINT:
         DrawDockedNCArea(true, HDC(Message.WParam), nullptr);
         return true;
+    case WM_NCLBUTTONDOWN:
+        if (Message.WParam != WPARAM(HT_TB_CLOSE))
+            return false;
+        TrackDockedCloseButton();
+        return true;
+    case WM_NCLBUTTONDBLCLK:
+        if (Message.WParam != WPARAM(HT_TB_DRAGHANDLE))
+            return false;
+        DoubleClick();
+        return true;
+    case WM_NCMOUSEMOVE:
+        SetCloseButtonHover(Message.WParam == WPARAM(HT_TB_CLOSE));
+        return false;
+    case WM_MOUSEMOVE:
+    case CM_MOUSELEAVE:
+        SetCloseButtonHover(false);
+        return false;
     case WM_PRINT:
         EmulatePrint(Handle(), Message,
                      [this](HWND, HDC DC) { DrawDockedNCArea(true, DC, nullptr); });
@@ -290,4 +310,63 @@ void TTBCustomDockableWindow::PaintDockedCloseButton(HDC DC)
         OffsetRect(&glyph, 1, 1);
     DrawGlyphPattern(DC, DockedCloseGlyph, glyph,
                      HasDockedCaption() ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNTEXT));
+}
+
+bool TTBCustomDockableWindow::CursorOnDockedCloseButton()
+{
+    TPoint cursor;
+    TRect window;
+    GetCursorPos(&cursor);
+    GetWindowRect(Handle(), &window);
+    return DockedCloseButtonRect().Contains(TPoint(cursor.x - window.left, cursor.y - window.top));
+}
+
+void TTBCustomDockableWindow::SetCloseButtonHover(bool Value)
+{
+    if (Value == FCloseButtonHover)
+        return;
+    FCloseButtonHover = Value;
+    RedrawDockedNCArea();
+}
+
+void TTBCustomDockableWindow::SetCloseButtonDown(bool Value)
+{
+    if (Value == FCloseButtonDown)
+        return;
+    FCloseButtonDown = Value;
+    RedrawDockedNCArea();
+}
+
+// The close button acts as a push button: it shows pushed while the held mouse is over it and
+// closes the bar when the left button is released there. Keys and other buttons are swallowed
+// meanwhile.
+void TTBCustomDockableWindow::TrackDockedCloseButton()
+{
+    HWND wnd = Handle();
+    SetCapture(wnd);
+    SetCloseButtonDown(true);
+    bool released = false;
+    MSG msg;
+    while (!released && GetCapture() == wnd) {
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE) {
+            SetCloseButtonDown(CursorOnDockedCloseButton());
+        } else if (msg.message == WM_LBUTTONUP || msg.message == WM_LBUTTONDOWN ||
+                   msg.message == WM_LBUTTONDBLCLK) {
+            released = true;
+        } else if (!(msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) &&
+                   !(msg.message >= WM_RBUTTONDOWN && msg.message <= WM_MBUTTONDBLCLK)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    const bool counted = released && msg.message == WM_LBUTTONUP && CursorOnDockedCloseButton();
+    if (GetCapture() == wnd)
+        ReleaseCapture();
+    SetCloseButtonDown(false);
+    if (counted)
+        Close();
 }

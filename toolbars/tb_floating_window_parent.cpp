@@ -10,6 +10,9 @@ TTBFloatingWindowParent::TTBFloatingWindowParent(TComponent* AOwner) : TCustomFo
 
 TTBFloatingWindowParent::~TTBFloatingWindowParent()
 {
+    // The bar leaves while this is still its frame, so that it stops floating.
+    while (ControlCount() > 0)
+        Controls(ControlCount() - 1)->SetParent(nullptr);
     if (FParentForm)
         FParentForm->RemoveFreeNotification(this);
 }

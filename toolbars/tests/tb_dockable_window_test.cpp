@@ -3,7 +3,11 @@
 #include "platform/forms/panels.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/system_colors.h"
+#include "testing/control_pixels.h"
 #include "testing/forms_fixture.h"
 #include "testing/published_properties.h"
 #include "toolbars/tb_dock.h"
@@ -308,6 +312,30 @@ TEST_F(DockableWindowTest, AFloatingBarHidesWithItsMinimizedForm)
     EXPECT_TRUE(IsWindowVisible(frame));
 }
 
+TEST_F(DockableWindowTest, AFloatingBarHidesWhileTheApplicationIsInactive)
+{
+    Bar->SetFloating(true);
+    HWND frame = Bar->FloatingParent()->Handle();
+    auto activate = [this](bool Active) {
+        SetActiveWindow(Active ? Form->Handle() : nullptr);
+        SendMessage(Form->Handle(), WM_ACTIVATEAPP, Active, 0);
+    };
+    activate(true);
+    ASSERT_TRUE(IsWindowVisible(frame));
+    activate(false);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    activate(true);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_FALSE(Bar->CaptionInactive());
+    // A bar that stays draws its caption inactive instead.
+    Bar->SetHideWhenInactive(false);
+    activate(false);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(Bar->CaptionInactive());
+    activate(true);
+    EXPECT_FALSE(Bar->CaptionInactive());
+}
+
 TEST_F(DockableWindowTest, TheDockedFrameFollowsTheHandleStyleAndTheCloseButton)
 {
     TTBDock* top = AddDock(dpTop);
@@ -354,6 +382,73 @@ TEST_F(DockableWindowTest, TheDockedFrameAnswersHitsOnTheHandleAndTheCloseButton
     EXPECT_EQ(hit(TPoint(window.left + 5, window.top + 5)), HT_TB_CLOSE);
     EXPECT_EQ(hit(TPoint(window.left + 5, window.bottom - 2)), HT_TB_DRAGHANDLE);
     EXPECT_EQ(hit(TPoint(window.right - 1, window.top + 1)), HT_TB_DRAGHANDLE);
+}
+
+// The frame of a bar in a top dock, painted into an image: the classic grip is a raised strip
+// three pixels wide, the Office XP one a column of dots on the skin's ring.
+TEST_F(DockableWindowTest, TheDockedFrameDrawsItsGripInTheLookOfTheSkin)
+{
+    Bar->SetCurrentDock(AddDock(dpTop));
+    auto paintFrame = [this] {
+        QImage image(Bar->GetWidth(), Bar->GetHeight(), QImage::Format_RGB32);
+        image.fill(Unpainted);
+        HDC dc = CreateImageDC(&image);
+        Bar->Perform(WM_NCPAINT, WPARAM(dc), 0);
+        DeleteDC(dc);
+        return image;
+    };
+    auto* skin = new TTBSkin(Form.get());
+    skin->SetSkinType(tbsDisabled);
+    Bar->SetSkin(skin);
+    QImage classic = paintFrame();
+    const int bottom = Bar->GetHeight() - 1;
+    EXPECT_EQ(PixelColor(classic, 0, 0), TColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(PixelColor(classic, 0, bottom), TColor(GetSysColor(COLOR_BTNSHADOW)));
+    // The strip runs from 3 to 5 across, from 3 down to 2 short of the bottom.
+    EXPECT_EQ(PixelColor(classic, 3, 10), TColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(PixelColor(classic, 4, 10), TColor(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(PixelColor(classic, 5, 10), TColor(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(PixelColor(classic, 6, 10), TColor(GetSysColor(COLOR_BTNFACE)));
+
+    skin->SetSkinType(tbsOfficeXP);
+    QImage officeXP = paintFrame();
+    const TColor dot = TColor(ColorToRGB(skin->GetColors()->GetColor(tcDragHandle)));
+    EXPECT_EQ(PixelColor(officeXP, 4, 3), dot);
+    EXPECT_EQ(PixelColor(officeXP, 4, 4), TColor(ColorToRGB(skin->GetColors()->GetColor(tcFace))));
+    EXPECT_EQ(PixelColor(officeXP, 4, 5), dot);
+    EXPECT_EQ(PixelColor(officeXP, 1, 10),
+              TColor(ColorToRGB(skin->GetColors()->GetColor(tcToolbar))));
+    EXPECT_EQ(PixelColor(officeXP, 0, 10), TColor(ColorToRGB(Bar->GetColor())));
+    EXPECT_EQ(officeXP.pixelColor(20, 20), Unpainted);
+}
+
+TEST_F(DockableWindowTest, TheDockedCloseButtonClosesOnAReleaseOverIt)
+{
+    Bar->SetCloseButtonWhenDocked(true);
+    Bar->SetCurrentDock(AddDock(dpTop));
+    Pump();
+    TRect window;
+    GetWindowRect(Bar->Handle(), &window);
+    const TPoint onButton(window.left + 6, window.top + 6);
+    const TPoint offButton(window.left + 6, window.bottom - 3);
+    struct Case {
+        TPoint ReleasedAt;
+        bool Closes;
+    };
+    for (const Case c : {Case{offButton, false}, Case{onButton, true}}) {
+        int closed = 0;
+        Bar->FOnClose = [&closed](TObject*) { ++closed; };
+        SetCursorPos(onButton.x, onButton.y);
+        // The release waits in the queue; the mouse has moved to where it happens.
+        const TPoint client = Bar->ScreenToClient(c.ReleasedAt);
+        PostMessage(Bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        PostMessage(Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+        SetCursorPos(c.ReleasedAt.x, c.ReleasedAt.y);
+        Bar->Perform(WM_NCLBUTTONDOWN, WPARAM(HT_TB_CLOSE), MAKELPARAM(onButton.x, onButton.y));
+        EXPECT_EQ(closed, c.Closes ? 1 : 0);
+        EXPECT_EQ(Bar->GetVisible(), !c.Closes);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
 }
 
 // A skin read from a form arrives before the window exists: the bar takes it all the same.
