@@ -82,9 +82,6 @@ public:
 
     // The toolbar view's side of its layout.
     void ViewContentFitted(TPoint BaseSize, int AWidth, int AHeight);
-    bool AlignLocked() const { return FAlignLock > 0; }
-    void BeginAlignLock() { ++FAlignLock; }
-    void EndAlignLock() { --FAlignLock; }
 
 protected:
     void Paint() override;
@@ -115,7 +112,6 @@ private:
     // The client size of the last layout.
     TPoint FFittedSize;
     TTBChevronItem* FChevronItem = nullptr;
-    int FAlignLock = 0;
     int FFloatingWidth = 0;
     bool FMenuBarHookInstalled = false;
     bool FInMousePress = false;

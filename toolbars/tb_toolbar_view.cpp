@@ -25,14 +25,7 @@ void TTBToolbarView::FitWindowToContent(int AWidth, int AHeight)
 void TTBToolbarView::LayOut()
 {
     FToolbar->SetRowLength(0);
-    FToolbar->BeginAlignLock();
-    try {
-        TTBView::LayOut();
-    } catch (...) {
-        FToolbar->EndAlignLock();
-        throw;
-    }
-    FToolbar->EndAlignLock();
+    TTBView::LayOut();
 }
 
 void TTBToolbarView::InvalidateLayout()
