@@ -1,6 +1,7 @@
 // Painting an entry as a menu line: the selection, the image column, the shortcut column and the
 // submenu arrow.
 #include "toolbars/detail/tb_item_painter.h"
+#include "toolbars/tb_common.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_menu_loop_state.h"

@@ -3,3 +3,5 @@
 class TFont;
 
 TFont* TBMenuFont();
+// Reads the system's menu font again (its settings changed).
+void RebuildMenuFont();

@@ -31,4 +31,6 @@ void UpdateSelectionFromPoint(TTBView* View, const TPoint* ScreenPoint, bool All
 // The entry after From (going round) whose accelerator or, without one, whose first caption
 // letter is Char; enabled entries before disabled ones. Unique when no other entry matches, and
 // always for a disabled entry, so that typing its key closes the menu without a command.
-TTBItemViewer* FindAccelerator(TTBView* View, TTBItemViewer* From, QChar Char, bool& Unique);
+// RequirePrimary leaves out the first-letter matches.
+TTBItemViewer* FindAccelerator(TTBView* View, TTBItemViewer* From, QChar Char, bool& Unique,
+                               bool RequirePrimary = false);

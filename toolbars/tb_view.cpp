@@ -366,17 +366,20 @@ void TTBView::TryValidateLayout()
 {
     if (FUpdateCount > 0 || !FParentItem)
         return;
-    const bool loading = FParentItem->GetComponentState().Contains(csLoading) ||
-                         (FParentItem->GetOwner() &&
-                          FParentItem->GetOwner()->GetComponentState().Contains(csLoading));
-    if (!loading)
+    auto holds = [this](TComponentStateItem State) {
+        return FParentItem->GetComponentState().Contains(State) ||
+               (FParentItem->GetOwner() &&
+                FParentItem->GetOwner()->GetComponentState().Contains(State));
+    };
+    // Entries leaving with their form need no layout after each one.
+    if (!holds(csLoading) && !holds(csDestroying))
         ValidateLayout();
 }
 
 void TTBView::LayOut()
 {
     int rowCount = 0;
-    TPoint boundsSize(0, 0);
+    TPoint boundsSize = LayoutStartSize();
     const bool changed = CalculatePositions(true, FOrientation, FWrapLength, FAvailableLength,
                                             FChevronSize, rowCount, boundsSize, FBaseSize);
     FPositionsValid = true;

@@ -83,6 +83,9 @@ public:
     virtual bool IsToolbarView() const { return false; }
     // Whether the view's window is a menu bar; a toolbar's view answers for its toolbar.
     virtual bool IsMenuBar() const { return false; }
+    // The smallest bounds a layout starts from; a docked toolbar's view keeps its row's
+    // thickness.
+    virtual TPoint LayoutStartSize() const { return TPoint(0, 0); }
 
     void ValidateLayout();
     // Validates unless updates are pending or the items are being loaded from a form resource.

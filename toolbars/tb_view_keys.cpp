@@ -176,12 +176,13 @@ TTBItemViewer* NextAccelMatch(TTBView* View, int Start, QChar Char, int Pass)
 
 } // namespace
 
-TTBItemViewer* FindAccelerator(TTBView* View, TTBItemViewer* From, QChar Char, bool& Unique)
+TTBItemViewer* FindAccelerator(TTBView* View, TTBItemViewer* From, QChar Char, bool& Unique,
+                               bool RequirePrimary)
 {
     View->ValidateLayout();
     Unique = false;
     const int start = From ? View->IndexOfViewer(From) : -1;
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < (RequirePrimary ? 2 : 4); ++pass) {
         TTBItemViewer* found = NextAccelMatch(View, start, Char, pass);
         if (!found)
             continue;

@@ -422,15 +422,20 @@ void TControl::SetText(const QString& Value)
 
 void TControl::SetShowHint(bool Value)
 {
+    const bool changed = Value != FShowHint;
     FShowHint = Value;
     FParentShowHint = false;
+    if (changed)
+        Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
 void TControl::SetParentShowHint(bool Value)
 {
     FParentShowHint = Value;
-    if (Value && FParent)
+    if (Value && FParent && FShowHint != FParent->GetShowHint()) {
         FShowHint = FParent->GetShowHint();
+        Perform(CM_SHOWHINTCHANGED, 0, 0);
+    }
 }
 
 void TControl::SetCursor(TCursor Value)

@@ -1,5 +1,6 @@
 #include "platform/forms/dialog_keys.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/form.h"
 
 namespace {
@@ -31,6 +32,11 @@ bool HandleDialogKey(TWinControl* Control, TMessage& Message)
         return false;
     TCustomForm* form = GetParentForm(Control);
     if (form && form->IsShortCut(Message))
+        return true;
+    // Then the application's turn: components that hooked the main window take shortcuts of
+    // every form.
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    if (main && main->Perform(CM_APPKEYDOWN, Message.WParam, Message.LParam) != 0)
         return true;
     if (Control->Perform(CM_CHILDKEY, Message.WParam, LPARAM(Control)))
         return true;

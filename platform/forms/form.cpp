@@ -245,6 +245,16 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
     RecreateWnd();
 }
 
+namespace {
+// Tells the window, and the thread's hooks that watch such notices, that it was shown, hidden or
+// changed its state.
+void SendWindowPosNotice(HWND Wnd, const TRect& Bounds, UINT Flags)
+{
+    WINDOWPOS place{Wnd, nullptr, Bounds.left, Bounds.top, Bounds.Width(), Bounds.Height(), Flags};
+    SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+}
+} // namespace
+
 void TCustomForm::UpdateShowing()
 {
     if (FCreatingWnd)
@@ -259,6 +269,7 @@ void TCustomForm::UpdateShowing()
         DoShow();
         FHost->show();
         Perform(CM_SHOWINGCHANGED, 0, 0);
+        SendWindowPosNotice(FHandle, BoundsRect(), SWP_SHOWWINDOW);
         if (MDIFrame()) {
             SetActive(true);
         } else {
@@ -274,6 +285,7 @@ void TCustomForm::UpdateShowing()
         SetActive(false);
     FHost->hide();
     Perform(CM_SHOWINGCHANGED, 0, 0);
+    SendWindowPosNotice(FHandle, BoundsRect(), SWP_HIDEWINDOW);
     if (wasActive && !MDIFrame() && GetActiveWindow() == FHandle) {
         // The most recent other visible form takes over.
         SetActiveWindow(nullptr);
@@ -516,6 +528,8 @@ void TCustomForm::SetWindowState(TWindowState Value)
             FHost->showMinimized();
         break;
     }
+    if (FHandle)
+        SendWindowPosNotice(FHandle, BoundsRect(), SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TCustomForm::SetNormalBounds(const TRect& Value)
@@ -572,6 +586,15 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_CLOSE:
         Close();
         return;
+    case WM_SYSCOMMAND:
+        // The system key menu (Alt, Alt+letter) goes to a menu bar that asked for menu events.
+        if ((Message.WParam & 0xFFF0) == SC_KEYMENU && Application && Application->MainForm() &&
+            Application->MainForm()->Perform(CM_APPSYSCOMMAND, 0,
+                                             reinterpret_cast<LPARAM>(&Message)) != 0) {
+            Message.Result = 1;
+            return;
+        }
+        break;
     case CM_RELEASE:
         Release();
         return;

@@ -424,10 +424,12 @@ void TWinControl::InsertControl(TControl* AControl)
     AControl->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
     AControl->Invalidate();
     Realign();
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
 }
 
 void TWinControl::RemoveControl(TControl* AControl)
 {
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
     if (auto* windowed = ObjectAs<TWinControl>(AControl)) {
         if (TCustomForm* form = ParentForm())
             form->ControlRemoving(windowed);

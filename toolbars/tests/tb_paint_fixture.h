@@ -6,6 +6,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/forms/canvas.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/regions.h"
 #include "platform/winapi/system_colors.h"
 #include "toolbars/tb_image_list.h"
 #include "toolbars/tb_item.h"
