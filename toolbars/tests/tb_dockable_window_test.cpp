@@ -127,6 +127,29 @@ TEST_F(DockableWindowTest, DockingSetsThePlacementAndTheDockListsAndLeavingKeeps
     EXPECT_EQ(Bar->GetCurrentDock(), dock);
 }
 
+TEST_F(DockableWindowTest, DoubleClicksDockIntoTheDefaultDockAndFloatAgain)
+{
+    TTBDock* dock = AddDock(dpTop);
+    Bar->SetUseLastDock(false);
+    Bar->SetDefaultDock(dock);
+    Bar->SetDockRow(3);
+    Bar->SetDockPos(50);
+    Bar->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Bar->GetCurrentDock(), dock);
+    EXPECT_EQ(Bar->GetDockRow(), 0);
+    EXPECT_EQ(Bar->GetDockPos(), -8);
+    EXPECT_EQ(Bar->GetEffectiveDockPos(), 0);
+
+    Bar->Perform(WM_NCLBUTTONDBLCLK, WPARAM(HT_TB_DRAGHANDLE), 0);
+    EXPECT_TRUE(Bar->Floating());
+    // A bar that may not float stays where it is.
+    Bar->SetFloating(false);
+    Bar->SetCurrentDock(dock);
+    Bar->SetDockMode(dmCannotFloat);
+    Bar->Perform(WM_NCLBUTTONDBLCLK, WPARAM(HT_TB_DRAGHANDLE), 0);
+    EXPECT_EQ(Bar->GetCurrentDock(), dock);
+}
+
 TEST_F(DockableWindowTest, ABarWithoutAParentFormCannotLeaveForItOrFloat)
 {
     auto* loosePanel = new TPanel(Form.get());
