@@ -75,7 +75,10 @@ void TRichEditStrings::LoadFromStream(TStream* Stream)
     const int64_t size = Stream->Size() - Stream->Position();
     QByteArray bytes(qsizetype(std::max<int64_t>(size, 0)), Qt::Uninitialized);
     bytes.truncate(qsizetype(Stream->Read(bytes.data(), bytes.size())));
-    if (!FDocument->LoadRtf(bytes) && !FDocument->LoadPlainText(bytes))
+    // A broken RTF document is refused, not shown as its source text.
+    const bool loaded = bytes.startsWith("{\\rtf") ? FDocument->LoadRtf(bytes)
+                                                  : FDocument->LoadPlainText(bytes);
+    if (!loaded)
         throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
 }
 

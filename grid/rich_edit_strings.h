@@ -24,7 +24,7 @@ public:
     // Before line Index, or after the last line when that line is not empty; else nothing.
     void Insert(int Index, const QString& S) override;
     // Reads RTF, or else plain text (CR, LF and CR LF break lines); raises EOutOfResources
-    // "Failed to Load Stream" when it is neither, keeping the old text.
+    // "Failed to Load Stream" for binary data or a broken RTF document, keeping the old text.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) const override;
 

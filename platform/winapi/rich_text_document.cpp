@@ -188,7 +188,9 @@ TRichTextDocument::TPagePart TRichTextDocument::FormatRange(HDC Dc, const TRect&
         const QRectF clip(0, startY, Rect.Width(), endY - startY);
         painter->setClipRect(clip, Qt::IntersectClip);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip;
+        // The layout draws every line that touches its clip: the lines just above and below the
+        // range touch its edges, and their text would reach the page although clipped away.
+        context.clip = clip.adjusted(0, 0.5, 0, -0.5);
         context.palette.setColor(QPalette::Text, Qt::black);
         layout->draw(painter, context);
         painter->restore();

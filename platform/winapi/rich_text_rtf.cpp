@@ -400,13 +400,16 @@ public:
             bool any = false;
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
+                // The closing word ends the text inside the group: some readers hold an escaped
+                // last character back until the next word and would place it after the group.
                 body += '{' + CharWords(fragment.charFormat()) + ' ' +
-                        RtfEscaped(fragment.text()) + '}';
+                        RtfEscaped(fragment.text()) + "\\plain}";
                 any = true;
             }
-            // An empty paragraph keeps its font, so its height survives.
+            // An empty paragraph keeps its font, so its height survives; outside a group, so the
+            // paragraph mark takes it.
             if (!any)
-                body += '{' + CharWords(block.charFormat()) + " }";
+                body += CharWords(block.charFormat()) + ' ';
         }
         QByteArray header = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl";
         for (int i = 0; i < FFonts.size(); ++i)
@@ -441,7 +444,8 @@ private:
             FFonts.append(family);
         const double points =
             Format.fontPointSize() > 0 ? Format.fontPointSize() : defaultFont.pointSizeF();
-        QByteArray words = "\\f" + QByteArray::number(FFonts.indexOf(family)) + "\\fs" +
+        // Every run states its whole format, whatever an earlier one left in force.
+        QByteArray words = "\\plain\\f" + QByteArray::number(FFonts.indexOf(family)) + "\\fs" +
                            QByteArray::number(qRound(points * 2));
         if (Format.fontWeight() >= QFont::DemiBold)
             words += "\\b";
