@@ -2,10 +2,13 @@
 
 #include "grid/db_grid.h"
 #include "grid/detail/db_grid_print_run.h"
+#include "grid/print_setup_dialog.h"
+#include "grid/printer_preview.h"
 #include "grid/rich_edit_strings.h"
 #include "grid/virtual_printer.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
+#include "platform/forms/application.h"
 #include "platform/forms/disabled_forms.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/math_utils.h"
@@ -134,6 +137,36 @@ void TPrintDBGridEh::SetTextSubstitutions(const QStringList& Values)
 void TPrintDBGridEh::Print()
 {
     PrintTo(VirtualPrinter());
+}
+
+void TPrintDBGridEh::Preview()
+{
+    TPrinterPreview* preview = PrinterPreview();
+    if (FOnPrinterSetupDialog)
+        preview->SetPrinterSetupDialog(FOnPrinterSetupDialog);
+    else
+        preview->SetPrinterSetupDialog([this](TObject*) { PrinterSetupDialogPreview(); });
+    preview->SetPrintDBGridEh(this);
+    PrintTo(preview, preview->InputWindow());
+}
+
+bool TPrintDBGridEh::PrinterSetupDialog()
+{
+    // One dialog for the program's run, refilled each time.
+    static TfPrnDBGridEhSetupDialog* dialog = nullptr;
+    if (!dialog)
+        dialog = new TfPrnDBGridEhSetupDialog(Application);
+    dialog->Fill(*this);
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    dialog->WriteBack(*this);
+    return true;
+}
+
+void TPrintDBGridEh::PrinterSetupDialogPreview()
+{
+    if (PrinterSetupDialog())
+        Preview();
 }
 
 void TPrintDBGridEh::PrintTo(TVirtualPrinter* Printer, TCustomForm* InputWindow)

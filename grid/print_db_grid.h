@@ -69,6 +69,14 @@ public:
 
     // Prints on the current printer through the process's virtual printer.
     void Print();
+    // Prints into the program's preview window, whose printer set-up button then runs
+    // OnPrinterSetupDialog, or else PrinterSetupDialogPreview.
+    void Preview();
+    // The set-up dialog filled from this component; true when the user confirmed it and its
+    // values were written back.
+    bool PrinterSetupDialog();
+    // The set-up dialog, and a new preview when it was confirmed.
+    void PrinterSetupDialogPreview();
     // The whole run into Printer. Other forms take no input meanwhile, all but InputWindow (a
     // preview window whose Stop and page buttons work while it prints). Raises
     // EPrintDBGridEhError "The margins leave no room on the page" before the printer starts.

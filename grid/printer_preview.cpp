@@ -1,6 +1,7 @@
 #include "grid/printer_preview.h"
 
 #include "grid/preview_box.h"
+#include "platform/forms/form.h"
 #include "platform/forms/recording_canvas.h"
 #include "platform/winapi/display_list.h"
 
@@ -198,6 +199,11 @@ TRect TPrinterPreview::PhysicalPageRect(int Page, int ResolutionX, int Resolutio
     const TDisplayList& list = *FPages[size_t(Page - 1)];
     return TRect(0, 0, int(qint64(list.Size().width()) * ResolutionX / list.PixelsPerInchX()),
                  int(qint64(list.Size().height()) * ResolutionY / list.PixelsPerInchY()));
+}
+
+TCustomForm* TPrinterPreview::InputWindow() const
+{
+    return FPreviewBox ? GetParentForm(FPreviewBox) : nullptr;
 }
 
 void TPrinterPreview::OpenPreviewer()

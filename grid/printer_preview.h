@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TCustomForm;
 class TDisplayList;
 class TPreviewBox;
 class TPrintDBGridEh;
@@ -66,6 +67,8 @@ public:
     void OpenPreviewer();
     void SetPreviewBox(TPreviewBox* Value) { FPreviewBox = Value; }
     TPrinter* OwnPrinter() const { return FPrinter.get(); }
+    // The window whose input goes on while a run records pages: the box's form.
+    TCustomForm* InputWindow() const;
 
 private:
     void StartPage();
