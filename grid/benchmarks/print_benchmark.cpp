@@ -2,21 +2,28 @@
 // the page's width, the page number in the header) against a Qt text document printing the same
 // rows as an HTML table to a PDF printer of the same resolution; the grid's run again with the
 // page count in the header, which needs a counting pass first; and the growth of the peak
-// resident set while one print runs, each side in a process of its own. The ratios of the
+// resident set while one print runs, each side in a process of its own. Previewing the same rows:
+// the preview printer recording every page as a display list against Qt's QPicture recording the
+// same page drawing, in time and in the resident memory the kept pages take. The ratios of the
 // medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/print_db_grid.h"
+#include "grid/printer_preview.h"
+#include "grid/virtual_printer.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/form.h"
 #include "platform/forms/printer.h"
+#include "platform/winapi/gdi.h"
 #include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -25,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -192,6 +200,82 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
     return true;
 }();
 
+// ---- previewing: the pages recorded and kept in memory
+
+// The peer's recorder: the same virtual printer, each page drawn into a QPicture through a canvas
+// on a painter over it.
+class TPicturePrinter : public TVirtualPrinter {
+public:
+    TCanvas* GetCanvas() override { return &FCanvas; }
+    HDC GetHandle() override { return FCanvas.GetHandle(); }
+    bool GetPrinting() override { return FPrinting; }
+    bool GetAborted() override { return false; }
+    int GetPageNumber() override { return int(FPages.size()); }
+    void BeginDoc() override
+    {
+        FPages.clear();
+        FPrinting = true;
+        StartPage();
+    }
+    void NewPage() override
+    {
+        FinishPage();
+        StartPage();
+    }
+    void EndDoc() override
+    {
+        FinishPage();
+        FPrinting = false;
+    }
+
+private:
+    void StartPage()
+    {
+        FPages.push_back(std::make_unique<QPicture>());
+        FPainter = std::make_unique<QPainter>(FPages.back().get());
+        FCanvas.SetHandle(CreatePainterDC(FPainter.get()));
+        FCanvas.GetFont()->SetPixelsPerInch(GetDeviceCaps(LOGPIXELSY));
+    }
+    void FinishPage()
+    {
+        HDC dc = FCanvas.GetHandle();
+        FCanvas.SetHandle(nullptr);
+        DeleteDC(dc);
+        FPainter.reset();
+    }
+
+    std::vector<std::unique_ptr<QPicture>> FPages;
+    std::unique_ptr<QPainter> FPainter;
+    TCanvas FCanvas;
+    bool FPrinting = false;
+};
+
+template <class Recorder> void PreviewRows(benchmark::State& state)
+{
+    OurPrint print(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto recorder = std::make_unique<Recorder>();
+        const long before = PeakResidentKb("VmRSS:");
+        state.ResumeTiming();
+        print.Print->PrintTo(recorder.get());
+        state.PauseTiming();
+        // What the kept pages hold, measured while they are still kept.
+        state.counters["rss_kb"] = double(PeakResidentKb("VmRSS:") - before);
+        recorder.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_TEMPLATE(PreviewRows, TPrinterPreview)
+    ->Name("OurPreview")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_TEMPLATE(PreviewRows, TPicturePrinter)
+    ->Name("PeerPicturePreview")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK_TEMPLATE(PrintRows, OurPrint, false)
     ->Name("OurPrint")
     ->Unit(benchmark::kMillisecond)
@@ -210,5 +294,8 @@ BENCHMARK_CAPTURE(PeakGrowth, Peer, "PeerPeakChild")->Name("PeerPeakGrowth")->It
 LT_MEDIAN_RATIO("print 10,000 rows x 12 columns to PDF at 600 dpi", "OurPrint", "PeerPrint");
 LT_MEDIAN_RATIO("the same with the page count (two passes)", "OurPrintWithPageCount", "OurPrint");
 LT_MEDIAN_RATIO("peak resident growth of one print", "OurPeakGrowth", "PeerPeakGrowth", "peak_kb");
+LT_MEDIAN_RATIO("preview 10,000 rows: recording the pages", "OurPreview", "PeerPicturePreview");
+LT_MEDIAN_RATIO("preview 10,000 rows: resident growth of the kept pages", "OurPreview",
+                "PeerPicturePreview", "rss_kb");
 
 } // namespace

@@ -12,6 +12,10 @@
 #include "platform/forms/timer_component.h"
 #include "platform/forms/tool_bar.h"
 
+#include <QDir>
+#include <QWidget>
+#include <cstdio>
+
 namespace {
 
 class PreviewFormTest : public PrintRunTest {
@@ -167,6 +171,36 @@ TEST_F(PreviewFormTest, ClosingDuringARunStopsItAndClosesWhenItHasEnded)
     EXPECT_TRUE(openDuringRun);
     EXPECT_FALSE(Window->GetVisible()) << "closed once the run had ended";
     EXPECT_GE(Window->PreviewEh1->GetPageCount(), 1) << "the pages so far are kept";
+}
+
+// Pictures of the window with a printed page, at the whole page and at 100 %, written to
+// $TMPDIR/lt5192-grid/ for a person to look at; the facts a person would check are asserted.
+TEST_F(PreviewFormTest, RenderedOffScreenAtTheWholePageAndAt100Percent)
+{
+    ResultsGrid({"PIndex", "PPointNumber", "PMeasure"}, 120);
+    Print->GetTitle()->SetText(QStringLiteral("Параметры счетчиков"));
+    Window->Show();
+    Print->PrintTo(Preview(), Window.get());
+    const QString folder = QDir::temp().filePath(QStringLiteral("lt5192-grid"));
+    QDir().mkpath(folder);
+    for (int mode : {9, 3}) {
+        Window->PreviewEh1->SetViewMode(mode);
+        Pump();
+        const QImage image = Window->Host()->grab().toImage();
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("preview-mode%1.png").arg(mode));
+        ASSERT_TRUE(image.save(path));
+        std::printf("rendered %s\n", qPrintable(path));
+        const TDrawPanel* page = Window->PreviewEh1->DrawPanel();
+        const QPoint pageAt = page->Host()->mapTo(Window->Host(), QPoint(0, 0));
+        // White paper inside its border, the dark shadow below its right corner.
+        EXPECT_EQ(image.pixelColor(pageAt + QPoint(3, 3)), QColor(Qt::white)) << mode;
+        if (mode == 9) {
+            const QPoint shadow = pageAt + QPoint(page->GetWidth() + 2, page->GetHeight() + 2);
+            EXPECT_EQ(image.pixelColor(shadow), QColor(64, 64, 64));
+        }
+    }
+    EXPECT_EQ(Status(), QStringLiteral("Page 1 of %1").arg(Window->PreviewEh1->GetPageCount()));
 }
 
 } // namespace
