@@ -249,6 +249,9 @@ void TPreviewBox::Notification(TComponent* AComponent, TOperation Operation)
     TScrollBox::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FPrintDBGridEh) {
         FPrintDBGridEh = nullptr;
+        // The handlers were the freed component's.
+        FPrinterSetupDialog = nullptr;
+        FAfterSetupDialog = nullptr;
         PrinterPreviewChanged();
     }
 }

@@ -144,6 +144,72 @@ template <class Side, bool PageCount> void PrintRows(benchmark::State& state)
         state.SkipWithError("no file was printed");
 }
 
+// ---- previewing: the pages recorded and kept in memory
+
+// The peer's recorder: the same virtual printer, each page drawn into a QPicture through a canvas
+// on a painter over it.
+class TPicturePrinter : public TVirtualPrinter {
+public:
+    TCanvas* GetCanvas() override { return &FCanvas; }
+    HDC GetHandle() override { return FCanvas.GetHandle(); }
+    bool GetPrinting() override { return FPrinting; }
+    bool GetAborted() override { return false; }
+    int GetPageNumber() override { return int(FPages.size()); }
+    void BeginDoc() override
+    {
+        FPages.clear();
+        FPrinting = true;
+        StartPage();
+    }
+    void NewPage() override
+    {
+        FinishPage();
+        StartPage();
+    }
+    void EndDoc() override
+    {
+        FinishPage();
+        FPrinting = false;
+    }
+
+private:
+    void StartPage()
+    {
+        FPages.push_back(std::make_unique<QPicture>());
+        FPainter = std::make_unique<QPainter>(FPages.back().get());
+        FCanvas.SetHandle(CreatePainterDC(FPainter.get()));
+        FCanvas.GetFont()->SetPixelsPerInch(GetDeviceCaps(LOGPIXELSY));
+    }
+    void FinishPage()
+    {
+        HDC dc = FCanvas.GetHandle();
+        FCanvas.SetHandle(nullptr);
+        DeleteDC(dc);
+        FPainter.reset();
+    }
+
+    std::vector<std::unique_ptr<QPicture>> FPages;
+    std::unique_ptr<QPainter> FPainter;
+    TCanvas FCanvas;
+    bool FPrinting = false;
+};
+
+// The grid's rows recorded by Recorder, whose pages stay in memory until the next run.
+template <class Recorder> struct PreviewSide {
+    explicit PreviewSide(bool) {}
+    void Run() { Print.Print->PrintTo(&Pages); }
+
+    OurPrint Print{false};
+    Recorder Pages;
+};
+
+template <class Recorder> void PreviewRows(benchmark::State& state)
+{
+    PreviewSide<Recorder> side(false);
+    for (auto _ : state)
+        side.Run();
+}
+
 // ---- the peak resident set, measured in a child run of this binary
 
 long PeakResidentKb(const char* Field)
@@ -197,75 +263,14 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
         return false;
     benchmark::RegisterBenchmark("OurPeakChild", PeakInChild<OurPrint>)->Iterations(1);
     benchmark::RegisterBenchmark("PeerPeakChild", PeakInChild<PeerPrint>)->Iterations(1);
+    benchmark::RegisterBenchmark("OurPreviewPeakChild",
+                                 PeakInChild<PreviewSide<TPrinterPreview>>)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("PeerPreviewPeakChild",
+                                 PeakInChild<PreviewSide<TPicturePrinter>>)
+        ->Iterations(1);
     return true;
 }();
-
-// ---- previewing: the pages recorded and kept in memory
-
-// The peer's recorder: the same virtual printer, each page drawn into a QPicture through a canvas
-// on a painter over it.
-class TPicturePrinter : public TVirtualPrinter {
-public:
-    TCanvas* GetCanvas() override { return &FCanvas; }
-    HDC GetHandle() override { return FCanvas.GetHandle(); }
-    bool GetPrinting() override { return FPrinting; }
-    bool GetAborted() override { return false; }
-    int GetPageNumber() override { return int(FPages.size()); }
-    void BeginDoc() override
-    {
-        FPages.clear();
-        FPrinting = true;
-        StartPage();
-    }
-    void NewPage() override
-    {
-        FinishPage();
-        StartPage();
-    }
-    void EndDoc() override
-    {
-        FinishPage();
-        FPrinting = false;
-    }
-
-private:
-    void StartPage()
-    {
-        FPages.push_back(std::make_unique<QPicture>());
-        FPainter = std::make_unique<QPainter>(FPages.back().get());
-        FCanvas.SetHandle(CreatePainterDC(FPainter.get()));
-        FCanvas.GetFont()->SetPixelsPerInch(GetDeviceCaps(LOGPIXELSY));
-    }
-    void FinishPage()
-    {
-        HDC dc = FCanvas.GetHandle();
-        FCanvas.SetHandle(nullptr);
-        DeleteDC(dc);
-        FPainter.reset();
-    }
-
-    std::vector<std::unique_ptr<QPicture>> FPages;
-    std::unique_ptr<QPainter> FPainter;
-    TCanvas FCanvas;
-    bool FPrinting = false;
-};
-
-template <class Recorder> void PreviewRows(benchmark::State& state)
-{
-    OurPrint print(false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto recorder = std::make_unique<Recorder>();
-        const long before = PeakResidentKb("VmRSS:");
-        state.ResumeTiming();
-        print.Print->PrintTo(recorder.get());
-        state.PauseTiming();
-        // What the kept pages hold, measured while they are still kept.
-        state.counters["rss_kb"] = double(PeakResidentKb("VmRSS:") - before);
-        recorder.reset();
-        state.ResumeTiming();
-    }
-}
 
 BENCHMARK_TEMPLATE(PreviewRows, TPrinterPreview)
     ->Name("OurPreview")
@@ -290,12 +295,18 @@ BENCHMARK_TEMPLATE(PrintRows, PeerPrint, false)
     ->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Our, "OurPeakChild")->Name("OurPeakGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Peer, "PeerPeakChild")->Name("PeerPeakGrowth")->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, OurPreview, "OurPreviewPeakChild")
+    ->Name("OurPreviewPeakGrowth")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, PeerPreview, "PeerPreviewPeakChild")
+    ->Name("PeerPreviewPeakGrowth")
+    ->Iterations(1);
 
 LT_MEDIAN_RATIO("print 10,000 rows x 12 columns to PDF at 600 dpi", "OurPrint", "PeerPrint");
 LT_MEDIAN_RATIO("the same with the page count (two passes)", "OurPrintWithPageCount", "OurPrint");
 LT_MEDIAN_RATIO("peak resident growth of one print", "OurPeakGrowth", "PeerPeakGrowth", "peak_kb");
 LT_MEDIAN_RATIO("preview 10,000 rows: recording the pages", "OurPreview", "PeerPicturePreview");
-LT_MEDIAN_RATIO("preview 10,000 rows: resident growth of the kept pages", "OurPreview",
-                "PeerPicturePreview", "rss_kb");
+LT_MEDIAN_RATIO("preview 10,000 rows: peak resident growth with the pages kept",
+                "OurPreviewPeakGrowth", "PeerPreviewPeakGrowth", "peak_kb");
 
 } // namespace

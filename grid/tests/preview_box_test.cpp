@@ -251,10 +251,13 @@ TEST_F(PreviewBoxTest, TheEndOfARunHandsTheSetUpHandlerAndTheComponentToTheBox)
     EXPECT_FALSE(Box->HasPrinterSetupDialog());
     EXPECT_EQ(Box->GetPrintDBGridEh(), nullptr);
     printer->SetPrintDBGridEh(Print);
+    printer->SetPrinterSetupDialog([&setUps](TObject*) { ++setUps; });
     Print->PrintTo(printer);
+    EXPECT_EQ(Box->GetPrintDBGridEh(), Print);
     delete Print;
     Print = nullptr;
     EXPECT_EQ(Box->GetPrintDBGridEh(), nullptr);
+    EXPECT_FALSE(Box->HasPrinterSetupDialog()) << "the freed component's handler goes with it";
 }
 
 // Where the first word Word of page Page starts, in points.

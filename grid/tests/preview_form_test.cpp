@@ -5,12 +5,17 @@
 
 #include "grid/preview_box.h"
 #include "grid/preview_form.h"
+#include "grid/print_setup_dialog.h"
 #include "grid/printer_preview.h"
+#include "platform/forms/buttons.h"
+#include "platform/forms/edits.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/status_bar.h"
 #include "platform/forms/timer_component.h"
 #include "platform/forms/tool_bar.h"
+#include "platform/winapi/message_script.h"
 
 #include <QDir>
 #include <QWidget>
@@ -201,6 +206,42 @@ TEST_F(PreviewFormTest, RenderedOffScreenAtTheWholePageAndAt100Percent)
         }
     }
     EXPECT_EQ(Status(), QStringLiteral("Page 1 of %1").arg(Window->PreviewEh1->GetPageCount()));
+}
+
+} // namespace
+
+namespace {
+
+// The program's own preview: made on first use, shown by the run, and its set-up button reaching
+// the set-up dialog, after which the grid is previewed again with the new margins.
+TEST_F(PrintRunTest, PreviewShowsTheProgramsWindowAndSetUpPreviewsAgain)
+{
+    ResultsGrid({"PIndex", "PPointNumber"}, 120);
+    Print->GetPage()->SetTopMargin(24);
+    Print->Preview();
+    TPrinterPreview* preview = PrinterPreview();
+    TCustomForm* window = preview->InputWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetVisible());
+    auto* box = ObjectAs<TPreviewBox>(window->FindComponent(QStringLiteral("PreviewEh1")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetPrintDBGridEh(), Print);
+    const int pages = box->GetPageCount();
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(preview->GetTitle(), QStringLiteral("Tabular information"));
+
+    TMessageScript script;
+    script.Then([] {
+        auto* dialog = ObjectAs<TfPrnDBGridEhSetupDialog>(Screen->ActiveForm());
+        ASSERT_NE(dialog, nullptr);
+        dialog->seUpMargin->SetText(QStringLiteral("2"));
+        dialog->bOk->Click();
+    });
+    box->PrinterSetupDialog();
+    EXPECT_EQ(Print->GetPage()->TopMargin, Currency{20000});
+    EXPECT_LT(box->GetPageCount(), pages) << "previewed again with more room on each page";
+    window->Close();
+    EXPECT_FALSE(window->GetVisible());
 }
 
 } // namespace
