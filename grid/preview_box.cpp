@@ -185,8 +185,7 @@ void TDrawPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TDrawPanel::Dispatch(TMessage& Message)
 {
-    if ((Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE) &&
-        GetCursor() == crHandEh())
+    if ((Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE) && GetCursor() == crHandEh())
         SetCursor(crMagnifierEh());
     TCustomPanel::Dispatch(Message);
 }
@@ -310,8 +309,7 @@ void TPreviewBox::UpdatePageLayout()
     }
     FDrawPanel->Invalidate();
     FDrawPanel->SetBounds(FPageLeft, FPageTop, std::max(width, 0), std::max(height, 0));
-    FShadowPanel->SetBounds(FPageLeft + 4, FPageTop + 4, std::max(width, 0),
-                            std::max(height, 0));
+    FShadowPanel->SetBounds(FPageLeft + 4, FPageTop + 4, std::max(width, 0), std::max(height, 0));
 }
 
 void TPreviewBox::PlacePage()
@@ -449,7 +447,7 @@ void TPreviewBox::PrintPages(int From, int To)
     try {
         for (int page = From; page <= To; ++page) {
             const TRect dest = FPrinter->PhysicalPageRect(page, printer->GetDeviceCaps(LOGPIXELSX),
-                                                         printer->GetDeviceCaps(LOGPIXELSY));
+                                                          printer->GetDeviceCaps(LOGPIXELSY));
             FPrinter->DrawPage(printer->GetCanvas()->GetHandle(), page, dest);
             if (page < To)
                 printer->NewPage();

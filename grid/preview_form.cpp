@@ -47,8 +47,8 @@ template <class T> void FindPreviewControl(TComponent* Form, T*& Field, const ch
 {
     Field = ObjectAs<T>(Form->FindComponent(QString::fromLatin1(Name)));
     if (!Field)
-        throw EComponentError(QStringLiteral("%1 lacks %2").arg(PreviewFormResource,
-                                                                QString::fromLatin1(Name)));
+        throw EComponentError(
+            QStringLiteral("%1 lacks %2").arg(PreviewFormResource, QString::fromLatin1(Name)));
 }
 
 // The page buttons' auto-repeat: the first page turns after this long, then one every
@@ -65,8 +65,8 @@ constexpr int ImageButtonHeight = 38;
 TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner)
 {
     // The toolbar's classes are in a library only this window uses.
-    RegisterClasses({TToolBar::StaticClass(), TToolButton::StaticClass(),
-                     TPreviewBox::StaticClass()});
+    RegisterClasses(
+        {TToolBar::StaticClass(), TToolButton::StaticClass(), TPreviewBox::StaticClass()});
     ReadFormResourceFile(PreviewFormResource, this);
     FindPreviewControl(this, tbrMain, "tbrMain");
     FindPreviewControl(this, tbtPrint, "tbtPrint");

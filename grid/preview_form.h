@@ -32,10 +32,8 @@ public:
                               int Y);
     void tbtNextPageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
                               int Y);
-    void tbtPrevPageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                            int Y);
-    void tbtNextPageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                            int Y);
+    void tbtPrevPageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void tbtNextPageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Timer1Timer(TObject* Sender);
     void tbStopClick(TObject* Sender);
     void tbCloseClick(TObject* Sender);

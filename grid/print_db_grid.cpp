@@ -85,8 +85,9 @@ void TPrintDBGridEh::SetAfterGridText(TStrings* Value)
 void TPrintDBGridEh::DefineProperties(TFiler* Filer)
 {
     TComponent::DefineProperties(Filer);
-    for (auto [name, text] : {std::pair{QStringLiteral("BeforeGridText_Data"), FBeforeGridText.get()},
-                              std::pair{QStringLiteral("AfterGridText_Data"), FAfterGridText.get()}})
+    for (auto [name, text] :
+         {std::pair{QStringLiteral("BeforeGridText_Data"), FBeforeGridText.get()},
+          std::pair{QStringLiteral("AfterGridText_Data"), FAfterGridText.get()}})
         Filer->DefineBinaryProperty(
             name, [text](TStream* Stream) { text->LoadFromStream(Stream); },
             [text](TStream* Stream) { text->SaveToStream(Stream); }, text->Count() > 0);

@@ -27,8 +27,8 @@ template <class T> void FindSetupControl(TComponent* Form, T*& Field, const char
 {
     Field = ObjectAs<T>(Form->FindComponent(QString::fromLatin1(Name)));
     if (!Field)
-        throw EComponentError(QStringLiteral("%1 lacks %2").arg(SetupDialogResource,
-                                                                QString::fromLatin1(Name)));
+        throw EComponentError(
+            QStringLiteral("%1 lacks %2").arg(SetupDialogResource, QString::fromLatin1(Name)));
 }
 
 void SetOption(TPrintDBGridEhOptions& Options, TPrintDBGridEhOption Option, bool On)

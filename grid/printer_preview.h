@@ -45,8 +45,7 @@ public:
     void BeginDoc() override;
     void EndDoc() override;
     void NewPage() override;
-    void GetPrinter(QString& Device, QString& Driver, QString& Port,
-                    intptr_t& DeviceMode) override;
+    void GetPrinter(QString& Device, QString& Driver, QString& Port, intptr_t& DeviceMode) override;
     void SetPrinter(const QString& Device, const QString& Driver, const QString& Port,
                     intptr_t DeviceMode) override;
     int GetDeviceCaps(int Index) override;

@@ -76,8 +76,8 @@ void TRichEditStrings::LoadFromStream(TStream* Stream)
     QByteArray bytes(qsizetype(std::max<int64_t>(size, 0)), Qt::Uninitialized);
     bytes.truncate(qsizetype(Stream->Read(bytes.data(), bytes.size())));
     // A broken RTF document is refused, not shown as its source text.
-    const bool loaded = bytes.startsWith("{\\rtf") ? FDocument->LoadRtf(bytes)
-                                                  : FDocument->LoadPlainText(bytes);
+    const bool loaded =
+        bytes.startsWith("{\\rtf") ? FDocument->LoadRtf(bytes) : FDocument->LoadPlainText(bytes);
     if (!loaded)
         throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
 }

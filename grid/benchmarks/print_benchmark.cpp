@@ -22,9 +22,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
 #include <QPicture>
-#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -263,11 +263,9 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
         return false;
     benchmark::RegisterBenchmark("OurPeakChild", PeakInChild<OurPrint>)->Iterations(1);
     benchmark::RegisterBenchmark("PeerPeakChild", PeakInChild<PeerPrint>)->Iterations(1);
-    benchmark::RegisterBenchmark("OurPreviewPeakChild",
-                                 PeakInChild<PreviewSide<TPrinterPreview>>)
+    benchmark::RegisterBenchmark("OurPreviewPeakChild", PeakInChild<PreviewSide<TPrinterPreview>>)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("PeerPreviewPeakChild",
-                                 PeakInChild<PreviewSide<TPicturePrinter>>)
+    benchmark::RegisterBenchmark("PeerPreviewPeakChild", PeakInChild<PreviewSide<TPicturePrinter>>)
         ->Iterations(1);
     return true;
 }();

@@ -177,14 +177,22 @@ TEST_F(PreviewBoxTest, KeysScrollByIncrementsAndByTheClientSize)
         int Horz;
         int Vert;
     } cases[] = {
-        {Qt::Key_PageUp, false, 1000, 1000 - h}, {Qt::Key_PageUp, true, 1000, 0},
-        {Qt::Key_PageDown, false, 1000, 1000 + h}, {Qt::Key_PageDown, true, 1000, maxV},
-        {Qt::Key_Up, false, 1000, 992},           {Qt::Key_Up, true, 1000, 1000 - h},
-        {Qt::Key_Down, false, 1000, 1008},        {Qt::Key_Down, true, 1000, 1000 + h},
-        {Qt::Key_Home, false, 0, 1000},           {Qt::Key_Home, true, 0, 0},
-        {Qt::Key_End, false, maxH, 1000},         {Qt::Key_End, true, maxH, maxV},
-        {Qt::Key_Left, false, 992, 1000},         {Qt::Key_Left, true, 1000 - w, 1000},
-        {Qt::Key_Right, false, 1008, 1000},       {Qt::Key_Right, true, 1000 + w, 1000},
+        {Qt::Key_PageUp, false, 1000, 1000 - h},
+        {Qt::Key_PageUp, true, 1000, 0},
+        {Qt::Key_PageDown, false, 1000, 1000 + h},
+        {Qt::Key_PageDown, true, 1000, maxV},
+        {Qt::Key_Up, false, 1000, 992},
+        {Qt::Key_Up, true, 1000, 1000 - h},
+        {Qt::Key_Down, false, 1000, 1008},
+        {Qt::Key_Down, true, 1000, 1000 + h},
+        {Qt::Key_Home, false, 0, 1000},
+        {Qt::Key_Home, true, 0, 0},
+        {Qt::Key_End, false, maxH, 1000},
+        {Qt::Key_End, true, maxH, maxV},
+        {Qt::Key_Left, false, 992, 1000},
+        {Qt::Key_Left, true, 1000 - w, 1000},
+        {Qt::Key_Right, false, 1008, 1000},
+        {Qt::Key_Right, true, 1000 + w, 1000},
     };
     for (const auto& c : cases) {
         Box->SetHorzPosition(1000);

@@ -10,8 +10,8 @@
 #include "platform/forms/buttons.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/menus.h"
-#include "platform/forms/screen.h"
 #include "platform/forms/panels.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/status_bar.h"
 #include "platform/forms/timer_component.h"
 #include "platform/forms/tool_bar.h"
@@ -192,8 +192,7 @@ TEST_F(PreviewFormTest, RenderedOffScreenAtTheWholePageAndAt100Percent)
         Window->PreviewEh1->SetViewMode(mode);
         Pump();
         const QImage image = Window->Host()->grab().toImage();
-        const QString path =
-            QDir(folder).filePath(QStringLiteral("preview-mode%1.png").arg(mode));
+        const QString path = QDir(folder).filePath(QStringLiteral("preview-mode%1.png").arg(mode));
         ASSERT_TRUE(image.save(path));
         std::printf("rendered %s\n", qPrintable(path));
         const TDrawPanel* page = Window->PreviewEh1->DrawPanel();

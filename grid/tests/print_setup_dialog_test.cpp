@@ -79,8 +79,8 @@ TEST_F(PrintSetupDialogTest, ConfirmedChangesAreWrittenBackAndTheNextUseRefills)
     EXPECT_EQ(Print->GetPage()->TopMargin, Currency{12346}) << "four decimals";
     EXPECT_EQ(Print->GetPage()->RightMargin, Currency{0});
     EXPECT_EQ(Print->GetOptions(),
-              (TPrintDBGridEhOptions{pghFitGridToPageWidth, pghFitingByColWidths,
-                                     pghRowAutoStretch, pghOptimalColWidths}));
+              (TPrintDBGridEhOptions{pghFitGridToPageWidth, pghFitingByColWidths, pghRowAutoStretch,
+                                     pghOptimalColWidths}));
     EXPECT_EQ(Print->GetPrintFontName(), QStringLiteral("DejaVu Sans"));
 
     // Another component: the same dialog, filled anew; unchecking the fit disables its kind.

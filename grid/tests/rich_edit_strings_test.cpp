@@ -70,12 +70,9 @@ TEST(RichEditStrings, PlainTextStreamsBreakLinesAtCrLfAndCrLf)
         QByteArray Bytes;
         QStringList Lines;
     } cases[] = {
-        {"one\r\ntwo\r\n", {"one", "two"}},
-        {"one\ntwo", {"one", "two"}},
-        {"one\rtwo\r", {"one", "two"}},
-        {"one\r\n\r\nthree\n", {"one", "", "three"}},
-        {"Строка\tтаб", {"Строка\tтаб"}},
-        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}}, {"one\ntwo", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},     {"one\r\n\r\nthree\n", {"one", "", "three"}},
+        {"Строка\tтаб", {"Строка\tтаб"}},   {"", {}},
     };
     for (const auto& c : cases) {
         TRichEditStrings text;
@@ -162,8 +159,7 @@ QString UnrtfHtml(const QByteArray& Rtf)
         return QStringLiteral("<unrtf failed>");
     QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
     const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
-    for (QRegularExpressionMatch m = reference.match(html); m.hasMatch();
-         m = reference.match(html))
+    for (QRegularExpressionMatch m = reference.match(html); m.hasMatch(); m = reference.match(html))
         html.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toInt()));
     return html.replace(QLatin1String("&euro;"), QStringLiteral("€"));
 }
@@ -182,8 +178,8 @@ TEST(RichEditStrings, AnIndependentReaderTakesOurRtf)
 
 TEST(RichEditStrings, RefusedStreamsKeepTheOldText)
 {
-    const QByteArray nested = "{\\rtf1 " + QByteArray(10000, '{') + "deep" +
-                              QByteArray(10000, '}') + '}';
+    const QByteArray nested =
+        "{\\rtf1 " + QByteArray(10000, '{') + "deep" + QByteArray(10000, '}') + '}';
     const QByteArray cases[] = {
         QByteArray("\x00\x01\x02\x03", 4),
         "\xff\xfe\x41\x00",
@@ -229,7 +225,8 @@ TEST(PrintDBGridEhRichTexts, StoredAsRtfOnlyWhenTheyHaveLinesAndReadBack)
     lines.SetText(QStringLiteral("один\nдва\nтри\n"));
     print->SetAfterGridText(&lines);
     const QString written = published_properties_detail::WrittenText(&owner);
-    EXPECT_TRUE(written.contains(QStringLiteral("AfterGridText_Data = {"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("AfterGridText_Data = {")))
+        << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("BeforeGridText"))) << written.toStdString();
 
     TDataModule loaded(nullptr);

@@ -178,7 +178,8 @@ void TToolButton::Paint()
     int textTop = face.top;
     if (images && FImageIndex >= 0) {
         const int x = face.left + (face.Width() - images->GetWidth()) / 2;
-        const int y = captions ? face.top + 2 : face.top + (face.Height() - images->GetHeight()) / 2;
+        const int y =
+            captions ? face.top + 2 : face.top + (face.Height() - images->GetHeight()) / 2;
         images->Draw(canvas, x, y, FImageIndex, GetEnabled());
         textTop = y + images->GetHeight();
     }

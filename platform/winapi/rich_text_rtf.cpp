@@ -34,11 +34,18 @@ struct TRtfGroupState {
 
 bool IsSkippedDestination(const QByteArray& Word)
 {
-    static const QSet<QByteArray> skipped{
-        "stylesheet", "info",       "pict",      "header",         "footer",    "headerl",
-        "headerr",    "footerl",    "footerr",   "headerf",        "footerf",   "object",
-        "fldinst",    "listtable",  "themedata", "listoverridetable", "rsidtbl", "latentstyles",
-        "datastore",  "generator",  "xmlnsdecl", "colorschememapping", "filetbl", "revtbl"};
+    static const QSet<QByteArray> skipped{"stylesheet", "info",
+                                          "pict",       "header",
+                                          "footer",     "headerl",
+                                          "headerr",    "footerl",
+                                          "footerr",    "headerf",
+                                          "footerf",    "object",
+                                          "fldinst",    "listtable",
+                                          "themedata",  "listoverridetable",
+                                          "rsidtbl",    "latentstyles",
+                                          "datastore",  "generator",
+                                          "xmlnsdecl",  "colorschememapping",
+                                          "filetbl",    "revtbl"};
     return skipped.contains(Word);
 }
 
@@ -226,8 +233,8 @@ private:
         } else if (Word == "cf") {
             s.Color = value;
         } else if (Word == "plain") {
-            s = TRtfGroupState{s.Destination, FDefaultFont, 24, false, false, false, 0,
-                               s.UnicodeSkip};
+            s = TRtfGroupState{s.Destination, FDefaultFont, 24, false,
+                               false,         false,        0,  s.UnicodeSkip};
         } else if (Word == "pard") {
             FAlignment = Qt::AlignLeft;
         } else if (Word == "ql") {
@@ -296,7 +303,8 @@ private:
     {
         if (FPending.isEmpty())
             return;
-        const QString text = FCodePage == 1251 ? AnsiToText(FPending) : QString::fromLatin1(FPending);
+        const QString text =
+            FCodePage == 1251 ? AnsiToText(FPending) : QString::fromLatin1(FPending);
         FPending.clear();
         Text(text);
     }
@@ -402,8 +410,8 @@ public:
                 const QTextFragment fragment = it.fragment();
                 // The closing word ends the text inside the group: some readers hold an escaped
                 // last character back until the next word and would place it after the group.
-                body += '{' + CharWords(fragment.charFormat()) + ' ' +
-                        RtfEscaped(fragment.text()) + "\\plain}";
+                body += '{' + CharWords(fragment.charFormat()) + ' ' + RtfEscaped(fragment.text()) +
+                        "\\plain}";
                 any = true;
             }
             // An empty paragraph keeps its font, so its height survives; outside a group, so the
