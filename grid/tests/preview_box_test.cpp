@@ -7,6 +7,7 @@
 #include "grid/printer_preview.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/screen.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
@@ -341,6 +342,25 @@ TEST_F(PreviewBoxTest, ARecordedPagePlayedOnAnotherPageKeepsItsProportions)
     };
     for (const auto& p : probes)
         EXPECT_EQ(image.pixel(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
+}
+
+TEST_F(PreviewBoxTest, TheCursorsTakeTheFirstFreeIndexesAndNothingRecordedPrintsNothing)
+{
+    // The unit registered them at its start.
+    EXPECT_GE(crMagnifierEh(), 1);
+    EXPECT_NE(crHandEh(), crMagnifierEh());
+    for (TCursor cursor : {crMagnifierEh(), crHandEh()})
+        EXPECT_NE(::Screen->GetCursors(cursor), nullptr) << cursor;
+    for (TCursor index = 1; index < std::min(crMagnifierEh(), crHandEh()); ++index)
+        EXPECT_NE(::Screen->GetCursors(index), nullptr) << "index " << index << " was free";
+
+    const QString file = Dir.filePath(QStringLiteral("nothing.pdf"));
+    Box->Printer()->OwnPrinter()->SetOutputFileName(file);
+    TDialogScript script;
+    script.AcceptPrint();
+    Box->PrintDialog();
+    EXPECT_EQ(script.Remaining(), 0) << "the dialog shows";
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

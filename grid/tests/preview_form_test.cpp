@@ -231,7 +231,7 @@ TEST_F(PrintRunTest, PreviewShowsTheProgramsWindowAndSetUpPreviewsAgain)
 
     TMessageScript script;
     script.Then([] {
-        auto* dialog = ObjectAs<TfPrnDBGridEhSetupDialog>(Screen->ActiveForm());
+        auto* dialog = ObjectAs<TfPrnDBGridEhSetupDialog>(::Screen->ActiveForm());
         ASSERT_NE(dialog, nullptr);
         dialog->seUpMargin->SetText(QStringLiteral("2"));
         dialog->bOk->Click();

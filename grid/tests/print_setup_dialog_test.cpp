@@ -28,7 +28,7 @@ protected:
     {
         TMessageScript script;
         script.Then([&Operate] {
-            auto* dialog = ObjectAs<TfPrnDBGridEhSetupDialog>(Screen->ActiveForm());
+            auto* dialog = ObjectAs<TfPrnDBGridEhSetupDialog>(::Screen->ActiveForm());
             ASSERT_NE(dialog, nullptr);
             Operate(*dialog);
         });
