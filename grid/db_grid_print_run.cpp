@@ -38,6 +38,7 @@ void TDBGridEhPrintRun::Execute()
         FDataSet->EnableControls();
     };
     try {
+        TRichTextSubstitutions substitutions(FOwner);
         FDataSet->First();
         PrintPrepared();
     } catch (...) {
@@ -286,8 +287,9 @@ void TDBGridEhPrintRun::CountPages()
 
 void TDBGridEhPrintRun::PrintBody()
 {
-    // The offset is where the text before the grid ends; without rich texts it is the top.
+    // The offset is where the text before the grid ends.
     FOffset = 0;
+    PrintRichText(FOwner.GetBeforeGridText());
     if (FOffset >= FArea.bottom - FDataTop) {
         StartNewPage();
         FOffset = 0;
@@ -309,6 +311,7 @@ void TDBGridEhPrintRun::PrintBody()
     // The text after the grid starts at FOffset, below the last row, in this brush.
     FCanvas->GetBrush()->SetStyle(bsClear);
     FCanvas->GetBrush()->SetColor(clWhite);
+    PrintRichText(FOwner.GetAfterGridText());
 }
 
 void TDBGridEhPrintRun::FitRows(TPolyBookmark& Next)

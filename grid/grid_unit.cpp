@@ -4,6 +4,7 @@
 #include "grid/column_storage_interceptors.h"
 #include "grid/grid_data_service.h"
 #include "grid/grid_style.h"
+#include "grid/preview_box.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/screen.h"
@@ -86,6 +87,7 @@ void DestroyCursors()
         DestroyCursor(Screen->GetCursors(cursor.Index));
         Screen->SetCursors(cursor.Index, nullptr);
     }
+    EndPreviewCursors();
 }
 
 void SetDefaultSettings(TGridUnitSettings& Settings)
@@ -129,6 +131,7 @@ void StartGridUnit()
     unit->SortNumberFont = MakeSortNumberFont();
     try {
         LoadCursors();
+        StartPreviewCursors();
         SetDefaultSettings(unit->Settings);
         unit->Indicators = MakeImageList({{"DBGARROWEH", clWhite},
                                           {"DBEDITEH", clWhite},

@@ -2,10 +2,15 @@
 
 #include "grid/db_grid.h"
 #include "grid/detail/db_grid_print_run.h"
+#include "grid/print_setup_dialog.h"
+#include "grid/printer_preview.h"
+#include "grid/rich_edit_strings.h"
 #include "grid/virtual_printer.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
+#include "platform/forms/application.h"
 #include "platform/forms/disabled_forms.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
 
@@ -49,8 +54,8 @@ TPrintDBGridEh::TPrintDBGridEh(TComponent* AOwner)
     : TComponent(AOwner), FPage(std::make_unique<TPageParams>()),
       FPageFooter(std::make_unique<TPageColontitle>()),
       FPageHeader(std::make_unique<TPageColontitle>()), FTitle(std::make_unique<TStringList>()),
-      FBeforeGridText(std::make_unique<TStringList>()),
-      FAfterGridText(std::make_unique<TStringList>())
+      FBeforeGridText(std::make_unique<TRichEditStrings>()),
+      FAfterGridText(std::make_unique<TRichEditStrings>())
 {
 }
 
@@ -65,6 +70,27 @@ void TPrintDBGridEh::SetDBGridEh(TDBGridEh* Value)
     FDBGridEh = Value;
     if (FDBGridEh)
         FDBGridEh->FreeNotification(this);
+}
+
+void TPrintDBGridEh::SetBeforeGridText(TStrings* Value)
+{
+    FBeforeGridText->Assign(Value);
+}
+
+void TPrintDBGridEh::SetAfterGridText(TStrings* Value)
+{
+    FAfterGridText->Assign(Value);
+}
+
+void TPrintDBGridEh::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    for (auto [name, text] :
+         {std::pair{QStringLiteral("BeforeGridText_Data"), FBeforeGridText.get()},
+          std::pair{QStringLiteral("AfterGridText_Data"), FAfterGridText.get()}})
+        Filer->DefineBinaryProperty(
+            name, [text](TStream* Stream) { text->LoadFromStream(Stream); },
+            [text](TStream* Stream) { text->SaveToStream(Stream); }, text->Count() > 0);
 }
 
 void TPrintDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
@@ -112,6 +138,36 @@ void TPrintDBGridEh::SetTextSubstitutions(const QStringList& Values)
 void TPrintDBGridEh::Print()
 {
     PrintTo(VirtualPrinter());
+}
+
+void TPrintDBGridEh::Preview()
+{
+    TPrinterPreview* preview = PrinterPreview();
+    if (FOnPrinterSetupDialog)
+        preview->SetPrinterSetupDialog(FOnPrinterSetupDialog);
+    else
+        preview->SetPrinterSetupDialog([this](TObject*) { PrinterSetupDialogPreview(); });
+    preview->SetPrintDBGridEh(this);
+    PrintTo(preview, preview->InputWindow());
+}
+
+bool TPrintDBGridEh::PrinterSetupDialog()
+{
+    // One dialog for the program's run, refilled each time.
+    static TfPrnDBGridEhSetupDialog* dialog = nullptr;
+    if (!dialog)
+        dialog = new TfPrnDBGridEhSetupDialog(Application);
+    dialog->Fill(*this);
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    dialog->WriteBack(*this);
+    return true;
+}
+
+void TPrintDBGridEh::PrinterSetupDialogPreview()
+{
+    if (PrinterSetupDialog())
+        Preview();
 }
 
 void TPrintDBGridEh::PrintTo(TVirtualPrinter* Printer, TCustomForm* InputWindow)

@@ -18,6 +18,7 @@
 class TCustomForm;
 class TDBGridEh;
 class TDBGridEhPrintRun;
+class TRichEditStrings;
 class TVirtualPrinter;
 
 // Refused print settings: margins without room, substitutions not in pairs.
@@ -68,6 +69,14 @@ public:
 
     // Prints on the current printer through the process's virtual printer.
     void Print();
+    // Prints into the program's preview window, whose printer set-up button then runs
+    // OnPrinterSetupDialog, or else PrinterSetupDialogPreview.
+    void Preview();
+    // The set-up dialog filled from this component; true when the user confirmed it and its
+    // values were written back.
+    bool PrinterSetupDialog();
+    // The set-up dialog, and a new preview when it was confirmed.
+    void PrinterSetupDialogPreview();
     // The whole run into Printer. Other forms take no input meanwhile, all but InputWindow (a
     // preview window whose Stop and page buttons work while it prints). Raises
     // EPrintDBGridEhError "The margins leave no room on the page" before the printer starts.
@@ -96,12 +105,13 @@ public:
     TMeasureUnits GetUnits() const { return FUnits; }
     // Converts the margins so that they keep their size, unless a form is being read.
     void SetUnits(TMeasureUnits Value);
-    // The texts before and after the grid. They are kept, not printed, until the print run
-    // lays out rich texts.
-    TStrings* GetBeforeGridText() const { return FBeforeGridText.get(); }
-    void SetBeforeGridText(TStrings* Value) { FBeforeGridText->Assign(Value); }
-    TStrings* GetAfterGridText() const { return FAfterGridText.get(); }
-    void SetAfterGridText(TStrings* Value) { FAfterGridText->Assign(Value); }
+    // The rich texts printed above the first row and below the last one. Assigned plain lines
+    // become rich text; a form stores each as one RTF document ("BeforeGridText_Data",
+    // "AfterGridText_Data"), only when it has a line.
+    TRichEditStrings* GetBeforeGridText() const { return FBeforeGridText.get(); }
+    void SetBeforeGridText(TStrings* Value);
+    TRichEditStrings* GetAfterGridText() const { return FAfterGridText.get(); }
+    void SetAfterGridText(TStrings* Value);
 
     TNotifyEvent FOnAfterPrint;
     TNotifyEvent FOnBeforePrint;
@@ -110,6 +120,7 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void DefineProperties(TFiler* Filer) override;
 
 private:
     TDBGridEh* FDBGridEh = nullptr;
@@ -120,8 +131,8 @@ private:
     QString FPrintFontName;
     std::unique_ptr<TStringList> FTitle;
     TMeasureUnits FUnits = MM;
-    std::unique_ptr<TStringList> FBeforeGridText;
-    std::unique_ptr<TStringList> FAfterGridText;
+    std::unique_ptr<TRichEditStrings> FBeforeGridText;
+    std::unique_ptr<TRichEditStrings> FAfterGridText;
     QStringList FSubstitutionSearches;
     QStringList FSubstitutionReplacements;
 };

@@ -5,6 +5,7 @@
 // form, or its bytes in hexadecimal, 80 digits a line. A save replaces all lines at once; the
 // earlier form, one value named after the section directly under Path, is read once and removed.
 #include "grid/prop_storage_manager.h"
+#include "platform/rtl/type_info.h"
 #include "platform/winapi/registry.h"
 
 enum TRegistryKeyEh {

@@ -2,15 +2,20 @@
 // the page's width, the page number in the header) against a Qt text document printing the same
 // rows as an HTML table to a PDF printer of the same resolution; the grid's run again with the
 // page count in the header, which needs a counting pass first; and the growth of the peak
-// resident set while one print runs, each side in a process of its own. The ratios of the
+// resident set while one print runs, each side in a process of its own. Previewing the same rows:
+// the preview printer recording every page as a display list against Qt's QPicture recording the
+// same page drawing, in time and in the resident memory the kept pages take. The ratios of the
 // medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/print_db_grid.h"
+#include "grid/printer_preview.h"
+#include "grid/virtual_printer.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/form.h"
 #include "platform/forms/printer.h"
+#include "platform/winapi/gdi.h"
 #include "testing/benchmark_main.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +23,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPageSize>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -136,6 +144,72 @@ template <class Side, bool PageCount> void PrintRows(benchmark::State& state)
         state.SkipWithError("no file was printed");
 }
 
+// ---- previewing: the pages recorded and kept in memory
+
+// The peer's recorder: the same virtual printer, each page drawn into a QPicture through a canvas
+// on a painter over it.
+class TPicturePrinter : public TVirtualPrinter {
+public:
+    TCanvas* GetCanvas() override { return &FCanvas; }
+    HDC GetHandle() override { return FCanvas.GetHandle(); }
+    bool GetPrinting() override { return FPrinting; }
+    bool GetAborted() override { return false; }
+    int GetPageNumber() override { return int(FPages.size()); }
+    void BeginDoc() override
+    {
+        FPages.clear();
+        FPrinting = true;
+        StartPage();
+    }
+    void NewPage() override
+    {
+        FinishPage();
+        StartPage();
+    }
+    void EndDoc() override
+    {
+        FinishPage();
+        FPrinting = false;
+    }
+
+private:
+    void StartPage()
+    {
+        FPages.push_back(std::make_unique<QPicture>());
+        FPainter = std::make_unique<QPainter>(FPages.back().get());
+        FCanvas.SetHandle(CreatePainterDC(FPainter.get()));
+        FCanvas.GetFont()->SetPixelsPerInch(GetDeviceCaps(LOGPIXELSY));
+    }
+    void FinishPage()
+    {
+        HDC dc = FCanvas.GetHandle();
+        FCanvas.SetHandle(nullptr);
+        DeleteDC(dc);
+        FPainter.reset();
+    }
+
+    std::vector<std::unique_ptr<QPicture>> FPages;
+    std::unique_ptr<QPainter> FPainter;
+    TCanvas FCanvas;
+    bool FPrinting = false;
+};
+
+// The grid's rows recorded by Recorder, whose pages stay in memory until the next run.
+template <class Recorder> struct PreviewSide {
+    explicit PreviewSide(bool) {}
+    void Run() { Print.Print->PrintTo(&Pages); }
+
+    OurPrint Print{false};
+    Recorder Pages;
+};
+
+template <class Recorder> void PreviewRows(benchmark::State& state)
+{
+    PreviewSide<Recorder> side(false);
+    for (auto _ : state)
+        side.Run();
+}
+
 // ---- the peak resident set, measured in a child run of this binary
 
 long PeakResidentKb(const char* Field)
@@ -189,8 +263,21 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
         return false;
     benchmark::RegisterBenchmark("OurPeakChild", PeakInChild<OurPrint>)->Iterations(1);
     benchmark::RegisterBenchmark("PeerPeakChild", PeakInChild<PeerPrint>)->Iterations(1);
+    benchmark::RegisterBenchmark("OurPreviewPeakChild", PeakInChild<PreviewSide<TPrinterPreview>>)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("PeerPreviewPeakChild", PeakInChild<PreviewSide<TPicturePrinter>>)
+        ->Iterations(1);
     return true;
 }();
+
+BENCHMARK_TEMPLATE(PreviewRows, TPrinterPreview)
+    ->Name("OurPreview")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_TEMPLATE(PreviewRows, TPicturePrinter)
+    ->Name("PeerPicturePreview")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_TEMPLATE(PrintRows, OurPrint, false)
     ->Name("OurPrint")
@@ -206,9 +293,18 @@ BENCHMARK_TEMPLATE(PrintRows, PeerPrint, false)
     ->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Our, "OurPeakChild")->Name("OurPeakGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Peer, "PeerPeakChild")->Name("PeerPeakGrowth")->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, OurPreview, "OurPreviewPeakChild")
+    ->Name("OurPreviewPeakGrowth")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, PeerPreview, "PeerPreviewPeakChild")
+    ->Name("PeerPreviewPeakGrowth")
+    ->Iterations(1);
 
 LT_MEDIAN_RATIO("print 10,000 rows x 12 columns to PDF at 600 dpi", "OurPrint", "PeerPrint");
 LT_MEDIAN_RATIO("the same with the page count (two passes)", "OurPrintWithPageCount", "OurPrint");
 LT_MEDIAN_RATIO("peak resident growth of one print", "OurPeakGrowth", "PeerPeakGrowth", "peak_kb");
+LT_MEDIAN_RATIO("preview 10,000 rows: recording the pages", "OurPreview", "PeerPicturePreview");
+LT_MEDIAN_RATIO("preview 10,000 rows: peak resident growth with the pages kept",
+                "OurPreviewPeakGrowth", "PeerPreviewPeakGrowth", "peak_kb");
 
 } // namespace

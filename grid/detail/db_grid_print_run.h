@@ -15,6 +15,7 @@
 
 class TCanvas;
 class TColumnEh;
+class TRichEditStrings;
 class TCustomImageList;
 class TDataSet;
 class TField;
@@ -37,6 +38,20 @@ int ColontitleHeight(int TextHeight, TPageColontitleLineType LineType, int Resol
 // Narrows the widths to Available in proportion, then takes what rounding left over off the last
 // ones, each keeping a pixel. False when even a pixel each does not fit (the widths are kept).
 bool NarrowWidthsToPage(std::vector<int>& Widths, int Available);
+
+// Applies the component's text substitutions to its two rich texts for one run and undoes them
+// when it goes, also after a failure.
+class TRichTextSubstitutions {
+public:
+    explicit TRichTextSubstitutions(const TPrintDBGridEh& Owner);
+    ~TRichTextSubstitutions();
+    TRichTextSubstitutions(const TRichTextSubstitutions&) = delete;
+    TRichTextSubstitutions& operator=(const TRichTextSubstitutions&) = delete;
+
+private:
+    // Each substituted text with its RTF from before.
+    std::vector<std::pair<TRichEditStrings*, QByteArray>> FSaved;
+};
 
 class TDBGridEhPrintRun {
 public:
@@ -67,6 +82,9 @@ private:
     void StartNewPage();
     void DrawColontitles();
     int DrawColontitle(const TRect& Rect, bool IsHeader, bool CalcOnly);
+
+    // ---- texts before and after the grid (db_grid_print_rich_text.cpp)
+    void PrintRichText(TRichEditStrings* Text);
 
     // ---- columns and heights (db_grid_print_layout.cpp)
     void BuildColumns();

@@ -76,7 +76,16 @@ DOWN = ["..oooooo..", "..o####o..", "..o####o..", "..o####o..", "..o####o..", ".
 RIGHT = ["......o....", "......oo...", "oooooo#o#..", "o#########o", "o##########",
          "o#########o", "oooooo#o#..", "......oo...", "......o...."]
 LEFT = [r[::-1] for r in RIGHT]
+# the print preview's page: a magnifier (its normal cursor) and a hand (while dragging)
+MAGNIFIER = ["...oooo.....", "..o####o....", ".o#oooo#o...", "o#o....o#o..", "o#o....o#o..",
+             "o#o....o#o..", "o#o....o#o..", ".o#oooo#o...", "..o#####o...", "...oooo###o.",
+             "........o###o", ".........o##o", "..........oo."]
+HAND = ["....oo......", "...o##o.....", "...o##o.....", "...o##ooo...", "...o##o##ooo.",
+        ".oo##o##o##o", "o##o#######o", "o##########o", ".o#########o", "..o#######o.",
+        "...o######o.", "....o#####o.", "....ooooooo."]
 CURSORS = {
+    "magnifiereh": cursor(MAGNIFIER, 4, 4),
+    "handeh": cursor(HAND, 6, 6),
     "downcureh": cursor(DOWN, 4, 10),
     "rightcureh": cursor(RIGHT, 10, 4),
     "leftcureh": cursor(LEFT, 0, 4),

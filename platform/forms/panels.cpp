@@ -441,6 +441,7 @@ LT_BEGIN_CLASS(TSplitter, TGraphicControl)
     LT_PROPERTY_DEFAULT(Beveled, GetBeveled, SetBeveled, false)
     LT_PROPERTY_DEFAULT(MinSize, GetMinSize, SetMinSize, 30)
     LT_PROPERTY_DEFAULT(ResizeStyle, GetResizeStyle, SetResizeStyle, rsPattern)
+    LT_EVENT(OnCanResize)
     LT_EVENT(OnMoved)
 LT_END_CLASS
 
@@ -537,6 +538,11 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
         break;
     }
     int size = std::clamp(FStartSize + delta, FMinSize, MaxSize());
+    bool accept = true;
+    if (FOnCanResize)
+        FOnCanResize(this, size, accept);
+    if (!accept)
+        return;
     if (FAlign == alLeft || FAlign == alRight)
         FSized->SetWidth(size);
     else

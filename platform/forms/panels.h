@@ -182,6 +182,9 @@ private:
     bool FTransparent = false;
 };
 
+// Asked before a splitter sizes its control to NewSize; the handler may change the size or refuse.
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewSize, bool& Accept)>;
+
 // A bar between aligned controls that the user drags to size the control before it.
 class TSplitter : public TGraphicControl {
     LT_DECLARE_CLASS(TSplitter)
@@ -196,6 +199,7 @@ public:
     void SetResizeStyle(TResizeStyle Value) { FResizeStyle = Value; }
 
     TNotifyEvent FOnMoved;
+    TCanResizeEvent FOnCanResize;
 
 protected:
     void Paint() override;

@@ -180,6 +180,12 @@ void TPrinter::SetCopies(int Value)
     FCopies = std::max(1, Value);
 }
 
+void TPrinter::SetResolution(int DotsPerInch)
+{
+    CheckPrinting(false);
+    FQtPrinter->setResolution(DotsPerInch);
+}
+
 TPrinterCapabilities TPrinter::GetCapabilities() const
 {
     return TPrinterCapabilities{pcCopies, pcOrientation, pcCollation};

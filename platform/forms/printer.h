@@ -70,6 +70,9 @@ public:
     void SetTitle(const QString& Value) { FTitle = Value; }
     int GetCopies() const { return FCopies; }
     void SetCopies(int Value);
+    // Dots per inch of the device (as a set-up dialog may change it); raises EPrinter while
+    // printing.
+    void SetResolution(int DotsPerInch);
     TPrinterCapabilities GetCapabilities() const;
     QStringList GetFonts() const;
     // LOGPIXELSX/Y, HORZRES/VERTRES, HORZSIZE/VERTSIZE and the PHYSICAL* values of the selected
