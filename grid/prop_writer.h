@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class TCollectionItem;
 class TStrings;
 
 class TPropWriterEh : public TWriter {
