@@ -187,8 +187,12 @@ void TDBGridEhImport::InsertNewRecords()
             dataSet->Insert();
         ImportRecord(ImportColumns);
         dataSet->Post();
-        if (!FAtEnd)
+        // A record inserted last of all puts the walk at the end: appending from there is the
+        // same order and spares the dataset moving its buffers for every insert.
+        if (!FAtEnd) {
             dataSet->Next();
+            FAtEnd = dataSet->GetEof();
+        }
     }
 }
 

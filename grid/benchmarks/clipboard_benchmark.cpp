@@ -136,6 +136,8 @@ void PeerAppendLoop(benchmark::State& state)
     for (auto _ : state) {
         ClipboardGrid view;
         TRxMemoryData* data = view.Data;
+        // The same start as the paste: the grid has shown the new record.
+        data->Insert();
         data->DisableControls();
         for (const QStringList& row : rows) {
             data->Append();
