@@ -5,6 +5,7 @@
 #include "grid/db_grid_export_interchange.h"
 #include "grid/db_grid_export_rtf.h"
 #include "grid/db_grid_export_text.h"
+#include "grid/db_grid_import.h"
 #include "grid/db_grid_import_interchange.h"
 #include "grid/db_grid_import_text.h"
 #include "grid/grid_data_link.h"
@@ -63,8 +64,9 @@ QString DeleteQuestion(TCustomDBGridEh* Grid, TDBGridEhSelectionType Kind)
 {
     switch (Kind) {
     case gstRecordBookmarks:
-        return Grid->SelectedRows()->GetCount() < 2 ? QStringLiteral("Delete record?")
-                                                    : QStringLiteral("Delete all selected records?");
+        return Grid->SelectedRows()->GetCount() < 2
+                   ? QStringLiteral("Delete record?")
+                   : QStringLiteral("Delete all selected records?");
     case gstRectangle:
         return QStringLiteral("Clear selected cells?");
     case gstColumns:
@@ -102,23 +104,14 @@ void ClearRecordCells(const TColumnsEhList& Columns)
     }
 }
 
-void ClearRectangleCells(TCustomDBGridEh* Grid, TDataSet* DataSet)
+void ClearRectangleCells(TCustomDBGridEh* Grid)
 {
     TDBGridEhSelectionRect* rect = Grid->Selection()->Rectangle();
     TColumnsEhList columns;
     for (int i = rect->GetLeftCol(); i <= rect->GetRightCol(); ++i)
         if (Grid->GetColumns()->Items(i)->GetVisible())
             columns.Add(Grid->GetColumns()->Items(i));
-    const TBookmark bottom = rect->GetBottomRow();
-    DataSet->GotoBookmark(rect->GetTopRow());
-    for (;;) {
-        ClearRecordCells(columns);
-        if (DataSet->CompareBookmarks(bottom, DataSet->GetBookmark()) == 0)
-            break;
-        DataSet->Next();
-        if (DataSet->GetEof())
-            break;
-    }
+    ForEachSelectedRectangleRecord(Grid, [&columns] { ClearRecordCells(columns); });
     Grid->RestoreRowPosition();
 }
 
@@ -157,7 +150,7 @@ void DeleteSelection(TCustomDBGridEh* Grid, TDataSet* DataSet, TDBGridEhSelectio
         Grid->Selection()->Clear();
         return;
     case gstRectangle:
-        return ClearRectangleCells(Grid, DataSet);
+        return ClearRectangleCells(Grid);
     case gstColumns:
         return ClearColumnCells(Grid, DataSet);
     case gstAll:
@@ -218,8 +211,7 @@ void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
     PutStreamOnClipboard(CsvClipboardFormat(), &stream);
     ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, WholeGrid, stream, true);
     PutStreamOnClipboard(RtfClipboardFormat(), &stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsVCLDBIF>, Grid, WholeGrid, stream,
-                       false);
+    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsVCLDBIF>, Grid, WholeGrid, stream, false);
     PutStreamOnClipboard(InterchangeClipboardFormat(), &stream);
 }
 

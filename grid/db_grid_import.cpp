@@ -153,18 +153,7 @@ void TDBGridEhImport::OverwriteBookmarked()
 
 void TDBGridEhImport::OverwriteRectangle()
 {
-    TDBGridEhSelectionRect* rect = Grid->Selection()->Rectangle();
-    const TBookmark bottom = rect->GetBottomRow();
-    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
-    dataSet->GotoBookmark(rect->GetTopRow());
-    for (;;) {
-        ImportRecord(ImportColumns);
-        if (dataSet->CompareBookmarks(bottom, dataSet->GetBookmark()) == 0)
-            return;
-        dataSet->Next();
-        if (dataSet->GetEof())
-            return;
-    }
+    ForEachSelectedRectangleRecord(Grid, [this] { ImportRecord(ImportColumns); });
 }
 
 void TDBGridEhImport::OverwriteFromFirst()
@@ -262,6 +251,22 @@ void TDBGridEhImport::AskToIgnore(const QString& Error, TDataSet* DataSet)
         if (EditingOrInserting(DataSet))
             DataSet->Cancel();
         Abort();
+    }
+}
+
+void ForEachSelectedRectangleRecord(TCustomDBGridEh* Grid, const std::function<void()>& Visit)
+{
+    TDBGridEhSelectionRect* rect = Grid->Selection()->Rectangle();
+    const TBookmark bottom = rect->GetBottomRow();
+    TDataSet* dataSet = Grid->DataLink()->GetDataSet();
+    dataSet->GotoBookmark(rect->GetTopRow());
+    for (;;) {
+        Visit();
+        if (dataSet->CompareBookmarks(bottom, dataSet->GetBookmark()) == 0)
+            return;
+        dataSet->Next();
+        if (dataSet->GetEof())
+            return;
     }
 }
 

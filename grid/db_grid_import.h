@@ -90,5 +90,9 @@ template <class T> std::unique_ptr<TDBGridEhImport> NewDBGridEhImport()
     return std::make_unique<T>();
 }
 
+// Calls Visit with the dataset on each record of the grid's rectangle selection, from its top row
+// to its bottom row.
+void ForEachSelectedRectangleRecord(TCustomDBGridEh* Grid, const std::function<void()>& Visit);
+
 void ImportDBGridEhFromStream(TDBGridEhImportClass ImportClass, TCustomDBGridEh* Grid,
                               TStream* Stream, bool WholeGrid);

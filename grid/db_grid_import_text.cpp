@@ -97,8 +97,7 @@ void TDBGridEhImportAsText::AssignLookupText(TColumnEh* Column, TField* Field, c
     // "10" must pick "10", not a "100" that comes first: a leading match only when none is equal.
     const QString& resultField = lookup->GetLookupResultField();
     if (!list->Locate(resultField, Variant(Text), TLocateOptions{loCaseInsensitive}) &&
-        !list->Locate(resultField, Variant(Text),
-                      TLocateOptions{loCaseInsensitive, loPartialKey}))
+        !list->Locate(resultField, Variant(Text), TLocateOptions{loCaseInsensitive, loPartialKey}))
         return;
     Field->SetValue(list->FieldByName(lookup->GetLookupKeyFields())->GetValue());
 }

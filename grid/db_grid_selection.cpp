@@ -118,8 +118,7 @@ bool TCustomDBGridEh::CanPaste() const
     if (dataSet->GetState() != dsInsert && !FAllowedOperations.Contains(alopUpdateEh))
         return false;
     return Clipboard()->HasFormat(InterchangeClipboardFormat()) ||
-           Clipboard()->HasFormat(CF_UNICODETEXT) ||
-           Clipboard()->HasFormat(CF_TEXT);
+           Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT);
 }
 
 bool TCustomDBGridEh::CanSelectAll() const

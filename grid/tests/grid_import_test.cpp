@@ -75,7 +75,8 @@ protected:
             AddField<TStringField>(Data, QString::fromLatin1(name), 20);
         Data->Open();
         for (const QStringList& row : Rows)
-            AppendRecord(Data, {Variant(row.value(0)), Variant(row.value(1)), Variant(row.value(2))});
+            AppendRecord(Data,
+                         {Variant(row.value(0)), Variant(row.value(1)), Variant(row.value(2))});
         Data->First();
         Grid = MakeGrid(MakeSource(Data));
         Grid->HandleNeeded();
@@ -134,8 +135,8 @@ TEST_F(GridImportTest, InterchangeRoundTripKeepsEachFieldTypeAndTheLookupKey)
     TRxMemoryData* source = makeData();
     const Variant null = Variant::Null();
     AppendRecord(source, {Variant(-7), Variant(1234.5), Variant(45352.75), Variant(true),
-                          Variant(QStringLiteral("line 1\r\nline 2\tЁ")), Variant(QStringLiteral("Иванов")),
-                          Variant(2)});
+                          Variant(QStringLiteral("line 1\r\nline 2\tЁ")),
+                          Variant(QStringLiteral("Иванов")), Variant(2)});
     AppendRecord(source, {null, null, null, null, null, null, null});
     AppendRecord(source, {Variant(600000000), Variant(-0.125), Variant(1.5), Variant(false),
                           Variant(QString()), Variant(QStringLiteral("€ Ω")), Variant(3)});
@@ -181,10 +182,12 @@ TEST_F(GridImportTest, MalformedInterchangeStreamsAreRefusedBeforeAnythingChange
         {"a negative column count", InterchangeStream(-1, EndTag)},
         {"more columns than the stream holds",
          QByteArray("VCLDBIF\x01", 8) + Int32Bytes(0x7fffffff) + "\x01\x00" + EndTag},
-        {"a name without its zero byte", QByteArray("VCLDBIF\x01", 8) + Int32Bytes(1) + "\x01" "ab"},
+        {"a name without its zero byte", QByteArray("VCLDBIF\x01", 8) + Int32Bytes(1) +
+                                             "\x01"
+                                             "ab"},
         {"a tag above 6", InterchangeStream(1, TextCell("x") + "\x07" + TextCell("y") + EndTag)},
-        {"a negative length", InterchangeStream(1, QByteArray(1, char(itText)) + Int32Bytes(-5) +
-                                                       EndTag)},
+        {"a negative length",
+         InterchangeStream(1, QByteArray(1, char(itText)) + Int32Bytes(-5) + EndTag)},
         {"a huge length", InterchangeStream(1, QByteArray(1, char(itText)) +
                                                    Int32Bytes(0x7fffffff) + "abc" + EndTag)},
         {"an integer cut short", InterchangeStream(1, QByteArray("\x03\x01\x02", 3))},
@@ -200,10 +203,11 @@ TEST_F(GridImportTest, MalformedInterchangeStreamsAreRefusedBeforeAnythingChange
         for (bool inserting : {false, true}) {
             if (inserting)
                 Data->Insert();
-            EXPECT_EQ(DatabaseErrorOf([&] {
-                          ImportBytes(NewDBGridEhImport<TDBGridEhImportAsVCLDBIF>, Grid, c.Bytes);
-                      }),
-                      QStringLiteral("TDBGridEhImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"));
+            EXPECT_EQ(
+                DatabaseErrorOf([&] {
+                    ImportBytes(NewDBGridEhImport<TDBGridEhImportAsVCLDBIF>, Grid, c.Bytes);
+                }),
+                QStringLiteral("TDBGridEhImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"));
             EXPECT_EQ(Data->GetState(), inserting ? dsInsert : dsBrowse);
             Data->Cancel();
             EXPECT_EQ(Rows(), before);
@@ -242,7 +246,8 @@ TEST_F(GridImportTest, TextReaderSplitsLinesAndCellsAsOtherProgramsWriteThem)
         {"more cells are dropped", "1\t2\t3\t4\t5\r\n6", {"1|2|3", "6|b2|c2", "a3|b3|c3"}},
         {"an empty line changes nothing", "1\r\n\r\n3", {"1|b1|c1", "a2|b2|c2", "3|b3|c3"}},
         {"UTF-8", "Ёлка\t€ Ω", {"Ёлка|€ Ω|c1", "a2|b2|c2", "a3|b3|c3"}},
-        {"input beyond the records is appended", "1\r\n2\r\n3\r\n4\t5",
+        {"input beyond the records is appended",
+         "1\r\n2\r\n3\r\n4\t5",
          {"1|b1|c1", "2|b2|c2", "3|b3|c3", "4|5|"}},
         {"empty input", "", {"a1|b1|c1", "a2|b2|c2", "a3|b3|c3"}},
     };
@@ -360,7 +365,8 @@ TEST_F(GridImportTest, ErrorBoxYesGoesOnAllStopsAskingAndNoCancelsTheRecordAndSt
         }
         EXPECT_EQ(aborted, c.Answers.contains(mrNo));
         ASSERT_EQ(script.Calls().size(), c.Answers.size());
-        EXPECT_TRUE(script.Calls()[0].Text.startsWith(QStringLiteral("Error during insert value:\n")));
+        EXPECT_TRUE(
+            script.Calls()[0].Text.startsWith(QStringLiteral("Error during insert value:\n")));
         EXPECT_TRUE(script.Calls()[0].Text.endsWith(QStringLiteral("\n\nIgnore error?")));
         EXPECT_EQ(script.Calls()[0].Buttons, (QList<TModalResult>{mrYes, mrNo, mrAll}));
         EXPECT_EQ(Data->GetState(), dsBrowse);
@@ -402,7 +408,8 @@ protected:
         for (Places->First(); !Places->GetEof(); Places->Next()) {
             ++i;
             Places->Edit();
-            Places->FieldByName(QStringLiteral("PNumber"))->SetAsString(QStringLiteral("p%1").arg(i));
+            Places->FieldByName(QStringLiteral("PNumber"))
+                ->SetAsString(QStringLiteral("p%1").arg(i));
             Places->FieldByName(QStringLiteral("PPositionCh"))->SetAsInteger(i);
             Places->Post();
         }
@@ -423,7 +430,8 @@ protected:
     {
         QStringList rows;
         for (Places->First(); !Places->GetEof(); Places->Next())
-            rows << Places->FieldByName(QStringLiteral("PNumber"))->GetAsString() + QLatin1Char('|') +
+            rows << Places->FieldByName(QStringLiteral("PNumber"))->GetAsString() +
+                        QLatin1Char('|') +
                         Places->FieldByName(QStringLiteral("PPositionCh"))->GetAsString();
         return rows;
     }
@@ -449,7 +457,7 @@ TEST_P(GridImportWalkTest, EachSelectionKindReceivesTheInputWhereItSays)
          [this] {
              GoTo(5);
              Grid->SetAllowedOperations(AllDBGridEhOperations -
-                                           TDBGridEhAllowedOperations{alopAppendEh});
+                                        TDBGridEhAllowedOperations{alopAppendEh});
          },
          "n1\t11\r\nn2\t12\r\nn3\t13",
          {"p1|1", "p2|2", "p3|3", "p4|4", "n1|11", "n2|12"}},
@@ -460,7 +468,8 @@ TEST_P(GridImportWalkTest, EachSelectionKindReceivesTheInputWhereItSays)
          },
          "21\tdropped\r\n22",
          {"p1|1", "p2|21", "p3|22", "p4|4", "p5|5", "p6|6"}},
-        {"bookmarks", [this] {
+        {"bookmarks",
+         [this] {
              for (int recNo : {5, 2}) {
                  GoTo(recNo);
                  Grid->SelectedRows()->SetCurrentRowSelected(true);
@@ -468,18 +477,19 @@ TEST_P(GridImportWalkTest, EachSelectionKindReceivesTheInputWhereItSays)
          },
          "b1\t21\r\nb2\t22\r\nb3\t23",
          {"p1|1", "b1|21", "p3|3", "p4|4", "b2|22", "p6|6"}},
-        {"rectangle", [this] {
+        {"rectangle",
+         [this] {
              Grid->Selection()->Rectangle()->MoveCorner(0, BookmarkOf(4), false);
              Grid->Selection()->Rectangle()->MoveCorner(0, BookmarkOf(3), true);
          },
          "r1\t99\r\nr2\r\nr3",
          {"p1|1", "p2|2", "r1|3", "r2|4", "p5|5", "p6|6"}},
-        {"columns", [this] {
-             Grid->Selection()->Columns()->SelectColumn(Grid->GetColumns()->Items(1), true);
-         },
+        {"columns",
+         [this] { Grid->Selection()->Columns()->SelectColumn(Grid->GetColumns()->Items(1), true); },
          "31\r\n32",
          {"p1|31", "p2|32", "p3|3", "p4|4", "p5|5", "p6|6"}},
-        {"everything", [this] { Grid->Selection()->SelectAll(); },
+        {"everything",
+         [this] { Grid->Selection()->SelectAll(); },
          "a\t41\r\nb\t42",
          {"a|41", "b|42", "p3|3", "p4|4", "p5|5", "p6|6"}},
     };

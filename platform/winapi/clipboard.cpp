@@ -136,7 +136,8 @@ QString ClipboardFormatMimeType(UINT Format)
         if (name.compare(QLatin1String(standard.Name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(standard.MimeType);
     // Percent-encoding keeps the name readable and makes it a valid MIME token.
-    return QStringLiteral("application/x-lt5192-") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    return QStringLiteral("application/x-lt5192-") +
+           QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
 BOOL OpenClipboard(HWND Owner)

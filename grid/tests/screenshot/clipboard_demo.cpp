@@ -72,8 +72,8 @@ int Copy(const QString& RtfFile)
 {
     DemoGrid demo = MakeDemoGrid();
     const Variant null = Variant::Null();
-    demo.Data->AppendRecord({Variant(QStringLiteral("Иванов")), Variant(5), Variant(1234.5),
-                             Variant(45352.0)});
+    demo.Data->AppendRecord(
+        {Variant(QStringLiteral("Иванов")), Variant(5), Variant(1234.5), Variant(45352.0)});
     demo.Data->AppendRecord({Variant(QStringLiteral("Ёлка € Ω")), null, Variant(-0.25), null});
     demo.Data->AppendRecord({null, Variant(-7), null, Variant(45354.0)});
     Application->SetMainForm(demo.Form);
@@ -105,7 +105,8 @@ int Paste(const QString& RtfFile)
         std::printf("%s\n", cells.join(QLatin1Char('|')).toUtf8().constData());
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const bool written = WriteFile(RtfFile, data ? data->data(QStringLiteral("text/rtf")) : QByteArray());
+    const bool written =
+        WriteFile(RtfFile, data ? data->data(QStringLiteral("text/rtf")) : QByteArray());
     delete demo.Form;
     return written ? 0 : 1;
 }
