@@ -14,6 +14,7 @@
 #include "testing/error_message_of.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -519,3 +520,22 @@ INSTANTIATE_TEST_SUITE_P(Stores, GridImportWalkTest,
                          [](const ::testing::TestParamInfo<ImportStore>& Info) {
                              return Info.param == ImportStore::Memory ? "Memory" : "Sqlite";
                          });
+
+TEST_F(GridImportTest, AFileIsReadLikeAStreamAndAMissingOneChangesNothing)
+{
+    MakeTextGrid({{"a1", "b1", "c1"}});
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("rows.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\ty\r\nz");
+    file.close();
+    TDBGridEhImportAsText reader;
+    reader.SetGrid(Grid);
+    EXPECT_FALSE(ErrorMessageOf<EStreamError>([&] {
+                     reader.ImportGridFromFile(dir.filePath(QStringLiteral("missing.txt")), false);
+                 }).isEmpty());
+    EXPECT_EQ(Rows(), QStringList({"a1|b1|c1"}));
+    reader.ImportGridFromFile(name, false);
+    EXPECT_EQ(Rows(), QStringList({"x|y|c1", "z||"}));
+}
