@@ -4,6 +4,7 @@
 #include "grid_fixture.h"
 
 #include "grid/bookmark_list.h"
+#include "grid/db_grid_clipboard.h"
 #include "grid/db_grid_export_interchange.h"
 #include "grid/db_grid_import_interchange.h"
 #include "grid/db_grid_import_text.h"
@@ -538,4 +539,21 @@ TEST_F(GridImportTest, AFileIsReadLikeAStreamAndAMissingOneChangesNothing)
     EXPECT_EQ(Rows(), QStringList({"a1|b1|c1"}));
     reader.ImportGridFromFile(name, false);
     EXPECT_EQ(Rows(), QStringList({"x|y|c1", "z||"}));
+}
+
+// Deleting the selected records deletes only those: a record deleted elsewhere since it was
+// selected leaves the cursor off its bookmark, and no other record may go in its place.
+TEST_P(GridImportWalkTest, DeletingSelectedRecordsDeletesOnlyThose)
+{
+    Bind();
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgConfirmDelete});
+    for (int recNo : {1, 2, 4}) {
+        GoTo(recNo);
+        Grid->SelectedRows()->SetCurrentRowSelected(true);
+    }
+    GoTo(2);
+    Places->Delete();
+    DeleteDBGridEhSelection(Grid, false);
+    EXPECT_EQ(PlaceRows(), QStringList({"p3|3", "p5|5", "p6|6"}));
+    EXPECT_EQ(Grid->Selection()->GetKind(), gstNon);
 }
