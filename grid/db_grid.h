@@ -614,12 +614,11 @@ public:
     virtual void ColExit();
     virtual void ColEnter();
 
-    // The clipboard operations on the selection; they come with the clipboard formats.
-    virtual void CopySelection() {}
-    virtual void CutSelection() {}
-    virtual void PasteSelection() {}
-    // Deletes the selected records of a record selection when the user confirms; clearing cells
-    // of the other kinds comes with the clipboard formats.
+    // The clipboard operations on the selection (grid/db_grid_clipboard.h).
+    virtual void CopySelection();
+    virtual void CutSelection();
+    virtual void PasteSelection();
+    // Deletes the selected records, or clears the selected cells, when the user confirms.
     virtual void ClearSelectedCells();
 
     // Timer 1 of the grid's window repeats the drag step while a selection drag runs.

@@ -3,6 +3,7 @@
 // auto-scroll on timer 1.
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
+#include "grid/db_grid_clipboard.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
 #include "platform/db/data_source.h"
@@ -116,9 +117,8 @@ bool TCustomDBGridEh::CanPaste() const
         return false;
     if (dataSet->GetState() != dsInsert && !FAllowedOperations.Contains(alopUpdateEh))
         return false;
-    static const UINT interchangeFormat = RegisterClipboardFormat(QStringLiteral("VCLDBIF"));
-    return Clipboard()->HasFormat(interchangeFormat) || Clipboard()->HasFormat(CF_UNICODETEXT) ||
-           Clipboard()->HasFormat(CF_TEXT);
+    return Clipboard()->HasFormat(InterchangeClipboardFormat()) ||
+           Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT);
 }
 
 bool TCustomDBGridEh::CanSelectAll() const
@@ -321,10 +321,24 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol)
     MoveCol(DataToRawColumn(DataCol), 0, false);
 }
 
+void TCustomDBGridEh::CopySelection()
+{
+    CopyDBGridEhSelection(this, false);
+}
+
+void TCustomDBGridEh::CutSelection()
+{
+    CutDBGridEhSelection(this, false);
+}
+
+void TCustomDBGridEh::PasteSelection()
+{
+    PasteIntoDBGridEh(this, false);
+}
+
 void TCustomDBGridEh::ClearSelectedCells()
 {
-    if (FSelection->GetKind() == gstRecordBookmarks && ConfirmDelete())
-        FSelectedRows->DeleteSelected();
+    DeleteDBGridEhSelection(this, false);
 }
 
 // ---- edit actions

@@ -396,7 +396,7 @@ TEST_F(PopupDataGridTest, TheWindowIsAFramedPopupThatRepaintsEveryPixelItself)
 }
 
 // The form with its drop-down as the screen shows them, saved for a person to look at.
-QImage Screen(TForm* Form, TWinControl* DropDown, const QString& Name)
+QImage ScreenWithDropDown(TForm* Form, TWinControl* DropDown, const QString& Name)
 {
     Pump();
     const QImage form = Form->Host()->grab().toImage();
@@ -419,7 +419,7 @@ TEST_F(PopupDataGridTest, PicturesOfTheChosenSpecialRowAndOfTheGripInBothCorners
 {
     Drop(true, true, Variant(0));
     ASSERT_TRUE(Grid->GetSpecRow()->GetSelected());
-    const QImage below = Screen(Form.get(), Grid, QStringLiteral("popup_grid_below"));
+    const QImage below = ScreenWithDropDown(Form.get(), Grid, QStringLiteral("popup_grid_below"));
     const TRect insets = Grid->ClientInsets();
     const TRect spec = Grid->CellRect(0, Grid->TitleOffset() - 1);
     const auto at = [&](int x, int y) {
@@ -437,7 +437,7 @@ TEST_F(PopupDataGridTest, PicturesOfTheChosenSpecialRowAndOfTheGripInBothCorners
     EXPECT_EQ(at(right - 1, bottom - 1), TColor(ColorToRGB(clBtnShadow)));
 
     Grid->Perform(CM_DROPDOWNPLACEMENTEH, 2, 0);
-    const QImage above = Screen(Form.get(), Grid, QStringLiteral("popup_grid_above"));
+    const QImage above = ScreenWithDropDown(Form.get(), Grid, QStringLiteral("popup_grid_above"));
     const auto atAbove = [&](int x, int y) {
         return PixelColor(above, x + insets.left, y + insets.top);
     };

@@ -54,6 +54,16 @@ std::unique_ptr<QMimeData> CopyOf(const QMimeData* Source)
     return copy;
 }
 
+// Named formats that other programs read under a standard MIME type rather than ours.
+struct TStandardMimeType {
+    const char* Name;
+    const char* MimeType;
+};
+constexpr TStandardMimeType StandardMimeTypes[] = {
+    {"Csv", "text/csv"},
+    {"Rich Text Format", "text/rtf"},
+};
+
 bool IsTextFormat(UINT Format)
 {
     return Format == CF_TEXT || Format == CF_UNICODETEXT;
@@ -121,9 +131,13 @@ QString ClipboardFormatMimeType(UINT Format)
     const QStringList& names = RegisteredNames();
     if (Format < FirstRegisteredFormat || Format - FirstRegisteredFormat >= UINT(names.size()))
         return QString();
+    const QString& name = names.at(Format - FirstRegisteredFormat);
+    for (const TStandardMimeType& standard : StandardMimeTypes)
+        if (name.compare(QLatin1String(standard.Name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(standard.MimeType);
     // Percent-encoding keeps the name readable and makes it a valid MIME token.
     return QStringLiteral("application/x-lt5192-") +
-           QString::fromLatin1(QUrl::toPercentEncoding(names.at(Format - FirstRegisteredFormat)));
+           QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
 BOOL OpenClipboard(HWND Owner)

@@ -1,7 +1,8 @@
 #pragma once
 // The clipboard with the classic calls. Formats are ids: the two text formats, and formats
 // registered by name, which travel as the MIME type "application/x-lt5192-<name>" so that another
-// instance of our programs finds them. Data set while the clipboard is open is collected and
+// instance of our programs finds them ("Csv" and "Rich Text Format" as "text/csv" and "text/rtf",
+// where other programs look for them). Data set while the clipboard is open is collected and
 // handed to the system clipboard as one QMimeData when it is closed, so a paste elsewhere never
 // sees half of a copy. All calls belong to the GUI thread.
 #include "platform/winapi/messages.h"

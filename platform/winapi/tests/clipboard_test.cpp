@@ -31,9 +31,11 @@ TEST_F(ClipboardTest, RegisteredNamesGiveStableIdsAndMimeTypes)
     EXPECT_NE(csv, rtf);
     EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("CSV")), csv);
     EXPECT_EQ(RegisterClipboardFormat(QString()), 0u);
-    EXPECT_EQ(ClipboardFormatMimeType(csv), QStringLiteral("application/x-lt5192-Csv"));
-    EXPECT_EQ(ClipboardFormatMimeType(rtf),
-              QStringLiteral("application/x-lt5192-Rich%20Text%20Format"));
+    // Other programs read these two under their standard types.
+    EXPECT_EQ(ClipboardFormatMimeType(csv), QStringLiteral("text/csv"));
+    EXPECT_EQ(ClipboardFormatMimeType(rtf), QStringLiteral("text/rtf"));
+    EXPECT_EQ(ClipboardFormatMimeType(RegisterClipboardFormat(QStringLiteral("Grid Data"))),
+              QStringLiteral("application/x-lt5192-Grid%20Data"));
     EXPECT_EQ(ClipboardFormatMimeType(0xBFFF), QString());
 }
 

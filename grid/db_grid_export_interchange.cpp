@@ -1,0 +1,122 @@
+#include "grid/db_grid_export_interchange.h"
+
+#include "grid/column.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+TInterchangeTag InterchangeTagOf(TFieldType Type)
+{
+    switch (Type) {
+    case ftString:
+    case ftFixedChar:
+    case ftBoolean:
+    case ftMemo:
+    case ftLargeint:
+    case ftOraClob:
+    case ftGuid:
+        return itText;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        return itInteger;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return itFloat;
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftWideString:
+    case ftOraBlob:
+        return itBinary;
+    default:
+        return itNoValue;
+    }
+}
+
+} // namespace
+
+TField* InterchangeValueField(TColumnEh* Column)
+{
+    TField* field = Column ? Column->GetField() : nullptr;
+    if (field && field->GetFieldKind() == fkLookup)
+        return field->GetDataSet()->FindField(field->GetKeyFields());
+    return field;
+}
+
+void TDBGridEhExportAsVCLDBIF::EmitPrefix()
+{
+    Put(QByteArrayView(InterchangeSignature, sizeof InterchangeSignature - 1));
+    Put(char(1));
+    PutInt32(int32_t(ExportColumns.Count()));
+    for (int i = 0; i < ExportColumns.Count(); ++i) {
+        Put(char(ExportColumns.Items(i)->GetVisible() ? 1 : 0));
+        Put('\0');
+    }
+}
+
+void TDBGridEhExportAsVCLDBIF::EmitSuffix()
+{
+    Put(char(itEnd));
+}
+
+void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
+{
+    (void)Params;
+    TField* field = InterchangeValueField(Column);
+    if (!field)
+        return Put(char(itNoValue));
+    if (field->IsNull())
+        return Put(char(itNull));
+    const TInterchangeTag tag = InterchangeTagOf(field->GetDataType());
+    switch (tag) {
+    case itInteger:
+        Put(char(tag));
+        return PutInt32(field->GetAsInteger());
+    case itFloat:
+        Put(char(tag));
+        return PutDouble(field->GetAsFloat());
+    case itText:
+    case itBinary:
+        return PutBytes(tag, field->GetAsString().toUtf8());
+    default:
+        return Put(char(itNoValue));
+    }
+}
+
+void TDBGridEhExportAsVCLDBIF::PutInt32(int32_t Value)
+{
+    char bytes[4];
+    qToLittleEndian(Value, bytes);
+    Put(QByteArrayView(bytes, 4));
+}
+
+void TDBGridEhExportAsVCLDBIF::PutDouble(double Value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &Value, sizeof bits);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    Put(QByteArrayView(bytes, 8));
+}
+
+void TDBGridEhExportAsVCLDBIF::PutBytes(TInterchangeTag Tag, const QByteArray& Bytes)
+{
+    Put(char(Tag));
+    PutInt32(int32_t(Bytes.size()));
+    Put(Bytes);
+}
