@@ -1,4 +1,8 @@
-int main()
+// BaseLT5192M, the archive program.
+#include "archive/archive_program.h"
+#include "platform/forms/program_main.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return RunWindowedProgram(argc, argv, archive::RunArchiveProgram);
 }
