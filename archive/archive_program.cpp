@@ -63,9 +63,11 @@ void CreateChildren()
         maximized->SetWindowState(wsMaximized);
 }
 
+// As a form is freed: its destroy handlers (the stored placement) run first.
 template <class T> void FreeForm(T*& Form)
 {
-    delete Form;
+    if (Form)
+        Form->FreeForm();
     Form = nullptr;
 }
 

@@ -49,6 +49,11 @@ namespace {
 constexpr ushort BackspaceKey = 8;
 const QString MainWindowResource = QStringLiteral("main_window.form");
 
+bool IsAsciiDigit(QChar C)
+{
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
 template <class T> void FindInMainWindow(TComponent* Owner, T*& Member, const char* Name)
 {
     FindFormComponent(Owner, Member, Name, MainWindowResource);
@@ -141,7 +146,7 @@ void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 
 void TFExpert::ENumProtKeyPress(TObject* /*Sender*/, QChar& Key)
 {
-    if (!Key.isDigit() && Key.unicode() != BackspaceKey)
+    if (!IsAsciiDigit(Key) && Key.unicode() != BackspaceKey)
         Key = QChar();
 }
 
@@ -150,7 +155,7 @@ void TFExpert::ENumProtChange(TObject* /*Sender*/)
     const QString text = ENumProt->GetText();
     QString digits;
     for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (IsAsciiDigit(c))
             digits += c;
     if (digits != text)
         ENumProt->SetText(digits);
