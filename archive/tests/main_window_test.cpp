@@ -176,27 +176,26 @@ TEST_F(ArchiveProgramTest, ThePopupActsOnItsGridAndOffersPointCopiesOnlyOverTheP
 // The rows of a written file as python reads it: CSV rows, HTML table rows, sheet rows.
 QString ReadTableRows(const QString& File, const QString& Kind)
 {
-    return RunPython(
-               QStringLiteral(
-                   "import sys, csv, html.parser\n"
-                   "path, kind = sys.argv[1], sys.argv[2]\n"
-                   "if kind == 'csv':\n"
-                   "    rows = list(csv.reader(open(path, encoding='utf-8', newline=''), "
-                   "delimiter=';'))\n"
-                   "elif kind == 'htm':\n"
-                   "    class P(html.parser.HTMLParser):\n"
-                   "        rows = 0\n"
-                   "        def handle_starttag(self, tag, attrs):\n"
-                   "            if tag == 'tr': P.rows += 1\n"
-                   "    p = P(); p.feed(open(path, encoding='utf-8').read())\n"
-                   "    rows = range(p.rows)\n"
-                   "elif kind == 'xls':\n"
-                   "    import xlrd\n"
-                   "    rows = range(xlrd.open_workbook(path).sheet_by_index(0).nrows)\n"
-                   "else:\n"
-                   "    rows = [l for l in open(path, 'rb').read().split(b'\\r\\n') if l]\n"
-                   "print(len(rows))\n"),
-               {File, Kind})
+    return RunPython(QStringLiteral(
+                         "import sys, csv, html.parser\n"
+                         "path, kind = sys.argv[1], sys.argv[2]\n"
+                         "if kind == 'csv':\n"
+                         "    rows = list(csv.reader(open(path, encoding='utf-8', newline=''), "
+                         "delimiter=';'))\n"
+                         "elif kind == 'htm':\n"
+                         "    class P(html.parser.HTMLParser):\n"
+                         "        rows = 0\n"
+                         "        def handle_starttag(self, tag, attrs):\n"
+                         "            if tag == 'tr': P.rows += 1\n"
+                         "    p = P(); p.feed(open(path, encoding='utf-8').read())\n"
+                         "    rows = range(p.rows)\n"
+                         "elif kind == 'xls':\n"
+                         "    import xlrd\n"
+                         "    rows = range(xlrd.open_workbook(path).sheet_by_index(0).nrows)\n"
+                         "else:\n"
+                         "    rows = [l for l in open(path, 'rb').read().split(b'\\r\\n') if l]\n"
+                         "print(len(rows))\n"),
+                     {File, Kind})
         .trimmed();
 }
 
@@ -400,15 +399,17 @@ TEST_F(ArchiveProgramTest, ASecondCopyIsRefusedAndTheFirstGoesOn)
     QProcess first;
     StartArchiveProcess(first, FDir.path(), runtime.path(), config.path());
     ASSERT_TRUE(first.waitForStarted());
-    // The first copy holds the lock once it runs.
-    QProcess second;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        StartArchiveProcess(second, FDir.path(), runtime.path(), config.path());
-        ASSERT_TRUE(second.waitForFinished(30000));
-        if (second.readAllStandardError().contains("Запуск второй копии программы недопустим."))
-            break;
+    // The first copy holds the lock once its lock file is there.
+    const QString lockFile = runtime.filePath(QStringLiteral("База данных ЛТ5192М.lock"));
+    for (int attempt = 0; attempt < 300 && !QFile::exists(lockFile); ++attempt)
         QThread::msleep(100);
-    }
+    ASSERT_TRUE(QFile::exists(lockFile)) << first.readAllStandardError().toStdString();
+    QProcess second;
+    StartArchiveProcess(second, FDir.path(), runtime.path(), config.path());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    // With no screen for the box, the message goes to the error output.
+    EXPECT_TRUE(
+        second.readAllStandardError().contains("Запуск второй копии программы недопустим."));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
