@@ -109,7 +109,13 @@ void TFExpert::FormCreate(TObject* /*Sender*/)
     for (TAction* pending : {AGReportXL, AReportXl, AExport})
         pending->SetDisableIfNoHandler(false);
     Application->SetHelpFile(QDir::currentPath() + QStringLiteral("\\help\\ЛТ5192М.HLP"));
-    FSettings = std::make_unique<TRegIniFile>(QString());
+    // An unreadable settings file leaves the dialog with the defaults; storing the values again
+    // says why it cannot.
+    try {
+        FSettings = std::make_unique<TRegIniFile>(QString());
+    } catch (const ERegistryException&) {
+        FSettings.reset();
+    }
     ReadProtocolData();
 }
 
@@ -120,7 +126,8 @@ void TFExpert::FormDestroy(TObject* /*Sender*/)
 
 void TFExpert::ReadProtocolData()
 {
-    const shared::TProtocolData data = shared::ReadProtocolData(*FSettings);
+    const shared::TProtocolData data =
+        FSettings ? shared::ReadProtocolData(*FSettings) : shared::TProtocolData();
     CBAuto->SetChecked(data.AutoInc);
     ENumProt->SetText(data.NumProt);
     EPPover->SetText(data.PPover);
@@ -138,6 +145,8 @@ void TFExpert::SFDataProtShow(TObject* /*Sender*/)
 
 void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
+    if (!FSettings)
+        FSettings = std::make_unique<TRegIniFile>(QString());
     shared::WriteProtocolData(*FSettings,
                               {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(),
                                EMakerPov->GetText(), ENumUst->GetText(), ENumSv->GetText(),

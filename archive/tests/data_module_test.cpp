@@ -1,5 +1,6 @@
 #include "archive/data_module.h"
 
+#include "grid/print_db_grid.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialog_script.h"
@@ -143,6 +144,18 @@ TEST_F(ArchiveDataModuleTest, OpensEveryDatasetOfTheDemoDatabaseWithItsRecordset
     const int test = dm->ADOTest->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
     for (dm->ADOTestPoint->First(); !dm->ADOTestPoint->GetEof(); dm->ADOTestPoint->Next())
         EXPECT_EQ(dm->ADOTestPoint->FieldByName(QStringLiteral("PSecIndex"))->GetAsInteger(), test);
+    // The grid printing as every window prints with it.
+    TPrintDBGridEh* print = dm->PrintDBGridEh1;
+    EXPECT_EQ(print->GetOptions(),
+              (TPrintDBGridEhOptions{pghFitGridToPageWidth, pghColored, pghRowAutoStretch}));
+    EXPECT_EQ(print->GetPage()->GetLeftMargin(), 0.2); // 2 mm
+    EXPECT_EQ(print->GetPage()->GetTopMargin(), 0.2);
+    EXPECT_EQ(print->GetPageHeader()->GetCenterText()->Text().trimmed(),
+              QStringLiteral("Страница. &[Page]"));
+    EXPECT_EQ(print->GetPageHeader()->GetLineType(), pcltDoubleLine);
+    EXPECT_EQ(print->GetPrintFontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(print->GetBeforeGridText()->Text().trimmed(), QStringLiteral("ЛТ5192М"));
+    EXPECT_EQ(print->GetAfterGridText()->Text().trimmed(), QStringLiteral("%[Today]"));
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
 

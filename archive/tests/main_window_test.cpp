@@ -315,6 +315,17 @@ TEST_F(ArchiveProgramTest, TheProtocolDataComesFromTheSharedSettingsAndGoesBackO
     EXPECT_EQ(shared::ReadProtocolData(ini), expected);
 }
 
+TEST_F(ArchiveProgramTest, AnUnreadableSettingsFileLeavesTheDefaults)
+{
+    ASSERT_TRUE(QDir(FSettings.path()).mkdir(QStringLiteral("registry.ini")));
+    CreateShownWindows();
+    EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("0"));
+    EXPECT_EQ(FExpert->EPPover->GetText(), QString());
+    // Storing the values says why it cannot.
+    TCloseAction action = caHide;
+    EXPECT_THROW(FExpert->SFDataProtClose(FExpert->SFDataProt, action), ERegistryException);
+}
+
 TEST_F(ArchiveProgramTest, TheProtocolNumberKeepsDigitsOnly)
 {
     CreateShownWindows();
