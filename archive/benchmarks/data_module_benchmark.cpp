@@ -8,11 +8,15 @@
 #include "testing/benchmark_main.h"
 #include "testing/resident_memory.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,13 +24,24 @@ constexpr int Runs = 10000;
 constexpr int PlacesPerRun = 3;
 constexpr int ResultsPerPlace = 10;
 
-// The database of the benchmark, made once, the current directory of the run.
+// The peak memory of one opening is measured in a child run of this binary, over the parent's
+// file: in the parent the allocator keeps what the earlier repetitions took.
+const char* const ChildFileVariable = "LT_ARCHIVE_BENCHMARK_CHILD_FILE";
+const char* const PeakMarker = "peak growth kb:";
+
+// The database of the benchmark, made once, the current directory of the run; a child run takes
+// its parent's.
 struct ArchiveFile {
     QTemporaryDir Dir;
     QString Path;
 
     ArchiveFile()
     {
+        if (const char* parentFile = std::getenv(ChildFileVariable)) {
+            Path = QString::fromLocal8Bit(parentFile);
+            QDir::setCurrent(QFileInfo(Path).path());
+            return;
+        }
         Path = dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Empty);
         using grid_benchmarks::FillTable;
         FillTable(Path,
@@ -116,35 +131,69 @@ struct PeerConnection {
     }
 };
 
-void OurOpening(benchmark::State& state)
+// One opening of each side.
+void OpenOurs(benchmark::State& state)
 {
-    File();
     TDialogScript dialogs; // an opening failure is an error, not a wait for the user
-    long growth = 0;
-    for (auto _ : state) {
-        ResetPeakResident();
-        const long before = ResidentKb("VmRSS:");
-        const auto dm = std::make_unique<archive::TDM>(nullptr);
-        growth = std::max(growth, ResidentKb("VmHWM:") - before);
-        if (dm->ADOMeasure->GetRecordCount() != Runs)
-            state.SkipWithError("the data module did not open the runs");
-    }
-    state.counters["peak_kb"] = double(growth);
+    const archive::TDM dm(nullptr);
+    if (dm.ADOMeasure->GetRecordCount() != Runs)
+        state.SkipWithError("the data module did not open the runs");
 }
 
-void PeerOpening(benchmark::State& state)
+void OpenPeer(benchmark::State& /*state*/)
+{
+    PeerConnection peer;
+    benchmark::DoNotOptimize(PeerReadAll(peer.Db));
+}
+
+template <void (*Open)(benchmark::State&)> void Opening(benchmark::State& state)
 {
     File();
-    long growth = 0;
-    for (auto _ : state) {
-        ResetPeakResident();
-        const long before = ResidentKb("VmRSS:");
-        PeerConnection peer;
-        benchmark::DoNotOptimize(PeerReadAll(peer.Db));
-        growth = std::max(growth, ResidentKb("VmHWM:") - before);
-    }
-    state.counters["peak_kb"] = double(growth);
+    for (auto _ : state)
+        Open(state);
 }
+
+// In the child run: one opening, and the growth of the peak resident size it caused.
+template <void (*Open)(benchmark::State&)> void PeakInChild(benchmark::State& state)
+{
+    File();
+    for (auto _ : state) {
+        const long before = ResidentKb("VmRSS:");
+        Open(state);
+        std::printf("%s %ld\n", PeakMarker, ResidentKb("VmHWM:") - before);
+        std::fflush(stdout);
+    }
+}
+
+void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
+{
+    const QString file = File().Path;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ChildFileVariable), file);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--benchmark_filter=^%1/").arg(QLatin1String(ChildBenchmark)),
+                     QStringLiteral("--benchmark_repetitions=1")});
+        long growth = -1;
+        if (child.waitForFinished(600000))
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith(PeakMarker))
+                    growth = line.mid(qsizetype(qstrlen(PeakMarker))).trimmed().toLong();
+        if (growth < 0)
+            state.SkipWithError("the child run failed");
+        state.counters["peak_kb"] = double(growth);
+    }
+}
+
+[[maybe_unused]] const bool ChildrenRegistered = [] {
+    if (!std::getenv(ChildFileVariable))
+        return false;
+    benchmark::RegisterBenchmark("OurPeakChild", PeakInChild<OpenOurs>)->Iterations(1);
+    benchmark::RegisterBenchmark("PeerPeakChild", PeakInChild<OpenPeer>)->Iterations(1);
+    return true;
+}();
 
 void OurRefresh(benchmark::State& state)
 {
@@ -166,14 +215,23 @@ void PeerRefresh(benchmark::State& state)
     }
 }
 
-BENCHMARK(OurOpening)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PeerOpening)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(Opening, OpenOurs)
+    ->Name("OurOpening")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_TEMPLATE(Opening, OpenPeer)
+    ->Name("PeerOpening")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(OurRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PeerRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, Our, "OurPeakChild")->Name("OurPeakGrowth")->Iterations(1);
+BENCHMARK_CAPTURE(PeakGrowth, Peer, "PeerPeakChild")->Name("PeerPeakGrowth")->Iterations(1);
 
 LT_MEDIAN_RATIO("opening the data module / the eight statements through QSqlQuery", "OurOpening",
                 "PeerOpening");
 LT_MEDIAN_RATIO("refreshing the data / the eight statements again", "OurRefresh", "PeerRefresh");
-LT_MEDIAN_RATIO("peak resident growth of one opening", "OurOpening", "PeerOpening", "peak_kb");
+LT_MEDIAN_RATIO("peak resident growth of one opening (a child run each)", "OurPeakGrowth",
+                "PeerPeakGrowth", "peak_kb");
 
 } // namespace
