@@ -112,6 +112,13 @@ bool CreateArchiveWindows()
 void FreeArchiveWindows()
 {
     TArchiveChildForm::SetWindowsCreated(false);
+    // Nothing may point into the children once they are gone.
+    if (FExpert) {
+        FExpert->SetCurrentGrid(nullptr);
+        FExpert->SetPointCommands(nullptr, nullptr, nullptr);
+    }
+    if (DM)
+        DM->TestPointGrid = nullptr;
     if (Application && Application->MainForm() == FExpert)
         Application->SetMainForm(nullptr);
     FreeForm(FSQL);
