@@ -8,10 +8,8 @@
 #include "testing/benchmark_main.h"
 #include "testing/resident_memory.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,7 +25,6 @@ constexpr int ResultsPerPlace = 10;
 // The peak memory of one opening is measured in a child run of this binary, over the parent's
 // file: in the parent the allocator keeps what the earlier repetitions took.
 const char* const ChildFileVariable = "LT_ARCHIVE_BENCHMARK_CHILD_FILE";
-const char* const PeakMarker = "peak growth kb:";
 
 // The database of the benchmark, made once, the current directory of the run; a child run takes
 // its parent's.
@@ -160,7 +157,7 @@ template <void (*Open)(benchmark::State&)> void PeakInChild(benchmark::State& st
     for (auto _ : state) {
         const long before = ResidentKb("VmRSS:");
         Open(state);
-        std::printf("%s %ld\n", PeakMarker, ResidentKb("VmHWM:") - before);
+        std::printf("%s %ld\n", PeakGrowthMarker, ResidentKb("VmHWM:") - before);
         std::fflush(stdout);
     }
 }
@@ -169,18 +166,7 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
 {
     const QString file = File().Path;
     for (auto _ : state) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(ChildFileVariable), file);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--benchmark_filter=^%1/").arg(QLatin1String(ChildBenchmark)),
-                     QStringLiteral("--benchmark_repetitions=1")});
-        long growth = -1;
-        if (child.waitForFinished(600000))
-            for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-                if (line.startsWith(PeakMarker))
-                    growth = line.mid(qsizetype(qstrlen(PeakMarker))).trimmed().toLong();
+        const long growth = PeakGrowthInChild(ChildBenchmark, ChildFileVariable, file);
         if (growth < 0)
             state.SkipWithError("the child run failed");
         state.counters["peak_kb"] = double(growth);
