@@ -1,12 +1,12 @@
 #include "bench/data_module.h"
 
 #include "bench/bench_program.h"
-#include "bench/form_component.h"
 
 #include "platform/db/db_registration.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "sheetreport/sheetreport_registration.h"

@@ -1,12 +1,12 @@
 #include "bench/number_dialog.h"
 
-#include "bench/form_component.h"
 #include "bench/main_window.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/panels.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 

@@ -1,10 +1,10 @@
 #include "bench/protocol_data_dialog.h"
 
-#include "bench/form_component.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/standard_controls.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"

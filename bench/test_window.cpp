@@ -3,7 +3,6 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
-#include "bench/form_component.h"
 #include "bench/main_window.h"
 #include "bench/result_cells.h"
 #include "bench/settings.h"
@@ -22,6 +21,7 @@
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 

@@ -29,9 +29,12 @@ run_dir=$(cd "$2" && pwd)
 if [ ! -f "$run_dir/LT5192MDB.mdb" ]; then
   "$build/tools/dbtool/lt5192-dbtool" demo "$run_dir" >/dev/null
 fi
-# The bench program's "База данных" starts the archive program from its working folder.
+# The bench program's "База данных" starts the archive program from its working folder, where
+# the archive finds its help.
 if [ -x "$build/archive/BaseLT5192M" ]; then
   ln -sf "$build/archive/BaseLT5192M" "$run_dir/BaseLT5192M"
+  mkdir -p "$run_dir/help"
+  ln -sfn "$(cd "$(dirname "$0")/.." && pwd)/archive/help/ЛТ5192М" "$run_dir/help/ЛТ5192М"
 fi
 cd "$run_dir"
 

@@ -24,8 +24,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -377,6 +379,53 @@ TEST_F(MainWindowModesTest, TheDatabaseCommandStartsTheArchiveProgramFromTheStar
     QFile written(marker);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QDir(QString::fromLocal8Bit(written.readAll()).trimmed()), QDir(FMain->StartDir));
+}
+
+// With the archive program built, "База данных" starts it in the start folder, where it opens the
+// bench's database: it runs until it is asked to close.
+TEST_F(MainWindowModesTest, TheDatabaseCommandStartsTheBuiltArchiveProgram)
+{
+    const QString start = FMain->StartDir;
+    ASSERT_TRUE(QFile::link(QStringLiteral(BASE_LT5192M_PROGRAM),
+                            QDir(start).filePath(QStringLiteral("BaseLT5192M"))));
+    QTemporaryDir runtime;
+    QTemporaryDir config;
+    ASSERT_TRUE(runtime.isValid() && config.isValid());
+    // The archive takes the environment it is started with: a runtime and settings folder of
+    // the test's own, no screen.
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    TDialogScript dialogs; // nothing is asked
+    const bool started = FMain->ABase->Execute();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    ASSERT_TRUE(started);
+    // It runs once it holds its single-copy lock; its process is found by its program and folder.
+    const QString lock = runtime.filePath(QStringLiteral("База данных ЛТ5192М.lock"));
+    const QString program = QFileInfo(QStringLiteral(BASE_LT5192M_PROGRAM)).canonicalFilePath();
+    qint64 archive = 0;
+    const QDeadlineTimer deadline(20000);
+    while (!archive && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        if (!QFile::exists(lock))
+            continue;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == program &&
+                QDir(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath()) ==
+                    QDir(start))
+                archive = pid.toLongLong();
+    }
+    ASSERT_NE(archive, 0) << "the archive program did not start";
+    // Still running after a moment: it opened the database and shows its windows.
+    QThread::msleep(500);
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(archive)));
+    ::kill(pid_t(archive), SIGTERM);
+    const QDeadlineTimer closing(20000);
+    while (QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(archive)) && !closing.hasExpired())
+        QThread::msleep(50);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(archive)));
 }
 
 } // namespace

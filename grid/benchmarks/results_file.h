@@ -47,7 +47,8 @@ void FillTable(const QString& File, const QString& Insert, int Count, BindRow Bi
     QSqlDatabase::removeDatabase(name);
 }
 
-inline void FillResults(const QString& File)
+// Count result rows (Rows when not given), PerPlace of them to a place key from 1 up.
+inline void FillResults(const QString& File, int Count = Rows, int PerPlace = 40)
 {
     FillTable(File,
               QStringLiteral(
@@ -55,10 +56,10 @@ inline void FillResults(const QString& File)
                   "PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, "
                   "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, "
                   "PFictive) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-              Rows, [](QSqlQuery& insert, int i) {
+              Count, [PerPlace](QSqlQuery& insert, int i) {
                   const double measure = double(qint64(i) * 7919 % 20001 - 10000) / 10000.0;
-                  insert.addBindValue(1 + i / 40);
-                  insert.addBindValue(1 + i % 40);
+                  insert.addBindValue(1 + i / PerPlace);
+                  insert.addBindValue(1 + i % PerPlace);
                   insert.addBindValue(100);
                   insert.addBindValue(double(5 + i % 7 * 10));
                   insert.addBindValue(i % 3 == 0 ? QStringLiteral("0.5L") : QStringLiteral("1"));

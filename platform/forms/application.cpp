@@ -1,5 +1,6 @@
 #include "platform/forms/application.h"
 
+#include "platform/forms/help.h"
 #include "platform/forms/hint_window.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/exceptions.h"
@@ -172,8 +173,30 @@ bool TApplication::IsKeyMsg(MSG& Msg)
         key.LParam = Msg.lParam;
         if (IsShortCut(key))
             return true;
+        if (Msg.message == WM_KEYDOWN && Msg.wParam == VK_F1 && ShowHelpFor(control))
+            return true;
     }
     return SendMessage(control->Handle(), CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::HelpCommand(UINT Command, intptr_t Data)
+{
+    HelpViewer()->SetHelpFile(FHelpFile);
+    return HelpViewer()->HelpCommand(Command, Data);
+}
+
+bool TApplication::HelpContext(int Context)
+{
+    return HelpCommand(HELP_CONTEXT, Context);
+}
+
+// F1: the help page of the control, or of the nearest parent that has one.
+bool TApplication::ShowHelpFor(TControl* Control)
+{
+    for (TControl* c = Control; c; c = c->GetParent())
+        if (c->GetHelpContext() != 0)
+            return HelpContext(c->GetHelpContext());
+    return false;
 }
 
 bool TApplication::IsShortCut(TMessage& Message)

@@ -69,6 +69,13 @@ public:
 
     QString GetTitle() const { return FTitle; }
     void SetTitle(const QString& Value) { FTitle = Value; }
+    // The help file ("DIR\help\Name.HLP": the HTML folder help/Name/) that HelpCommand shows.
+    QString GetHelpFile() const { return FHelpFile; }
+    void SetHelpFile(const QString& Value) { FHelpFile = Value; }
+    // Hands a help command (HELP_FINDER, HELP_CONTEXT...) to the help viewer with the help file;
+    // raises the viewer's error when there is no help to show.
+    bool HelpCommand(UINT Command, intptr_t Data);
+    bool HelpContext(int Context);
     TCustomForm* MainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
 
@@ -118,6 +125,7 @@ public:
 
     // Whether the key message is a shortcut or a dialog key handled before it reaches the control.
     bool IsKeyMsg(MSG& Msg);
+    bool ShowHelpFor(TControl* Control);
     bool IsShortCut(TMessage& Message);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -141,6 +149,7 @@ private:
     bool FTerminated = false;
     bool FWatchingActivation = false;
     QString FTitle;
+    QString FHelpFile;
     TCustomForm* FMainForm = nullptr;
     std::vector<TWindowHook> FWindowHooks;
     QList<TComponent*> FReleased;

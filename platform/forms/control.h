@@ -231,6 +231,9 @@ public:
 
     QString GetHint() const { return FHint; }
     void SetHint(const QString& Value) { FHint = Value; }
+    // The page of the application's help that F1 shows for the control; 0 defers to its parent.
+    int GetHelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
     bool GetShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
     bool GetParentShowHint() const { return FParentShowHint; }
@@ -374,6 +377,7 @@ protected:
     bool FParentFont = true;
     QString FText;
     QString FHint;
+    int FHelpContext = 0;
     bool FShowHint = false;
     bool FParentShowHint = true;
     TCursor FCursor = crDefault;

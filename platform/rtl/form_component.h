@@ -6,8 +6,6 @@
 
 #include <QString>
 
-namespace bench {
-
 template <class T>
 void FindFormComponent(TComponent* Owner, T*& Member, const char* Name, const QString& ResourceName)
 {
@@ -16,5 +14,3 @@ void FindFormComponent(TComponent* Owner, T*& Member, const char* Name, const QS
         throw EComponentError(
             QStringLiteral("%1: %2 is missing").arg(ResourceName, QString::fromLatin1(Name)));
 }
-
-} // namespace bench

@@ -1,0 +1,160 @@
+#include "archive/archive_program.h"
+
+#include "archive/child_windows.h"
+#include "archive/data_module.h"
+#include "archive/main_window.h"
+#include "archive/query_builder.h"
+#include "components/components_registration.h"
+#include "editors/editors_registration.h"
+#include "grid/grid_registration.h"
+#include "grid/grid_unit.h"
+#include "platform/db/db_registration.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/forms_registration.h"
+#include "platform/forms/standard_controls.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/single_instance.h"
+#include "toolbars/tb_item.h"
+#include "toolbars/tb_mdi_window_item.h"
+#include "toolbars/toolbars_registration.h"
+
+#include <functional>
+#include <vector>
+
+// The resource of a static library is registered by name, outside any namespace.
+static void InitArchiveWindowsResource()
+{
+    Q_INIT_RESOURCE(windows);
+}
+
+archive::TDM* DM = nullptr;
+
+namespace archive {
+
+namespace {
+
+const QString ArchiveTitle = QStringLiteral("База данных ЛТ5192М");
+const QString SecondCopyText = QStringLiteral("Запуск второй копии программы недопустим.");
+
+template <class T> std::function<TCustomForm*()> ChildMaker(T*& Reference)
+{
+    return [&Reference]() -> TCustomForm* {
+        Application->CreateForm(Reference);
+        return Reference;
+    };
+}
+
+// The children in their order. A child restored maximized is maximized again once the others
+// exist, as each new child takes the maximized state over.
+void CreateChildren()
+{
+    const std::vector<std::function<TCustomForm*()>> makers{ChildMaker(FTip), ChildMaker(FTest),
+                                                            ChildMaker(FArchiv), ChildMaker(FSQL)};
+    TCustomForm* maximized = nullptr;
+    for (const auto& make : makers) {
+        TCustomForm* child = make();
+        if (!maximized && child != FSQL && child->GetWindowState() == wsMaximized)
+            maximized = child;
+    }
+    if (maximized)
+        maximized->SetWindowState(wsMaximized);
+}
+
+// As a form is freed: its destroy handlers (the stored placement) run first.
+template <class T> void FreeForm(T*& Form)
+{
+    if (Form)
+        Form->FreeForm();
+    Form = nullptr;
+}
+
+} // namespace
+
+void RegisterArchiveClasses()
+{
+    InitArchiveWindowsResource();
+    RegisterFormsClasses();
+    RegisterStandardControls();
+    RegisterDbClasses();
+    RegisterComponentClasses();
+    RegisterEditorsClasses();
+    RegisterGridClasses();
+    RegisterToolbarClasses();
+    RegisterClasses({TTBItem::StaticClass(), TTBSubmenuItem::StaticClass(),
+                     TTBMDIWindowItem::StaticClass(), TFExpert::StaticClass(), TFTip::StaticClass(),
+                     TFTest::StaticClass(), TFArchiv::StaticClass(), TFSQL::StaticClass(),
+                     TFSQLShape::StaticClass()});
+    // The windows and the data module belong to the application, under their own names.
+    SetFindGlobalComponent([](const QString& Name) -> TComponent* {
+        return Application ? Application->FindComponent(Name) : nullptr;
+    });
+}
+
+bool CreateArchiveWindows()
+{
+    Application->CreateForm(FExpert);
+    DM = new TDM(Application);
+    // The data module said why it failed; the windows would only read closed datasets.
+    if (Application->Terminated())
+        return false;
+    // The grids draw with the grid unit's images and cursors.
+    StartGridUnit();
+    Application->CreateForm(FSQLShape);
+    CreateChildren();
+    FExpert->SetPointCommands(FTest->DBTestPoint, FTest->Acopy, FTest->APaste);
+    TArchiveChildForm::SetWindowsCreated(true);
+    return true;
+}
+
+void FreeArchiveWindows()
+{
+    TArchiveChildForm::SetWindowsCreated(false);
+    // Nothing may point into the children once they are gone.
+    if (FExpert) {
+        FExpert->SetCurrentGrid(nullptr);
+        FExpert->SetPointCommands(nullptr, nullptr, nullptr);
+    }
+    if (DM)
+        DM->TestPointGrid = nullptr;
+    if (Application && Application->MainForm() == FExpert)
+        Application->SetMainForm(nullptr);
+    FreeForm(FSQL);
+    FreeForm(FArchiv);
+    FreeForm(FTest);
+    FreeForm(FTip);
+    FreeForm(FSQLShape);
+    delete DM;
+    DM = nullptr;
+    FreeForm(FExpert);
+}
+
+int RunArchiveProgram()
+{
+    const TSingleInstance instance(ArchiveTitle);
+    if (instance.AlreadyExists()) {
+        MessageBox(nullptr, SecondCopyText, ArchiveTitle, MB_ICONERROR | MB_TOPMOST);
+        return 1;
+    }
+    RegisterArchiveClasses();
+    Application->Initialize();
+    Application->SetTitle(ArchiveTitle);
+    // An error that escapes the run takes the windows with it too, rather than leaving them to
+    // the process's exit, after the window system is gone.
+    struct TArchiveTeardown {
+        ~TArchiveTeardown()
+        {
+            FreeArchiveWindows();
+            if (GridUnitStarted())
+                EndGridUnit();
+        }
+    } const teardown;
+    const bool created = CreateArchiveWindows();
+    if (created)
+        Application->Run();
+    return created ? 0 : 1;
+}
+
+} // namespace archive

@@ -1,0 +1,39 @@
+#pragma once
+// TArchiveChildForm: what the archive's MDI child windows share with the main window: the grid
+// that takes the focus becomes the current grid of the table commands, and leaving a grid or an
+// edit clears it; once maximized, a child decides the three data commands, and its active grid
+// becomes current. Activating a child by its caption or the window list moves no focus, so the
+// child then makes its active grid current itself.
+#include "archive/main_window.h"
+#include "platform/forms/form.h"
+
+namespace archive {
+
+class TArchiveChildForm : public TForm {
+    LT_DECLARE_CLASS(TArchiveChildForm)
+public:
+    // Reads the window from its resource; Commands are what a maximized child makes of the data
+    // commands.
+    TArchiveChildForm(TComponent* AOwner, const QString& Resource, TDataCommands Commands);
+
+    // Published handlers of the grids and edits.
+    void GridEnter(TObject* Sender);
+    void ControlExit(TObject* Sender);
+
+    void Dispatch(TMessage& Message) override;
+
+    // Set once every window of the program exists: the activations and placements of the
+    // creation leave the commands as the main window designed them.
+    static void SetWindowsCreated(bool Value);
+
+protected:
+    void Activate() override;
+
+private:
+    // The active control when it is a grid, else nullptr.
+    TDBGridEh* ActiveGrid() const;
+
+    TDataCommands FCommands;
+};
+
+} // namespace archive

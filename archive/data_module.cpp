@@ -1,0 +1,178 @@
+#include "archive/data_module.h"
+
+#include "grid/grid_registration.h"
+#include "grid/print_db_grid.h"
+#include "grid/reg_prop_storage_manager.h"
+#include "platform/db/db_registration.h"
+#include "platform/forms/application.h"
+#include "platform/forms/dialogs.h"
+#include "platform/rtl/form_component.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
+#include "sheetreport/sheetreport_registration.h"
+#include "sheetreport/xl_report.h"
+
+// The resource of a static library is registered by name, outside any namespace.
+static void InitArchiveDataModuleResource()
+{
+    Q_INIT_RESOURCE(data_module);
+}
+
+namespace archive {
+
+LT_BEGIN_CLASS(TDM, TDataModule)
+    LT_METHOD(DataModuleCreate)
+    LT_METHOD(DataModuleDestroy)
+    LT_METHOD(ADOTipAfterInsert)
+    LT_METHOD(ADOTipBeforePost)
+    LT_METHOD(ADOTestBeforePost)
+    LT_METHOD(ADOTestPointBeforePost)
+    LT_METHOD(ADOTestPointAfterDelete)
+LT_END_CLASS
+
+namespace {
+
+const QString ArchiveDataModuleResource = QStringLiteral("data_module.form");
+
+template <class T> void FindInArchiveModule(TComponent* Owner, T*& Member, const char* Name)
+{
+    FindFormComponent(Owner, Member, Name, ArchiveDataModuleResource);
+}
+
+const QString MeasureResyncCommand = QStringLiteral(
+    "select TMeasure.PIndex, TMeasure.PDate, TMeasure.PPointerTip, "
+    "TMeasure.PPointerTest,TTip.PTip, "
+    "TTip.PIdentificator, TTest.PNameTable  from TTip, TTest,TMeasure where (TMeasure.PPointerTip "
+    "= TTip.PIndex)   and (TMeasure.PPointerTest=TTest.PIndex) and (TMeasure.PIndex=?)");
+
+} // namespace
+
+TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
+{
+    RegisterDbClasses();
+    RegisterClasses({TRxMemoryData::StaticClass()});
+    RegisterGridClasses();
+    RegisterSheetReportClasses();
+    InitArchiveDataModuleResource();
+    ReadFormResourceFile(QStringLiteral(":/archive/data_module.form"), this);
+    AfterConstruction();
+}
+
+void TDM::AfterConstruction()
+{
+    FindComponents();
+    TDataModule::AfterConstruction();
+}
+
+TDM::~TDM()
+{
+    BeforeDestruction();
+}
+
+void TDM::FindComponents()
+{
+    FindInArchiveModule(this, ADOConnectionLT001, "ADOConnectionLT001");
+    FindInArchiveModule(this, ADOTip, "ADOTip");
+    FindInArchiveModule(this, DSTip, "DSTip");
+    FindInArchiveModule(this, ADOTest, "ADOTest");
+    FindInArchiveModule(this, DSTest, "DSTest");
+    FindInArchiveModule(this, ADOTestPoint, "ADOTestPoint");
+    FindInArchiveModule(this, DSTestPoint, "DSTestPoint");
+    FindInArchiveModule(this, ADOMeasure, "ADOMeasure");
+    FindInArchiveModule(this, DSMeasure, "DSMeasure");
+    FindInArchiveModule(this, ADOPosition, "ADOPosition");
+    FindInArchiveModule(this, DSPosition, "DSPosition");
+    FindInArchiveModule(this, ADOResult, "ADOResult");
+    FindInArchiveModule(this, DSResult, "DSResult");
+    FindInArchiveModule(this, ADOTipDis, "ADOTipDis");
+    FindInArchiveModule(this, DSTipDis, "DSTipDis");
+    FindInArchiveModule(this, ADOPositionDis, "ADOPositionDis");
+    FindInArchiveModule(this, DSPositionDis, "DSPositionDis");
+    FindInArchiveModule(this, ADOSQL, "ADOSQL");
+    FindInArchiveModule(this, DSSQL, "DSSQL");
+    FindInArchiveModule(this, ADOQueryRep, "ADOQueryRep");
+    FindInArchiveModule(this, ADOExport, "ADOExport");
+    FindInArchiveModule(this, ADOConImp, "ADOConImp");
+    FindInArchiveModule(this, RxMD, "RxMD");
+    FindInArchiveModule(this, DSRxMD, "DSRxMD");
+    FindInArchiveModule(this, RxCopy, "RxCopy");
+    FindInArchiveModule(this, PrintDBGridEh1, "PrintDBGridEh1");
+    FindInArchiveModule(this, xlReport1, "xlReport1");
+    FindInArchiveModule(this, xlReport, "xlReport");
+    FindInArchiveModule(this, RegPropStorageManEh1, "RegPropStorageManEh1");
+}
+
+void TDM::DataModuleCreate(TObject* /*Sender*/)
+{
+    try {
+        OpenDataSets();
+    } catch (const Exception& E) {
+        // The program creates no window after this: they would only read closed datasets.
+        MessageDlg(QStringLiteral("You have lost data due to ") + E.Message(), mtError, {mbOK});
+        if (Application)
+            Application->Terminate();
+    }
+}
+
+std::vector<TCustomADODataSet*> TDM::DatabaseDataSets() const
+{
+    return {ADOTip,      ADOTest,   ADOTestPoint,   ADOMeasure,
+            ADOPosition, ADOResult, ADOPositionDis, ADOTipDis};
+}
+
+void TDM::OpenDataSets()
+{
+    for (TCustomADODataSet* dataSet : DatabaseDataSets()) {
+        dataSet->Open();
+        ApplyRecordsetProperties(dataSet);
+    }
+    RxMD->Open();
+    RxCopy->Open();
+}
+
+void TDM::ApplyRecordsetProperties(TCustomADODataSet* DataSet)
+{
+    TADORecordset* recordset = DataSet->GetRecordset();
+    recordset->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    if (DataSet == ADOTestPoint)
+        DataSet->SetSort(QStringLiteral("PSecIndex,PNumPoint1"));
+    else if (DataSet == ADOMeasure) {
+        // Edits and deletes of a run act on its own table; a changed run is read back by its key.
+        recordset->SetProperty(QStringLiteral("Unique Table"), QStringLiteral("TMeasure"));
+        recordset->SetProperty(QStringLiteral("Resync Command"), MeasureResyncCommand);
+    } else if (DataSet == ADOResult)
+        DataSet->SetSort(QStringLiteral("PSecIndex,PPointNumber"));
+}
+
+void TDM::RefreshData()
+{
+    TADOConnection* connection = ADOConnectionLT001;
+    std::vector<std::pair<TCustomADODataSet*, QString>> active;
+    for (int i = 0; i < connection->GetDataSetCount(); ++i) {
+        TCustomADODataSet* dataSet = connection->GetDataSets(i);
+        if (dataSet->GetActive())
+            active.emplace_back(dataSet, dataSet->GetSort());
+    }
+    connection->Close();
+    connection->Open();
+    for (const auto& [dataSet, sort] : active)
+        dataSet->Open();
+    for (TCustomADODataSet* dataSet : DatabaseDataSets())
+        if (dataSet->GetActive())
+            ApplyRecordsetProperties(dataSet);
+    // The order the user chose by a column title (the types by name) is shown again: the rows
+    // read anew come in the file's order.
+    for (const auto& [dataSet, sort] : active)
+        if (dataSet->GetSort() != sort)
+            dataSet->SetSort(sort);
+}
+
+void TDM::DataModuleDestroy(TObject* /*Sender*/)
+{
+    for (TCustomADODataSet* dataSet : DatabaseDataSets())
+        dataSet->Close();
+    RxMD->Close();
+    RxCopy->Close();
+}
+
+} // namespace archive

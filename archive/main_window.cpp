@@ -1,0 +1,232 @@
+#include "archive/main_window.h"
+
+#include "archive/data_module.h"
+#include "archive/query_builder.h"
+#include "components/speed_form.h"
+#include "grid/db_grid.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/application.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/edits.h"
+#include "platform/forms/help.h"
+#include "platform/rtl/form_component.h"
+#include "platform/rtl/form_resource.h"
+#include "platform/rtl/type_registry.h"
+#include "platform/winapi/registry.h"
+#include "shared/protocol_settings.h"
+#include "toolbars/tb_item.h"
+#include "toolbars/tb_popup_menu.h"
+
+#include <QDir>
+
+extern archive::TDM* DM;
+
+namespace archive {
+
+TFExpert* FExpert = nullptr;
+
+LT_BEGIN_CLASS(TFExpert, TForm)
+    LT_METHOD(FormCreate)
+    LT_METHOD(FormDestroy)
+    LT_METHOD(ASelectExecute)
+    LT_METHOD(ARefrechExecute)
+    LT_METHOD(ASelectAllExecute)
+    LT_METHOD(ASaveASExecute)
+    LT_METHOD(APrintExecute)
+    LT_METHOD(ADataProtExecute)
+    LT_METHOD(AAboutExecute)
+    LT_METHOD(AHelpExecute)
+    LT_METHOD(TBPopupMenu1Popup)
+    LT_METHOD(SFDataProtShow)
+    LT_METHOD(SFDataProtClose)
+    LT_METHOD(ENumProtKeyPress)
+    LT_METHOD(ENumProtChange)
+LT_END_CLASS
+
+namespace {
+
+constexpr ushort BackspaceKey = 8;
+const QString MainWindowResource = QStringLiteral("main_window.form");
+
+bool IsAsciiDigit(QChar C)
+{
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+template <class T> void FindInMainWindow(TComponent* Owner, T*& Member, const char* Name)
+{
+    FindFormComponent(Owner, Member, Name, MainWindowResource);
+}
+
+} // namespace
+
+TFExpert::TFExpert(TComponent* AOwner) : TForm(AOwner)
+{
+    ReadFormResourceFile(QStringLiteral(":/archive/main_window.form"), this);
+}
+
+TFExpert::~TFExpert() = default;
+
+void TFExpert::FindComponents()
+{
+    FindInMainWindow(this, ActionList1, "ActionList1");
+    FindInMainWindow(this, ASelect, "ASelect");
+    FindInMainWindow(this, AGReportXL, "AGReportXL");
+    FindInMainWindow(this, AReportXl, "AReportXl");
+    FindInMainWindow(this, ARefrech, "ARefrech");
+    FindInMainWindow(this, ASelectAll, "ASelectAll");
+    FindInMainWindow(this, AExport, "AExport");
+    FindInMainWindow(this, ASaveAS, "ASaveAS");
+    FindInMainWindow(this, APrint, "APrint");
+    FindInMainWindow(this, APrintView, "APrintView");
+    FindInMainWindow(this, ADataProt, "ADataProt");
+    FindInMainWindow(this, AAbout, "AAbout");
+    FindInMainWindow(this, AHelp, "AHelp");
+    FindInMainWindow(this, TBActionsData, "TBActionsData");
+    FindInMainWindow(this, TBActionsTable, "TBActionsTable");
+    FindInMainWindow(this, TBPopupMenu1, "TBPopupMenu1");
+    FindInMainWindow(this, TBIPopupCopy, "TBIPopupCopy");
+    FindInMainWindow(this, TBIPopupPaste, "TBIPopupPaste");
+    FindInMainWindow(this, SDTable, "SDTable");
+    FindInMainWindow(this, SFDataProt, "SFDataProt");
+    FindInMainWindow(this, SFAbout, "SFAbout");
+    FindInMainWindow(this, CBAuto, "CBAuto");
+    FindInMainWindow(this, ENumProt, "ENumProt");
+    FindInMainWindow(this, EPPover, "EPPover");
+    FindInMainWindow(this, EMakerPov, "EMakerPov");
+    FindInMainWindow(this, ENumUst, "ENumUst");
+    FindInMainWindow(this, ENumSv, "ENumSv");
+    FindInMainWindow(this, Eot, "Eot");
+    FindInMainWindow(this, EDo, "EDo");
+}
+
+void TFExpert::FormCreate(TObject* /*Sender*/)
+{
+    FindComponents();
+    // The protocols and the table export come with their own windows; until then their commands
+    // keep the state the windows give them rather than going grey for want of a handler.
+    for (TAction* pending : {AGReportXL, AReportXl, AExport})
+        pending->SetDisableIfNoHandler(false);
+    Application->SetHelpFile(QDir::currentPath() + QStringLiteral("\\help\\ЛТ5192М.HLP"));
+    // An unreadable settings file leaves the dialog with the defaults; storing the values again
+    // says why it cannot.
+    try {
+        FSettings = std::make_unique<TRegIniFile>(QString());
+    } catch (const ERegistryException&) {
+        FSettings.reset();
+    }
+    ReadProtocolData();
+}
+
+void TFExpert::FormDestroy(TObject* /*Sender*/)
+{
+    FSettings.reset();
+}
+
+void TFExpert::ReadProtocolData()
+{
+    const shared::TProtocolData data =
+        FSettings ? shared::ReadProtocolData(*FSettings) : shared::TProtocolData();
+    CBAuto->SetChecked(data.AutoInc);
+    ENumProt->SetText(data.NumProt);
+    EPPover->SetText(data.PPover);
+    EMakerPov->SetText(data.MakerPov);
+    ENumUst->SetText(data.NumUst);
+    ENumSv->SetText(data.NumSv);
+    Eot->SetText(data.Ot);
+    EDo->SetText(data.Do);
+}
+
+void TFExpert::SFDataProtShow(TObject* /*Sender*/)
+{
+    ReadProtocolData();
+}
+
+void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
+{
+    if (!FSettings)
+        FSettings = std::make_unique<TRegIniFile>(QString());
+    shared::WriteProtocolData(*FSettings,
+                              {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(),
+                               EMakerPov->GetText(), ENumUst->GetText(), ENumSv->GetText(),
+                               Eot->GetText(), EDo->GetText()});
+}
+
+void TFExpert::ENumProtKeyPress(TObject* /*Sender*/, QChar& Key)
+{
+    if (!IsAsciiDigit(Key) && Key.unicode() != BackspaceKey)
+        Key = QChar();
+}
+
+void TFExpert::ENumProtChange(TObject* /*Sender*/)
+{
+    const QString text = ENumProt->GetText();
+    QString digits;
+    for (QChar c : text)
+        if (IsAsciiDigit(c))
+            digits += c;
+    if (digits != text)
+        ENumProt->SetText(digits);
+}
+
+void TFExpert::ADataProtExecute(TObject* /*Sender*/)
+{
+    SFDataProt->ShowModal();
+}
+
+void TFExpert::AAboutExecute(TObject* /*Sender*/)
+{
+    SFAbout->ShowModal();
+}
+
+void TFExpert::AHelpExecute(TObject* /*Sender*/)
+{
+    Application->HelpCommand(HELP_FINDER, 0);
+}
+
+void TFExpert::ASelectExecute(TObject* /*Sender*/)
+{
+    FSQLShape->ShowModal();
+}
+
+void TFExpert::ARefrechExecute(TObject* /*Sender*/)
+{
+    DM->RefreshData();
+}
+
+void TFExpert::SetCurrentGrid(TDBGridEh* Grid)
+{
+    FCurrentGrid = Grid;
+    TBActionsTable->SetEnabled(Grid != nullptr);
+}
+
+void TFExpert::SetDataCommands(const TDataCommands& Commands)
+{
+    ASelect->SetEnabled(Commands.Select);
+    AGReportXL->SetEnabled(Commands.GroupReport);
+    AReportXl->SetEnabled(Commands.Report);
+}
+
+void TFExpert::SetPointCommands(TDBGridEh* PointGrid, TAction* Copy, TAction* Paste)
+{
+    FPointGrid = PointGrid;
+    FPaste = Paste;
+    TBIPopupCopy->SetAction(Copy);
+    TBIPopupPaste->SetAction(Paste);
+}
+
+// The popup acts on the grid it opens over, which need not be the one that had the focus (a
+// grid of another window, clicked with the right button).
+void TFExpert::TBPopupMenu1Popup(TObject* /*Sender*/)
+{
+    if (auto* grid = dynamic_cast<TDBGridEh*>(TBPopupMenu1->GetPopupComponent()))
+        SetCurrentGrid(grid);
+    const bool points = FPointGrid && FPointGrid->Focused();
+    TBIPopupCopy->SetVisible(points);
+    TBIPopupPaste->SetVisible(points);
+    if (points && FPaste)
+        FPaste->SetEnabled(DM->RxCopy->GetRecordCount() > 0);
+}
+
+} // namespace archive

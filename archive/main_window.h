@@ -1,0 +1,118 @@
+#pragma once
+// TFExpert: the archive program's main window, an MDI frame read from main_window.form. It holds
+// the commands of the program (the data commands, the table commands, the protocol data, about
+// and help), the popup menu of every grid, the protocol-data dialog and the current grid: the
+// grid that the table commands act on, set and cleared by the child windows as the focus moves.
+//
+// The submenus and their items are laid out for the menu toolbar, which takes them as they are;
+// every command is an action, reachable through its shortcut and the grids' popup menu.
+#include "platform/forms/form.h"
+
+#include <QChar>
+#include <memory>
+
+class TAction;
+class TActionList;
+class TCheckBox;
+class TDBGridEh;
+class TEdit;
+class TRegIniFile;
+class TSaveDialog;
+class TSpeedForm;
+class TTBCustomItem;
+class TTBItem;
+class TTBPopupMenu;
+
+namespace archive {
+
+// The enabled states of the three data commands that the maximized child decides.
+struct TDataCommands {
+    bool Select = true;
+    bool GroupReport = true;
+    bool Report = true;
+};
+
+class TFExpert : public TForm {
+    LT_DECLARE_CLASS(TFExpert)
+public:
+    explicit TFExpert(TComponent* AOwner);
+    ~TFExpert() override;
+
+    // Published handlers, bound by the resource.
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void ASelectExecute(TObject* Sender);
+    void ARefrechExecute(TObject* Sender);
+    void ASelectAllExecute(TObject* Sender);
+    void ASaveASExecute(TObject* Sender);
+    void APrintExecute(TObject* Sender);
+    void ADataProtExecute(TObject* Sender);
+    void AAboutExecute(TObject* Sender);
+    void AHelpExecute(TObject* Sender);
+    void TBPopupMenu1Popup(TObject* Sender);
+    void SFDataProtShow(TObject* Sender);
+    void SFDataProtClose(TObject* Sender, TCloseAction& Action);
+    // The protocol number takes digits only: typed (and backspace), and pasted.
+    void ENumProtKeyPress(TObject* Sender, QChar& Key);
+    void ENumProtChange(TObject* Sender);
+
+    // The grid the table commands act on ("Таблица" is enabled exactly while there is one).
+    TDBGridEh* CurrentGrid() const { return FCurrentGrid; }
+    void SetCurrentGrid(TDBGridEh* Grid);
+    void SetDataCommands(const TDataCommands& Commands);
+
+    // The grid whose points "Копировать" and "Вставить" of the popup copy and paste, with the
+    // test editor's two actions; set once that window exists.
+    void SetPointCommands(TDBGridEh* PointGrid, TAction* Copy, TAction* Paste);
+
+    // Writes the current grid to FileName in the format of the save dialog's filter FilterIndex
+    // (1 text, 2 CSV, 3 HTML, 4 rich text, 5 spreadsheet), adding the format's extension when
+    // the name does not end in it. Without selected rows it says so and writes nothing.
+    void SaveCurrentGrid(QString FileName, int FilterIndex);
+    // Prints the current grid with the title of its data.
+    void PrintCurrentGrid();
+
+    TActionList* ActionList1 = nullptr;
+    TAction* ASelect = nullptr;
+    TAction* AGReportXL = nullptr;
+    TAction* AReportXl = nullptr;
+    TAction* ARefrech = nullptr;
+    TAction* ASelectAll = nullptr;
+    TAction* AExport = nullptr;
+    TAction* ASaveAS = nullptr;
+    TAction* APrint = nullptr;
+    TAction* APrintView = nullptr;
+    TAction* ADataProt = nullptr;
+    TAction* AAbout = nullptr;
+    TAction* AHelp = nullptr;
+    TTBCustomItem* TBActionsData = nullptr;
+    TTBCustomItem* TBActionsTable = nullptr;
+    TTBPopupMenu* TBPopupMenu1 = nullptr;
+    TTBItem* TBIPopupCopy = nullptr;
+    TTBItem* TBIPopupPaste = nullptr;
+    TSaveDialog* SDTable = nullptr;
+    TSpeedForm* SFDataProt = nullptr;
+    TSpeedForm* SFAbout = nullptr;
+    TCheckBox* CBAuto = nullptr;
+    TEdit* ENumProt = nullptr;
+    TEdit* EPPover = nullptr;
+    TEdit* EMakerPov = nullptr;
+    TEdit* ENumUst = nullptr;
+    TEdit* ENumSv = nullptr;
+    TEdit* Eot = nullptr;
+    TEdit* EDo = nullptr;
+
+private:
+    void FindComponents();
+    void ReadProtocolData();
+
+    TDBGridEh* FCurrentGrid = nullptr;
+    TDBGridEh* FPointGrid = nullptr;
+    TAction* FPaste = nullptr;
+    std::unique_ptr<TRegIniFile> FSettings;
+};
+
+// The main window, made at start-up.
+extern TFExpert* FExpert;
+
+} // namespace archive

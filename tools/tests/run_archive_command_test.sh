@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The archive's run command on a virtual X server: the built archive program started by
+# tools/start_archive.sh on a demo database in a temporary working folder. The main window with
+# its four children is taken from outside (ImageMagick's import) once they are drawn; SIGTERM
+# closes the program, which ends with 0. Without Xvfb the test is skipped (exit code 77).
+#   run_archive_command_test.sh BUILD OUTPUT_DIR   (leaves the picture in OUTPUT_DIR)
+set -euo pipefail
+build=$1
+out=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in Xvfb openbox xprop xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+
+source "$root/testing/xvfb_window.sh"
+trap 'stop_started_processes; rm -rf "$work"' EXIT
+start_xvfb "$out"
+
+# A runtime folder of its own: an archive program the user runs meanwhile is no first copy here.
+mkdir -m 700 "$work/runtime"
+(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+  exec bash "$root/tools/start_archive.sh" "$build" run) >"$out/program.log" 2>&1 &
+starter=$!
+pids+=("$starter")
+
+fail() {
+  echo "$1"
+  cat "$out/program.log"
+  exit 1
+}
+
+# The main window: the program's top-level window 792 wide.
+window=""
+for _ in $(seq 100); do
+  window=$(xwininfo -root -tree 2>/dev/null |
+    awk 'index($0, "(\"BaseLT5192M\" \"BaseLT5192M\")") && index($0, " 792x") && !found { print $1; found = 1 }')
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "The main window did not appear"
+[ -L "$work/run/help/ЛТ5192М" ] || fail "The help folder is not linked into the working folder"
+
+# Pixels of one colour (hex RGB) in a picture.
+count_colour() {
+  convert "$1" +repage -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+# The children's grids: their white cells cover much of the frame's grey work space.
+for _ in $(seq 50); do
+  import -window "$window" "$out/main_window.png"
+  [ "$(count_colour "$out/main_window.png" FFFFFF)" -gt 20000 ] && break
+  sleep 0.2
+done
+[ "$(count_colour "$out/main_window.png" FFFFFF)" -gt 20000 ] ||
+  fail "The main window shows no children's grids: $out/main_window.png"
+
+kill -TERM "$starter"
+status=0
+wait "$starter" || status=$?
+[ "$status" -eq 0 ] || fail "The program ended with $status"
+echo "The archive's run command showed the main window and ended cleanly; picture in $out"
