@@ -167,12 +167,15 @@ void TDM::RefreshData()
             dataSet->SetSort(sort);
 }
 
+// Also runs when reading the module's resource failed half-way: only what was made is closed.
 void TDM::DataModuleDestroy(TObject* /*Sender*/)
 {
-    for (TCustomADODataSet* dataSet : DatabaseDataSets())
-        dataSet->Close();
-    RxMD->Close();
-    RxCopy->Close();
+    for (TDataSet* dataSet : DatabaseDataSets())
+        if (dataSet)
+            dataSet->Close();
+    for (TDataSet* dataSet : {static_cast<TDataSet*>(RxMD), static_cast<TDataSet*>(RxCopy)})
+        if (dataSet)
+            dataSet->Close();
 }
 
 } // namespace archive

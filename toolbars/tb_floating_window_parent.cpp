@@ -1,6 +1,8 @@
 #include "toolbars/tb_floating_window_parent.h"
 
+#include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
 #include "toolbars/tb_dockable_window.h"
 
 LT_BEGIN_CLASS(TTBFloatingWindowParent, TCustomForm)

@@ -55,8 +55,8 @@ int main(int argc, char** argv)
         const TDrawPanel* page = window->PreviewEh1->DrawPanel();
         PrintCheck(window->PreviewEh1->DrawPanel(), page->ClientWidth() / 5,
                    page->ClientHeight() / 10, "#FF0000");
-        PrintCheck(window->PreviewEh1->ShadowPanel(), page->GetWidth() - 2,
-                   page->GetHeight() - 2, "#404040");
+        PrintCheck(window->PreviewEh1->ShadowPanel(), page->GetWidth() - 2, page->GetHeight() - 2,
+                   "#404040");
         std::fflush(stdout);
         Application->Run();
         window->FreeForm();
