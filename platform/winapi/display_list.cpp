@@ -17,37 +17,42 @@ public:
     {
         FClip.reset();
         FClipEnabled = false;
+        FLast = {};
         return true;
     }
-    bool end() override { return true; }
+    // A page is kept for long once recorded: the room the growing list left spare goes back.
+    bool end() override
+    {
+        FList.FCommands.shrink_to_fit();
+        return true;
+    }
     Type type() const override { return User; }
 
+    // A painter hands over every state its save() and restore() touched, mostly unchanged; a
+    // value equal to the one recorded last is in force at play time already and is not kept.
     void updateState(const QPaintEngineState& State) override
     {
         const DirtyFlags dirty = State.state();
         if (dirty & DirtyTransform)
-            Add([t = State.transform()](PlayContext& c) {
-                c.Transform = t;
-                c.Painter.setTransform(t * c.DeviceMap);
-            });
-        if (dirty & DirtyPen)
+            RecordTransform(State.transform());
+        if ((dirty & DirtyPen) && Changed(FLast.Pen, State.pen()))
             Add([pen = State.pen()](PlayContext& c) { c.Painter.setPen(pen); });
-        if (dirty & DirtyBrush)
+        if ((dirty & DirtyBrush) && Changed(FLast.Brush, State.brush()))
             Add([brush = State.brush()](PlayContext& c) { c.Painter.setBrush(brush); });
-        if (dirty & DirtyBrushOrigin)
+        if ((dirty & DirtyBrushOrigin) && Changed(FLast.BrushOrigin, State.brushOrigin()))
             Add([o = State.brushOrigin()](PlayContext& c) { c.Painter.setBrushOrigin(o); });
-        if (dirty & DirtyBackground)
+        if ((dirty & DirtyBackground) && Changed(FLast.Background, State.backgroundBrush()))
             Add([b = State.backgroundBrush()](PlayContext& c) { c.Painter.setBackground(b); });
-        if (dirty & DirtyBackgroundMode)
+        if ((dirty & DirtyBackgroundMode) && Changed(FLast.BackgroundMode, State.backgroundMode()))
             Add([m = State.backgroundMode()](PlayContext& c) { c.Painter.setBackgroundMode(m); });
-        if (dirty & DirtyHints)
+        if ((dirty & DirtyHints) && Changed(FLast.Hints, State.renderHints()))
             Add([h = State.renderHints()](PlayContext& c) {
                 c.Painter.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
                 c.Painter.setRenderHints(h, true);
             });
-        if (dirty & DirtyCompositionMode)
+        if ((dirty & DirtyCompositionMode) && Changed(FLast.Composition, State.compositionMode()))
             Add([m = State.compositionMode()](PlayContext& c) { c.Painter.setCompositionMode(m); });
-        if (dirty & DirtyOpacity)
+        if ((dirty & DirtyOpacity) && Changed(FLast.Opacity, State.opacity()))
             Add([o = State.opacity()](PlayContext& c) { c.Painter.setOpacity(o); });
         UpdateClip(State, dirty);
     }
@@ -121,7 +126,48 @@ public:
     }
 
 private:
+    // The state values recorded last; empty until the first one.
+    struct LastState {
+        std::optional<QTransform> Transform;
+        std::optional<QPen> Pen;
+        std::optional<QBrush> Brush;
+        std::optional<QPointF> BrushOrigin;
+        std::optional<QBrush> Background;
+        std::optional<Qt::BGMode> BackgroundMode;
+        std::optional<QPainter::RenderHints> Hints;
+        std::optional<QPainter::CompositionMode> Composition;
+        std::optional<qreal> Opacity;
+    };
+
+    template <class T> static bool Changed(std::optional<T>& Last, const T& Value)
+    {
+        if (Last && *Last == Value)
+            return false;
+        Last = Value;
+        return true;
+    }
+
     void Add(Command C) { FList.FCommands.push_back(std::move(C)); }
+
+    static void ApplyTransform(PlayContext& C, const QTransform& T)
+    {
+        C.Transform = T;
+        C.Painter.setTransform(T * C.DeviceMap);
+    }
+
+    // Text and cells are placed by moving the origin, so most transforms are plain moves, kept
+    // as an offset alone.
+    void RecordTransform(const QTransform& T)
+    {
+        if (!Changed(FLast.Transform, T))
+            return;
+        if (T.type() <= QTransform::TxTranslate)
+            Add([o = QPointF(T.dx(), T.dy())](PlayContext& c) {
+                ApplyTransform(c, QTransform::fromTranslate(o.x(), o.y()));
+            });
+        else
+            Add([T](PlayContext& c) { ApplyTransform(c, T); });
+    }
 
     void UpdateClip(const QPaintEngineState& State, DirtyFlags Dirty)
     {
@@ -165,6 +211,7 @@ private:
     TDisplayList& FList;
     std::optional<QPainterPath> FClip; // recorded device coordinates
     bool FClipEnabled = false;
+    LastState FLast;
 };
 
 TDisplayList::TDisplayList(QSize Size, int PixelsPerInchX, int PixelsPerInchY)
