@@ -519,7 +519,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
         break;
     case wsMaximized:
         if (TCustomForm* frame = MDIFrame())
-            SetBoundsRect(frame->GetClientRect());
+            SetBoundsRect(frame->MDIChildArea());
         else
             SetBoundsRect(Screen->WorkAreaRect());
         break;
