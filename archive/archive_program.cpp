@@ -4,6 +4,7 @@
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "archive/query_builder.h"
+#include "platform/dataset_actions/dataset_actions.h"
 #include "components/components_registration.h"
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"
@@ -83,6 +84,7 @@ void RegisterArchiveClasses()
     RegisterEditorsClasses();
     RegisterGridClasses();
     RegisterToolbarClasses();
+    RegisterDataSetActions();
     RegisterClasses({TTBItem::StaticClass(), TTBSubmenuItem::StaticClass(),
                      TTBMDIWindowItem::StaticClass(), TFExpert::StaticClass(), TFTip::StaticClass(),
                      TFTest::StaticClass(), TFArchiv::StaticClass(), TFSQL::StaticClass(),
