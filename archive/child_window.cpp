@@ -39,7 +39,8 @@ void TArchiveChildForm::GridEnter(TObject* Sender)
     // The window's record commands follow the grid that takes the focus; commands bound to no
     // source act on the focused control anyway.
     for (int i = 0; grid && i < GetComponentCount(); ++i)
-        if (auto* action = dynamic_cast<TDataSetAction*>(GetComponent(i)); action && action->GetDataSource())
+        if (auto* action = dynamic_cast<TDataSetAction*>(GetComponent(i));
+            action && action->GetDataSource())
             action->SetDataSource(grid->GetDataSource());
 }
 
