@@ -267,6 +267,12 @@ TEST_F(FormTest, AltLetterInAFocusedControlGoesToTheMenuOfItsWindow)
     frame->Show();
     TRecordingControl* control = AddControl(frame.get(), "Target", 10);
     control->Watched = {WM_CHAR, WM_SYSCHAR};
+    // A control that takes every character it is offered, as a grid starting an edit does.
+    int keyPresses = 0;
+    control->FOnKeyPress = [&keyPresses](TObject*, QChar& Key) {
+        ++keyPresses;
+        Key = QChar();
+    };
     control->SetFocus();
     QList<WPARAM> menuKeys;
     Application->HookMainWindow([&menuKeys](TMessage& Message) {
@@ -281,6 +287,7 @@ TEST_F(FormTest, AltLetterInAFocusedControlGoesToTheMenuOfItsWindow)
     PressKey(control->Host(), Qt::Key_F, QStringLiteral("f"), Qt::AltModifier);
     Application->UnhookMainWindow();
     EXPECT_EQ(menuKeys, QList<WPARAM>({0x0442, 'f'}));
+    EXPECT_EQ(keyPresses, 0) << "Alt+letter types nothing";
     ASSERT_EQ(control->Log.size(), 2u) << "the control still sees the messages";
     EXPECT_EQ(control->Log[0].first, UINT(WM_SYSCHAR));
     Application->SetMainForm(nullptr);
