@@ -254,9 +254,13 @@ TEST_F(FormTest, MdiChildrenShareTheRoomTheFramesAlignedControlsLeave)
     frame->Tile(tbVertical);
     EXPECT_EQ(normal->BoundsRect().Height(), h - 24);
     EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24);
+    // Children freed after the frame stopped being the main window are gone from its list, and
+    // its layout goes on without them.
+    Application->SetMainForm(nullptr);
     normal.reset();
     maximized.reset();
-    Application->SetMainForm(nullptr);
+    EXPECT_EQ(frame->MDIChildCount(), 0);
+    strip->SetVisible(false);
 }
 
 // Alt+letter is no character for the focused control: the window's menu gets the letter.
