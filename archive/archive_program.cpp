@@ -8,6 +8,7 @@
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
+#include "platform/dataset_actions/dataset_actions.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
@@ -83,6 +84,7 @@ void RegisterArchiveClasses()
     RegisterEditorsClasses();
     RegisterGridClasses();
     RegisterToolbarClasses();
+    RegisterDataSetActions();
     RegisterClasses({TTBItem::StaticClass(), TTBSubmenuItem::StaticClass(),
                      TTBMDIWindowItem::StaticClass(), TFExpert::StaticClass(), TFTip::StaticClass(),
                      TFTest::StaticClass(), TFArchiv::StaticClass(), TFSQL::StaticClass(),

@@ -1,6 +1,8 @@
 #include "archive/child_window.h"
 
 #include "grid/db_grid.h"
+#include "grid/grid_selection.h"
+#include "platform/dataset_actions/dataset_actions.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/messages.h"
@@ -10,6 +12,7 @@ namespace archive {
 LT_BEGIN_CLASS(TArchiveChildForm, TForm)
     LT_METHOD(GridEnter)
     LT_METHOD(ControlExit)
+    LT_METHOD(TBToolWindow1MouseUp)
 LT_END_CLASS
 
 namespace {
@@ -30,14 +33,29 @@ void TArchiveChildForm::SetWindowsCreated(bool Value)
 
 void TArchiveChildForm::GridEnter(TObject* Sender)
 {
+    auto* grid = dynamic_cast<TDBGridEh*>(Sender);
     if (FExpert)
-        FExpert->SetCurrentGrid(dynamic_cast<TDBGridEh*>(Sender));
+        FExpert->SetCurrentGrid(grid);
+    // The window's record commands follow the grid that takes the focus; commands bound to no
+    // source act on the focused control anyway.
+    for (int i = 0; grid && i < GetComponentCount(); ++i)
+        if (auto* action = dynamic_cast<TDataSetAction*>(GetComponent(i));
+            action && action->GetDataSource())
+            action->SetDataSource(grid->GetDataSource());
 }
 
 void TArchiveChildForm::ControlExit(TObject* /*Sender*/)
 {
     if (FExpert)
         FExpert->SetCurrentGrid(nullptr);
+}
+
+void TArchiveChildForm::TBToolWindow1MouseUp(TObject* /*Sender*/, TMouseButton /*Button*/,
+                                             TShiftState /*Shift*/, int /*X*/, int /*Y*/)
+{
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (auto* grid = dynamic_cast<TDBGridEh*>(GetComponent(i)))
+            grid->Selection()->Clear();
 }
 
 TDBGridEh* TArchiveChildForm::ActiveGrid() const

@@ -19,6 +19,9 @@ public:
     // Published handlers of the grids and edits.
     void GridEnter(TObject* Sender);
     void ControlExit(TObject* Sender);
+    // A click on the toolbar strip beside its buttons lets go of the rows selected in the window.
+    void TBToolWindow1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                              int Y);
 
     void Dispatch(TMessage& Message) override;
 

@@ -46,6 +46,7 @@ public:
     void ASelectAllExecute(TObject* Sender);
     void ASaveASExecute(TObject* Sender);
     void APrintExecute(TObject* Sender);
+    void APrintViewExecute(TObject* Sender);
     void ADataProtExecute(TObject* Sender);
     void AAboutExecute(TObject* Sender);
     void AHelpExecute(TObject* Sender);
@@ -69,8 +70,8 @@ public:
     // (1 text, 2 CSV, 3 HTML, 4 rich text, 5 spreadsheet), adding the format's extension when
     // the name does not end in it. Without selected rows it says so and writes nothing.
     void SaveCurrentGrid(QString FileName, int FilterIndex);
-    // Prints the current grid with the title of its data.
-    void PrintCurrentGrid();
+    // Prints the current grid, or shows it in the print preview, with the title of its data.
+    void PrintCurrentGrid(bool Preview);
 
     TActionList* ActionList1 = nullptr;
     TAction* ASelect = nullptr;

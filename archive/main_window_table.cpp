@@ -66,7 +66,8 @@ bool HasSelection(TDBGridEh* Grid)
 
 struct TPrintTitle {
     TDataSource* Source;
-    const char* Text;
+    const char* Printed;
+    const char* Previewed;
 };
 
 } // namespace
@@ -101,22 +102,28 @@ void TFExpert::SaveCurrentGrid(QString FileName, int FilterIndex)
 
 void TFExpert::APrintExecute(TObject* /*Sender*/)
 {
-    PrintCurrentGrid();
+    PrintCurrentGrid(false);
 }
 
-void TFExpert::PrintCurrentGrid()
+void TFExpert::APrintViewExecute(TObject* /*Sender*/)
+{
+    PrintCurrentGrid(true);
+}
+
+void TFExpert::PrintCurrentGrid(bool Preview)
 {
     if (!FCurrentGrid)
         return;
-    // The query results have no title. The preview, once the grid has one, shows its own titles
-    // for the types, tests and points.
+    // The query results have no title. On screen the editors' tables go by their windows' names.
     const TPrintTitle titles[] = {
-        {DM->DSTip, "Архив - Список счетчиков"},
-        {DM->DSTest, "Архив - Список тестов"},
-        {DM->DSTestPoint, "Архив - Параметры поверки"},
-        {DM->DSMeasure, "Архив - Список проведенных поверок"},
-        {DM->DSPosition, "Архив - Результаты проведения поверок"},
-        {DM->DSResult, "Архив - Результаты проведения поверок в точках"},
+        {DM->DSTip, "Архив - Список счетчиков", "Типы счетчиков"},
+        {DM->DSTest, "Архив - Список тестов", "Список тестов"},
+        {DM->DSTestPoint, "Архив - Параметры поверки", "Тесты - Параметры поверки"},
+        {DM->DSMeasure, "Архив - Список проведенных поверок", "Архив - Список проведенных поверок"},
+        {DM->DSPosition, "Архив - Результаты проведения поверок",
+         "Архив - Результаты проведения поверок"},
+        {DM->DSResult, "Архив - Результаты проведения поверок в точках",
+         "Архив - Результаты проведения поверок в точках"},
     };
     TPrintDBGridEh* print = DM->PrintDBGridEh1;
     print->SetDBGridEh(FCurrentGrid);
@@ -124,9 +131,12 @@ void TFExpert::PrintCurrentGrid()
     print->GetTitle()->Clear();
     for (const TPrintTitle& title : titles)
         if (FCurrentGrid->GetDataSource() == title.Source)
-            print->GetTitle()->Add(QString::fromUtf8(title.Text));
+            print->GetTitle()->Add(QString::fromUtf8(Preview ? title.Previewed : title.Printed));
     print->SetTextSubstitutions({QStringLiteral("%[Today]"), DateToStr(Date())});
-    print->Print();
+    if (Preview)
+        print->Preview();
+    else
+        print->Print();
 }
 
 } // namespace archive

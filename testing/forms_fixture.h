@@ -102,17 +102,24 @@ inline void TypeText(QWidget* host, const QString& text)
     }
 }
 
+// A left-button press, release or move at a point of the host's client area, handled by Qt at
+// once; the messages it makes stay queued until the queue runs.
+inline void SendHostMouse(QWidget* host, QEvent::Type type, QPoint local)
+{
+    const QPointF point(local);
+    QMouseEvent event(type, point, host->mapToGlobal(point),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &event);
+}
+
 // A real click of the left button at a point of the host's client area; the queue runs after the
 // press and after the release.
 inline void ClickHostAt(QWidget* host, int x, int y)
 {
-    QPoint local(x, y);
-    QPointF global = host->mapToGlobal(QPointF(local));
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(local), global, Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(host, &event);
+        SendHostMouse(host, type, QPoint(x, y));
         Pump();
     }
 }

@@ -4,6 +4,8 @@
 #include "components/speed_form.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
+#include "grid/print_db_grid.h"
+#include "grid/printer_preview.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/check_buttons.h"
@@ -265,12 +267,55 @@ TEST_F(ArchiveProgramTest, PrintingPutsTheTitleOfTheGridsDataOnThePage)
         FExpert->APrint->Execute();
         const QString text = PdfPageText(pdf, 1);
         EXPECT_TRUE(text.contains(QStringLiteral("Страница. 1"))) << text.toStdString();
+        // The installation before the grid, the day of printing after it.
+        EXPECT_TRUE(text.contains(QStringLiteral("ЛТ5192М"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(DateToStr(Date()))) << text.toStdString();
+        EXPECT_LT(text.indexOf(QStringLiteral("ЛТ5192М")), text.lastIndexOf(DateToStr(Date())));
         if (*c.Title)
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.Title))) << text.toStdString();
         else
             EXPECT_FALSE(text.contains(QStringLiteral("Архив - ")));
     }
     Printer()->SetOutputFileName(QString());
+}
+
+// The preview names the editors' tables after their windows; the archive's keep their printed
+// titles, and the query results have none.
+TEST_F(ArchiveProgramTest, ThePreviewShowsTheCurrentGridUnderItsScreenTitle)
+{
+    CreateShownWindows();
+    DM->ADOSQL->SetCommandText(QStringLiteral("select PTip from TTip"));
+    DM->ADOSQL->Open();
+    EXPECT_TRUE(FExpert->APrintView->GetEnabled());
+    const struct {
+        TDBGridEh* Grid;
+        const char* Title; // empty: none
+    } cases[] = {
+        {FTip->DBTip, "Типы счетчиков"},
+        {FTest->DBTest, "Список тестов"},
+        {FTest->DBTestPoint, "Тесты - Параметры поверки"},
+        {FArchiv->DBResult, "Архив - Результаты проведения поверок в точках"},
+        {FSQL->DBSQL, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Grid->GetName().toStdString());
+        static_cast<TCustomForm*>(c.Grid->GetOwner())->Show();
+        c.Grid->SetFocus();
+        FExpert->APrintView->Execute();
+        Application->ProcessMessages();
+        EXPECT_EQ(DM->PrintDBGridEh1->GetDBGridEh(), c.Grid);
+        TStrings* title = DM->PrintDBGridEh1->GetTitle();
+        if (*c.Title) {
+            ASSERT_EQ(title->Count(), 1);
+            EXPECT_EQ(title->Strings(0), QString::fromUtf8(c.Title));
+        } else {
+            EXPECT_EQ(title->Count(), 0);
+        }
+        EXPECT_GE(PrinterPreview()->RecordedPages(), 1);
+        ASSERT_NE(PrinterPreview()->InputWindow(), nullptr);
+        EXPECT_TRUE(PrinterPreview()->InputWindow()->Showing()) << "the preview window is up";
+        PrinterPreview()->InputWindow()->Hide();
+    }
 }
 
 TEST_F(ArchiveProgramTest, TheProtocolDataComesFromTheSharedSettingsAndGoesBackOnEveryClose)

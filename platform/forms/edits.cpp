@@ -491,6 +491,8 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
     case WM_CHAR:
         return HandleCharDefault(Message);
     case WM_SYSCHAR:
+        // Not the Qt edit's: it would type the letter.
+        Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -61,10 +61,12 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 
 TCustomForm::~TCustomForm()
 {
-    if (TCustomForm* frame = MDIFrame()) {
-        frame->FMDIChildren.removeOne(this);
+    // Also a frame that is no longer the main window forgets the child: it lays its children out
+    // again as long as it lives.
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        Screen->Forms(i)->FMDIChildren.removeOne(this);
+    if (TCustomForm* frame = MDIFrame())
         frame->UpdateWindowMenu();
-    }
     if (Application && Application->MainForm() == this)
         Application->SetMainForm(nullptr);
     Screen->RemoveForm(this);
@@ -519,7 +521,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
         break;
     case wsMaximized:
         if (TCustomForm* frame = MDIFrame())
-            SetBoundsRect(frame->GetClientRect());
+            SetBoundsRect(frame->MDIChildArea());
         else
             SetBoundsRect(Screen->WorkAreaRect());
         break;

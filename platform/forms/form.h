@@ -10,6 +10,7 @@
 #include "platform/forms/win_control.h"
 
 #include <map>
+#include <optional>
 
 class TMenuItem;
 
@@ -138,6 +139,9 @@ public:
     int MDIChildCount() const { return int(FMDIChildren.size()); }
     TCustomForm* MDIChildren(int Index) const { return FMDIChildren.at(Index); }
     TCustomForm* ActiveMDIChild() const;
+    // The part of a frame's client area that its MDI children share: what its aligned controls
+    // leave. The children's bounds are relative to it, so none covers a toolbar of the frame.
+    TRect MDIClientRect() const;
     // The menu item under which the frame lists its MDI children (after a separator): "&1 Caption"
     // ... for the first nine shown, the active one checked; choosing one brings it forward.
     TMenuItem* GetWindowMenu() const { return FWindowMenu; }
@@ -171,6 +175,8 @@ protected:
     void CreateWnd() override;
     void UpdateShowing() override;
     void PaintWindow(HDC DC) override;
+    TPoint HostOrigin() const override;
+    void ChildrenAligned(const TRect& Room) override;
     virtual void DoShow();
     virtual void DoHide();
     virtual void Activate();
@@ -186,6 +192,8 @@ private:
     bool SelectByDialogKey(WORD Key);
     TCustomForm* MDIFrame() const;
     void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
+    // The MDI client area in the children's coordinates.
+    TRect MDIChildArea() const;
     // An MDI child came, went, was shown, hidden, activated or renamed: the frame's window list
     // follows.
     void WindowListChanged();
@@ -210,6 +218,7 @@ private:
     TRect FNormalBounds;
     int FPixelsPerInch;
     QList<TCustomForm*> FMDIChildren;
+    std::optional<TRect> FMDIClientRect; // none until the first alignment
     TMenuItem* FWindowMenu = nullptr;
     QList<TMenuItem*> FWindowListItems;
     std::map<int, TActionClient> FActionClients;

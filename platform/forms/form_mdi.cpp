@@ -86,6 +86,41 @@ TCustomForm* TCustomForm::ActiveMDIChild() const
     return nullptr;
 }
 
+TRect TCustomForm::MDIClientRect() const
+{
+    return FMDIClientRect.value_or(GetClientRect());
+}
+
+TRect TCustomForm::MDIChildArea() const
+{
+    const TRect area = MDIClientRect();
+    return Bounds(0, 0, area.Width(), area.Height());
+}
+
+TPoint TCustomForm::HostOrigin() const
+{
+    if (TCustomForm* frame = MDIFrame()) {
+        const TRect area = frame->MDIClientRect();
+        return TPoint(frame->FInsets.left + area.left, frame->FInsets.top + area.top);
+    }
+    return TWinControl::HostOrigin();
+}
+
+// The children move with the area they share; a maximized one keeps filling it.
+void TCustomForm::ChildrenAligned(const TRect& Room)
+{
+    // A frame being freed lays out controls it is letting go of; its children may be gone.
+    if (FFormStyle != fsMDIForm || FMDIClientRect == Room ||
+        GetComponentState().Contains(csDestroying))
+        return;
+    FMDIClientRect = Room;
+    for (TCustomForm* child : FMDIChildren) {
+        if (child->FWindowState == wsMaximized)
+            child->SetBoundsRect(MDIChildArea());
+        child->PlaceHost();
+    }
+}
+
 void TCustomForm::ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds)
 {
     Child->FWindowState = wsNormal;
@@ -100,7 +135,7 @@ void TCustomForm::Tile(TTileMode Mode)
             shown.append(child);
     if (shown.isEmpty())
         return;
-    TRect area = GetClientRect();
+    const TRect area = MDIChildArea();
     int n = int(shown.size());
     for (int i = 0; i < n; ++i) {
         if (Mode == tbHorizontal) {
@@ -115,7 +150,7 @@ void TCustomForm::Tile(TTileMode Mode)
 
 void TCustomForm::Cascade()
 {
-    TRect area = GetClientRect();
+    const TRect area = MDIChildArea();
     int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4;
     int positions = std::max(1, std::min(area.Width() - w, area.Height() - h) / CascadeStep + 1);
     int i = 0;

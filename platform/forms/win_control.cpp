@@ -278,8 +278,10 @@ void TWinControl::Dispatch(TMessage& Message)
     case WM_KEYUP:
     case WM_SYSKEYUP:
     case WM_CHAR:
-    case WM_SYSCHAR:
         return HandleKeyMessage(Message);
+    case WM_SYSCHAR:
+        // Alt+letter is no character for the control: it goes to the window's menu.
+        return DefaultHandler(Message);
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN:
         Message.Result = HandleDialogKey(this, Message) ? 1 : 0;
@@ -639,8 +641,10 @@ void TWinControl::PlaceHost()
     if (!FHost)
         return;
     QRect geometry(FLeft, FTop, FWidth, FHeight);
-    if (FParent && !FHost->isWindow())
-        geometry.translate(FParent->FInsets.left, FParent->FInsets.top);
+    if (!FHost->isWindow()) {
+        const TPoint origin = HostOrigin();
+        geometry.translate(origin.x, origin.y);
+    }
     if (FHost->geometry() == geometry)
         return;
     FPlacingHost = true;
@@ -648,6 +652,11 @@ void TWinControl::PlaceHost()
     FPlacingHost = false;
     WINDOWPOS place{FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0};
     SendMessage(FHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+}
+
+TPoint TWinControl::HostOrigin() const
+{
+    return FParent ? TPoint(FParent->FInsets.left, FParent->FInsets.top) : TPoint(0, 0);
 }
 
 // A frame that grows or shrinks (a border, a form's menu bar) changes the client area under the

@@ -127,6 +127,11 @@ protected:
     // The window is shown when the control is showing; a form overrides how.
     virtual void UpdateShowing();
     void UpdateChildrenShowing();
+    // Where the window's host sits in its parent's host: at its place in the parent's client area.
+    virtual TPoint HostOrigin() const;
+    // Each alignment ends here with the room the aligned children left.
+    virtual void ChildrenAligned(const TRect& Room) { (void)Room; }
+    void PlaceHost();
 
     HWND FHandle = nullptr;
     std::unique_ptr<THostWidget> FHost;
@@ -140,7 +145,6 @@ protected:
 private:
     void MainWndProc(TMessage& Message);
     bool RouteMouseToChild(TMessage& Message);
-    void PlaceHost();
     void MakeClickThroughWhenTransparent();
     // Sends WM_WINDOWPOSCHANGING for a new place and takes what the handler leaves in it.
     void AskWindowPosChanging(int& ALeft, int& ATop, int& AWidth, int& AHeight);

@@ -74,4 +74,5 @@ void TWinControl::AlignChildren()
             }
         }
     }
+    ChildrenAligned(room);
 }

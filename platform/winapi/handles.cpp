@@ -174,6 +174,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SendMessage(Wnd, WM_CONTEXTMENU, WPARAM(Wnd), PointToLParam(point));
         return 0;
     }
+    case WM_SYSCHAR: {
+        // Alt+letter typed in any control opens the menu of the top-level window it sits in.
+        HWND root = Wnd;
+        while (HWND parent = GetParent(root))
+            root = parent;
+        return SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+    }
     case WM_NCHITTEST: {
         TRect rect;
         return GetWindowRect(Wnd, &rect) && rect.Contains(LParamToPoint(lParam)) ? HTCLIENT

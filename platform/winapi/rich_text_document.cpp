@@ -153,8 +153,13 @@ TRichTextDocument::TPagePart TRichTextDocument::FormatRange(HDC Dc, const TRect&
     if (!painter || Rect.IsEmpty())
         return {From, 0};
     QAbstractTextDocumentLayout* layout = FDocument->documentLayout();
-    if (layout->paintDevice() != painter->device())
-        layout->setPaintDevice(painter->device());
+    // The layout measures on the page's device only for this call: a page or printer freed
+    // after the run would otherwise be measured on by the next edit of the text.
+    struct TDeviceScope {
+        QAbstractTextDocumentLayout* Layout;
+        ~TDeviceScope() { Layout->setPaintDevice(nullptr); }
+    } deviceScope{layout};
+    layout->setPaintDevice(painter->device());
     FDocument->setTextWidth(Rect.Width());
     // Lines are taken whole from the one holding From while they fit in the height.
     qreal startY = -1;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The archive's run command on a virtual X server: the built archive program started by
 # tools/start_archive.sh on a demo database in a temporary working folder. The main window with
-# its four children is taken from outside (ImageMagick's import) once they are drawn; SIGTERM
-# closes the program, which ends with 0. Without Xvfb the test is skipped (exit code 77).
+# its four children is taken from outside (ImageMagick's import) once they are drawn, then again
+# with the menu bar's "Таблица" opened by a click (xdotool); SIGTERM closes the program, which
+# ends with 0. Without Xvfb the test is skipped (exit code 77).
 #   run_archive_command_test.sh BUILD OUTPUT_DIR   (leaves the picture in OUTPUT_DIR)
 set -euo pipefail
 build=$1
 out=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb openbox xprop xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
@@ -56,6 +57,22 @@ for _ in $(seq 50); do
 done
 [ "$(count_colour "$out/main_window.png" FFFFFF)" -gt 20000 ] ||
   fail "The main window shows no children's grids: $out/main_window.png"
+
+# "Таблица", the third entry of the menu bar along the window's top, opens on a click; its
+# submenu is a window of its own, so the picture is the whole screen.
+program_windows() {
+  xwininfo -root -tree 2>/dev/null | grep -c '("BaseLT5192M" "BaseLT5192M")' || true
+}
+before=$(program_windows)
+xdotool mousemove --window "$window" 129 10 click 1
+for _ in $(seq 50); do
+  [ "$(program_windows)" -gt "$before" ] && break
+  sleep 0.1
+done
+[ "$(program_windows)" -gt "$before" ] || fail "A click on \"Таблица\" opened no submenu"
+sleep 0.5
+import -window root "$out/main_window_table.png"
+xdotool key Escape key Escape
 
 kill -TERM "$starter"
 status=0

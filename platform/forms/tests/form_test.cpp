@@ -216,6 +216,87 @@ TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)
     Application->SetMainForm(nullptr);
 }
 
+// A toolbar strip along the frame's top stays in view: the children sit, maximize, tile and move
+// in what the aligned controls leave, and follow when the strip goes.
+TEST_F(FormTest, MdiChildrenShareTheRoomTheFramesAlignedControlsLeave)
+{
+    FormPtr frame = MakeForm("Frame");
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    Application->SetMainForm(frame.get());
+    frame->Show();
+    auto* strip = new TPanel(frame.get());
+    strip->SetHeight(24);
+    strip->SetAlign(alTop);
+    strip->SetParent(frame.get());
+    const int w = frame->ClientWidth(), h = frame->ClientHeight();
+    EXPECT_EQ(frame->MDIClientRect(), Bounds(0, 24, w, h - 24));
+
+    FormPtr normal = MakeForm();
+    normal->SetFormStyle(fsMDIChild);
+    normal->SetBounds(0, 0, 200, 100);
+    normal->Show();
+    Pump();
+    EXPECT_EQ(normal->BoundsRect(), Bounds(0, 0, 200, 100)) << "bounds are the shared area's";
+    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24) << "below the strip";
+    FormPtr maximized = MakeForm();
+    maximized->SetFormStyle(fsMDIChild);
+    maximized->Show();
+    maximized->SetWindowState(wsMaximized);
+    EXPECT_EQ(maximized->BoundsRect(), Bounds(0, 0, w, h - 24));
+    EXPECT_EQ(maximized->ClientOrigin().y, strip->ClientOrigin().y + 24);
+
+    strip->SetVisible(false);
+    EXPECT_EQ(frame->MDIClientRect(), Bounds(0, 0, w, h));
+    EXPECT_EQ(maximized->BoundsRect(), Bounds(0, 0, w, h)) << "a maximized child fills the room";
+    EXPECT_EQ(normal->ClientOrigin().y, frame->ClientOrigin().y);
+    strip->SetVisible(true);
+    frame->Tile(tbVertical);
+    EXPECT_EQ(normal->BoundsRect().Height(), h - 24);
+    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24);
+    // Children freed after the frame stopped being the main window are gone from its list, and
+    // its layout goes on without them.
+    Application->SetMainForm(nullptr);
+    normal.reset();
+    maximized.reset();
+    EXPECT_EQ(frame->MDIChildCount(), 0);
+    strip->SetVisible(false);
+}
+
+// Alt+letter is no character for the focused control: the window's menu gets the letter.
+TEST_F(FormTest, AltLetterInAFocusedControlGoesToTheMenuOfItsWindow)
+{
+    FormPtr frame = MakeForm("Frame");
+    Application->SetMainForm(frame.get());
+    frame->Show();
+    TRecordingControl* control = AddControl(frame.get(), "Target", 10);
+    control->Watched = {WM_CHAR, WM_SYSCHAR};
+    // A control that takes every character it is offered, as a grid starting an edit does.
+    int keyPresses = 0;
+    control->FOnKeyPress = [&keyPresses](TObject*, QChar& Key) {
+        ++keyPresses;
+        Key = QChar();
+    };
+    control->SetFocus();
+    QList<WPARAM> menuKeys;
+    Application->HookMainWindow([&menuKeys](TMessage& Message) {
+        if (Message.Msg != CM_APPSYSCOMMAND)
+            return false;
+        const auto* command = reinterpret_cast<TMessage*>(Message.LParam);
+        if ((command->WParam & 0xFFF0) == SC_KEYMENU)
+            menuKeys << WPARAM(command->LParam);
+        return true;
+    });
+    PressKey(control->Host(), 0x0442, QStringLiteral("т"), Qt::AltModifier);
+    PressKey(control->Host(), Qt::Key_F, QStringLiteral("f"), Qt::AltModifier);
+    Application->UnhookMainWindow();
+    EXPECT_EQ(menuKeys, QList<WPARAM>({0x0442, 'f'}));
+    EXPECT_EQ(keyPresses, 0) << "Alt+letter types nothing";
+    ASSERT_EQ(control->Log.size(), 2u) << "the control still sees the messages";
+    EXPECT_EQ(control->Log[0].first, UINT(WM_SYSCHAR));
+    Application->SetMainForm(nullptr);
+}
+
 TEST_F(FormTest, TheWindowMenuListsTheShownChildrenAndChecksTheActiveOne)
 {
     RegisterFormsClasses();

@@ -1,0 +1,282 @@
+// The main window's menu toolbar with real Qt input: it carries every command, a click on an
+// entry runs its action, Alt+letter opens a submenu, and "Таблица" follows the current grid.
+#include "archive/tests/archive_program_fixture.h"
+
+#include "archive/query_builder.h"
+
+#include "grid/db_grid.h"
+#include "grid/grid_selection.h"
+#include "platform/dataset_actions/dataset_actions.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/forms/actions.h"
+#include "platform/winapi/capture.h"
+#include "platform/winapi/message_queue.h"
+#include "platform/winapi/message_script.h"
+#include "testing/forms_fixture.h"
+#include "testing/qstring_print.h"
+#include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_menu_loop_state.h"
+#include "toolbars/tb_tool_window.h"
+#include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_view.h"
+
+#include <set>
+
+using namespace archive;
+using archive::test_support::ArchiveProgramTest;
+
+namespace {
+
+class MenuToolbarTest : public ArchiveProgramTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveProgramTest::SetUp();
+        CreateShownWindows();
+        Menu = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBMenu")));
+        ASSERT_NE(Menu, nullptr);
+    }
+    void TearDown() override
+    {
+        SetMenuKeyboardUsed(false);
+        ArchiveProgramTest::TearDown();
+    }
+
+    static QPoint CentreOf(const TTBItemViewer* Viewer)
+    {
+        const TRect r = Viewer->BoundsRect();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static TTBItemViewer* ViewerOf(TTBView* View, TTBCustomItem* Item)
+    {
+        for (int i = 0; i < View->ViewerCount(); ++i)
+            if (View->Viewers(i)->Item() == Item)
+                return View->Viewers(i);
+        return nullptr;
+    }
+    // The menu loop ends with two escapes: one closes the submenu, one leaves the bar.
+    static void EndMenuLoop()
+    {
+        for (int i = 0; i < 2; ++i)
+            PostMessage(GetCapture(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    TTBCustomItem* TableSubmenu() const { return FExpert->TBActionsTable; }
+
+    TTBToolbar* Menu = nullptr;
+};
+
+void CollectActions(TTBCustomItem* Item, std::set<TBasicAction*>& Actions, int& WindowLists)
+{
+    for (int i = 0; i < Item->Count(); ++i) {
+        TTBCustomItem* child = Item->Items(i);
+        if (child->GetAction())
+            Actions.insert(child->GetAction());
+        if (child->ClassName() == QLatin1String("TTBMDIWindowItem"))
+            ++WindowLists;
+        CollectActions(child, Actions, WindowLists);
+    }
+}
+
+TEST_F(MenuToolbarTest, TheMenuBarStandsInTheTopStripAndReachesEveryCommand)
+{
+    auto* strip =
+        static_cast<TTBToolWindow*>(FExpert->FindComponent(QStringLiteral("TBToolWindow1")));
+    auto* sys = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBSys")));
+    ASSERT_TRUE(strip && sys);
+    EXPECT_EQ(strip->GetAlign(), alTop);
+    EXPECT_EQ(strip->GetHeight(), 24);
+    EXPECT_EQ(strip->GetWidth(), FExpert->ClientWidth());
+    EXPECT_EQ(Menu->GetParent(), strip);
+    EXPECT_TRUE(Menu->GetMenuBar());
+    EXPECT_TRUE(Menu->Showing());
+    EXPECT_FALSE(sys->GetVisible());
+
+    QStringList captions;
+    for (int i = 0; i < Menu->GetItems()->Count(); ++i)
+        captions << Menu->GetItems()->Items(i)->GetCaption();
+    EXPECT_EQ(captions, QStringList({"Окно", "Даные", "Таблица", "Настройки", "Справка"}));
+
+    std::set<TBasicAction*> reached;
+    int windowLists = 0;
+    CollectActions(Menu->GetItems(), reached, windowLists);
+    EXPECT_EQ(windowLists, 1);
+    for (int i = 0; i < FExpert->ActionList1->ActionCount(); ++i) {
+        TBasicAction* action = FExpert->ActionList1->Actions(i);
+        EXPECT_TRUE(reached.count(action)) << action->GetName().toStdString();
+    }
+}
+
+TEST_F(MenuToolbarTest, AClickOnAnEntryOfTheMenuBarRunsItsAction)
+{
+    FTip->Show();
+    FTip->DBTip->SetFocus();
+    ASSERT_EQ(FExpert->CurrentGrid(), FTip->DBTip);
+    ASSERT_EQ(FTip->DBTip->Selection()->GetKind(), gstNon);
+    QWidget* bar = Menu->Host();
+    const QPoint table = CentreOf(ViewerOf(Menu->View(), TableSubmenu()));
+    TMessageScript script;
+    script.Then([&] { SendHostMouse(bar, QEvent::MouseButtonRelease, table); }).Then([&] {
+        TTBView* popup = Menu->View()->OpenView();
+        ASSERT_NE(popup, nullptr) << "the press opened \"Таблица\"";
+        TTBItemViewer* selectAll = nullptr;
+        for (int i = 0; i < popup->ViewerCount() && !selectAll; ++i)
+            if (popup->Viewers(i)->Item()->GetAction() == FExpert->ASelectAll)
+                selectAll = popup->Viewers(i);
+        ASSERT_NE(selectAll, nullptr);
+        QWidget* host = popup->Window()->Host();
+        SendHostMouse(host, QEvent::MouseButtonPress, CentreOf(selectAll));
+        SendHostMouse(host, QEvent::MouseButtonRelease, CentreOf(selectAll));
+    });
+    SendHostMouse(bar, QEvent::MouseButtonPress, table);
+    Pump();
+    EXPECT_EQ(script.Remaining(), 0);
+    EXPECT_EQ(Menu->View()->OpenView(), nullptr);
+    EXPECT_EQ(FTip->DBTip->Selection()->GetKind(), gstAll) << "\"Выделить все\" ran";
+    EXPECT_EQ(FExpert->CurrentGrid(), FTip->DBTip) << "the menu took no focus";
+}
+
+TEST_F(MenuToolbarTest, AltLetterOpensTheSubmenuOnlyWhileItIsEnabled)
+{
+    FTip->Show();
+    FTip->DBTip->SetFocus();
+    ASSERT_TRUE(TableSubmenu()->GetEnabled());
+    QWidget* grid = FTip->DBTip->Host();
+    const QString table = QStringLiteral("т");
+    bool opened = false;
+    {
+        TMessageScript script;
+        script.Then([&] {
+            TTBView* popup = Menu->View()->OpenView();
+            opened = popup && Menu->View()->OpenViewer()->Item() == TableSubmenu();
+            EndMenuLoop();
+        });
+        PressKey(grid, table.at(0).unicode(), table, Qt::AltModifier);
+        Pump();
+        EXPECT_EQ(script.Remaining(), 0);
+    }
+    EXPECT_TRUE(opened) << "Alt+Т opened \"Таблица\"";
+    EXPECT_EQ(Menu->View()->OpenView(), nullptr);
+
+    // Leaving the grid disables "Таблица": its letter opens nothing, and its entry shows it.
+    auto* maker = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("EMaker")));
+    maker->SetFocus();
+    ASSERT_FALSE(TableSubmenu()->GetEnabled());
+    EXPECT_FALSE(ViewerOf(Menu->View(), TableSubmenu())->Item()->GetEnabled());
+    PressKey(maker->Host(), table.at(0).unicode(), table, Qt::AltModifier);
+    Pump();
+    EXPECT_EQ(Menu->View()->OpenView(), nullptr);
+    EXPECT_EQ(GetCapture(), HWND(0)) << "no menu loop runs";
+}
+
+// Every window's strip along its top, with its toolbars and the commands on them.
+TEST_F(MenuToolbarTest, EachWindowCarriesItsToolbarsInAStripAlongItsTop)
+{
+    const struct {
+        TCustomForm* Window;
+        QStringList Toolbars; // "name:edge", hidden ones marked "-"
+        QStringList Hidden;   // entries present but not shown
+    } cases[] = {
+        {FExpert, {"TBMenu:left", "TBSys:right-"}, {}},
+        {FTip, {"TBNavigator:left"}, {}},
+        {FTest, {"TBNavigator:left"}, {}},
+        {FArchiv, {"TBNavigator:left"}, {"&Insert", "Сохранить изменения", "&Cancel"}},
+        {FSQL, {"TBSelect:left", "TBNavigator:right"}, {}},
+        {FSQLShape, {"TBQuery:left", "TBSelection:right"}, {}},
+    };
+    int toolbars = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Window->GetName().toStdString());
+        auto* strip =
+            dynamic_cast<TTBToolWindow*>(c.Window->FindComponent(QStringLiteral("TBToolWindow1")));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->GetParent(), c.Window);
+        EXPECT_EQ(strip->GetAlign(), alTop);
+        EXPECT_EQ(strip->GetHeight(), 24);
+        QStringList found, hidden;
+        for (int i = 0; i < strip->ControlCount(); ++i) {
+            auto* bar = dynamic_cast<TTBToolbar*>(strip->Controls(i));
+            if (!bar)
+                continue;
+            ++toolbars;
+            found << bar->GetName() + (bar->GetAlign() == alLeft ? ":left" : ":right") +
+                         (bar->GetVisible() ? "" : "-");
+            for (int j = 0; j < bar->GetItems()->Count(); ++j) {
+                TTBCustomItem* item = bar->GetItems()->Items(j);
+                EXPECT_TRUE(item->GetAction() || item->Count() > 0)
+                    << item->GetName().toStdString();
+                if (!item->GetVisible())
+                    hidden << item->GetCaption();
+            }
+        }
+        EXPECT_EQ(found, c.Toolbars);
+        EXPECT_EQ(hidden, c.Hidden);
+    }
+    EXPECT_EQ(toolbars, 9);
+    // The query window asks for a new query through the main window's command.
+    auto* select = static_cast<TTBCustomItem*>(FSQL->FindComponent(QStringLiteral("TBISelect")));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetAction(), FExpert->ASelect);
+}
+
+TEST_F(MenuToolbarTest, AClickOnARecordCommandMovesTheWindowsData)
+{
+    FTip->Show();
+    Pump();
+    auto* bar = static_cast<TTBToolbar*>(FTip->FindComponent(QStringLiteral("TBNavigator")));
+    auto* next = FTip->FindComponent(QStringLiteral("DataSetNext1"));
+    ASSERT_TRUE(bar && next);
+    DM->ADOTip->First();
+    TTBItemViewer* viewer = nullptr;
+    for (int i = 0; i < bar->View()->ViewerCount() && !viewer; ++i)
+        if (bar->View()->Viewers(i)->Item()->GetAction() == next)
+            viewer = bar->View()->Viewers(i);
+    ASSERT_NE(viewer, nullptr);
+    TMessageScript script;
+    script.Then([&] { SendHostMouse(bar->Host(), QEvent::MouseButtonRelease, CentreOf(viewer)); });
+    SendHostMouse(bar->Host(), QEvent::MouseButtonPress, CentreOf(viewer));
+    Pump();
+    EXPECT_EQ(script.Remaining(), 0);
+    EXPECT_EQ(DM->ADOTip->GetRecNo(), 2) << "\"&Next\" ran on the types";
+}
+
+TEST_F(MenuToolbarTest, TheRecordCommandsFollowTheFocusedGrid)
+{
+    FTest->Show();
+    auto* next =
+        dynamic_cast<TDataSetAction*>(FTest->FindComponent(QStringLiteral("DataSetNext1")));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetDataSource(), DM->DSTest);
+    FTest->DBTestPoint->SetFocus();
+    EXPECT_EQ(next->GetDataSource(), DM->DSTestPoint);
+    FTest->DBTest->SetFocus();
+    EXPECT_EQ(next->GetDataSource(), DM->DSTest);
+    // The query window's commands keep no source: they act on whatever grid has the focus.
+    FSQL->Show();
+    FSQL->DBSQL->SetFocus();
+    auto* sqlNext =
+        dynamic_cast<TDataSetAction*>(FSQL->FindComponent(QStringLiteral("DataSetNext1")));
+    ASSERT_NE(sqlNext, nullptr);
+    EXPECT_EQ(sqlNext->GetDataSource(), nullptr);
+}
+
+TEST_F(MenuToolbarTest, TheQueryBuilderHidesAndShowsItsSelectionToolbar)
+{
+    FSQLShape->Show();
+    Pump();
+    auto* query = static_cast<TTBToolbar*>(FSQLShape->FindComponent(QStringLiteral("TBQuery")));
+    auto* selection =
+        static_cast<TTBToolbar*>(FSQLShape->FindComponent(QStringLiteral("TBSelection")));
+    ASSERT_TRUE(query && selection);
+    EXPECT_TRUE(selection->Showing());
+    selection->SetVisible(false);
+    Pump();
+    EXPECT_FALSE(selection->Showing());
+    EXPECT_TRUE(query->Showing());
+    selection->SetVisible(true);
+    Pump();
+    EXPECT_TRUE(selection->Showing());
+    EXPECT_EQ(selection->BoundsRect().right, selection->GetParent()->ClientWidth());
+    FSQLShape->Hide();
+}
+
+} // namespace
