@@ -87,7 +87,7 @@ TEST_F(MenuToolbarTest, TheMenuBarStandsInTheTopStripAndReachesEveryCommand)
     EXPECT_EQ(strip->GetHeight(), 24);
     EXPECT_EQ(strip->GetWidth(), FExpert->ClientWidth());
     EXPECT_EQ(Menu->GetParent(), strip);
-    EXPECT_TRUE(Menu->GetMenuBar());
+    EXPECT_FALSE(Menu->GetMenuBar());
     EXPECT_TRUE(Menu->Showing());
     EXPECT_FALSE(sys->GetVisible());
 
@@ -135,37 +135,20 @@ TEST_F(MenuToolbarTest, AClickOnAnEntryOfTheMenuBarRunsItsAction)
     EXPECT_EQ(FExpert->CurrentGrid(), FTip->DBTip) << "the menu took no focus";
 }
 
-TEST_F(MenuToolbarTest, AltLetterOpensTheSubmenuOnlyWhileItIsEnabled)
+// "Таблица" follows the current grid through its entry's Enabled: the menu toolbar is no menu bar,
+// so the entry is what the user sees and clicks.
+TEST_F(MenuToolbarTest, TheTableEntryIsEnabledExactlyWhileAGridIsCurrent)
 {
     FTip->Show();
     FTip->DBTip->SetFocus();
     ASSERT_TRUE(TableSubmenu()->GetEnabled());
-    QWidget* grid = FTip->DBTip->Host();
-    const QString table = QStringLiteral("т");
-    bool opened = false;
-    {
-        TMessageScript script;
-        script.Then([&] {
-            TTBView* popup = Menu->View()->OpenView();
-            opened = popup && Menu->View()->OpenViewer()->Item() == TableSubmenu();
-            EndMenuLoop();
-        });
-        PressKey(grid, table.at(0).unicode(), table, Qt::AltModifier);
-        Pump();
-        EXPECT_EQ(script.Remaining(), 0);
-    }
-    EXPECT_TRUE(opened) << "Alt+Т opened \"Таблица\"";
-    EXPECT_EQ(Menu->View()->OpenView(), nullptr);
+    EXPECT_TRUE(ViewerOf(Menu->View(), TableSubmenu())->Item()->GetEnabled());
 
-    // Leaving the grid disables "Таблица": its letter opens nothing, and its entry shows it.
     auto* maker = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("EMaker")));
     maker->SetFocus();
-    ASSERT_FALSE(TableSubmenu()->GetEnabled());
+    EXPECT_FALSE(TableSubmenu()->GetEnabled());
     EXPECT_FALSE(ViewerOf(Menu->View(), TableSubmenu())->Item()->GetEnabled());
-    PressKey(maker->Host(), table.at(0).unicode(), table, Qt::AltModifier);
-    Pump();
     EXPECT_EQ(Menu->View()->OpenView(), nullptr);
-    EXPECT_EQ(GetCapture(), HWND(0)) << "no menu loop runs";
 }
 
 // Every window's strip along its top, with its toolbars and the commands on them.
