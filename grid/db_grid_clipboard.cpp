@@ -42,15 +42,19 @@ private:
 
 QByteArray StreamBytes(TMemoryStream* Stream)
 {
-    return QByteArray(Stream->Memory(), qsizetype(Stream->Size()));
+    return Stream->Bytes();
 }
 
-// The export of Class into Stream, emptied first; with Terminate a zero byte after it.
+// The export of Class into Stream, emptied first; with Terminate a zero byte after it. The
+// formats of one copy share Cells: each cell is formatted once.
 void ExportForClipboard(TDBGridEhExportClass Class, TCustomDBGridEh* Grid, bool WholeGrid,
-                        TMemoryStream& Stream, bool Terminate)
+                        TExportRecordCells& Cells, TMemoryStream& Stream, bool Terminate)
 {
     Stream.Clear();
-    ExportDBGridEhToStream(Class, Grid, &Stream, WholeGrid);
+    std::unique_ptr<TDBGridEhExport> exporter = Class();
+    exporter->SetGrid(Grid);
+    exporter->ShareRecordCells(&Cells);
+    exporter->ExportGridToStream(&Stream, WholeGrid);
     if (Terminate)
         Stream.WriteBuffer("", 1);
 }
@@ -202,16 +206,21 @@ void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
 {
     TCopyScope scope(Grid->DataLink()->GetDataSet());
     TMemoryStream stream;
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsText>, Grid, WholeGrid, stream, true);
+    TExportRecordCells cells;
+    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsText>, Grid, WholeGrid, cells, stream,
+                       true);
     // The text export is UTF-8; the single-byte text is in the programs' code page.
     const QString text = QString::fromUtf8(StreamBytes(&stream).chopped(1));
     Clipboard()->SetAsHandle(CF_TEXT, TextToAnsi(text) + '\0');
     PutTextAsUnicodeOnClipboard(&stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, WholeGrid, stream, true);
+    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, WholeGrid, cells, stream,
+                       true);
     PutStreamOnClipboard(CsvClipboardFormat(), &stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, WholeGrid, stream, true);
+    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, WholeGrid, cells, stream,
+                       true);
     PutStreamOnClipboard(RtfClipboardFormat(), &stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsVCLDBIF>, Grid, WholeGrid, stream, false);
+    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsVCLDBIF>, Grid, WholeGrid, cells, stream,
+                       false);
     PutStreamOnClipboard(InterchangeClipboardFormat(), &stream);
 }
 

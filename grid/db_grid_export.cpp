@@ -38,6 +38,7 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
         throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
     OutStream = Stream;
     FOutput.clear();
+    FNextSharedCell = 0;
     try {
         WithRowPositionKept([&] { Walk(kind); });
     } catch (...) {
@@ -265,7 +266,7 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
         CellParams = cell.Params;
-        column->FillRecordCellParams(CellParams);
+        FillRecordCell(column, CellParams);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
         if (Grid->FOnGetCellParams || column->GetOnGetCellParams())
             cell.Font->Assign(column->GetFont());
@@ -275,6 +276,23 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         column->DoGetCellParams(false, CellParams);
         EmitDataCell(column, CellParams);
     }
+}
+
+void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params)
+{
+    if (!FSharedCells)
+        return Column->FillRecordCellParams(Params);
+    std::vector<TExportRecordCells::TCell>& cells = FSharedCells->Cells;
+    if (FNextSharedCell == cells.size()) {
+        Column->FillRecordCellParams(Params);
+        cells.push_back({Params.ImageIndex, Params.Text, Params.CheckboxState});
+    } else {
+        const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell);
+        Params.ImageIndex = cell.ImageIndex;
+        Params.Text = cell.Text;
+        Params.CheckboxState = cell.CheckboxState;
+    }
+    ++FNextSharedCell;
 }
 
 TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)

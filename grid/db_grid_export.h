@@ -25,6 +25,18 @@ class TField;
 class TFont;
 class TStream;
 
+// The record cells of one walk, as the columns fill them, for the next writers that walk the same
+// records of an unchanged dataset: a copy writes one selection in several formats and formats
+// each cell once.
+struct TExportRecordCells {
+    struct TCell {
+        int ImageIndex;
+        QString Text;
+        TCheckBoxState CheckboxState;
+    };
+    std::vector<TCell> Cells;
+};
+
 class TDBGridEhExport : public TObject {
 public:
     TDBGridEhExport();
@@ -34,6 +46,9 @@ public:
 
     TCustomDBGridEh* GetGrid() const { return Grid; }
     void SetGrid(TCustomDBGridEh* Value) { Grid = Value; }
+    // The walk takes its record cells from Cells where an earlier walk left them and adds those
+    // it fills itself; nullptr fills every cell afresh.
+    void ShareRecordCells(TExportRecordCells* Cells) { FSharedCells = Cells; }
 
     // Writes the grid's selection, or every record of the grid with WholeGrid, to Stream. Raises
     // EInvalidGridOperation "Nothing is selected to export" without writing anything when there
@@ -145,12 +160,16 @@ private:
         int Width = 0;
     };
     void PrepareColumnCells();
+    // Params' record part (text, image, check box) for Column on the current record.
+    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
 
     QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<TColumnCell> FColumnCells;
     std::vector<TFooterSource> FFooterSources;
     std::unique_ptr<TFont> FFooterFont;
     QByteArray FOutput;
+    TExportRecordCells* FSharedCells = nullptr;
+    size_t FNextSharedCell = 0;
 };
 
 // The class of a writer, as a save dialog picks one: it makes a new writer of that class.

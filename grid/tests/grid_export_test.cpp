@@ -98,11 +98,24 @@ TEST_F(ExportTest, EachWriterWritesEachKindOfSelectionAsKept)
     for (const auto& kind : kinds) {
         Grid->Selection()->Clear();
         kind.Select();
+        // The writers of one walk that share its record cells, as a copy does, write the same.
+        TExportRecordCells shared;
+        size_t cellsOfOneWalk = 0;
         for (const TExportWriterCase& writer : ExportWriters) {
             SCOPED_TRACE(QStringLiteral("%1.%2").arg(kind.Name, writer.Extension).toStdString());
-            ExpectMatchesExportGolden(ExportedBytes(writer.Class),
-                                      QStringLiteral("%1.%2").arg(kind.Name, writer.Extension));
+            const QString golden = QStringLiteral("%1.%2").arg(kind.Name, writer.Extension);
+            ExpectMatchesExportGolden(ExportedBytes(writer.Class), golden);
+            std::unique_ptr<TDBGridEhExport> exporter = writer.Class();
+            exporter->SetGrid(Grid);
+            exporter->ShareRecordCells(&shared);
+            TMemoryStream stream;
+            exporter->ExportGridToStream(&stream, false);
+            ExpectMatchesExportGolden(stream.Bytes(), golden);
+            if (cellsOfOneWalk == 0)
+                cellsOfOneWalk = shared.Cells.size();
+            EXPECT_EQ(shared.Cells.size(), cellsOfOneWalk);
         }
+        EXPECT_GT(cellsOfOneWalk, 0u);
     }
 }
 

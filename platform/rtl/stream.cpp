@@ -81,8 +81,13 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
     if (Count <= 0 || FPosition < 0)
         return 0;
     const int64_t End = FPosition + Count;
-    if (End > Size())
-        SetSize(End);
+    if (End > Size()) {
+        // Only a gap before the write needs zeros: the bytes written are copied over at once.
+        const int64_t OldSize = Size();
+        GrowTo(End);
+        if (FPosition > OldSize)
+            std::memset(FData.data() + OldSize, 0, size_t(FPosition - OldSize));
+    }
     std::memcpy(FData.data() + FPosition, Buffer, size_t(Count));
     FPosition = End;
     return Count;
@@ -101,6 +106,14 @@ void TMemoryStream::SetSize(int64_t NewSize)
     if (Size() > OldSize)
         std::memset(FData.data() + OldSize, 0, size_t(Size() - OldSize));
     FPosition = std::min(FPosition, Size());
+}
+
+void TMemoryStream::GrowTo(int64_t NewSize)
+{
+    // Doubling keeps a stream written in many small pieces from copying itself on every write.
+    if (NewSize > FData.capacity())
+        FData.reserve(qsizetype(std::max<int64_t>(NewSize, 2 * int64_t(FData.capacity()))));
+    FData.resize(qsizetype(NewSize));
 }
 
 void TMemoryStream::Clear()

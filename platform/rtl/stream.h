@@ -58,6 +58,8 @@ public:
 
     char* Memory() { return FData.data(); }
     const char* Memory() const { return FData.constData(); }
+    // The content as bytes that share the stream's memory until either side changes.
+    QByteArray Bytes() const { return FData; }
     void Clear();
     // Replace the content with the whole of Stream / of the file; the position goes to 0.
     void LoadFromStream(TStream* Stream);
@@ -67,6 +69,9 @@ public:
     void SaveToFile(const QString& FileName);
 
 private:
+    // Size becomes NewSize (> Size()) with the new bytes left as they are, to be written over.
+    void GrowTo(int64_t NewSize);
+
     QByteArray FData;
     int64_t FPosition = 0;
 };

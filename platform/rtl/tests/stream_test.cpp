@@ -38,6 +38,28 @@ TEST(MemoryStream, GrowsAsWrittenAndZeroFillsGaps)
     EXPECT_EQ(ContentOf(Stream), QByteArray(4, '\0'));
 }
 
+TEST(MemoryStream, GapOverMemoryOnceWrittenReadsAsZeros)
+{
+    TMemoryStream Stream;
+    Stream.WriteBuffer("abcdefgh", 8);
+    Stream.SetSize(2);
+    Stream.Seek(5, soBeginning);
+    Stream.WriteBuffer("x", 1);
+    EXPECT_EQ(ContentOf(Stream), QByteArray("ab\0\0\0x", 6));
+}
+
+TEST(MemoryStream, BytesTakenStayAsTheyWereWhenTheStreamChanges)
+{
+    TMemoryStream Stream;
+    Stream.WriteBuffer("abc", 3);
+    const QByteArray Taken = Stream.Bytes();
+    Stream.SetPosition(0);
+    Stream.WriteBuffer("xy", 2);
+    Stream.WriteBuffer("z12", 3);
+    EXPECT_EQ(Taken, QByteArray("abc"));
+    EXPECT_EQ(ContentOf(Stream), QByteArray("xyz12"));
+}
+
 TEST(MemoryStream, SeeksFromEachOriginAndReadsWhatThereIs)
 {
     constexpr int64_t Max = std::numeric_limits<int64_t>::max();
