@@ -24,6 +24,18 @@ struct FieldValue {
 };
 
 // The archive program's current directory: a database of the test's own, or nothing at all.
+// Posts the record expecting the rules to refuse it: one message with the refusal's text, the post
+// aborted, the record still waiting in its state.
+void ExpectPostRefused(TDataSet* DataSet, TDialogScript& Dialogs, const QString& Refusal,
+                       TDataSetState State)
+{
+    Dialogs.Answer(mrOk);
+    EXPECT_THROW(DataSet->Post(), EAbort);
+    ASSERT_FALSE(Dialogs.Calls().isEmpty());
+    EXPECT_EQ(Dialogs.Calls().last().Text, Refusal);
+    EXPECT_EQ(DataSet->GetState(), State);
+}
+
 class ArchiveDataModuleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -261,12 +273,8 @@ TEST_F(ArchiveDataModuleTest, TypeRulesRequireTheFieldsOfTheInstrumentAndRefuseD
                       QStringLiteral("1"));
             continue;
         }
-        dialogs.Answer(mrOk);
-        EXPECT_THROW(dm->ADOTip->Post(), EAbort);
-        ASSERT_FALSE(dialogs.Calls().isEmpty());
-        EXPECT_EQ(dialogs.Calls().last().Text, c.Refusal);
+        ExpectPostRefused(dm->ADOTip, dialogs, c.Refusal, dsInsert);
         // The record waits with the user's values.
-        EXPECT_EQ(dm->ADOTip->GetState(), dsInsert);
         EXPECT_EQ(dm->ADOTip->FieldByName(QStringLiteral("PTip"))->GetAsString(), c.Tip);
         dm->ADOTip->Cancel();
     }
@@ -321,11 +329,7 @@ TEST_F(ArchiveDataModuleTest, TestRulesRefuseMissingNamesAndRepeatedPointNumbers
             dm->ADOTest->Post();
             continue;
         }
-        dialogs.Answer(mrOk);
-        EXPECT_THROW(dm->ADOTest->Post(), EAbort);
-        ASSERT_FALSE(dialogs.Calls().isEmpty());
-        EXPECT_EQ(dialogs.Calls().last().Text, QString::fromUtf8(c.Refusal));
-        EXPECT_EQ(dm->ADOTest->GetState(), dsEdit);
+        ExpectPostRefused(dm->ADOTest, dialogs, QString::fromUtf8(c.Refusal), dsEdit);
         dm->ADOTest->Cancel();
     }
     EXPECT_EQ(Rows(QStringLiteral("select PSensitivityN, PSamochodN from TTest")),
@@ -379,11 +383,7 @@ TEST_F(ArchiveDataModuleTest, PointRulesBoundTheValuesAndRefuseRepeatedNumbers)
                       QString::fromLatin1(c.Stored));
             continue;
         }
-        dialogs.Answer(mrOk);
-        EXPECT_THROW(dm->ADOTestPoint->Post(), EAbort);
-        ASSERT_FALSE(dialogs.Calls().isEmpty());
-        EXPECT_EQ(dialogs.Calls().last().Text, QString::fromUtf8(c.Refusal));
-        EXPECT_EQ(dm->ADOTestPoint->GetState(), dsInsert);
+        ExpectPostRefused(dm->ADOTestPoint, dialogs, QString::fromUtf8(c.Refusal), dsInsert);
         dm->ADOTestPoint->Cancel();
     }
     // With the sensitivity test off, its number is a point like any other.
