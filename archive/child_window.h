@@ -6,6 +6,7 @@
 // child then makes its active grid current itself.
 #include "archive/main_window.h"
 #include "platform/forms/form.h"
+#include "platform/rtl/form_component.h"
 
 namespace archive {
 
@@ -31,6 +32,12 @@ public:
 
 protected:
     void Activate() override;
+
+    // Binds Member to the window's component Name, read from the resource.
+    template <class T> void FindChild(T*& Member, const char* Name)
+    {
+        FindFormComponent(this, Member, Name, GetName());
+    }
 
 private:
     // The active control when it is a grid, else nullptr.

@@ -1,5 +1,6 @@
 #include "archive/main_window.h"
 
+#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_builder.h"
 #include "components/speed_form.h"
@@ -19,8 +20,6 @@
 #include "toolbars/tb_popup_menu.h"
 
 #include <QDir>
-
-extern archive::TDM* DM;
 
 namespace archive {
 

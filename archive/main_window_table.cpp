@@ -1,4 +1,5 @@
 // The commands of "Таблица": they act on the current grid, and do nothing without one.
+#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "grid/bookmark_list.h"
@@ -15,8 +16,6 @@
 #include "platform/rtl/date_time.h"
 
 #include <array>
-
-extern archive::TDM* DM;
 
 namespace archive {
 

@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-extern archive::TDM* DM;
-
 namespace archive::test_support {
 
 class ArchiveProgramTest : public ::testing::Test {

@@ -1,0 +1,17 @@
+#pragma once
+// TFSQL: the archive's child window of the query results ("Данные из архива"), read from its
+// resource.
+#include "archive/child_window.h"
+
+namespace archive {
+
+class TFSQL : public TArchiveChildForm {
+    LT_DECLARE_CLASS(TFSQL)
+public:
+    explicit TFSQL(TComponent* AOwner);
+    TDBGridEh* DBSQL = nullptr;
+};
+
+extern TFSQL* FSQL;
+
+} // namespace archive
