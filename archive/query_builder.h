@@ -9,6 +9,11 @@ class TFSQLShape : public TForm {
     LT_DECLARE_CLASS(TFSQLShape)
 public:
     explicit TFSQLShape(TComponent* AOwner);
+
+    // The two halves of the last statement that ran: " Select " with the field list, and " From "
+    // with the tables and conditions. The table export of the query window copies these.
+    QString SelectPart;
+    QString FromWherePart;
 };
 
 extern TFSQLShape* FSQLShape;
