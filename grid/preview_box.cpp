@@ -274,19 +274,20 @@ void TPreviewBox::UpdatePageLayout()
     const int pageWidth = FPrinter->GetPageWidth();
     const int horzSize = std::max(1, FPrinter->GetDeviceCaps(HORZSIZE));
     const int vertSize = std::max(1, FPrinter->GetDeviceCaps(VERTSIZE));
-    const int clientWidth = ClientWidth();
-    const int clientHeight = ClientHeight();
     int width = 0;
     int height = 0;
     FHorz.Position = FVert.Position = 0;
+    // The ranges go to the scroll bars before the client size is read: showing or hiding a bar
+    // changes it.
     if (FViewMode >= 0 && FViewMode <= 7) {
         const int scale = PreviewScales[FViewMode];
         width = int(qint64(scale) * pageWidth * p / d / 100);
         height = width * vertSize / horzSize;
         FVert.Range = height + 16;
         FHorz.Range = width + 16;
-        FPageLeft = width + 16 < clientWidth ? (clientWidth - width) / 2 : 8;
-        FPageTop = height + 16 < clientHeight ? (clientHeight - height) / 2 : 8;
+        ShowScrollState();
+        FPageLeft = width + 16 < ClientWidth() ? (ClientWidth() - width) / 2 : 8;
+        FPageTop = height + 16 < ClientHeight() ? (ClientHeight() - height) / 2 : 8;
         FPercent = scale;
     } else if (FViewMode == 8) {
         width = GetWidth() - 20 - GetSystemMetrics(SM_CXVSCROLL);
@@ -294,17 +295,19 @@ void TPreviewBox::UpdatePageLayout()
         FPercent = width * 100 / std::max(1, pageWidth * p / d);
         FVert.Range = height + 16;
         FHorz.Range = 0;
+        ShowScrollState();
         FPageLeft = FPageTop = 8;
     } else {
         FHorz.Range = FVert.Range = 0;
-        height = clientHeight - 16;
+        ShowScrollState();
+        height = ClientHeight() - 16;
         width = height * horzSize / vertSize;
-        if (width > clientWidth - 16) {
-            width = clientWidth - 16;
+        if (width > ClientWidth() - 16) {
+            width = ClientWidth() - 16;
             height = width * vertSize / horzSize;
         }
-        FPageLeft = (clientWidth - width) / 2;
-        FPageTop = (clientHeight - height) / 2;
+        FPageLeft = (ClientWidth() - width) / 2;
+        FPageTop = (ClientHeight() - height) / 2;
         FPercent = 100;
     }
     FDrawPanel->Invalidate();
@@ -318,6 +321,51 @@ void TPreviewBox::PlacePage()
                           FDrawPanel->GetWidth(), FDrawPanel->GetHeight());
     FShadowPanel->SetBounds(FDrawPanel->GetLeft() + 4, FDrawPanel->GetTop() + 4,
                             FDrawPanel->GetWidth(), FDrawPanel->GetHeight());
+    ShowScrollState();
+}
+
+void TPreviewBox::ShowScrollState()
+{
+    SetScrollState(SB_HORZ, FHorz.Range, FHorz.Position);
+    SetScrollState(SB_VERT, FVert.Range, FVert.Position);
+}
+
+void TPreviewBox::ScrollByBar(int Bar, int ScrollCode, int Pos)
+{
+    const bool vertical = Bar == SB_VERT;
+    const TPreviewScroll& scroll = vertical ? FVert : FHorz;
+    const int page = vertical ? ClientHeight() : ClientWidth();
+    int target = scroll.Position;
+    switch (ScrollCode) {
+    case SB_LINEUP:
+        target -= scroll.Increment;
+        break;
+    case SB_LINEDOWN:
+        target += scroll.Increment;
+        break;
+    case SB_PAGEUP:
+        target -= page;
+        break;
+    case SB_PAGEDOWN:
+        target += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        target = ThumbMessagePos(Bar, Pos);
+        break;
+    case SB_TOP:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+        target = scroll.Range;
+        break;
+    default:
+        return;
+    }
+    if (vertical)
+        SetVertPosition(target);
+    else
+        SetHorzPosition(target);
 }
 
 void TPreviewBox::SetHorzPosition(int Value)
@@ -417,6 +465,12 @@ void TPreviewBox::Dispatch(TMessage& Message)
         if (CanFocus())
             SetFocus();
         break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        TWMScroll scroll(Message);
+        return ScrollByBar(Message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, scroll.ScrollCode(),
+                           scroll.Pos());
+    }
     default:
         break;
     }

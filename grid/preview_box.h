@@ -102,6 +102,9 @@ protected:
 private:
     int FormPixelsPerInch() const;
     void PlacePage();
+    // The bars show the page's scroll ranges and positions; a press or drag on them scrolls.
+    void ShowScrollState();
+    void ScrollByBar(int Bar, int ScrollCode, int Pos);
     void PrintPages(int From, int To);
 
     TDrawPanel* FDrawPanel;

@@ -1,6 +1,6 @@
 #pragma once
-// Drags the thumb of a grid's vertical scroll bar with real Qt mouse events on its window, and
-// finds the thumb in the pixels the window shows.
+// Drags the thumb of a window's vertical scroll bar (a grid's, a scroll box's) with real Qt mouse
+// events on its window, and finds the thumb in the pixels the window shows.
 #include "platform/forms/grids.h"
 #include "platform/winapi/system_colors.h"
 #include "testing/forms_fixture.h"
@@ -9,7 +9,7 @@
 
 class GridThumbDrag {
 public:
-    explicit GridThumbDrag(TCustomGrid* Grid) : FGrid(Grid) {}
+    explicit GridThumbDrag(TWinControl* Grid) : FGrid(Grid) {}
 
     // The vertical bar in the window's own coordinates (the frame included).
     TRect Bar() const
@@ -56,5 +56,5 @@ private:
         Pump();
     }
 
-    TCustomGrid* FGrid;
+    TWinControl* FGrid;
 };

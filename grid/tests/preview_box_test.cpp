@@ -2,6 +2,7 @@
 // click zoom through real Qt input, the hand-over at the end of a run, and printing the recorded
 // pages (into PDF files read back with poppler, and into pictures probed by pixel).
 #include "print_run_fixture.h"
+#include "testing/grid_thumb_drag.h"
 
 #include "grid/preview_box.h"
 #include "grid/printer_preview.h"
@@ -202,6 +203,51 @@ TEST_F(PreviewBoxTest, KeysScrollByIncrementsAndByTheClientSize)
         EXPECT_EQ(Box->HorzScroll().Position, c.Horz) << c.Key << " " << c.Ctrl;
         EXPECT_EQ(Box->VertScroll().Position, c.Vert) << c.Key << " " << c.Ctrl;
     }
+}
+
+TEST_F(PreviewBoxTest, TheScrollBarsShowWhatTheZoomedPageScrollsAndMoveIt)
+{
+    RecordPages(1);
+    const struct {
+        int Mode;
+        bool Horz;
+        bool Vert;
+    } shown[] = {{9, false, false}, {8, false, true}, {0, true, true}, {7, false, false}};
+    for (const auto& c : shown) {
+        Box->SetViewMode(c.Mode);
+        EXPECT_EQ(Box->ScrollBarShown(SB_HORZ), c.Horz) << c.Mode;
+        EXPECT_EQ(Box->ScrollBarShown(SB_VERT), c.Vert) << c.Mode;
+    }
+    Box->SetViewMode(0);
+    const int maxV = Box->VertScroll().Range - Box->ClientHeight();
+    EXPECT_EQ(Box->ScrollBarInfo(SB_VERT), (TScrollBarInfo{0, maxV, Box->ClientHeight(), 0, 0}));
+    EXPECT_EQ(Box->ScrollBarInfo(SB_HORZ).Max, Box->HorzScroll().Range - Box->ClientWidth());
+    const int top = Box->DrawPanel()->GetTop();
+
+    // A click on the lower arrow scrolls by the increment, one on the track below the thumb by
+    // the client height; the page moves with the position, and the bar with both.
+    GridThumbDrag drag(Box);
+    drag.Press(drag.TrackBottom() + 2);
+    drag.Release(drag.TrackBottom() + 2);
+    EXPECT_EQ(Box->VertScroll().Position, 8);
+    drag.Press(drag.TrackBottom() - 2);
+    drag.Release(drag.TrackBottom() - 2);
+    EXPECT_EQ(Box->VertScroll().Position, 8 + Box->ClientHeight());
+    EXPECT_EQ(Box->DrawPanel()->GetTop(), top - Box->VertScroll().Position);
+    EXPECT_EQ(Box->ScrollBarInfo(SB_VERT).Pos, Box->VertScroll().Position);
+
+    // The thumb dragged past the bar's end scrolls to the page's bottom.
+    drag.Press(drag.Thumb().first + 2);
+    drag.Move(drag.Bar().bottom + 100);
+    drag.Release(drag.Bar().bottom + 100);
+    EXPECT_EQ(Box->VertScroll().Position, maxV);
+    EXPECT_EQ(Box->DrawPanel()->GetTop(), top - maxV);
+
+    // Keys move the bar too.
+    Box->SetFocus();
+    PressKey(Box->Host(), Qt::Key_PageUp, QString(), Qt::ControlModifier);
+    EXPECT_EQ(Box->ScrollBarInfo(SB_VERT).Pos, 0);
+    EXPECT_EQ(drag.Thumb().first, drag.TrackTop());
 }
 
 TEST_F(PreviewBoxTest, AClickZoomsAroundThePointAnotherReturnsAndADragOnlyMoves)

@@ -348,6 +348,9 @@ void TCustomForm::SetActive(bool Value)
     if (Value == FActive)
         return;
     FActive = Value;
+    // An MDI child's caption shows whether it is active.
+    if (FChildFrame.Shown() && FHost)
+        FHost->update();
     if (!Value) {
         Deactivate();
         return;
@@ -515,18 +518,22 @@ void TCustomForm::SetWindowState(TWindowState Value)
     if (FWindowState == wsNormal)
         FNormalBounds = BoundsRect();
     FWindowState = Value;
+    TCustomForm* frame = MDIFrame();
+    // An MDI child's frame follows its state: none when maximized, the caption alone when
+    // minimized.
+    if (frame)
+        FrameChanged();
     switch (Value) {
     case wsNormal:
         SetBoundsRect(FNormalBounds);
         break;
     case wsMaximized:
-        if (TCustomForm* frame = MDIFrame())
-            SetBoundsRect(frame->MDIChildArea());
-        else
-            SetBoundsRect(Screen->WorkAreaRect());
+        SetBoundsRect(frame ? frame->MDIChildArea() : Screen->WorkAreaRect());
         break;
     case wsMinimized:
-        if (FHost && FHost->isWindow())
+        if (frame)
+            SetBoundsRect(FChildFrame.MinimizedBounds(frame->MDIChildArea()));
+        else if (FHost && FHost->isWindow())
             FHost->showMinimized();
         break;
     }
@@ -576,10 +583,60 @@ bool TCustomForm::SelectByDialogKey(WORD Key)
     return true;
 }
 
+bool TCustomForm::DispatchChildFrame(TMessage& Message)
+{
+    if (FChildFrame.DispatchTracking(Message))
+        return true;
+    if (!MDIFrame())
+        return false;
+    if (Message.Msg == WM_SYSCOMMAND)
+        return ChildSystemCommand(Message.WParam & 0xFFF0);
+    if (!FChildFrame.Shown())
+        return false;
+    switch (Message.Msg) {
+    case WM_NCPAINT:
+        FChildFrame.Paint(HDC(Message.WParam));
+        return true;
+    case WM_NCHITTEST:
+        Message.Result = FChildFrame.HitTest(LParamToPoint(Message.LParam));
+        return Message.Result != HTNOWHERE;
+    case WM_NCLBUTTONDOWN:
+        FChildFrame.ButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
+        return true;
+    case WM_NCLBUTTONDBLCLK:
+        FChildFrame.DoubleClick(LRESULT(Message.WParam));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TCustomForm::ChildSystemCommand(WPARAM Command)
+{
+    switch (Command) {
+    case SC_CLOSE:
+        Close();
+        return true;
+    case SC_MAXIMIZE:
+        SetWindowState(wsMaximized);
+        return true;
+    case SC_MINIMIZE:
+        SetWindowState(wsMinimized);
+        return true;
+    case SC_RESTORE:
+        SetWindowState(wsNormal);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TCustomForm::Dispatch(TMessage& Message)
 {
     if (this == (Application ? Application->MainForm() : nullptr) &&
         Application->RunMainWindowHooks(Message))
+        return;
+    if (DispatchChildFrame(Message))
         return;
     switch (Message.Msg) {
     case WM_ACTIVATE:
@@ -604,6 +661,8 @@ void TCustomForm::Dispatch(TMessage& Message)
     case CM_TEXTCHANGED:
         TWinControl::Dispatch(Message);
         WindowListChanged();
+        if (FChildFrame.Shown() && FHost)
+            FHost->update();
         return;
     case WM_SIZE:
         TWinControl::Dispatch(Message);
@@ -619,8 +678,10 @@ void TCustomForm::Dispatch(TMessage& Message)
             Message.Result = 1;
         return;
     case WM_NCCALCSIZE:
-        // The menu bar lies above the client area.
+        // The menu bar lies above the client area, within an MDI child's frame.
         TWinControl::Dispatch(Message);
+        if (FChildFrame.Shown())
+            FChildFrame.CalcClient(reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0]);
         reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0].top += FMenuBar->Height();
         return;
     case CM_DIALOGKEY:

@@ -7,6 +7,7 @@
 // OnDeactivate, OnHide, OnClose, OnDestroy (BeforeDestruction, called by whoever frees the form:
 // Release, the application, Free through FreeForm).
 #include "platform/forms/focus.h"
+#include "platform/forms/mdi_child_frame.h"
 #include "platform/forms/win_control.h"
 
 #include <map>
@@ -198,6 +199,10 @@ private:
     // follows.
     void WindowListChanged();
     void UpdateWindowMenu();
+    // An MDI child's frame: drawn, hit-tested and dragged here; false for other messages.
+    bool DispatchChildFrame(TMessage& Message);
+    // The window commands of an MDI child's buttons; false for others.
+    bool ChildSystemCommand(WPARAM Command);
 
     TFormFocus FFocus;
     std::unique_ptr<TFormMenuBar> FMenuBar;
@@ -223,6 +228,8 @@ private:
     QList<TMenuItem*> FWindowListItems;
     std::map<int, TActionClient> FActionClients;
     int FLastActionClient = 0;
+    TMDIChildFrame FChildFrame{this};
+    friend class TMDIChildFrame;
 };
 
 class TForm : public TCustomForm {

@@ -24,8 +24,11 @@ bool ParentPublishedValue(const TControl* Grid, const char* Name, Variant& Value
 
 } // namespace
 
-TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner), FFixedColor(clBtnFace)
+TCustomGrid::TCustomGrid(TComponent* AOwner)
+    : TCustomControl(AOwner), FFixedColor(clBtnFace),
+      FBars(this, [this] { return BorderWidth(FBorderStyle, FCtl3D); })
 {
+    FBars.SetStyle(FScrollBars);
     FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
     FTabStop = true;
     FParentColor = false;
@@ -80,6 +83,7 @@ void TCustomGrid::SetScrollBars(TScrollStyle Value)
     if (Value == FScrollBars)
         return;
     FScrollBars = Value;
+    FBars.SetStyle(Value);
     FrameChanged();
     UpdateScrollRange();
 }
@@ -339,7 +343,7 @@ void TCustomGrid::StepRowByWheel(int WheelDelta)
 
 void TCustomGrid::Dispatch(TMessage& Message)
 {
-    if (DispatchThumbTracking(Message))
+    if (FBars.DispatchThumbTracking(Message))
         return;
     switch (Message.Msg) {
     case WM_GETDLGCODE:
@@ -373,14 +377,14 @@ void TCustomGrid::Dispatch(TMessage& Message)
     case WM_NCPAINT:
         return PaintNonClient(HDC(Message.WParam));
     case WM_NCHITTEST:
-        if (const LRESULT hit = NonClientHitTest(LParamToPoint(Message.LParam)); hit != HTNOWHERE) {
+        if (const LRESULT hit = FBars.HitTest(LParamToPoint(Message.LParam)); hit != HTNOWHERE) {
             Message.Result = hit;
             return;
         }
         return TCustomControl::Dispatch(Message);
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-        return NonClientButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
+        return FBars.ButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
     case WM_SIZE:
         TCustomControl::Dispatch(Message);
         UpdateScrollRange();

@@ -7,6 +7,7 @@
 // the non-client area, and an in-place editor (TInplaceEdit) placed over the current cell.
 #include "platform/forms/custom_control.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/non_client_scroll_bars.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
@@ -223,23 +224,13 @@ public:
 
     // The grid's scroll bars (SB_HORZ, SB_VERT). A descendant that scrolls something else (a data
     // set) sets its own range and position from UpdateScrollRange/UpdateScrollPos.
-    struct TScrollInfo {
-        int Min = 0;
-        int Max = 0;
-        int Page = 0;
-        int Pos = 0;
-        // Where the thumb is while the user drags it, Pos otherwise. A scroll message carries only
-        // 16 bits of a position; this holds the whole one. The bar keeps it: SetScrollInfo ignores
-        // it.
-        int TrackPos = 0;
-        friend constexpr bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
-    };
+    using TScrollInfo = TScrollBarInfo;
     // The cursor the grid last chose for the mouse over it (WM_SETCURSOR).
     TCursor ShownCursor() const { return FShownCursor; }
 
-    TScrollInfo GetScrollInfo(int Bar) const { return FScrollInfo[Bar == SB_VERT]; }
-    void SetScrollInfo(int Bar, const TScrollInfo& Info);
-    bool ScrollBarShown(int Bar) const;
+    TScrollInfo GetScrollInfo(int Bar) const { return FBars.Info(Bar); }
+    void SetScrollInfo(int Bar, const TScrollInfo& Info) { FBars.SetInfo(Bar, Info); }
+    bool ScrollBarShown(int Bar) const { return FBars.Shown(Bar); }
 
     void Dispatch(TMessage& Message) override;
 
@@ -290,7 +281,10 @@ protected:
     // The position a thumb message (SB_THUMBTRACK, SB_THUMBPOSITION) stands for: the bar's whole
     // TrackPos while the user drags its thumb, else the message's own (sent by code or by another
     // bar).
-    int ThumbMessagePos(int ScrollBar, int MessagePos) const;
+    int ThumbMessagePos(int ScrollBar, int MessagePos) const
+    {
+        return FBars.ThumbMessagePos(ScrollBar, MessagePos);
+    }
 
     // The in-place editor.
     virtual TInplaceEdit* CreateEditor();
@@ -344,22 +338,9 @@ private:
     void FinishSizing(int X, int Y);
     void FinishMoving();
     void TrackMovePos(int X, int Y);
-    // The scroll bars in the non-client area.
+    // The border and the scroll bars in the non-client area.
     void CalcNonClient(TMessage& Message);
     void PaintNonClient(HDC DC);
-    LRESULT NonClientHitTest(TPoint ScreenPos);
-    void NonClientButtonDown(LRESULT Hit, TPoint ScreenPos);
-    TRect ScrollBarRect(int Bar) const;
-    // The offset of a client point along the bar, from the bar's start.
-    int OffsetAlongBar(int Bar, TPoint ClientPos) const;
-    // Dragging a thumb: the mouse is captured from the press to the release; each move that moves
-    // the thumb sends SB_THUMBTRACK, the release SB_THUMBPOSITION, cancel mode neither.
-    void StartThumbTracking(int Bar, int Grab);
-    void TrackThumb(TPoint ClientPos);
-    void ReleaseThumb();
-    void EndThumbTracking();
-    bool DispatchThumbTracking(TMessage& Message);
-    void SendThumbMessage(int ScrollCode);
     void StartTimedScroll();
     void StopTimedScroll();
     LRESULT DialogCode() const;
@@ -390,10 +371,7 @@ private:
     bool FSaveCellExtents = true;
     // The creation parameters of the window removed the border of a single-bordered grid.
     bool FBorderRemoved = false;
-    TScrollInfo FScrollInfo[2];
-    // The bar whose thumb is dragged (-1: none), and the mouse's offset from the thumb's start.
-    int FThumbBar = -1;
-    int FThumbGrab = 0;
+    TNonClientScrollBars FBars;
     bool FTimedScrolling = false;
     TPoint FLastMouse;
     TCursor FShownCursor = crDefault;

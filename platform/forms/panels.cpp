@@ -1,5 +1,6 @@
 #include "platform/forms/panels.h"
 
+#include "platform/forms/control_look.h"
 #include "platform/forms/detail/fill_color.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stream.h"
@@ -567,7 +568,8 @@ LT_BEGIN_CLASS(TScrollBox, TWinControl)
     LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
 LT_END_CLASS
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner)
+TScrollBox::TScrollBox(TComponent* AOwner)
+    : TWinControl(AOwner), FBars(this, [this] { return BorderWidth(FBorderStyle, FCtl3D); })
 {
     FControlStyle.Include(csAcceptsControls);
     SetBounds(0, 0, 185, 41);
@@ -577,18 +579,79 @@ void TScrollBox::SetBorderStyle(TBorderStyle Value)
 {
     FBorderStyle = Value == bsNone ? bsNone : bsSingle;
     FrameChanged();
+    UpdateScrollBars();
 }
 
 void TScrollBox::SetCtl3D(bool Value)
 {
     FCtl3D = Value;
     FrameChanged();
+    UpdateScrollBars();
+}
+
+void TScrollBox::SetScrollState(int Bar, int Range, int Position)
+{
+    FRange[Bar == SB_VERT] = Range;
+    FPosition[Bar == SB_VERT] = Position;
+    UpdateScrollBars();
+}
+
+void TScrollBox::BoundsChanged()
+{
+    TWinControl::BoundsChanged();
+    UpdateScrollBars();
+}
+
+// Which bars show follows from the window's size alone, so showing one (which narrows the client
+// area) cannot make the layout change it back.
+void TScrollBox::UpdateScrollBars()
+{
+    const int border = BorderWidth(FBorderStyle, FCtl3D);
+    const int room[2] = {FWidth - 2 * border, FHeight - 2 * border};
+    const int thickness[2] = {GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CXVSCROLL)};
+    bool shown[2] = {false, false};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int bar : {0, 1})
+            shown[bar] = FRange[bar] > room[bar] - (shown[1 - bar] ? thickness[1 - bar] : 0);
+    const TScrollStyle style =
+        shown[0] ? (shown[1] ? ssBoth : ssHorizontal) : (shown[1] ? ssVertical : ssNone);
+    if (style != FBars.Style()) {
+        FBars.SetStyle(style);
+        FrameChanged();
+    }
+    for (int bar : {0, 1}) {
+        const int page = std::max(0, room[bar] - (shown[1 - bar] ? thickness[1 - bar] : 0));
+        FBars.SetInfo(bar == 1 ? SB_VERT : SB_HORZ,
+                      {0, std::max(0, FRange[bar] - page), page, FPosition[bar], FPosition[bar]});
+    }
 }
 
 void TScrollBox::Dispatch(TMessage& Message)
 {
-    if (!BorderMessage(Message, FWidth, FHeight, FBorderStyle, FCtl3D))
+    if (FBars.DispatchThumbTracking(Message))
+        return;
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        CalcBorder(Message, FBorderStyle, FCtl3D);
+        FBars.CalcClient(TWMNCCalcSize(Message).CalcSize_Params()->rgrc[0]);
+        return;
+    case WM_NCPAINT:
+        PaintBorder(HDC(Message.WParam), FWidth, FHeight, FBorderStyle, FCtl3D);
+        FBars.Paint(HDC(Message.WParam));
+        return;
+    case WM_NCHITTEST:
+        if (const LRESULT hit = FBars.HitTest(LParamToPoint(Message.LParam)); hit != HTNOWHERE) {
+            Message.Result = hit;
+            return;
+        }
+        return TWinControl::Dispatch(Message);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        FBars.ButtonDown(LRESULT(Message.WParam), LParamToPoint(Message.LParam));
+        return;
+    default:
         TWinControl::Dispatch(Message);
+    }
 }
 
 void TScrollBox::PaintWindow(HDC DC)

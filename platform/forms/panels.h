@@ -5,6 +5,7 @@
 #include "platform/forms/control_look.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/graphic_control.h"
+#include "platform/forms/non_client_scroll_bars.h"
 #include "platform/rtl/alignment.h"
 
 #include <memory>
@@ -234,13 +235,33 @@ public:
     bool GetCtl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
 
+    // The scroll bar Bar (SB_HORZ, SB_VERT) as it shows.
+    const TScrollBarInfo& ScrollBarInfo(int Bar) const { return FBars.Info(Bar); }
+    bool ScrollBarShown(int Bar) const { return FBars.Shown(Bar); }
+
     void Dispatch(TMessage& Message) override;
 
 protected:
     void PaintWindow(HDC DC) override;
+    void BoundsChanged() override;
+
+    // What a descendant scrolls, in pixels: the content's extent along Bar and how far it is
+    // scrolled. The bar shows while the content is larger than the room inside the border (less
+    // the other bar's when that shows); the descendant answers the bar's WM_HSCROLL/WM_VSCROLL.
+    void SetScrollState(int Bar, int Range, int Position);
+    // The whole position of a scroll message: the dragged thumb's, or the message's own.
+    int ThumbMessagePos(int Bar, int MessagePos) const
+    {
+        return FBars.ThumbMessagePos(Bar, MessagePos);
+    }
 
 private:
+    void UpdateScrollBars();
+
     TBorderStyle FBorderStyle = bsSingle;
     bool FAutoScroll = true;
     bool FCtl3D = true;
+    TNonClientScrollBars FBars;
+    int FRange[2] = {0, 0};
+    int FPosition[2] = {0, 0};
 };

@@ -644,6 +644,7 @@ void TWinControl::PlaceHost()
     if (!FHost->isWindow()) {
         const TPoint origin = HostOrigin();
         geometry.translate(origin.x, origin.y);
+        ClipHostToParentClient(geometry);
     }
     if (FHost->geometry() == geometry)
         return;
@@ -652,6 +653,25 @@ void TWinControl::PlaceHost()
     FPlacingHost = false;
     WINDOWPOS place{FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0};
     SendMessage(FHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+}
+
+// A child window shows only within its parent's client area: the parent's frame (its border, its
+// scroll bars) stays visible over a child that reaches beyond it.
+void TWinControl::ClipHostToParentClient(const QRect& Geometry)
+{
+    if (!FParent)
+        return;
+    const TRect& insets = FParent->FInsets;
+    const QRect client(insets.left, insets.top, FParent->FWidth - insets.left - insets.right,
+                       FParent->FHeight - insets.top - insets.bottom);
+    if (client.contains(Geometry)) {
+        if (!FHost->mask().isEmpty())
+            FHost->clearMask();
+        return;
+    }
+    const QRect visible = client.intersected(Geometry).translated(-Geometry.topLeft());
+    // An empty mask would show the whole host: one pixel outside it shows none of it.
+    FHost->setMask(visible.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(visible));
 }
 
 TPoint TWinControl::HostOrigin() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <memory>
 
+class QRect;
 class QWidget;
 class THostWidget;
 
@@ -132,6 +133,7 @@ protected:
     // Each alignment ends here with the room the aligned children left.
     virtual void ChildrenAligned(const TRect& Room) { (void)Room; }
     void PlaceHost();
+    void ClipHostToParentClient(const QRect& Geometry);
 
     HWND FHandle = nullptr;
     std::unique_ptr<THostWidget> FHost;

@@ -238,7 +238,9 @@ TEST_F(FormTest, MdiChildrenShareTheRoomTheFramesAlignedControlsLeave)
     normal->Show();
     Pump();
     EXPECT_EQ(normal->BoundsRect(), Bounds(0, 0, 200, 100)) << "bounds are the shared area's";
-    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24) << "below the strip";
+    const int frameTop = normal->ClientInsets().top;
+    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24 + frameTop)
+        << "below the strip";
     FormPtr maximized = MakeForm();
     maximized->SetFormStyle(fsMDIChild);
     maximized->Show();
@@ -249,11 +251,11 @@ TEST_F(FormTest, MdiChildrenShareTheRoomTheFramesAlignedControlsLeave)
     strip->SetVisible(false);
     EXPECT_EQ(frame->MDIClientRect(), Bounds(0, 0, w, h));
     EXPECT_EQ(maximized->BoundsRect(), Bounds(0, 0, w, h)) << "a maximized child fills the room";
-    EXPECT_EQ(normal->ClientOrigin().y, frame->ClientOrigin().y);
+    EXPECT_EQ(normal->ClientOrigin().y, frame->ClientOrigin().y + frameTop);
     strip->SetVisible(true);
     frame->Tile(tbVertical);
     EXPECT_EQ(normal->BoundsRect().Height(), h - 24);
-    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24);
+    EXPECT_EQ(normal->ClientOrigin().y, strip->ClientOrigin().y + 24 + frameTop);
     // Children freed after the frame stopped being the main window are gone from its list, and
     // its layout goes on without them.
     Application->SetMainForm(nullptr);
