@@ -5,6 +5,7 @@
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
+#include "platform/db/ado_connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialogs.h"
@@ -64,6 +65,41 @@ private:
     TDataSet* FDataSet;
 };
 
+// The deletes of one walk in a transaction of the connection (one file sync instead of one per
+// row). What was deleted is committed however the walk ends.
+class TDeleteTransaction {
+public:
+    explicit TDeleteTransaction(TADOConnection* Connection) : FConnection(Connection)
+    {
+        FConnection->BeginTrans();
+    }
+    ~TDeleteTransaction()
+    {
+        // Only an error of the walk brings us here with the transaction open; that error is the
+        // one the operator sees.
+        try {
+            if (FConnection->GetInTransaction())
+                FConnection->CommitTrans();
+        } catch (const Exception&) {
+            FConnection->RollbackTrans();
+        }
+    }
+    TDeleteTransaction(const TDeleteTransaction&) = delete;
+    TDeleteTransaction& operator=(const TDeleteTransaction&) = delete;
+
+    // Commits what was deleted, shows Text while no lock is held, and goes on in a new one.
+    void ShowBetween(const QString& Text)
+    {
+        FConnection->CommitTrans();
+        ShowMessage(Text);
+        FConnection->BeginTrans();
+    }
+    void Commit() { FConnection->CommitTrans(); }
+
+private:
+    TADOConnection* FConnection;
+};
+
 } // namespace
 
 void DeleteSelectedRows(TDBGridEh* Grid, const TDeleteRowStep& DeleteRow)
@@ -73,13 +109,19 @@ void DeleteSelectedRows(TDBGridEh* Grid, const TDeleteRowStep& DeleteRow)
     if (!dataSet || MessageBox(nullptr, DeleteQuestionText, DeleteQuestionCaption,
                                MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const TDeleteWalkScope scope(Grid, dataSet);
-    for (const TBookmark& row : RowsToDelete(Grid, dataSet)) {
-        dataSet->GotoBookmark(row);
-        // A bookmark the dataset no longer knows leaves the cursor elsewhere: that row is not
-        // the one selected.
-        if (dataSet->CompareBookmarks(dataSet->GetBookmark(), row) == 0)
-            DeleteRow(dataSet);
+    {
+        const TDeleteWalkScope scope(Grid, dataSet);
+        TDeleteTransaction transaction(DM->ADOConnectionLT001);
+        for (const TBookmark& row : RowsToDelete(Grid, dataSet)) {
+            dataSet->GotoBookmark(row);
+            // A bookmark the dataset no longer knows leaves the cursor elsewhere: that row is
+            // not the one selected.
+            if (dataSet->CompareBookmarks(dataSet->GetBookmark(), row) != 0)
+                continue;
+            if (const QString refusal = DeleteRow(dataSet); !refusal.isEmpty())
+                transaction.ShowBetween(refusal);
+        }
+        transaction.Commit();
     }
     dataSet->Refresh();
 }
@@ -100,14 +142,13 @@ TDeleteRowStep DeleteUnlessRunsReferTo(const char* Column, const QString& Refusa
                                        std::function<void(TDataSet*)> Delete)
 {
     return [Column, Refusal, Delete = std::move(Delete)](TDataSet* DataSet) {
-        if (RunsReferTo(Column, DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger())) {
-            ShowMessage(Refusal);
-            return;
-        }
+        if (RunsReferTo(Column, DataSet->FieldByName(QStringLiteral("PIndex"))->GetAsInteger()))
+            return Refusal;
         if (Delete)
             Delete(DataSet);
         else
             DataSet->Delete();
+        return QString();
     };
 }
 

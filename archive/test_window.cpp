@@ -37,27 +37,29 @@ const QStringList CreepEdits{"DBSamochodT", "DBSamochodU", "DBSamochodI", "DBSam
 const QStringList SensitivityEdits{"DBSensitivityT", "DBSensitivityU", "DBSensitivityI",
                                    "DBSensitivityN"};
 
-// A program goes with its points, in one transaction: nothing else reaches them.
+// A program goes with its points, or neither goes: nothing else reaches them.
 void DeleteProgramWithPoints(TDataSet* Programs)
 {
     TADOConnection* connection = DM->ADOConnectionLT001;
     const int key = Programs->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
-    connection->BeginTrans();
+    connection->Execute(QStringLiteral("savepoint ProgramWithPoints"));
     try {
         connection->Execute(QStringLiteral("delete from TTestPoint where PSecIndex=%1").arg(key));
         Programs->Delete();
     } catch (...) {
-        connection->RollbackTrans();
+        connection->Execute(QStringLiteral("rollback to ProgramWithPoints"));
+        connection->Execute(QStringLiteral("release ProgramWithPoints"));
         throw;
     }
-    connection->CommitTrans();
+    connection->Execute(QStringLiteral("release ProgramWithPoints"));
 }
 
 // Points are referred to by nothing in the archive: they go without a usage test, and the data
 // module numbers the rest anew.
-void DeletePoint(TDataSet* Points)
+QString DeletePoint(TDataSet* Points)
 {
     Points->Delete();
+    return {};
 }
 
 } // namespace

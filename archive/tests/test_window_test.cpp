@@ -350,6 +350,36 @@ TEST_F(ProgramEditorTest, DeletingProgramsKeepsTheUsedOneAndTakesTheOthersPoints
     EXPECT_EQ(DM->ADOTest->GetRecordCount(), 1);
 }
 
+// An error of the engine stops the delete at that program, which keeps its points; the programs
+// deleted before it stay deleted.
+TEST_F(ProgramEditorTest, AnEngineErrorStopsTheDeleteAtTheProgramItFailsOn)
+{
+    ExecuteAndRefresh(QStringLiteral("delete from TMeasure"));
+    const int kept = AddProgram(QStringLiteral("kept"), 0, 0, {1, 2});
+    AddProgram(QStringLiteral("after"), 0, 0, {1});
+    ExecuteAndRefresh(QStringLiteral(
+        "create trigger KeepProgram before delete on TTest when OLD.PNameTable = 'kept' "
+        "begin select raise(abort, 'program kept'); end"));
+    FTest->Show();
+    FTest->DBTest->SetFocus();
+    FTest->DBTest->Selection()->SelectAll();
+    TDialogScript dialogs;
+    dialogs.Answer(mrYes);
+    QString error;
+    try {
+        WindowAction("ADelete")->Execute();
+    } catch (const Exception& E) {
+        error = E.Message();
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("program kept"))) << error.toStdString();
+    EXPECT_EQ(StoredColumn(QStringLiteral("select PNameTable as V from TTest order by PIndex")),
+              (QStringList{"kept", "after"}));
+    EXPECT_EQ(StoredPointNumbers(kept), (QStringList{"1:1", "2:2"}));
+    EXPECT_EQ(StoredColumn(QStringLiteral("select count(*) as V from TTestPoint")),
+              QStringList{"3"});
+    EXPECT_FALSE(DM->ADOConnectionLT001->GetInTransaction());
+}
+
 // Nothing refers to points: the point whose key equals a used program's key goes like any other.
 TEST_F(ProgramEditorTest, DeletingPointsAsksNoUsageAndRenumbersTheRest)
 {
