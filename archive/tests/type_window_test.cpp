@@ -140,6 +140,20 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
         EXPECT_EQ(firstType(), QString::fromUtf8(c.First));
     }
 
+    // Without a marker, three clicks sort ascending, descending, ascending.
+    type->GetTitle()->SetSortMarker(smNoneEh);
+    const struct {
+        TSortMarkerEh Marker;
+        const char* Sort;
+    } fromNone[] = {{smDownEh, "PTip ASC"}, {smUpEh, "PTip DESC"}, {smDownEh, "PTip ASC"}};
+    for (const auto& c : fromNone) {
+        SCOPED_TRACE(c.Sort);
+        clickTitle(type);
+        EXPECT_EQ(type->GetTitle()->GetSortMarker(), c.Marker);
+        EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
+    }
+    type->GetTitle()->SetSortMarker(smUpEh);
+
     // A column without a marker sorts ascending first; the other column keeps its marker.
     clickTitle(identifier);
     EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), smDownEh);
