@@ -43,13 +43,14 @@ TEST_F(ReferenceEditorScreenshots, TheEditorsWithTheirPages)
     FTip->Show();
     FTip->SetWindowState(wsMaximized);
     FTip->DBTip->SetFocus();
-    ASSERT_TRUE(DM->ADOTip->Locate(QStringLiteral("PTip"), QStringLiteral("ДЕМО-3Ф"), {}));
-    EXPECT_EQ(FTip->Notebook1->GetPageIndex(), 0);
-    ShootMainWindow(folder, QStringLiteral("types_meter_page.png"));
-    // Browsing to a converter shows its page: the kind's combo follows the row.
+    // Browsing between a converter and a meter switches the pages: the kind's combo follows
+    // the row.
     ASSERT_TRUE(DM->ADOTip->Locate(QStringLiteral("PTip"), QStringLiteral("ПРЕОБР-3"), {}));
     EXPECT_EQ(FTip->Notebook1->GetPageIndex(), 1);
     ShootMainWindow(folder, QStringLiteral("types_converter_page.png"));
+    ASSERT_TRUE(DM->ADOTip->Locate(QStringLiteral("PTip"), QStringLiteral("ДЕМО-3Ф"), {}));
+    EXPECT_EQ(FTip->Notebook1->GetPageIndex(), 0);
+    ShootMainWindow(folder, QStringLiteral("types_meter_page.png"));
 
     FTest->Show();
     FTest->SetWindowState(wsMaximized);
