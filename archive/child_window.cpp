@@ -26,6 +26,11 @@ TArchiveChildForm::TArchiveChildForm(TComponent* AOwner, const QString& Resource
     ReadFormResourceFile(Resource, this);
 }
 
+TArchiveChildForm::TArchiveChildForm(TComponent* AOwner, TDataCommands Commands)
+    : TForm(AOwner), FCommands(Commands)
+{
+}
+
 void TArchiveChildForm::SetWindowsCreated(bool Value)
 {
     WindowsCreated = Value;
@@ -36,12 +41,18 @@ void TArchiveChildForm::GridEnter(TObject* Sender)
     auto* grid = dynamic_cast<TDBGridEh*>(Sender);
     if (FExpert)
         FExpert->SetCurrentGrid(grid);
-    // The window's record commands follow the grid that takes the focus; commands bound to no
-    // source act on the focused control anyway.
-    for (int i = 0; grid && i < GetComponentCount(); ++i)
+    // The window's record commands follow the grid that takes the focus.
+    if (grid)
+        SetRecordCommandsSource(grid->GetDataSource());
+}
+
+// Commands bound to no source act on the focused control anyway: they stay unbound.
+void TArchiveChildForm::SetRecordCommandsSource(TDataSource* Source)
+{
+    for (int i = 0; i < GetComponentCount(); ++i)
         if (auto* action = dynamic_cast<TDataSetAction*>(GetComponent(i));
             action && action->GetDataSource())
-            action->SetDataSource(grid->GetDataSource());
+            action->SetDataSource(Source);
 }
 
 void TArchiveChildForm::ControlExit(TObject* /*Sender*/)

@@ -8,6 +8,8 @@
 #include "platform/forms/form.h"
 #include "platform/rtl/form_component.h"
 
+class TDataSource;
+
 namespace archive {
 
 class TArchiveChildForm : public TForm {
@@ -16,6 +18,10 @@ public:
     // Reads the window from its resource; Commands are what a maximized child makes of the data
     // commands.
     TArchiveChildForm(TComponent* AOwner, const QString& Resource, TDataCommands Commands);
+    // A window with published handlers of its own reads its resource in its own constructor
+    // (ReadFormResourceFile): while this constructor runs, only the handlers declared here are
+    // found.
+    TArchiveChildForm(TComponent* AOwner, TDataCommands Commands);
 
     // Published handlers of the grids and edits.
     void GridEnter(TObject* Sender);
@@ -32,6 +38,8 @@ public:
 
 protected:
     void Activate() override;
+    // The window's record commands that have a data source take Source.
+    void SetRecordCommandsSource(TDataSource* Source);
 
     // Binds Member to the window's component Name, read from the resource.
     template <class T> void FindChild(T*& Member, const char* Name)

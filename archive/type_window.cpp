@@ -2,7 +2,15 @@
 
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
+#include "archive/guarded_delete.h"
+#include "editors/db_combo_box.h"
+#include "grid/column.h"
+#include "grid/column_title.h"
 #include "grid/db_grid.h"
+#include "platform/db/field.h"
+#include "platform/forms/pages.h"
+#include "platform/forms/std_labels.h"
+#include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -10,14 +18,104 @@ namespace archive {
 TFTip* FTip = nullptr;
 
 LT_BEGIN_CLASS(TFTip, TArchiveChildForm)
+    LT_METHOD(FormCreate)
+    LT_METHOD(DBInstrumentChange)
+    LT_METHOD(DataSetFirst1Update)
+    LT_METHOD(DBTipTitleBtnClick)
+    LT_METHOD(DataSetDelete1Execute)
 LT_END_CLASS
 
-TFTip::TFTip(TComponent* AOwner)
-    : TArchiveChildForm(AOwner, QStringLiteral(":/archive/type_window.form"), {false, false, false})
+namespace {
+
+constexpr int MeterPage = 0;
+constexpr int ConverterPage = 1;
+
+const QString TypeUsedText =
+    QStringLiteral("Данные типа счетчика используются в архиве.Даный тип счетчика не может быть "
+                   "удален.");
+
+// The unit label by the unit code of the meter constant; empty for a code it does not know.
+QString ConstantUnitCaption(int UnitCode)
 {
+    switch (UnitCode) {
+    case 0: // a new type has no unit yet: it shows the first one
+    case 1:
+        return QStringLiteral("(имп/кВт*час)");
+    case 2:
+        return QStringLiteral("(кВт*час/имп)");
+    case 3:
+        return QStringLiteral("(Вт*сек/имп)");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TFTip::TFTip(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false, false})
+{
+    ReadFormResourceFile(QStringLiteral(":/archive/type_window.form"), this);
     FindChild(DBTip, "DBTip");
+    FindChild(DBInstrument, "DBInstrument");
+    FindChild(Notebook1, "Notebook1");
+    FindChild(LCena, "LCena");
+}
+
+void TFTip::FormCreate(TObject* /*Sender*/)
+{
     // The list starts sorted by type, as its first column's marker shows.
     DM->ADOTip->SetSort(QStringLiteral("PTip ASC"));
+    ShowInstrumentPage(DM->ADOTip->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger());
+}
+
+void TFTip::ShowInstrumentPage(int Instrument)
+{
+    if (Instrument == 1)
+        Notebook1->SetPageIndex(MeterPage);
+    else if (Instrument == 2)
+        Notebook1->SetPageIndex(ConverterPage);
+}
+
+void TFTip::DBInstrumentChange(TObject* /*Sender*/)
+{
+    // The combo shows its field already while the window is being read.
+    if (!DBInstrument || !Notebook1)
+        return;
+    const int item = DBInstrument->GetItemIndex();
+    if (item == 0)
+        Notebook1->SetPageIndex(MeterPage);
+    else if (item == 1)
+        Notebook1->SetPageIndex(ConverterPage);
+}
+
+void TFTip::DataSetFirst1Update(TObject* /*Sender*/)
+{
+    UpdateConstantUnitLabel();
+}
+
+void TFTip::UpdateConstantUnitLabel()
+{
+    TField* unit = DM->ADOTip->FieldByName(QStringLiteral("PIdentReductRate"));
+    const QString caption = ConstantUnitCaption(unit->GetAsInteger());
+    if (!caption.isEmpty())
+        LCena->SetCaption(caption);
+}
+
+// The clicked column's marker turns down (ascending) unless it is down already; the other
+// column keeps its marker.
+void TFTip::DBTipTitleBtnClick(TObject* /*Sender*/, int /*ACol*/, TColumnEh* Column)
+{
+    TColumnTitleEh* title = Column->GetTitle();
+    const bool ascending = title->GetSortMarker() != smDownEh;
+    title->SetSortMarker(ascending ? smDownEh : smUpEh);
+    DM->ADOTip->SetSort(Column->GetFieldName() +
+                        (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+}
+
+void TFTip::DataSetDelete1Execute(TObject* /*Sender*/)
+{
+    DeleteSelectedRows(dynamic_cast<TDBGridEh*>(GetActiveControl()),
+                       DeleteUnlessRunsReferTo("PPointerTip", TypeUsedText));
 }
 
 } // namespace archive
