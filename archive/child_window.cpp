@@ -26,6 +26,16 @@ TArchiveChildForm::TArchiveChildForm(TComponent* AOwner, const QString& Resource
     ReadFormResourceFile(Resource, this);
 }
 
+TArchiveChildForm::TArchiveChildForm(TComponent* AOwner, TDataCommands Commands)
+    : TForm(AOwner), FCommands(Commands)
+{
+}
+
+void TArchiveChildForm::ReadWindowResource(const QString& Resource)
+{
+    ReadFormResourceFile(Resource, this);
+}
+
 void TArchiveChildForm::SetWindowsCreated(bool Value)
 {
     WindowsCreated = Value;

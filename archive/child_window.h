@@ -16,6 +16,9 @@ public:
     // Reads the window from its resource; Commands are what a maximized child makes of the data
     // commands.
     TArchiveChildForm(TComponent* AOwner, const QString& Resource, TDataCommands Commands);
+    // For a window with handlers of its own: it reads its resource itself (ReadWindowResource)
+    // once its class is constructed, so that the resource finds those handlers.
+    TArchiveChildForm(TComponent* AOwner, TDataCommands Commands);
 
     // Published handlers of the grids and edits.
     void GridEnter(TObject* Sender);
@@ -32,6 +35,7 @@ public:
 
 protected:
     void Activate() override;
+    void ReadWindowResource(const QString& Resource);
 
     // Binds Member to the window's component Name, read from the resource.
     template <class T> void FindChild(T*& Member, const char* Name)
