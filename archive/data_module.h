@@ -62,6 +62,9 @@ public:
     // results gets a message instead of a group protocol.
     bool MakeSingleProtocol();
     bool MakeGroupProtocol();
+    // The folder of the protocol templates; empty: the program's own folder, where the report
+    // looks for a bare template name.
+    QString TemplateFolder;
 
     // Closes the connection and opens it again, then makes active again the datasets that were
     // active, with their recordset properties and the orders they were shown in, so the grids
@@ -122,6 +125,7 @@ private:
     void RenumberPoints();
     // Moves ADOTip (and ADOTest) to the type (and test) of the current run.
     void LocateRunType(bool AlsoTest);
+    QString TemplatePath(const QString& Name) const;
     // The header field list of the report's header source.
     void AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName,
                           int& RecordCount);

@@ -40,11 +40,17 @@ void TDM::LocateRunType(bool AlsoTest)
         locate(ADOTest, "PPointerTest");
 }
 
+QString TDM::TemplatePath(const QString& Name) const
+{
+    return TemplateFolder.isEmpty() ? Name : TemplateFolder + u'/' + Name;
+}
+
 bool TDM::MakeSingleProtocol()
 {
     LocateRunType(true);
     const bool meter = ADOTip->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger() == 1;
-    xlReport1->SetXLSTemplate(meter ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls"));
+    xlReport1->SetXLSTemplate(
+        TemplatePath(meter ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls")));
     FillSingleProtocolRows(RxMD, ADOPosition, ADOResult, ReadTypeScale(ADOTip));
     return xlReport1->MakeReport(false);
 }
@@ -57,6 +63,7 @@ bool TDM::MakeGroupProtocol()
         ShowMessage(NoResultsText);
         return false;
     }
+    xlReport->SetXLSTemplate(TemplatePath(QStringLiteral("GReport.xls")));
     return xlReport->MakeReport(false);
 }
 
