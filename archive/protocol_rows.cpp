@@ -4,6 +4,8 @@
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 
+#include <map>
+
 namespace archive {
 
 namespace {
@@ -200,23 +202,35 @@ void OpenQuery(TADOQuery* Query, const QStringList& Lines)
     Query->Open();
 }
 
-// Moves Rows to the first row of Mode at point NumPoint; false when there is none.
-bool FindRow(TDataSet* Rows, const QString& Mode, int NumPoint)
-{
-    return Rows->Locate(QStringLiteral("Mode;NumPoint"), VarArrayOf({Mode, NumPoint}), {});
-}
+// The group protocol's rows by kind and point, each the first row appended for it: the places'
+// texts go there.
+class TGroupRowIndex {
+public:
+    explicit TGroupRowIndex(TDataSet* Rows) : FRows(Rows) {}
+    // Keeps the row just appended.
+    void AddLast(const QString& Mode, int NumPoint)
+    {
+        FRowOf.try_emplace({Mode, NumPoint}, FRows->GetBookmark());
+    }
+    void SetPlaceTexts(const QString& Mode, int NumPoint, int Place,
+                       const std::pair<QString, QString>& Texts)
+    {
+        const auto found = FRowOf.find({Mode, NumPoint});
+        if (found == FRowOf.end())
+            return;
+        FRows->GotoBookmark(found->second);
+        SetLastRowPlaceTexts(FRows, Place, Texts);
+    }
 
-void SetPlaceTextsAt(TDataSet* Rows, const QString& Mode, int NumPoint, int Place,
-                     const std::pair<QString, QString>& Texts)
-{
-    if (FindRow(Rows, Mode, NumPoint))
-        SetLastRowPlaceTexts(Rows, Place, Texts);
-}
+private:
+    TDataSet* FRows;
+    std::map<std::pair<QString, int>, TBookmark> FRowOf;
+};
 
 // The places' numbers and the verdicts of their sensitivity and creep tests; the rows of those
 // tests come from the first place that ran each.
-void FillPlaceVerdicts(TDataSet* Rows, TDataSet* Places, const TProtocolTypeScale& Scale,
-                       std::array<QString, 3>& MeterNumbers)
+void FillPlaceVerdicts(TDataSet* Rows, TGroupRowIndex& Index, TDataSet* Places,
+                       const TProtocolTypeScale& Scale, std::array<QString, 3>& MeterNumbers)
 {
     bool sensitivityRow = false;
     bool creepRow = false;
@@ -230,25 +244,27 @@ void FillPlaceVerdicts(TDataSet* Rows, TDataSet* Places, const TProtocolTypeScal
             const int code = Column(Places, test->Done)->GetAsInteger();
             if (code == 0)
                 continue;
+            const int numPoint = Column(Places, test->NumPoint)->GetAsInteger();
             bool& appended = test == &SensitivityColumns ? sensitivityRow : creepRow;
-            if (!appended)
+            if (!appended) {
                 AppendStartTestRow(Rows, Places, *test, Scale);
+                Index.AddLast(test->Mode, numPoint);
+            }
             appended = true;
             const QString verdict = StartVerdictText(code);
-            SetPlaceTextsAt(Rows, test->Mode, Column(Places, test->NumPoint)->GetAsInteger(),
-                            place, {verdict, verdict});
+            Index.SetPlaceTexts(test->Mode, numPoint, place, {verdict, verdict});
         }
     }
 }
 
-void FillPlaceResults(TDataSet* Rows, TDataSet* Results)
+void FillPlaceResults(TGroupRowIndex& Index, TDataSet* Results)
 {
     for (Results->First(); !Results->GetEof(); Results->Next()) {
         const int place = Column(Results, "PPositionCH")->GetAsInteger();
         if (place < 1 || place > 3)
             continue;
-        SetPlaceTextsAt(Rows, PointMode, Column(Results, "PPointNumber")->GetAsInteger(), place,
-                        ResultTexts(Results));
+        Index.SetPlaceTexts(PointMode, Column(Results, "PPointNumber")->GetAsInteger(), place,
+                            ResultTexts(Results));
     }
 }
 
@@ -299,12 +315,15 @@ bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString&
     OpenQuery(Query, PointQuery(RunIndex));
     if (Query->GetRecordCount() == 0)
         return false;
-    for (Query->First(); !Query->GetEof(); Query->Next())
+    TGroupRowIndex index(Rows);
+    for (Query->First(); !Query->GetEof(); Query->Next()) {
         AppendPointRow(Rows, Query, Scale);
+        index.AddLast(PointMode, Column(Query, "PPointNumber")->GetAsInteger());
+    }
     OpenQuery(Query, PlaceQuery(RunIndex));
-    FillPlaceVerdicts(Rows, Query, Scale, MeterNumbers);
+    FillPlaceVerdicts(Rows, index, Query, Scale, MeterNumbers);
     OpenQuery(Query, PlaceResultQuery(RunIndex));
-    FillPlaceResults(Rows, Query);
+    FillPlaceResults(index, Query);
     OrderRows(Rows);
     return true;
 }
