@@ -13,8 +13,8 @@ public:
     explicit TFArchiv(TComponent* AOwner);
 
     // Published handlers, bound by the resource.
-    void DBResultDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol,
-                                TColumnEh* Column, TGridDrawState State);
+    void DBResultDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                TGridDrawState State);
     void DataSetDelete1Execute(TObject* Sender);
 
     TDBGridEh* DBTest = nullptr;

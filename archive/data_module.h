@@ -48,13 +48,11 @@ public:
     void xlReport1NoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
                                         QString& DataSetName, int& RecordCount);
     void xlReport1NoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
-                                          const QString& FieldName, int FieldIndex,
-                                          Variant& Value);
+                                          const QString& FieldName, int FieldIndex, Variant& Value);
     void xlReportNoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
                                        QString& DataSetName, int& RecordCount);
     void xlReportNoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
-                                         const QString& FieldName, int FieldIndex,
-                                         Variant& Value);
+                                         const QString& FieldName, int FieldIndex, Variant& Value);
 
     // The protocols of the run current in the archive: the single one of its current place and
     // the group one of all its places. Each locates the run's type (the single one its test
@@ -127,8 +125,7 @@ private:
     void LocateRunType(bool AlsoTest);
     QString TemplatePath(const QString& Name) const;
     // The header field list of the report's header source.
-    void AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName,
-                          int& RecordCount);
+    void AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName, int& RecordCount);
 
     // The header of the protocol being built, read when the report asks for its field list.
     TArchiveProtocolHeader FHeader;

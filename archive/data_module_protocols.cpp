@@ -67,8 +67,7 @@ bool TDM::MakeGroupProtocol()
     return xlReport->MakeReport(false);
 }
 
-void TDM::AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName,
-                           int& RecordCount)
+void TDM::AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName, int& RecordCount)
 {
     FHeader = HeaderFromDialog(Group);
     ReadHeaderType(FHeader, ADOTip);
@@ -111,8 +110,7 @@ void TDM::xlReport1NoDataSet0GetFieldValue(Tg2DataSource* /*DataSource*/, int /*
 }
 
 void TDM::xlReportNoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
-                                          const QString& FieldName, int FieldIndex,
-                                          Variant& Value)
+                                          const QString& FieldName, int FieldIndex, Variant& Value)
 {
     xlReport1NoDataSet0GetFieldValue(DataSource, RecNo, FieldName, FieldIndex, Value);
 }

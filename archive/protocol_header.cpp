@@ -92,8 +92,8 @@ void ReadHeaderType(TArchiveProtocolHeader& Header, TDataSet* Tip)
 
 QStringList ArchiveHeaderFields(bool Group)
 {
-    QStringList fields{"NumProtokol", "NumUst",     "EntTest", "MakerTest", "Tip",
-                       "Ident",       "Unom",       "Inom",    "ReductRate"};
+    QStringList fields{"NumProtokol", "NumUst", "EntTest", "MakerTest", "Tip",
+                       "Ident",       "Unom",   "Inom",    "ReductRate"};
     if (!Group)
         fields << "Diapason";
     fields << QStringList{"Maker", "ClassT", "CenaDel", "Imax"};

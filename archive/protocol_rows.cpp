@@ -47,8 +47,8 @@ struct TStartTestColumns {
 const TStartTestColumns SensitivityColumns{"PSensitivity",         "PSensitivityNumPoint",
                                            "PSensitivityPersentU", "PSensitivityPersentI",
                                            "PSensitivityTimeM",    SensitivityMode};
-const TStartTestColumns CreepColumns{"PSamochod",         "PSamochodNumPoint", "PSamochodPersentU",
-                                     nullptr,             "PSamochodTimeM",    CreepMode};
+const TStartTestColumns CreepColumns{"PSamochod", "PSamochodNumPoint", "PSamochodPersentU",
+                                     nullptr,     "PSamochodTimeM",    CreepMode};
 
 void AppendStartTestRow(TDataSet* Rows, TDataSet* Place, const TStartTestColumns& Test,
                         const TProtocolTypeScale& Scale)
@@ -142,9 +142,8 @@ void OrderRows(TRxMemoryData* Rows)
 
 // ---- the group protocol's queries ----
 
-const QString RunJoin =
-    QStringLiteral("from (TMeasure INNER JOIN TPositionCH ON TMeasure.PIndex = "
-                   "TPositionCH.PSecIndex)");
+const QString RunJoin = QStringLiteral("from (TMeasure INNER JOIN TPositionCH ON TMeasure.PIndex = "
+                                       "TPositionCH.PSecIndex)");
 const QString ResultJoin =
     QStringLiteral("INNER JOIN TResult ON (TPositionCH.PIndex = TResult.PSecIndex)");
 
@@ -189,10 +188,8 @@ QStringList PlaceResultQuery(const QString& RunIndex)
 {
     return {QStringLiteral("select  DISTINCT TMeasure.PIndex, TPositionCH.PPositionCH, "
                            "TPositionCH.PNumber,"),
-            QStringLiteral("TResult.PPointNumber,TResult.PMeasure, TResult.PSKOMeasure "),
-            RunJoin,
-            ResultJoin,
-            RunCondition(RunIndex)};
+            QStringLiteral("TResult.PPointNumber,TResult.PMeasure, TResult.PSKOMeasure "), RunJoin,
+            ResultJoin, RunCondition(RunIndex)};
 }
 
 void OpenQuery(TADOQuery* Query, const QStringList& Lines)

@@ -13,8 +13,8 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/number_format.h"
 #include "platform/winapi/registry.h"
-#include "sheetreport/data_source.h"
 #include "shared/protocol_texts.h"
+#include "sheetreport/data_source.h"
 
 #include <cmath>
 

@@ -211,8 +211,8 @@ BENCHMARK(PeerRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-LT_MEDIAN_RATIO("group protocol rows through the three queries / one hand-written join",
-                "OurRows", "PeerRows");
+LT_MEDIAN_RATIO("group protocol rows through the three queries / one hand-written join", "OurRows",
+                "PeerRows");
 LT_MEDIAN_RATIO("group protocol built in the office / the template opened and written at once",
                 "OurOfficeBuild", "PeerOfficeBuild");
 

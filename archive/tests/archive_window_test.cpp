@@ -49,8 +49,8 @@ protected:
     }
     static int Rows(const char* Table, const QString& Where = QStringLiteral("1=1"))
     {
-        return Count(QStringLiteral("select count(*) from %1 where %2")
-                         .arg(QLatin1String(Table), Where));
+        return Count(
+            QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(Table), Where));
     }
     // The windows again over a new demo database.
     void FreshDemoDatabase()
@@ -88,12 +88,9 @@ TEST_F(ArchiveWindowTest, AMeanErrorOutsideEitherLimitIsDrawnLightRed)
         double Measure, Max, Min;
         bool Highlighted;
     } cases[] = {
-        {-0.8, 0.5, -0.5, true},
-        {0.5, 0.5, -0.5, false},
-        {0.3, 0, 0, true},
+        {-0.8, 0.5, -0.5, true},  {0.5, 0.5, -0.5, false},  {0.3, 0, 0, true},
         {-0.8, 0.5, -1.0, false}, // judged fit by the run: within -1.0 to 0.5
-        {0.6, 0.5, -1.0, true},
-        {-0.5, 0.5, -0.5, false},
+        {0.6, 0.5, -1.0, true},   {-0.5, 0.5, -0.5, false},
     };
     // The first results of place 1 of the first run, by their keys 1 to 6.
     int key = 1;
@@ -113,7 +110,8 @@ TEST_F(ArchiveWindowTest, AMeanErrorOutsideEitherLimitIsDrawnLightRed)
     DM->ADOResult->Last();
     Application->ProcessMessages();
     const QImage image = RenderControl(grid);
-    const int col = grid->DataToRawColumn(grid->ColumnByFieldName(QStringLiteral("PMeasure"))->Index());
+    const int col =
+        grid->DataToRawColumn(grid->ColumnByFieldName(QStringLiteral("PMeasure"))->Index());
     int inCells = 0;
     for (int row = 0; row < int(std::size(cases)); ++row) {
         SCOPED_TRACE(row);
@@ -128,8 +126,8 @@ TEST_F(ArchiveWindowTest, AMeanErrorOutsideEitherLimitIsDrawnLightRed)
               inCells)
         << "light red outside the mean error's data cells";
     const TRect title = grid->CellRect(col, 0);
-    EXPECT_EQ(CountOf(clWhite, image, TRect(title.left + 2, title.top + 2, title.right - 2,
-                                            title.bottom - 2)),
+    EXPECT_EQ(CountOf(clWhite, image,
+                      TRect(title.left + 2, title.top + 2, title.right - 2, title.bottom - 2)),
               0)
         << "the title cell keeps its own drawing";
 }

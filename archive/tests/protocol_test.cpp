@@ -13,9 +13,9 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_number.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
-#include "shared/protocol_number.h"
 #include "testing/qstring_print.h"
 
 #include <QFile>
@@ -40,8 +40,8 @@ QStringList ProtocolRowsText()
             marks += rx->FieldByName(QLatin1String(name))->GetAsString();
         cells << marks;
         for (const char* name : {"KM", "TimeS", "MeasureMax", "MeasureMin", "CountMeasure",
-                                 "MeasureSKO1", "MeasureAverage1", "MeasureSKO2",
-                                 "MeasureAverage2", "MeasureSKO3", "MeasureAverage3"})
+                                 "MeasureSKO1", "MeasureAverage1", "MeasureSKO2", "MeasureAverage2",
+                                 "MeasureSKO3", "MeasureAverage3"})
             cells << rx->FieldByName(QLatin1String(name))->GetAsString();
         rows << cells.join(u'|');
     }
@@ -82,10 +82,7 @@ protected:
         sheet.SetCell(5, 1, "=RxMD_NumPoint").SetCell(5, 2, "=RxMD_Mode");
     }
     // The workbooks made so far; none before the office was first asked for.
-    int Workbooks()
-    {
-        return FFake.Application() ? FFake.Application()->Workbooks()->Count() : 0;
-    }
+    int Workbooks() { return FFake.Application() ? FFake.Application()->Workbooks()->Count() : 0; }
     // A header value of the workbook made last.
     QString Header(const char* Field)
     {
@@ -131,17 +128,16 @@ TEST_F(ArchiveProtocolTest, TheSingleProtocolShowsTheCurrentPlaceSortedByPoint)
     EXPECT_EQ(DM->xlReport1->GetXLSTemplate(), FDir.filePath("Report.xls"));
     EXPECT_EQ(Workbooks(), 1);
     // Sensitivity at point 0 comes first; creep code 2 is a creep not found: "Нет".
-    EXPECT_EQ(ProtocolRowsText(),
-              QStringList({
-                  "0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Есть|Есть||||",
-                  "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
-                  "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||",
-                  "3|п|100|100|220|5|100100|1|10|2|-2|3|0.03|0||||",
-                  "4|п|100|100|220|5|100100|0.5 L|10|2|-2|3|0.04|0.3||||",
-                  "5|п|100|100|220|5|100100|0.8 C|10|2|-2|3|0.05|-0.5||||",
-                  "6|п|100|400|220|20|100100|1|10|2|-2|3|0.06|-0.2||||",
-                  "7|с|115|0|253|0|111111|1|10|0|0|0|Нет|Нет||||",
-              }));
+    EXPECT_EQ(ProtocolRowsText(), QStringList({
+                                      "0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Есть|Есть||||",
+                                      "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
+                                      "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||",
+                                      "3|п|100|100|220|5|100100|1|10|2|-2|3|0.03|0||||",
+                                      "4|п|100|100|220|5|100100|0.5 L|10|2|-2|3|0.04|0.3||||",
+                                      "5|п|100|100|220|5|100100|0.8 C|10|2|-2|3|0.05|-0.5||||",
+                                      "6|п|100|400|220|20|100100|1|10|2|-2|3|0.06|-0.2||||",
+                                      "7|с|115|0|253|0|111111|1|10|0|0|0|Нет|Нет||||",
+                                  }));
     EXPECT_EQ(Header("NumCh"), "0012345");
     EXPECT_EQ(Header("Total"), "Результат поверки: Годен");
     EXPECT_EQ(Header("ReductRate"), "1600 имп/кВт*час");
@@ -340,8 +336,14 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
 TEST(ArchiveProtocolNumber, OnlyDecimalDigitsAreRaised)
 {
     const std::pair<QString, std::optional<QString>> cases[] = {
-        {"41", "42"}, {"041", "042"}, {"099", "100"}, {"", "1"}, {"9", "10"},
-        {"1.05", std::nullopt}, {"12/2024", std::nullopt}, {"-5", std::nullopt},
+        {"41", "42"},
+        {"041", "042"},
+        {"099", "100"},
+        {"", "1"},
+        {"9", "10"},
+        {"1.05", std::nullopt},
+        {"12/2024", std::nullopt},
+        {"-5", std::nullopt},
     };
     for (const auto& [number, raised] : cases)
         EXPECT_EQ(shared::RaisedProtocolNumber(number), raised) << number.toStdString();

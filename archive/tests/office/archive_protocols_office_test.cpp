@@ -16,9 +16,9 @@
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
-#include "shared/protocol_settings.h"
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
 #include "testing/python_runner.h"
@@ -147,8 +147,7 @@ protected:
 
 TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
 {
-    const QString single =
-        MakeProtocol(FExpert->AReportXl, 1, 2, QStringLiteral("place2.xls"));
+    const QString single = MakeProtocol(FExpert->AReportXl, 1, 2, QStringLiteral("place2.xls"));
     EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("13"));
     const QString group = MakeProtocol(FExpert->AGReportXL, 2, 3, QStringLiteral("group.xls"));
     EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("14"));
