@@ -21,6 +21,7 @@
 #include "sheetreport/xl_report.h"
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
+#include "testing/office_tests.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
@@ -34,21 +35,8 @@ namespace {
 using namespace archive;
 using archive::test_support::ArchiveProgramTest;
 
-// Without an office there is nothing to test: the binary says so and exits as skipped.
-class ArchiveOfficeInstalled : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            return;
-        std::puts("No office (soffice): the archive's office tests are skipped");
-        std::fflush(stdout);
-        std::_Exit(77);
-    }
-};
-
 const ::testing::Environment* const ArchiveOffice =
-    ::testing::AddGlobalTestEnvironment(new ArchiveOfficeInstalled);
+    ::testing::AddGlobalTestEnvironment(new OfficeInstalledOrSkipped("the archive's office tests"));
 
 class ArchiveProtocolsOfficeTest : public ArchiveProgramTest {
 protected:
@@ -114,16 +102,7 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
-        const QString today = DateToStr(Date());
-        QFile golden(QStringLiteral(LT_ARCHIVE_GOLDEN_DIR "/") + Golden);
-        if (qEnvironmentVariableIsSet("LT5192_WRITE_GOLDEN")) {
-            EXPECT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            golden.write(QString(csv).replace(today, QStringLiteral("{TODAY}")).toUtf8());
-            return csv;
-        }
-        EXPECT_TRUE(golden.open(QIODevice::ReadOnly)) << Golden.toStdString();
-        EXPECT_EQ(csv,
-                  QString::fromUtf8(golden.readAll()).replace(QStringLiteral("{TODAY}"), today));
+        ExpectCsvGolden(csv, QStringLiteral(LT_ARCHIVE_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
         return csv;
     }
     // The mean errors of a place as the database file holds them, read by Python's sqlite3.

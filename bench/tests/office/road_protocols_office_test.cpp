@@ -25,6 +25,7 @@
 #include "sheetreport/xl_report.h"
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
+#include "testing/office_tests.h"
 #include "testing/qstring_print.h"
 
 #include <QCoreApplication>
@@ -42,21 +43,8 @@ namespace {
 using namespace bench;
 using namespace bench::test_support;
 
-// Without an office there is nothing to test: the binary says so and exits as skipped.
-class OfficeInstalled : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            return;
-        std::puts("No office (soffice): the bench's office tests are skipped");
-        std::fflush(stdout);
-        std::_Exit(77);
-    }
-};
-
 const ::testing::Environment* const Office =
-    ::testing::AddGlobalTestEnvironment(new OfficeInstalled);
+    ::testing::AddGlobalTestEnvironment(new OfficeInstalledOrSkipped("the bench's office tests"));
 
 class RoadProtocolsOfficeTest : public RoadTest {
 protected:
@@ -139,16 +127,7 @@ protected:
             QFile::copy(Workbook, QDir(keep).filePath(QFileInfo(Workbook).fileName()));
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
-        const QString today = DateToStr(Date());
-        QFile golden(QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden);
-        if (qEnvironmentVariableIsSet("LT5192_WRITE_GOLDEN")) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            golden.write(QString(csv).replace(today, QStringLiteral("{TODAY}")).toUtf8());
-            return;
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << Golden.toStdString();
-        EXPECT_EQ(csv,
-                  QString::fromUtf8(golden.readAll()).replace(QStringLiteral("{TODAY}"), today));
+        ExpectCsvGolden(csv, QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
     }
 
     QTemporaryDir FSaved;
