@@ -286,7 +286,7 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
 
 TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
 {
-    enum TTrouble { None, TemplateMissing, BenchRaised };
+    enum TTrouble { None, TemplateMissing, NoOffice, BenchRaised };
     const struct {
         const char* Name;
         bool AutoInc;
@@ -301,7 +301,10 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
         {"not ticked", false, "41", None, "41", "41", ""},
         {"a failed build", true, "41", TemplateMissing, "", "41",
          "Template 'GReport.xls' not found."},
+        {"no office", true, "41", NoOffice, "", "41", "Can't create Excel.Application."},
         {"raised by the bench meanwhile", true, "41", BenchRaised, "57", "58", ""},
+        {"no decimal integer", true, "1.05", None, "1.05", "1.05",
+         shared::NumberNotRaisedText("1.05")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -311,12 +314,20 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
             StoreProtocolData(true, "57");
         if (c.Trouble == TemplateMissing)
             QFile::remove(FDir.filePath("GReport.xls"));
+        // The report asks for the office anew once the one it had is let go.
+        TxlEventsSink::Release();
+        if (c.Trouble == NoOffice)
+            SetSpreadsheetFactory([]() -> ISpreadsheetApplicationPtr {
+                throw ESpreadsheetError(QStringLiteral("soffice not found"));
+            });
         const int before = Workbooks();
         TDialogScript dialogs;
+        // The report's own error box offers Cancel alone; the message box OK.
         if (!c.Dialog.isEmpty())
-            dialogs.Answer(mrCancel);
+            dialogs.Answer(c.Trouble == None ? mrOk : mrCancel);
         ShowRun(1);
         ASSERT_TRUE(FExpert->AGReportXL->Execute());
+        SetSpreadsheetFactory(FFake.Factory());
         QStringList shown;
         for (const TDialogCall& call : dialogs.Calls())
             shown << call.Text;
