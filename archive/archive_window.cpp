@@ -13,6 +13,8 @@ namespace archive {
 TFArchiv* FArchiv = nullptr;
 
 LT_BEGIN_CLASS(TFArchiv, TArchiveChildForm)
+    LT_METHOD(DBTestEnter)
+    LT_METHOD(DBTestExit)
     LT_METHOD(DBResultDrawColumnCell)
     LT_METHOD(DataSetDelete1Execute)
 LT_END_CLASS

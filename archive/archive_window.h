@@ -12,7 +12,10 @@ class TFArchiv : public TArchiveChildForm {
 public:
     explicit TFArchiv(TComponent* AOwner);
 
-    // Published handlers, bound by the resource.
+    // Published handlers, bound by the resource. The grids' focus handlers are the children's
+    // own (GridEnter, ControlExit) under the names this window's grids give them.
+    void DBTestEnter(TObject* Sender) { GridEnter(Sender); }
+    void DBTestExit(TObject* Sender) { ControlExit(Sender); }
     void DBResultDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                 TGridDrawState State);
     void DataSetDelete1Execute(TObject* Sender);
