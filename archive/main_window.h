@@ -26,6 +26,8 @@ class TTBPopupMenu;
 
 namespace archive {
 
+class TDM;
+
 // The enabled states of the three data commands that the maximized child decides.
 struct TDataCommands {
     bool Select = true;
@@ -116,6 +118,9 @@ public:
 
 private:
     void FindComponents();
+    // Builds a protocol by Make with the protocol data read anew, under the hourglass, and
+    // raises the number when it was built.
+    void BuildProtocol(bool (TDM::*Make)());
     // After a built protocol with auto-increment ticked: the number plus one, into the edit and
     // the settings; a number that is no decimal integer stays, with a message.
     void RaiseProtocolNumber();

@@ -32,12 +32,7 @@ void TFExpert::AReportXlExecute(TObject* /*Sender*/)
 {
     if (DM->ADOMeasure->GetRecordCount() == 0 || DM->ADOPosition->GetRecordCount() == 0)
         return;
-    // The bench may have raised the number meanwhile: the protocol takes the stored one.
-    ReadProtocolData();
-    TProtocolHourGlass busy;
-    Repaint();
-    if (DM->MakeSingleProtocol())
-        RaiseProtocolNumber();
+    BuildProtocol(&TDM::MakeSingleProtocol);
 }
 
 void TFExpert::AGReportXLExecute(TObject* /*Sender*/)
@@ -50,10 +45,16 @@ void TFExpert::AGReportXLExecute(TObject* /*Sender*/)
             QString::fromUtf8("Для преобразователя невозможно создать групповой протокол."));
         return;
     }
+    BuildProtocol(&TDM::MakeGroupProtocol);
+}
+
+void TFExpert::BuildProtocol(bool (TDM::*Make)())
+{
+    // The bench may have raised the number meanwhile: the protocol takes the stored one.
     ReadProtocolData();
     TProtocolHourGlass busy;
     Repaint();
-    if (DM->MakeGroupProtocol())
+    if ((DM->*Make)())
         RaiseProtocolNumber();
 }
 
