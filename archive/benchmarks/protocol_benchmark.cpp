@@ -2,8 +2,9 @@
 // three queries of the scratch query, against one hand-written join through QSqlQuery on the same
 // file that gives the same rows with every value read. The whole build in the office: the data
 // module's group protocol (rows, template, header, saved by the report's auto-save), against
-// opening the same template through the spreadsheet layer and writing the same cells in one
-// SetValues. Run by hand; the office side is skipped without soffice.
+// opening the same template through the spreadsheet layer, writing the same cells in one
+// SetValues and saving it, as the report saves the protocol a headless office cannot show. Run by
+// hand; the office side is skipped without soffice.
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/protocol_rows.h"
@@ -200,6 +201,8 @@ void PeerOfficeBuild(benchmark::State& state)
         IWorkbookPtr book = office->Workbooks()->Add(path);
         IWorksheetPtr sheet = book->Worksheets()->Item(1);
         sheet->Range(QStringLiteral("B30"), end)->SetValues(block);
+        // The headless office saves the protocol it cannot show: the peer saves its workbook too.
+        book->SaveAs(File().Saved.filePath(QStringLiteral("peer.xls")));
         state.PauseTiming();
         CloseWorkbooks(office);
         state.ResumeTiming();
