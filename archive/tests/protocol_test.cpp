@@ -277,6 +277,9 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
     ASSERT_TRUE(FExpert->AReportXl->Execute());
     EXPECT_EQ(DM->xlReport1->GetXLSTemplate(), FDir.filePath("ReportP.xls"));
     EXPECT_EQ(Workbooks(), 1);
+    // Its one result, scaled by the converter's 220 V and 5 A, with no phase stored.
+    EXPECT_EQ(ProtocolRowsText(),
+              QStringList({"1|п|100|100|220|5|000000|1|10|0.5|-0.5|3|0.01|0.1||||"}));
     // A run without places has no single protocol to give.
     Exec("delete from TPositionCH where PSecIndex = 3");
     ShowRun(3);
