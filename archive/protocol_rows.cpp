@@ -4,7 +4,9 @@
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace archive {
 
@@ -199,29 +201,45 @@ void OpenQuery(TADOQuery* Query, const QStringList& Lines)
     Query->Open();
 }
 
-// The group protocol's rows by kind and point, each the first row appended for it: the places'
-// texts go there.
+// The group protocol's rows by kind and point, each the first row appended for it, with the
+// places' texts kept for it until they are written, one edit per row.
 class TGroupRowIndex {
 public:
     explicit TGroupRowIndex(TDataSet* Rows) : FRows(Rows) {}
     // Keeps the row just appended.
     void AddLast(const QString& Mode, int NumPoint)
     {
-        FRowOf.try_emplace({Mode, NumPoint}, FRows->GetBookmark());
+        FRowOf.try_emplace({Mode, NumPoint}, TKeptRow{FRows->GetBookmark(), {}});
     }
-    void SetPlaceTexts(const QString& Mode, int NumPoint, int Place,
-                       const std::pair<QString, QString>& Texts)
+    void KeepPlaceTexts(const QString& Mode, int NumPoint, int Place,
+                        const std::pair<QString, QString>& Texts)
     {
         const auto found = FRowOf.find({Mode, NumPoint});
-        if (found == FRowOf.end())
-            return;
-        FRows->GotoBookmark(found->second);
-        SetLastRowPlaceTexts(FRows, Place, Texts);
+        if (found != FRowOf.end())
+            found->second.Texts[size_t(Place - 1)] = Texts;
+    }
+    void WriteTexts()
+    {
+        for (const auto& [key, row] : FRowOf) {
+            if (std::none_of(row.Texts.begin(), row.Texts.end(),
+                             [](const auto& Texts) { return Texts.has_value(); }))
+                continue;
+            FRows->GotoBookmark(row.Bookmark);
+            FRows->Edit();
+            for (int place = 1; place <= 3; ++place)
+                if (const auto& texts = row.Texts[size_t(place - 1)])
+                    SetPlaceTexts(FRows, place, texts->first, texts->second);
+            FRows->Post();
+        }
     }
 
 private:
+    struct TKeptRow {
+        TBookmark Bookmark;
+        std::array<std::optional<std::pair<QString, QString>>, 3> Texts;
+    };
     TDataSet* FRows;
-    std::map<std::pair<QString, int>, TBookmark> FRowOf;
+    std::map<std::pair<QString, int>, TKeptRow> FRowOf;
 };
 
 // The places' numbers and the verdicts of their sensitivity and creep tests; the rows of those
@@ -249,7 +267,7 @@ void FillPlaceVerdicts(TDataSet* Rows, TGroupRowIndex& Index, TDataSet* Places,
             }
             appended = true;
             const QString verdict = StartVerdictText(code);
-            Index.SetPlaceTexts(test->Mode, numPoint, place, {verdict, verdict});
+            Index.KeepPlaceTexts(test->Mode, numPoint, place, {verdict, verdict});
         }
     }
 }
@@ -260,8 +278,8 @@ void FillPlaceResults(TGroupRowIndex& Index, TDataSet* Results)
         const int place = Column(Results, "PPositionCH")->GetAsInteger();
         if (place < 1 || place > 3)
             continue;
-        Index.SetPlaceTexts(PointMode, Column(Results, "PPointNumber")->GetAsInteger(), place,
-                            ResultTexts(Results));
+        Index.KeepPlaceTexts(PointMode, Column(Results, "PPointNumber")->GetAsInteger(), place,
+                             ResultTexts(Results));
     }
 }
 
@@ -321,6 +339,7 @@ bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString&
     FillPlaceVerdicts(Rows, index, Query, Scale, MeterNumbers);
     OpenQuery(Query, PlaceResultQuery(RunIndex));
     FillPlaceResults(index, Query);
+    index.WriteTexts();
     OrderRows(Rows);
     return true;
 }
