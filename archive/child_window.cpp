@@ -31,6 +31,11 @@ TArchiveChildForm::TArchiveChildForm(TComponent* AOwner, TDataCommands Commands)
 {
 }
 
+void TArchiveChildForm::ReadWindowResource(const QString& Resource)
+{
+    ReadFormResourceFile(Resource, this);
+}
+
 void TArchiveChildForm::SetWindowsCreated(bool Value)
 {
     WindowsCreated = Value;

@@ -18,9 +18,8 @@ public:
     // Reads the window from its resource; Commands are what a maximized child makes of the data
     // commands.
     TArchiveChildForm(TComponent* AOwner, const QString& Resource, TDataCommands Commands);
-    // A window with published handlers of its own reads its resource in its own constructor
-    // (ReadFormResourceFile): while this constructor runs, only the handlers declared here are
-    // found.
+    // For a window with handlers of its own: it reads its resource itself (ReadWindowResource)
+    // once its class is constructed, so that the resource finds those handlers.
     TArchiveChildForm(TComponent* AOwner, TDataCommands Commands);
 
     // Published handlers of the grids and edits.
@@ -40,6 +39,7 @@ protected:
     void Activate() override;
     // The window's record commands that have a data source take Source.
     void SetRecordCommandsSource(TDataSource* Source);
+    void ReadWindowResource(const QString& Resource);
 
     // Binds Member to the window's component Name, read from the resource.
     template <class T> void FindChild(T*& Member, const char* Name)

@@ -28,6 +28,10 @@ LT_BEGIN_CLASS(TDM, TDataModule)
     LT_METHOD(ADOTestBeforePost)
     LT_METHOD(ADOTestPointBeforePost)
     LT_METHOD(ADOTestPointAfterDelete)
+    LT_METHOD(xlReport1NoDataSet0GetDataInfo)
+    LT_METHOD(xlReport1NoDataSet0GetFieldValue)
+    LT_METHOD(xlReportNoDataSet0GetDataInfo)
+    LT_METHOD(xlReportNoDataSet0GetFieldValue)
 LT_END_CLASS
 
 namespace {

@@ -8,6 +8,7 @@
 // It also carries the editing rules of the reference tables: the checks before a type, a test or
 // a point is stored, the default of a new type and the renumbering of a test's points after one
 // is deleted.
+#include "archive/protocol_header.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
@@ -15,11 +16,14 @@
 #include "platform/db/data_source.h"
 #include "platform/forms/data_module.h"
 
+#include <array>
 #include <vector>
 
 class TDBGridEh;
 class TPrintDBGridEh;
 class TRegPropStorageManEh;
+class TStrings;
+class Tg2DataSource;
 class TxlReportG2;
 
 namespace archive {
@@ -40,6 +44,25 @@ public:
     void ADOTestBeforePost(TDataSet* DataSet);
     void ADOTestPointBeforePost(TDataSet* DataSet);
     void ADOTestPointAfterDelete(TDataSet* DataSet);
+    // The header source "TNumber" of the single (xlReport1) and the group protocol (xlReport).
+    void xlReport1NoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
+                                        QString& DataSetName, int& RecordCount);
+    void xlReport1NoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
+                                          const QString& FieldName, int FieldIndex, Variant& Value);
+    void xlReportNoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
+                                       QString& DataSetName, int& RecordCount);
+    void xlReportNoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
+                                         const QString& FieldName, int FieldIndex, Variant& Value);
+
+    // The protocols of the run current in the archive: the single one of its current place and
+    // the group one of all its places. Each locates the run's type (the single one its test
+    // too), fills RxMD and builds the workbook; true when the workbook was built. A run without
+    // results gets a message instead of a group protocol.
+    bool MakeSingleProtocol();
+    bool MakeGroupProtocol();
+    // The folder of the protocol templates; empty: the program's own folder, where the report
+    // looks for a bare template name.
+    QString TemplateFolder;
 
     // Closes the connection and opens it again, then makes active again the datasets that were
     // active, with their recordset properties and the orders they were shown in, so the grids
@@ -79,6 +102,8 @@ public:
     TxlReportG2* xlReport1 = nullptr;
     TxlReportG2* xlReport = nullptr;
     TRegPropStorageManEh* RegPropStorageManEh1 = nullptr;
+    // The meter numbers of places 1 to 3 of the last group protocol.
+    std::array<QString, 3> FMeterNumbers;
 
 private:
     void FindComponents();
@@ -96,6 +121,14 @@ private:
     void CheckTestPointNumbers(TDataSet* DataSet);
     void CheckPointNumber(TDataSet* DataSet);
     void RenumberPoints();
+    // Moves ADOTip (and ADOTest) to the type (and test) of the current run.
+    void LocateRunType(bool AlsoTest);
+    QString TemplatePath(const QString& Name) const;
+    // The header field list of the report's header source.
+    void AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName, int& RecordCount);
+
+    // The header of the protocol being built, read when the report asks for its field list.
+    TArchiveProtocolHeader FHeader;
 };
 
 } // namespace archive

@@ -42,6 +42,8 @@ LT_BEGIN_CLASS(TFExpert, TForm)
     LT_METHOD(SFDataProtClose)
     LT_METHOD(ENumProtKeyPress)
     LT_METHOD(ENumProtChange)
+    LT_METHOD(AReportXlExecute)
+    LT_METHOD(AGReportXLExecute)
 LT_END_CLASS
 
 namespace {
@@ -147,10 +149,13 @@ void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
     if (!FSettings)
         FSettings = std::make_unique<TRegIniFile>(QString());
-    shared::WriteProtocolData(*FSettings,
-                              {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(),
-                               EMakerPov->GetText(), ENumUst->GetText(), ENumSv->GetText(),
-                               Eot->GetText(), EDo->GetText()});
+    shared::WriteProtocolData(*FSettings, EditedProtocolData());
+}
+
+shared::TProtocolData TFExpert::EditedProtocolData() const
+{
+    return {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(), EMakerPov->GetText(),
+            ENumUst->GetText(),   ENumSv->GetText(),   Eot->GetText(),     EDo->GetText()};
 }
 
 void TFExpert::ENumProtKeyPress(TObject* /*Sender*/, QChar& Key)

@@ -7,6 +7,7 @@
 // The submenus and their items are laid out for the menu toolbar, which takes them as they are;
 // every command is an action, reachable through its shortcut and the grids' popup menu.
 #include "platform/forms/form.h"
+#include "shared/protocol_settings.h"
 
 #include <QChar>
 #include <memory>
@@ -24,6 +25,8 @@ class TTBItem;
 class TTBPopupMenu;
 
 namespace archive {
+
+class TDM;
 
 // The enabled states of the three data commands that the maximized child decides.
 struct TDataCommands {
@@ -56,6 +59,16 @@ public:
     // The protocol number takes digits only: typed (and backspace), and pasted.
     void ENumProtKeyPress(TObject* Sender, QChar& Key);
     void ENumProtChange(TObject* Sender);
+    // "Протокол в MSExcel" and "Групповой протокол в MSExcel": the protocols of the archive's
+    // current run, with the protocol data read anew from the settings, the number raised after a
+    // built one when auto-increment is ticked.
+    void AReportXlExecute(TObject* Sender);
+    void AGReportXLExecute(TObject* Sender);
+
+    // The protocol-data dialog's edits.
+    shared::TProtocolData EditedProtocolData() const;
+    // Reads the eight protocol-data values from the settings into the dialog's edits.
+    void ReadProtocolData();
 
     // The grid the table commands act on ("Таблица" is enabled exactly while there is one).
     TDBGridEh* CurrentGrid() const { return FCurrentGrid; }
@@ -105,7 +118,12 @@ public:
 
 private:
     void FindComponents();
-    void ReadProtocolData();
+    // Builds a protocol by Make with the protocol data read anew, under the hourglass, and
+    // raises the number when it was built.
+    void BuildProtocol(bool (TDM::*Make)());
+    // After a built protocol with auto-increment ticked: the number plus one, into the edit and
+    // the settings; a number that is no decimal integer stays, with a message.
+    void RaiseProtocolNumber();
 
     TDBGridEh* FCurrentGrid = nullptr;
     TDBGridEh* FPointGrid = nullptr;

@@ -9,7 +9,6 @@
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
 #include "platform/forms/actions.h"
-#include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -66,7 +65,7 @@ QString DeletePoint(TDataSet* Points)
 
 TFTest::TFTest(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false, false})
 {
-    ReadFormResourceFile(QStringLiteral(":/archive/test_window.form"), this);
+    ReadWindowResource(QStringLiteral(":/archive/test_window.form"));
     FindChild(DBTest, "DBTest");
     FindChild(DBTestPoint, "DBTestPoint");
     FindChild(Acopy, "Acopy");

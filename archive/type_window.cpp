@@ -10,7 +10,6 @@
 #include "platform/db/field.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/std_labels.h"
-#include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -54,7 +53,7 @@ QString ConstantUnitCaption(int UnitCode)
 
 TFTip::TFTip(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false, false})
 {
-    ReadFormResourceFile(QStringLiteral(":/archive/type_window.form"), this);
+    ReadWindowResource(QStringLiteral(":/archive/type_window.form"));
     FindChild(DBTip, "DBTip");
     FindChild(DBInstrument, "DBInstrument");
     FindChild(Notebook1, "Notebook1");

@@ -13,6 +13,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/number_format.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_texts.h"
 #include "sheetreport/data_source.h"
 
 #include <cmath>
@@ -42,13 +43,9 @@ Variant TypeNumber(double Value)
 
 Variant ReductRateText(double Rate, int Unit)
 {
-    static const char* const units[] = {" имп/кВт*час", " кВт*час/имп", " Вт*сек/имп"};
     if (Rate == 0)
         return {};
-    QString text = FloatToStr(Rate);
-    if (Unit >= 1 && Unit <= 3)
-        text += Text(units[Unit - 1]);
-    return Variant(text);
+    return Variant(FloatToStr(Rate) + shared::ReductRateUnit(Unit));
 }
 
 // The settings give "0" to a protocol-data text never entered; the protocol leaves it blank
@@ -60,12 +57,8 @@ QString EnteredText(const QString& Text)
 
 Variant DiapasonText(int Code)
 {
-    static const char* const ranges[] = {
-        "(0 до 5) мА",         "(0 до 20) мА",       "(4 до 20) мА", "(-5 до 0 до 5) мА",
-        "(-20 до 0 до 20) мА", "(0 до 2.5 до 5) мА", "2.0 В"};
-    if (Code < 1 || Code > 7)
-        return {};
-    return Variant(Text(ranges[Code - 1]));
+    const QString text = shared::DiapasonText(Code);
+    return text.isEmpty() ? Variant() : Variant(text);
 }
 
 QString TitleText(const TProtocolHeader& H)
@@ -265,29 +258,6 @@ void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 
         throw;
     }
     TestBuf->EnableControls();
-}
-
-std::optional<QString> RaisedProtocolNumber(const QString& Number)
-{
-    QString digits = Number.isEmpty() ? QStringLiteral("0") : Number;
-    for (QChar c : digits)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    // Decimal addition on the text itself: no width or size limit, leading zeros kept.
-    for (int i = int(digits.size()) - 1; i >= 0; --i) {
-        if (digits[i] != u'9') {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-        digits[i] = u'0';
-    }
-    return u'1' + digits;
-}
-
-QString NumberNotRaisedText(const QString& Number)
-{
-    return Text("Номер протокола \"") + Number +
-           Text("\" не является целым числом и не увеличен автоматически.");
 }
 
 // ---- TDM's protocol: the header handlers of xlReport and the rows ----

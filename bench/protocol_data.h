@@ -4,6 +4,7 @@
 // statistics, and the raising of the protocol number after a built protocol.
 #include "bench/point_statistics.h"
 #include "platform/rtl/variant.h"
+#include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
 
 #include <QList>
@@ -54,10 +55,8 @@ Variant ProtocolHeaderValue(const TProtocolHeader& Header, int Position);
 void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use,
                       const QList<TPointStats>& Stats, int Place);
 
-// The protocol number after a protocol: a text of decimal digits (empty counts as 0) plus one,
-// as wide as it was ("05" gives "06", "099" gives "100"); nothing for any other text.
-std::optional<QString> RaisedProtocolNumber(const QString& Number);
-// The message for a protocol number that cannot be raised.
-QString NumberNotRaisedText(const QString& Number);
+// The raising of the protocol number is shared with the archive program.
+using shared::NumberNotRaisedText;
+using shared::RaisedProtocolNumber;
 
 } // namespace bench

@@ -20,6 +20,15 @@ source "$root/testing/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 
+# The demo database made beforehand, with the second result of the first place beyond its limit
+# (-2 to 2), so the archive's results grid shows it light red.
+mkdir -p "$work/run"
+"$build/tools/dbtool/lt5192-dbtool" demo "$work/run" >/dev/null
+/usr/bin/python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("update TResult set PMeasure = -2.4 where PSecIndex = 1 and PPointNumber = 2")
+db.commit()' "$work/run/LT5192MDB.mdb"
+
 # A runtime folder of its own: an archive program the user runs meanwhile is no first copy here.
 mkdir -m 700 "$work/runtime"
 (cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
@@ -57,6 +66,9 @@ for _ in $(seq 50); do
 done
 [ "$(count_colour "$out/main_window.png" FFFFFF)" -gt 20000 ] ||
   fail "The main window shows no children's grids: $out/main_window.png"
+# The result beyond its limit in the archive's grid, light red.
+[ "$(count_colour "$out/main_window.png" FFD7D7)" -gt 50 ] ||
+  fail "The archive shows no result beyond its limit: $out/main_window.png"
 
 # "Таблица", the third entry of the menu bar along the window's top, opens on a click; its
 # submenu is a window of its own, so the picture is the whole screen.

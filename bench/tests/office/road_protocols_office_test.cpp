@@ -23,8 +23,9 @@
 #include "platform/spreadsheet/worksheet.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
-#include "testing/office_conversion.h"
+#include "testing/office_csv.h"
 #include "testing/office_processes.h"
+#include "testing/office_tests.h"
 #include "testing/qstring_print.h"
 
 #include <QCoreApplication>
@@ -42,63 +43,8 @@ namespace {
 using namespace bench;
 using namespace bench::test_support;
 
-// Without an office there is nothing to test: the binary says so and exits as skipped.
-class OfficeInstalled : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            return;
-        std::puts("No office (soffice): the bench's office tests are skipped");
-        std::fflush(stdout);
-        std::_Exit(77);
-    }
-};
-
 const ::testing::Environment* const Office =
-    ::testing::AddGlobalTestEnvironment(new OfficeInstalled);
-
-// The CSV filter's options: comma, double quote, UTF-8, from line 1, every text cell quoted (so
-// a number kept as text shows), cells as shown, formulas as their results, every sheet into a
-// file of its own ("<name>-<sheet>.csv").
-const QString CsvFilter =
-    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,-1");
-
-// The workbook's sheets that hold data as CSV, each after a line "== <sheet>", converted by an
-// office of its own (a private profile in Profile); the error text when the conversion fails.
-QString ConvertedToCsv(const QString& Workbook, const QString& Profile)
-{
-    const QString out = QFileInfo(Workbook).absolutePath() + QStringLiteral("/csv");
-    QDir(out).removeRecursively();
-    const QString failure = ConvertInOwnOffice(Workbook, CsvFilter, out, Profile);
-    if (!failure.isEmpty())
-        return failure;
-    const QString base = QFileInfo(Workbook).completeBaseName();
-    QString csv;
-    for (const QFileInfo& file :
-         QDir(out).entryInfoList({base + QStringLiteral("-*.csv")}, QDir::Files, QDir::Name)) {
-        QFile f(file.filePath());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
-        if (QString(text).remove(u',').trimmed().isEmpty())
-            continue;
-        csv += QStringLiteral("== ") + file.completeBaseName().mid(base.size() + 1) + u'\n' + text;
-    }
-    return csv.isEmpty() ? QStringLiteral("no sheet converted") : csv;
-}
-
-// The cells that show an error value or the no-value mark -201.
-QStringList BadCells(const QString& Csv)
-{
-    static const QRegularExpression bad(
-        QStringLiteral(R"re((^|,)"?(#[A-Z0-9/]+[!?]|Err:\d+|#N/A|-201([.,]0*)?)"?(?=,|$))re"),
-        QRegularExpression::MultilineOption);
-    QStringList cells;
-    for (auto m = bad.globalMatch(Csv); m.hasNext();)
-        cells << m.next().captured(2);
-    return cells;
-}
+    ::testing::AddGlobalTestEnvironment(new OfficeInstalledOrSkipped("the bench's office tests"));
 
 class RoadProtocolsOfficeTest : public RoadTest {
 protected:
@@ -181,16 +127,7 @@ protected:
             QFile::copy(Workbook, QDir(keep).filePath(QFileInfo(Workbook).fileName()));
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
-        const QString today = DateToStr(Date());
-        QFile golden(QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden);
-        if (qEnvironmentVariableIsSet("LT5192_WRITE_GOLDEN")) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            golden.write(QString(csv).replace(today, QStringLiteral("{TODAY}")).toUtf8());
-            return;
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << Golden.toStdString();
-        EXPECT_EQ(csv,
-                  QString::fromUtf8(golden.readAll()).replace(QStringLiteral("{TODAY}"), today));
+        ExpectCsvGolden(csv, QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
     }
 
     QTemporaryDir FSaved;

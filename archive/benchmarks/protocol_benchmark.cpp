@@ -1,0 +1,222 @@
+// The group protocol of a run with 3 places and 100 points. The rows: filling RxMD through the
+// three queries of the scratch query, against one hand-written join through QSqlQuery on the same
+// file that gives the same rows with every value read. The whole build in the office: the data
+// module's group protocol (rows, template, header, saved by the report's auto-save), against
+// opening the same template through the spreadsheet layer, writing the same cells in one
+// SetValues and saving it, as the report saves the protocol a headless office cannot show. Run by
+// hand; the office side is skipped without soffice.
+#include "archive/archive_program.h"
+#include "archive/data_module.h"
+#include "archive/protocol_rows.h"
+#include "platform/db/field.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/spreadsheet/cell_block.h"
+#include "platform/spreadsheet/sheet_range.h"
+#include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/worksheet.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/temp_files.h"
+#include "sheetreport/xl_report.h"
+#include "testing/benchmark_main.h"
+#include "tools/dbtool/database_file.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int Points = 100;
+constexpr int Places = 3;
+// The run the benchmark adds to the demo database.
+const QString RunKey = QStringLiteral("4");
+
+// The demo database with a run of type 2 (three-phase meters): 3 places of 100 results each.
+struct ProtocolFile {
+    QTemporaryDir Dir;
+    QTemporaryDir Saved;
+    std::unique_ptr<archive::TDM> Module;
+
+    ProtocolFile()
+    {
+        dbtool::CreateDatabaseFile(Dir.path(), dbtool::DatabaseContent::Demo);
+        QDir::setCurrent(Dir.path());
+        TDialogScript dialogs;
+        Module = std::make_unique<archive::TDM>(nullptr);
+        TADOConnection* db = Module->ADOConnectionLT001;
+        db->BeginTrans();
+        db->Execute("insert into TMeasure (PDate, PPointerTip, PPointerTest) values (38000, 2, 2)");
+        for (int place = 1; place <= Places; ++place) {
+            db->Execute(QStringLiteral("insert into TPositionCH (PSecIndex, PPositionCh, PNumber, "
+                                       "PSensitivity, PSensitivityNumPoint, PSamochod, PTotal) "
+                                       "values (%1, %2, '%3', 1, 0, 0, 1)")
+                            .arg(RunKey)
+                            .arg(place)
+                            .arg(7000 + place));
+            for (int point = 1; point <= Points; ++point)
+                db->Execute(
+                    QStringLiteral(
+                        "insert into TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, "
+                        "PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, "
+                        "PMeasure, PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, "
+                        "PAngle) values ((select max(PIndex) from TPositionCH), %1, 100, -1, -1, "
+                        "-1, %2, -1, -1, -1, '0.5 L', %3, 0.01, 1, -1, 3, '10', 60)")
+                        .arg(point)
+                        .arg(point % 20 * 10 + 5)
+                        .arg((point * 7 + place * 3) % 11 * 0.1 - 0.5));
+        }
+        db->CommitTrans();
+        Module->RefreshData();
+        Module->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(RunKey.toInt()), {});
+        Module->ADOTip->Locate(QStringLiteral("PIndex"), Variant(2), {});
+        for (TxlReportG2* report : {Module->xlReport}) {
+            report->SetOptions(report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+            report->FOnBeforeWorkbookSave = [this](TxlReportG2*, QString& Name, QString& Path,
+                                                   bool) {
+                Name = QStringLiteral("group.xls");
+                Path = Saved.path();
+            };
+        }
+    }
+};
+
+ProtocolFile& File()
+{
+    static ProtocolFile file;
+    DM = file.Module.get();
+    return file;
+}
+
+void OurRows(benchmark::State& state)
+{
+    archive::TDM* dm = File().Module.get();
+    const archive::TProtocolTypeScale scale = archive::ReadTypeScale(dm->ADOTip);
+    std::array<QString, 3> numbers;
+    for (auto _ : state) {
+        archive::FillGroupProtocolRows(dm->RxMD, dm->ADOQueryRep, RunKey, scale, numbers);
+        if (dm->RxMD->GetRecordCount() != Points + 1)
+            state.SkipWithError("the rows were not filled");
+    }
+}
+
+// The same rows in one statement: the point columns once, each place's deviation and mean error
+// beside them.
+const char* const PeerJoin =
+    "select r.PPointNumber, r.PPersentU, r.PPersentI, r.PKM, r.PPhaseUA, r.PPhaseUB, r.PPhaseUC, "
+    "r.PPhaseIA, r.PPhaseIB, r.PPhaseIC, r.PAngle, r.PTimeS, r.PMeasureMax, r.PMeasureMin, "
+    "r.PCountMeasure, "
+    "max(case p.PPositionCh when 1 then r.PSKOMeasure end), "
+    "max(case p.PPositionCh when 1 then r.PMeasure end), "
+    "max(case p.PPositionCh when 2 then r.PSKOMeasure end), "
+    "max(case p.PPositionCh when 2 then r.PMeasure end), "
+    "max(case p.PPositionCh when 3 then r.PSKOMeasure end), "
+    "max(case p.PPositionCh when 3 then r.PMeasure end) "
+    "from TPositionCH p join TResult r on r.PSecIndex = p.PIndex where p.PSecIndex = ? "
+    "group by r.PPointNumber order by r.PPointNumber";
+
+void PeerRows(benchmark::State& state)
+{
+    const QString path = File().Dir.filePath(QStringLiteral("LT5192MDB.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "peer");
+        db.setDatabaseName(path);
+        db.open();
+        for (auto _ : state) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.prepare(QString::fromLatin1(PeerJoin));
+            query.addBindValue(RunKey.toInt());
+            query.exec();
+            const int columns = query.record().count();
+            long long values = 0;
+            while (query.next())
+                for (int i = 0; i < columns; ++i)
+                    values += query.value(i).toString().size();
+            benchmark::DoNotOptimize(values);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+}
+
+bool OfficeMissing(benchmark::State& state)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() &&
+        QFileInfo::exists(ProgramFolder() + QStringLiteral("GReport.xls")))
+        return false;
+    state.SkipWithError("no office or no templates beside the benchmark");
+    return true;
+}
+
+void CloseWorkbooks(const ISpreadsheetApplicationPtr& Office)
+{
+    IWorkbooksPtr books = Office->Workbooks();
+    while (books->Count() > 0)
+        books->Item(1)->Close(false);
+}
+
+void OurOfficeBuild(benchmark::State& state)
+{
+    if (OfficeMissing(state))
+        return;
+    archive::TDM* dm = File().Module.get();
+    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    for (auto _ : state) {
+        TDialogScript dialogs; // the headless office names the saved file in a message
+        dialogs.Answer(mrOk);
+        if (!dm->MakeGroupProtocol())
+            state.SkipWithError("the protocol was not built");
+        state.PauseTiming();
+        CloseWorkbooks(office);
+        state.ResumeTiming();
+    }
+}
+
+void PeerOfficeBuild(benchmark::State& state)
+{
+    if (OfficeMissing(state))
+        return;
+    archive::TDM* dm = File().Module.get();
+    const archive::TProtocolTypeScale scale = archive::ReadTypeScale(dm->ADOTip);
+    std::array<QString, 3> numbers;
+    archive::FillGroupProtocolRows(dm->RxMD, dm->ADOQueryRep, RunKey, scale, numbers);
+    // The rows' values as a block, read once: the peer only writes them.
+    TDataSet* rows = dm->RxMD;
+    TCellBlock block(rows->GetRecordCount(), rows->GetFields()->Count());
+    int row = 0;
+    for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
+        for (int column = 0; column < block.Columns; ++column)
+            block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
+    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    const QString path = ProgramFolder() + QStringLiteral("GReport.xls");
+    // The block's last cell from B30: 24 columns end in column Y.
+    const QString end = QString(QChar(u'A' + block.Columns)) + QString::number(29 + block.Rows);
+    for (auto _ : state) {
+        IWorkbookPtr book = office->Workbooks()->Add(path);
+        IWorksheetPtr sheet = book->Worksheets()->Item(1);
+        sheet->Range(QStringLiteral("B30"), end)->SetValues(block);
+        // The headless office saves the protocol it cannot show: the peer saves its workbook too.
+        book->SaveAs(File().Saved.filePath(QStringLiteral("peer.xls")));
+        state.PauseTiming();
+        CloseWorkbooks(office);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(OurRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PeerOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+LT_MEDIAN_RATIO("group protocol rows through the three queries / one hand-written join", "OurRows",
+                "PeerRows");
+LT_MEDIAN_RATIO("group protocol built in the office / the template opened and written at once",
+                "OurOfficeBuild", "PeerOfficeBuild");
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "archive/protocol_header.h"
+
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "shared/protocol_texts.h"
+
+#include <functional>
+#include <map>
+
+namespace archive {
+
+namespace {
+
+QString Utf8(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+QString TitleLine(const TArchiveProtocolHeader& H)
+{
+    return Utf8("ПРОТОКОЛ  ПОВЕРКИ  № ") + H.Data.NumProt + QStringLiteral("  ОТ  ") + H.Today;
+}
+
+QString InstallationLine(const shared::TProtocolData& D)
+{
+    return Utf8("установка типа ЛТ5192М, № ") + D.NumUst + Utf8(" (свидетельство о поверке № ") +
+           D.NumSv + Utf8(" от ") + D.Ot + Utf8(", срок действия до ") + D.Do +
+           QStringLiteral(").");
+}
+
+QString VerdictLine(int Total)
+{
+    static const char* const verdicts[] = {"Нет данных", "Годен", "Не годен"};
+    if (Total < 0 || Total > 2)
+        return {};
+    return Utf8("Результат поверки: ") + Utf8(verdicts[Total]);
+}
+
+QString ReductRateLine(const TArchiveProtocolHeader& H)
+{
+    return H.Group ? H.ReductRate : H.ReductRate + shared::ReductRateUnit(H.IdentReductRate);
+}
+
+using THeaderText = std::function<QString(const TArchiveProtocolHeader&)>;
+
+const std::map<QString, THeaderText>& HeaderTexts()
+{
+    using H = const TArchiveProtocolHeader&;
+    static const std::map<QString, THeaderText> texts{
+        {"NumProtokol", TitleLine},
+        {"NumUst", [](H h) { return InstallationLine(h.Data); }},
+        {"EntTest", [](H h) { return h.Data.PPover; }},
+        {"MakerTest", [](H h) { return Utf8("Поверку произвел: ") + h.Data.MakerPov; }},
+        {"Tip", [](H h) { return h.Tip; }},
+        {"Ident", [](H h) { return h.Ident; }},
+        {"Maker", [](H h) { return h.Maker; }},
+        {"Unom", [](H h) { return h.Unom; }},
+        {"Inom", [](H h) { return h.Inom; }},
+        {"ClassT", [](H h) { return h.ClassT; }},
+        {"CenaDel", [](H h) { return h.CenaDel; }},
+        {"Imax", [](H h) { return h.Imax; }},
+        {"ReductRate", ReductRateLine},
+        {"Diapason", [](H h) { return shared::DiapasonText(h.Diapason); }},
+        {"NumCh", [](H h) { return h.PlaceNumber; }},
+        {"Total", [](H h) { return VerdictLine(h.PlaceTotal); }},
+        {"NumCh1", [](H h) { return Utf8("№") + h.MeterNumbers[0]; }},
+        {"NumCh2", [](H h) { return Utf8("№") + h.MeterNumbers[1]; }},
+        {"NumCh3", [](H h) { return Utf8("№") + h.MeterNumbers[2]; }},
+    };
+    return texts;
+}
+
+} // namespace
+
+void ReadHeaderType(TArchiveProtocolHeader& Header, TDataSet* Tip)
+{
+    auto text = [Tip](const char* Name) {
+        return Tip->FieldByName(QLatin1String(Name))->GetAsString();
+    };
+    Header.Tip = text("PTip");
+    Header.Ident = text("PIdentificator");
+    Header.Maker = text("PMaker");
+    Header.Unom = text("PUnom");
+    Header.Inom = text("PInom");
+    Header.ReductRate = text("PReductRate");
+    Header.ClassT = text("PClassT");
+    Header.CenaDel = text("PCenaDel");
+    Header.Imax = text("PImax");
+    Header.IdentReductRate = Tip->FieldByName(QStringLiteral("PIdentReductRate"))->GetAsInteger();
+    Header.Diapason = Tip->FieldByName(QStringLiteral("PDiapason"))->GetAsInteger();
+}
+
+QStringList ArchiveHeaderFields(bool Group)
+{
+    QStringList fields{"NumProtokol", "NumUst", "EntTest", "MakerTest", "Tip",
+                       "Ident",       "Unom",   "Inom",    "ReductRate"};
+    if (!Group)
+        fields << "Diapason";
+    fields << QStringList{"Maker", "ClassT", "CenaDel", "Imax"};
+    fields << (Group ? QStringList{"NumCh1", "NumCh2", "NumCh3"} : QStringList{"NumCh", "Total"});
+    return fields;
+}
+
+Variant ArchiveHeaderValue(const TArchiveProtocolHeader& Header, const QString& Field)
+{
+    const auto& texts = HeaderTexts();
+    const auto found = texts.find(Field);
+    if (found == texts.end())
+        return {};
+    const QString text = found->second(Header);
+    return text.isEmpty() ? Variant() : Variant(text);
+}
+
+} // namespace archive

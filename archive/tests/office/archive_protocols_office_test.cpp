@@ -1,0 +1,164 @@
+// The archive's protocols in the real office: on a copy of the demo database, the single
+// protocol of a place and the group protocol of the three-place run are made by the program's
+// commands, saved by the report's auto-save into a temporary folder, converted to CSV by
+// LibreOffice and compared with the golden files in archive/tests/golden/, where "{TODAY}" stands
+// for today's date as the header prints it.
+//
+// After a deliberate change of the templates or of the protocol's data, write the golden files
+// anew and read their difference before committing it:
+//   LT5192_WRITE_GOLDEN=1 build/archive/archive_office_tests
+#include "archive/tests/archive_program_fixture.h"
+
+#include "platform/forms/actions.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/forms/edits.h"
+#include "platform/rtl/date_format.h"
+#include "platform/rtl/date_time.h"
+#include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/winapi/registry.h"
+#include "shared/protocol_settings.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/xl_report.h"
+#include "testing/office_csv.h"
+#include "testing/office_processes.h"
+#include "testing/office_tests.h"
+#include "testing/python_runner.h"
+#include "testing/qstring_print.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace archive;
+using archive::test_support::ArchiveProgramTest;
+
+const ::testing::Environment* const ArchiveOffice =
+    ::testing::AddGlobalTestEnvironment(new OfficeInstalledOrSkipped("the archive's office tests"));
+
+class ArchiveProtocolsOfficeTest : public ArchiveProgramTest {
+protected:
+    static void TearDownTestSuite()
+    {
+        TxlEventsSink::Release();
+        EXPECT_EQ(OfficeProcesses(), "");
+    }
+    void SetUp() override
+    {
+        const QString templates = QCoreApplication::applicationDirPath();
+        if (!QFileInfo::exists(templates + QStringLiteral("/GReport.xls")))
+            GTEST_SKIP() << "the protocol templates are not built beside "
+                         << templates.toStdString();
+        ArchiveProgramTest::SetUp();
+        TRegIniFile ini{QString()};
+        shared::WriteProtocolData(ini, {true, QStringLiteral("12"), QStringLiteral("ЦСМ Демо"),
+                                        QStringLiteral("Иванов И. И."), QStringLiteral("17"),
+                                        QStringLiteral("0451"), QStringLiteral("01.02.2026"),
+                                        QStringLiteral("01.02.2027")});
+        CreateShownWindows();
+        for (TxlReportG2* report : {DM->xlReport1, DM->xlReport}) {
+            report->SetOptions(report->GetOptions() | Tg2ReportOptionsSet{roAutoSave});
+            report->FOnBeforeWorkbookSave = [this](TxlReportG2*, QString& Name, QString& Path,
+                                                   bool) {
+                Name = FSaveAs;
+                Path = FSaved.path();
+            };
+        }
+    }
+    void TearDown() override
+    {
+        if (TxlEventsSink* sink = TxlEventsSink::Instance()) {
+            IWorkbooksPtr books = sink->Application()->Workbooks();
+            while (books->Count() > 0)
+                books->Item(1)->Close(false);
+        }
+        ArchiveProgramTest::TearDown();
+    }
+    // The protocol of Command on the run (and place) made current; the saved workbook's path.
+    // The headless office cannot show the protocol: its one message names the file.
+    QString MakeProtocol(TAction* Command, int Run, int Place, const QString& SaveAs)
+    {
+        FSaveAs = SaveAs;
+        EXPECT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(Run), {}));
+        EXPECT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(Place), {}));
+        TDialogScript script;
+        script.Answer(mrOk);
+        EXPECT_TRUE(Command->Execute());
+        const QString saved = FSaved.filePath(SaveAs);
+        EXPECT_EQ(script.Calls().size(), 1) << "one message: where the protocol is";
+        if (!script.Calls().isEmpty()) {
+            EXPECT_TRUE(
+                script.Calls().back().Text.endsWith(QStringLiteral(" saved as '%1'.").arg(saved)))
+                << script.Calls().back().Text.toStdString();
+        }
+        return saved;
+    }
+    // The workbook's CSV against the golden file Golden (or written into it, see the top); the
+    // CSV.
+    QString ExpectGolden(const QString& Workbook, const QString& Golden)
+    {
+        EXPECT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
+        const QString csv = ConvertedToCsv(Workbook, FProfile.path());
+        EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
+        ExpectCsvGolden(csv, QStringLiteral(LT_ARCHIVE_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
+        return csv;
+    }
+    // The mean errors of a place as the database file holds them, read by Python's sqlite3.
+    QStringList StoredMeans(int Place)
+    {
+        const QString out = RunPython(
+            QStringLiteral("import sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1])\n"
+                           "for (m,) in db.execute('select PMeasure from TResult where PSecIndex "
+                           "= ? order by PPointNumber', (int(sys.argv[2]),)):\n"
+                           "    print(repr(float(m)))\n"),
+            {FDir.filePath(QStringLiteral("LT5192MDB.mdb")), QString::number(Place)});
+        return out.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir FSaved;
+    QString FSaveAs;
+    // The conversion office's profile, made once for the suite's conversions.
+    static inline QTemporaryDir FProfile;
+};
+
+TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
+{
+    const QString single = MakeProtocol(FExpert->AReportXl, 1, 2, QStringLiteral("place2.xls"));
+    EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("13"));
+    const QString group = MakeProtocol(FExpert->AGReportXL, 2, 3, QStringLiteral("group.xls"));
+    EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("14"));
+
+    const QString singleCsv = ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
+    ExpectGolden(group, QStringLiteral("group_protocol.csv"));
+    // Every stored mean error of the place stands in its protocol.
+    const QStringList means = StoredMeans(2);
+    ASSERT_EQ(means.size(), 6) << means.join(u'\n').toStdString();
+    for (const QString& mean : means) {
+        const QString shown = QString::number(mean.toDouble(), 'g', 15);
+        EXPECT_TRUE(singleCsv.contains(u',' + shown + u',') ||
+                    singleCsv.contains(u'"' + shown + u'"'))
+            << shown.toStdString();
+    }
+}
+
+TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
+{
+    DM->ADOConnectionLT001->Execute(
+        QStringLiteral("insert into TMeasure (PDate, PPointerTip, PPointerTest) values (38000, "
+                       "4, 1)"));
+    DM->RefreshData();
+    ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(4), {}));
+    TDialogScript script;
+    script.Answer(mrOk);
+    ASSERT_TRUE(FExpert->AGReportXL->Execute());
+    ASSERT_EQ(script.Calls().size(), 1);
+    EXPECT_EQ(script.Calls()[0].Text,
+              QStringLiteral("Для преобразователя невозможно создать групповой протокол."));
+    EXPECT_TRUE(QDir(FSaved.path()).isEmpty());
+    EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("12"));
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+#include "archive/tests/archive_program_fixture.h"
+
+#include "archive/protocol_header.h"
+#include "archive/protocol_rows.h"
+#include "platform/db/ado_query.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/forms/edits.h"
+#include "platform/rtl/date_format.h"
+#include "platform/rtl/date_time.h"
+#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/spreadsheet_errors.h"
+#include "platform/winapi/registry.h"
+#include "shared/protocol_number.h"
+#include "sheetreport/events_sink.h"
+#include "sheetreport/xl_report.h"
+#include "testing/qstring_print.h"
+
+#include <QFile>
+
+using namespace archive;
+using archive::test_support::ArchiveProgramTest;
+
+namespace {
+
+// The rows of RxMD in their order, one text each: point, mode, % U, % I, U, I, the six phase
+// marks, KM, time, limits, count, then the deviation and mean texts of places 1 to 3.
+QStringList ProtocolRowsText()
+{
+    QStringList rows;
+    TDataSet* rx = DM->RxMD;
+    for (rx->First(); !rx->GetEof(); rx->Next()) {
+        QStringList cells;
+        for (const char* name : {"NumPoint", "Mode", "PersentU", "PersentI", "U", "I"})
+            cells << rx->FieldByName(QLatin1String(name))->GetAsString();
+        QString marks;
+        for (const char* name : {"U1", "U2", "U3", "I1", "I2", "I3"})
+            marks += rx->FieldByName(QLatin1String(name))->GetAsString();
+        cells << marks;
+        for (const char* name : {"KM", "TimeS", "MeasureMax", "MeasureMin", "CountMeasure",
+                                 "MeasureSKO1", "MeasureAverage1", "MeasureSKO2", "MeasureAverage2",
+                                 "MeasureSKO3", "MeasureAverage3"})
+            cells << rx->FieldByName(QLatin1String(name))->GetAsString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+class ArchiveProtocolTest : public ArchiveProgramTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveProgramTest::SetUp();
+        FPrevious = SetSpreadsheetFactory(FFake.Factory());
+        CreateShownWindows();
+        ASSERT_TRUE(DM && FExpert);
+        DM->TemplateFolder = FDir.path();
+        for (const char* name : {"Report.xls", "ReportP.xls", "GReport.xls"})
+            AddTemplate(QLatin1String(name));
+    }
+    void TearDown() override
+    {
+        FreeArchiveWindows();
+        TxlEventsSink::Release();
+        SetSpreadsheetFactory(std::move(FPrevious));
+        ArchiveProgramTest::TearDown();
+    }
+    void AddTemplate(const QString& Name)
+    {
+        const QString path = FDir.filePath(Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TFakeWorkbookData& book = FFake.AddTemplate(path);
+        book.AddName("RangeTable", "=Protocol!R5C1:R6C2");
+        TFakeSheet& sheet = book.AddSheet("Protocol");
+        int column = 1;
+        for (const char* field : {"NumProtokol", "NumCh", "Total", "NumCh1", "NumCh2", "NumCh3",
+                                  "ReductRate", "Diapason"})
+            sheet.SetCell(1, column++, QStringLiteral("=TNumber_") + QLatin1String(field));
+        sheet.SetCell(5, 1, "=RxMD_NumPoint").SetCell(5, 2, "=RxMD_Mode");
+    }
+    // The workbooks made so far; none before the office was first asked for.
+    int Workbooks() { return FFake.Application() ? FFake.Application()->Workbooks()->Count() : 0; }
+    // A header value of the workbook made last.
+    QString Header(const char* Field)
+    {
+        IWorkbooksPtr books = FFake.Application()->Workbooks();
+        return books->Item(books->Count())
+            ->Names()
+            ->Item(QStringLiteral("TNumber_") + QLatin1String(Field))
+            ->RefersToRange()
+            ->Value()
+            .AsString();
+    }
+    static void Exec(const QString& Sql) { DM->ADOConnectionLT001->Execute(Sql); }
+    static void ShowRun(int Run, int Place = 0)
+    {
+        DM->RefreshData();
+        ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(Run), {}));
+        if (Place != 0) {
+            ASSERT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(Place), {}));
+        }
+    }
+    static QString StoredNumber()
+    {
+        TRegIniFile ini{QString()};
+        return shared::ReadProtocolData(ini).NumProt;
+    }
+    static void StoreProtocolData(bool AutoInc, const QString& Number)
+    {
+        TRegIniFile ini{QString()};
+        shared::TProtocolData data;
+        data.AutoInc = AutoInc;
+        data.NumProt = Number;
+        shared::WriteProtocolData(ini, data);
+    }
+
+    TFakeSpreadsheet FFake;
+    TSpreadsheetFactory FPrevious;
+};
+
+TEST_F(ArchiveProtocolTest, TheSingleProtocolShowsTheCurrentPlaceSortedByPoint)
+{
+    ShowRun(1, 1);
+    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    EXPECT_EQ(DM->xlReport1->GetXLSTemplate(), FDir.filePath("Report.xls"));
+    EXPECT_EQ(Workbooks(), 1);
+    // Sensitivity at point 0 comes first; creep code 2 is a creep not found: "Нет".
+    EXPECT_EQ(ProtocolRowsText(), QStringList({
+                                      "0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Есть|Есть||||",
+                                      "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
+                                      "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||",
+                                      "3|п|100|100|220|5|100100|1|10|2|-2|3|0.03|0||||",
+                                      "4|п|100|100|220|5|100100|0.5 L|10|2|-2|3|0.04|0.3||||",
+                                      "5|п|100|100|220|5|100100|0.8 C|10|2|-2|3|0.05|-0.5||||",
+                                      "6|п|100|400|220|20|100100|1|10|2|-2|3|0.06|-0.2||||",
+                                      "7|с|115|0|253|0|111111|1|10|0|0|0|Нет|Нет||||",
+                                  }));
+    EXPECT_EQ(Header("NumCh"), "0012345");
+    EXPECT_EQ(Header("Total"), "Результат поверки: Годен");
+    EXPECT_EQ(Header("ReductRate"), "1600 имп/кВт*час");
+}
+
+TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
+{
+    const struct {
+        const char* Name;
+        QString Change;
+        QStringList Rows;
+    } cases[] = {
+        {"no sensitivity or creep test: point rows only",
+         "update TPositionCH set PSensitivity = 0, PSamochod = 0 where PIndex = 6",
+         {"1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
+          "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||"}},
+        {"a creep found and texts too long for the row",
+         "update TPositionCH set PSensitivity = 2, PSamochod = 1 where PIndex = 6; "
+         "update TResult set PKM = '-0.866 CCCC', PTimeS = '12345678901234' where PIndex = 26",
+         {"0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Нет|Нет||||",
+          "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
+          "2|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.02|-0.3||||",
+          "7|с|115|0|253|0|111111|1|10|0|0|0|Есть|Есть||||"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& statement : c.Change.split(QStringLiteral("; ")))
+            Exec(statement);
+        // Run 3's place keeps points 1 and 2 only.
+        Exec(QStringLiteral("delete from TResult where PSecIndex = 6 and PPointNumber > 2"));
+        ShowRun(3, 6);
+        ASSERT_TRUE(FExpert->AReportXl->Execute());
+        EXPECT_EQ(ProtocolRowsText(), c.Rows);
+    }
+}
+
+TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesColumns)
+{
+    const struct {
+        const char* Name;
+        QString Change;
+        QStringList Rows;
+        QStringList Numbers;
+    } cases[] = {
+        {"three places",
+         "",
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|0.01|0.1|0.01|-0.3",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|0.02|0.4|0.02|0",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|0.03|-0.4|0.03|0.3",
+          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|Есть|Есть|Есть|Есть",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|0.05|0.2|0.05|-0.2"},
+         {"№1100456", "№1100457", "№1100458"}},
+        // The changes add up: this case keeps the verdicts of the one before.
+        {"places with different verdicts",
+         "update TPositionCH set PSensitivity = 2, PTotal = 2 where PIndex = 5",
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|0.01|0.1|0.01|-0.3",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|0.02|0.4|0.02|0",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|0.03|-0.4|0.03|0.3",
+          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|Есть|Есть|Нет|Нет",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|0.05|0.2|0.05|-0.2"},
+         {"№1100456", "№1100457", "№1100458"}},
+        {"place 2 left out",
+         "delete from TResult where PSecIndex = 4; delete from TPositionCH where PIndex = 4",
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|||0.01|-0.3",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|||0.02|0",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
+          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
+         {"№1100456", "№", "№1100458"}},
+        // A place beyond the installation's three has no columns: it is left out.
+        {"a place numbered 4",
+         "insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, "
+         "PSensitivityNumPoint, PSamochod, PTotal) values (2, 4, '999', 2, 4, 0, 2); "
+         "insert into TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB, PPhaseUC, "
+         "PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, PSKOMeasure, PMeasureMax, "
+         "PMeasureMin, PCountMeasure, PTimeS, PAngle) select 7, PPointNumber, PPersentU, "
+         "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, 9, 9, "
+         "PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle from TResult where PSecIndex = 5",
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|||0.01|-0.3",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|||0.02|0",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
+          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
+         {"№1100456", "№", "№1100458"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& statement : c.Change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            Exec(statement);
+        ShowRun(2);
+        ASSERT_TRUE(FExpert->AGReportXL->Execute());
+        EXPECT_EQ(DM->xlReport->GetXLSTemplate(), FDir.filePath("GReport.xls"));
+        EXPECT_EQ(ProtocolRowsText(), c.Rows);
+        EXPECT_EQ(QStringList({Header("NumCh1"), Header("NumCh2"), Header("NumCh3")}), c.Numbers);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
+{
+    // A converter run of type 4 with one place and one result; and run 3 emptied of results.
+    Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values (38000, 4, 1)");
+    Exec("insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, PSamochod, "
+         "PTotal) values (4, 1, '777', 0, 0, 1)");
+    Exec("insert into TResult (PSecIndex, PPointNumber, PPersentU, PPersentI, PKM, PMeasure, "
+         "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS) values (7, 1, 100, 100, "
+         "'1', 0.1, 0.01, 0.5, -0.5, 3, '10')");
+    Exec("delete from TResult where PSecIndex = 6");
+    const struct {
+        const char* Name;
+        int Run;
+        bool Group;
+        QString Message;
+    } cases[] = {
+        {"group protocol of a converter", 4, true,
+         "Для преобразователя невозможно создать групповой протокол."},
+        {"group protocol of a run without results", 3, true,
+         "В архиве нет результатов этой проверки: протокол не создан."},
+    };
+    StoreProtocolData(true, "41");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowRun(c.Run);
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        ASSERT_TRUE((c.Group ? FExpert->AGReportXL : FExpert->AReportXl)->Execute());
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_EQ(dialogs.Calls()[0].Text, c.Message);
+        EXPECT_EQ(Workbooks(), 0);
+        EXPECT_EQ(StoredNumber(), "41");
+    }
+    // A converter's single protocol comes from the converters' template.
+    ShowRun(4);
+    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    EXPECT_EQ(DM->xlReport1->GetXLSTemplate(), FDir.filePath("ReportP.xls"));
+    EXPECT_EQ(Workbooks(), 1);
+    // Its one result, scaled by the converter's 220 V and 5 A, with no phase stored.
+    EXPECT_EQ(ProtocolRowsText(),
+              QStringList({"1|п|100|100|220|5|000000|1|10|0.5|-0.5|3|0.01|0.1||||"}));
+    // A run without places has no single protocol to give.
+    Exec("delete from TPositionCH where PSecIndex = 3");
+    ShowRun(3);
+    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    EXPECT_EQ(Workbooks(), 1);
+}
+
+TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
+{
+    enum TTrouble { None, TemplateMissing, NoOffice, BenchRaised };
+    const struct {
+        const char* Name;
+        bool AutoInc;
+        QString Number;
+        TTrouble Trouble;
+        QString Shown;  // in the protocol's title
+        QString After;  // in the edit and the settings
+        QString Dialog; // the one message, if any
+    } cases[] = {
+        {"ticked", true, "41", None, "41", "42", ""},
+        {"as wide as before", true, "041", None, "041", "042", ""},
+        {"not ticked", false, "41", None, "41", "41", ""},
+        {"a failed build", true, "41", TemplateMissing, "", "41",
+         "Template 'GReport.xls' not found."},
+        {"no office", true, "41", NoOffice, "", "41", "Can't create Excel.Application."},
+        {"raised by the bench meanwhile", true, "41", BenchRaised, "57", "58", ""},
+        {"no decimal integer", true, "1.05", None, "1.05", "1.05",
+         shared::NumberNotRaisedText("1.05")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreProtocolData(c.AutoInc, c.Number);
+        FExpert->ReadProtocolData();
+        if (c.Trouble == BenchRaised)
+            StoreProtocolData(true, "57");
+        if (c.Trouble == TemplateMissing)
+            QFile::remove(FDir.filePath("GReport.xls"));
+        // The report asks for the office anew once the one it had is let go.
+        TxlEventsSink::Release();
+        if (c.Trouble == NoOffice)
+            SetSpreadsheetFactory([]() -> ISpreadsheetApplicationPtr {
+                throw ESpreadsheetError(QStringLiteral("soffice not found"));
+            });
+        const int before = Workbooks();
+        TDialogScript dialogs;
+        // The report's own error box offers Cancel alone; the message box OK.
+        if (!c.Dialog.isEmpty())
+            dialogs.Answer(c.Trouble == None ? mrOk : mrCancel);
+        ShowRun(1);
+        ASSERT_TRUE(FExpert->AGReportXL->Execute());
+        SetSpreadsheetFactory(FFake.Factory());
+        QStringList shown;
+        for (const TDialogCall& call : dialogs.Calls())
+            shown << call.Text;
+        EXPECT_EQ(shown.join(u'|'), c.Dialog);
+        if (!c.Shown.isEmpty()) {
+            ASSERT_EQ(Workbooks(), before + 1);
+            EXPECT_EQ(Header("NumProtokol"),
+                      "ПРОТОКОЛ  ПОВЕРКИ  № " + c.Shown + "  ОТ  " + DateToStr(Date()));
+        }
+        EXPECT_EQ(FExpert->ENumProt->GetText(), c.After);
+        EXPECT_EQ(StoredNumber(), c.After);
+        if (c.Trouble == TemplateMissing)
+            AddTemplate(QStringLiteral("GReport.xls"));
+    }
+}
+
+TEST(ArchiveProtocolNumber, OnlyDecimalDigitsAreRaised)
+{
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {"41", "42"},
+        {"041", "042"},
+        {"099", "100"},
+        {"", "1"},
+        {"9", "10"},
+        {"1.05", std::nullopt},
+        {"12/2024", std::nullopt},
+        {"-5", std::nullopt},
+    };
+    for (const auto& [number, raised] : cases)
+        EXPECT_EQ(shared::RaisedProtocolNumber(number), raised) << number.toStdString();
+}
+
+TEST_F(ArchiveProtocolTest, TheScratchQueryOpensAgainAfterAFailedOpen)
+{
+    TADOQuery* query = DM->ADOQueryRep;
+    query->GetSQL()->SetText(QStringLiteral("select TResult.PNoSuchColumn from TResult"));
+    EXPECT_ANY_THROW(query->Open());
+    EXPECT_FALSE(query->GetActive());
+    ShowRun(2);
+    ASSERT_TRUE(FExpert->AGReportXL->Execute());
+    EXPECT_EQ(Workbooks(), 1);
+    // The group protocol leaves the results of the run's places in the query.
+    EXPECT_TRUE(query->GetActive());
+    EXPECT_NE(query->FindField(QStringLiteral("PSKOMeasure")), nullptr);
+    EXPECT_EQ(query->GetRecordCount(), 12);
+}
+
+TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
+{
+    TArchiveProtocolHeader single;
+    single.Data.NumProt = "7";
+    single.Data.NumUst = "17";
+    single.Data.NumSv = "0451";
+    single.Data.Ot = "01.02.2026";
+    single.Data.Do = "01.02.2027";
+    single.Data.MakerPov = "Иванов";
+    single.Today = "14.12.2026";
+    single.ReductRate = "1600";
+    single.Unom = "220";
+    TArchiveProtocolHeader group = single;
+    group.Group = true;
+    group.MeterNumbers = {"11", "", "33"};
+    const struct {
+        const TArchiveProtocolHeader* Header;
+        const char* Field;
+        int IdentReductRate, Diapason, Total;
+        QString Value;
+    } cases[] = {
+        {&single, "NumProtokol", 0, 0, 0, "ПРОТОКОЛ  ПОВЕРКИ  № 7  ОТ  14.12.2026"},
+        {&single, "NumUst", 0, 0, 0,
+         "установка типа ЛТ5192М, № 17 (свидетельство о поверке № 0451 от 01.02.2026, срок "
+         "действия до 01.02.2027)."},
+        {&single, "MakerTest", 0, 0, 0, "Поверку произвел: Иванов"},
+        {&single, "Unom", 0, 0, 0, "220"},
+        {&single, "ReductRate", 1, 0, 0, "1600 имп/кВт*час"},
+        {&single, "ReductRate", 2, 0, 0, "1600 кВт*час/имп"},
+        {&single, "ReductRate", 3, 0, 0, "1600 Вт*сек/имп"},
+        {&single, "ReductRate", 4, 0, 0, "1600"},
+        {&group, "ReductRate", 1, 0, 0, "1600"},
+        {&single, "Diapason", 0, 3, 0, "(4 до 20) мА"},
+        {&single, "Diapason", 0, 7, 0, "2.0 В"},
+        {&single, "Diapason", 0, 8, 0, ""},
+        {&single, "Total", 0, 0, 0, "Результат поверки: Нет данных"},
+        {&single, "Total", 0, 0, 2, "Результат поверки: Не годен"},
+        {&single, "Total", 0, 0, 3, ""},
+        {&group, "NumCh1", 0, 0, 0, "№11"},
+        {&group, "NumCh2", 0, 0, 0, "№"},
+        {&group, "NumCh3", 0, 0, 0, "№33"},
+    };
+    for (const auto& c : cases) {
+        TArchiveProtocolHeader header = *c.Header;
+        header.IdentReductRate = c.IdentReductRate;
+        header.Diapason = c.Diapason;
+        header.PlaceTotal = c.Total;
+        const Variant value = ArchiveHeaderValue(header, QLatin1String(c.Field));
+        EXPECT_EQ(value.IsEmpty() ? QString() : value.AsString(), c.Value) << c.Field;
+    }
+    EXPECT_EQ(ArchiveHeaderFields(false).join(u','),
+              "NumProtokol,NumUst,EntTest,MakerTest,Tip,Ident,Unom,Inom,ReductRate,Diapason,Maker,"
+              "ClassT,CenaDel,Imax,NumCh,Total");
+    EXPECT_EQ(ArchiveHeaderFields(true).join(u','),
+              "NumProtokol,NumUst,EntTest,MakerTest,Tip,Ident,Unom,Inom,ReductRate,Maker,ClassT,"
+              "CenaDel,Imax,NumCh1,NumCh2,NumCh3");
+}
+
+} // namespace
