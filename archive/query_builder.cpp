@@ -2,6 +2,7 @@
 
 #include "archive/data_module.h"
 #include "archive/query_window.h"
+#include "components/notebooks.h"
 #include "grid/column.h"
 #include "grid/db_grid.h"
 #include "grid/db_lookup_combobox.h"
@@ -96,6 +97,7 @@ TFSQLShape::TFSQLShape(TComponent* AOwner) : TForm(AOwner)
     FindFormComponent(this, CBTotalList, "CBTotalList", form);
     FindFormComponent(this, Notebook1, "Notebook1", form);
     FindFormComponent(this, TBSelection, "TBSelection", form);
+    FindFormComponent(this, TabSet1, "TabSet1", form);
     RBDataBeforeClick(this);
     RBResultBeforeClick(this);
     UpdateConditionControls();
@@ -199,6 +201,7 @@ void TFSQLShape::ADeSelectExecute(TObject* /*Sender*/)
 void TFSQLShape::Notebook1PageChanged(TObject* /*Sender*/)
 {
     TBSelection->SetVisible(Notebook1->GetPageIndex() == 0);
+    TabSet1->SetTabIndex(Notebook1->GetPageIndex());
 }
 
 TQueryRequest TFSQLShape::Request() const

@@ -15,6 +15,7 @@ class TGroupBox;
 class TNotebook;
 class TRadioButton;
 class TTBToolbar;
+class TabcAutoTabSet;
 
 namespace archive {
 
@@ -57,6 +58,7 @@ public:
     TComboBox* CBTotalList = nullptr;
     TNotebook* Notebook1 = nullptr;
     TTBToolbar* TBSelection = nullptr;
+    TabcAutoTabSet* TabSet1 = nullptr;
 
     // Published handlers.
     void FormCreate(TObject* Sender);

@@ -17,9 +17,11 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
+#include "platform/rtl/date_format.h"
 #include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
+#include "components/notebooks.h"
 #include "toolbars/tb_toolbar.h"
 
 #include <QDir>
@@ -231,6 +233,7 @@ TEST_F(QueryBuilderTest, ThePageOfConditionsHidesTheSelectionCommands)
         FSQLShape->Notebook1->SetPageIndex(1);
         Pump();
         EXPECT_FALSE(FSQLShape->TBSelection->GetVisible());
+        EXPECT_EQ(FSQLShape->TabSet1->GetTabIndex(), 1) << "the tabs follow the pages";
         FSQLShape->Notebook1->SetPageIndex(0);
         Pump();
         EXPECT_TRUE(FSQLShape->TBSelection->GetVisible());
@@ -344,6 +347,117 @@ TEST_F(QueryBuilderTest, AMeterNumberStoredSinceTheLastShowingIsInTheList)
                                            {});
     });
     EXPECT_TRUE(found);
+}
+
+// Selects the day of a date picker as the operator does and types the date's digits; the picker
+// moves on to the month and the year by itself.
+void TypeDate(TDateTimePicker* Picker, const QString& Digits)
+{
+    Picker->SetFocus();
+    Pump();
+    PressKey(Picker->Host(), Qt::Key_Home, QString());
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    TypeText(Picker->Host(), Digits);
+}
+
+// An edit's text replaced by typing, as after a click into it and Ctrl+A.
+void TypeOver(TEdit* Edit, const QString& Text)
+{
+    Edit->SetFocus();
+    Pump();
+    PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    TypeText(Edit->Host(), Text);
+}
+
+void Click(TControl* Control)
+{
+    ClickHostAt(static_cast<TWinControl*>(Control)->Host(), 6, 8);
+}
+
+void SavePicture(TWinControl* Window, const char* Name)
+{
+    const QString dir = QStringLiteral(LT_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QImage picture = Window->Host()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QDir(dir).filePath(QString::fromLatin1(Name))));
+}
+
+TEST_F(QueryBuilderTest, TheOperatorsTypedConditionsFillTheQueryWindow)
+{
+    TDialogScript dialogs;
+    FSQL->Show();
+    const TModalResult result = ShowDialog(1, [] {
+        Click(FSQLShape->CheckBoxData);
+        Click(FSQLShape->RBDataFrom);
+        TypeDate(FSQLShape->DTPFrom, QStringLiteral("28022003"));
+        TypeDate(FSQLShape->DTPTo, QStringLiteral("01032003"));
+        Click(FSQLShape->CheckBoxResult);
+        Click(FSQLShape->RBResultFrom);
+        TypeOver(FSQLShape->EFrom, QStringLiteral("0,5"));
+        TypeOver(FSQLShape->ETo, QStringLiteral("2"));
+        Click(FSQLShape->CheckBoxTip);
+        TDBLookupComboboxEh* tip = FSQLShape->DBLCTip;
+        tip->SetFocus();
+        Pump();
+        PressKey(tip->Host(), Qt::Key_Down, QString(), Qt::AltModifier);
+        PressKey(tip->Host(), Qt::Key_Down, QString());
+        PressKey(tip->Host(), Qt::Key_Down, QString());
+        PressKey(tip->Host(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(tip->GetText(), QStringLiteral("ДЕМО-3Ф"));
+        EXPECT_EQ(FSQLShape->EIdentificator->GetText(), QStringLiteral("Т4"));
+        Click(FSQLShape->CheckBoxNumber);
+        FSQLShape->DBLCNumber->SetFocus();
+        Pump();
+        TypeText(FSQLShape->DBLCNumber->Host(), QStringLiteral("A\"1"));
+        Click(FSQLShape->CheckBoxTotal);
+        FSQLShape->CBTotalList->SetFocus();
+        Pump();
+        PressKey(FSQLShape->CBTotalList->Host(), Qt::Key_Down, QString());
+        PressKey(FSQLShape->CBTotalList->Host(), Qt::Key_Down, QString());
+        EXPECT_EQ(FSQLShape->CBTotalList->GetText(), QStringLiteral("Не годен"));
+        SavePicture(FSQLShape, "query_builder_conditions.png");
+        FSQLShape->Notebook1->SetPageIndex(0);
+        Pump();
+        Click(Box(TQueryField::CountMeasure));
+        SavePicture(FSQLShape, "query_builder_fields.png");
+        auto* run = static_cast<TAction*>(FSQLShape->FindComponent(QStringLiteral("AGenerateSQL")));
+        run->Execute();
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(dialogs.Calls().size(), 0);
+    EXPECT_EQ(FSQLShape->EFrom->GetText(), QStringLiteral("0.5"));
+    EXPECT_EQ(VisibleColumns(), (QStringList{"PDate", "PTip", "PIdentificator", "PNumber",
+                                             "PCountMeasure", "PMeasure", "PTotal"}));
+    const QStringList expected = PythonRows(
+        FDir.path(),
+        QStringLiteral("SELECT m.PDate, t.PTip, t.PIdentificator, p.PNumber, p.PTotal, r.PMeasure, "
+                       "r.PCountMeasure FROM TMeasure m JOIN TPositionCH p ON p.PSecIndex = "
+                       "m.PIndex JOIN TResult r ON r.PSecIndex = p.PIndex JOIN TTip t ON t.PIndex "
+                       "= m.PPointerTip WHERE m.PDate >= %1 AND m.PDate < %2 AND r.PMeasure >= 0.5 "
+                       "AND r.PMeasure <= 2 AND t.PTip = 'ДЕМО-3Ф' AND p.PNumber = 'A\"1' AND "
+                       "p.PTotal = 2")
+            .arg(Day(2003, 2, 28), Day(2003, 3, 2)));
+    EXPECT_EQ(expected.size(), 1);
+    EXPECT_EQ(DataSetRows(DM->ADOSQL), expected);
+    FSQL->BringToFront();
+    Pump();
+    SavePicture(FSQL, "query_window.png");
+
+    // A bad error text: a message naming the edit, and the window and halves as they were.
+    const QueryShown before = Current();
+    ASSERT_FALSE(before.Rows.isEmpty());
+    dialogs.Answer(mrOk);
+    EXPECT_EQ(ShowDialog(1,
+                         [] {
+                             TypeOver(FSQLShape->EFrom, QStringLiteral("1-2"));
+                             Generate();
+                         }),
+              mrCancel);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QStringLiteral("\"от\"")));
+    EXPECT_EQ(Current(), before);
 }
 
 } // namespace
