@@ -136,8 +136,8 @@ void TFSQLShape::UpdateConditionControls()
         {CheckBoxNumber, DBLCNumber}, {CheckBoxTotal, CBTotalList},
     };
     const std::pair<TCheckBox*, TQueryCondition> conditions[] = {
-        {CheckBoxData, TQueryCondition::Date},     {CheckBoxResult, TQueryCondition::Error},
-        {CheckBoxTip, TQueryCondition::Tip},       {CheckBoxNumber, TQueryCondition::Number},
+        {CheckBoxData, TQueryCondition::Date},   {CheckBoxResult, TQueryCondition::Error},
+        {CheckBoxTip, TQueryCondition::Tip},     {CheckBoxNumber, TQueryCondition::Number},
         {CheckBoxTotal, TQueryCondition::Total},
     };
     for (const auto& [box, control] : controls)
@@ -177,8 +177,8 @@ void TFSQLShape::EBeforeKeyPress(TObject* /*Sender*/, QChar& Key)
 
 void TFSQLShape::DBLCTipCloseUp(TObject* /*Sender*/, bool /*Accept*/)
 {
-    EIdentificator->SetText(DM->ADOTipDis->FieldByName(QStringLiteral("PIdentificator"))
-                                ->GetAsString());
+    EIdentificator->SetText(
+        DM->ADOTipDis->FieldByName(QStringLiteral("PIdentificator"))->GetAsString());
 }
 
 void TFSQLShape::CheckEnabledFields(bool Checked)

@@ -63,8 +63,7 @@ public:
     // Published handlers.
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
-    void CheckBoxDataMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                             int Y);
+    void CheckBoxDataMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void CheckBoxDataClick(TObject* Sender);
     void RBDataBeforeClick(TObject* Sender);
     void RBResultBeforeClick(TObject* Sender);

@@ -161,8 +161,7 @@ std::variant<QString, TQueryComposition> ErrorConditionText(const TErrorConditio
 
 QString QuotedText(QString Text)
 {
-    return QStringLiteral("\"") + Text.replace(u'"', QStringLiteral("\"\"")) +
-           QStringLiteral("\"");
+    return QStringLiteral("\"") + Text.replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\"");
 }
 
 } // namespace

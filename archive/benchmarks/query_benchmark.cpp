@@ -55,8 +55,9 @@ struct QueryRunsFile {
                       insert.addBindValue(QStringLiteral("Т-%1").arg(i));
                       insert.addBindValue(QStringLiteral("И%1").arg(i));
                   });
-        FillTable(Path, QStringLiteral("INSERT INTO TTest (PNameTable) VALUES (?)"), 2,
-                  [](QSqlQuery& insert, int i) { insert.addBindValue(QStringLiteral("П%1").arg(i)); });
+        FillTable(
+            Path, QStringLiteral("INSERT INTO TTest (PNameTable) VALUES (?)"), 2,
+            [](QSqlQuery& insert, int i) { insert.addBindValue(QStringLiteral("П%1").arg(i)); });
         FillTable(Path,
                   QStringLiteral("INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest) "
                                  "VALUES (?, ?, ?)"),

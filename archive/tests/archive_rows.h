@@ -76,10 +76,9 @@ for statement in sys.argv[2:]:
     db.execute(statement)
 db.commit()
 )");
-    return RunPython(script,
-                     QStringList{QDir(Folder).filePath(QString::fromLatin1(
-                         dbtool::DatabaseFileName))} +
-                         Statements);
+    return RunPython(
+        script, QStringList{QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName))} +
+                    Statements);
 }
 
 } // namespace archive::test_support

@@ -5,6 +5,7 @@
 #include "archive/query_builder.h"
 #include "archive/query_window.h"
 #include "archive/tests/query_fixture.h"
+#include "components/notebooks.h"
 #include "grid/column.h"
 #include "grid/db_grid.h"
 #include "grid/db_lookup_combobox.h"
@@ -21,7 +22,6 @@
 #include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
-#include "components/notebooks.h"
 #include "toolbars/tb_toolbar.h"
 
 #include <QDir>
@@ -180,17 +180,23 @@ TEST_F(QueryBuilderTest, ARadioButtonEnablesItsOwnControlsOnly)
             std::vector<TWinControl*> Enabled, Disabled;
         };
         const Case cases[] = {
-            {FSQLShape->RBDataAfter, {FSQLShape->DTPAfter},
+            {FSQLShape->RBDataAfter,
+             {FSQLShape->DTPAfter},
              {FSQLShape->DTPBefore, FSQLShape->DTPFrom, FSQLShape->DTPTo}},
-            {FSQLShape->RBDataFrom, {FSQLShape->DTPFrom, FSQLShape->DTPTo},
+            {FSQLShape->RBDataFrom,
+             {FSQLShape->DTPFrom, FSQLShape->DTPTo},
              {FSQLShape->DTPBefore, FSQLShape->DTPAfter}},
-            {FSQLShape->RBDataBefore, {FSQLShape->DTPBefore},
+            {FSQLShape->RBDataBefore,
+             {FSQLShape->DTPBefore},
              {FSQLShape->DTPAfter, FSQLShape->DTPFrom, FSQLShape->DTPTo}},
-            {FSQLShape->RBResultGreater, {FSQLShape->EGreater},
+            {FSQLShape->RBResultGreater,
+             {FSQLShape->EGreater},
              {FSQLShape->ELess, FSQLShape->EFrom, FSQLShape->ETo}},
-            {FSQLShape->RBResultFrom, {FSQLShape->EFrom, FSQLShape->ETo},
+            {FSQLShape->RBResultFrom,
+             {FSQLShape->EFrom, FSQLShape->ETo},
              {FSQLShape->ELess, FSQLShape->EGreater}},
-            {FSQLShape->RBResultLess, {FSQLShape->ELess},
+            {FSQLShape->RBResultLess,
+             {FSQLShape->ELess},
              {FSQLShape->EGreater, FSQLShape->EFrom, FSQLShape->ETo}},
         };
         for (const Case& c : cases) {
@@ -292,7 +298,11 @@ TEST_F(QueryBuilderTest, AStoppedOrFailedRunKeepsTheLastResultItsColumnsAndHalve
              FSQLShape->DBLCTip->SetText(QString());
          },
          1},
-        {"the engine fails", [&] { tick({TQueryField::Number, TQueryField::Test}); }, 1},
+        {"the engine fails",
+         [&] {
+             tick({TQueryField::Number, TQueryField::Test});
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -343,8 +353,8 @@ TEST_F(QueryBuilderTest, AMeterNumberStoredSinceTheLastShowingIsInTheList)
               QString());
     bool found = false;
     ShowDialog(1, [&] {
-        found = DM->ADOPositionDis->Locate(QStringLiteral("PNumber"), Variant(QStringLiteral("7777777")),
-                                           {});
+        found = DM->ADOPositionDis->Locate(QStringLiteral("PNumber"),
+                                           Variant(QStringLiteral("7777777")), {});
     });
     EXPECT_TRUE(found);
 }

@@ -62,15 +62,18 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
          QStringLiteral("SELECT DISTINCT PDate FROM TMeasure")},
         {"runs after a day, their meters and errors",
          with(Ticked({Date, Number, Measure}),
-              [](TQueryRequest& r) { r.Date = {TDateChoice::After, "01.03.2003", {}}; }),
+              [](TQueryRequest& r) {
+                  r.Date = {TDateChoice::After, "01.03.2003", {}};
+              }),
          QStringLiteral(" Select TMeasure.PDate ,TPositionCH.PNumber ,TResult.PMeasure  From ") +
              J2 + QStringLiteral(" Where (TMeasure.PDate >= DateValue(\"01.03.2003\"))"),
          QStringLiteral("SELECT m.PDate, p.PNumber, r.PMeasure FROM TMeasure m") + ByPlace +
              ByResult + QStringLiteral(" WHERE m.PDate >= ") + Day(2003, 3, 1)},
         {"runs: type and test linked", Ticked({Tip, TQueryField::Test}),
-         QStringLiteral(" Select  DISTINCT TTip.PTip ,TTest.PNameTable  From TMeasure ,TTip ,TTest  "
-                        "Where (TMeasure.PPointerTip = TTip.PIndex) and "
-                        "(TMeasure.PPointerTest=TTest.PIndex)"),
+         QStringLiteral(
+             " Select  DISTINCT TTip.PTip ,TTest.PNameTable  From TMeasure ,TTip ,TTest  "
+             "Where (TMeasure.PPointerTip = TTip.PIndex) and "
+             "(TMeasure.PPointerTest=TTest.PIndex)"),
          QStringLiteral("SELECT DISTINCT t.PTip, s.PNameTable FROM TMeasure m") + ByTip + ByTest},
         {"runs: the type condition ticks its fields",
          with(TQueryRequest{}, [](TQueryRequest& r) { r.TipKey = QStringLiteral("2"); }),
@@ -80,7 +83,8 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
          QStringLiteral("SELECT DISTINCT t.PTip, t.PIdentificator FROM TMeasure m") + ByTip +
              QStringLiteral(" WHERE m.PPointerTip = 2")},
         {"runs and places: a number with a double quote",
-         with(Ticked({TQueryField::Test}), [](TQueryRequest& r) { r.Number = QStringLiteral("A\"1"); }),
+         with(Ticked({TQueryField::Test}),
+              [](TQueryRequest& r) { r.Number = QStringLiteral("A\"1"); }),
          QStringLiteral(" Select  DISTINCT TTest.PNameTable ,TPositionCH.PNumber  From ") + J1 +
              QStringLiteral(",TTest  Where (TPositionCh.PNumber = \"A\"\"1\") and "
                             "(TMeasure.PPointerTest=TTest.PIndex)"),
@@ -94,14 +98,18 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
              QStringLiteral(" WHERE p.PTotal = 2")},
         {"runs and results: the error condition joins the results to the date",
          with(Ticked({Date}),
-              [](TQueryRequest& r) { r.Error = {TErrorChoice::Less, "0", {}}; }),
+              [](TQueryRequest& r) {
+                  r.Error = {TErrorChoice::Less, "0", {}};
+              }),
          QStringLiteral(" Select TMeasure.PDate ,TResult.PMeasure  From ") + J2 +
              QStringLiteral(" Where (TResult.PMeasure < 0)"),
          QStringLiteral("SELECT m.PDate, r.PMeasure FROM TMeasure m") + ByPlace + ByResult +
              QStringLiteral(" WHERE r.PMeasure < 0")},
         {"runs, places and results: type and test linked, an error range",
          with(Ticked({Date, Tip, TQueryField::Test}),
-              [](TQueryRequest& r) { r.Error = {TErrorChoice::Between, "-0,2", "0.3"}; }),
+              [](TQueryRequest& r) {
+                  r.Error = {TErrorChoice::Between, "-0,2", "0.3"};
+              }),
          QStringLiteral(" Select TMeasure.PDate ,TTip.PTip ,TTest.PNameTable ,TResult.PMeasure  "
                         "From ") +
              J2 +
@@ -117,7 +125,9 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
          QStringLiteral("SELECT DISTINCT PPositionCh, PTotal FROM TPositionCH WHERE PTotal = 1")},
         {"places and results: an error above a limit",
          with(Ticked({Number, PersentI}),
-              [](TQueryRequest& r) { r.Error = {TErrorChoice::Greater, ".25", {}}; }),
+              [](TQueryRequest& r) {
+                  r.Error = {TErrorChoice::Greater, ".25", {}};
+              }),
          QStringLiteral(" Select TPositionCH.PNumber ,TResult.PPersentI ,TResult.PMeasure  From ") +
              J3 + QStringLiteral(" Where (TResult.PMeasure > 0.25)"),
          QStringLiteral("SELECT p.PNumber, r.PPersentI, r.PMeasure FROM TPositionCH p") + ByResult +
@@ -155,7 +165,8 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TQueryComposition composition = ComposeQuery(c.Request);
-        ASSERT_EQ(composition.Outcome, TQueryComposition::Ready) << composition.Message.toStdString();
+        ASSERT_EQ(composition.Outcome, TQueryComposition::Ready)
+            << composition.Message.toStdString();
         EXPECT_EQ(composition.Statement.Text(), c.Statement);
         EXPECT_TRUE(composition.Statement.Text().startsWith(composition.Statement.SelectPart));
         EXPECT_TRUE(composition.Statement.FromWherePart.startsWith(QStringLiteral(" From ")));
@@ -187,7 +198,10 @@ TEST_F(QueryStatementTest, TheEndDayCountsWholeAndAfterIncludesItsDay)
          Day(2003, 3, 9),
          Day(2003, 3, 11),
          4},
-        {"после", {TDateChoice::After, "10.03.2003", {}}, Day(2003, 3, 10), QStringLiteral("1e9"),
+        {"после",
+         {TDateChoice::After, "10.03.2003", {}},
+         Day(2003, 3, 10),
+         QStringLiteral("1e9"),
          4},
     };
     for (const Case& c : cases) {
@@ -208,10 +222,21 @@ TEST_F(QueryStatementTest, TheEndDayCountsWholeAndAfterIncludesItsDay)
 TEST(QueryErrorLimits, OnlyAPlainDecimalIsALimit)
 {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"0,5", 0.5},         {".5", 0.5},         {"05", 5},           {"-1.25", -1.25},
-        {"5.", 5},            {" 2 ", 2},          {"1-2", std::nullopt}, {"-", std::nullopt},
-        {".", std::nullopt},  {"1..2", std::nullopt}, {"", std::nullopt}, {"1e3", std::nullopt},
-        {"+1", std::nullopt}, {"--5", std::nullopt}, {"0,5,", std::nullopt},
+        {"0,5", 0.5},
+        {".5", 0.5},
+        {"05", 5},
+        {"-1.25", -1.25},
+        {"5.", 5},
+        {" 2 ", 2},
+        {"1-2", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1..2", std::nullopt},
+        {"", std::nullopt},
+        {"1e3", std::nullopt},
+        {"+1", std::nullopt},
+        {"--5", std::nullopt},
+        {"0,5,", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParseErrorLimit(QString::fromUtf8(text)), value) << text;
@@ -248,8 +273,8 @@ TEST(QueryStops, EmptyOrReversedLimitsStopSilentlyBadInputIsRefusedByName)
     const QString query = QStringLiteral("Выбор данных из архива");
     using O = TQueryComposition;
     const Case cases[] = {
-        {"no field", TQueryRequest{}, O::Refused,
-         QStringLiteral("Ни одно поле данных не выбранно"), QStringLiteral("Запрос"), true},
+        {"no field", TQueryRequest{}, O::Refused, QStringLiteral("Ни одно поле данных не выбранно"),
+         QStringLiteral("Запрос"), true},
         {"меньше empty", error(TErrorChoice::Less, ""), O::Stopped},
         {"больше empty", error(TErrorChoice::Greater, ""), O::Stopped},
         {"от empty", error(TErrorChoice::Between, "", "2"), O::Stopped},
