@@ -289,11 +289,10 @@ void TFSQLShape::ShowTickedColumns(const TQueryRequest& Asked)
 {
     if (!FSQL)
         return;
-    TQueryRequest shown = Asked;
     for (int i = 0; i < QueryFieldCount; ++i)
         for (const QString& name : QueryFieldInfo(TQueryField(i)).Columns)
             if (TColumnEh* column = FSQL->DBSQL->ColumnByFieldName(name))
-                column->SetVisible(shown.Fields[size_t(i)]);
+                column->SetVisible(Asked.Fields[size_t(i)]);
 }
 
 } // namespace archive

@@ -51,12 +51,15 @@ xdotool mousemove --window "$dialog" 190 409 click 1
 sleep 0.5
 import -window "$dialog" "$out/query_builder_conditions.png"
 xdotool mousemove --window "$dialog" 60 10 click 1
+# The dialog closes (its window stays, unmapped) once the statement has run.
+dialog_shown() {
+  xwininfo -id "$dialog" 2>/dev/null | grep -q "IsViewable"
+}
 for _ in $(seq 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q " 560x420+" || break
+  dialog_shown || break
   sleep 0.1
 done
-! xwininfo -root -tree 2>/dev/null | grep -q " 560x420+" || { import -window root "$out/failure.png"; false; } ||
-  fail "\"Выполнить запрос\" did not close the dialog"
+! dialog_shown || { import -window root "$out/failure.png"; fail "\"Выполнить запрос\" did not close the dialog"; }
 sleep 0.5
 import -window "$main" "$out/query_window.png"
 
