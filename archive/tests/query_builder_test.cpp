@@ -234,6 +234,7 @@ TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoi
 
 TEST_F(QueryBuilderTest, ThePageOfConditionsHidesTheSelectionCommands)
 {
+    EXPECT_EQ(FSQLShape->CBTotalList->GetText(), QStringLiteral("Нет данных"));
     ShowDialog(0, [] {
         EXPECT_TRUE(FSQLShape->TBSelection->GetVisible());
         FSQLShape->Notebook1->SetPageIndex(1);
