@@ -9,28 +9,7 @@ set -euo pipefail
 build=$1
 out=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-mkdir -p "$out"
-rm -f "$out"/*.png
-work=$(mktemp -d)
-
-source "$root/testing/xvfb_window.sh"
-trap 'stop_started_processes; rm -rf "$work"' EXIT
-start_xvfb "$out"
-
-mkdir -m 700 "$work/runtime"
-(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
-  exec bash "$root/tools/start_archive.sh" "$build" run) >"$out/program.log" 2>&1 &
-starter=$!
-pids+=("$starter")
-
-fail() {
-  echo "$1"
-  cat "$out/program.log"
-  exit 1
-}
+source "$root/testing/archive_on_xvfb.sh"
 
 main=$(find_window BaseLT5192M 792x540) || fail "The main window did not appear"
 # The query window lies on top of the other children, its toolbar's first button at the left; a
