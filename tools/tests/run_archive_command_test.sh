@@ -9,38 +9,17 @@ set -euo pipefail
 build=$1
 out=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-mkdir -p "$out"
-rm -f "$out"/*.png
-work=$(mktemp -d)
-
-source "$root/testing/xvfb_window.sh"
-trap 'stop_started_processes; rm -rf "$work"' EXIT
-start_xvfb "$out"
-
 # The demo database made beforehand, with the second result of the first place beyond its limit
 # (-2 to 2), so the archive's results grid shows it light red.
-mkdir -p "$work/run"
-"$build/tools/dbtool/lt5192-dbtool" demo "$work/run" >/dev/null
-/usr/bin/python3 -c 'import sqlite3, sys
+prepare_run_folder() {
+  mkdir -p "$1"
+  "$build/tools/dbtool/lt5192-dbtool" demo "$1" >/dev/null
+  /usr/bin/python3 -c 'import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("update TResult set PMeasure = -2.4 where PSecIndex = 1 and PPointNumber = 2")
-db.commit()' "$work/run/LT5192MDB.mdb"
-
-# A runtime folder of its own: an archive program the user runs meanwhile is no first copy here.
-mkdir -m 700 "$work/runtime"
-(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
-  exec bash "$root/tools/start_archive.sh" "$build" run) >"$out/program.log" 2>&1 &
-starter=$!
-pids+=("$starter")
-
-fail() {
-  echo "$1"
-  cat "$out/program.log"
-  exit 1
+db.commit()' "$1/LT5192MDB.mdb"
 }
+source "$root/testing/archive_on_xvfb.sh"
 
 # The main window: the program's top-level window 792 wide.
 window=""

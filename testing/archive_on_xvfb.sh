@@ -1,0 +1,34 @@
+# Sourced by the tests that take the archive program's windows from outside (bash), after "root"
+# (the source tree), "build" and "out" (the folder of the pictures) are set: skips the test
+# (exit code 77) without the X tools, empties the pictures of an earlier run, starts Xvfb with a
+# window manager and the built archive program on a demo database in a temporary working folder
+# (tools/start_archive.sh), and sets "starter" to the starter's id; everything ends with the
+# script. fail MESSAGE prints the message and the program's output and ends the test. A test that
+# defines prepare_run_folder has it called with the working folder before the program starts.
+for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+
+source "$root/testing/xvfb_window.sh"
+trap 'stop_started_processes; rm -rf "$work"' EXIT
+start_xvfb "$out"
+
+if declare -F prepare_run_folder >/dev/null; then
+  prepare_run_folder "$work/run"
+fi
+
+# A runtime folder of its own: an archive program the user runs meanwhile is no first copy here.
+mkdir -m 700 "$work/runtime"
+(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+  exec bash "$root/tools/start_archive.sh" "$build" run) >"$out/program.log" 2>&1 &
+starter=$!
+pids+=("$starter")
+
+fail() {
+  echo "$1"
+  cat "$out/program.log"
+  exit 1
+}
