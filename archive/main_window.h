@@ -9,13 +9,17 @@
 #include "platform/forms/form.h"
 
 #include <QChar>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class TAction;
 class TActionList;
 class TCheckBox;
 class TDBGridEh;
 class TEdit;
+class TLabel;
+class TListBox;
 class TRegIniFile;
 class TSaveDialog;
 class TSpeedForm;
@@ -47,6 +51,7 @@ public:
     void ASaveASExecute(TObject* Sender);
     void APrintExecute(TObject* Sender);
     void APrintViewExecute(TObject* Sender);
+    void AExportExecute(TObject* Sender);
     void ADataProtExecute(TObject* Sender);
     void AAboutExecute(TObject* Sender);
     void AHelpExecute(TObject* Sender);
@@ -72,6 +77,11 @@ public:
     void SaveCurrentGrid(QString FileName, int FilterIndex);
     // Prints the current grid, or shows it in the print preview, with the title of its data.
     void PrintCurrentGrid(bool Preview);
+    // Copies the table behind the current grid into the target FileName of the kind of
+    // SaveDialog1's filter FilterIndex (1 a database file, 2 and 3 dBASE III and IV, 4 to 7
+    // Paradox 3.x to 7.x, 8 a workbook), asking the database's or workbook's new table name.
+    // A failure is shown in a message and leaves the target as it was.
+    void ExportCurrentTable(QString FileName, int FilterIndex);
 
     TActionList* ActionList1 = nullptr;
     TAction* ASelect = nullptr;
@@ -92,6 +102,11 @@ public:
     TTBItem* TBIPopupCopy = nullptr;
     TTBItem* TBIPopupPaste = nullptr;
     TSaveDialog* SDTable = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TSpeedForm* SFTable = nullptr;
+    TLabel* LTables = nullptr;
+    TListBox* LBTables = nullptr;
+    TEdit* ETableName = nullptr;
     TSpeedForm* SFDataProt = nullptr;
     TSpeedForm* SFAbout = nullptr;
     TCheckBox* CBAuto = nullptr;
@@ -106,6 +121,11 @@ public:
 private:
     void FindComponents();
     void ReadProtocolData();
+    std::optional<QString> AskExportTableName(const QString& Label, const QStringList& Tables,
+                                              bool Sheet);
+    void ExportToDatabase(const QString& Statement, const QString& FileName);
+    void ExportToTableFile(const QString& Statement, const QString& FileName, int Target);
+    void ExportToWorkbook(const QString& Statement, const QString& FileName);
 
     TDBGridEh* FCurrentGrid = nullptr;
     TDBGridEh* FPointGrid = nullptr;
