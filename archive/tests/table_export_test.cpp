@@ -223,5 +223,136 @@ TEST_F(TableExportTest, EveryGridReadsBackEqualToItsRowsFromEveryTableFile)
     EXPECT_TRUE(noMessages.Calls().isEmpty()) << "no message on success";
 }
 
+QString TableNamesIn(const QString& Path)
+{
+    return RunPython(QStringLiteral(R"(
+import sys, sqlite3
+print(';'.join(r[0] for r in sqlite3.connect(sys.argv[1]).execute(
+    "select name from sqlite_master where type = 'table' order by name")))
+)"),
+                     {Path})
+        .trimmed();
+}
+
+TEST_F(TableExportTest, DatabaseTargetIsMadeOnlyOnOkAndListsItsTables)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    TDialogScript noMessages;
+    Export(Out(QStringLiteral("archive")), 1, QStringLiteral("Типы"), mrCancel);
+    EXPECT_EQ(OutFiles(), QStringList()) << "a cancelled dialog leaves no new file";
+    EXPECT_EQ(FShownTables, QStringList{QString()});
+
+    Export(Out(QStringLiteral("archive")), 1, QStringLiteral("Типы"));
+    EXPECT_EQ(FShownLabel, QStringLiteral("Таблицы базы \"archive.mdb\""));
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("archive.mdb")});
+    FExpert->SetCurrentGrid(FTest->DBTest);
+    Export(Out(QStringLiteral("archive.mdb")), 1, QStringLiteral("Tests"));
+    EXPECT_EQ(FShownTables.back(), QStringLiteral("Типы;")) << "the first export's table";
+    EXPECT_EQ(TableNamesIn(Out(QStringLiteral("archive.mdb"))), QStringLiteral("Tests;Типы"));
+    EXPECT_FALSE(DM->ADOConImp->GetConnected()) << "the listing leaves the file closed";
+
+    // A name with an extension keeps it and is a database all the same.
+    Export(Out(QStringLiteral("archive.txt")), 1, QStringLiteral("T"));
+    EXPECT_EQ(TableNamesIn(Out(QStringLiteral("archive.txt"))), QStringLiteral("T"));
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+}
+
+TEST_F(TableExportTest, TableFilesTakeTheirNameFromTheFileWithoutADialog)
+{
+    FExpert->SetCurrentGrid(FArchiv->DBTest);
+    Export(Out(QStringLiteral("Run.2003.dbf")), 2);
+    Export(Out(QStringLiteral("Run.2003.db")), 6);
+    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("Run.2003.db"), QStringLiteral("Run.2003.dbf")}));
+    EXPECT_TRUE(FShownTables.isEmpty());
+    QFile paradox(Out(QStringLiteral("Run.2003.db")));
+    ASSERT_TRUE(paradox.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(paradox.read(0x200).contains(QByteArray("Run.2003\0", 9))) << "the table's name";
+}
+
+TEST_F(TableExportTest, PointsGridCopiesOnlyTheCurrentTestsPoints)
+{
+    FExpert->SetCurrentGrid(FTest->DBTestPoint);
+    const QString current = QString::number(
+        DM->DSTestPoint->GetDataSet()->FieldByName(QStringLiteral("PSecIndex"))->GetValue().AsInt64());
+    Export(Out(QStringLiteral("points.mdb")), 1, QStringLiteral("P"));
+    const QString counts = RunPython(QStringLiteral(R"(
+import sys, sqlite3
+out = sqlite3.connect(sys.argv[1]).execute('select count(*) from P').fetchone()[0]
+src = sqlite3.connect(sys.argv[2])
+mine = src.execute('select count(*) from TTestPoint where PSecIndex = ' + sys.argv[3]).fetchone()[0]
+every = src.execute('select count(*) from TTestPoint').fetchone()[0]
+print(out == mine and 0 < mine < every)
+)"),
+                                     {Out(QStringLiteral("points.mdb")),
+                                      FDir.filePath(QStringLiteral("LT5192MDB.mdb")), current});
+    EXPECT_EQ(counts.trimmed(), QStringLiteral("True"));
+}
+
+TEST_F(TableExportTest, QueryGridBeforeAnyQuerySaysSoWithoutADialog)
+{
+    FSQLShape->SelectPart.clear();
+    FSQLShape->FromWherePart.clear();
+    FExpert->SetCurrentGrid(FSQL->DBSQL);
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    FExpert->AExport->Execute();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].Kind, TDialogKind::Message);
+    EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QStringLiteral("Запрос")));
+    EXPECT_EQ(OutFiles(), QStringList());
+}
+
+TEST_F(TableExportTest, BadNamesAndTargetsAreRefusedLeavingTheFolderAsItWas)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    const QByteArray kept("kept as it was");
+    for (const char* name : {"old.dbf", "old.db", "notes.mdb", "book.xls"}) {
+        QFile file(Out(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    const QString tab = QStringLiteral("a") + QChar(9) + QStringLiteral("b");
+    struct TCase {
+        QString File;
+        int Filter;
+        QString Name;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("new.mdb"), 1, QString(), "имя"},
+        {QStringLiteral("new.mdb"), 1, QStringLiteral("  "), "имя"},
+        {QStringLiteral("new.mdb"), 1, QStringLiteral("a\"b"), "недопустимый"},
+        {QStringLiteral("new.mdb"), 1, QStringLiteral("a'b"), "недопустимый"},
+        {QStringLiteral("new.mdb"), 1, QStringLiteral("a[b"), "недопустимый"},
+        {QStringLiteral("new.mdb"), 1, QStringLiteral("a]b"), "недопустимый"},
+        {QStringLiteral("new.mdb"), 1, tab, "недопустимый"},
+        {QStringLiteral("new.xls"), 8, QString(32, u'л'), "длиннее 31"},
+        {QStringLiteral("new.xls"), 8, QStringLiteral("a:b"), "недопустимый"},
+        {QStringLiteral("new.xls"), 8, QStringLiteral("a/b"), "недопустимый"},
+        {QStringLiteral("new.xls"), 8, QStringLiteral("a?b"), "недопустимый"},
+        {QStringLiteral("new.xls"), 8, QStringLiteral("a*b"), "недопустимый"},
+        {QStringLiteral("old.dbf"), 3, QString(), "old.dbf"},
+        {QStringLiteral("old.db"), 7, QString(), "old.db"},
+        {QStringLiteral("notes.mdb"), 1, QString(), "notes.mdb"},
+        {QStringLiteral(".dbf"), 2, QString(), "имя"},
+    };
+    const QStringList before = OutFiles();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.toStdString() + " " + c.Name.toStdString());
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        Export(Out(c.File), c.Filter, c.Name);
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
+            << dialogs.Calls()[0].Text.toStdString();
+        EXPECT_EQ(OutFiles(), before);
+    }
+    for (const QString& name : before) {
+        QFile file(Out(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kept) << name.toStdString();
+    }
+}
+
 } // namespace
 } // namespace archive::test_support

@@ -67,10 +67,13 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
                                                         QUuid::createUuid().toString(
                                                             QUuid::WithoutBraces)))
               : Path;
+    // The connection opens no new files: an empty file is an empty database to it.
+    if (isNew && !QFile(written).open(QIODevice::NewOnly))
+        DatabaseError(QStringLiteral("Cannot write the database \"%1\"").arg(Path));
     sqlite3* db = Connection->Handle();
-    SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
-    attach.Bind(1, written);
     try {
+        SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
+        attach.Bind(1, written);
         attach.Execute();
         CopyInto(db, select, Table);
         RunOn(db, QStringLiteral("DETACH DATABASE ") + ExportSchema);

@@ -279,4 +279,141 @@ TEST_F(TableFileWriterTest, ParadoxTablesOfEveryLevelReadBackEqualToTheSourceRow
     }
 }
 
+// What SQLite itself reads from the file: the tables' definitions and rows, one line each.
+QString ReadSqlite(const QString& Path)
+{
+    return RunPython(QStringLiteral(R"(
+import sys, sqlite3
+db = sqlite3.connect(sys.argv[1])
+for name, sql in db.execute("select name, sql from sqlite_master where type = 'table' order by name"):
+    print(sql)
+    for row in db.execute('select * from "%s"' % name):
+        print(repr(row))
+)"),
+                     {Path});
+}
+
+TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
+{
+    struct TCase {
+        const char* Name;
+        const char* Change;
+        bool Paradox;
+        const char* Refusal;
+    };
+    // The last row changes, so the refusal comes after rows were written.
+    const TCase cases[] = {
+        {"a dBASE text", "PText = 'thirteen char'", false, "longer than 12"},
+        {"a dBASE number", "PFloat = 1e15", false, "wider than 20"},
+        {"a Paradox text", "PText = 'thirteen char'", true, "longer than 12"},
+        {"a Paradox short integer", "PSmall = 40000", true, "beyond"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(Connection.BeginTrans(), 1);
+        Connection.Execute(QStringLiteral("UPDATE TAll SET %1 WHERE PIndex = 3").arg(QLatin1String(c.Change)));
+        const QString message = DatabaseErrorOf([&] {
+            if (c.Paradox)
+                ExportParadox(Out(QStringLiteral("bad.db")), TParadoxLevel::V4);
+            else
+                ExportDbase(Out(QStringLiteral("bad.dbf")), TDbaseLevel::IV);
+        });
+        Connection.RollbackTrans();
+        EXPECT_TRUE(message.contains(QLatin1String(c.Refusal))) << message.toStdString();
+        EXPECT_EQ(OutFiles(), QStringList());
+    }
+}
+
+TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
+{
+    const QString existing = Out(QStringLiteral("old.dbf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    EXPECT_TRUE(DatabaseErrorOf([&] { ExportDbase(existing, TDbaseLevel::III); })
+                    .contains(QLatin1String("exists already")));
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    {
+        ScopedFileSizeLimit limit(1000);
+        EXPECT_FALSE(DatabaseErrorOf([&] {
+                         ExportParadox(Out(QStringLiteral("full.db")), TParadoxLevel::V7);
+                     }).isEmpty());
+    }
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("old.dbf")});
+    ScopedReadOnlyFolder closed(FDir.filePath(QStringLiteral("out")));
+    if (!closed.Active())
+        GTEST_SKIP() << "the folder cannot be closed here";
+    EXPECT_TRUE(DatabaseErrorOf([&] { ExportDbase(Out(QStringLiteral("new.dbf")), TDbaseLevel::IV); })
+                    .contains(QLatin1String("new.dbf")));
+    EXPECT_FALSE(DatabaseErrorOf([&] {
+                     ExportQueryToDatabaseFile(&Connection, TableWriterSelect,
+                                               Out(QStringLiteral("new.mdb")), QStringLiteral("T"));
+                 }).isEmpty());
+}
+
+TEST_F(TableFileWriterTest, DatabaseFileGetsTheTablesWithTheSourceTypes)
+{
+    const QString target = Out(QStringLiteral("archive.mdb"));
+    ExportQueryToDatabaseFile(&Connection, TableWriterSelect, target, QStringLiteral("Первая"));
+    ExportQueryToDatabaseFile(&Connection,
+                              QStringLiteral("Select PText from TAll where PIndex = 1"), target,
+                              QStringLiteral("Second table"));
+    EXPECT_EQ(ReadSqlite(target),
+              QStringLiteral(
+                  "CREATE TABLE \"Second table\" (\"PText\" VARCHAR(12))\n"
+                  "('Счётчик Ъ-1',)\n"
+                  "CREATE TABLE \"Первая\" (\"PText\" VARCHAR(12), \"PSmall\" SMALLINT, \"PWord\" "
+                  "WORD, \"PLong\" INTEGER, \"PFloat\" FLOAT, \"PBool\" BOOLEAN, \"PDate\" "
+                  "DATETIME)\n"
+                  "('Счётчик Ъ-1', -5, 65535, -123456, 57.7, -1, 37681.5)\n"
+                  "(None, None, None, None, None, None, None)\n"
+                  "('plain', 32767, 0, 2147483647, -1e-06, 0, 36526.25)\n"));
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("archive.mdb")});
+}
+
+TEST_F(TableFileWriterTest, DatabaseFileRefusalsLeaveTheTargetAsItWas)
+{
+    const QString target = Out(QStringLiteral("archive.mdb"));
+    ExportQueryToDatabaseFile(&Connection, TableWriterSelect, target, QStringLiteral("T"));
+    const QString before = ReadSqlite(target);
+    struct TCase {
+        const char* Name;
+        QString Path;
+        QString Select;
+        QString Table;
+    };
+    const QString notDatabase = Out(QStringLiteral("notes.txt"));
+    {
+        QFile file(notDatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all, just some text that is long enough to be read");
+    }
+    const TCase cases[] = {
+        {"an existing table", target, TableWriterSelect, QStringLiteral("t")},
+        {"a statement the database refuses", target, QStringLiteral("Select PNone from TAll"),
+         QStringLiteral("U")},
+        {"a row the table refuses part-way", target,
+         QStringLiteral("Select CASE WHEN PIndex = 3 THEN abs(-9223372036854775807 - 1) ELSE "
+                        "PIndex END AS N from TAll"),
+         QStringLiteral("V")},
+        {"a file that is no database", notDatabase, TableWriterSelect, QStringLiteral("W")},
+        {"a new file with a refused statement", Out(QStringLiteral("new.mdb")),
+         QStringLiteral("Select PNone from TAll"), QStringLiteral("X")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_FALSE(DatabaseErrorOf([&] {
+                         ExportQueryToDatabaseFile(&Connection, c.Select, c.Path, c.Table);
+                     }).isEmpty());
+        EXPECT_EQ(ReadSqlite(target), before);
+        EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("archive.mdb"), QStringLiteral("notes.txt")}));
+    }
+    // The program's own connection goes on working.
+    EXPECT_EQ(Connection.Execute(QStringLiteral("UPDATE TAll SET PSmall = 1 WHERE PIndex = 1")), 1);
+}
+
 } // namespace
