@@ -62,6 +62,11 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
     for (int column = 0; column < columns; ++column)
         header.At(0, column) = Variant(fields[column].Name);
     Sheet.Cells(1, 1)->SetValues(header);
+    // A date is a number to the sheet until its cell's format says otherwise.
+    for (int column = 0; column < columns; ++column)
+        if (fields[column].Kind == TExportFieldKind::DateTime)
+            Sheet.Cells(1, column + 1)->EntireColumn()->SetNumberFormat(
+                QStringLiteral("dd.mm.yyyy hh:mm:ss"));
     int nextRow = 2;
     bool more = Select.Step();
     while (more) {
@@ -78,10 +83,21 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
     }
 }
 
+// A binary workbook (a compound document) or a zipped one; the office would open any text as a
+// table of its own, so anything else is refused before it is opened.
+void CheckWorkbookFile(const QString& File)
+{
+    QFile file(File);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    if (head != QByteArray::fromHex("d0cf11e0a1b11ae1") && !head.startsWith("PK\x03\x04"))
+        throw ESpreadsheetError(QStringLiteral("The file \"%1\" is not a workbook").arg(File));
+}
+
 } // namespace
 
 QStringList WorkbookSheetNames(const QString& File)
 {
+    CheckWorkbookFile(File);
     TOpenWorkbook workbook(CreateSpreadsheetApplication()->Workbooks()->Open(File));
     QStringList names;
     const IWorksheetsPtr sheets = workbook->Worksheets();
@@ -95,6 +111,8 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
 {
     SqliteStatement select(Connection->Handle(), TranslateJetSql(Select));
     const bool exists = QFileInfo::exists(File);
+    if (exists)
+        CheckWorkbookFile(File);
     const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
     TOpenWorkbook workbook(exists ? office->Workbooks()->Open(File) : office->Workbooks()->Add());
     const IWorksheetsPtr sheets = workbook->Worksheets();

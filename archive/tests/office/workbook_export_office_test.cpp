@@ -1,0 +1,182 @@
+// "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
+// and by an office of the test's own converting it to CSV.
+#include "archive/tests/archive_program_fixture.h"
+#include "archive/query_builder.h"
+#include "components/speed_form.h"
+#include "grid/db_grid.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/forms/dialog_script.h"
+#include "platform/forms/edits.h"
+#include "platform/forms/list_controls.h"
+#include "platform/rtl/strings.h"
+#include "testing/office_conversion.h"
+#include "testing/office_processes.h"
+#include "testing/python_runner.h"
+#include "testing/qstring_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+void QuitSpreadsheetForTests();
+
+namespace archive::test_support {
+namespace {
+
+// The sheet as xlrd reads it against Statement's rows on the demo database, a header row of the
+// column names first: "same N" or the first difference. Dates and Booleans must be cells of
+// their kinds.
+const char* const CompareSheetScript = R"(
+import sys, sqlite3, xlrd
+path, sheet, source, statement = sys.argv[1:5]
+db = sqlite3.connect(source)
+cursor = db.execute(statement)
+want = [tuple(d[0] for d in cursor.description)] + [tuple(r) for r in cursor.fetchall()]
+book = xlrd.open_workbook(path)
+s = book.sheet_by_name(sheet)
+def read(cell):
+    if cell.ctype == xlrd.XL_CELL_EMPTY: return None
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN: return ('bool', bool(cell.value))
+    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6))
+    return cell.value
+got = [tuple(read(c) for c in s.row(i)) for i in range(s.nrows)]
+kinds = sys.argv[5].split(',')
+def conv(k, v):
+    if v is None: return None
+    if k == 'bool': return ('bool', v != 0)
+    if k == 'date': return ('date', round(v, 6))
+    return float(v) if isinstance(v, int) else v
+want = [want[0]] + [tuple(conv(k, v) for k, v in zip(kinds, r)) for r in want[1:]]
+got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]
+print('same %d' % (len(got) - 1) if got == want else 'differ %r' % ([(g, w) for g, w in zip(got, want) if g != w][:1] or (len(got), len(want)),))
+)";
+
+class WorkbookExportOfficeTest : public ArchiveProgramTest {
+protected:
+    static void TearDownTestSuite()
+    {
+        QuitSpreadsheetForTests();
+        EXPECT_EQ(OfficeProcesses(), QString());
+    }
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            GTEST_SKIP() << "no office here";
+        ArchiveProgramTest::SetUp();
+        CreateShownWindows();
+        ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("out")));
+        FExpert->SFTable->FOnShow = [this](TObject* Host) {
+            FShownTables.append(QString());
+            TStrings* items = FExpert->LBTables->GetItems();
+            for (int i = 0; i < items->Count(); ++i)
+                FShownTables.back() += items->Strings(i) + u';';
+            FExpert->ETableName->SetText(FSheetName);
+            static_cast<TCustomForm*>(Host)->SetModalResult(mrOk);
+        };
+    }
+    void TearDown() override
+    {
+        if (FExpert)
+            FExpert->SFTable->FOnShow = nullptr;
+        ArchiveProgramTest::TearDown();
+    }
+    QString Out(const QString& Name) const { return FDir.filePath(QStringLiteral("out/") + Name); }
+    QStringList OutFiles() const
+    {
+        return QDir(FDir.filePath(QStringLiteral("out")))
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString CompareSheet(const QString& Path, const QString& Sheet, const QString& Statement,
+                         const QString& Kinds)
+    {
+        return RunPython(QString::fromUtf8(CompareSheetScript),
+                         {Path, Sheet, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement,
+                          Kinds})
+            .trimmed();
+    }
+
+    QString FSheetName;
+    QStringList FShownTables;
+};
+
+TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualToTheRows)
+{
+    TDialogScript noMessages;
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FSheetName = QStringLiteral("Типы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    EXPECT_EQ(FShownTables, QStringList{QString()});
+    EXPECT_EQ(CompareSheet(Out(QStringLiteral("book.xls")), FSheetName,
+                           QStringLiteral("Select PTip,PIdentificator,PMaker,PClassT,PReductRate,"
+                                          "PUnom,PInom,PPhase,PEnergy,PImax,PCenaDel from TTip"),
+                           QStringLiteral("t,t,t,n,n,n,n,n,n,n,n"))
+                  .left(5),
+              QStringLiteral("same "));
+
+    FSQLShape->SelectPart = QStringLiteral(
+        " Select TMeasure.PDate, TTip.PTip, TTest.PNameTable, TTest.PSensitivityCB ");
+    FSQLShape->FromWherePart = QStringLiteral(
+        " From TMeasure, TTip, TTest where TMeasure.PPointerTip = TTip.PIndex and "
+        "TMeasure.PPointerTest = TTest.PIndex");
+    FExpert->SetCurrentGrid(FSQL->DBSQL);
+    FSheetName = QStringLiteral("Query");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    EXPECT_EQ(FShownTables.back(), QStringLiteral("Типы;")) << "the sheets of the workbook";
+    const QString query = CompareSheet(Out(QStringLiteral("book.xls")), FSheetName,
+                                       FSQLShape->SelectPart + FSQLShape->FromWherePart,
+                                       QStringLiteral("date,t,t,bool"));
+    EXPECT_TRUE(query.startsWith(QLatin1String("same ")) && query != QLatin1String("same 0"))
+        << query.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+
+    // The office's own reading of the new sheet.
+    QTemporaryDir profile;
+    const QString converted = Out(QStringLiteral("csv"));
+    ASSERT_EQ(ConvertInOwnOffice(Out(QStringLiteral("book.xls")),
+                                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,"
+                                                "true,false,false,false,2"),
+                                 converted, profile.path()),
+              QString());
+    QFile csv(converted + QStringLiteral("/book-Query.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readLine().startsWith("PDate,PTip,PNameTable,PSensitivityCB"));
+}
+
+TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FSheetName = QStringLiteral("Типы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    QFile book(Out(QStringLiteral("book.xls")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    {
+        QFile notes(Out(QStringLiteral("notes.xls")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("just, some, text\n");
+    }
+    struct TCase {
+        const char* File;
+        const char* Sheet;
+        const char* Says;
+    };
+    const TCase cases[] = {{"book.xls", "типы", "has a sheet"}, {"notes.xls", "Лист", "notes.xls"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        FSheetName = QString::fromUtf8(c.Sheet);
+        FExpert->ExportCurrentTable(Out(QString::fromUtf8(c.File)), 8);
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
+            << dialogs.Calls()[0].Text.toStdString();
+    }
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.readAll(), before);
+    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
+}
+
+} // namespace
+} // namespace archive::test_support
