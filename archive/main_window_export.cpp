@@ -106,8 +106,9 @@ void TFExpert::ExportCurrentTable(QString FileName, int FilterIndex)
         else
             ExportToTableFile(statement->Text(), FileName, FilterIndex);
     } catch (const Exception& e) {
-        MessageDlg(QStringLiteral("Таблица не экспортирована в \"%1\".\n%2").arg(FileName, e.Message()),
-                   mtError, {mbOK});
+        MessageDlg(
+            QStringLiteral("Таблица не экспортирована в \"%1\".\n%2").arg(FileName, e.Message()),
+            mtError, {mbOK});
     }
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 // Rows written to the sheet in one call: few calls, and a bounded block in memory.
 constexpr int WorkbookRowsPerBlock = 2000;
+// The rows of a sheet of the older binary workbook format the export saves.
+constexpr int WorkbookSheetRows = 65536;
 
 // Closes the workbook unsaved however the export ends.
 class TOpenWorkbook {
@@ -65,8 +67,9 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
     // A date is a number to the sheet until its cell's format says otherwise.
     for (int column = 0; column < columns; ++column)
         if (fields[column].Kind == TExportFieldKind::DateTime)
-            Sheet.Cells(1, column + 1)->EntireColumn()->SetNumberFormat(
-                QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+            Sheet.Cells(1, column + 1)
+                ->EntireColumn()
+                ->SetNumberFormat(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
     int nextRow = 2;
     bool more = Select.Step();
     while (more) {
@@ -76,6 +79,10 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
             for (int column = 0; column < columns; ++column)
                 block.At(rows, column) =
                     SheetValue(Select.ColumnValue(column), fields[column].Kind);
+        if (nextRow + rows - 1 > WorkbookSheetRows)
+            throw ESpreadsheetError(
+                QStringLiteral("A sheet of the workbook holds at most %1 rows with the header")
+                    .arg(WorkbookSheetRows));
         block.Rows = rows;
         block.Cells.resize(qsizetype(rows) * columns);
         Sheet.Cells(nextRow, 1)->SetValues(block);
@@ -118,8 +125,8 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     const IWorksheetsPtr sheets = workbook->Worksheets();
     for (int i = 1; exists && i <= sheets->Count(); ++i)
         if (sheets->Item(i)->Name().compare(Sheet, Qt::CaseInsensitive) == 0)
-            DatabaseError(QStringLiteral("The workbook \"%1\" has a sheet \"%2\" already")
-                              .arg(File, Sheet));
+            DatabaseError(
+                QStringLiteral("The workbook \"%1\" has a sheet \"%2\" already").arg(File, Sheet));
     // A new workbook's first empty sheet takes the table; an open one gets a sheet of its own.
     const IWorksheetPtr sheet = exists ? sheets->Add() : sheets->Item(1);
     sheet->SetName(Sheet);

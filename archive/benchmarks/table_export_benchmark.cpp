@@ -178,9 +178,9 @@ void PeerCsvConverted(benchmark::State& state)
             csv.write(values.join(u',').toUtf8() + '\n');
         }
         csv.close();
-        const QString error = ConvertInOwnOffice(csv.fileName(), QStringLiteral("xls"),
-                                                 Source().Dir.filePath(QStringLiteral("peer")),
-                                                 profile.path());
+        const QString error =
+            ConvertInOwnOffice(csv.fileName(), QStringLiteral("xls"),
+                               Source().Dir.filePath(QStringLiteral("peer")), profile.path());
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
     }
@@ -239,7 +239,8 @@ BENCHMARK(PeerCsvConverted)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LargeDbasePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SmallDbasePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-LT_MEDIAN_RATIO("database file / sqlite3 shell (at most 1.3)", "OurDatabaseFile", "PeerSqliteShell");
+LT_MEDIAN_RATIO("database file / sqlite3 shell (at most 1.3)", "OurDatabaseFile",
+                "PeerSqliteShell");
 LT_MEDIAN_RATIO("dBASE / fixed-width QFile loop (at most 2)", "OurDbase", "PeerFixedWidthRecords");
 LT_MEDIAN_RATIO("Paradox / fixed-width QFile loop (at most 2)", "OurParadox",
                 "PeerFixedWidthRecords");

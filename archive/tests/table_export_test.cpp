@@ -1,19 +1,13 @@
 // "Экспорт" of every grid into every kind of target, each file read back by a reader not ours, and
 // the refusals that leave the target folder as it was.
-#include "archive/tests/archive_program_fixture.h"
-#include "components/speed_form.h"
+#include "archive/query_builder.h"
+#include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
-#include "platform/forms/edits.h"
-#include "platform/forms/list_controls.h"
-#include "platform/forms/std_labels.h"
-#include "platform/rtl/strings.h"
-#include "archive/query_builder.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -67,35 +61,8 @@ else:
     print('differ: %d rows read, %d expected; %r' % (len(got), len(want), diff))
 )";
 
-class TableExportTest : public ArchiveProgramTest {
+class TableExportTest : public TableExportFixture {
 protected:
-    void SetUp() override
-    {
-        ArchiveProgramTest::SetUp();
-        CreateShownWindows();
-        ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("out")));
-        FExpert->SFTable->FOnShow = [this](TObject* Host) {
-            FShownTables.append(QString());
-            TStrings* items = FExpert->LBTables->GetItems();
-            for (int i = 0; i < items->Count(); ++i)
-                FShownTables.back() += items->Strings(i) + u';';
-            FShownLabel = FExpert->LTables->GetCaption();
-            FExpert->ETableName->SetText(FTableName);
-            static_cast<TCustomForm*>(Host)->SetModalResult(FTableAnswer);
-        };
-    }
-    void TearDown() override
-    {
-        FExpert->SFTable->FOnShow = nullptr;
-        ArchiveProgramTest::TearDown();
-    }
-
-    QString Out(const QString& Name) const { return FDir.filePath(QStringLiteral("out/") + Name); }
-    QStringList OutFiles() const
-    {
-        return QDir(FDir.filePath(QStringLiteral("out")))
-            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
     // Exports the current table as the dialogs would, answering the table dialog with Name.
     void Export(const QString& File, int Filter, const QString& Name = QString(),
                 TModalResult Answer = mrOk)
@@ -107,9 +74,9 @@ protected:
     QString Compare(const QString& Kind, const QString& Path, const QString& Statement,
                     const QString& Table = QString())
     {
-        return RunPython(QString::fromUtf8(CompareExportScript),
-                         {Kind, Path, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement,
-                          Table})
+        return RunPython(
+                   QString::fromUtf8(CompareExportScript),
+                   {Kind, Path, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement, Table})
             .trimmed();
     }
     // The query window with a query of every kind of column, as the query builder leaves it.
@@ -137,11 +104,6 @@ protected:
                 {"places", FArchiv->DBPosition}, {"results", FArchiv->DBResult},
                 {"query", FSQL->DBSQL}};
     }
-
-    QString FTableName;
-    TModalResult FTableAnswer = mrOk;
-    QStringList FShownTables;
-    QString FShownLabel;
 };
 
 // The Paradox table Path in CSV, by gnumeric's converter. Its read callback answers the address of
@@ -211,8 +173,8 @@ TEST_F(TableExportTest, EveryGridReadsBackEqualToItsRowsFromEveryTableFile)
                 << Result.toStdString();
         };
         Export(Out(QStringLiteral("all")), 1, table);
-        expectSame(Compare(QStringLiteral("sqlite"), Out(QStringLiteral("all.mdb")), statement,
-                           table));
+        expectSame(
+            Compare(QStringLiteral("sqlite"), Out(QStringLiteral("all.mdb")), statement, table));
         Export(Out(table + QStringLiteral(".dbf")), 3);
         expectSame(Compare(QStringLiteral("dbf"), Out(table + QStringLiteral(".dbf")), statement));
         Export(Out(table + QStringLiteral(".db")), 7);
@@ -262,7 +224,8 @@ TEST_F(TableExportTest, TableFilesTakeTheirNameFromTheFileWithoutADialog)
     FExpert->SetCurrentGrid(FArchiv->DBTest);
     Export(Out(QStringLiteral("Run.2003.dbf")), 2);
     Export(Out(QStringLiteral("Run.2003.db")), 6);
-    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("Run.2003.db"), QStringLiteral("Run.2003.dbf")}));
+    EXPECT_EQ(OutFiles(),
+              (QStringList{QStringLiteral("Run.2003.db"), QStringLiteral("Run.2003.dbf")}));
     EXPECT_TRUE(FShownTables.isEmpty());
     QFile paradox(Out(QStringLiteral("Run.2003.db")));
     ASSERT_TRUE(paradox.open(QIODevice::ReadOnly));
@@ -272,8 +235,10 @@ TEST_F(TableExportTest, TableFilesTakeTheirNameFromTheFileWithoutADialog)
 TEST_F(TableExportTest, PointsGridCopiesOnlyTheCurrentTestsPoints)
 {
     FExpert->SetCurrentGrid(FTest->DBTestPoint);
-    const QString current = QString::number(
-        DM->DSTestPoint->GetDataSet()->FieldByName(QStringLiteral("PSecIndex"))->GetValue().AsInt64());
+    const QString current = QString::number(DM->DSTestPoint->GetDataSet()
+                                                ->FieldByName(QStringLiteral("PSecIndex"))
+                                                ->GetValue()
+                                                .AsInt64());
     Export(Out(QStringLiteral("points.mdb")), 1, QStringLiteral("P"));
     const QString counts = RunPython(QStringLiteral(R"(
 import sys, sqlite3

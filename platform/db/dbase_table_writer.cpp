@@ -54,7 +54,7 @@ TDbaseTableWriter::TDbaseTableWriter(const QString& Path, const std::vector<TExp
         case TExportFieldKind::Text:
             column.Type = 'C';
             column.Width = field.Length > 0 && field.Length <= DbaseLongestText ? field.Length
-                                                                              : DbaseLongestText;
+                                                                                : DbaseLongestText;
             break;
         case TExportFieldKind::SmallInt:
         case TExportFieldKind::Word:

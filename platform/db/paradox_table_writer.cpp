@@ -237,8 +237,8 @@ void TParadoxTableWriter::WriteBlock(bool Last)
 {
     constexpr int MostBlocks = 0xFFFF;
     if (FBlocks == MostBlocks)
-        DatabaseError(QStringLiteral("A Paradox table holds at most %1 blocks of records")
-                          .arg(MostBlocks));
+        DatabaseError(
+            QStringLiteral("A Paradox table holds at most %1 blocks of records").arg(MostBlocks));
     ++FBlocks;
     QByteArray head(ParadoxBlockHeader, '\0');
     qToLittleEndian<quint16>(quint16(Last ? 0 : FBlocks + 1), head.data());

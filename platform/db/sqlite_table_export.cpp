@@ -35,8 +35,9 @@ void CopyInto(sqlite3* Db, const QString& Select, const QString& Table)
     RunOn(Db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         RunOn(Db, CreateTableSql(SqliteStatement(Db, Select), Table));
-        RunOn(Db, QStringLiteral("INSERT INTO %1.%2 %3")
-                      .arg(ExportSchema, QuotedSqlName(Table), Select));
+        RunOn(
+            Db,
+            QStringLiteral("INSERT INTO %1.%2 %3").arg(ExportSchema, QuotedSqlName(Table), Select));
         RunOn(Db, QStringLiteral("COMMIT"));
     } catch (...) {
         if (!sqlite3_get_autocommit(Db))
@@ -62,10 +63,9 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
     const bool isNew = !QFileInfo::exists(Path);
     const QFileInfo target(Path);
     const QString written =
-        isNew ? target.absoluteDir().filePath(QStringLiteral(".%1.%2.part")
-                                                   .arg(target.fileName(),
-                                                        QUuid::createUuid().toString(
-                                                            QUuid::WithoutBraces)))
+        isNew ? target.absoluteDir().filePath(
+                    QStringLiteral(".%1.%2.part")
+                        .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)))
               : Path;
     // The connection opens no new files: an empty file is an empty database to it.
     if (isNew && !QFile(written).open(QIODevice::NewOnly))
@@ -78,7 +78,8 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
         CopyInto(db, select, Table);
         RunOn(db, QStringLiteral("DETACH DATABASE ") + ExportSchema);
     } catch (...) {
-        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(ExportSchema).toUtf8().constData(),
+        sqlite3_exec(db,
+                     QStringLiteral("DETACH DATABASE %1").arg(ExportSchema).toUtf8().constData(),
                      nullptr, nullptr, nullptr);
         if (isNew) {
             QFile::remove(written);

@@ -48,14 +48,16 @@ void TTableFileWriter::WriteAt(qint64 Offset, const QByteArray& Bytes)
 
 void TTableFileWriter::FileError() const
 {
-    DatabaseError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FPath, FFile.errorString()));
+    DatabaseError(
+        QStringLiteral("Cannot write the file \"%1\": %2").arg(FPath, FFile.errorString()));
 }
 
 void TTableFileWriter::ValueError(const QString& Field, const Variant& Value,
                                   const QString& Reason) const
 {
-    DatabaseError(QStringLiteral("The value \"%1\" of the field \"%2\" cannot be written to \"%3\": %4")
-                      .arg(Value.AsString(), Field, FPath, Reason));
+    DatabaseError(
+        QStringLiteral("The value \"%1\" of the field \"%2\" cannot be written to \"%3\": %4")
+            .arg(Value.AsString(), Field, FPath, Reason));
 }
 
 void ExportQueryToTableFile(TADOConnection* Connection, const QString& Select, const QString& Path,

@@ -1,20 +1,16 @@
 // "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
 // and by an office of the test's own converting it to CSV.
-#include "archive/tests/archive_program_fixture.h"
 #include "archive/query_builder.h"
-#include "components/speed_form.h"
+#include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
+#include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
-#include "platform/forms/edits.h"
-#include "platform/forms/list_controls.h"
-#include "platform/rtl/strings.h"
 #include "testing/office_conversion.h"
 #include "testing/office_processes.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -51,7 +47,7 @@ got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]
 print('same %d' % (len(got) - 1) if got == want else 'differ %r' % ([(g, w) for g, w in zip(got, want) if g != w][:1] or (len(got), len(want)),))
 )";
 
-class WorkbookExportOfficeTest : public ArchiveProgramTest {
+class WorkbookExportOfficeTest : public TableExportFixture {
 protected:
     static void TearDownTestSuite()
     {
@@ -62,51 +58,26 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             GTEST_SKIP() << "no office here";
-        ArchiveProgramTest::SetUp();
-        CreateShownWindows();
-        ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("out")));
-        FExpert->SFTable->FOnShow = [this](TObject* Host) {
-            FShownTables.append(QString());
-            TStrings* items = FExpert->LBTables->GetItems();
-            for (int i = 0; i < items->Count(); ++i)
-                FShownTables.back() += items->Strings(i) + u';';
-            FExpert->ETableName->SetText(FSheetName);
-            static_cast<TCustomForm*>(Host)->SetModalResult(mrOk);
-        };
-    }
-    void TearDown() override
-    {
-        if (FExpert)
-            FExpert->SFTable->FOnShow = nullptr;
-        ArchiveProgramTest::TearDown();
-    }
-    QString Out(const QString& Name) const { return FDir.filePath(QStringLiteral("out/") + Name); }
-    QStringList OutFiles() const
-    {
-        return QDir(FDir.filePath(QStringLiteral("out")))
-            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        TableExportFixture::SetUp();
     }
     QString CompareSheet(const QString& Path, const QString& Sheet, const QString& Statement,
                          const QString& Kinds)
     {
-        return RunPython(QString::fromUtf8(CompareSheetScript),
-                         {Path, Sheet, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement,
-                          Kinds})
+        return RunPython(
+                   QString::fromUtf8(CompareSheetScript),
+                   {Path, Sheet, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement, Kinds})
             .trimmed();
     }
-
-    QString FSheetName;
-    QStringList FShownTables;
 };
 
 TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualToTheRows)
 {
     TDialogScript noMessages;
     FExpert->SetCurrentGrid(FTip->DBTip);
-    FSheetName = QStringLiteral("Типы");
+    FTableName = QStringLiteral("Типы");
     FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
     EXPECT_EQ(FShownTables, QStringList{QString()});
-    EXPECT_EQ(CompareSheet(Out(QStringLiteral("book.xls")), FSheetName,
+    EXPECT_EQ(CompareSheet(Out(QStringLiteral("book.xls")), FTableName,
                            QStringLiteral("Select PTip,PIdentificator,PMaker,PClassT,PReductRate,"
                                           "PUnom,PInom,PPhase,PEnergy,PImax,PCenaDel from TTip"),
                            QStringLiteral("t,t,t,n,n,n,n,n,n,n,n"))
@@ -115,14 +86,14 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
 
     FSQLShape->SelectPart = QStringLiteral(
         " Select TMeasure.PDate, TTip.PTip, TTest.PNameTable, TTest.PSensitivityCB ");
-    FSQLShape->FromWherePart = QStringLiteral(
-        " From TMeasure, TTip, TTest where TMeasure.PPointerTip = TTip.PIndex and "
-        "TMeasure.PPointerTest = TTest.PIndex");
+    FSQLShape->FromWherePart =
+        QStringLiteral(" From TMeasure, TTip, TTest where TMeasure.PPointerTip = TTip.PIndex and "
+                       "TMeasure.PPointerTest = TTest.PIndex");
     FExpert->SetCurrentGrid(FSQL->DBSQL);
-    FSheetName = QStringLiteral("Query");
+    FTableName = QStringLiteral("Query");
     FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
     EXPECT_EQ(FShownTables.back(), QStringLiteral("Типы;")) << "the sheets of the workbook";
-    const QString query = CompareSheet(Out(QStringLiteral("book.xls")), FSheetName,
+    const QString query = CompareSheet(Out(QStringLiteral("book.xls")), FTableName,
                                        FSQLShape->SelectPart + FSQLShape->FromWherePart,
                                        QStringLiteral("date,t,t,bool"));
     EXPECT_TRUE(query.startsWith(QLatin1String("same ")) && query != QLatin1String("same 0"))
@@ -133,11 +104,12 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
     // The office's own reading of the new sheet.
     QTemporaryDir profile;
     const QString converted = Out(QStringLiteral("csv"));
-    ASSERT_EQ(ConvertInOwnOffice(Out(QStringLiteral("book.xls")),
-                                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,"
-                                                "true,false,false,false,2"),
-                                 converted, profile.path()),
-              QString());
+    ASSERT_EQ(
+        ConvertInOwnOffice(Out(QStringLiteral("book.xls")),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,"
+                                          "true,false,false,false,2"),
+                           converted, profile.path()),
+        QString());
     QFile csv(converted + QStringLiteral("/book-Query.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readLine().startsWith("PDate,PTip,PNameTable,PSensitivityCB"));
@@ -146,7 +118,7 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
 TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
 {
     FExpert->SetCurrentGrid(FTip->DBTip);
-    FSheetName = QStringLiteral("Типы");
+    FTableName = QStringLiteral("Типы");
     FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
     QFile book(Out(QStringLiteral("book.xls")));
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
@@ -167,7 +139,7 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
         SCOPED_TRACE(c.File);
         TDialogScript dialogs;
         dialogs.Answer(mrOk);
-        FSheetName = QString::fromUtf8(c.Sheet);
+        FTableName = QString::fromUtf8(c.Sheet);
         FExpert->ExportCurrentTable(Out(QString::fromUtf8(c.File)), 8);
         ASSERT_EQ(dialogs.Calls().size(), 1);
         EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
@@ -176,6 +148,25 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
     EXPECT_EQ(book.readAll(), before);
     EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
+}
+
+TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritten)
+{
+    TADOConnection* db = DM->ADOConnectionLT001;
+    db->BeginTrans();
+    for (int i = 0; i < 65536; ++i)
+        db->Execute(
+            QStringLiteral("INSERT INTO TTip (PTip, PInstrument) VALUES ('Т%1', 1)").arg(i));
+    db->CommitTrans();
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("long.xls")), 8);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("65536")))
+        << dialogs.Calls()[0].Text.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList());
 }
 
 } // namespace

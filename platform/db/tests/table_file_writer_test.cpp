@@ -58,13 +58,15 @@ protected:
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    void ExportDbase(const QString& Path, TDbaseLevel Level, const QString& Select = TableWriterSelect)
+    void ExportDbase(const QString& Path, TDbaseLevel Level,
+                     const QString& Select = TableWriterSelect)
     {
-        ExportQueryToTableFile(&Connection, Select, Path,
-                               [Level](const QString& File, const std::vector<TExportField>& Fields) {
-                                   return std::make_unique<TDbaseTableWriter>(
-                                       File, Fields, Level, QDate(2026, 12, 14));
-                               });
+        ExportQueryToTableFile(
+            &Connection, Select, Path,
+            [Level](const QString& File, const std::vector<TExportField>& Fields) {
+                return std::make_unique<TDbaseTableWriter>(File, Fields, Level,
+                                                           QDate(2026, 12, 14));
+            });
     }
     void ExportParadox(const QString& Path, TParadoxLevel Level,
                        const QString& Select = TableWriterSelect)
@@ -123,16 +125,26 @@ QString ReadParadox(const QString& Path, const QString& Csv)
 TEST_F(TableFileWriterTest, DbaseFieldNamesAreCutAndRepeatsEndInADigit)
 {
     const QStringList names{
-        QStringLiteral("PNameTable"),    QStringLiteral("PDescription"),
-        QStringLiteral("PSensitivityCB"), QStringLiteral("PSensitivityT"),
-        QStringLiteral("PSensitivityTSec"), QStringLiteral("PSensitivityU"),
-        QStringLiteral("PSensitivityI"), QStringLiteral("PSamochodCB"),
-        QStringLiteral("PSamochodT"),    QStringLiteral("PSamochodTSec"),
-        QStringLiteral("PSamochodU"),    QStringLiteral("PSamochodI"),
-        QStringLiteral("PCountDeviceCB"), QStringLiteral("PCountDeviceT"),
-        QStringLiteral("PCountDeviceTSec"), QStringLiteral("PCountDeviceU"),
-        QStringLiteral("PCountDeviceI"), QStringLiteral("Short"),
-        QStringLiteral("short"),         QStringLiteral("ABCDEFGHIJKL"),
+        QStringLiteral("PNameTable"),
+        QStringLiteral("PDescription"),
+        QStringLiteral("PSensitivityCB"),
+        QStringLiteral("PSensitivityT"),
+        QStringLiteral("PSensitivityTSec"),
+        QStringLiteral("PSensitivityU"),
+        QStringLiteral("PSensitivityI"),
+        QStringLiteral("PSamochodCB"),
+        QStringLiteral("PSamochodT"),
+        QStringLiteral("PSamochodTSec"),
+        QStringLiteral("PSamochodU"),
+        QStringLiteral("PSamochodI"),
+        QStringLiteral("PCountDeviceCB"),
+        QStringLiteral("PCountDeviceT"),
+        QStringLiteral("PCountDeviceTSec"),
+        QStringLiteral("PCountDeviceU"),
+        QStringLiteral("PCountDeviceI"),
+        QStringLiteral("Short"),
+        QStringLiteral("short"),
+        QStringLiteral("ABCDEFGHIJKL"),
     };
     QStringList abc;
     for (int i = 0; i < 11; ++i)
@@ -175,10 +187,10 @@ TEST_F(TableFileWriterTest, DbaseHeadersOfBothLevelsHoldTheGoldenBytes)
             int Width;
             int Decimals;
         };
-        const TField fields[] = {{"PText", 'C', 12, 0},       {"PSmall", 'N', 6, 0},
-                                 {"PWord", 'N', 6, 0},        {"PLong", 'N', 11, 0},
-                                 {"PFloat", c.FloatType, 20, 6}, {"PBool", 'L', 1, 0},
-                                 {"PDate", 'D', 8, 0}};
+        const TField fields[] = {
+            {"PText", 'C', 12, 0}, {"PSmall", 'N', 6, 0},          {"PWord", 'N', 6, 0},
+            {"PLong", 'N', 11, 0}, {"PFloat", c.FloatType, 20, 6}, {"PBool", 'L', 1, 0},
+            {"PDate", 'D', 8, 0}};
         for (int i = 0; i < 7; ++i) {
             const QByteArray descriptor = bytes.mid(32 * (i + 1), 32);
             SCOPED_TRACE(fields[i].Name);
@@ -198,7 +210,8 @@ TEST_F(TableFileWriterTest, DbaseTablesReadBackEqualToTheSourceRows)
     for (TDbaseLevel level : {TDbaseLevel::III, TDbaseLevel::IV}) {
         const QString path = Out(QStringLiteral("Run.%1.dbf").arg(int(level)));
         ExportDbase(path, level);
-        const QString floatType = level == TDbaseLevel::IV ? QStringLiteral("F") : QStringLiteral("N");
+        const QString floatType =
+            level == TDbaseLevel::IV ? QStringLiteral("F") : QStringLiteral("N");
         EXPECT_EQ(ReadDbf(path),
                   QStringLiteral("PText:C12.0 PSmall:N6.0 PWord:N6.0 PLong:N11.0 PFloat:") +
                       floatType +
@@ -224,8 +237,7 @@ TEST_F(TableFileWriterTest, ParadoxHeaderOfLevel7HoldsTheGoldenBytes)
               QByteArray::fromHex("270000080202030000000100010001000100").toHex());
     EXPECT_EQ(bytes.mid(0x21, 2).toHex(), QByteArray("0700"));
     EXPECT_EQ(bytes.at(0x39), '\x0C') << "the file level 7";
-    EXPECT_EQ(bytes.mid(0x60, 4).toHex(), QByteArray("40da1f6b"))
-        << "2026-12-14 12:00 UTC";
+    EXPECT_EQ(bytes.mid(0x60, 4).toHex(), QByteArray("40da1f6b")) << "2026-12-14 12:00 UTC";
     EXPECT_EQ(bytes.mid(0x6A, 2).toHex(), QByteArray("e304")) << "code page 1251";
     EXPECT_EQ(bytes.mid(0x78, 14).toHex(), QByteArray("010c030204040404060809011508"))
         << "the fields' types and sizes";
@@ -239,16 +251,16 @@ TEST_F(TableFileWriterTest, ParadoxTablesOfEveryLevelReadBackEqualToTheSourceRow
     if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
         GTEST_SKIP() << "no ssconvert";
     // The reader shows a NULL long integer as its lowest value and a NULL date as the day 0.
-    const QString header3And4 = QStringLiteral(
-        "\"PText,A,12\",\"PSmall,S,2\",\"PWord,N,8\",\"PLong,N,8\",\"PFloat,N,8\","
-        "\"PBool,S,2\",\"PDate,D,4\"\n");
-    const QString rows3And4 = QStringLiteral(
-        ",-5,65535,-123456,57.700000000000002842,1,2003/03/01\n"
-        ",,,,,,-693595\n"
-        "plain,32767,0,2147483647,-9.999999999999999547E-07,0,2000/01/01\n");
-    const QString header5And7 = QStringLiteral(
-        "\"PText,A,12\",\"PSmall,S,2\",\"PWord,I,4\",\"PLong,I,4\",\"PFloat,N,8\","
-        "\"PBool,L,1\",\"PDate,@,8\"\n");
+    const QString header3And4 =
+        QStringLiteral("\"PText,A,12\",\"PSmall,S,2\",\"PWord,N,8\",\"PLong,N,8\",\"PFloat,N,8\","
+                       "\"PBool,S,2\",\"PDate,D,4\"\n");
+    const QString rows3And4 =
+        QStringLiteral(",-5,65535,-123456,57.700000000000002842,1,2003/03/01\n"
+                       ",,,,,,-693595\n"
+                       "plain,32767,0,2147483647,-9.999999999999999547E-07,0,2000/01/01\n");
+    const QString header5And7 =
+        QStringLiteral("\"PText,A,12\",\"PSmall,S,2\",\"PWord,I,4\",\"PLong,I,4\",\"PFloat,N,8\","
+                       "\"PBool,L,1\",\"PDate,@,8\"\n");
     const QString rows5And7 = QStringLiteral(
         ",-5,65535,-123456,57.700000000000002842,TRUE,\"2003/03/01 12:00:00\"\n"
         ",,-2147483648,-2147483648,,,\n"
@@ -272,7 +284,8 @@ TEST_F(TableFileWriterTest, ParadoxTablesOfEveryLevelReadBackEqualToTheSourceRow
         QString read = ReadParadox(path, path + QStringLiteral(".csv"));
         if (c.Level == TParadoxLevel::V3) {
             const qsizetype lineEnd = read.indexOf(u'\n');
-            const qsizetype textEnd = read.indexOf(u',', read.lastIndexOf(u'"', read.indexOf(u'\n', lineEnd + 1)));
+            const qsizetype textEnd =
+                read.indexOf(u',', read.lastIndexOf(u'"', read.indexOf(u'\n', lineEnd + 1)));
             read.remove(lineEnd + 1, textEnd - lineEnd - 1);
         }
         EXPECT_EQ(read, c.Expected) << int(c.Level);
@@ -311,7 +324,8 @@ TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_EQ(Connection.BeginTrans(), 1);
-        Connection.Execute(QStringLiteral("UPDATE TAll SET %1 WHERE PIndex = 3").arg(QLatin1String(c.Change)));
+        Connection.Execute(
+            QStringLiteral("UPDATE TAll SET %1 WHERE PIndex = 3").arg(QLatin1String(c.Change)));
         const QString message = DatabaseErrorOf([&] {
             if (c.Paradox)
                 ExportParadox(Out(QStringLiteral("bad.db")), TParadoxLevel::V4);
@@ -332,8 +346,9 @@ TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
     }
-    EXPECT_TRUE(DatabaseErrorOf([&] { ExportDbase(existing, TDbaseLevel::III); })
-                    .contains(QLatin1String("exists already")));
+    EXPECT_TRUE(DatabaseErrorOf([&] {
+                    ExportDbase(existing, TDbaseLevel::III);
+                }).contains(QLatin1String("exists already")));
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("kept"));
@@ -347,8 +362,9 @@ TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
     ScopedReadOnlyFolder closed(FDir.filePath(QStringLiteral("out")));
     if (!closed.Active())
         GTEST_SKIP() << "the folder cannot be closed here";
-    EXPECT_TRUE(DatabaseErrorOf([&] { ExportDbase(Out(QStringLiteral("new.dbf")), TDbaseLevel::IV); })
-                    .contains(QLatin1String("new.dbf")));
+    EXPECT_TRUE(DatabaseErrorOf([&] {
+                    ExportDbase(Out(QStringLiteral("new.dbf")), TDbaseLevel::IV);
+                }).contains(QLatin1String("new.dbf")));
     EXPECT_FALSE(DatabaseErrorOf([&] {
                      ExportQueryToDatabaseFile(&Connection, TableWriterSelect,
                                                Out(QStringLiteral("new.mdb")), QStringLiteral("T"));
@@ -410,7 +426,8 @@ TEST_F(TableFileWriterTest, DatabaseFileRefusalsLeaveTheTargetAsItWas)
                          ExportQueryToDatabaseFile(&Connection, c.Select, c.Path, c.Table);
                      }).isEmpty());
         EXPECT_EQ(ReadSqlite(target), before);
-        EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("archive.mdb"), QStringLiteral("notes.txt")}));
+        EXPECT_EQ(OutFiles(),
+                  (QStringList{QStringLiteral("archive.mdb"), QStringLiteral("notes.txt")}));
     }
     // The program's own connection goes on working.
     EXPECT_EQ(Connection.Execute(QStringLiteral("UPDATE TAll SET PSmall = 1 WHERE PIndex = 1")), 1);
