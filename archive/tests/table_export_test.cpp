@@ -5,6 +5,7 @@
 #include "grid/db_grid.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/dialogs.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
@@ -317,6 +318,53 @@ TEST_F(TableExportTest, BadNamesAndTargetsAreRefusedLeavingTheFolderAsItWas)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), kept) << name.toStdString();
     }
+}
+
+TEST_F(TableExportTest, TheCommandAsksForTheTargetAndItsFilterPicksTheFormat)
+{
+    EXPECT_EQ(FExpert->SaveDialog1->GetFilter(),
+              QStringLiteral("Access (*.mdb)|*.mdb|dBASE III (*.dbf)|*.dbf|dBASE IV (*.dbf)|*.dbf|"
+                             "Pradox 3.x (*.db)|*.db|Pradox 4.x (*.db)|*.db|Pradox 5.x (*.db)|*.db|"
+                             "Pradox 7.x (*.db)|*.db|Microsoft Excel (*.xls)|*.xls"));
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    struct TCase {
+        const char* File;
+        int Filter;
+        const char* FieldTypes;
+    };
+    // The types table's FLOAT columns show the level: N at dBASE III, F at IV; Paradox tells
+    // its level in the header.
+    const TCase cases[] = {
+        {"three.dbf", 2, "CCCNNNNNNNN"},
+        {"four.dbf", 3, "CCCFFFFNNFF"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDialogScript dialogs;
+        dialogs.ChooseFile(Out(QString::fromLatin1(c.File)), c.Filter);
+        FExpert->AExport->Execute();
+        EXPECT_EQ(RunPython(QStringLiteral("import sys, dbfread\n"
+                                           "print(''.join(f.type for f in "
+                                           "dbfread.DBF(sys.argv[1]).fields))"),
+                            {Out(QString::fromLatin1(c.File))})
+                      .trimmed(),
+                  QString::fromLatin1(c.FieldTypes));
+        EXPECT_EQ(dialogs.Calls().size(), 1);
+    }
+    for (int filter = 4; filter <= 7; ++filter) {
+        TDialogScript dialogs;
+        const QString file = Out(QStringLiteral("level%1.db").arg(filter));
+        dialogs.ChooseFile(file, filter);
+        FExpert->AExport->Execute();
+        QFile paradox(file);
+        ASSERT_TRUE(paradox.open(QIODevice::ReadOnly));
+        const char versions[] = {0x03, 0x09, 0x0B, 0x0C};
+        EXPECT_EQ(paradox.read(0x40).at(0x39), versions[filter - 4]) << filter;
+    }
+    TDialogScript cancelled;
+    cancelled.Cancel();
+    FExpert->AExport->Execute();
+    EXPECT_EQ(OutFiles().size(), 6);
 }
 
 } // namespace
