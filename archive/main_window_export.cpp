@@ -38,8 +38,15 @@ enum TExportTarget {
     etWorkbook
 };
 
-const QString NoQueryText =
-    QStringLiteral("Запрос еще не выполнен: экспортировать нечего. Выполните запрос.");
+// The query window's grid before any query ran has nothing behind it: says so and answers false.
+bool HasStatement(const TExportStatement& Statement)
+{
+    if (!Statement.Select.trimmed().isEmpty() && !Statement.From.trimmed().isEmpty())
+        return true;
+    MessageDlg(QStringLiteral("Запрос еще не выполнен: экспортировать нечего. Выполните запрос."),
+               mtInformation, {mbOK});
+    return false;
+}
 
 TTableFileWriterMaker TableFileWriter(int Target, const QString& TableName)
 {
@@ -77,25 +84,16 @@ QStringList DatabaseTableNames(const QString& File)
 void TFExpert::AExportExecute(TObject* /*Sender*/)
 {
     const std::optional<TExportStatement> statement = ExportStatementOf(FCurrentGrid);
-    if (!statement)
-        return;
-    if (statement->Select.trimmed().isEmpty() || statement->From.trimmed().isEmpty()) {
-        MessageDlg(NoQueryText, mtInformation, {mbOK});
-        return;
-    }
-    if (SaveDialog1->Execute())
+    if (statement && HasStatement(*statement) && SaveDialog1->Execute())
         ExportCurrentTable(SaveDialog1->GetFileName(), SaveDialog1->GetFilterIndex());
 }
 
 void TFExpert::ExportCurrentTable(QString FileName, int FilterIndex)
 {
     const std::optional<TExportStatement> statement = ExportStatementOf(FCurrentGrid);
-    if (!statement || FilterIndex < etDatabase || FilterIndex > etWorkbook)
+    if (!statement || FilterIndex < etDatabase || FilterIndex > etWorkbook ||
+        !HasStatement(*statement))
         return;
-    if (statement->Select.trimmed().isEmpty() || statement->From.trimmed().isEmpty()) {
-        MessageDlg(NoQueryText, mtInformation, {mbOK});
-        return;
-    }
     if (FilterIndex == etDatabase && !QFileInfo(FileName).fileName().contains(u'.'))
         FileName += QStringLiteral(".mdb");
     try {
