@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 void QuitSpreadsheetForTests();
+void SetOfficeMissingForTests(bool Missing);
 
 namespace archive::test_support {
 namespace {
@@ -167,6 +168,28 @@ TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritt
     EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("65536")))
         << dialogs.Calls()[0].Text.toStdString();
     EXPECT_EQ(OutFiles(), QStringList());
+}
+
+TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    {
+        QFile book(Out(QStringLiteral("book.xls")));
+        ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+        book.write(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    }
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk).Answer(mrOk);
+    SetOfficeMissingForTests(true);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("new.xls")), 8);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    SetOfficeMissingForTests(false);
+    ASSERT_EQ(dialogs.Calls().size(), 2);
+    for (const TDialogCall& call : dialogs.Calls())
+        EXPECT_TRUE(call.Text.contains(QLatin1String("soffice is missing")))
+            << call.Text.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
 }
 
 } // namespace
