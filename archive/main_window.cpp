@@ -11,6 +11,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/help.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/std_labels.h"
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
@@ -34,6 +36,7 @@ LT_BEGIN_CLASS(TFExpert, TForm)
     LT_METHOD(ASaveASExecute)
     LT_METHOD(APrintExecute)
     LT_METHOD(APrintViewExecute)
+    LT_METHOD(AExportExecute)
     LT_METHOD(ADataProtExecute)
     LT_METHOD(AAboutExecute)
     LT_METHOD(AHelpExecute)
@@ -91,6 +94,11 @@ void TFExpert::FindComponents()
     FindInMainWindow(this, TBIPopupCopy, "TBIPopupCopy");
     FindInMainWindow(this, TBIPopupPaste, "TBIPopupPaste");
     FindInMainWindow(this, SDTable, "SDTable");
+    FindInMainWindow(this, SaveDialog1, "SaveDialog1");
+    FindInMainWindow(this, SFTable, "SFTable");
+    FindInMainWindow(this, LTables, "LTables");
+    FindInMainWindow(this, LBTables, "LBTables");
+    FindInMainWindow(this, ETableName, "ETableName");
     FindInMainWindow(this, SFDataProt, "SFDataProt");
     FindInMainWindow(this, SFAbout, "SFAbout");
     FindInMainWindow(this, CBAuto, "CBAuto");

@@ -10,13 +10,17 @@
 #include "shared/protocol_settings.h"
 
 #include <QChar>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class TAction;
 class TActionList;
 class TCheckBox;
 class TDBGridEh;
 class TEdit;
+class TLabel;
+class TListBox;
 class TRegIniFile;
 class TSaveDialog;
 class TSpeedForm;
@@ -50,6 +54,7 @@ public:
     void ASaveASExecute(TObject* Sender);
     void APrintExecute(TObject* Sender);
     void APrintViewExecute(TObject* Sender);
+    void AExportExecute(TObject* Sender);
     void ADataProtExecute(TObject* Sender);
     void AAboutExecute(TObject* Sender);
     void AHelpExecute(TObject* Sender);
@@ -85,6 +90,11 @@ public:
     void SaveCurrentGrid(QString FileName, int FilterIndex);
     // Prints the current grid, or shows it in the print preview, with the title of its data.
     void PrintCurrentGrid(bool Preview);
+    // Copies the table behind the current grid into the target FileName of the kind of
+    // SaveDialog1's filter FilterIndex (1 a database file, 2 and 3 dBASE III and IV, 4 to 7
+    // Paradox 3.x to 7.x, 8 a workbook), asking the database's or workbook's new table name.
+    // A failure is shown in a message and leaves the target as it was.
+    void ExportCurrentTable(QString FileName, int FilterIndex);
 
     TActionList* ActionList1 = nullptr;
     TAction* ASelect = nullptr;
@@ -105,6 +115,11 @@ public:
     TTBItem* TBIPopupCopy = nullptr;
     TTBItem* TBIPopupPaste = nullptr;
     TSaveDialog* SDTable = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TSpeedForm* SFTable = nullptr;
+    TLabel* LTables = nullptr;
+    TListBox* LBTables = nullptr;
+    TEdit* ETableName = nullptr;
     TSpeedForm* SFDataProt = nullptr;
     TSpeedForm* SFAbout = nullptr;
     TCheckBox* CBAuto = nullptr;
@@ -124,6 +139,11 @@ private:
     // After a built protocol with auto-increment ticked: the number plus one, into the edit and
     // the settings; a number that is no decimal integer stays, with a message.
     void RaiseProtocolNumber();
+    std::optional<QString> AskExportTableName(const QString& Label, const QStringList& Tables,
+                                              bool Sheet);
+    void ExportToDatabase(const QString& Statement, const QString& FileName);
+    void ExportToTableFile(const QString& Statement, const QString& FileName, int Target);
+    void ExportToWorkbook(const QString& Statement, const QString& FileName);
 
     TDBGridEh* FCurrentGrid = nullptr;
     TDBGridEh* FPointGrid = nullptr;

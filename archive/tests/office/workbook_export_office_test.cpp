@@ -1,0 +1,196 @@
+// "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
+// and by an office of the test's own converting it to CSV.
+#include "archive/query_builder.h"
+#include "archive/tests/table_export_fixture.h"
+#include "grid/db_grid.h"
+#include "platform/db/ado_connection.h"
+#include "platform/db/ado_dataset.h"
+#include "platform/forms/dialog_script.h"
+#include "testing/office_conversion.h"
+#include "testing/office_processes.h"
+#include "testing/python_runner.h"
+#include "testing/qstring_print.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+void QuitSpreadsheetForTests();
+void SetOfficeMissingForTests(bool Missing);
+
+namespace archive::test_support {
+namespace {
+
+// The sheet as xlrd reads it against Statement's rows on the demo database, a header row of the
+// column names first: "same N" or the first difference. Dates and Booleans must be cells of
+// their kinds.
+const char* const CompareSheetScript = R"(
+import sys, sqlite3, xlrd
+path, sheet, source, statement = sys.argv[1:5]
+db = sqlite3.connect(source)
+cursor = db.execute(statement)
+want = [tuple(d[0] for d in cursor.description)] + [tuple(r) for r in cursor.fetchall()]
+book = xlrd.open_workbook(path)
+s = book.sheet_by_name(sheet)
+def read(cell):
+    if cell.ctype == xlrd.XL_CELL_EMPTY: return None
+    if cell.ctype == xlrd.XL_CELL_BOOLEAN: return ('bool', bool(cell.value))
+    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6))
+    return cell.value
+got = [tuple(read(c) for c in s.row(i)) for i in range(s.nrows)]
+kinds = sys.argv[5].split(',')
+def conv(k, v):
+    if v is None: return None
+    if k == 'bool': return ('bool', v != 0)
+    if k == 'date': return ('date', round(v, 6))
+    return float(v) if isinstance(v, int) else v
+want = [want[0]] + [tuple(conv(k, v) for k, v in zip(kinds, r)) for r in want[1:]]
+got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]
+print('same %d' % (len(got) - 1) if got == want else 'differ %r' % ([(g, w) for g, w in zip(got, want) if g != w][:1] or (len(got), len(want)),))
+)";
+
+class WorkbookExportOfficeTest : public TableExportFixture {
+protected:
+    static void TearDownTestSuite()
+    {
+        QuitSpreadsheetForTests();
+        EXPECT_EQ(OfficeProcesses(), QString());
+    }
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            GTEST_SKIP() << "no office here";
+        TableExportFixture::SetUp();
+    }
+    QString CompareSheet(const QString& Path, const QString& Sheet, const QString& Statement,
+                         const QString& Kinds)
+    {
+        return RunPython(
+                   QString::fromUtf8(CompareSheetScript),
+                   {Path, Sheet, FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Statement, Kinds})
+            .trimmed();
+    }
+};
+
+TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualToTheRows)
+{
+    TDialogScript noMessages;
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    EXPECT_EQ(FShownTables, QStringList{QString()});
+    EXPECT_EQ(CompareSheet(Out(QStringLiteral("book.xls")), FTableName,
+                           QStringLiteral("Select PTip,PIdentificator,PMaker,PClassT,PReductRate,"
+                                          "PUnom,PInom,PPhase,PEnergy,PImax,PCenaDel from TTip"),
+                           QStringLiteral("t,t,t,n,n,n,n,n,n,n,n"))
+                  .left(5),
+              QStringLiteral("same "));
+
+    FSQLShape->SelectPart = QStringLiteral(
+        " Select TMeasure.PDate, TTip.PTip, TTest.PNameTable, TTest.PSensitivityCB ");
+    FSQLShape->FromWherePart =
+        QStringLiteral(" From TMeasure, TTip, TTest where TMeasure.PPointerTip = TTip.PIndex and "
+                       "TMeasure.PPointerTest = TTest.PIndex");
+    FExpert->SetCurrentGrid(FSQL->DBSQL);
+    FTableName = QStringLiteral("Query");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    EXPECT_EQ(FShownTables.back(), QStringLiteral("Типы;")) << "the sheets of the workbook";
+    const QString query = CompareSheet(Out(QStringLiteral("book.xls")), FTableName,
+                                       FSQLShape->SelectPart + FSQLShape->FromWherePart,
+                                       QStringLiteral("date,t,t,bool"));
+    EXPECT_TRUE(query.startsWith(QLatin1String("same ")) && query != QLatin1String("same 0"))
+        << query.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+
+    // The office's own reading of the new sheet.
+    QTemporaryDir profile;
+    const QString converted = Out(QStringLiteral("csv"));
+    ASSERT_EQ(
+        ConvertInOwnOffice(Out(QStringLiteral("book.xls")),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,"
+                                          "true,false,false,false,2"),
+                           converted, profile.path()),
+        QString());
+    QFile csv(converted + QStringLiteral("/book-Query.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readLine().startsWith("PDate,PTip,PNameTable,PSensitivityCB"));
+}
+
+TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    QFile book(Out(QStringLiteral("book.xls")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    {
+        QFile notes(Out(QStringLiteral("notes.xls")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("just, some, text\n");
+    }
+    struct TCase {
+        const char* File;
+        const char* Sheet;
+        const char* Says;
+    };
+    const TCase cases[] = {{"book.xls", "типы", "has a sheet"}, {"notes.xls", "Лист", "notes.xls"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        FTableName = QString::fromUtf8(c.Sheet);
+        FExpert->ExportCurrentTable(Out(QString::fromUtf8(c.File)), 8);
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
+            << dialogs.Calls()[0].Text.toStdString();
+    }
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.readAll(), before);
+    EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
+}
+
+TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritten)
+{
+    TADOConnection* db = DM->ADOConnectionLT001;
+    db->BeginTrans();
+    for (int i = 0; i < 65536; ++i)
+        db->Execute(
+            QStringLiteral("INSERT INTO TTip (PTip, PInstrument) VALUES ('Т%1', 1)").arg(i));
+    db->CommitTrans();
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("long.xls")), 8);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("65536")))
+        << dialogs.Calls()[0].Text.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList());
+}
+
+TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    {
+        QFile book(Out(QStringLiteral("book.xls")));
+        ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+        book.write(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    }
+    TDialogScript dialogs;
+    dialogs.Answer(mrOk).Answer(mrOk);
+    SetOfficeMissingForTests(true);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("new.xls")), 8);
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    SetOfficeMissingForTests(false);
+    ASSERT_EQ(dialogs.Calls().size(), 2);
+    for (const TDialogCall& call : dialogs.Calls())
+        EXPECT_TRUE(call.Text.contains(QLatin1String("soffice is missing")))
+            << call.Text.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+}
+
+} // namespace
+} // namespace archive::test_support

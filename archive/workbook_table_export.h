@@ -1,0 +1,21 @@
+#pragma once
+// The copy of a query's rows into a new sheet of a spreadsheet workbook, in the program's private
+// office: a header row of the column names, then the rows (numbers, dates and Booleans as such).
+#include <QString>
+#include <QStringList>
+
+class TADOConnection;
+
+namespace archive {
+
+// The names of the sheets of the workbook File.
+QStringList WorkbookSheetNames(const QString& File);
+
+// Adds the sheet Sheet to the workbook File (a new workbook when there is none) and saves it as a
+// workbook of the older binary format. The workbook is saved under a temporary name beside it and
+// takes its name when complete. Raises the office's or the database's error; nothing is written
+// then.
+void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, const QString& File,
+                           const QString& Sheet);
+
+} // namespace archive

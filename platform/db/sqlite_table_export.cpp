@@ -1,0 +1,94 @@
+#include "platform/db/sqlite_table_export.h"
+
+#include "platform/db/ado_connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/sqlite_statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace {
+
+const QString ExportSchema = QStringLiteral("lt_export_target");
+
+void RunOn(sqlite3* Db, const QString& Sql)
+{
+    SqliteStatement(Db, Sql).Execute();
+}
+
+QString CreateTableSql(const SqliteStatement& Select, const QString& Table)
+{
+    QStringList columns;
+    for (int column = 0; column < Select.ColumnCount(); ++column)
+        columns.append(QuotedSqlName(Select.ColumnName(column)) + u' ' +
+                       Select.ColumnDeclType(column));
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)")
+        .arg(ExportSchema, QuotedSqlName(Table), columns.join(QStringLiteral(", ")));
+}
+
+void CopyInto(sqlite3* Db, const QString& Select, const QString& Table)
+{
+    RunOn(Db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        RunOn(Db, CreateTableSql(SqliteStatement(Db, Select), Table));
+        RunOn(
+            Db,
+            QStringLiteral("INSERT INTO %1.%2 %3").arg(ExportSchema, QuotedSqlName(Table), Select));
+        RunOn(Db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(Db))
+            sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace
+
+QString QuotedSqlName(const QString& Name)
+{
+    QString quoted = Name;
+    return u'"' + quoted.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select,
+                               const QString& Path, const QString& Table)
+{
+    if (Connection->GetInTransaction())
+        DatabaseError(QStringLiteral("A transaction is open"), Connection);
+    const QString select = TranslateJetSql(Select);
+    const bool isNew = !QFileInfo::exists(Path);
+    const QFileInfo target(Path);
+    const QString written =
+        isNew ? target.absoluteDir().filePath(
+                    QStringLiteral(".%1.%2.part")
+                        .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)))
+              : Path;
+    // The connection opens no new files: an empty file is an empty database to it.
+    if (isNew && !QFile(written).open(QIODevice::NewOnly))
+        DatabaseError(QStringLiteral("Cannot write the database \"%1\"").arg(Path));
+    sqlite3* db = Connection->Handle();
+    try {
+        SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
+        attach.Bind(1, written);
+        attach.Execute();
+        CopyInto(db, select, Table);
+        RunOn(db, QStringLiteral("DETACH DATABASE ") + ExportSchema);
+    } catch (...) {
+        sqlite3_exec(db,
+                     QStringLiteral("DETACH DATABASE %1").arg(ExportSchema).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+        if (isNew) {
+            QFile::remove(written);
+            QFile::remove(written + QStringLiteral("-journal"));
+        }
+        throw;
+    }
+    if (isNew && !QFile::rename(written, Path)) {
+        QFile::remove(written);
+        DatabaseError(QStringLiteral("Cannot write the database \"%1\"").arg(Path));
+    }
+}

@@ -1,0 +1,80 @@
+#include "platform/db/table_file_writer.h"
+
+#include "platform/db/ado_connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/sqlite_statement.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <cmath>
+
+TTableFileWriter::TTableFileWriter(const QString& Path) : FPath(Path), FFile(Path)
+{
+    if (QFileInfo::exists(Path))
+        DatabaseError(QStringLiteral("The file \"%1\" exists already").arg(Path));
+    FFile.setDirectWriteFallback(false);
+    if (!FFile.open(QIODevice::WriteOnly))
+        FileError();
+}
+
+TTableFileWriter::~TTableFileWriter() = default;
+
+void TTableFileWriter::Finish()
+{
+    WriteEnd();
+    // The check just before the rename keeps a file made meanwhile by someone else.
+    if (QFileInfo::exists(FPath))
+        DatabaseError(QStringLiteral("The file \"%1\" exists already").arg(FPath));
+    if (!FFile.commit())
+        FileError();
+}
+
+void TTableFileWriter::Write(const QByteArray& Bytes)
+{
+    if (FFile.write(Bytes) != Bytes.size())
+        FileError();
+}
+
+void TTableFileWriter::WriteAt(qint64 Offset, const QByteArray& Bytes)
+{
+    const qint64 end = FFile.pos();
+    if (!FFile.seek(Offset))
+        FileError();
+    Write(Bytes);
+    if (!FFile.seek(end))
+        FileError();
+}
+
+void TTableFileWriter::FileError() const
+{
+    DatabaseError(
+        QStringLiteral("Cannot write the file \"%1\": %2").arg(FPath, FFile.errorString()));
+}
+
+void TTableFileWriter::ValueError(const QString& Field, const Variant& Value,
+                                  const QString& Reason) const
+{
+    DatabaseError(
+        QStringLiteral("The value \"%1\" of the field \"%2\" cannot be written to \"%3\": %4")
+            .arg(Value.AsString(), Field, FPath, Reason));
+}
+
+void ExportQueryToTableFile(TADOConnection* Connection, const QString& Select, const QString& Path,
+                            const TTableFileWriterMaker& Make)
+{
+    SqliteStatement statement(Connection->Handle(), TranslateJetSql(Select));
+    const std::unique_ptr<TTableFileWriter> writer = Make(Path, ExportFieldsOf(statement));
+    std::vector<Variant> row(statement.ColumnCount());
+    while (statement.Step()) {
+        for (int column = 0; column < int(row.size()); ++column)
+            row[column] = statement.ColumnValue(column);
+        writer->WriteRow(row);
+    }
+    writer->Finish();
+}
+
+QDate ExportDateOf(const Variant& Value)
+{
+    return QDate(1899, 12, 30).addDays(qint64(std::trunc(Value.AsDouble())));
+}
