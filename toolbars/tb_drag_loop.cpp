@@ -210,6 +210,14 @@ void TTBDragLoop::HandlePosition(TPoint Cursor)
     }
 }
 
+void TTBDragLoop::CtrlChanged(bool Down)
+{
+    if (Down == FCtrl)
+        return;
+    FCtrl = Down;
+    HandlePosition(FLastCursor);
+}
+
 void TTBDragLoop::ShowCursor()
 {
     if (Screen && Screen->GetCursor() != FCursor)
@@ -289,12 +297,7 @@ void TTBDragLoop::Run()
         TPoint last = FLastCursor;
         released = RunMouseLoop(FCaptureWnd, last,
                                 {[this](TPoint Cursor) { HandlePosition(Cursor); },
-                                 [this](bool Down) {
-                                     if (Down == FCtrl)
-                                         return;
-                                     FCtrl = Down;
-                                     HandlePosition(FLastCursor);
-                                 }});
+                                 [this](bool Down) { CtrlChanged(Down); }});
     } catch (...) {
         Finish(false);
         throw;

@@ -33,6 +33,11 @@ public:
     void Run();
     // Works out and shows where the bar goes with the cursor at Cursor (screen coordinates).
     void HandlePosition(TPoint Cursor);
+    // Ctrl went down (docking disabled) or up: the last position is worked out again.
+    void CtrlChanged(bool Down);
+    // Ends the drag: releases the capture, removes the frame, applies the last place when the
+    // left button was released there, and lets the docks forget the bar.
+    void Finish(bool Released);
 
     // What the last position gave: the target (nullptr: floating) and the bar's rectangle there
     // (empty when it can go nowhere).
@@ -50,7 +55,6 @@ private:
     void ApplyToDock(bool Commit);
     void ApplyFloating();
     void ShowCursor();
-    void Finish(bool Released);
 
     TTBCustomDockableWindow* FBar;
     TTBDock* FStartDock = nullptr;
