@@ -180,13 +180,10 @@ void TTBDock::Dispatch(TMessage& Message)
         Message.Result = 0;
         return;
     }
-    case WM_NCPAINT: {
-        HDC dc = GetWindowDC(Handle());
-        ClipToNonClientRegion(Handle(), dc, HRGN(Message.WParam));
-        DrawBoundLines(dc);
-        ReleaseDC(Handle(), dc);
+    case WM_NCPAINT:
+        // The platform paints the frame inside its paint pass and hands over that DC.
+        DrawBoundLines(HDC(Message.WParam));
         return;
-    }
     case WM_PRINT:
         EmulatePrint(Handle(), Message, [this](HWND, HDC DC) { DrawBoundLines(DC); });
         return;

@@ -139,13 +139,10 @@ bool TTBFloatingWindowParent::DispatchNonClient(TMessage& Message)
     case CM_MOUSELEAVE:
         SetCloseButtonHot(false);
         return false;
-    case WM_NCPAINT: {
-        HDC dc = GetWindowDC(Handle());
-        ClipToNonClientRegion(Handle(), dc, HRGN(Message.WParam));
-        DrawNCArea(dc);
-        ReleaseDC(Handle(), dc);
+    case WM_NCPAINT:
+        // The platform paints the frame inside its paint pass and hands over that DC.
+        DrawNCArea(HDC(Message.WParam));
         return true;
-    }
     case WM_PRINT:
         EmulatePrint(Handle(), Message, [this](HWND, HDC DC) { DrawNCArea(DC); });
         return true;
