@@ -639,9 +639,12 @@ void TTBCustomDockableWindow::Dispatch(TMessage& Message)
 void TTBCustomDockableWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft && Shift.Contains(ssDouble) &&
-        !GetComponentState().Contains(csDesigning) && !ChildAtPoint(TPoint(X, Y)))
+    if (Button != mbLeft || GetComponentState().Contains(csDesigning) || ChildAtPoint(TPoint(X, Y)))
+        return;
+    if (Shift.Contains(ssDouble))
         DoubleClick();
+    else if (CanStartDrag())
+        BeginMoving(X, Y);
 }
 
 // ---- Virtual operations with empty or plain answers --------------------------------------------

@@ -164,6 +164,15 @@ public:
     // The form the bar belongs to: its parent form, or the form of its floating frame.
     TCustomForm* BarParentForm() const;
 
+    // The drag loop (tb_drag_loop.h), with the press in client coordinates: moves the bar between
+    // docks and floating until the left button is released.
+    void BeginMoving(int InitX, int InitY);
+    // The resize loop of a floating frame (tb_resize_loop.h), by one of its edges or corners.
+    void BeginSizing(TTBSizeHandle SizeHandle);
+    // Whether a press on the client area may start a drag: docked where dragging is allowed, or
+    // floating.
+    bool CanStartDrag() const;
+
     // Recomputes the bar's size for its placement.
     void Arrange();
     // Asks OnCloseQuery; when it agrees, hides the bar and fires OnClose.
@@ -210,6 +219,8 @@ public:
     virtual TPoint GetBaseSize() = 0;
     // The non-client size of the bar in its placement; (0, 0) unless docked.
     virtual TPoint GetDockedNCArea() const;
+    // The non-client size the bar has, or would have, docked in Dock.
+    TPoint DockedNCAreaIn(const TTBDock* Dock) const;
     // The smallest length along a dock row (0 when the bar cannot shrink).
     virtual void GetMinShrinkSize(int& Size);
     // Client limits for resizing while floating; a maximum of 0 means no limit.
@@ -283,6 +294,10 @@ protected:
     void UpdateShowing() override;
 
 private:
+    friend class TTBDragLoop;
+    friend class TTBResizeLoop;
+    friend class TTBFloatingWindowParent;
+
     void MoveToParentForm();
     void ApplyParent(TWinControl* OldParent, TWinControl* NewParent);
     void RestorePlacementFromParent();
@@ -295,6 +310,8 @@ private:
 
     bool DispatchNonClient(TMessage& Message);
     bool HasDockedCaption() const;
+    bool HasDockedCaptionIn(const TTBDock* Dock) const;
+    int DragHandleSizeIn(const TTBDock* Dock) const;
     TRect DockedCloseButtonRect() const;
     COLORREF SkinRole(int Role) const;
     COLORREF HandleBackground() const;

@@ -7,6 +7,7 @@
 #include "toolbars/tb_dock.h"
 #include "toolbars/tb_dockable_window.h"
 #include "toolbars/tb_floating_window_parent.h"
+#include "toolbars/tb_skin.h"
 
 #include <atomic>
 
@@ -205,7 +206,7 @@ void TTBCustomDockableWindow::HookProc(TTBHookEvent Event, HWND Wnd, WPARAM wPar
 {
     (void)wParam;
     // A bar may stop floating while the list is walked: walk a copy.
-    const std::vector<TTBCustomDockableWindow*> bars = FloatingBarList();
+    const std::vector<TTBCustomDockableWindow*> bars = FloatingBars();
     switch (Event) {
     case tbheActivateApp:
         for (TTBCustomDockableWindow* bar : bars)

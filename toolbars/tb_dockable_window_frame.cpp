@@ -46,15 +46,23 @@ bool TTBCustomDockableWindow::CanDragInDock() const
 // A vertical dock shows the bar's text across its top when the skin asks for docked captions.
 bool TTBCustomDockableWindow::HasDockedCaption() const
 {
-    return FDocked && FCurrentDock->Vertical() && FSkin->GetSkinType() != tbsDisabled &&
+    return FDocked && HasDockedCaptionIn(FCurrentDock);
+}
+
+bool TTBCustomDockableWindow::HasDockedCaptionIn(const TTBDock* Dock) const
+{
+    return Dock->Vertical() && FSkin->GetSkinType() != tbsDisabled &&
            FSkin->GetOptions().Contains(tboDockedCaptions);
 }
 
 int TTBCustomDockableWindow::DragHandleSize() const
 {
-    if (!FDocked)
-        return 0;
-    if (HasDockedCaption() || FCloseButtonWhenDocked)
+    return FDocked ? DragHandleSizeIn(FCurrentDock) : 0;
+}
+
+int TTBCustomDockableWindow::DragHandleSizeIn(const TTBDock* Dock) const
+{
+    if (HasDockedCaptionIn(Dock) || FCloseButtonWhenDocked)
         return 14;
     switch (FDragHandleStyle) {
     case dhDouble:
@@ -69,14 +77,17 @@ int TTBCustomDockableWindow::DragHandleSize() const
 
 TPoint TTBCustomDockableWindow::GetDockedNCArea() const
 {
-    if (!FDocked)
-        return {};
+    return FDocked ? DockedNCAreaIn(FCurrentDock) : TPoint();
+}
+
+TPoint TTBCustomDockableWindow::DockedNCAreaIn(const TTBDock* Dock) const
+{
     TPoint size(4, 4);
-    if (CanDragInDock()) {
-        if (FCurrentDock->Vertical())
-            size.y += DragHandleSize();
+    if (Dock->GetAllowDrag()) {
+        if (Dock->Vertical())
+            size.y += DragHandleSizeIn(Dock);
         else
-            size.x += DragHandleSize();
+            size.x += DragHandleSizeIn(Dock);
     }
     return size;
 }
@@ -138,6 +149,11 @@ bool TTBCustomDockableWindow::DispatchNonClient(TMessage& Message)
         DrawDockedNCArea(true, HDC(Message.WParam), nullptr);
         return true;
     case WM_NCLBUTTONDOWN:
+        if (Message.WParam == WPARAM(HT_TB_DRAGHANDLE) && CanDragInDock()) {
+            TPoint point = ScreenToClient(LParamToPoint(Message.LParam));
+            BeginMoving(point.x, point.y);
+            return true;
+        }
         if (Message.WParam != WPARAM(HT_TB_CLOSE))
             return false;
         TrackDockedCloseButton();

@@ -70,7 +70,8 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message)
         RedrawCaption();
         return;
     default:
-        TCustomForm::Dispatch(Message);
+        if (!DispatchNonClient(Message))
+            TCustomForm::Dispatch(Message);
     }
 }
 

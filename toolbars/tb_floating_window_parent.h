@@ -6,6 +6,28 @@
 
 class TTBCustomDockableWindow;
 
+// The geometry of a floating frame of WindowSize: B is the bar's floating border, C the small
+// caption height; Skinned for a skin's look, WindowsXPLook for that skin type.
+struct TTBFloatingFrameGeometry {
+    TPoint WindowSize;
+    TPoint Border;
+    int CaptionHeight = 0;
+    int ClientWidth = 0;
+    bool ShowCaption = true;
+    bool CloseButton = true;
+    bool Resizable = true;
+    bool Corners = false;
+    bool Skinned = false;
+    bool WindowsXPLook = false;
+
+    // The caption strip in window coordinates; without the close button's square when asked.
+    TRect CaptionRect(bool ExcludeCloseButton) const;
+    TRect CloseButtonRect() const;
+    // The hit code of a point in window coordinates outside the client area: the caption
+    // (HT_TB_CAPTION), the close button (HT_TB_CLOSE), a sizing zone, or 0.
+    int HitTest(TPoint Point) const;
+};
+
 class TTBFloatingWindowParent : public TCustomForm {
     LT_DECLARE_CLASS(TTBFloatingWindowParent)
 public:
@@ -35,12 +57,31 @@ public:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    TTBFloatingFrameGeometry Geometry() const;
+    bool CloseButtonHot() const { return FCloseButtonHot; }
+    bool CloseButtonPushed() const { return FCloseButtonPushed; }
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void Dispatch(TMessage& Message) override;
     void UpdateShowing() override;
 
 private:
+    bool DispatchNonClient(TMessage& Message);
+    void NCLeftButtonDown(TMessage& Message);
+    void TrackCloseButton();
+    bool CursorOnCloseButton() const;
+    void SetCloseButtonHot(bool Value);
+    void MouseActivate(TMessage& Message);
+    void Activated(TMessage& Message);
+    void DrawNCArea(HDC DC);
+    void DrawClassicFrame(HDC DC, const TTBFloatingFrameGeometry& G);
+    void DrawSkinnedFrame(HDC DC, const TTBFloatingFrameGeometry& G);
+    void DrawCloseButton(HDC DC, const TTBFloatingFrameGeometry& G);
+    void RedrawNCArea();
+
+    bool FCloseButtonHot = false;
+    bool FCloseButtonPushed = false;
     TTBCustomDockableWindow* FDockableWindow = nullptr;
     TCustomForm* FParentForm = nullptr;
     bool FShow = false;

@@ -96,6 +96,34 @@ TEST_F(DockableWindowTest, ChangingTheParentFiresThePlacementEventsInOrder)
     EXPECT_TRUE(Events.isEmpty());
 }
 
+TEST_F(DockableWindowTest, DockingFloatingAndComingBackFireTheEventsInTheSameOrder)
+{
+    TTBDock* dock = AddDock(dpTop);
+    Bar->SetHideWhenInactive(false);
+    RecordPlacementEvents();
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        QString Announced;
+    };
+    const Step steps[] = {
+        {"dock", [&] { Bar->SetCurrentDock(dock); }, "DockChanging 0 1"},
+        {"float", [&] { Bar->SetFloating(true); }, "DockChanging 1 0"},
+        {"dock again", [&] { Bar->DoubleClick(); }, "DockChanging 0 1"},
+        {"float again", [&] { Bar->DoubleClick(); }, "DockChanging 1 0"},
+        {"back to the form", [&] { Bar->SetFloating(false); }, "DockChanging 0 0"},
+    };
+    for (const Step& step : steps) {
+        Events.clear();
+        step.Change();
+        const QStringList expected{step.Announced, "Recreating", "Move", "Recreated",
+                                   "DockChanged"};
+        EXPECT_EQ(Events, expected) << step.Name;
+    }
+    EXPECT_EQ(Bar->GetParent(), Form.get());
+    EXPECT_EQ(Bar->FloatingParent(), nullptr);
+}
+
 TEST_F(DockableWindowTest, DockingSetsThePlacementAndTheDockListsAndLeavingKeepsTheLastDock)
 {
     TTBDock* dock = AddDock(dpTop);

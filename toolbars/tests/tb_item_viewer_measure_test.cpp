@@ -232,7 +232,7 @@ TEST_F(ItemViewerMeasureTest, AMenuImageColumnFollowsTheListsShapeAtTheLinesHeig
 }
 
 // A view whose window is a menu bar.
-class TMenuBarTestView : public TTBView {
+class TMeasuredMenuBarView : public TTBView {
 public:
     using TTBView::TTBView;
     bool IsMenuBar() const override { return true; }
@@ -249,7 +249,7 @@ TEST_F(ItemViewerMeasureTest, DefaultEntriesMeasureBoldAndMenuBarsAreLowerInOffi
         root->Add(item);
     }
     TTBBaseSkin skin(nullptr);
-    TMenuBarTestView bar(nullptr, false, false, true, nullptr, root, nullptr);
+    TMeasuredMenuBarView bar(nullptr, false, false, true, nullptr, root, nullptr);
     bar.ValidateLayout();
     const int boldWidth = bar.Viewers(0)->BoundsRect().Width();
     EXPECT_GT(boldWidth, sizes.Save + 12);

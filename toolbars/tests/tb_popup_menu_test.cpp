@@ -3,6 +3,7 @@
 #include "platform/forms/image_list.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"

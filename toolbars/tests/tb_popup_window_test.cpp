@@ -9,6 +9,7 @@
 #include "testing/forms_fixture.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_popup_placement.h"
 #include "toolbars/tb_popup_window.h"
 #include "toolbars/tb_shadow.h"
 #include "toolbars/tb_skin.h"

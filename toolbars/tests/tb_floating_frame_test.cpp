@@ -1,0 +1,201 @@
+#include "toolbars/tb_floating_window_parent.h"
+
+#include "platform/winapi/capture.h"
+#include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
+#include "testing/forms_fixture.h"
+#include "toolbars/tb_skin.h"
+#include "toolbars/tb_tool_window.h"
+#include "toolbars/tb_toolbar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A frame 100 by 60 with a border of 4 and a caption of 15: the caption runs from (4, 4) to
+// (96, 18), its close button from 82.
+TTBFloatingFrameGeometry FrameOf100By60(bool Corners)
+{
+    TTBFloatingFrameGeometry g;
+    g.WindowSize = TPoint(100, 60);
+    g.Border = TPoint(4, 4);
+    g.CaptionHeight = 15;
+    g.ClientWidth = 92;
+    g.Corners = Corners;
+    return g;
+}
+
+TEST(FloatingFrameGeometry, HitCodesFollowTheZones)
+{
+    struct Case {
+        TPoint Point;
+        int Toolbar;    // edges only
+        int ToolWindow; // corners too
+    };
+    const Case cases[] = {
+        {TPoint(30, 8), HT_TB_CAPTION, HT_TB_CAPTION},
+        {TPoint(90, 8), HT_TB_CLOSE, HT_TB_CLOSE},
+        {TPoint(81, 8), HT_TB_CAPTION, HT_TB_CAPTION},
+        {TPoint(50, 1), HTTOP, HTTOP},
+        {TPoint(1, 1), HTTOP, HTTOPLEFT},
+        {TPoint(98, 2), HTTOP, HTTOPRIGHT},
+        {TPoint(1, 30), HTLEFT, HTLEFT},
+        {TPoint(1, 10), HTLEFT, HTTOPLEFT},
+        {TPoint(1, 50), HTLEFT, HTBOTTOMLEFT},
+        {TPoint(98, 30), HTRIGHT, HTRIGHT},
+        {TPoint(95, 30), HTRIGHT, HTRIGHT},
+        {TPoint(94, 30), 0, 0},
+        {TPoint(50, 58), HTBOTTOM, HTBOTTOM},
+        {TPoint(50, 55), HTBOTTOM, HTBOTTOM},
+        {TPoint(17, 58), HTBOTTOM, HTBOTTOMLEFT},
+        {TPoint(18, 58), HTBOTTOM, HTBOTTOM},
+        {TPoint(99, 59), HTBOTTOM, HTBOTTOMRIGHT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FrameOf100By60(false).HitTest(c.Point), c.Toolbar)
+            << c.Point.x << "," << c.Point.y;
+        EXPECT_EQ(FrameOf100By60(true).HitTest(c.Point), c.ToolWindow)
+            << c.Point.x << "," << c.Point.y;
+    }
+}
+
+TEST(FloatingFrameGeometry, WithoutACaptionOrSizingNothingAnswers)
+{
+    TTBFloatingFrameGeometry g = FrameOf100By60(true);
+    g.ShowCaption = false;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_NE(g.HitTest(TPoint(x, y)), HT_TB_CAPTION) << x << "," << y;
+    g.ShowCaption = true;
+    g.CloseButton = false;
+    EXPECT_EQ(g.HitTest(TPoint(90, 8)), HT_TB_CAPTION);
+    g.Resizable = false;
+    EXPECT_EQ(g.HitTest(TPoint(1, 1)), 0);
+    EXPECT_EQ(g.HitTest(TPoint(50, 58)), 0);
+}
+
+TEST(FloatingFrameGeometry, ASkinMovesTheCaptionOutByAPixel)
+{
+    TTBFloatingFrameGeometry g = FrameOf100By60(false);
+    EXPECT_EQ(g.CaptionRect(false), TRect(4, 4, 96, 18));
+    EXPECT_EQ(g.CaptionRect(true), TRect(4, 4, 82, 18));
+    EXPECT_EQ(g.CloseButtonRect(), TRect(82, 4, 96, 18));
+    g.Skinned = true;
+    EXPECT_EQ(g.CaptionRect(false), TRect(3, 3, 95, 17));
+    EXPECT_EQ(g.CloseButtonRect(), TRect(80, 3, 95, 17));
+    g.WindowsXPLook = true;
+    EXPECT_EQ(g.CloseButtonRect(), TRect(80, 3, 94, 17));
+}
+
+class FloatingFrameTest : public ShownFormTest {
+protected:
+    void SetUp() override
+    {
+        ShownFormTest::SetUp();
+        Bar = new TTBToolWindow(Form.get());
+        Bar->SetName(QStringLiteral("FloatingToolWindow"));
+        Bar->SetHideWhenInactive(false);
+        Bar->SetParent(Form.get());
+        Bar->SetFloatingPosition(TPoint(300, 200));
+        Bar->SetFloating(true);
+        Frame = Bar->FloatingParent();
+        Pump();
+    }
+
+    TPoint OnFrame(int X, int Y) const
+    {
+        TRect window;
+        GetWindowRect(Frame->Handle(), &window);
+        return TPoint(window.left + X, window.top + Y);
+    }
+
+    int HitAt(TPoint Screen) const
+    {
+        return int(SendMessage(Frame->Handle(), WM_NCHITTEST, 0, MAKELPARAM(Screen.x, Screen.y)));
+    }
+
+    TTBToolWindow* Bar = nullptr;
+    TTBFloatingWindowParent* Frame = nullptr;
+};
+
+TEST_F(FloatingFrameTest, TheClientAreaIsTheWindowLessTheBorderAndTheCaption)
+{
+    const TPoint border = Bar->GetFloatingBorderSize();
+    const int caption = GetSystemMetrics(SM_CYSMCAPTION);
+    EXPECT_EQ(Frame->GetWidth() - Frame->ClientWidth(), 2 * border.x);
+    EXPECT_EQ(Frame->GetHeight() - Frame->ClientHeight(), 2 * border.y + caption);
+    EXPECT_EQ(Frame->ClientWidth(), 32);
+    Bar->SetShowCaption(false);
+    EXPECT_EQ(Frame->GetHeight() - Frame->ClientHeight(), 2 * border.y);
+    EXPECT_EQ(Frame->ClientHeight(), 32);
+}
+
+TEST_F(FloatingFrameTest, AToolWindowSizesByItsCornersAndAToolbarOnlyByItsEdges)
+{
+    EXPECT_EQ(HitAt(OnFrame(0, 0)), HTTOPLEFT);
+    EXPECT_EQ(HitAt(OnFrame(Frame->GetWidth() - 1, Frame->GetHeight() - 1)), HTBOTTOMRIGHT);
+    EXPECT_EQ(HitAt(OnFrame(Frame->GetWidth() / 2, 6)), HT_TB_CAPTION);
+    EXPECT_EQ(HitAt(OnFrame(Frame->ClientWidth() / 2 + 4, Frame->GetHeight() - 10)), HTCLIENT);
+
+    auto* toolbar = new TTBToolbar(Form.get());
+    toolbar->SetHideWhenInactive(false);
+    toolbar->SetParent(Form.get());
+    toolbar->SetFloating(true);
+    TTBFloatingWindowParent* frame = toolbar->FloatingParent();
+    TRect window;
+    GetWindowRect(frame->Handle(), &window);
+    EXPECT_EQ(SendMessage(frame->Handle(), WM_NCHITTEST, 0, MAKELPARAM(window.left, window.top)),
+              HTTOP);
+    EXPECT_EQ(SendMessage(frame->Handle(), WM_NCHITTEST, 0,
+                          MAKELPARAM(window.right - 1, window.bottom - 1)),
+              HTBOTTOM);
+}
+
+TEST_F(FloatingFrameTest, TheCloseButtonClosesTheBarOnAReleaseOverIt)
+{
+    const TTBFloatingFrameGeometry g = Frame->Geometry();
+    const TRect button = g.CloseButtonRect();
+    const TPoint onButton =
+        OnFrame((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const TPoint offButton = OnFrame(g.CaptionRect(false).left + 2, button.top + 2);
+    ASSERT_EQ(HitAt(onButton), HT_TB_CLOSE);
+    for (const auto& [releasedAt, closes] :
+         {std::pair{offButton, false}, std::pair{onButton, true}}) {
+        int closed = 0;
+        Bar->FOnClose = [&closed](TObject*) { ++closed; };
+        SetCursorPos(releasedAt.x, releasedAt.y);
+        const TPoint client = Frame->ScreenToClient(releasedAt);
+        PostMessage(Frame->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        PostMessage(Frame->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+        Frame->Perform(WM_NCLBUTTONDOWN, WPARAM(HT_TB_CLOSE), MAKELPARAM(onButton.x, onButton.y));
+        EXPECT_EQ(closed, closes ? 1 : 0);
+        EXPECT_EQ(Bar->GetVisible(), !closes);
+        EXPECT_FALSE(Frame->CloseButtonPushed());
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(FloatingFrameTest, AltF4InTheFrameClosesTheFormAndNotTheFrame)
+{
+    int formClosed = 0;
+    Form->FOnClose = [&formClosed](TObject*, TCloseAction&) { ++formClosed; };
+    SendMessage(Frame->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(formClosed, 1);
+    EXPECT_EQ(Bar->FloatingParent(), Frame);
+}
+
+TEST_F(FloatingFrameTest, EscapeGivesTheFocusToTheForm)
+{
+    EXPECT_EQ(Frame->Perform(CM_DIALOGKEY, VK_ESCAPE, 0), 1);
+    EXPECT_EQ(GetFocus(), Form->Handle());
+    EXPECT_EQ(Frame->Perform(CM_DIALOGKEY, VK_RETURN, 0), 0);
+}
+
+TEST_F(FloatingFrameTest, ClickingTheBarLeavesTheFormActive)
+{
+    SetActiveWindow(Form->Handle());
+    EXPECT_EQ(SendMessage(Frame->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+}
+
+} // namespace
