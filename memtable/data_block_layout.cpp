@@ -10,9 +10,11 @@
 namespace {
 // Longer texts and byte strings are boxed rather than reserving their full size in every record.
 constexpr int MaxInlineSize = 4096;
-// An inline text or byte string starts with its length, which fits 16 bits.
-using TInlineLength = uint16_t;
-constexpr int LengthWidth = int(sizeof(TInlineLength));
+// An inline text or byte string starts with its length: one byte when its size allows, else two.
+int LengthWidth(int Size)
+{
+    return Size <= 0xFF ? 1 : 2;
+}
 
 int AlignUp(int Offset, size_t Alignment)
 {
@@ -112,9 +114,9 @@ int TDataBlockLayout::ValueWidth(const TSlot& Slot)
     case TSlotKind::Currency:
         return 8;
     case TSlotKind::Text:
-        return LengthWidth + 2 * Slot.Size;
+        return LengthWidth(Slot.Size) + 2 * Slot.Size;
     case TSlotKind::Bytes:
-        return LengthWidth + Slot.Size;
+        return LengthWidth(Slot.Size) + Slot.Size;
     default:
         return 0;
     }
@@ -137,8 +139,10 @@ void TDataBlockLayout::Build(TFieldDefList* Defs, int BlobCount)
         if (slot.Kind == TSlotKind::Boxed) {
             slot.Offset = FBoxCount++;
         } else if (ValueWidth(slot) > 0) {
-            if (slot.Kind == TSlotKind::Text)
-                FBlockSize = AlignUp(FBlockSize, alignof(QChar));
+            if (slot.Kind == TSlotKind::Text) {
+                const int length = LengthWidth(slot.Size);
+                FBlockSize = AlignUp(FBlockSize + length, alignof(QChar)) - length;
+            }
             slot.Offset = FBlockSize;
             FBlockSize += ValueWidth(slot);
         }
@@ -146,7 +150,8 @@ void TDataBlockLayout::Build(TFieldDefList* Defs, int BlobCount)
     FBoxesOffset = AlignUp(FBlockSize, alignof(Variant));
     FBlobCount = BlobCount;
     FBlobsOffset = AlignUp(FBoxesOffset + FBoxCount * int(sizeof(Variant)), alignof(QByteArray));
-    FStorageSize = FBlobsOffset + FBlobCount * int(sizeof(QByteArray));
+    FStorageSize = FBoxCount + FBlobCount > 0 ? FBlobsOffset + FBlobCount * int(sizeof(QByteArray))
+                                              : FBlockSize;
 }
 
 void TDataBlockLayout::Clear()
@@ -205,12 +210,30 @@ template <class T> void TDataBlockLayout::SetRaw(TDataBlock Block, const TSlot& 
     std::memcpy(Block.Bytes + Slot.Offset, &Value, sizeof(T));
 }
 
+int TDataBlockLayout::InlineLength(TDataBlock Block, const TSlot& Slot)
+{
+    return LengthWidth(Slot.Size) == 1 ? Raw<uint8_t>(Block, Slot) : Raw<uint16_t>(Block, Slot);
+}
+
+void TDataBlockLayout::SetInlineLength(TDataBlock Block, const TSlot& Slot, int Length)
+{
+    if (LengthWidth(Slot.Size) == 1)
+        SetRaw<uint8_t>(Block, Slot, uint8_t(Length));
+    else
+        SetRaw<uint16_t>(Block, Slot, uint16_t(Length));
+}
+
+std::byte* TDataBlockLayout::InlineData(TDataBlock Block, const TSlot& Slot)
+{
+    return Block.Bytes + Slot.Offset + LengthWidth(Slot.Size);
+}
+
 QString TDataBlockLayout::TextOf(TDataBlock Block, const TSlot& Slot) const
 {
     if (Slot.Kind == TSlotKind::Boxed)
         return Boxes(Block)[Slot.Offset].AsString();
-    const auto* chars = reinterpret_cast<const QChar*>(Block.Bytes + Slot.Offset + LengthWidth);
-    return QString::fromRawData(chars, Raw<TInlineLength>(Block, Slot));
+    const auto* chars = reinterpret_cast<const QChar*>(InlineData(Block, Slot));
+    return QString::fromRawData(chars, InlineLength(Block, Slot));
 }
 
 bool TDataBlockLayout::HasValue(TDataBlock Block, int Index) const
@@ -284,8 +307,8 @@ Variant TDataBlockLayout::Read(TDataBlock Block, int Index) const
         return Variant(QString(text.constData(), text.size()));
     }
     case TSlotKind::Bytes: {
-        const auto* bytes = reinterpret_cast<const char*>(Block.Bytes + slot.Offset + LengthWidth);
-        return Variant(QByteArray(bytes, Raw<TInlineLength>(Block, slot)));
+        const auto* bytes = reinterpret_cast<const char*>(InlineData(Block, slot));
+        return Variant(QByteArray(bytes, InlineLength(Block, slot)));
     }
     case TSlotKind::Boxed:
         return Boxes(Block)[slot.Offset];
@@ -329,14 +352,14 @@ void TDataBlockLayout::Write(TDataBlock Block, int Index, const Variant& Value) 
         break;
     case TSlotKind::Text: {
         QString text = Value.AsString().left(slot.Size);
-        SetRaw<TInlineLength>(Block, slot, TInlineLength(text.size()));
-        std::memcpy(Block.Bytes + slot.Offset + LengthWidth, text.constData(), 2 * text.size());
+        SetInlineLength(Block, slot, int(text.size()));
+        std::memcpy(InlineData(Block, slot), text.constData(), 2 * text.size());
         break;
     }
     case TSlotKind::Bytes: {
         QByteArray bytes = Value.AsByteArray().left(slot.Size);
-        SetRaw<TInlineLength>(Block, slot, TInlineLength(bytes.size()));
-        std::memcpy(Block.Bytes + slot.Offset + LengthWidth, bytes.constData(), bytes.size());
+        SetInlineLength(Block, slot, int(bytes.size()));
+        std::memcpy(InlineData(Block, slot), bytes.constData(), bytes.size());
         break;
     }
     default:

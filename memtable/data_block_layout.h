@@ -1,8 +1,8 @@
 #pragma once
 // How one record's stored values lie in its storage. Every entry of the dataset's flat definition
 // list gets a slot: a presence bit (the bits first, eight to a byte) and, for the stored types, a
-// value of fixed width packed after the bits. Texts keep their characters inline (UTF-16, a
-// 16-bit length before them) so a record needs no allocation per value; values of no fixed width
+// value of fixed width packed after the bits. Texts keep their characters inline (UTF-16, their
+// length before them) so a record needs no allocation per value; values of no fixed width
 // (variants, texts of unbounded size) are boxed: the slot names a Variant after the values. Blob
 // types have no slot: their bytes are byte strings after the boxes, one per blob field.
 #include "platform/db/db_types.h"
@@ -85,6 +85,10 @@ private:
     static int ValueWidth(const TSlot& Slot);
     // A text slot's characters; inline ones are not copied, so use it before the block changes.
     QString TextOf(TDataBlock Block, const TSlot& Slot) const;
+    // The length and the characters or bytes of an inline text or byte string.
+    static int InlineLength(TDataBlock Block, const TSlot& Slot);
+    static void SetInlineLength(TDataBlock Block, const TSlot& Slot, int Length);
+    static std::byte* InlineData(TDataBlock Block, const TSlot& Slot);
     template <class T> static T Raw(TDataBlock Block, const TSlot& Slot);
     template <class T> static void SetRaw(TDataBlock Block, const TSlot& Slot, T Value);
     Variant* Boxes(TDataBlock Block) const;
