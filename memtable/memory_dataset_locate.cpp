@@ -65,9 +65,8 @@ int TRxMemoryData::FindKeysInRecords(const QList<TField*>& Fields, const Variant
 
 void TRxMemoryData::ShowFoundRecord(int Index)
 {
-    // The found record ends at the bottom of the window, as it would after the steps of a walk;
-    // at least one step, so that the dataset is no longer at its beginning.
-    const int steps = std::min(Index, std::max(BufferCount() - 1, 1));
+    // The found record ends at the bottom of the window, as it would after the steps of a walk.
+    const int steps = std::min(Index, BufferCount() - 1);
     DisableControls();
     try {
         First();
