@@ -127,17 +127,15 @@ private:
     // A record in the making of a sort, with the order keys of its leading sort fields.
     static constexpr int SortKeyCount = 2;
     struct TSortEntry {
-        int Index;
-        int32_t Id;
-        std::array<double, SortKeyCount> Keys;
-        std::array<bool, SortKeyCount> HasKeys;
+        int Index = 0;
+        int32_t Id = 0;
+        std::array<double, SortKeyCount> Keys{};
+        std::array<bool, SortKeyCount> HasKeys{};
     };
     QList<TField*> BuildSortFieldList(const QString& FieldNames) const;
     // The slots of the leading sort fields whose values order as numbers, at most SortKeyCount.
     std::vector<int> OrderKeySlots() const;
     void SortRecords();
-    // Puts the record that was at Order[i].Index at i, for every i; spends Order.
-    void PermuteRecords(TSortEntry* Order);
     // Locate over the stored values, without walking the cursor; the walk of LocateRecord where
     // a key is not stored (calculated, lookup) or a filter decides which records count.
     bool LocateInRecords(const QString& KeyFields, const Variant& KeyValues,

@@ -6,7 +6,6 @@
 #include "platform/db/db_error.h"
 
 #include <algorithm>
-#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -108,15 +107,14 @@ void TRxMemoryData::SortRecords()
                           ? RecordAt(FCurrentIndex)->GetId()
                           : INT32_MIN;
     // The order is total (ties fall back on the identifier), so any correct sort gives the same
-    // result. The list is reordered only once the order is known: a failure leaves it as it was.
+    // result. The list is rebuilt only once the order is known: a failure leaves it as it was.
     // The leading fields' numbers and the identifier beside each record keep most comparisons
     // inside this array instead of two scattered records; when they are all the sort fields,
     // every comparison does.
     const std::vector<int> keySlots = OrderKeySlots();
     const int keyCount = int(keySlots.size());
     const int count = RecordListCount();
-    // Every member is written below: no need to clear the array first.
-    auto order = std::make_unique_for_overwrite<TSortEntry[]>(count);
+    std::vector<TSortEntry> order(count);
     for (int i = 0; i < count; ++i) {
         TSortEntry& entry = order[i];
         const TMemoryRecord* record = RecordAt(i);
@@ -130,7 +128,7 @@ void TRxMemoryData::SortRecords()
     }
     const bool keysDecide = keyCount == FSortFieldList.size();
     const int sign = FSortDescending ? -1 : 1;
-    std::sort(order.get(), order.get() + count, [&](const TSortEntry& A, const TSortEntry& B) {
+    std::sort(order.begin(), order.end(), [&](const TSortEntry& A, const TSortEntry& B) {
         for (int k = 0; k < keyCount; ++k) {
             const bool hasA = A.HasKeys[k];
             const bool hasB = B.HasKeys[k];
@@ -143,27 +141,13 @@ void TRxMemoryData::SortRecords()
             return sign * ((A.Id > B.Id) - (A.Id < B.Id)) < 0;
         return CompareRecords(RecordAt(A.Index), RecordAt(B.Index)) < 0;
     });
-    PermuteRecords(order.get());
+    std::vector<std::unique_ptr<TMemoryRecord>> sorted;
+    sorted.reserve(count);
+    for (const TSortEntry& entry : order)
+        sorted.push_back(std::move(FRecordList[entry.Index]));
+    FRecordList.swap(sorted);
     RenumberRecords();
     if (current != INT32_MIN)
         FCurrentIndex = FindRecordById(current);
     Resync({});
-}
-
-void TRxMemoryData::PermuteRecords(TSortEntry* Order)
-{
-    // Each cycle of the permutation moves its records one step round; a taken entry is marked.
-    for (int start = 0; start < RecordListCount(); ++start) {
-        if (Order[start].Index < 0)
-            continue;
-        std::unique_ptr<TMemoryRecord> first = std::move(FRecordList[start]);
-        int to = start;
-        for (int from = Order[to].Index; from != start; from = Order[to].Index) {
-            FRecordList[to] = std::move(FRecordList[from]);
-            Order[to].Index = -1;
-            to = from;
-        }
-        FRecordList[to] = std::move(first);
-        Order[to].Index = -1;
-    }
 }
