@@ -6,6 +6,7 @@
 #include "platform/rtl/component.h"
 #include "platform/rtl/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
 
 LT_BEGIN_CLASS(TDBSum, TCollectionItem)
@@ -39,27 +40,54 @@ int64_t Scaled(TField* Field)
     return Field->IsNull() ? 0 : AddScaled(Field->GetAsFloat(), 0);
 }
 
-// What the current record adds to an aggregate during a scan (Field: nullptr for a count of
-// every record).
-void AddRecord(TDBSum* Sum, TField* Field)
+// The aggregates of one field in a scan, which reads the field once per record for all of them
+// (Field: nullptr for the counts of every record).
+struct TScanField {
+    TField* Field = nullptr;
+    std::vector<TDBSum*> Sums;
+    // A sum or an average needs the value, a count only whether there is one.
+    bool NeedsValue = false;
+};
+
+// Groups the aggregates that take part by their field, in the order of first appearance.
+std::vector<TScanField> ScanFields(TDataSet* DataSet, const TDBSumCollection* Sums)
 {
-    if (!Field) {
-        Sum->AggregateValue += FixedPointUnit;
-        return;
+    std::vector<TScanField> fields;
+    for (int i = 0; i < Sums->Count(); ++i) {
+        TDBSum* sum = Sums->Items(i);
+        if (!sum->TakesPart())
+            continue;
+        TField* field =
+            sum->GetFieldName().isEmpty() ? nullptr : DataSet->FieldByName(sum->GetFieldName());
+        auto same = std::find_if(fields.begin(), fields.end(),
+                                 [field](const TScanField& Part) { return Part.Field == field; });
+        if (same == fields.end())
+            same = fields.insert(fields.end(), TScanField{field, {}, false});
+        same->Sums.push_back(sum);
+        same->NeedsValue = same->NeedsValue || (field && sum->GetGroupOperation() != goCount);
     }
-    if (Field->IsNull())
+    return fields;
+}
+
+// What the current record adds to the aggregates of one field during a scan.
+void AddRecord(const TScanField& Part)
+{
+    if (Part.Field && Part.Field->IsNull())
         return;
-    switch (Sum->GetGroupOperation()) {
-    case goSum:
-        Sum->AggregateValue = AddScaled(Field->GetAsFloat(), Sum->AggregateValue);
-        break;
-    case goAvg:
-        ++Sum->NonNullCount;
-        Sum->RunningSum = AddScaled(Field->GetAsFloat(), Sum->RunningSum);
-        break;
-    case goCount:
-        Sum->AggregateValue += FixedPointUnit;
-        break;
+    const double value = Part.NeedsValue ? Part.Field->GetAsFloat() : 0;
+    for (TDBSum* sum : Part.Sums) {
+        switch (Part.Field ? sum->GetGroupOperation() : goCount) {
+        case goSum:
+            sum->AggregateValue = AddScaled(value, sum->AggregateValue);
+            break;
+        case goAvg:
+            ++sum->NonNullCount;
+            sum->RunningSum = AddScaled(value, sum->RunningSum);
+            break;
+        case goCount:
+            sum->AggregateValue += FixedPointUnit;
+            break;
+        }
     }
 }
 
@@ -476,18 +504,12 @@ void TDBSumListProducer::ScanRecords()
         dataSet->First();
         // The fields are looked up once, when there is a record: a name the dataset lacks then
         // fails as a lookup per record would.
-        std::vector<std::pair<TDBSum*, TField*>> parts;
-        if (!dataSet->GetEof())
-            for (int i = 0; i < FSumCollection->Count(); ++i) {
-                TDBSum* sum = FSumCollection->Items(i);
-                if (sum->TakesPart())
-                    parts.emplace_back(sum, sum->GetFieldName().isEmpty()
-                                                ? nullptr
-                                                : dataSet->FieldByName(sum->GetFieldName()));
-            }
+        const std::vector<TScanField> parts = dataSet->GetEof()
+                                                  ? std::vector<TScanField>()
+                                                  : ScanFields(dataSet, FSumCollection.get());
         while (!dataSet->GetEof()) {
-            for (const auto& [sum, field] : parts)
-                AddRecord(sum, field);
+            for (const TScanField& part : parts)
+                AddRecord(part);
             if (keepBookmarks)
                 FRecordBookmarks.push_back(dataSet->GetBookmark());
             dataSet->Next();

@@ -5,10 +5,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 // Longer texts and byte strings are boxed rather than reserving their full size in every record.
 constexpr int MaxInlineSize = 4096;
+// An inline text or byte string starts with its length: one byte when its size allows, else two.
+int LengthWidth(int Size)
+{
+    return Size <= 0xFF ? 1 : 2;
+}
+
+int AlignUp(int Offset, size_t Alignment)
+{
+    return int((size_t(Offset) + Alignment - 1) / Alignment * Alignment);
+}
 
 template <class T> int Sign(T A, T B)
 {
@@ -23,6 +34,11 @@ bool IsTextType(TFieldType Type)
 bool IsBytesType(TFieldType Type)
 {
     return Type == ftBytes || Type == ftVarBytes;
+}
+
+std::byte PresenceBit(int Index)
+{
+    return std::byte(1u << (Index % 8));
 }
 } // namespace
 
@@ -85,22 +101,6 @@ TDataBlockLayout::TSlot TDataBlockLayout::SlotFor(TFieldType Type, int Size)
     return slot;
 }
 
-int TDataBlockLayout::Alignment(TSlotKind Kind)
-{
-    switch (Kind) {
-    case TSlotKind::Int64:
-    case TSlotKind::Double:
-    case TSlotKind::DateTime:
-    case TSlotKind::Currency:
-        return 8;
-    case TSlotKind::Boolean:
-        return 1;
-    default:
-        // Texts and byte strings start with their 32-bit length.
-        return 4;
-    }
-}
-
 int TDataBlockLayout::ValueWidth(const TSlot& Slot)
 {
     switch (Slot.Kind) {
@@ -114,15 +114,15 @@ int TDataBlockLayout::ValueWidth(const TSlot& Slot)
     case TSlotKind::Currency:
         return 8;
     case TSlotKind::Text:
-        return 4 + 2 * Slot.Size;
+        return LengthWidth(Slot.Size) + 2 * Slot.Size;
     case TSlotKind::Bytes:
-        return 4 + Slot.Size;
+        return LengthWidth(Slot.Size) + Slot.Size;
     default:
         return 0;
     }
 }
 
-void TDataBlockLayout::Build(TFieldDefList* Defs)
+void TDataBlockLayout::Build(TFieldDefList* Defs, int BlobCount)
 {
     Clear();
     FSlots.reserve(Defs->Count());
@@ -132,21 +132,26 @@ void TDataBlockLayout::Build(TFieldDefList* Defs)
                              ? SlotFor(def->GetDataType(), def->GetSize())
                              : TSlot());
     }
-    // Values follow the flags, widest first, so that each lies on its natural alignment.
-    FBlockSize = int(FSlots.size());
-    for (int alignment : {8, 4, 1}) {
-        for (TSlot& slot : FSlots) {
-            int width = ValueWidth(slot);
-            if (width == 0 || Alignment(slot.Kind) != alignment)
-                continue;
-            FBlockSize = (FBlockSize + alignment - 1) / alignment * alignment;
+    // Values are packed after the bits and read by copying, so they need no alignment; only the
+    // characters of a text are read in place (the storage starts on an 8-byte boundary).
+    FBlockSize = (SlotCount() + 7) / 8;
+    for (TSlot& slot : FSlots) {
+        if (slot.Kind == TSlotKind::Boxed) {
+            slot.Offset = FBoxCount++;
+        } else if (ValueWidth(slot) > 0) {
+            if (slot.Kind == TSlotKind::Text) {
+                const int length = LengthWidth(slot.Size);
+                FBlockSize = AlignUp(FBlockSize + length, alignof(QChar)) - length;
+            }
             slot.Offset = FBlockSize;
-            FBlockSize += width;
+            FBlockSize += ValueWidth(slot);
         }
     }
-    for (TSlot& slot : FSlots)
-        if (slot.Kind == TSlotKind::Boxed)
-            slot.Offset = FBoxCount++;
+    FBoxesOffset = AlignUp(FBlockSize, alignof(Variant));
+    FBlobCount = BlobCount;
+    FBlobsOffset = AlignUp(FBoxesOffset + FBoxCount * int(sizeof(Variant)), alignof(QByteArray));
+    FStorageSize = FBoxCount + FBlobCount > 0 ? FBlobsOffset + FBlobCount * int(sizeof(QByteArray))
+                                              : FBlockSize;
 }
 
 void TDataBlockLayout::Clear()
@@ -154,6 +159,10 @@ void TDataBlockLayout::Clear()
     FSlots.clear();
     FBlockSize = 0;
     FBoxCount = 0;
+    FBoxesOffset = 0;
+    FBlobCount = 0;
+    FBlobsOffset = 0;
+    FStorageSize = 0;
 }
 
 bool TDataBlockLayout::HasSlot(int Index) const
@@ -161,45 +170,75 @@ bool TDataBlockLayout::HasSlot(int Index) const
     return Index >= 0 && Index < SlotCount() && FSlots[Index].Kind != TSlotKind::None;
 }
 
-TDataBlock TDataBlockLayout::NewBlock() const
+void TDataBlockLayout::InitBlock(TDataBlock Block) const
 {
-    TDataBlock block;
-    block.Bytes = std::make_unique<std::byte[]>(std::max(FBlockSize, 1));
-    if (FBoxCount > 0)
-        block.Boxes = std::make_unique<Variant[]>(FBoxCount);
-    return block;
+    std::memset(Block.Bytes, 0, FBlockSize);
+    std::uninitialized_default_construct_n(Boxes(Block), FBoxCount);
+    std::uninitialized_default_construct_n(Blobs(Block), FBlobCount);
 }
 
-void TDataBlockLayout::CopyBlock(const TDataBlock& Source, TDataBlock& Dest) const
+void TDataBlockLayout::DestroyBlock(TDataBlock Block) const
 {
-    std::memcpy(Dest.Bytes.get(), Source.Bytes.get(), FBlockSize);
-    std::copy(Source.Boxes.get(), Source.Boxes.get() + FBoxCount, Dest.Boxes.get());
+    std::destroy_n(Boxes(Block), FBoxCount);
+    std::destroy_n(Blobs(Block), FBlobCount);
 }
 
-template <class T> T TDataBlockLayout::Raw(const TDataBlock& Block, const TSlot& Slot) const
+Variant* TDataBlockLayout::Boxes(TDataBlock Block) const
+{
+    return reinterpret_cast<Variant*>(Block.Bytes + FBoxesOffset);
+}
+
+QByteArray* TDataBlockLayout::Blobs(TDataBlock Block) const
+{
+    return reinterpret_cast<QByteArray*>(Block.Bytes + FBlobsOffset);
+}
+
+QByteArray& TDataBlockLayout::BlobValue(TDataBlock Block, int Index) const
+{
+    return Blobs(Block)[Index];
+}
+
+template <class T> T TDataBlockLayout::Raw(TDataBlock Block, const TSlot& Slot)
 {
     T value;
-    std::memcpy(&value, Block.Bytes.get() + Slot.Offset, sizeof(T));
+    std::memcpy(&value, Block.Bytes + Slot.Offset, sizeof(T));
     return value;
 }
 
-template <class T>
-void TDataBlockLayout::SetRaw(TDataBlock& Block, const TSlot& Slot, T Value) const
+template <class T> void TDataBlockLayout::SetRaw(TDataBlock Block, const TSlot& Slot, T Value)
 {
-    std::memcpy(Block.Bytes.get() + Slot.Offset, &Value, sizeof(T));
+    std::memcpy(Block.Bytes + Slot.Offset, &Value, sizeof(T));
 }
 
-QString TDataBlockLayout::TextOf(const TDataBlock& Block, const TSlot& Slot) const
+int TDataBlockLayout::InlineLength(TDataBlock Block, const TSlot& Slot)
+{
+    return LengthWidth(Slot.Size) == 1 ? Raw<uint8_t>(Block, Slot) : Raw<uint16_t>(Block, Slot);
+}
+
+void TDataBlockLayout::SetInlineLength(TDataBlock Block, const TSlot& Slot, int Length)
+{
+    if (LengthWidth(Slot.Size) == 1)
+        SetRaw<uint8_t>(Block, Slot, uint8_t(Length));
+    else
+        SetRaw<uint16_t>(Block, Slot, uint16_t(Length));
+}
+
+std::byte* TDataBlockLayout::InlineData(TDataBlock Block, const TSlot& Slot)
+{
+    return Block.Bytes + Slot.Offset + LengthWidth(Slot.Size);
+}
+
+QString TDataBlockLayout::TextOf(TDataBlock Block, const TSlot& Slot) const
 {
     if (Slot.Kind == TSlotKind::Boxed)
-        return Block.Boxes[Slot.Offset].AsString();
-    const auto* chars = reinterpret_cast<const QChar*>(Block.Bytes.get() + Slot.Offset + 4);
-    return QString::fromRawData(chars, Raw<int32_t>(Block, Slot));
+        return Boxes(Block)[Slot.Offset].AsString();
+    const auto* chars = reinterpret_cast<const QChar*>(InlineData(Block, Slot));
+    return QString::fromRawData(chars, InlineLength(Block, Slot));
 }
 
-bool TDataBlockLayout::HasValue(const TDataBlock& Block, int Index) const
+bool TDataBlockLayout::HasValue(TDataBlock Block, int Index) const
 {
-    return HasSlot(Index) && Block.Bytes[Index] != std::byte{0};
+    return HasSlot(Index) && (Block.Bytes[Index / 8] & PresenceBit(Index)) != std::byte{0};
 }
 
 Variant TDataBlockLayout::Normalize(int Index, const Variant& Value) const
@@ -242,7 +281,7 @@ Variant TDataBlockLayout::Normalize(int Index, const Variant& Value) const
     }
 }
 
-Variant TDataBlockLayout::Read(const TDataBlock& Block, int Index) const
+Variant TDataBlockLayout::Read(TDataBlock Block, int Index) const
 {
     if (!HasValue(Block, Index))
         return Variant();
@@ -268,27 +307,28 @@ Variant TDataBlockLayout::Read(const TDataBlock& Block, int Index) const
         return Variant(QString(text.constData(), text.size()));
     }
     case TSlotKind::Bytes: {
-        const auto* bytes = reinterpret_cast<const char*>(Block.Bytes.get() + slot.Offset + 4);
-        return Variant(QByteArray(bytes, Raw<int32_t>(Block, slot)));
+        const auto* bytes = reinterpret_cast<const char*>(InlineData(Block, slot));
+        return Variant(QByteArray(bytes, InlineLength(Block, slot)));
     }
     case TSlotKind::Boxed:
-        return Block.Boxes[slot.Offset];
+        return Boxes(Block)[slot.Offset];
     case TSlotKind::None:
         break;
     }
     return Variant();
 }
 
-void TDataBlockLayout::Write(TDataBlock& Block, int Index, const Variant& Value) const
+void TDataBlockLayout::Write(TDataBlock Block, int Index, const Variant& Value) const
 {
     if (!HasSlot(Index))
         return;
     const TSlot& slot = FSlots[Index];
     bool present = !VarIsClear(Value);
-    Block.Bytes[Index] = std::byte{present};
-    std::memset(Block.Bytes.get() + slot.Offset, 0, ValueWidth(slot));
+    std::byte& bits = Block.Bytes[Index / 8];
+    bits = present ? bits | PresenceBit(Index) : bits & ~PresenceBit(Index);
+    std::memset(Block.Bytes + slot.Offset, 0, ValueWidth(slot));
     if (slot.Kind == TSlotKind::Boxed)
-        Block.Boxes[slot.Offset] = present ? Value : Variant();
+        Boxes(Block)[slot.Offset] = present ? Value : Variant();
     if (!present)
         return;
     switch (slot.Kind) {
@@ -312,14 +352,14 @@ void TDataBlockLayout::Write(TDataBlock& Block, int Index, const Variant& Value)
         break;
     case TSlotKind::Text: {
         QString text = Value.AsString().left(slot.Size);
-        SetRaw<int32_t>(Block, slot, int32_t(text.size()));
-        std::memcpy(Block.Bytes.get() + slot.Offset + 4, text.constData(), 2 * text.size());
+        SetInlineLength(Block, slot, int(text.size()));
+        std::memcpy(InlineData(Block, slot), text.constData(), 2 * text.size());
         break;
     }
     case TSlotKind::Bytes: {
         QByteArray bytes = Value.AsByteArray().left(slot.Size);
-        SetRaw<int32_t>(Block, slot, int32_t(bytes.size()));
-        std::memcpy(Block.Bytes.get() + slot.Offset + 4, bytes.constData(), bytes.size());
+        SetInlineLength(Block, slot, int(bytes.size()));
+        std::memcpy(InlineData(Block, slot), bytes.constData(), bytes.size());
         break;
     }
     default:
@@ -327,8 +367,7 @@ void TDataBlockLayout::Write(TDataBlock& Block, int Index, const Variant& Value)
     }
 }
 
-int TDataBlockLayout::Compare(const TDataBlock& A, const TDataBlock& B, int Index,
-                              bool CaseInsensitive) const
+int TDataBlockLayout::Compare(TDataBlock A, TDataBlock B, int Index, bool CaseInsensitive) const
 {
     const TSlot& slot = FSlots.at(Index);
     if (IsTextType(slot.DataType)) {
@@ -367,7 +406,7 @@ bool TDataBlockLayout::HasOrderKey(int Index) const
     }
 }
 
-double TDataBlockLayout::OrderKey(const TDataBlock& Block, int Index) const
+double TDataBlockLayout::OrderKey(TDataBlock Block, int Index) const
 {
     const TSlot& slot = FSlots[Index];
     switch (slot.Kind) {

@@ -1,7 +1,6 @@
 // TRxMemoryData: the record store, record buffers, navigation, filtering, bookmarks and editing.
 #include "memtable/memory_dataset.h"
 
-#include "memtable/locate_record.h"
 #include "memtable/memory_blob_stream.h"
 #include "memtable/memory_record.h"
 #include "platform/db/db_consts.h"
@@ -63,8 +62,7 @@ TMemoryRecord* TRxMemoryData::InsertMemoryRecord(int Index)
 {
     Index = std::clamp(Index, 0, RecordListCount());
     ++FLastRecordId;
-    auto record =
-        std::make_unique<TMemoryRecord>(this, FLastRecordId, FLayout.NewBlock(), BlobFieldCount());
+    std::unique_ptr<TMemoryRecord> record = TMemoryRecord::Create(this, FLastRecordId);
     record->SetIndexHint(Index);
     FRecordsById.push_back(record.get());
     return FRecordList.insert(FRecordList.begin() + Index, std::move(record))->get();
@@ -167,7 +165,7 @@ void TRxMemoryData::InternalOpen()
     if (GetDefaultFields())
         CreateFields();
     BindFields(true);
-    FLayout.Build(GetFieldDefList());
+    FLayout.Build(GetFieldDefList(), BlobFieldCount());
     FCurrentIndex = -1;
 }
 
@@ -491,19 +489,6 @@ void TRxMemoryData::SetOnFilterRecord(const TFilterRecordEvent& Value)
     TDataSet::SetOnFilterRecord(Value);
     if (GetFiltered())
         First();
-}
-
-// ---- finding records ----
-
-bool TRxMemoryData::Locate(const QString& KeyFields, const Variant& KeyValues,
-                           TLocateOptions Options)
-{
-    DoBeforeScroll();
-    if (!LocateRecord(this, KeyFields, KeyValues, Options))
-        return false;
-    DataEvent(deDataSetChange, 0);
-    DoAfterScroll();
-    return true;
 }
 
 // ---- blobs ----

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,6 +104,7 @@ protected:
 
 private:
     friend class TMemBlobStream;
+    friend class TMemoryRecord;
 
     int RecordListCount() const { return int(FRecordList.size()); }
     // Creates a record at Index (-1 counts as 0); the records from there on move up by one.
@@ -122,17 +124,28 @@ private:
     // Identifiers start again from the first one, in a new fetch generation.
     void RestartRecordIds();
     void PrepareFieldLayout();
-    // A record in the making of a sort, with its first sort field's order key when it has one.
+    // A record in the making of a sort, with the order keys of its leading sort fields.
+    static constexpr int SortKeyCount = 2;
     struct TSortEntry {
-        TMemoryRecord* Record = nullptr;
         int Index = 0;
-        bool HasKey = false;
-        double Key = 0;
+        int32_t Id = 0;
+        std::array<double, SortKeyCount> Keys{};
+        std::array<bool, SortKeyCount> HasKeys{};
     };
     QList<TField*> BuildSortFieldList(const QString& FieldNames) const;
-    // The slot of the first sort field when its values order as numbers, else -1.
-    int OrderKeySlot() const;
+    // The slots of the leading sort fields whose values order as numbers, at most SortKeyCount.
+    std::vector<int> OrderKeySlots() const;
     void SortRecords();
+    // Locate over the stored values, without walking the cursor; the walk of LocateRecord where
+    // a key is not stored (calculated, lookup) or a filter decides which records count.
+    bool LocateInRecords(const QString& KeyFields, const Variant& KeyValues,
+                         TLocateOptions Options);
+    // The first record whose stored keys match; -1 when none does.
+    int FindKeysInRecords(const QList<TField*>& Fields, const Variant& KeyValues,
+                          TLocateOptions Options);
+    // Makes the record at Index current with the record window the walk from the first record
+    // would leave: the record at its bottom.
+    void ShowFoundRecord(int Index);
     // The stored value of a blob field in the record under the cursor (the first or the last
     // record when the cursor is before or after them).
     QByteArray StoredBlobValue(TField* Field) const;

@@ -81,13 +81,19 @@ int TRxMemoryData::CompareRecords(const TMemoryRecord* A, const TMemoryRecord* B
     return sign * ((A->GetId() > B->GetId()) - (A->GetId() < B->GetId()));
 }
 
-int TRxMemoryData::OrderKeySlot() const
+std::vector<int> TRxMemoryData::OrderKeySlots() const
 {
     // A descendant may order records its own way: only the dataset's own order may be cut short.
-    if (typeid(*this) != typeid(TRxMemoryData) || FSortFieldList.isEmpty())
-        return -1;
-    const int slot = FieldSlot(FSortFieldList.first());
-    return slot >= 0 && FLayout.HasOrderKey(slot) ? slot : -1;
+    std::vector<int> leading;
+    if (typeid(*this) != typeid(TRxMemoryData))
+        return leading;
+    for (TField* field : FSortFieldList) {
+        const int slot = FieldSlot(field);
+        if (int(leading.size()) == SortKeyCount || slot < 0 || !FLayout.HasOrderKey(slot))
+            break;
+        leading.push_back(slot);
+    }
+    return leading;
 }
 
 void TRxMemoryData::SortRecords()
@@ -102,31 +108,41 @@ void TRxMemoryData::SortRecords()
                           : INT32_MIN;
     // The order is total (ties fall back on the identifier), so any correct sort gives the same
     // result. The list is rebuilt only once the order is known: a failure leaves it as it was.
-    std::vector<TSortEntry> order(FRecordList.size());
-    for (int i = 0; i < RecordListCount(); ++i)
-        order[i] = {RecordAt(i), i};
-    const int keySlot = OrderKeySlot();
-    if (keySlot >= 0) {
-        // The first field's number beside each record keeps most comparisons inside this array
-        // instead of two scattered records.
-        for (TSortEntry& entry : order) {
-            entry.HasKey = FLayout.HasValue(entry.Record->DataBlock(), keySlot);
-            if (entry.HasKey)
-                entry.Key = FLayout.OrderKey(entry.Record->DataBlock(), keySlot);
+    // The leading fields' numbers and the identifier beside each record keep most comparisons
+    // inside this array instead of two scattered records; when they are all the sort fields,
+    // every comparison does.
+    const std::vector<int> keySlots = OrderKeySlots();
+    const int keyCount = int(keySlots.size());
+    const int count = RecordListCount();
+    std::vector<TSortEntry> order(count);
+    for (int i = 0; i < count; ++i) {
+        TSortEntry& entry = order[i];
+        const TMemoryRecord* record = RecordAt(i);
+        entry.Index = i;
+        entry.Id = record->GetId();
+        const TDataBlock block = record->DataBlock();
+        for (int k = 0; k < SortKeyCount; ++k) {
+            entry.HasKeys[k] = k < keyCount && FLayout.HasValue(block, keySlots[k]);
+            entry.Keys[k] = entry.HasKeys[k] ? FLayout.OrderKey(block, keySlots[k]) : 0;
         }
     }
+    const bool keysDecide = keyCount == FSortFieldList.size();
     const int sign = FSortDescending ? -1 : 1;
     std::sort(order.begin(), order.end(), [&](const TSortEntry& A, const TSortEntry& B) {
-        if (keySlot >= 0) {
-            const int first = A.HasKey && B.HasKey ? (A.Key > B.Key) - (A.Key < B.Key)
-                                                   : int(A.HasKey) - int(B.HasKey);
-            if (first != 0)
-                return sign * first < 0;
+        for (int k = 0; k < keyCount; ++k) {
+            const bool hasA = A.HasKeys[k];
+            const bool hasB = B.HasKeys[k];
+            const int result = hasA && hasB ? (A.Keys[k] > B.Keys[k]) - (A.Keys[k] < B.Keys[k])
+                                            : int(hasA) - int(hasB);
+            if (result != 0)
+                return sign * result < 0;
         }
-        return CompareRecords(A.Record, B.Record) < 0;
+        if (keysDecide)
+            return sign * ((A.Id > B.Id) - (A.Id < B.Id)) < 0;
+        return CompareRecords(RecordAt(A.Index), RecordAt(B.Index)) < 0;
     });
     std::vector<std::unique_ptr<TMemoryRecord>> sorted;
-    sorted.reserve(order.size());
+    sorted.reserve(count);
     for (const TSortEntry& entry : order)
         sorted.push_back(std::move(FRecordList[entry.Index]));
     FRecordList.swap(sorted);

@@ -1,6 +1,7 @@
 #pragma once
 // TMemoryRecord: one record of an in-memory dataset. It holds the stored field values (its data
-// block) and the bytes of its blob fields; the dataset's record list owns it.
+// block) and the bytes of its blob fields, laid out by its dataset right after the record in the
+// same allocation; the dataset's record list owns it.
 #include "memtable/data_block_layout.h"
 #include "platform/rtl/persistent.h"
 
@@ -13,8 +14,11 @@ class TRxMemoryData;
 class TMemoryRecord : public TPersistent {
     LT_DECLARE_CLASS(TMemoryRecord)
 public:
-    TMemoryRecord(TRxMemoryData* OwnerDataSet, int32_t Id, TDataBlock DataBlock,
-                  int BlobFieldCount);
+    // A record with no values and the storage of its dataset's layout.
+    static std::unique_ptr<TMemoryRecord> Create(TRxMemoryData* OwnerDataSet, int32_t Id);
+    ~TMemoryRecord() override;
+    // The storage came with the record, from one allocation.
+    static void operator delete(void* Memory) { ::operator delete(Memory); }
 
     TRxMemoryData* GetOwnerDataSet() const { return FOwnerDataSet; }
     // Unique within the dataset, increasing in creation order; sorting never changes it.
@@ -27,16 +31,15 @@ public:
     int IndexHint() const { return FIndexHint; }
     void SetIndexHint(int Value) const { FIndexHint = Value; }
 
-    TDataBlock& DataBlock() { return FDataBlock; }
-    const TDataBlock& DataBlock() const { return FDataBlock; }
+    TDataBlock DataBlock() const;
     // One byte string per blob field, by the field's blob number.
-    QByteArray& BlobValue(int Index) { return FBlobValues[Index]; }
-    const QByteArray& BlobValue(int Index) const { return FBlobValues[Index]; }
+    QByteArray& BlobValue(int Index) const;
 
 private:
+    TMemoryRecord(TRxMemoryData* OwnerDataSet, int32_t Id);
+    const TDataBlockLayout& Layout() const;
+
     TRxMemoryData* FOwnerDataSet;
     int32_t FId;
     mutable int FIndexHint = 0;
-    TDataBlock FDataBlock;
-    std::unique_ptr<QByteArray[]> FBlobValues;
 };

@@ -1,5 +1,6 @@
 #include "memory_dataset_fixture.h"
 
+#include "memtable/locate_record.h"
 #include "platform/db/data_link.h"
 
 namespace {
@@ -115,6 +116,76 @@ TEST_F(LocateTest, LocateSkipsRecordsTheFilterRejectsAndEndsAPendingEdit)
     EXPECT_EQ(data->FieldByName("NUM")->GetAsInteger(), 3);
     EXPECT_EQ(data->GetState(), dsBrowse);
     EXPECT_TRUE(data->Locate("NAME", Variant("B2"), {}));
+}
+
+// The window a link shows: the NUM of each row, and the row of the current record.
+struct TLocateWindow {
+    QStringList Rows;
+    int Active = 0;
+    bool Bof = false;
+    bool operator==(const TLocateWindow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TLocateWindow& Window)
+{
+    return Out << Window.Rows.join(',').toStdString() << " at row " << Window.Active
+               << (Window.Bof ? " (beginning)" : "");
+}
+
+TLocateWindow WindowOf(TDataLink& Link, TDataSet* DataSet)
+{
+    TLocateWindow window;
+    window.Active = Link.GetActiveRecord();
+    window.Bof = DataSet->GetBof();
+    for (int row = 0; row < Link.GetRecordCount(); ++row) {
+        Link.SetActiveRecord(row);
+        window.Rows.append(DataSet->FieldByName("NUM")->GetAsString());
+    }
+    Link.SetActiveRecord(window.Active);
+    return window;
+}
+
+TEST_F(LocateTest, FoundRecordStandsInTheWindowWhereTheWalkFromTheFirstLeavesIt)
+{
+    TRxMemoryData* data = MakeNames({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
+    auto* source = new TDataSource(&Owner);
+    source->SetDataSet(data);
+    TChangeCounter link;
+    link.SetDataSource(source);
+    for (int buffers : {1, 2, 5}) {
+        link.SetBufferCount(buffers);
+        for (const char* key : {"A", "B", "D", "E", "F", "G", "K"}) {
+            SCOPED_TRACE(std::to_string(buffers) + " buffers, key " + key);
+            data->Last();
+            ASSERT_TRUE(LocateRecord(data, "NAME", Variant(key), {}));
+            const TLocateWindow walked = WindowOf(link, data);
+            data->Last();
+            ASSERT_TRUE(data->Locate("NAME", Variant(key), {}));
+            EXPECT_EQ(WindowOf(link, data), walked);
+            EXPECT_EQ(Current(data), key);
+            EXPECT_FALSE(data->ControlsDisabled());
+        }
+    }
+}
+
+TEST_F(LocateTest, CalculatedKeysAreFoundToo)
+{
+    TRxMemoryData* data = NewDataSet();
+    TField* num = AddField<TIntegerField>(data, QStringLiteral("NUM"));
+    TField* twice = AddField<TIntegerField>(data, QStringLiteral("TWICE"));
+    twice->SetFieldKind(fkCalculated);
+    data->SetOnCalcFields(
+        [num, twice](TDataSet*) { twice->SetAsInteger(2 * num->GetAsInteger()); });
+    data->Open();
+    for (int i = 1; i <= 5; ++i)
+        AppendRecord(data, {Variant(i)});
+    data->First();
+    EXPECT_TRUE(data->Locate("TWICE", Variant(8), {}));
+    EXPECT_EQ(num->GetAsInteger(), 4);
+    EXPECT_TRUE(data->Locate("NUM;TWICE", VarArrayOf({Variant(2), Variant(4)}), {}));
+    EXPECT_EQ(num->GetAsInteger(), 2);
+    EXPECT_FALSE(data->Locate("NUM;TWICE", VarArrayOf({Variant(3), Variant(4)}), {}));
+    EXPECT_EQ(num->GetAsInteger(), 2);
 }
 
 } // namespace

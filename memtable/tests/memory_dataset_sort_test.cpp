@@ -254,6 +254,44 @@ TEST_F(SortTest, NumericFirstFieldsOrderAsCompareRecordsDoes)
     EXPECT_EQ(Column(flags, QStringLiteral("NAME")), QStringList({"n", "f", "t1", "t2"}));
 }
 
+TEST_F(SortTest, LeadingNumericFieldsWithGapsOrderAsCompareRecordsDoes)
+{
+    class TDescendantOrder : public TRxMemoryData {
+    public:
+        using TRxMemoryData::TRxMemoryData;
+    };
+    // Both numeric fields lack a value now and then, and a text decides among equal numbers only
+    // when it is named.
+    auto sortedRows = [this](TRxMemoryData* data, const char* fields, bool descending) {
+        TField* first = AddField<TFloatField>(data, QStringLiteral("A"));
+        TField* second = AddField<TIntegerField>(data, QStringLiteral("B"));
+        TField* text = AddField<TStringField>(data, QStringLiteral("T"), 5);
+        data->Open();
+        for (int i = 0; i < 240; ++i) {
+            data->Append();
+            if (i % 7 != 3)
+                first->SetAsFloat(double(i * 31 % 5) / 2);
+            if (i % 5 != 1)
+                second->SetAsInteger(i * 17 % 4 - 1);
+            text->SetAsString(QString::number(i * 13 % 11));
+            data->Post();
+        }
+        data->SortByFields(QString::fromLatin1(fields), false, descending);
+        QStringList rows;
+        for (data->First(); !data->GetEof(); data->Next())
+            rows << first->GetAsString() + ":" + second->GetAsString() + ":" + text->GetAsString() +
+                        ":" + QString::number(data->RecordAt(data->GetRecNo() - 1)->GetId());
+        return rows;
+    };
+    for (const char* fields : {"A;B", "B;A", "A;B;T", "A;T;B"}) {
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(fields) + (descending ? " descending" : " ascending"));
+            EXPECT_EQ(sortedRows(NewDataSet(), fields, descending),
+                      sortedRows(new TDescendantOrder(&Owner), fields, descending));
+        }
+    }
+}
+
 TEST_F(SortTest, AFailingSortKeepsTheDatasetOpenWithItsRecordsAsTheyWere)
 {
     auto* data = new TFailingSortData(&Owner);

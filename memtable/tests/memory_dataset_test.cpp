@@ -387,6 +387,83 @@ TEST_F(MemoryDataTest, EveryStoredTypeKeepsItsValue)
         EXPECT_TRUE(c.field->IsNull()) << c.name;
 }
 
+TEST_F(MemoryDataTest, NeighbouringValuesAndTheirAbsenceStayApart)
+{
+    // More fields than one byte of presence marks, a text longer than 255 characters, boxed
+    // values and blobs: each record has its own pattern of empty fields and values.
+    TRxMemoryData* data = NewDataSet();
+    AddField<TIntegerField>(data, "I");
+    AddField<TBooleanField>(data, "B");
+    AddField<TFloatField>(data, "F");
+    AddField<TStringField>(data, "LONG", 1000);
+    AddField<TSmallintField>(data, "S");
+    AddField<TVariantField>(data, "V");
+    AddField<TDateTimeField>(data, "D");
+    AddField<TMemoField>(data, "M");
+    AddField<TLargeintField>(data, "L");
+    AddField<TVarBytesField>(data, "VB", 4);
+    AddField<TStringField>(data, "NAME", 3);
+    AddField<TBlobField>(data, "BL");
+    AddField<TWordField>(data, "W");
+    const int fieldCount = data->GetFields()->Count();
+    auto valueOf = [](int Field, int Record) {
+        switch (Field) {
+        case 1:
+            return Variant(Record % 2 == 0);
+        case 2:
+            return Variant(Record + 0.5);
+        case 3:
+            return Variant(QString(300 + Record, QChar(0x0410 + Record)));
+        case 5:
+            return Variant(QStringLiteral("v%1").arg(Record));
+        case 6:
+            return Variant::FromDateTime(45000 + Record);
+        case 7:
+        case 11:
+            return Variant(QStringLiteral("blob %1 %2").arg(Field).arg(Record));
+        case 8:
+            return Variant(qint64(Record) << 33);
+        case 9:
+            return Variant(QByteArray(1 + Record % 4, char('a' + Record)));
+        case 10:
+            return Variant(QStringLiteral("n%1").arg(Record));
+        default:
+            return Variant(Field * 100 + Record);
+        }
+    };
+    auto present = [](int Field, int Record) { return (Field + Record) % 3 != 0; };
+    data->Open();
+    constexpr int records = 6;
+    for (int r = 0; r < records; ++r) {
+        data->Append();
+        for (int f = 0; f < fieldCount; ++f)
+            if (present(f, r))
+                data->GetFields()->Fields(f)->SetValue(valueOf(f, r));
+        data->Post();
+    }
+    // Emptying one field leaves its neighbours as they were.
+    data->SetRecNo(3);
+    data->Edit();
+    data->FieldByName("LONG")->Clear();
+    data->FieldByName("I")->Clear();
+    data->Post();
+    int r = 0;
+    for (data->First(); !data->GetEof(); data->Next(), ++r) {
+        for (int f = 0; f < fieldCount; ++f) {
+            TField* field = data->GetFields()->Fields(f);
+            SCOPED_TRACE(field->GetFieldName().toStdString() + " of record " + std::to_string(r));
+            const bool cleared = r == 2 && (f == 0 || f == 3);
+            ASSERT_EQ(field->IsNull(), !present(f, r) || cleared);
+            if (field->IsNull())
+                continue;
+            if (field->IsBlob())
+                EXPECT_EQ(field->GetAsString(), valueOf(f, r).AsString());
+            else
+                EXPECT_EQ(VarCompareValue(field->GetValue(), valueOf(f, r)), vrEqual);
+        }
+    }
+}
+
 TEST_F(MemoryDataTest, DeletingTheLastRecordMakesTheNewLastOneCurrent)
 {
     TRxMemoryData* data = MakeNames({"A", "B", "C"});
