@@ -240,12 +240,19 @@ void TCustomGrid::ShowEditor()
 void TCustomGrid::HideEditor()
 {
     FEditorMode = false;
-    if (FInplaceEdit && FInplaceEdit->Visible()) {
-        const bool hadFocus = FInplaceEdit->Focused();
-        FInplaceEdit->Hide();
-        if (hadFocus && CanFocus())
+    if (!FInplaceEdit || !FInplaceEdit->Visible() || FHidingEditor)
+        return;
+    FHidingEditor = true;
+    try {
+        // The focus the editor holds goes to the grid, not to the next control in tab order.
+        if (FInplaceEdit->Focused() && CanFocus())
             SetFocus();
+        FInplaceEdit->Hide();
+    } catch (...) {
+        FHidingEditor = false;
+        throw;
     }
+    FHidingEditor = false;
 }
 
 void TCustomGrid::ShowEditorChar(QChar Ch)

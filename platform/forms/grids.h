@@ -373,6 +373,8 @@ private:
     bool FBorderRemoved = false;
     TNonClientScrollBars FBars;
     bool FTimedScrolling = false;
+    // Hiding the editor moves the focus, which may ask to hide it again.
+    bool FHidingEditor = false;
     TPoint FLastMouse;
     TCursor FShownCursor = crDefault;
 };

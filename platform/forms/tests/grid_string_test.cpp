@@ -1,5 +1,6 @@
 #include "testing/forms_fixture.h"
 
+#include "platform/forms/edits.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/forms/string_grid.h"
 #include "platform/rtl/filer.h"
@@ -133,6 +134,25 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
     EXPECT_EQ(editor->GetText(), QStringLiteral("below"));
     EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(1, 2));
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("ab"));
+}
+
+TEST_F(StringGridTest, FocusLeavingTheEditorForAnotherControlHidesItAndStaysThere)
+{
+    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
+    auto* edit = new TEdit(Form.get());
+    edit->SetParent(Form.get());
+    edit->SetBounds(0, 320, 100, 20);
+    Grid->SetFocus();
+    TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
+    Pump();
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->Focused());
+
+    edit->SetFocus();
+    Pump();
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("a"));
 }
 
 TEST_F(StringGridTest, TheMouseOverASizableLineShowsTheSizingCursor)
