@@ -8,6 +8,7 @@
 #include "platform/forms/graphics.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/save_file_stream.h"
+#include "platform/rtl/stream.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -37,6 +38,9 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
     if (kind == gstNon)
         throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
     OutStream = Stream;
+    // A memory stream holds the whole output anyway: it takes the buffer at the end instead of a
+    // copy of it in blocks.
+    FFlushInBlocks = !ObjectAs<TMemoryStream>(Stream);
     FOutput.clear();
     FNextSharedCell = 0;
     try {
@@ -88,7 +92,7 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     ForEachRecord(Kind, [&] {
         AccumulateFooterTotals();
         EmitRecord(ExportColumns);
-        if (FOutput.size() >= ExportOutputBlock)
+        if (FFlushInBlocks && FOutput.size() >= ExportOutputBlock)
             FlushOutput();
         return true;
     });
@@ -344,8 +348,8 @@ void TDBGridEhExport::FlushOutput()
 {
     if (FOutput.isEmpty())
         return;
-    OutStream->WriteBuffer(FOutput.constData(), FOutput.size());
-    // Keeps the buffer's memory for the next block.
+    OutStream->WriteBytes(FOutput);
+    // Keeps the buffer's memory for the next block, unless the stream took the buffer itself.
     FOutput.truncate(0);
 }
 

@@ -86,7 +86,8 @@ protected:
     int CountRecords(TDBGridEhSelectionType Kind, int Limit);
 
     // The output. Pieces gather in a buffer that reaches OutStream in blocks and when the walk
-    // ends; a writer that switches OutStream flushes first.
+    // ends (a memory stream takes it whole at the end); a writer that switches OutStream flushes
+    // first.
     void Put(const char* Text) { FOutput.append(Text); }
     void Put(const QByteArray& Bytes) { FOutput.append(Bytes); }
     void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
@@ -168,6 +169,7 @@ private:
     std::vector<TFooterSource> FFooterSources;
     std::unique_ptr<TFont> FFooterFont;
     QByteArray FOutput;
+    bool FFlushInBlocks = true;
     TExportRecordCells* FSharedCells = nullptr;
     size_t FNextSharedCell = 0;
 };
