@@ -324,7 +324,9 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
 qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
 {
     const qsizetype from = FOutput.size();
-    FOutput.resize(from + FUtf8.requiredSpace(Text.size()));
+    const qsizetype room = FUtf8.requiredSpace(Text.size());
+    MakeRoom(room);
+    FOutput.resize(from + room);
     char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
     FOutput.truncate(end - FOutput.constData());
     return from;
@@ -334,14 +336,19 @@ void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QB
 {
     QByteArray bytes = Rewrite(FOutput.sliced(From));
     FOutput.truncate(From);
-    FOutput.append(bytes);
+    Put(bytes);
 }
 
 void TDBGridEhExport::PutNumber(int64_t Value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
-    FOutput.append(digits, end - digits);
+    Put(QByteArrayView(digits, end - digits));
+}
+
+void TDBGridEhExport::GrowOutput(qsizetype Count)
+{
+    FOutput.reserve(std::max(2 * FOutput.capacity(), FOutput.size() + Count));
 }
 
 void TDBGridEhExport::FlushOutput()

@@ -88,10 +88,18 @@ protected:
     // The output. Pieces gather in a buffer that reaches OutStream in blocks and when the walk
     // ends (a memory stream takes it whole at the end); a writer that switches OutStream flushes
     // first.
-    void Put(const char* Text) { FOutput.append(Text); }
-    void Put(const QByteArray& Bytes) { FOutput.append(Bytes); }
-    void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
-    void Put(char Byte) { FOutput.append(Byte); }
+    void Put(const char* Text) { Put(QByteArrayView(Text)); }
+    void Put(const QByteArray& Bytes) { Put(QByteArrayView(Bytes)); }
+    void Put(QByteArrayView Bytes)
+    {
+        MakeRoom(Bytes.size());
+        FOutput.append(Bytes);
+    }
+    void Put(char Byte)
+    {
+        MakeRoom(1);
+        FOutput.append(Byte);
+    }
     void PutNumber(int64_t Value);
     // Text in UTF-8, converted straight into the buffer; answers where its bytes begin, for a
     // writer that rewrites them with ReplaceOutputFrom.
@@ -161,6 +169,14 @@ private:
         int Width = 0;
     };
     void PrepareColumnCells();
+    // Room in the buffer for Count more bytes. The buffer doubles its capacity itself: left to
+    // grow by appending, a buffer of megabytes costs many times more to fill.
+    void MakeRoom(qsizetype Count)
+    {
+        if (FOutput.capacity() - FOutput.size() < Count)
+            GrowOutput(Count);
+    }
+    void GrowOutput(qsizetype Count);
     // Params' record part (text, image, check box) for Column on the current record.
     void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
 
