@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QtEndian>
 #include <QUrl>
+#include <QtEndian>
 #include <memory>
 
 namespace {

@@ -98,9 +98,8 @@ TEST(MemoryStream, InsertedBytesMoveTheRestAndThePositionStandingOnIt)
         int64_t PositionAfter;
     };
     const Case Cases[] = {
-        {0, 0, "XYabcdef", 2},  {0, 6, "XYabcdef", 8},   {3, 2, "abcXYdef", 2},
-        {3, 3, "abcXYdef", 5},  {6, 6, "abcdefXY", 8},   {6, 1, "abcdefXY", 1},
-        {7, 6, "abcdef", 6},    {-1, 6, "abcdef", 6},
+        {0, 0, "XYabcdef", 2}, {0, 6, "XYabcdef", 8}, {3, 2, "abcXYdef", 2}, {3, 3, "abcXYdef", 5},
+        {6, 6, "abcdefXY", 8}, {6, 1, "abcdefXY", 1}, {7, 6, "abcdef", 6},   {-1, 6, "abcdef", 6},
     };
     for (const Case& C : Cases) {
         TMemoryStream Stream;
