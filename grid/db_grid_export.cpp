@@ -89,9 +89,14 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     EmitPrefix();
     if (Grid->GetOptions().Contains(dgTitles))
         EmitTitle(ExportColumns);
+    bool first = true;
     ForEachRecord(Kind, [&] {
         AccumulateFooterTotals();
+        const qsizetype before = FOutput.size();
         EmitRecord(ExportColumns);
+        if (first && Kind == gstAll && !FFlushInBlocks)
+            ReserveForRecords(FOutput.size() - before);
+        first = false;
         if (FFlushInBlocks && FOutput.size() >= ExportOutputBlock)
             FlushOutput();
         return true;
@@ -344,6 +349,13 @@ void TDBGridEhExport::PutNumber(int64_t Value)
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
     Put(QByteArrayView(digits, end - digits));
+}
+
+void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
+{
+    const int records = Grid->DataLink()->GetDataSet()->GetRecordCount();
+    if (records > 1)
+        MakeRoom(RecordBytes * (records - 1) * 9 / 8);
 }
 
 void TDBGridEhExport::GrowOutput(qsizetype Count)
