@@ -354,8 +354,11 @@ void TDBGridEhExport::PutNumber(int64_t Value)
 void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
 {
     const int records = Grid->DataLink()->GetDataSet()->GetRecordCount();
-    if (records > 1)
-        MakeRoom(RecordBytes * (records - 1) * 9 / 8);
+    if (records <= 1)
+        return;
+    MakeRoom(RecordBytes * (records - 1) * 9 / 8);
+    if (FSharedCells)
+        FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
 }
 
 void TDBGridEhExport::GrowOutput(qsizetype Count)

@@ -179,7 +179,7 @@ private:
     void GrowOutput(qsizetype Count);
     // A memory stream takes the whole output: after the first of every record, room for the
     // others as large as the first and a little more, so that a large output is not copied from
-    // one block into the next as it grows.
+    // one block into the next as it grows; the same for the shared record cells.
     void ReserveForRecords(qsizetype RecordBytes);
     // Params' record part (text, image, check box) for Column on the current record.
     void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
