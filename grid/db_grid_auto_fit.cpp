@@ -14,6 +14,7 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/gdi.h"
 
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -202,16 +203,28 @@ void TCustomDBGridEh::ResizeRightPart(int DataCol)
 
 // ---- widths from the content
 
-// Measures cell texts in one memory DC, in the font each cell's parameters end with.
+// Measures cell texts in one memory DC, in the font each cell's parameters end with. A column's
+// texts repeat (values, flags, units): the widths measured in the current font are kept by text,
+// as measuring a text costs far more than finding it again.
 class TCustomDBGridEh::TContentMeasure {
 public:
     explicit TContentMeasure(TFont* Font) : FDC(Font) {}
     // The width of Text on one line (its own line breaks apart).
     int Width(TFont* Font, const QString& Text, int Height)
     {
+        const TFontLook look{Font->GetName(), Font->GetHeight(), Font->GetStyle(),
+                             Font->GetCharset(), Font->GetPitch()};
+        if (look != FLook) {
+            FLook = look;
+            FWidths.clear();
+        }
+        if (const auto found = FWidths.constFind(Text); found != FWidths.constEnd())
+            return *found;
         SelectObject(FDC, Font->GetHandle());
         TRect r(0, 0, 0, Height);
         DrawText(FDC, Text, &r, DT_CALCRECT | DT_NOPREFIX);
+        if (FWidths.size() < MaxKeptWidths)
+            FWidths.insert(Text, r.Width());
         return r.Width();
     }
     int LineHeight(TFont* Font)
@@ -223,7 +236,21 @@ public:
     }
 
 private:
+    // What of a font decides the width of a text.
+    struct TFontLook {
+        QString Name;
+        int Height = 0;
+        TFontStyles Style;
+        int Charset = 0;
+        TFontPitch Pitch = fpDefault;
+        bool operator==(const TFontLook&) const = default;
+    };
+    // Enough for the distinct texts of a column; a column of all different texts stops adding.
+    static constexpr qsizetype MaxKeptWidths = 4096;
+
     TFontMeasuringDC FDC;
+    TFontLook FLook;
+    QHash<QString, int> FWidths;
 };
 
 void TCustomDBGridEh::FitColumnToContent(TColumnEh* Column)

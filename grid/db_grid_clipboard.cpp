@@ -15,7 +15,6 @@
 #include "platform/db/field.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/dialogs.h"
-#include "platform/rtl/ansi_text.h"
 #include "platform/rtl/stream.h"
 
 namespace {
@@ -199,7 +198,8 @@ void GetStreamFromClipboard(UINT Format, TStream* Stream)
 
 void PutTextAsUnicodeOnClipboard(TMemoryStream* Stream)
 {
-    Clipboard()->SetAsText(QString::fromUtf8(StreamBytes(Stream).chopped(1)));
+    const QByteArray bytes = StreamBytes(Stream);
+    Clipboard()->SetAsText(QString::fromUtf8(QByteArrayView(bytes).chopped(1)));
 }
 
 void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
@@ -209,9 +209,8 @@ void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
     TExportRecordCells cells;
     ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsText>, Grid, WholeGrid, cells, stream,
                        true);
-    // The text export is UTF-8; the single-byte text is in the programs' code page.
-    const QString text = QString::fromUtf8(StreamBytes(&stream).chopped(1));
-    Clipboard()->SetAsHandle(CF_TEXT, TextToAnsi(text) + '\0');
+    // The single-byte and the Unicode text are the system's one text: putting the Unicode text
+    // puts the single-byte one too, in the programs' code page.
     PutTextAsUnicodeOnClipboard(&stream);
     ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, WholeGrid, cells, stream,
                        true);

@@ -8,6 +8,7 @@
 #include "platform/forms/graphics.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/save_file_stream.h"
+#include "platform/rtl/stream.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -37,6 +38,9 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
     if (kind == gstNon)
         throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
     OutStream = Stream;
+    // A memory stream holds the whole output anyway: it takes the buffer at the end instead of a
+    // copy of it in blocks.
+    FFlushInBlocks = !ObjectAs<TMemoryStream>(Stream);
     FOutput.clear();
     FNextSharedCell = 0;
     try {
@@ -85,10 +89,15 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     EmitPrefix();
     if (Grid->GetOptions().Contains(dgTitles))
         EmitTitle(ExportColumns);
+    bool first = true;
     ForEachRecord(Kind, [&] {
         AccumulateFooterTotals();
+        const qsizetype before = FOutput.size();
         EmitRecord(ExportColumns);
-        if (FOutput.size() >= ExportOutputBlock)
+        if (first && Kind == gstAll && !FFlushInBlocks)
+            ReserveForRecords(FOutput.size() - before);
+        first = false;
+        if (FFlushInBlocks && FOutput.size() >= ExportOutputBlock)
             FlushOutput();
         return true;
     });
@@ -320,7 +329,9 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
 qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
 {
     const qsizetype from = FOutput.size();
-    FOutput.resize(from + FUtf8.requiredSpace(Text.size()));
+    const qsizetype room = FUtf8.requiredSpace(Text.size());
+    MakeRoom(room);
+    FOutput.resize(from + room);
     char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
     FOutput.truncate(end - FOutput.constData());
     return from;
@@ -330,22 +341,37 @@ void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QB
 {
     QByteArray bytes = Rewrite(FOutput.sliced(From));
     FOutput.truncate(From);
-    FOutput.append(bytes);
+    Put(bytes);
 }
 
 void TDBGridEhExport::PutNumber(int64_t Value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
-    FOutput.append(digits, end - digits);
+    Put(QByteArrayView(digits, end - digits));
+}
+
+void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
+{
+    const int records = Grid->DataLink()->GetDataSet()->GetRecordCount();
+    if (records <= 1)
+        return;
+    MakeRoom(RecordBytes * (records - 1) * 9 / 8);
+    if (FSharedCells)
+        FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
+}
+
+void TDBGridEhExport::GrowOutput(qsizetype Count)
+{
+    FOutput.reserve(std::max(2 * FOutput.capacity(), FOutput.size() + Count));
 }
 
 void TDBGridEhExport::FlushOutput()
 {
     if (FOutput.isEmpty())
         return;
-    OutStream->WriteBuffer(FOutput.constData(), FOutput.size());
-    // Keeps the buffer's memory for the next block.
+    OutStream->WriteBytes(FOutput);
+    // Keeps the buffer's memory for the next block, unless the stream took the buffer itself.
     FOutput.truncate(0);
 }
 

@@ -86,11 +86,20 @@ protected:
     int CountRecords(TDBGridEhSelectionType Kind, int Limit);
 
     // The output. Pieces gather in a buffer that reaches OutStream in blocks and when the walk
-    // ends; a writer that switches OutStream flushes first.
-    void Put(const char* Text) { FOutput.append(Text); }
-    void Put(const QByteArray& Bytes) { FOutput.append(Bytes); }
-    void Put(QByteArrayView Bytes) { FOutput.append(Bytes); }
-    void Put(char Byte) { FOutput.append(Byte); }
+    // ends (a memory stream takes it whole at the end); a writer that switches OutStream flushes
+    // first.
+    void Put(const char* Text) { Put(QByteArrayView(Text)); }
+    void Put(const QByteArray& Bytes) { Put(QByteArrayView(Bytes)); }
+    void Put(QByteArrayView Bytes)
+    {
+        MakeRoom(Bytes.size());
+        FOutput.append(Bytes);
+    }
+    void Put(char Byte)
+    {
+        MakeRoom(1);
+        FOutput.append(Byte);
+    }
     void PutNumber(int64_t Value);
     // Text in UTF-8, converted straight into the buffer; answers where its bytes begin, for a
     // writer that rewrites them with ReplaceOutputFrom.
@@ -160,6 +169,18 @@ private:
         int Width = 0;
     };
     void PrepareColumnCells();
+    // Room in the buffer for Count more bytes. The buffer doubles its capacity itself: left to
+    // grow by appending, a buffer of megabytes costs many times more to fill.
+    void MakeRoom(qsizetype Count)
+    {
+        if (FOutput.capacity() - FOutput.size() < Count)
+            GrowOutput(Count);
+    }
+    void GrowOutput(qsizetype Count);
+    // A memory stream takes the whole output: after the first of every record, room for the
+    // others as large as the first and a little more, so that a large output is not copied from
+    // one block into the next as it grows; the same for the shared record cells.
+    void ReserveForRecords(qsizetype RecordBytes);
     // Params' record part (text, image, check box) for Column on the current record.
     void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
 
@@ -168,6 +189,7 @@ private:
     std::vector<TFooterSource> FFooterSources;
     std::unique_ptr<TFont> FFooterFont;
     QByteArray FOutput;
+    bool FFlushInBlocks = true;
     TExportRecordCells* FSharedCells = nullptr;
     size_t FNextSharedCell = 0;
 };

@@ -92,7 +92,7 @@ void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh&
         return PutDouble(field->GetAsFloat());
     case itText:
     case itBinary:
-        return PutBytes(tag, field->GetAsString().toUtf8());
+        return PutText(tag, field->GetAsString());
     default:
         return Put(char(itNoValue));
     }
@@ -114,9 +114,11 @@ void TDBGridEhExportAsVCLDBIF::PutDouble(double Value)
     Put(QByteArrayView(bytes, 8));
 }
 
-void TDBGridEhExportAsVCLDBIF::PutBytes(TInterchangeTag Tag, const QByteArray& Bytes)
+void TDBGridEhExportAsVCLDBIF::PutText(TInterchangeTag Tag, const QString& Text)
 {
     Put(char(Tag));
-    PutInt32(int32_t(Bytes.size()));
-    Put(Bytes);
+    // The text is converted straight into the output; its length goes in front afterwards.
+    PutInt32(0);
+    const qsizetype from = PutUtf8(Text);
+    qToLittleEndian(int32_t(OutputFrom(from).size()), OutputData(from - 4));
 }

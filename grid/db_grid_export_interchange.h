@@ -39,7 +39,8 @@ protected:
 private:
     void PutInt32(int32_t Value);
     void PutDouble(double Value);
-    void PutBytes(TInterchangeTag Tag, const QByteArray& Bytes);
+    // Tag, the length of Text in UTF-8 and its bytes.
+    void PutText(TInterchangeTag Tag, const QString& Text);
 };
 
 // The field whose value a column's cell carries: for a lookup field the key field of its dataset,

@@ -4,6 +4,7 @@
 #include "grid/head_tree_node.h"
 #include "platform/forms/graphics.h"
 #include "platform/rtl/ansi_text.h"
+#include "platform/rtl/stream.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/window_dc.h"
 
@@ -61,6 +62,17 @@ QByteArray RtfEscaped(const QString& Text)
     return bytes;
 }
 
+bool RtfNeedsEscapes(QStringView Text)
+{
+    for (const QChar c : Text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x80 || code == '\\' || code == '{' || code == '}' || code == '\t' ||
+            code == '\r' || code == '\n')
+            return true;
+    }
+    return false;
+}
+
 const char* RtfAlignWord(TAlignment Alignment)
 {
     switch (Alignment) {
@@ -100,9 +112,12 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
     RtfColorIndex(clBtnFace);
     try {
         TDBGridEhExport::ExportGridToStream(BodyCache.get(), WholeGrid);
+        // The header goes in front of the body where it lies: the body is not copied for it.
         const QByteArray header = Header();
-        Stream->WriteBuffer(header.constData(), header.size());
-        Stream->WriteBuffer(BodyCache->Memory(), BodyCache->Size());
+        BodyCache->InsertBuffer(0, header.constData(), header.size());
+        const QByteArray document = BodyCache->Bytes();
+        BodyCache.reset();
+        Stream->WriteBytes(document);
     } catch (...) {
         BodyCache.reset();
         throw;
@@ -169,7 +184,11 @@ void TDBGridEhExportAsRTF::PutRtfText(TFont* Font, const QString& Text, TColor B
     Put("\\cb");
     PutNumber(RtfColorIndex(Background));
     Put(' ');
-    Put(RtfEscaped(Text));
+    // Most cells are plain ASCII, which stands for itself.
+    if (RtfNeedsEscapes(Text))
+        Put(RtfEscaped(Text));
+    else
+        PutUtf8(Text);
 }
 
 void TDBGridEhExportAsRTF::PutCellBorders(bool Left, bool Top, bool Bottom, bool Right)
@@ -297,10 +316,11 @@ void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
         // Only the grid's handler decides the shading; the cell's own parameters come later.
-        FParamsFont->Assign(column->GetFont());
         TColor background = column->GetColor();
-        if (Grid->FOnGetCellParams)
+        if (Grid->FOnGetCellParams) {
+            FParamsFont->Assign(column->GetFont());
             Grid->FOnGetCellParams(Grid, column, FParamsFont.get(), background, TGridDrawState());
+        }
         PutCellBorders(true, true, true, true);
         PutCellDefinition(column, background, edge);
     }

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -67,6 +69,22 @@ const QString& DatabaseFile()
     return file;
 }
 
+// A file of Count result rows for the cases measured at several sizes, made on first use and kept
+// for the run.
+const QString& DatabaseFileOf(int Count)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> files;
+    QString& file = files[Count];
+    if (file.isEmpty()) {
+        const QString folder = dir.filePath(QString::number(Count));
+        QDir().mkpath(folder);
+        file = dbtool::CreateDatabaseFile(folder, dbtool::DatabaseContent::Empty);
+        grid_benchmarks::FillResults(file, Count);
+    }
+    return file;
+}
+
 // ---- the two views
 
 // The grid's thumb handling, reached with the 32-bit position a thumb drag carries (a scroll
@@ -84,12 +102,12 @@ struct OurView {
     QImage Image{Width, Height, QImage::Format_RGB32};
     bool Ascending = false;
 
-    OurView()
+    explicit OurView(const QString& File = DatabaseFile())
     {
         grid_benchmarks::StartGridUnitOnce();
         Form.SetBounds(0, 0, Width + 20, Height + 20);
         TDataSource* source =
-            grid_benchmarks::ResultsSource(&Form, DatabaseFile(), QString::fromLatin1(Select));
+            grid_benchmarks::ResultsSource(&Form, File, QString::fromLatin1(Select));
         Data = static_cast<TADODataSet*>(source->GetDataSet());
         Grid = new TBenchGrid(&Form);
         Grid->GetFont()->SetName(QStringLiteral("DejaVu Sans"));
@@ -151,10 +169,10 @@ struct PeerView {
     QImage Image{Width, Height, QImage::Format_RGB32};
     bool Ascending = false;
 
-    PeerView()
+    explicit PeerView(const QString& File = DatabaseFile())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
-        db.setDatabaseName(DatabaseFile());
+        db.setDatabaseName(File);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
         Model = std::make_unique<QSqlQueryModel>();
@@ -356,6 +374,22 @@ template <class View> void FitColumnToContent(benchmark::State& state)
         view.FitToContent();
 }
 
+// The user's double click on a title border over a file of Count rows: the first fit of a view
+// just opened, where what a fit costs besides the rows shows at the small sizes.
+template <class View, int Count> void FitColumnToContentOf(benchmark::State& state)
+{
+    const QString& file = DatabaseFileOf(Count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<View>(file);
+        state.ResumeTiming();
+        view->FitToContent();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Resident pages of this process, in kilobytes.
 long ResidentKb()
 {
@@ -438,6 +472,17 @@ LT_BOTH_SIDES(PageDownAndPaint, 1);
 LT_BOTH_SIDES(ThumbTopToBottom, 1);
 LT_BOTH_SIDES(SortByTitleClick, 4);
 LT_BOTH_SIDES(FitColumnToContent, 3);
+#define LT_FIT_AT_SIZE(Count, Repeats)                                                             \
+    BENCHMARK_TEMPLATE(FitColumnToContentOf, OurView, Count)                                       \
+        ->Name("OurFitColumnTo" #Count "Rows")                                                     \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(Repeats);                                                                     \
+    BENCHMARK_TEMPLATE(FitColumnToContentOf, PeerView, Count)                                      \
+        ->Name("PeerFitColumnTo" #Count "Rows")                                                    \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(Repeats)
+LT_FIT_AT_SIZE(1000, 30);
+LT_FIT_AT_SIZE(10000, 10);
 BENCHMARK_TEMPLATE(SortByTitleClick, OurFeaturesView<true>)
     ->Name("OurServiceSortLocal")
     ->Unit(benchmark::kMillisecond)
@@ -475,6 +520,10 @@ LT_MEDIAN_RATIO("title click sorted by an ORDER BY rewrite and reopen", "OurServ
 LT_MEDIAN_RATIO("a local filter from the filter row", "OurFilterRowLocal", "PeerFilterRowLocal");
 LT_MEDIAN_RATIO("fit a column to the content of 100,000 rows", "OurFitColumnToContent",
                 "PeerFitColumnToContent");
+LT_MEDIAN_RATIO("fit a column to the content of 1,000 rows", "OurFitColumnTo1000Rows",
+                "PeerFitColumnTo1000Rows");
+LT_MEDIAN_RATIO("fit a column to the content of 10,000 rows", "OurFitColumnTo10000Rows",
+                "PeerFitColumnTo10000Rows");
 LT_MEDIAN_RATIO("resident growth of an open view", "OurResidentGrowth", "PeerResidentGrowth",
                 "resident_kb");
 

@@ -5,6 +5,8 @@
 #include "grid/grid_selection.h"
 #include "platform/winapi/message_queue.h"
 
+#include <functional>
+
 namespace {
 
 class AutoFitTest : public GridTest {
@@ -231,6 +233,43 @@ TEST_F(AutoFitTest, FittingToContentTakesTheWidestTextOfEveryRecord)
     grid->Selection()->SelectAll();
     grid->FitColumnToContent(name);
     EXPECT_EQ(num->GetWidth(), ContentWidth(grid, num, {"2", "3"}));
+}
+
+// The same text in a font a handler changes for one record measures in that font: a width found
+// for the text before is not taken for it.
+TEST_F(AutoFitTest, FittingToContentMeasuresARepeatedTextInEachFontItIsShownIn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TFont*)> change;
+    };
+    const Case cases[] = {
+        {"bold", [](TFont* F) { F->SetStyle(TFontStyles{fsBold}); }},
+        {"larger", [](TFont* F) { F->SetSize(F->GetSize() * 3); }},
+        {"another face", [](TFont* F) { F->SetName(QStringLiteral("DejaVu Sans Mono")); }},
+    };
+    for (const Case& c : cases) {
+        TRxMemoryData* data = MakeDataSet();
+        TDBGridEh* grid = MakeGrid(MakeSource(data));
+        grid->HandleNeeded();
+        TColumnEh* name = grid->GetColumns()->Items(0);
+        const QString text = QStringLiteral("Same wide text in every record");
+        name->SetOnGetCellParams(
+            [&](TObject*, bool, TColCellParamsEh* Params) { Params->Text = text; });
+        // The second record, measured after the first, is shown in the changed font.
+        grid->FOnGetCellParams = [&](TObject*, TColumnEh* Column, TFont* Font, TColor&,
+                                     TGridDrawState) {
+            if (Column == name && data->GetRecNo() == 2)
+                c.change(Font);
+        };
+        TFont changed;
+        changed.Assign(name->GetFont());
+        c.change(&changed);
+        ASSERT_GT(grid->TextWidthIn(&changed, text), grid->TextWidthIn(name->GetFont(), text))
+            << c.what;
+        grid->FitColumnToContent(name);
+        EXPECT_EQ(name->GetWidth(), grid->TextWidthIn(&changed, text) + 4) << c.what;
+    }
 }
 
 TEST_F(AutoFitTest, FittingToContentWithAnInactiveLinkChangesNothing)

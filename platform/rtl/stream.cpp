@@ -32,6 +32,11 @@ void TStream::WriteBuffer(const void* Buffer, int64_t Count)
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
+void TStream::WriteBytes(const QByteArray& Bytes)
+{
+    WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
 int64_t TStream::CopyFrom(TStream* Source, int64_t Count)
 {
     if (Count == 0) {
@@ -91,6 +96,29 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
     std::memcpy(FData.data() + FPosition, Buffer, size_t(Count));
     FPosition = End;
     return Count;
+}
+
+void TMemoryStream::WriteBytes(const QByteArray& Bytes)
+{
+    if (FData.isEmpty() && FPosition == 0) {
+        FData = Bytes;
+        FPosition = FData.size();
+    } else {
+        WriteBuffer(Bytes.constData(), Bytes.size());
+    }
+}
+
+void TMemoryStream::InsertBuffer(int64_t Position, const void* Buffer, int64_t Count)
+{
+    const int64_t OldSize = Size();
+    if (Count <= 0 || Position < 0 || Position > OldSize)
+        return;
+    GrowTo(OldSize + Count);
+    char* At = FData.data() + Position;
+    std::memmove(At + Count, At, size_t(OldSize - Position));
+    std::memcpy(At, Buffer, size_t(Count));
+    if (FPosition >= Position)
+        FPosition += Count;
 }
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)

@@ -33,6 +33,8 @@ public:
     // EWriteError "Stream write error".
     void ReadBuffer(void* Buffer, int64_t Count);
     void WriteBuffer(const void* Buffer, int64_t Count);
+    // WriteBuffer of the whole of Bytes; a stream that can keep them without a copy does.
+    virtual void WriteBytes(const QByteArray& Bytes);
     // Copies Count bytes from Source's position; Count 0 copies the whole Source from its start.
     // Returns the number of bytes copied.
     int64_t CopyFrom(TStream* Source, int64_t Count);
@@ -55,6 +57,13 @@ public:
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() override { return FData.size(); }
     void SetSize(int64_t NewSize) override;
+    // An empty stream standing at its start shares Bytes instead of copying them (the copy is
+    // made only when either side changes); any other writes them as WriteBuffer does.
+    void WriteBytes(const QByteArray& Bytes) override;
+    // Puts Count bytes at Position (0 to Size()), moving the bytes from there on behind them in
+    // place; the position moves with the bytes it stood on. A Position outside the content
+    // inserts nothing.
+    void InsertBuffer(int64_t Position, const void* Buffer, int64_t Count);
 
     char* Memory() { return FData.data(); }
     const char* Memory() const { return FData.constData(); }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QtEndian>
 #include <memory>
 
 namespace {
@@ -77,13 +78,11 @@ QString TextFromAnsi(const QByteArray& Data)
 
 QString TextFromUtf16(const QByteArray& Data)
 {
-    QString text;
-    for (qsizetype i = 0; i + 1 < Data.size(); i += 2) {
-        const char16_t unit = char16_t(uchar(Data[i]) | (uchar(Data[i + 1]) << 8));
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
+    QString text(Data.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(Data.constData(), text.size(), text.data());
+    const qsizetype end = text.indexOf(QChar(0));
+    if (end >= 0)
+        text.truncate(end);
     return text;
 }
 

@@ -60,6 +60,64 @@ TEST(MemoryStream, BytesTakenStayAsTheyWereWhenTheStreamChanges)
     EXPECT_EQ(ContentOf(Stream), QByteArray("xyz12"));
 }
 
+TEST(MemoryStream, BytesWrittenWholeAreSharedOnlyByAnEmptyStreamAndStayApart)
+{
+    const QByteArray Given("given");
+    TMemoryStream Empty;
+    Empty.WriteBytes(Given);
+    EXPECT_EQ(Empty.Bytes().constData(), Given.constData())
+        << "an empty stream takes the bytes as they are";
+    EXPECT_EQ(Empty.Position(), 5);
+    // Changing either side leaves the other as it was.
+    Empty.SetPosition(0);
+    Empty.WriteBuffer("G", 1);
+    Empty.SetPosition(5);
+    Empty.WriteBytes(QByteArray("!"));
+    EXPECT_EQ(ContentOf(Empty), QByteArray("Given!"));
+    EXPECT_EQ(Given, QByteArray("given"));
+
+    // A stream with content, or standing past its start, writes the bytes where it stands.
+    TMemoryStream Filled;
+    Filled.WriteBuffer("abcdef", 6);
+    Filled.SetPosition(2);
+    Filled.WriteBytes(Given);
+    EXPECT_EQ(ContentOf(Filled), QByteArray("abgiven"));
+    TMemoryStream Ahead;
+    Ahead.SetPosition(2);
+    Ahead.WriteBytes(Given);
+    EXPECT_EQ(ContentOf(Ahead), QByteArray("\0\0given", 7));
+    EXPECT_EQ(Ahead.Position(), 7);
+}
+
+TEST(MemoryStream, InsertedBytesMoveTheRestAndThePositionStandingOnIt)
+{
+    struct Case {
+        int64_t Position;
+        int64_t StandingAt;
+        QByteArray Content;
+        int64_t PositionAfter;
+    };
+    const Case Cases[] = {
+        {0, 0, "XYabcdef", 2}, {0, 6, "XYabcdef", 8}, {3, 2, "abcXYdef", 2}, {3, 3, "abcXYdef", 5},
+        {6, 6, "abcdefXY", 8}, {6, 1, "abcdefXY", 1}, {7, 6, "abcdef", 6},   {-1, 6, "abcdef", 6},
+    };
+    for (const Case& C : Cases) {
+        TMemoryStream Stream;
+        Stream.WriteBuffer("abcdef", 6);
+        Stream.SetPosition(C.StandingAt);
+        Stream.InsertBuffer(C.Position, "XY", 2);
+        EXPECT_EQ(ContentOf(Stream), C.Content) << "at " << C.Position;
+        EXPECT_EQ(Stream.Position(), C.PositionAfter) << "at " << C.Position;
+    }
+    // Bytes shared with a taker stay as they were.
+    TMemoryStream Stream;
+    Stream.WriteBuffer("abc", 3);
+    const QByteArray Taken = Stream.Bytes();
+    Stream.InsertBuffer(0, "<", 1);
+    EXPECT_EQ(Taken, QByteArray("abc"));
+    EXPECT_EQ(ContentOf(Stream), QByteArray("<abc"));
+}
+
 TEST(MemoryStream, SeeksFromEachOriginAndReadsWhatThereIs)
 {
     constexpr int64_t Max = std::numeric_limits<int64_t>::max();
