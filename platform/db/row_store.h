@@ -1,10 +1,15 @@
 #pragma once
-// TRowStore: the rows a static cursor keeps in memory, column by column in compact form. A
-// column of integers, floats, dates or Booleans keeps 8-byte numbers, a text column its strings;
-// a value of another kind than its column's (the database is not strict about types) is kept
-// boxed beside them, so every value reads back exactly as it was stored. A million rows of twenty
-// columns take a fraction of what as many Variants would, and no row is copied as the store grows.
+// TRowStore: the rows a static cursor keeps in memory, column by column in compact form. A column
+// numbers its distinct values and keeps each row's number in one, two or four bytes: a text is
+// kept once however many rows repeat it, and a column of a few distinct numbers (flags, limits,
+// percentages) takes a byte or two a row. A column of numbers that are mostly distinct (keys,
+// links) keeps the numbers themselves instead, integers in the fewest bytes that hold them. A
+// value of another kind than its column's (the database is not strict about types) is kept boxed
+// beside them, so every value reads back exactly as it was stored. No row is copied as the store
+// grows.
 #include "platform/db/db_types.h"
+#include "platform/db/detail/packed_integers.h"
+#include "platform/db/detail/value_dictionary.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,7 +25,7 @@ public:
     int RowCount() const { return FRowCount; }
     int ColumnCount() const { return int(FColumns.size()); }
     // Adds a row whose values are all Null; returns its number.
-    int AppendRow();
+    int AppendRow() { return FRowCount++; }
 
     Variant Get(int Row, int Column) const;
     // Whether the cell holds Value itself: a value of the column's kind, equal to it. False
@@ -32,23 +37,35 @@ public:
 
 private:
     enum class TKind : uint8_t { Integer, Float, Date, Boolean, Text, Boxed };
-    // What a cell holds: its column's kind of value, no value, or a value of another kind.
-    enum TCellState : uint8_t { csValue, csNull, csUnassigned, csOther };
-    union TNumber {
-        qint64 Integer;
-        double Float;
-    };
+    // What a cell holds. In a column of numbered values a cell's code below csValue is its
+    // state, and csValue + n is value number n.
+    enum TCellState : uint8_t { csNull, csUnassigned, csOther, csValue };
     struct TColumn {
         TKind Kind = TKind::Boxed;
+        // Cells holds the numbers themselves, their states in States (empty while every cell
+        // holds a value); else each cell's code.
+        bool Plain = false;
+        // A cell past the end holds Null: a row added is filled column by column.
+        TPackedIntegers Cells;
         std::vector<TCellState> States;
-        std::vector<TNumber> Numbers; // numeric kinds
-        std::vector<QString> Texts;   // text kind
-        std::vector<Variant> Boxes;   // boxed kind
+        TValueDictionary<qint64> Numbers; // numbers by their bits
+        TValueDictionary<QString> Texts;
+        std::vector<Variant> Boxes; // boxed kind
     };
 
     static TKind KindOf(TFieldType Type);
     static bool Fits(TKind Kind, const Variant& Value);
+    // The bits a value of the column's kind is kept as, and the value they make.
+    static qint64 BitsOf(TKind Kind, const Variant& Value);
+    static Variant ValueOf(TKind Kind, qint64 Bits);
+    static TCellState StateOf(const TColumn& Column, int Row);
     qint64 OtherKey(int Row, int Column) const { return qint64(Row) * ColumnCount() + Column; }
+    // Writes a cell's code, or in a plain column its bits and state.
+    static void Store(TColumn& Column, int Row, qint64 Cell, TCellState State);
+    // Whether the numbered values take more room than the numbers themselves would, judged when
+    // their count doubles; then the column keeps the numbers.
+    static bool PlainIsSmaller(const TColumn& Column);
+    static void MakePlain(TColumn& Column);
 
     std::vector<TColumn> FColumns;
     int FRowCount = 0;

@@ -1,0 +1,122 @@
+#pragma once
+// TPackedIntegers: a growing array of integers, each kept in the fewest bytes (1, 2, 4 or 8) that
+// hold every value stored so far. A value too wide for the present width widens the whole array
+// once; it never narrows again until cleared. Signed arrays hold numbers, unsigned ones codes.
+#include <QtGlobal>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class TPackedIntegers {
+public:
+    explicit TPackedIntegers(bool Signed = false) : FSigned(Signed) {}
+
+    int Size() const { return FSize; }
+    // Bytes a value takes now.
+    int Width() const { return FWidth; }
+    bool IsSigned() const { return FSigned; }
+
+    qint64 Get(int Index) const
+    {
+        const uint8_t* at = FBytes.data() + size_t(Index) * FWidth;
+        switch (FWidth) {
+        case 1:
+            return FSigned ? qint64(int8_t(*at)) : qint64(*at);
+        case 2:
+            return FSigned ? qint64(Load<int16_t>(at)) : qint64(Load<uint16_t>(at));
+        case 4:
+            return FSigned ? qint64(Load<int32_t>(at)) : qint64(Load<uint32_t>(at));
+        default:
+            return Load<qint64>(at);
+        }
+    }
+
+    void Set(int Index, qint64 Value)
+    {
+        Fit(Value);
+        Store(FBytes.data() + size_t(Index) * FWidth, Value);
+    }
+
+    void Append(qint64 Value)
+    {
+        Fit(Value);
+        uint8_t bytes[8];
+        Store(bytes, Value);
+        for (int i = 0; i < FWidth; ++i)
+            FBytes.push_back(bytes[i]);
+        ++FSize;
+    }
+
+    // Empties the array and sets its kind of values.
+    void Reset(bool Signed)
+    {
+        FBytes = {};
+        FSize = 0;
+        FWidth = 1;
+        FSigned = Signed;
+    }
+
+    // Bytes a value needs in an array of this kind.
+    int WidthOf(qint64 Value) const
+    {
+        if (FSigned ? Value == qint64(int8_t(Value)) : quint64(Value) <= 0xFF)
+            return 1;
+        if (FSigned ? Value == qint64(int16_t(Value)) : quint64(Value) <= 0xFFFF)
+            return 2;
+        if (FSigned ? Value == qint64(int32_t(Value)) : quint64(Value) <= 0xFFFFFFFF)
+            return 4;
+        return 8;
+    }
+
+private:
+    template <class T> static T Load(const uint8_t* At)
+    {
+        T value;
+        std::memcpy(&value, At, sizeof value);
+        return value;
+    }
+
+    void Store(uint8_t* At, qint64 Value) const
+    {
+        switch (FWidth) {
+        case 1:
+            *At = uint8_t(Value);
+            break;
+        case 2: {
+            const uint16_t narrow = uint16_t(Value);
+            std::memcpy(At, &narrow, 2);
+            break;
+        }
+        case 4: {
+            const uint32_t narrow = uint32_t(Value);
+            std::memcpy(At, &narrow, 4);
+            break;
+        }
+        default:
+            std::memcpy(At, &Value, 8);
+            break;
+        }
+    }
+
+    void Fit(qint64 Value)
+    {
+        const int width = WidthOf(Value);
+        if (width <= FWidth)
+            return;
+        // From the last value back, each moves to a place beyond the ones still to be read.
+        const int narrow = FWidth;
+        FBytes.resize(size_t(FSize) * width);
+        for (int i = FSize - 1; i >= 0; --i) {
+            FWidth = narrow;
+            const qint64 value = Get(i);
+            FWidth = width;
+            Store(FBytes.data() + size_t(i) * width, value);
+        }
+        FWidth = width;
+    }
+
+    std::vector<uint8_t> FBytes;
+    int FSize = 0;
+    int FWidth = 1;
+    bool FSigned;
+};
