@@ -261,8 +261,12 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
     const int columns = ColumnCount();
     while (Statement.Step()) {
         const int row = FRows.AppendRow();
-        for (int i = 0; i < columns; ++i)
-            FRows.Set(row, i, ColumnAs(Statement, i, FColumns[i].Type));
+        for (int i = 0; i < columns; ++i) {
+            if (FColumns[i].Type == ftWideString && Statement.ColumnStorage(i) != SQLITE_NULL)
+                FRows.SetText(row, i, Statement.ColumnUtf8(i));
+            else
+                FRows.Set(row, i, ColumnAs(Statement, i, FColumns[i].Type));
+        }
     }
     FDeleted.assign(RowCount(), false);
     // Expression columns take the type of their first value.

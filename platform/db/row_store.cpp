@@ -206,6 +206,22 @@ void TRowStore::Set(int Row, int Column, const Variant& Value)
     Store(column, Row, bits, state);
 }
 
+void TRowStore::SetText(int Row, int Column, QByteArrayView Utf8)
+{
+    TColumn& column = FColumns[Column];
+    if (column.Kind != TKind::Text) {
+        Set(Row, Column, Variant(QString::fromUtf8(Utf8)));
+        return;
+    }
+    if (StateOf(column, Row) == csOther)
+        FOthers.erase(OtherKey(Row, Column));
+    if (column.LastUtf8Code < 0 || Utf8 != column.LastUtf8) {
+        column.LastUtf8 = Utf8.toByteArray();
+        column.LastUtf8Code = csValue + column.Texts.Add(QString::fromUtf8(Utf8));
+    }
+    Store(column, Row, column.LastUtf8Code, csValue);
+}
+
 Variant TRowStore::Get(int Row, int Column) const
 {
     const TColumn& column = FColumns[Column];

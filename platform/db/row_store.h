@@ -11,6 +11,8 @@
 #include "platform/db/detail/packed_integers.h"
 #include "platform/db/detail/value_dictionary.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
@@ -32,6 +34,9 @@ public:
     // where a looser comparison (an integer against a float) may still find them equal.
     bool Holds(int Row, int Column, const Variant& Value) const;
     void Set(int Row, int Column, const Variant& Value);
+    // A text as the database hands it over (UTF-8): decoded only when it differs from the
+    // last one the column took this way, as rows often repeat a text.
+    void SetText(int Row, int Column, QByteArrayView Utf8);
     // The row's values into Values (resized to the column count).
     void ReadRow(int Row, std::vector<Variant>& Values) const;
 
@@ -51,6 +56,8 @@ private:
         TValueDictionary<qint64> Numbers; // numbers by their bits
         TValueDictionary<QString> Texts;
         std::vector<Variant> Boxes; // boxed kind
+        QByteArray LastUtf8;        // the last text SetText took, and its code
+        qint64 LastUtf8Code = -1;
     };
 
     static TKind KindOf(TFieldType Type);

@@ -40,10 +40,17 @@ public:
     void Append(qint64 Value)
     {
         Fit(Value);
-        uint8_t bytes[8];
-        Store(bytes, Value);
-        for (int i = 0; i < FWidth; ++i)
-            FBytes.push_back(bytes[i]);
+        switch (FWidth) {
+        case 1:
+            FBytes.push_back(uint8_t(Value));
+            break;
+        default: {
+            uint8_t bytes[8];
+            Store(bytes, Value);
+            FBytes.insert(FBytes.end(), bytes, bytes + FWidth);
+            break;
+        }
+        }
         ++FSize;
     }
 
@@ -100,9 +107,10 @@ private:
 
     void Fit(qint64 Value)
     {
-        const int width = WidthOf(Value);
-        if (width <= FWidth)
+        if (FWidth == 8 || (FSigned ? Value == (Value << (64 - 8 * FWidth)) >> (64 - 8 * FWidth)
+                                    : quint64(Value) >> (8 * FWidth) == 0))
             return;
+        const int width = WidthOf(Value);
         // From the last value back, each moves to a place beyond the ones still to be read.
         const int narrow = FWidth;
         FBytes.resize(size_t(FSize) * width);

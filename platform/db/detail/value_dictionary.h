@@ -16,6 +16,23 @@ public:
     // The value's number, the value added when it is new.
     int Add(const T& Value)
     {
+        // Rows in a row often repeat a value.
+        if (FLast >= 0 && FValues[FLast] == Value)
+            return FLast;
+        FLast = FindOrAdd(Value);
+        return FLast;
+    }
+
+    void Clear()
+    {
+        FValues = {};
+        FSlots = {};
+        FLast = -1;
+    }
+
+private:
+    int FindOrAdd(const T& Value)
+    {
         if (FValues.size() * 2 >= FSlots.size())
             Grow();
         size_t slot = SlotOf(Value);
@@ -29,13 +46,6 @@ public:
         return FSlots[slot];
     }
 
-    void Clear()
-    {
-        FValues = {};
-        FSlots = {};
-    }
-
-private:
     // Every bit of the number reaches the low bits the table uses: the bits of 100.0 and 200.0
     // differ only at the top.
     static size_t HashOf(qint64 Value)
@@ -62,4 +72,5 @@ private:
 
     std::vector<T> FValues;
     std::vector<int32_t> FSlots; // a power of two of them, at most half used; -1 free
+    int FLast = -1;              // the number Add answered last
 };
