@@ -261,12 +261,8 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
     const int columns = ColumnCount();
     while (Statement.Step()) {
         const int row = FRows.AppendRow();
-        for (int i = 0; i < columns; ++i) {
-            if (FColumns[i].Type == ftWideString && Statement.ColumnStorage(i) != SQLITE_NULL)
-                FRows.SetText(row, i, Statement.ColumnUtf8(i));
-            else
-                FRows.Set(row, i, ColumnAs(Statement, i, FColumns[i].Type));
-        }
+        for (int i = 0; i < columns; ++i)
+            FetchCell(Statement, row, i);
     }
     FDeleted.assign(RowCount(), false);
     // Expression columns take the type of their first value.
@@ -280,6 +276,23 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
         for (int r = 0; r < RowCount(); ++r)
             FRows.Set(r, c, Converted(FRows.Get(r, c), FColumns[c].Type));
     }
+}
+
+void TCustomADODataSet::FetchCell(const SqliteStatement& Statement, int Row, int Column)
+{
+    // The usual cases as the database hands them over, without a Variant on the way; the
+    // others as every reader of the file converts them.
+    const TFieldType type = FColumns[Column].Type;
+    const int storage = Statement.ColumnStorage(Column);
+    if (type == ftWideString && storage != SQLITE_NULL)
+        FRows.SetText(Row, Column, Statement.ColumnUtf8(Column));
+    else if (storage == SQLITE_INTEGER && (type == ftInteger || type == ftAutoInc))
+        FRows.SetInteger(Row, Column, Statement.ColumnInt64(Column));
+    else if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) &&
+             (type == ftFloat || type == ftDateTime))
+        FRows.SetFloat(Row, Column, Statement.ColumnDouble(Column));
+    else
+        FRows.Set(Row, Column, ColumnAs(Statement, Column, type));
 }
 
 void TCustomADODataSet::Fetch()

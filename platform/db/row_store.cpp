@@ -176,6 +176,10 @@ void TRowStore::Set(int Row, int Column, const Variant& Value)
         column.Boxes[Row] = Value;
         return;
     }
+    if (Fits(column.Kind, Value) && column.Kind != TKind::Text) {
+        SetBits(Row, Column, BitsOf(column.Kind, Value));
+        return;
+    }
     if (StateOf(column, Row) == csOther)
         FOthers.erase(OtherKey(Row, Column));
     TCellState state = csValue;
@@ -189,21 +193,24 @@ void TRowStore::Set(int Row, int Column, const Variant& Value)
         Store(column, Row, column.Plain ? 0 : state, state);
         return;
     }
-    if (column.Kind == TKind::Text) {
-        Store(column, Row, csValue + column.Texts.Add(Value.AsString()), state);
-        return;
-    }
-    const qint64 bits = BitsOf(column.Kind, Value);
+    Store(column, Row, csValue + column.Texts.Add(Value.AsString()), state);
+}
+
+void TRowStore::SetBits(int Row, int Column, qint64 Bits)
+{
+    TColumn& column = FColumns[Column];
+    if (StateOf(column, Row) == csOther)
+        FOthers.erase(OtherKey(Row, Column));
     if (!column.Plain) {
         const int before = column.Numbers.Size();
-        const int number = column.Numbers.Add(bits);
+        const int number = column.Numbers.Add(Bits);
         if (column.Numbers.Size() == before || !PlainIsSmaller(column)) {
-            Store(column, Row, csValue + number, state);
+            Store(column, Row, csValue + number, csValue);
             return;
         }
         MakePlain(column);
     }
-    Store(column, Row, bits, state);
+    Store(column, Row, Bits, csValue);
 }
 
 void TRowStore::SetText(int Row, int Column, QByteArrayView Utf8)
@@ -227,7 +234,12 @@ Variant TRowStore::Get(int Row, int Column) const
     const TColumn& column = FColumns[Column];
     if (column.Kind == TKind::Boxed)
         return Row < int(column.Boxes.size()) ? column.Boxes[Row] : Variant::Null();
-    switch (StateOf(column, Row)) {
+    if (Row >= column.Cells.Size())
+        return Variant::Null();
+    const qint64 cell = column.Cells.Get(Row);
+    const TCellState state = column.Plain ? (column.States.empty() ? csValue : column.States[Row])
+                                          : (cell < csValue ? TCellState(cell) : csValue);
+    switch (state) {
     case csNull:
         return Variant::Null();
     case csUnassigned:
@@ -237,7 +249,6 @@ Variant TRowStore::Get(int Row, int Column) const
     case csValue:
         break;
     }
-    const qint64 cell = column.Cells.Get(Row);
     if (column.Plain)
         return ValueOf(column.Kind, cell);
     if (column.Kind == TKind::Text)

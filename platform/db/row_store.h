@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <bit>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,13 @@ public:
     // A text as the database hands it over (UTF-8): decoded only when it differs from the
     // last one the column took this way, as rows often repeat a text.
     void SetText(int Row, int Column, QByteArrayView Utf8);
+    // A number as the database hands it over, into a column of integers (SetInteger) or of
+    // floats or dates (SetFloat): the same as Set with the Variant the column reads back.
+    void SetInteger(int Row, int Column, qint64 Value) { SetBits(Row, Column, Value); }
+    void SetFloat(int Row, int Column, double Value)
+    {
+        SetBits(Row, Column, std::bit_cast<qint64>(Value));
+    }
     // The row's values into Values (resized to the column count).
     void ReadRow(int Row, std::vector<Variant>& Values) const;
 
@@ -72,6 +80,8 @@ private:
     // Whether the numbered values take more room than the numbers themselves would, judged when
     // their count doubles; then the column keeps the numbers.
     static bool PlainIsSmaller(const TColumn& Column);
+    // Stores a value of a column of numbers by its bits.
+    void SetBits(int Row, int Column, qint64 Bits);
     static void MakePlain(TColumn& Column);
 
     std::vector<TColumn> FColumns;

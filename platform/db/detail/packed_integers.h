@@ -2,14 +2,28 @@
 // TPackedIntegers: a growing array of integers, each kept in the fewest bytes (1, 2, 4 or 8) that
 // hold every value stored so far. A value too wide for the present width widens the whole array
 // once; it never narrows again until cleared. Signed arrays hold numbers, unsigned ones codes.
+// The bytes grow by reallocation, which moves the pages of a large array instead of copying them,
+// and the room not used yet is never touched: a column of a million rows never holds two copies.
 #include <QtGlobal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <utility>
 
 class TPackedIntegers {
 public:
     explicit TPackedIntegers(bool Signed = false) : FSigned(Signed) {}
+    ~TPackedIntegers() { std::free(FBytes); }
+    TPackedIntegers(TPackedIntegers&& Other) noexcept { Swap(Other); }
+    TPackedIntegers& operator=(TPackedIntegers&& Other) noexcept
+    {
+        TPackedIntegers gone(std::move(Other));
+        Swap(gone);
+        return *this;
+    }
+    TPackedIntegers(const TPackedIntegers&) = delete;
+    TPackedIntegers& operator=(const TPackedIntegers&) = delete;
 
     int Size() const { return FSize; }
     // Bytes a value takes now.
@@ -18,7 +32,7 @@ public:
 
     qint64 Get(int Index) const
     {
-        const uint8_t* at = FBytes.data() + size_t(Index) * FWidth;
+        const uint8_t* at = FBytes + size_t(Index) * FWidth;
         switch (FWidth) {
         case 1:
             return FSigned ? qint64(int8_t(*at)) : qint64(*at);
@@ -34,33 +48,23 @@ public:
     void Set(int Index, qint64 Value)
     {
         Fit(Value);
-        Store(FBytes.data() + size_t(Index) * FWidth, Value);
+        Store(FBytes + size_t(Index) * FWidth, Value);
     }
 
     void Append(qint64 Value)
     {
         Fit(Value);
-        switch (FWidth) {
-        case 1:
-            FBytes.push_back(uint8_t(Value));
-            break;
-        default: {
-            uint8_t bytes[8];
-            Store(bytes, Value);
-            FBytes.insert(FBytes.end(), bytes, bytes + FWidth);
-            break;
-        }
-        }
+        if (size_t(FSize + 1) * FWidth > FCapacity)
+            Reserve(size_t(FSize + 1) * FWidth + FCapacity / 2);
+        Store(FBytes + size_t(FSize) * FWidth, Value);
         ++FSize;
     }
 
     // Empties the array and sets its kind of values.
     void Reset(bool Signed)
     {
-        FBytes = {};
-        FSize = 0;
-        FWidth = 1;
-        FSigned = Signed;
+        TPackedIntegers empty(Signed);
+        Swap(empty);
     }
 
     // Bytes a value needs in an array of this kind.
@@ -105,6 +109,24 @@ private:
         }
     }
 
+    void Swap(TPackedIntegers& Other) noexcept
+    {
+        std::swap(FBytes, Other.FBytes);
+        std::swap(FCapacity, Other.FCapacity);
+        std::swap(FSize, Other.FSize);
+        std::swap(FWidth, Other.FWidth);
+        std::swap(FSigned, Other.FSigned);
+    }
+
+    void Reserve(size_t Bytes)
+    {
+        void* bytes = std::realloc(FBytes, Bytes);
+        if (!bytes)
+            throw std::bad_alloc();
+        FBytes = static_cast<uint8_t*>(bytes);
+        FCapacity = Bytes;
+    }
+
     void Fit(qint64 Value)
     {
         if (FWidth == 8 || (FSigned ? Value == (Value << (64 - 8 * FWidth)) >> (64 - 8 * FWidth)
@@ -113,18 +135,20 @@ private:
         const int width = WidthOf(Value);
         // From the last value back, each moves to a place beyond the ones still to be read.
         const int narrow = FWidth;
-        FBytes.resize(size_t(FSize) * width);
+        if (size_t(FSize) * width > FCapacity)
+            Reserve(size_t(FSize) * width);
         for (int i = FSize - 1; i >= 0; --i) {
             FWidth = narrow;
             const qint64 value = Get(i);
             FWidth = width;
-            Store(FBytes.data() + size_t(i) * width, value);
+            Store(FBytes + size_t(i) * width, value);
         }
         FWidth = width;
     }
 
-    std::vector<uint8_t> FBytes;
+    uint8_t* FBytes = nullptr;
+    size_t FCapacity = 0;
     int FSize = 0;
     int FWidth = 1;
-    bool FSigned;
+    bool FSigned = false;
 };
