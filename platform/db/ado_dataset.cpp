@@ -40,10 +40,13 @@ struct RowBookmarkParts {
     uint32_t Generation = 0;
 };
 
-TBookmark RowBookmark(int Row, uint32_t Generation)
+// Written over the buffer's bookmark: one the buffer holds alone keeps its bytes, so a walk
+// allocates nothing per record.
+void SetRowBookmark(TBookmark& Bookmark, int Row, uint32_t Generation)
 {
     const RowBookmarkParts parts{Row, Generation};
-    return TBookmark(reinterpret_cast<const char*>(&parts), sizeof parts);
+    Bookmark.resize(sizeof parts);
+    std::memcpy(Bookmark.data(), &parts, sizeof parts);
 }
 
 RowBookmarkParts PartsOf(const TBookmark& Bookmark)
@@ -407,7 +410,7 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     if (result == grOK) {
         const int row = FView[FCurrent];
         FRows.ReadRow(row, Buffer->Slots);
-        Buffer->Bookmark = RowBookmark(row, FFetchGeneration);
+        SetRowBookmark(Buffer->Bookmark, row, FFetchGeneration);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
     }
