@@ -103,14 +103,9 @@ TRowStore::TCellState TRowStore::StateOf(const TColumn& Column, int Row)
     return code < csValue ? TCellState(code) : csValue;
 }
 
-void TRowStore::Store(TColumn& Column, int Row, qint64 Cell, TCellState State)
+void TRowStore::StoreElsewhere(TColumn& Column, int Row, qint64 Cell, TCellState State)
 {
     TPackedIntegers& cells = Column.Cells;
-    // A fetch adds each row's cell at the end.
-    if (Row == cells.Size() && Column.States.empty() && (State == csValue || !Column.Plain)) {
-        cells.Append(Cell);
-        return;
-    }
     if (Column.Plain && Column.States.empty() && (State != csValue || Row > cells.Size()))
         Column.States.assign(cells.Size(), csValue);
     while (cells.Size() < Row) {

@@ -76,7 +76,16 @@ private:
     static TCellState StateOf(const TColumn& Column, int Row);
     qint64 OtherKey(int Row, int Column) const { return qint64(Row) * ColumnCount() + Column; }
     // Writes a cell's code, or in a plain column its bits and state.
-    static void Store(TColumn& Column, int Row, qint64 Cell, TCellState State);
+    static void Store(TColumn& Column, int Row, qint64 Cell, TCellState State)
+    {
+        // A fetch adds each row's cell at the end.
+        if (Row == Column.Cells.Size() && Column.States.empty() &&
+            (State == csValue || !Column.Plain))
+            Column.Cells.Append(Cell);
+        else
+            StoreElsewhere(Column, Row, Cell, State);
+    }
+    static void StoreElsewhere(TColumn& Column, int Row, qint64 Cell, TCellState State);
     // Whether the numbered values take more room than the numbers themselves would, judged when
     // their count doubles; then the column keeps the numbers.
     static bool PlainIsSmaller(const TColumn& Column);
