@@ -37,6 +37,7 @@ namespace bench {
 
 class TThreadedTimer;
 struct TModeLayout;
+struct TSavedResultFields;
 
 // The measurement kinds in the order of their buttons' tags.
 enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
@@ -340,7 +341,7 @@ private:
     void AppendRun();
     void AppendPlace(int Place);
     // Answers whether the stored mean lies outside the row's limits.
-    bool AppendResult(int Place, const TPointStats& Stats);
+    bool AppendResult(int Place, const TPointStats& Stats, const TSavedResultFields& Fields);
     void RereadSaveDataSets();
     void MakeProtocol(const TProtocolRequest& Request);
 

@@ -33,11 +33,6 @@ constexpr int NoData = 0;
 constexpr int Fit = 1;
 constexpr int Unfit = 2;
 
-void CopyField(TDataSet* To, TDataSet* From, const char* Name)
-{
-    Field(To, Name)->SetValue(Field(From, Name)->GetValue());
-}
-
 // Three decimals, halves to even.
 double RoundToThousandths(double Value)
 {
@@ -69,6 +64,37 @@ public:
 };
 
 } // namespace
+
+// The fields a stored result takes from the working table's row, found by name once per place
+// rather than once per point.
+struct TSavedResultFields {
+    TSavedResultFields(TDataSet* Result, TDataSet* Row)
+        : PKM(Field(Result, "PKM")), Measure(Field(Result, "PMeasure")),
+          SKOMeasure(Field(Result, "PSKOMeasure")), TimeS(Field(Result, "PTimeS")),
+          Angle(Field(Result, "PAngle")), MeasureMax(Field(Result, "PMeasureMax")),
+          MeasureMin(Field(Result, "PMeasureMin")), RowKM(Field(Row, "PKM")),
+          RowLC(Field(Row, "PLC")), RowTimeS(Field(Row, "PTimeS")), RowAngle(Field(Row, "PAngle"))
+    {
+        Copied.emplace_back(Field(Result, "PPointNumber"), Field(Row, "PNumPointBuf"));
+        for (const char* name :
+             {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB",
+              "PPhaseIC", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
+            Copied.emplace_back(Field(Result, name), Field(Row, name));
+    }
+
+    std::vector<std::pair<TField*, TField*>> Copied; // into the result, from the row
+    TField* PKM;
+    TField* Measure;
+    TField* SKOMeasure;
+    TField* TimeS;
+    TField* Angle;
+    TField* MeasureMax;
+    TField* MeasureMin;
+    TField* RowKM;
+    TField* RowLC;
+    TField* RowTimeS;
+    TField* RowAngle;
+};
 
 void TFTest::OpenSaveDataSets()
 {
@@ -112,28 +138,21 @@ void TFTest::AppendRun()
 }
 
 // Answers whether the stored mean lies outside the row's limits.
-bool TFTest::AppendResult(int Place, const TPointStats& Stats)
+bool TFTest::AppendResult(int Place, const TPointStats& Stats, const TSavedResultFields& Fields)
 {
-    TDataSet* row = DM->ADOTestBuf;
     TADODataSet* result = DM->ADOResult;
     result->Append();
-    Field(result, "PPointNumber")->SetValue(Field(row, "PNumPointBuf")->GetValue());
-    for (const char* name :
-         {"PPersentU", "PPersentI", "PPhaseUA", "PPhaseUB", "PPhaseUC", "PPhaseIA", "PPhaseIB",
-          "PPhaseIC", "PMeasureMax", "PMeasureMin", "PCountMeasure"})
-        CopyField(result, row, name);
-    Field(result, "PKM")
-        ->SetAsString(LoadMarkedFactor(Field(row, "PKM"), Field(row, "PLC")->GetAsInteger()));
-    Field(result, "PMeasure")->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
-    Field(result, "PSKOMeasure")->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
-    Field(result, "PTimeS")->SetAsString(Field(row, "PTimeS")->GetAsString());
-    TField* angle = Field(row, "PAngle");
-    if (!angle->IsNull())
-        Field(result, "PAngle")->SetAsInteger(int(Round(angle->GetAsFloat())));
+    for (const auto& [to, from] : Fields.Copied)
+        to->SetValue(from->GetValue());
+    Fields.PKM->SetAsString(LoadMarkedFactor(Fields.RowKM, Fields.RowLC->GetAsInteger()));
+    Fields.Measure->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
+    Fields.SKOMeasure->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
+    Fields.TimeS->SetAsString(Fields.RowTimeS->GetAsString());
+    if (!Fields.RowAngle->IsNull())
+        Fields.Angle->SetAsInteger(int(Round(Fields.RowAngle->GetAsFloat())));
     result->Post();
-    const double measure = Field(result, "PMeasure")->GetAsFloat();
-    return measure > Field(result, "PMeasureMax")->GetAsFloat() ||
-           measure < Field(result, "PMeasureMin")->GetAsFloat();
+    const double measure = Fields.Measure->GetAsFloat();
+    return measure > Fields.MeasureMax->GetAsFloat() || measure < Fields.MeasureMin->GetAsFloat();
 }
 
 void TFTest::AppendPlace(int Place)
@@ -150,6 +169,7 @@ void TFTest::AppendPlace(int Place)
     bool missing = false;
     bool tested = false;
     TDataSet* buf = DM->ADOTestBuf;
+    const TSavedResultFields fields(DM->ADOResult, buf);
     for (buf->First(); !buf->GetEof(); buf->Next()) {
         const int mode = Field(buf, "PMode")->GetAsInteger();
         const int point = Field(buf, "PNumPoint1")->GetAsInteger();
@@ -165,7 +185,7 @@ void TFTest::AppendPlace(int Place)
         } else if (mode == PointRow) {
             tested = true;
             if (stats.Mean[Place - 1] != NoValue)
-                bad = AppendResult(Place, stats) || bad;
+                bad = AppendResult(Place, stats, fields) || bad;
             else if (Field(buf, "PCountMeasure")->GetAsInteger() > 0)
                 missing = true;
         }

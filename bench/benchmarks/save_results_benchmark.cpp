@@ -1,7 +1,7 @@
-// Saving a finished run of 100 points on 3 places: the test window's save through the data
-// module's datasets, against inserting the same rows (the run, three places with their verdicts,
-// 300 results) with prepared sqlite3 statements in one transaction on a copy of the same database
-// file.
+// Saving a finished run of 10, 100 and 1,000 points on 3 places: the test window's save through
+// the data module's datasets, against inserting the same rows (the run, three places with their
+// verdicts, a result per point and place) with prepared sqlite3 statements in one transaction on a
+// copy of the same database file.
 #include "bench/benchmarks/shown_program.h"
 #include "bench/benchmarks/sqlite_peer.h"
 #include "bench/data_module.h"
@@ -16,25 +16,30 @@ using namespace bench;
 
 namespace {
 
-constexpr int Points = 100;
 constexpr int Places = 3;
 
-// A finished run's working table of 100 ordinary points.
-const char FillTestBuf[] =
-    "DELETE FROM TTestBuf;"
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
-    " INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB, PPhaseUC,"
-    " PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS, PMeasureMax,"
-    " PMeasureMin, PCountMeasure, PMode)"
-    " SELECT i, i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1, -1, 3, 0 FROM n";
+// A finished run's working table of Points ordinary points.
+QByteArray FillTestBuf(int Points)
+{
+    return QStringLiteral(
+               "DELETE FROM TTestBuf;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+               " INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, PPhaseUA, PPhaseUB,"
+               " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PLC, PFrequency, PTimeS,"
+               " PMeasureMax, PMeasureMin, PCountMeasure, PMode)"
+               " SELECT i, i, 100, -1, -1, -1, i % 40 * 10, -1, -1, -1, 0.5, 1, 50, 10, 1, -1, 3,"
+               " 0 FROM n")
+        .arg(Points)
+        .toLatin1();
+}
 
 // The bench program after a finished automatic run on three places, its numbers typed.
 struct FinishedRun {
-    FinishedRun()
+    explicit FinishedRun(int Points)
     {
         if (!Shown.Running)
             return;
-        for (const QString& sql : QString::fromLatin1(FillTestBuf).split(u';'))
+        for (const QString& sql : QString::fromLatin1(FillTestBuf(Points)).split(u';'))
             DM->ADOConnection1->Execute(sql);
         FMain->SetWorkMode(2);
         FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
@@ -60,9 +65,9 @@ struct FinishedRun {
     ShownProgram Shown;
 };
 
-void BM_SaveResults(benchmark::State& State)
+template <int Points> void SaveResults(benchmark::State& State)
 {
-    FinishedRun run;
+    FinishedRun run(Points);
     if (!run.Shown.Running) {
         State.SkipWithError("the bench program did not start");
         return;
@@ -71,18 +76,17 @@ void BM_SaveResults(benchmark::State& State)
         if (!FTest->SaveResults())
             State.SkipWithError("the save failed");
 }
-BENCHMARK(BM_SaveResults)->Unit(benchmark::kMillisecond);
 
 // The same rows as plain SQL on the copy: prepared statements, one transaction.
 class PeerSave {
 public:
-    PeerSave()
+    explicit PeerSave(int Points)
     {
         const QString path =
             dbtool::CreateDatabaseFile(FFolder.path(), dbtool::DatabaseContent::Demo);
         sqlite3_open(path.toUtf8().constData(), &FDb);
         Exec(FDb, "PRAGMA journal_mode=WAL");
-        Exec(FDb, FillTestBuf);
+        Exec(FDb, FillTestBuf(Points).constData());
         FRun = Prepare(FDb, "INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
                             " VALUES (46000.5, 1, 1)");
         FPlace = Prepare(FDb, "INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
@@ -145,15 +149,24 @@ private:
     sqlite3_stmt* FResult;
 };
 
-void BM_PreparedStatementsPeer(benchmark::State& State)
+template <int Points> void PreparedStatementsPeer(benchmark::State& State)
 {
-    PeerSave peer;
+    PeerSave peer(Points);
     for (auto _ : State)
         peer.Save();
 }
-BENCHMARK(BM_PreparedStatementsPeer)->Unit(benchmark::kMillisecond);
 
-LT_MEDIAN_RATIO("SaveResults of 100 points on 3 places / prepared statements", "BM_SaveResults",
-                "BM_PreparedStatementsPeer");
+#define LT_SAVE_BENCHMARKS(Points)                                                                 \
+    BENCHMARK_TEMPLATE(SaveResults, Points)                                                        \
+        ->Name("SaveResults" #Points)                                                              \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_TEMPLATE(PreparedStatementsPeer, Points)                                             \
+        ->Name("PreparedStatements" #Points)                                                       \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    LT_MEDIAN_RATIO("SaveResults of " #Points " points on 3 places / prepared statements",         \
+                    "SaveResults" #Points, "PreparedStatements" #Points)
+LT_SAVE_BENCHMARKS(10);
+LT_SAVE_BENCHMARKS(100);
+LT_SAVE_BENCHMARKS(1000);
 
 } // namespace

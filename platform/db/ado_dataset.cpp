@@ -40,10 +40,13 @@ struct RowBookmarkParts {
     uint32_t Generation = 0;
 };
 
-TBookmark RowBookmark(int Row, uint32_t Generation)
+// Written over the buffer's bookmark: one the buffer holds alone keeps its bytes, so a walk
+// allocates nothing per record.
+void SetRowBookmark(TBookmark& Bookmark, int Row, uint32_t Generation)
 {
     const RowBookmarkParts parts{Row, Generation};
-    return TBookmark(reinterpret_cast<const char*>(&parts), sizeof parts);
+    Bookmark.resize(sizeof parts);
+    std::memcpy(Bookmark.data(), &parts, sizeof parts);
 }
 
 RowBookmarkParts PartsOf(const TBookmark& Bookmark)
@@ -262,7 +265,7 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
     while (Statement.Step()) {
         const int row = FRows.AppendRow();
         for (int i = 0; i < columns; ++i)
-            FRows.Set(row, i, ColumnAs(Statement, i, FColumns[i].Type));
+            FetchCell(Statement, row, i);
     }
     FDeleted.assign(RowCount(), false);
     // Expression columns take the type of their first value.
@@ -276,6 +279,23 @@ void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
         for (int r = 0; r < RowCount(); ++r)
             FRows.Set(r, c, Converted(FRows.Get(r, c), FColumns[c].Type));
     }
+}
+
+void TCustomADODataSet::FetchCell(const SqliteStatement& Statement, int Row, int Column)
+{
+    // The usual cases as the database hands them over, without a Variant on the way; the
+    // others as every reader of the file converts them.
+    const TFieldType type = FColumns[Column].Type;
+    const int storage = Statement.ColumnStorage(Column);
+    if (type == ftWideString && storage != SQLITE_NULL)
+        FRows.SetText(Row, Column, Statement.ColumnUtf8(Column));
+    else if (storage == SQLITE_INTEGER && (type == ftInteger || type == ftAutoInc))
+        FRows.SetInteger(Row, Column, Statement.ColumnInt64(Column));
+    else if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) &&
+             (type == ftFloat || type == ftDateTime))
+        FRows.SetFloat(Row, Column, Statement.ColumnDouble(Column));
+    else
+        FRows.Set(Row, Column, ColumnAs(Statement, Column, type));
 }
 
 void TCustomADODataSet::Fetch()
@@ -390,7 +410,7 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     if (result == grOK) {
         const int row = FView[FCurrent];
         FRows.ReadRow(row, Buffer->Slots);
-        Buffer->Bookmark = RowBookmark(row, FFetchGeneration);
+        SetRowBookmark(Buffer->Bookmark, row, FFetchGeneration);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
     }

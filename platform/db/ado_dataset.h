@@ -181,6 +181,7 @@ private:
     std::unique_ptr<SqliteStatement> Prepare(bool Detail);
     void ReadColumns(const SqliteStatement& Statement);
     void FetchRows(SqliteStatement& Statement);
+    void FetchCell(const SqliteStatement& Statement, int Row, int Column);
     void Fetch();
     void MakeFieldDefs();
     int ColumnCount() const { return int(FColumns.size()); }

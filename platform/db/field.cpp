@@ -232,8 +232,11 @@ void TField::SetData(const Variant& Value)
 
 Variant TField::GetAsVariant()
 {
+    // One Variant, returned in place: a walk reads every field of every record through here.
     Variant value;
-    return GetData(value) ? value : Variant::Null();
+    if (!GetData(value))
+        value = Variant::Null();
+    return value;
 }
 
 void TField::SetAsVariant(const Variant& Value)

@@ -177,8 +177,13 @@ double SqliteStatement::ColumnDouble(int Column) const
 
 QString SqliteStatement::ColumnText(int Column) const
 {
+    return QString::fromUtf8(ColumnUtf8(Column));
+}
+
+QByteArrayView SqliteStatement::ColumnUtf8(int Column) const
+{
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement.get(), Column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(FStatement.get(), Column));
+    return QByteArrayView(text, sqlite3_column_bytes(FStatement.get(), Column));
 }
 
 bool IsRowIdColumn(sqlite3* Db, const QString& Table, const QString& Column)

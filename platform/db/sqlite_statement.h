@@ -3,6 +3,7 @@
 // 64-bit numbers, reals as doubles, texts as QString, blobs as byte strings, NULL as Null.
 #include "platform/rtl/variant.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
     qint64 ColumnInt64(int Column) const;
     double ColumnDouble(int Column) const;
     QString ColumnText(int Column) const;
+    // The text as the database keeps it, valid until the next step.
+    QByteArrayView ColumnUtf8(int Column) const;
     // The storage class of the current row's value (SQLITE_INTEGER ... SQLITE_NULL).
     int ColumnStorage(int Column) const;
     sqlite3_stmt* Handle() const { return FStatement.get(); }

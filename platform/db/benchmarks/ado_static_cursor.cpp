@@ -1,20 +1,23 @@
 // The static cursor against the floor of reading the same rows with a plain sqlite3_step loop:
 // opening and walking TResult with 1,000,000 rows, and moving a master over 10,000 runs while a
-// detail follows it. Prints the peak memory after each benchmark and the ratio of the medians of
-// the cursor and the floor after the table.
+// detail follows it. Prints the ratio of the medians of the cursor and the floor after the table,
+// and of the peak resident size of one opening and walk against one floor loop, each measured in
+// a child run of this binary over the parent's file (in one process the allocator keeps what the
+// other side took).
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlite_statement.h"
 #include "testing/benchmark_main.h"
+#include "testing/resident_memory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -22,12 +25,7 @@ constexpr int ResultRows = 1000000;
 constexpr int Runs = 10000;
 constexpr int PlacesPerRun = 3;
 
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+const char* const ChildFileVariable = "LT_STATIC_CURSOR_BENCHMARK_CHILD_FILE";
 
 void Exec(sqlite3* Db, const char* Sql)
 {
@@ -51,6 +49,10 @@ public:
 private:
     Database()
     {
+        if (const char* parentFile = std::getenv(ChildFileVariable)) {
+            FPath = QString::fromLocal8Bit(parentFile);
+            return;
+        }
         FPath = QDir(FDir.path()).filePath(QStringLiteral("bench.db"));
         sqlite3* db = nullptr;
         sqlite3_open(FPath.toUtf8().constData(), &db);
@@ -95,75 +97,131 @@ QString ConnectionString()
         .arg(Database::Instance().Path());
 }
 
-void ReportPeak(benchmark::State& State)
+// The floor: every column of every row read in its own storage form.
+void StepLoop(benchmark::State& State, sqlite3* Db)
 {
-    State.counters["peak_MB"] = PeakMegabytes();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(Db, "select * from TResult", -1, &statement, nullptr);
+    int rows = 0;
+    double sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER:
+                sum += double(sqlite3_column_int64(statement, c));
+                break;
+            case SQLITE_FLOAT:
+                sum += sqlite3_column_double(statement, c);
+                break;
+            case SQLITE_TEXT:
+                sum += sqlite3_column_bytes(statement, c);
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(sum);
+    if (rows != ResultRows)
+        State.SkipWithError("wrong row count");
 }
 
-// The floor: every column of every row read in its own storage form.
 void BM_StepLoopFloor(benchmark::State& State)
 {
     sqlite3* db = nullptr;
     sqlite3_open(Database::Instance().Path().toUtf8().constData(), &db);
-    for (auto _ : State) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "select * from TResult", -1, &statement, nullptr);
-        int rows = 0;
-        double sum = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    sum += double(sqlite3_column_int64(statement, c));
-                    break;
-                case SQLITE_FLOAT:
-                    sum += sqlite3_column_double(statement, c);
-                    break;
-                case SQLITE_TEXT:
-                    sum += sqlite3_column_bytes(statement, c);
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        benchmark::DoNotOptimize(sum);
-        if (rows != ResultRows)
-            State.SkipWithError("wrong row count");
-    }
+    for (auto _ : State)
+        StepLoop(State, db);
     sqlite3_close(db);
-    ReportPeak(State);
 }
 BENCHMARK(BM_StepLoopFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening reads every row into memory; the walk reads every field of every row.
+void OpenAndWalk(benchmark::State& State, TADODataSet* Results)
+{
+    Results->Open();
+    int rows = 0;
+    const int fields = Results->GetFieldCount();
+    for (Results->First(); !Results->GetEof(); Results->Next(), ++rows)
+        for (int f = 0; f < fields; ++f)
+            benchmark::DoNotOptimize(Results->GetFields()->Fields(f)->GetValue());
+    if (rows != ResultRows)
+        State.SkipWithError("wrong row count");
+    Results->Close();
+}
+
+// The result rows of the benchmark's file through a dataset of its own connection.
+struct ResultsDataSet {
+    TComponent Owner{nullptr};
+    TADODataSet* Results = new TADODataSet(&Owner);
+
+    ResultsDataSet()
+    {
+        auto* connection = new TADOConnection(&Owner);
+        connection->SetConnectionString(ConnectionString());
+        Results->SetConnection(connection);
+        Results->SetCommandText(QStringLiteral("select * from TResult"));
+    }
+};
+
 void BM_StaticCursorOpenAndWalk(benchmark::State& State)
 {
-    TComponent owner(nullptr);
-    auto* connection = new TADOConnection(&owner);
-    connection->SetConnectionString(ConnectionString());
-    auto* results = new TADODataSet(&owner);
-    results->SetConnection(connection);
-    results->SetCommandText(QStringLiteral("select * from TResult"));
-    for (auto _ : State) {
-        results->Open();
-        int rows = 0;
-        double sum = 0;
-        const int fields = results->GetFieldCount();
-        for (results->First(); !results->GetEof(); results->Next(), ++rows)
-            for (int f = 0; f < fields; ++f)
-                benchmark::DoNotOptimize(results->GetFields()->Fields(f)->GetValue());
-        benchmark::DoNotOptimize(sum);
-        if (rows != ResultRows)
-            State.SkipWithError("wrong row count");
-        ReportPeak(State);
-        results->Close();
-    }
+    ResultsDataSet dataSet;
+    for (auto _ : State)
+        OpenAndWalk(State, dataSet.Results);
 }
 BENCHMARK(BM_StaticCursorOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// In a child run: one side once, then the peak resident size of the whole process.
+void PeakOfFloorInChild(benchmark::State& State)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(Database::Instance().Path().toUtf8().constData(), &db);
+    for (auto _ : State)
+        StepLoop(State, db);
+    sqlite3_close(db);
+    std::printf("%s %ld\n", PeakGrowthMarker, ResidentKb("VmHWM:"));
+    std::fflush(stdout);
+}
+
+void PeakOfCursorInChild(benchmark::State& State)
+{
+    ResultsDataSet dataSet;
+    for (auto _ : State)
+        OpenAndWalk(State, dataSet.Results);
+    std::printf("%s %ld\n", PeakGrowthMarker, ResidentKb("VmHWM:"));
+    std::fflush(stdout);
+}
+
+[[maybe_unused]] const bool ChildrenRegistered = [] {
+    if (!std::getenv(ChildFileVariable))
+        return false;
+    benchmark::RegisterBenchmark("FloorPeakChild", PeakOfFloorInChild)->Iterations(1);
+    benchmark::RegisterBenchmark("CursorPeakChild", PeakOfCursorInChild)->Iterations(1);
+    return true;
+}();
+
+void PeakResident(benchmark::State& State, const char* ChildBenchmark)
+{
+    for (auto _ : State) {
+        const long peak =
+            PeakGrowthInChild(ChildBenchmark, ChildFileVariable, Database::Instance().Path());
+        if (peak < 0)
+            State.SkipWithError("the child run failed");
+        State.counters["peak_kb"] = double(peak);
+    }
+}
+BENCHMARK_CAPTURE(PeakResident, Cursor, "CursorPeakChild")
+    ->Name("CursorPeakResident")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PeakResident, Floor, "FloorPeakChild")
+    ->Name("FloorPeakResident")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Each move of the master re-reads the detail's rows of that run; the time is per move.
 void BM_MasterDetailSwitch(benchmark::State& State)
@@ -192,11 +250,12 @@ void BM_MasterDetailSwitch(benchmark::State& State)
             State.SkipWithError("wrong detail count");
     }
     State.counters["runs"] = Runs;
-    ReportPeak(State);
 }
 BENCHMARK(BM_MasterDetailSwitch)->Unit(benchmark::kMicrosecond)->Iterations(Runs);
 
 LT_MEDIAN_RATIO("static cursor open + walk 1,000,000 rows / raw step loop",
                 "BM_StaticCursorOpenAndWalk", "BM_StepLoopFloor");
+LT_MEDIAN_RATIO("peak resident size of one open + walk / of one step loop (child runs)",
+                "CursorPeakResident", "FloorPeakResident", "peak_kb");
 
 } // namespace
