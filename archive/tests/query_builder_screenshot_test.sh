@@ -12,11 +12,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/testing/archive_on_xvfb.sh"
 
 main=$(find_window BaseLT5192M 792x540) || fail "The main window did not appear"
-# The query window lies on top of the other children, its toolbar's first button at the left; a
-# click before the window is drawn is lost, so it is repeated.
+# The query window lies on top of the other children, its toolbar's first button at the left below
+# its caption; a click before the window is drawn is lost, so it is repeated.
 dialog=""
 for _ in 1 2 3; do
-  xdotool mousemove --window "$main" 150 105 click 1
+  xdotool mousemove --window "$main" 150 128 click 1
   dialog=$(find_window BaseLT5192M 560x420) && break
 done
 [ -n "$dialog" ] || fail "A click on \"Выбор данных из архива\" opened no dialog"

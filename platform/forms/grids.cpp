@@ -239,20 +239,25 @@ void TCustomGrid::ShowEditor()
 
 void TCustomGrid::HideEditor()
 {
+    HideInplaceEdit(true);
+}
+
+void TCustomGrid::HideInplaceEdit(bool TakeFocus)
+{
     FEditorMode = false;
     if (!FInplaceEdit || !FInplaceEdit->Visible() || FHidingEditor)
         return;
+    const bool hadFocus = FInplaceEdit->Focused();
     FHidingEditor = true;
     try {
-        // The focus the editor holds goes to the grid, not to the next control in tab order.
-        if (FInplaceEdit->Focused() && CanFocus())
-            SetFocus();
         FInplaceEdit->Hide();
     } catch (...) {
         FHidingEditor = false;
         throw;
     }
     FHidingEditor = false;
+    if (TakeFocus && hadFocus && CanFocus())
+        SetFocus();
 }
 
 void TCustomGrid::ShowEditorChar(QChar Ch)
@@ -307,8 +312,9 @@ bool TCustomGrid::IsActiveControl()
 void TCustomGrid::DoExit()
 {
     TCustomControl::DoExit();
+    // The focus is on its way to another control: the grid does not take it back.
     if (!FOptions.Contains(goAlwaysShowEditor))
-        HideEditor();
+        HideInplaceEdit(false);
 }
 
 // --- messages ---

@@ -216,6 +216,8 @@ public:
 
     void ShowEditor();
     void HideEditor();
+    // Hides the editor; TakeFocus: the grid takes the focus the editor had.
+    void HideInplaceEdit(bool TakeFocus);
     void ShowEditorChar(QChar Ch);
     // Moves the current cell; MoveAnchor false extends the selection from the anchor.
     void FocusCell(int ACol, int ARow, bool MoveAnchor);

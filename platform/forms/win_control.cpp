@@ -656,22 +656,27 @@ void TWinControl::PlaceHost()
 }
 
 // A child window shows only within its parent's client area: the parent's frame (its border, its
-// scroll bars) stays visible over a child that reaches beyond it.
+// scroll bars) stays visible over a child that reaches beyond it. The clip is a mask of the host,
+// marked as such, so that a window region a control set itself stays.
 void TWinControl::ClipHostToParentClient(const QRect& Geometry)
 {
     if (!FParent)
         return;
+    static const char* const ClippedByParent = "lt_clipped_by_parent";
     const TRect& insets = FParent->FInsets;
     const QRect client(insets.left, insets.top, FParent->FWidth - insets.left - insets.right,
                        FParent->FHeight - insets.top - insets.bottom);
     if (client.contains(Geometry)) {
-        if (!FHost->mask().isEmpty())
+        if (FHost->property(ClippedByParent).toBool()) {
             FHost->clearMask();
+            FHost->setProperty(ClippedByParent, false);
+        }
         return;
     }
     const QRect visible = client.intersected(Geometry).translated(-Geometry.topLeft());
     // An empty mask would show the whole host: one pixel outside it shows none of it.
     FHost->setMask(visible.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(visible));
+    FHost->setProperty(ClippedByParent, true);
 }
 
 TPoint TWinControl::HostOrigin() const
