@@ -1,5 +1,6 @@
 #include "platform/forms/detail/host_widget.h"
 
+#include "platform/forms/form.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/clock.h"
 #include "platform/winapi/gdi.h"
@@ -120,6 +121,11 @@ void THostWidget::PostMouse(QMouseEvent* Event, UINT ClientMsg, UINT NonClientMs
 
 void THostWidget::mousePressEvent(QMouseEvent* Event)
 {
+    // A press anywhere in an MDI child that is not the active one brings it forward, active, as
+    // a press on a window of its own would.
+    if (TCustomForm* form = GetParentForm(FControl);
+        form && form->GetFormStyle() == fsMDIChild && !form->Active())
+        form->Show();
     UINT msg = ButtonMessage(WM_LBUTTONDOWN, Event->button());
     PostMouse(Event, msg, msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : 0);
 }

@@ -182,10 +182,14 @@ TEST_F(MDIChildFrameTest, TheCaptionShowsTheActiveChildInTheActiveColour)
     EXPECT_TRUE(other->Active());
     EXPECT_EQ(PixelAt(caption), PixelOf(clInactiveCaption));
     Others.push_back(std::move(other));
-    // A press on the caption activates the child again.
+    // A press on the caption activates the child again, and so does one in its client area.
     Drag({60, 10}, {60, 10});
     EXPECT_TRUE(Child->Active());
     EXPECT_EQ(PixelAt(caption), PixelOf(clActiveCaption));
+    Others.back()->Show();
+    ASSERT_FALSE(Child->Active());
+    Drag({60, 100}, {60, 100});
+    EXPECT_TRUE(Child->Active());
 }
 
 } // namespace
