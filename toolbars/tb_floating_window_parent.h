@@ -77,6 +77,7 @@ private:
     void DrawNCArea(HDC DC);
     void DrawClassicFrame(HDC DC, const TTBFloatingFrameGeometry& G);
     void DrawSkinnedFrame(HDC DC, const TTBFloatingFrameGeometry& G);
+    void DrawCaptionText(HDC DC, TRect Caption, COLORREF Color);
     void DrawCloseButton(HDC DC, const TTBFloatingFrameGeometry& G);
     void RedrawNCArea();
 

@@ -325,21 +325,11 @@ void TTBFloatingWindowParent::DrawClassicFrame(HDC DC, const TTBFloatingFrameGeo
                 DC, G.CaptionRect(true),
                 GetSysColor(inactive ? COLOR_INACTIVECAPTION : COLOR_ACTIVECAPTION));
         }
-        TRect text = G.CaptionRect(!G.WindowsXPLook);
-        text.left += 2;
-        text.right -= 1;
-        HGDIOBJ oldFont =
-            SelectObject(DC, FDockableWindow->GetSkin()->GetCaptionFont()->GetHandle());
-        SetBkMode(DC, TRANSPARENT);
-        SetTextColor(DC, G.WindowsXPLook ? FloatingSkinColor(FDockableWindow, tcCaptionText)
-                                         : GetSysColor(FDockableWindow->CaptionInactive()
-                                                           ? COLOR_INACTIVECAPTIONTEXT
-                                                           : COLOR_CAPTIONTEXT));
-        static constexpr UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-        DrawText(DC, GetCaption(), &text,
-                 alignments[FDockableWindow->GetDockTextAlign()] | DT_SINGLELINE | DT_VCENTER |
-                     DT_END_ELLIPSIS | DT_NOPREFIX);
-        SelectObject(DC, oldFont);
+        DrawCaptionText(DC, G.CaptionRect(!G.WindowsXPLook),
+                        G.WindowsXPLook ? FloatingSkinColor(FDockableWindow, tcCaptionText)
+                                        : GetSysColor(FDockableWindow->CaptionInactive()
+                                                          ? COLOR_INACTIVECAPTIONTEXT
+                                                          : COLOR_CAPTIONTEXT));
         TRect line = G.CaptionRect(false);
         line.top = line.bottom;
         line.bottom = line.top + 1;
@@ -366,18 +356,8 @@ void TTBFloatingWindowParent::DrawSkinnedFrame(HDC DC, const TTBFloatingFrameGeo
         caption.right += 2;
         tb_detail::FillWithColor(DC, caption,
                                  FloatingSkinColor(FDockableWindow, tcDockBorderTitle));
-        TRect text = G.CaptionRect(G.CloseButton);
-        text.left += 2;
-        text.right -= 1;
-        HGDIOBJ oldFont =
-            SelectObject(DC, FDockableWindow->GetSkin()->GetCaptionFont()->GetHandle());
-        SetBkMode(DC, TRANSPARENT);
-        SetTextColor(DC, FloatingSkinColor(FDockableWindow, tcCaptionText));
-        static constexpr UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-        DrawText(DC, GetCaption(), &text,
-                 alignments[FDockableWindow->GetDockTextAlign()] | DT_SINGLELINE | DT_VCENTER |
-                     DT_END_ELLIPSIS | DT_NOPREFIX);
-        SelectObject(DC, oldFont);
+        DrawCaptionText(DC, G.CaptionRect(G.CloseButton),
+                        FloatingSkinColor(FDockableWindow, tcCaptionText));
         TRect line = G.CaptionRect(false);
         line.top = line.bottom;
         line.bottom = line.top + 2;
@@ -386,6 +366,22 @@ void TTBFloatingWindowParent::DrawSkinnedFrame(HDC DC, const TTBFloatingFrameGeo
             DrawCloseButton(DC, G);
     }
     RestoreDC(DC, -1);
+}
+
+// The bar's caption within Caption (a little in from its ends) in the skin's caption font,
+// aligned as the bar asks, in Color.
+void TTBFloatingWindowParent::DrawCaptionText(HDC DC, TRect Caption, COLORREF Color)
+{
+    Caption.left += 2;
+    Caption.right -= 1;
+    HGDIOBJ oldFont = SelectObject(DC, FDockableWindow->GetSkin()->GetCaptionFont()->GetHandle());
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, Color);
+    static constexpr UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    DrawText(DC, GetCaption(), &Caption,
+             alignments[FDockableWindow->GetDockTextAlign()] | DT_SINGLELINE | DT_VCENTER |
+                 DT_END_ELLIPSIS | DT_NOPREFIX);
+    SelectObject(DC, oldFont);
 }
 
 void TTBFloatingWindowParent::DrawCloseButton(HDC DC, const TTBFloatingFrameGeometry& G)
