@@ -2,15 +2,15 @@
 # benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, never run by CTest).
 #
 #   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>]
-#              [SANITIZED_SHARDS <count>])
+#              [SHARDS <count>])
 #
 # LINKS reach whoever links the library; PRIVATE_LINKS stay inside it, so a library that wraps Qt
-# Widgets keeps them from the layers above. SANITIZED_SHARDS splits a long sanitized test binary
-# into that many CTest entries, each running its share of the tests, so that no single one holds
-# up the run on a machine of few cores. Sources are found by glob so that adding a file needs
-# no edit here.
+# Widgets keeps them from the layers above. A test binary is one CTest entry: a process per test
+# spent more time starting Qt than testing. SHARDS splits a long test binary into that many CTest
+# entries, each running its share of the tests, so that no single one holds up the run on a
+# machine of few cores. Sources are found by glob so that adding a file needs no edit here.
 function(lt_library)
-  cmake_parse_arguments(ARG "" "NAME;SANITIZED_SHARDS" "LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SHARDS" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
@@ -29,14 +29,7 @@ function(lt_library)
                             GTest::gtest GTest::gmock)
       lt_test_code(${ARG_NAME}_tests)
       set(test_data "LT_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      if(LT_SANITIZE)
-        # One process per binary (or per shard): a sanitized start-up costs seconds, too much to
-        # pay per test.
-        lt_sanitized_test(${ARG_NAME}_tests "${test_data}" "${ARG_SANITIZED_SHARDS}")
-      else()
-        gtest_discover_tests(${ARG_NAME}_tests DISCOVERY_MODE PRE_TEST
-                             PROPERTIES ENVIRONMENT "${test_data}")
-      endif()
+      lt_binary_test(${ARG_NAME}_tests "${test_data}" "${ARG_SHARDS}")
     endif()
   endif()
 
@@ -60,9 +53,9 @@ function(lt_test_code target)
   endif()
 endfunction()
 
-# The sanitized run of a test binary: one CTest entry, or SHARDS entries that split its tests
-# between them through GoogleTest's sharding variables.
-function(lt_sanitized_test target environment shards)
+# The run of a test binary: one CTest entry, or SHARDS entries that split its tests between them
+# through GoogleTest's sharding variables. Run the binary itself with --gtest_filter for one test.
+function(lt_binary_test target environment shards)
   if(NOT shards OR shards LESS 2)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1800)
