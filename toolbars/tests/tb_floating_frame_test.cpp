@@ -292,8 +292,9 @@ TEST_F(FloatingFrameTest, TheHotCloseButtonCoolsDownOnceThePointerLeavesTheFrame
     EXPECT_FALSE(Frame->CloseButtonHot());
 }
 
-// The columns of the caption that hold text in the active caption's text colour.
-int CaptionInkWidth(TTBFloatingWindowParent* Frame)
+// The columns of the caption that hold text in Text (the active caption's text colour unless
+// given).
+int CaptionInkWidth(TTBFloatingWindowParent* Frame, COLORREF Text = GetSysColor(COLOR_CAPTIONTEXT))
 {
     QImage image(Frame->GetWidth(), Frame->GetHeight(), QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -301,8 +302,7 @@ int CaptionInkWidth(TTBFloatingWindowParent* Frame)
     SendMessage(Frame->Handle(), WM_NCPAINT, WPARAM(dc), 0);
     DeleteDC(dc);
     const TRect caption = Frame->Geometry().CaptionRect(true);
-    const COLORREF text = GetSysColor(COLOR_CAPTIONTEXT);
-    const QRgb ink = qRgb(GetRValue(text), GetGValue(text), GetBValue(text));
+    const QRgb ink = qRgb(GetRValue(Text), GetGValue(Text), GetBValue(Text));
     int first = -1, last = -1;
     for (int x = caption.left; x < caption.right; ++x)
         for (int y = caption.top; y < caption.bottom; ++y)
@@ -331,6 +331,28 @@ TEST_F(FloatingFrameTest, TheCaptionTakesUpAChangedDesktopFontAtTheNextFrameChan
     RebuildSmallCaptionFont();
     EXPECT_EQ(fontHeight, -15);
     EXPECT_GT(after, before);
+}
+
+TEST_F(FloatingFrameTest, ASkinWithACaptionFontOfItsOwnKeepsIt)
+{
+    auto skin = std::make_unique<TTBSkin>(nullptr);
+    skin->SetSkinType(tbsOfficeXP);
+    Bar->SetSkin(skin.get());
+    Bar->SetCaption(QStringLiteral("Tools"));
+    const COLORREF text = ColorToRGB(skin->GetColors()->GetColor(tcCaptionText));
+    Frame->RecalcNCArea();
+    const int desktopFont = CaptionInkWidth(Frame, text);
+    ASSERT_GT(desktopFont, 0);
+    TFont larger;
+    larger.Assign(TBSmallCaptionFont());
+    larger.SetHeight(TBSmallCaptionFont()->GetHeight() - 4);
+    skin->SetCaptionFont(&larger);
+    Frame->RecalcNCArea();
+    const int ownFont = CaptionInkWidth(Frame, text);
+    // The first skin made passes its changes on to the global one: undone for the other tests.
+    skin->SetParentFont(true);
+    Bar->SetSkin(nullptr);
+    EXPECT_GT(ownFont, desktopFont);
 }
 
 } // namespace
