@@ -567,6 +567,7 @@ void TTBCustomDockableWindow::Notification(TComponent* AComponent, TOperation Op
         FDefaultDock = nullptr;
     if (AComponent == FLastDock)
         FLastDock = nullptr;
+    std::erase(FDockForms, AComponent);
     if (AComponent == FSkin) {
         // The skin is already gone as a skin: the bar lets go of it without a word to it.
         FSkin = TBSkin();

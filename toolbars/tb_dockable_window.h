@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TTBBaseSkin;
 class TTBDock;
@@ -172,6 +173,11 @@ public:
     // Whether a press on the client area may start a drag: docked where dragging is allowed, or
     // floating.
     bool CanStartDrag() const;
+    // Further forms whose docks a drag offers besides those of the bar's own form; a form that
+    // goes leaves the list.
+    void AddDockForm(TCustomForm* Form);
+    void RemoveDockForm(TCustomForm* Form);
+    const std::vector<TCustomForm*>& DockForms() const { return FDockForms; }
 
     // Recomputes the bar's size for its placement.
     void Arrange();
@@ -363,6 +369,7 @@ private:
     bool FRearrangePending = false;
     bool FCaptionInactive = false;
     TPoint FFloatingPosition;
+    std::vector<TCustomForm*> FDockForms;
     bool FSavedAtRunTime = false;
     bool FDragging = false;
     bool FCloseButtonDown = false;

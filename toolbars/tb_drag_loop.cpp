@@ -105,8 +105,25 @@ void TTBDragLoop::Start()
             AddTarget(FStartDock);
         return;
     }
-    if (TCustomForm* form = bar->BarParentForm())
+    TCustomForm* form = bar->BarParentForm();
+    if (form)
         FindCandidateDocks(form);
+    FindDocksOnDockForms(form);
+}
+
+// After the bar's own form, the docks of its further dock forms, in the order the screen lists
+// its forms.
+void TTBDragLoop::FindDocksOnDockForms(const TCustomForm* ParentForm)
+{
+    const std::vector<TCustomForm*>& dockForms = FBar->DockForms();
+    if (dockForms.empty() || !Screen)
+        return;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form != ParentForm &&
+            std::find(dockForms.begin(), dockForms.end(), form) != dockForms.end())
+            FindCandidateDocks(form);
+    }
 }
 
 void TTBDragLoop::FindCandidateDocks(TWinControl* Parent)

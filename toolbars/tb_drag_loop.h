@@ -49,6 +49,7 @@ public:
 private:
     void Start();
     void FindCandidateDocks(TWinControl* Parent);
+    void FindDocksOnDockForms(const TCustomForm* ParentForm);
     void AddTarget(TTBDock* Dock);
     const TTBDragTarget* FindTarget(TPoint Cursor) const;
     void Apply(bool Commit);

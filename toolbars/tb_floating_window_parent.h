@@ -69,6 +69,7 @@ protected:
 private:
     bool DispatchNonClient(TMessage& Message);
     void NCLeftButtonDown(TMessage& Message);
+    bool NCRightButtonUp(TMessage& Message);
     void TrackCloseButton();
     bool CursorOnCloseButton() const;
     void SetCloseButtonHot(bool Value);

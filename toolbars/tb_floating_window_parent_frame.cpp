@@ -8,6 +8,7 @@
 #include "platform/winapi/system_colors.h"
 #include "platform/winapi/window_dc.h"
 #include "toolbars/detail/tb_item_painter.h"
+#include "toolbars/tb_caption_font.h"
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_dockable_window.h"
 #include "toolbars/tb_floating_window_parent.h"
@@ -108,6 +109,8 @@ bool TTBFloatingWindowParent::DispatchNonClient(TMessage& Message)
         return false;
     switch (Message.Msg) {
     case WM_NCCALCSIZE: {
+        // The caption follows the desktop's settings as they are now.
+        RebuildSmallCaptionFont();
         TRect& rect = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
         const TRect area = FDockableWindow->GetFloatingNCArea();
         rect = TRect(rect.left + area.left, rect.top + area.top, rect.right - area.right,
@@ -132,13 +135,17 @@ bool TTBFloatingWindowParent::DispatchNonClient(TMessage& Message)
         if (Message.WParam == WPARAM(HT_TB_CAPTION))
             FDockableWindow->DoubleClick();
         return true;
+    case WM_RBUTTONUP:
+        return NCRightButtonUp(Message);
     case WM_NCMOUSEMOVE:
+        // The hot close button cools down when the pointer leaves the frame, for the bar or
+        // for another window.
+        RequestMouseTracking(Handle(), TME_LEAVE | TME_NONCLIENT);
         SetCloseButtonHot(Message.WParam == WPARAM(HT_TB_CLOSE));
         return false;
-    case WM_MOUSEMOVE:
-    case CM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE:
         SetCloseButtonHot(false);
-        return false;
+        return true;
     case WM_NCPAINT:
         // The platform paints the frame inside its paint pass and hands over that DC.
         DrawNCArea(HDC(Message.WParam));
@@ -189,6 +196,21 @@ void TTBFloatingWindowParent::NCLeftButtonDown(TMessage& Message)
         return;
     }
     TCustomForm::Dispatch(Message);
+}
+
+// The bar fills the client area, so a right release that reaches the frame itself lies on its
+// border or caption (the platform hands right releases over a frame to the window as client
+// messages): it opens the bar's context menu there.
+bool TTBFloatingWindowParent::NCRightButtonUp(TMessage& Message)
+{
+    const TPoint point = LParamToPoint(Message.LParam);
+    if (GetClientRect().Contains(point))
+        return false;
+    const TPoint screen = ClientToScreen(point);
+    SendMessage(FDockableWindow->Handle(), WM_CONTEXTMENU, WPARAM(FDockableWindow->Handle()),
+                PointToLParam(screen));
+    Message.Result = 0;
+    return true;
 }
 
 bool TTBFloatingWindowParent::CursorOnCloseButton() const
@@ -368,13 +390,17 @@ void TTBFloatingWindowParent::DrawSkinnedFrame(HDC DC, const TTBFloatingFrameGeo
     RestoreDC(DC, -1);
 }
 
-// The bar's caption within Caption (a little in from its ends) in the skin's caption font,
-// aligned as the bar asks, in Color.
+// The bar's caption within Caption (a little in from its ends), aligned as the bar asks, in
+// Color: in the skin's own caption font when it has one, else in the desktop's small caption font.
 void TTBFloatingWindowParent::DrawCaptionText(HDC DC, TRect Caption, COLORREF Color)
 {
     Caption.left += 2;
     Caption.right -= 1;
-    HGDIOBJ oldFont = SelectObject(DC, FDockableWindow->GetSkin()->GetCaptionFont()->GetHandle());
+    const TTBBaseSkin* skin = FDockableWindow->GetSkin();
+    TFont* font = skin->GetSkinType() != tbsDisabled && !skin->GetParentFont()
+                      ? skin->GetCaptionFont()
+                      : TBSmallCaptionFont();
+    HGDIOBJ oldFont = SelectObject(DC, font->GetHandle());
     SetBkMode(DC, TRANSPARENT);
     SetTextColor(DC, Color);
     static constexpr UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};

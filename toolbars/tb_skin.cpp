@@ -6,6 +6,7 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/window_dc.h"
+#include "toolbars/tb_caption_font.h"
 
 #include <QImage>
 #include <algorithm>
@@ -298,25 +299,11 @@ void TTBColors::UpdateColorCache()
 
 LT_DEFINE_CLASS(TTBBaseSkin, TComponent)
 
-namespace {
-
-// Tool window captions are written in the desktop's small caption font, made bold.
-void SetSmallCaptionFont(TFont* Font)
-{
-    NONCLIENTMETRICS metrics;
-    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    Font->SetName(metrics.lfSmCaptionFont.lfFaceName);
-    Font->SetHeight(metrics.lfSmCaptionFont.lfHeight);
-    Font->SetStyle({fsBold});
-}
-
-} // namespace
-
 TTBBaseSkin::TTBBaseSkin(TComponent* AOwner)
     : TComponent(AOwner), FColors(std::make_unique<TTBColors>(this)),
       FParentFontObject(std::make_unique<TFont>()), FCaptionFont(std::make_unique<TFont>())
 {
-    SetSmallCaptionFont(FParentFontObject.get());
+    ReadSmallCaptionFont(FParentFontObject.get());
     FCaptionFont->Assign(FParentFontObject.get());
     ApplyColorSet();
 }

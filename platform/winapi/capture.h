@@ -16,23 +16,25 @@ void CancelMode();
 
 // Leave tracking: one window per thread is told once, by a posted WM_MOUSELEAVE, that the pointer
 // left its client area (the queue hands a mouse message to another window or to a frame, or the
-// pointer leaves the window's widget); then tracking stops.
+// pointer leaves the window's widget); then tracking stops. With TME_NONCLIENT, one window per
+// thread is told likewise, by WM_NCMOUSELEAVE, that the pointer left its frame (the queue hands a
+// mouse message to a client area or to another window's frame, or the pointer leaves the widget).
 struct TRACKMOUSEEVENT {
     DWORD cbSize = sizeof(TRACKMOUSEEVENT);
     DWORD dwFlags = 0;
     HWND hwndTrack = nullptr;
     DWORD dwHoverTime = 0;
 };
-enum : DWORD { TME_LEAVE = 0x00000002, TME_CANCEL = 0x80000000 };
-// TME_LEAVE tracks a window of the calling thread (a window tracked before is told it was left);
-// TME_CANCEL | TME_LEAVE stops tracking the window without a message. FALSE for other flags or a
-// stale window.
+enum : DWORD { TME_LEAVE = 0x00000002, TME_NONCLIENT = 0x00000010, TME_CANCEL = 0x80000000 };
+// TME_LEAVE (with TME_NONCLIENT: its frame) tracks a window of the calling thread (a window tracked
+// before is told it was left); TME_CANCEL added stops tracking the window without a message.
+// FALSE for other flags or a stale window.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* EventTrack);
 
 namespace detail {
 // The window is going away: the capture leaves it without messages.
 void ForgetCapture(HWND Wnd);
-// The queue hands out a mouse message for the client area of Wnd (nullptr: for a frame); a
-// tracked window other than Wnd is left.
-void MouseMessageFor(HWND Wnd);
+// The queue hands out a mouse message for the client area of Wnd, or for its frame when
+// NonClient: a tracked window the pointer is no longer over is left.
+void MouseMessageFor(HWND Wnd, bool NonClient);
 } // namespace detail

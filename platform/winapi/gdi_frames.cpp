@@ -324,8 +324,10 @@ BOOL MenuGlyph(QPainter& P, const TRect& R, UINT State)
 
 void CaptionGlyph(QPainter& P, const QRect& Area, UINT Kind, const QColor& C)
 {
-    const int side = std::min(Area.width(), Area.height()) - 4;
-    if (side < 4)
+    // The small buttons of tool-window captions keep less margin round their glyph.
+    const int room = std::min(Area.width(), Area.height());
+    const int side = room - (room >= 8 ? 4 : 2);
+    if (side < 3)
         return;
     const QRect g(Area.left() + (Area.width() - side) / 2, Area.top() + (Area.height() - side) / 2,
                   side, side);

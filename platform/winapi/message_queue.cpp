@@ -106,9 +106,9 @@ void ApplyCapture(MSG& m)
 void NoteMouseTarget(const MSG& m)
 {
     if (IsNonClientMouseMessage(m.message))
-        detail::MouseMessageFor(nullptr);
+        detail::MouseMessageFor(m.hwnd, true);
     else if (IsMouseMessage(m.message) && m.message != WM_MOUSEWHEEL)
-        detail::MouseMessageFor(m.hwnd);
+        detail::MouseMessageFor(m.hwnd, false);
 }
 
 HWND RootWindow(HWND Wnd)

@@ -124,6 +124,58 @@ TEST_F(DragLoopTest, ABarThatCannotFloatShowsNoEntryAwayFromDocksAndStays)
     EXPECT_EQ(Screen->GetCursor(), start);
 }
 
+// The docks a drag offers, in the order it tries them (nullptr: floating).
+std::vector<TTBDock*> DocksOffered(TTBCustomDockableWindow* Bar)
+{
+    TTBDragLoop loop(Bar, TPoint(10, 5));
+    std::vector<TTBDock*> docks;
+    for (const TTBDragTarget& target : loop.Targets())
+        docks.push_back(target.Dock);
+    loop.Finish(false);
+    return docks;
+}
+
+TEST_F(DragLoopTest, DocksOfTheBarsDockFormsAreOfferedAfterItsOwnFormsInScreenOrder)
+{
+    const auto formWithDock = [](TRect Bounds, TTBDock*& Dock) {
+        FormPtr form = MakeForm();
+        form->SetBounds(Bounds.left, Bounds.top, Bounds.Width(), Bounds.Height());
+        Dock = new TTBDock(form.get());
+        Dock->SetParent(form.get());
+        Dock->SetFixAlign(true);
+        form->Show();
+        return form;
+    };
+    TTBDock* firstDock = nullptr;
+    TTBDock* secondDock = nullptr;
+    TTBDock* hiddenDock = nullptr;
+    FormPtr first = formWithDock(TRect(480, 40, 700, 160), firstDock);
+    FormPtr second = formWithDock(TRect(480, 200, 700, 320), secondDock);
+    FormPtr hidden = formWithDock(TRect(480, 360, 700, 480), hiddenDock);
+    hidden->Hide();
+    Pump();
+    EXPECT_EQ(DocksOffered(Bar), (std::vector<TTBDock*>{nullptr, Top, Left}));
+
+    // Listed out of screen order, with the bar's own form among them.
+    for (TCustomForm* form : {hidden.get(), second.get(), Form.get(), first.get()})
+        Bar->AddDockForm(form);
+    EXPECT_EQ(DocksOffered(Bar),
+              (std::vector<TTBDock*>{nullptr, Top, Left, firstDock, secondDock}));
+
+    TTBDragLoop loop(Bar, TPoint(10, 5));
+    loop.HandlePosition(secondDock->ClientToScreen(TPoint(60, 0)));
+    EXPECT_EQ(loop.Target(), secondDock);
+    loop.Finish(true);
+    EXPECT_EQ(Bar->GetCurrentDock(), secondDock);
+    Bar->SetCurrentDock(Top);
+
+    // A form that goes leaves the list; one taken out is no longer offered.
+    first.reset();
+    Bar->RemoveDockForm(second.get());
+    EXPECT_EQ(Bar->DockForms(), (std::vector<TCustomForm*>{hidden.get(), Form.get()}));
+    EXPECT_EQ(DocksOffered(Bar), (std::vector<TTBDock*>{nullptr, Top, Left}));
+}
+
 TEST_F(DragLoopTest, ARequestDockRefusalPassesTheDockOver)
 {
     int asked = 0;

@@ -3,11 +3,18 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"
+#include "toolbars/tb_caption_font.h"
+#include "toolbars/tb_item.h"
+#include "toolbars/tb_popup_menu.h"
+#include "toolbars/tb_popup_window.h"
 #include "toolbars/tb_skin.h"
 #include "toolbars/tb_tool_window.h"
 #include "toolbars/tb_toolbar.h"
 
+#include <QApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +121,23 @@ protected:
         return int(SendMessage(Frame->Handle(), WM_NCHITTEST, 0, MAKELPARAM(Screen.x, Screen.y)));
     }
 
+    // Real Qt mouse input at a screen point, delivered to the widget of Wnd.
+    static void MouseAt(HWND Wnd, QEvent::Type Type, Qt::MouseButton Button, TPoint Screen)
+    {
+        QWidget* widget = WindowWidget(Wnd);
+        const QPointF global(Screen.x, Screen.y);
+        const QPointF local = widget->mapFromGlobal(global);
+        QMouseEvent event(Type, local, global, Button,
+                          Type == QEvent::MouseButtonPress ? Button : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
+    TPoint OnCloseButton() const
+    {
+        const TRect button = Frame->Geometry().CloseButtonRect();
+        return OnFrame((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    }
+
     TTBToolWindow* Bar = nullptr;
     TTBFloatingWindowParent* Frame = nullptr;
 };
@@ -196,6 +220,139 @@ TEST_F(FloatingFrameTest, ClickingTheBarLeavesTheFormActive)
     SetActiveWindow(Form->Handle());
     EXPECT_EQ(SendMessage(Frame->Handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
     EXPECT_EQ(GetActiveWindow(), Form->Handle());
+}
+
+TEST_F(FloatingFrameTest, ARightReleaseOnTheFramesBorderOrCaptionOpensTheBarsMenuThere)
+{
+    auto* menu = new TTBPopupMenu(Form.get());
+    auto* hide = new TTBItem(Form.get());
+    hide->SetCaption(QStringLiteral("Hide"));
+    menu->GetItems()->Add(hide);
+    Bar->SetPopupMenu(menu);
+    const TTBFloatingFrameGeometry g = Frame->Geometry();
+    const struct {
+        const char* What;
+        TPoint At;
+    } cases[] = {{"the caption", OnFrame(g.CaptionRect(true).left + 10, 8)},
+                 {"the bottom border", OnFrame(Frame->GetWidth() / 2, Frame->GetHeight() - 2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TComponent* openedFor = nullptr;
+        menu->FOnPopup = [&openedFor, menu](TObject*) { openedFor = menu->GetPopupComponent(); };
+        TRect shown;
+        TMessageScript script;
+        script.Then([&shown] {
+            auto* window = dynamic_cast<TTBPopupWindow*>(FindControl(GetCapture()));
+            ASSERT_NE(window, nullptr);
+            GetWindowRect(window->Handle(), &shown);
+            PostMessage(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        MouseAt(Frame->Handle(), QEvent::MouseButtonPress, Qt::RightButton, c.At);
+        MouseAt(Frame->Handle(), QEvent::MouseButtonRelease, Qt::RightButton, c.At);
+        Pump();
+        EXPECT_EQ(openedFor, Bar);
+        EXPECT_EQ(script.Remaining(), 0);
+        EXPECT_EQ(TPoint(shown.left, shown.top), c.At);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(FloatingFrameTest, TheHotCloseButtonCoolsDownOnceThePointerLeavesTheFrame)
+{
+    const TPoint onBar = Bar->ClientToScreen(TPoint(10, 10));
+    const TPoint onForm = Form->ClientToScreen(TPoint(5, 5));
+    const struct {
+        const char* What;
+        std::function<void()> Leave;
+    } cases[] = {
+        {"onto the bar", [&] { MouseAt(Bar->Handle(), QEvent::MouseMove, Qt::NoButton, onBar); }},
+        {"onto the form",
+         [&] { MouseAt(Form->Handle(), QEvent::MouseMove, Qt::NoButton, onForm); }},
+        {"off the window",
+         [this] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(WindowWidget(Frame->Handle()), &leave);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MouseAt(Frame->Handle(), QEvent::MouseMove, Qt::NoButton, OnCloseButton());
+        Pump();
+        ASSERT_TRUE(Frame->CloseButtonHot());
+        c.Leave();
+        Pump();
+        EXPECT_FALSE(Frame->CloseButtonHot());
+    }
+    // Along the caption it is the hit code that cools it.
+    MouseAt(Frame->Handle(), QEvent::MouseMove, Qt::NoButton, OnCloseButton());
+    Pump();
+    MouseAt(Frame->Handle(), QEvent::MouseMove, Qt::NoButton,
+            OnFrame(Frame->Geometry().CaptionRect(true).left + 5, 8));
+    Pump();
+    EXPECT_FALSE(Frame->CloseButtonHot());
+}
+
+// The columns of the caption that hold text in Text (the active caption's text colour unless
+// given).
+int CaptionInkWidth(TTBFloatingWindowParent* Frame, COLORREF Text = GetSysColor(COLOR_CAPTIONTEXT))
+{
+    QImage image(Frame->GetWidth(), Frame->GetHeight(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    HDC dc = CreateImageDC(&image);
+    SendMessage(Frame->Handle(), WM_NCPAINT, WPARAM(dc), 0);
+    DeleteDC(dc);
+    const TRect caption = Frame->Geometry().CaptionRect(true);
+    const QRgb ink = qRgb(GetRValue(Text), GetGValue(Text), GetBValue(Text));
+    int first = -1, last = -1;
+    for (int x = caption.left; x < caption.right; ++x)
+        for (int y = caption.top; y < caption.bottom; ++y)
+            if (image.pixel(x, y) == ink) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(FloatingFrameTest, TheCaptionTakesUpAChangedDesktopFontAtTheNextFrameChange)
+{
+    const QFont original = QApplication::font("QMenu");
+    Bar->SetCaption(QStringLiteral("Tools"));
+    Frame->RecalcNCArea();
+    const int before = CaptionInkWidth(Frame);
+    ASSERT_GT(before, 0);
+    QFont larger = original;
+    larger.setPixelSize(15);
+    QApplication::setFont(larger, "QMenu");
+    Frame->RecalcNCArea();
+    const int after = CaptionInkWidth(Frame);
+    const int fontHeight = TBSmallCaptionFont()->GetHeight();
+    QApplication::setFont(original, "QMenu");
+    RebuildSmallCaptionFont();
+    EXPECT_EQ(fontHeight, -15);
+    EXPECT_GT(after, before);
+}
+
+TEST_F(FloatingFrameTest, ASkinWithACaptionFontOfItsOwnKeepsIt)
+{
+    auto skin = std::make_unique<TTBSkin>(nullptr);
+    skin->SetSkinType(tbsOfficeXP);
+    Bar->SetSkin(skin.get());
+    Bar->SetCaption(QStringLiteral("Tools"));
+    const COLORREF text = ColorToRGB(skin->GetColors()->GetColor(tcCaptionText));
+    Frame->RecalcNCArea();
+    const int desktopFont = CaptionInkWidth(Frame, text);
+    ASSERT_GT(desktopFont, 0);
+    TFont larger;
+    larger.Assign(TBSmallCaptionFont());
+    larger.SetHeight(TBSmallCaptionFont()->GetHeight() - 4);
+    skin->SetCaptionFont(&larger);
+    Frame->RecalcNCArea();
+    const int ownFont = CaptionInkWidth(Frame, text);
+    // The first skin made passes its changes on to the global one: undone for the other tests.
+    skin->SetParentFont(true);
+    Bar->SetSkin(nullptr);
+    EXPECT_GT(ownFont, desktopFont);
 }
 
 } // namespace

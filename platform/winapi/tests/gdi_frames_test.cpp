@@ -283,6 +283,25 @@ TEST(GdiFrames, CaptionButtonsDrawTheirGlyphs)
     EXPECT_TRUE(InkBox(inactive, ink).isEmpty());
 }
 
+TEST(GdiFrames, TheCloseButtonOfASmallCaptionStillShowsItsCross)
+{
+    const COLORREF ink = Sys(COLOR_BTNTEXT);
+    for (const QSize size : {QSize(13, 11), QSize(11, 9), QSize(10, 10)}) {
+        MemoryDc small(size.width(), size.height(), Paper);
+        TRect r(0, 0, size.width(), size.height());
+        ASSERT_TRUE(DrawFrameControl(small.Dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+        const QRect cross = InkBox(small, ink);
+        ASSERT_FALSE(cross.isEmpty()) << size.width() << "x" << size.height();
+        EXPECT_GE(cross.height(), 3) << size.width() << "x" << size.height();
+        // Both strokes: they start apart at the top, meet in the middle and end apart.
+        EXPECT_EQ(small.At(cross.left() + 1, cross.top()), ink);
+        EXPECT_EQ(small.At(cross.right() - 1, cross.top()), ink);
+        EXPECT_EQ(small.At(cross.center().x(), cross.center().y()), ink);
+        EXPECT_EQ(small.At(cross.left(), cross.bottom()), ink);
+        EXPECT_EQ(small.At(cross.right(), cross.bottom()), ink);
+    }
+}
+
 TEST(GdiFrames, SystemCheckBoxBitmapHoldsFourByThreeBoxes)
 {
     HBITMAP boxes = LoadBitmap(nullptr, OBM_CHECKBOXES);

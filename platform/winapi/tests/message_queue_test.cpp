@@ -557,6 +557,68 @@ TEST_F(MessageQueueTest, ATrackedWindowIsLeftWhenThePointerLeavesItsWidget)
     EXPECT_EQ(LeavesOf(a), 1);
 }
 
+long FrameLeavesOf(const RecordingWindow& window)
+{
+    const auto messages = window.Messages();
+    return std::count(messages.begin(), messages.end(), WM_NCMOUSELEAVE);
+}
+
+TEST_F(MessageQueueTest, AWindowTrackedByItsFrameIsLeftOnceTheMouseIsOffTheFrame)
+{
+    QWidget top;
+    QWidget* left = new QWidget(&top);
+    QWidget* right = new QWidget(&top);
+    new QWidget(left); // a child window's widget is no leave watcher
+
+    RecordingWindow a(left), b(right);
+    const struct {
+        const char* What;
+        HWND To;
+        UINT Msg;
+        long FrameLeaves;
+    } cases[] = {{"a move over its frame", a.Wnd, WM_NCMOUSEMOVE, 0},
+                 {"a press on its frame", a.Wnd, WM_NCLBUTTONDOWN, 0},
+                 {"a key for another", b.Wnd, WM_KEYDOWN, 0},
+                 {"a wheel turn for another", b.Wnd, WM_MOUSEWHEEL, 0},
+                 {"a move into its client area", a.Wnd, WM_MOUSEMOVE, 1},
+                 {"a move over another's frame", b.Wnd, WM_NCMOUSEMOVE, 1},
+                 {"a click on another", b.Wnd, WM_LBUTTONDOWN, 1}};
+    for (const auto& c : cases) {
+        a.Log.clear();
+        ASSERT_TRUE(TrackLeaving(a.Wnd, TME_LEAVE | TME_NONCLIENT));
+        PostInputMessage(InputMessage(c.To, c.Msg));
+        DrainQueue();
+        EXPECT_EQ(FrameLeavesOf(a), c.FrameLeaves) << c.What;
+        EXPECT_EQ(LeavesOf(a), 0) << c.What;
+        ASSERT_TRUE(TrackLeaving(a.Wnd, TME_CANCEL | TME_LEAVE | TME_NONCLIENT));
+    }
+
+    // The frame and the client area are tracked side by side: a move from the client area onto
+    // the frame leaves the one and keeps the other.
+    a.Log.clear();
+    ASSERT_TRUE(TrackLeaving(a.Wnd));
+    ASSERT_TRUE(TrackLeaving(a.Wnd, TME_LEAVE | TME_NONCLIENT));
+    PostInputMessage(InputMessage(a.Wnd, WM_NCMOUSEMOVE));
+    DrainQueue();
+    EXPECT_EQ(LeavesOf(a), 1);
+    EXPECT_EQ(FrameLeavesOf(a), 0);
+    // A cancel of the client tracking leaves the frame's alone; the widget's leaving ends it.
+    TrackLeaving(a.Wnd, TME_CANCEL | TME_LEAVE);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(left, &leave);
+    QCoreApplication::sendEvent(left, &leave);
+    DrainQueue();
+    EXPECT_EQ(FrameLeavesOf(a), 1);
+    EXPECT_EQ(LeavesOf(a), 1);
+    // Tracking another window's frame leaves the one tracked before.
+    TrackLeaving(a.Wnd, TME_LEAVE | TME_NONCLIENT);
+    TrackLeaving(b.Wnd, TME_LEAVE | TME_NONCLIENT);
+    DrainQueue();
+    EXPECT_EQ(FrameLeavesOf(a), 2);
+    TrackLeaving(b.Wnd, TME_CANCEL | TME_LEAVE | TME_NONCLIENT);
+    EXPECT_EQ(FrameLeavesOf(b), 0);
+}
+
 TEST_F(MessageQueueTest, FocusMessagesAreSentInsideSetFocus)
 {
     RecordingWindow a, b, c;

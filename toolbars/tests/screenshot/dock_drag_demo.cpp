@@ -1,6 +1,7 @@
 // A form with a top and a left dock and three toolbars, driven by real Qt mouse events on a
 // virtual X server: the third toolbar is dragged by its handle from the top dock into the left
-// one, dragged out to float, its frame widened by its right edge, and docked back by a double
+// one, dragged out to float, its frame widened by its right edge, its close button pointed at
+// and left, its context menu opened by a right click on its caption, and docked back by a double
 // click on its caption. A screenshot of the screen is saved after each step into OUTPUT_DIR; each
 // step's result is printed, and the program ends with 1 when one is not what it should be.
 #include "platform/forms/application.h"
@@ -8,13 +9,17 @@
 #include "platform/forms/form.h"
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/program_main.h"
+#include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_queue.h"
 #include "platform/winapi/screen_capture.h"
 #include "platform/winapi/timers.h"
 #include "toolbars/tb_common.h"
 #include "toolbars/tb_dock.h"
 #include "toolbars/tb_floating_window_parent.h"
 #include "toolbars/tb_item.h"
+#include "toolbars/tb_popup_menu.h"
+#include "toolbars/tb_popup_window.h"
 #include "toolbars/tb_toolbar.h"
 #include "toolbars/toolbars_registration.h"
 
@@ -58,16 +63,17 @@ TTBToolbar* AddDemoToolbar(TTBDock* Dock, const QString& Name, int Row, int Pos)
 
 // A real mouse event at a screen point, sent to the window of Control the way the window system
 // delivers it; the pointer is put there first.
-void SendDemoMouse(TWinControl* Control, QEvent::Type Type, TPoint Screen)
+void SendDemoMouse(TWinControl* Control, QEvent::Type Type, TPoint Screen,
+                   Qt::MouseButton Button = Qt::LeftButton, bool Held = true)
 {
     SetCursorPos(Screen.x, Screen.y);
     QWidget* host = Control->Host();
     const QPointF global(Screen.x, Screen.y);
     const QPointF local = host->mapFromGlobal(global);
     const bool press = Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick;
-    QMouseEvent event(
-        Type, local, global, Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-        press || Type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(Type, local, global, Type == QEvent::MouseMove ? Qt::NoButton : Button,
+                      press || (Type == QEvent::MouseMove && Held) ? Button : Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(host, &event);
 }
 
@@ -119,6 +125,46 @@ void PlanDrag(TWinControl* Window, TWinControl* Relative, TPoint Via, TPoint To)
             [Window, type, offset, at] { SendDemoMouse(Window, type, at(offset)); });
 }
 
+// The pointer over the floating frame's close button and off it onto the bar, then a right click
+// on the caption; the step after it runs while the menu is open, and Escape closes it.
+void PlanCloseButtonAndMenu(TTBToolbar* Bar)
+{
+    auto& s = Demo.Steps;
+    s.push_back([Bar] {
+        TTBFloatingWindowParent* frame = Bar->FloatingParent();
+        const TRect r = DemoWindowRect(frame);
+        const TRect button = frame->Geometry().CloseButtonRect();
+        SendDemoMouse(frame, QEvent::MouseMove,
+                      TPoint(r.left + (button.left + button.right) / 2,
+                             r.top + (button.top + button.bottom) / 2),
+                      Qt::LeftButton, false);
+    });
+    s.push_back([Bar] {
+        Expect(Bar->FloatingParent()->CloseButtonHot(),
+               "the close button is hot under the pointer");
+        Shoot("dock_floating_close_hot.png");
+        const TRect r = DemoWindowRect(Bar);
+        SendDemoMouse(Bar, QEvent::MouseMove, TPoint(r.left + 10, r.bottom - 5), Qt::LeftButton,
+                      false);
+    });
+    s.push_back([Bar] {
+        Expect(!Bar->FloatingParent()->CloseButtonHot(),
+               "the close button cooled down when the pointer left the frame");
+        TTBFloatingWindowParent* frame = Bar->FloatingParent();
+        const TRect r = DemoWindowRect(frame);
+        const TPoint caption(r.left + 20, r.top + 8);
+        SendDemoMouse(frame, QEvent::MouseButtonPress, caption, Qt::RightButton);
+        SendDemoMouse(frame, QEvent::MouseButtonRelease, caption, Qt::RightButton);
+    });
+    s.push_back([] {
+        auto* menu = dynamic_cast<TTBPopupWindow*>(FindControl(GetCapture()));
+        Expect(menu != nullptr, "a right click on the caption opened the toolbar's menu");
+        Shoot("dock_floating_menu.png");
+        if (menu)
+            PostMessage(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+}
+
 void PlanSteps()
 {
     auto& s = Demo.Steps;
@@ -161,6 +207,10 @@ void PlanSteps()
         const TRect r = DemoWindowRect(bar->FloatingParent());
         std::printf("frame %ld x %ld\n", long(r.Width()), long(r.Height()));
         Shoot("dock_floating_resized.png");
+    });
+    PlanCloseButtonAndMenu(bar);
+    s.push_back([bar] {
+        const TRect r = DemoWindowRect(bar->FloatingParent());
         SendDemoMouse(bar->FloatingParent(), QEvent::MouseButtonPress,
                       TPoint(r.left + 20, r.top + 8));
         SendDemoMouse(bar->FloatingParent(), QEvent::MouseButtonRelease,
@@ -202,6 +252,13 @@ int main(int argc, char** argv)
         Demo.Moved = AddDemoToolbar(Demo.Left, QStringLiteral("View"), 0, 0);
         Demo.Moved->SetCurrentDock(Demo.Top);
         Demo.Moved->SetDockRow(1);
+        auto* menu = new TTBPopupMenu(Demo.Form);
+        for (const char* caption : {"Customize...", "Reset"}) {
+            auto* item = new TTBItem(Demo.Form);
+            item->SetCaption(QString::fromLatin1(caption));
+            menu->GetItems()->Add(item);
+        }
+        Demo.Moved->SetPopupMenu(menu);
         Application->SetMainForm(Demo.Form);
         Demo.Form->Show();
         PlanSteps();
