@@ -2,11 +2,10 @@
 // test point is stored, the default of a new type and the renumbering of a test's points.
 #include "archive/data_module.h"
 
+#include "archive/scalar_query.h"
 #include "grid/db_grid.h"
-#include "platform/db/ado_connection.h"
 #include "platform/db/field.h"
 #include "platform/db/field_kinds.h"
-#include "platform/db/sqlite_statement.h"
 #include "platform/forms/dialogs.h"
 
 #include <cmath>
@@ -62,18 +61,8 @@ bool BooleanOf(TDataSet* DataSet, const char* Name)
     return DataSet->FieldByName(QString::fromLatin1(Name))->GetAsBoolean();
 }
 
-// The first column of the first row of a statement in SQLite's dialect, the values bound in
-// order. The point rules run for every point stored, hundreds in a paste: the statement is
-// prepared once and kept by the connection.
-int ScalarOf(TADOConnection* Connection, const QString& Sql, std::initializer_list<Variant> Values)
-{
-    TCachedStatement statement(Connection, Sql);
-    int index = 1;
-    for (const Variant& value : Values)
-        statement->Bind(index++, value);
-    return statement->Step() ? int(statement->ColumnInt64(0)) : 0;
-}
-
+// The point rules' lookups, made for every point stored (hundreds in a paste), each answered by
+// an index of TTestPoint.
 const QString TestHasPointNumber = QStringLiteral(
     "SELECT EXISTS (SELECT 1 FROM TTestPoint WHERE PSecIndex = ?1 AND PNumPoint1 = ?2)");
 const QString OtherPointHasNumber =
