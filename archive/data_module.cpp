@@ -1,5 +1,6 @@
 #include "archive/data_module.h"
 
+#include "archive/missing_indexes.h"
 #include "grid/grid_registration.h"
 #include "grid/print_db_grid.h"
 #include "grid/reg_prop_storage_manager.h"
@@ -109,6 +110,7 @@ void TDM::FindComponents()
 void TDM::DataModuleCreate(TObject* /*Sender*/)
 {
     try {
+        CreateMissingIndexes(ADOConnectionLT001);
         OpenDataSets();
     } catch (const Exception& E) {
         // The program creates no window after this: they would only read closed datasets.

@@ -2,6 +2,7 @@
 // test point is stored, the default of a new type and the renumbering of a test's points.
 #include "archive/data_module.h"
 
+#include "archive/scalar_query.h"
 #include "grid/db_grid.h"
 #include "platform/db/field.h"
 #include "platform/db/field_kinds.h"
@@ -59,6 +60,16 @@ bool BooleanOf(TDataSet* DataSet, const char* Name)
 {
     return DataSet->FieldByName(QString::fromLatin1(Name))->GetAsBoolean();
 }
+
+// The point rules' lookups, made for every point stored (hundreds in a paste), each answered by
+// an index of TTestPoint.
+const QString TestHasPointNumber = QStringLiteral(
+    "SELECT EXISTS (SELECT 1 FROM TTestPoint WHERE PSecIndex = ?1 AND PNumPoint1 = ?2)");
+const QString OtherPointHasNumber =
+    QStringLiteral("SELECT EXISTS (SELECT 1 FROM TTestPoint WHERE PSecIndex = ?1 AND "
+                   "PNumPoint1 = ?2 AND PIndex <> ?3)");
+const QString LastPointOrder =
+    QStringLiteral("SELECT coalesce(max(PNumPoint), 0) FROM TTestPoint WHERE PSecIndex = ?1");
 
 // Restores the point rules, the controls and the grid's row position however the renumbering
 // ends.
@@ -166,12 +177,8 @@ void TDM::CheckTestPointNumbers(TDataSet* DataSet)
          {std::pair{"PSensitivityCB", "PSensitivityN"}, std::pair{"PSamochodCB", "PSamochodN"}}) {
         if (!BooleanOf(DataSet, enabled))
             continue;
-        OpenCheckQuery({QStringLiteral("Select PIndex from TTestPoint where "),
-                        QStringLiteral("(PNumPoint1=:PNumPoint1)"),
-                        QStringLiteral("and (PSecIndex=:PSecIndex)")},
-                       {{QStringLiteral("PNumPoint1"), IntegerOf(DataSet, number)},
-                        {QStringLiteral("PSecIndex"), IntegerOf(DataSet, "PIndex")}});
-        if (ADOQueryRep->GetRecordCount() > 0)
+        if (ScalarOf(ADOConnectionLT001, TestHasPointNumber,
+                     {IntegerOf(DataSet, "PIndex"), IntegerOf(DataSet, number)}))
             RefuseRecord(RepeatedPointText);
     }
 }
@@ -198,10 +205,8 @@ void TDM::ADOTestPointBeforePost(TDataSet* DataSet)
     TField* order = DataSet->FieldByName("PNumPoint");
     if (order->GetAsInteger() == 0) {
         // Points are numbered within their test, as the renumbering after a delete does.
-        OpenCheckQuery({QStringLiteral("Select max(PNumPoint) as [1] from TTestPoint "),
-                        QStringLiteral("where (PSecIndex=:PSecIndex)")},
-                       {{QStringLiteral("PSecIndex"), IntegerOf(ADOTest, "PIndex")}});
-        order->SetAsInteger(IntegerOf(ADOQueryRep, "1") + 1);
+        order->SetAsInteger(
+            ScalarOf(ADOConnectionLT001, LastPointOrder, {IntegerOf(ADOTest, "PIndex")}) + 1);
     }
 }
 
@@ -213,13 +218,8 @@ void TDM::CheckPointNumber(TDataSet* DataSet)
     const int number = numberField->GetAsInteger();
     if (number == 0)
         RefuseRecord(ZeroPointText);
-    OpenCheckQuery({QStringLiteral("Select PNumPoint1 from TTestPoint where "),
-                    QStringLiteral(" (PSecIndex=:PSecIndex) and (PIndex<>:PIndex)"),
-                    QStringLiteral(" and (PNumPoint1=:PNumPoint1)")},
-                   {{QStringLiteral("PSecIndex"), IntegerOf(ADOTest, "PIndex")},
-                    {QStringLiteral("PIndex"), IntegerOf(DataSet, "PIndex")},
-                    {QStringLiteral("PNumPoint1"), number}});
-    if (ADOQueryRep->GetRecordCount() > 0 ||
+    if (ScalarOf(ADOConnectionLT001, OtherPointHasNumber,
+                 {IntegerOf(ADOTest, "PIndex"), number, IntegerOf(DataSet, "PIndex")}) ||
         (BooleanOf(ADOTest, "PSensitivityCB") && IntegerOf(ADOTest, "PSensitivityN") == number) ||
         (BooleanOf(ADOTest, "PSamochodCB") && IntegerOf(ADOTest, "PSamochodN") == number))
         RefuseRecord(RepeatedPointText);

@@ -2,6 +2,7 @@
 
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
+#include "archive/scalar_query.h"
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
@@ -128,14 +129,11 @@ void DeleteSelectedRows(TDBGridEh* Grid, const TDeleteRowStep& DeleteRow)
 
 bool RunsReferTo(const char* Column, int Key)
 {
-    TADOQuery* query = DM->ADOQueryRep;
-    query->Close();
-    TStrings* sql = query->GetSQL();
-    sql->Clear();
-    sql->Add(QStringLiteral("Select PIndex from TMeasure where "));
-    sql->Add(QStringLiteral("(%1=%2)").arg(QString::fromLatin1(Column)).arg(Key));
-    query->Open();
-    return !query->IsEmpty();
+    // Asked once for every selected row: the run table's index on Column answers it.
+    return ScalarOf(DM->ADOConnectionLT001,
+                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM TMeasure WHERE %1 = ?1)")
+                        .arg(QString::fromLatin1(Column)),
+                    {Key});
 }
 
 TDeleteRowStep DeleteUnlessRunsReferTo(const char* Column, const QString& Refusal,

@@ -157,6 +157,22 @@ const std::vector<TableDef>& Tables()
     return tables;
 }
 
+struct CompositeIndexDef {
+    const char* Table;
+    std::vector<const char*> Columns;
+};
+
+const std::vector<CompositeIndexDef>& CompositeIndexes()
+{
+    static const std::vector<CompositeIndexDef> indexes{
+        // The point rules look up, for every point stored, a test's point by its number and the
+        // test's last order number.
+        {"TTestPoint", {"PSecIndex", "PNumPoint1"}},
+        {"TTestPoint", {"PSecIndex", "PNumPoint"}},
+    };
+    return indexes;
+}
+
 QString CreateTable(const TableDef& table)
 {
     QStringList columns;
@@ -177,6 +193,20 @@ QStringList SchemaStatements()
         for (const char* column : table.Indexed)
             statements << QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)")
                               .arg(QLatin1String(table.Name), QLatin1String(column));
+    }
+    return statements + CompositeIndexStatements();
+}
+
+QStringList CompositeIndexStatements()
+{
+    QStringList statements;
+    for (const CompositeIndexDef& index : CompositeIndexes()) {
+        QStringList columns;
+        for (const char* column : index.Columns)
+            columns << QLatin1String(column);
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                          .arg(QLatin1String(index.Table), columns.join(u'_'),
+                               columns.join(QStringLiteral(", ")));
     }
     return statements;
 }

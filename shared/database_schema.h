@@ -10,4 +10,8 @@ namespace shared {
 // CREATE TABLE and CREATE INDEX statements, every link column indexed.
 QStringList SchemaStatements();
 
+// The CREATE INDEX IF NOT EXISTS statements of the indexes over several columns, part of the
+// schema above; a file made before an index was added gets it by running them again.
+QStringList CompositeIndexStatements();
+
 } // namespace shared

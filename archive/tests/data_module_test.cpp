@@ -211,6 +211,47 @@ TEST_F(ArchiveDataModuleTest, AnOpeningFailureSaysWhyAndEndsTheProgramWithTheDat
     }
 }
 
+// A file made before the point indexes existed gets them when the program opens it; one that
+// cannot be written opens as before, without them.
+TEST_F(ArchiveDataModuleTest, AnOlderFileGetsThePointIndexesAndAReadOnlyOneOpensWithoutThem)
+{
+    const QString path = FDir.filePath(QString::fromLatin1(dbtool::DatabaseFileName));
+    const struct {
+        const char* Case;
+        bool ReadOnly;
+        const char* Indexes;
+    } cases[] = {
+        {"writable", false,
+         "TTestPoint_PSecIndex\nTTestPoint_PSecIndex_PNumPoint\nTTestPoint_PSecIndex_PNumPoint1"},
+        {"read-only", true, "TTestPoint_PSecIndex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(path);
+        dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
+        Execute(QStringLiteral("drop index TTestPoint_PSecIndex_PNumPoint1"));
+        Execute(QStringLiteral("drop index TTestPoint_PSecIndex_PNumPoint"));
+        if (c.ReadOnly) {
+            // SQLite refuses every write to a file whose header asks for a newer writer, as it
+            // does for a write-protected one (which a test run by root cannot make).
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(18);
+            file.write("\3", 1);
+        }
+        TDialogScript dialogs;
+        {
+            TDM dm(nullptr);
+            EXPECT_TRUE(dialogs.Calls().isEmpty());
+            ASSERT_TRUE(dm.ADOTestPoint->GetActive());
+            EXPECT_FALSE(dm.ADOTestPoint->IsEmpty());
+        }
+        EXPECT_EQ(Rows(QStringLiteral("select name from sqlite_master where type='index' and "
+                                      "tbl_name='TTestPoint' order by name")),
+                  QString::fromLatin1(c.Indexes));
+    }
+}
+
 TEST_F(ArchiveDataModuleTest, TypeRulesRequireTheFieldsOfTheInstrumentAndRefuseDuplicates)
 {
     TDM* dm = Open(dbtool::DatabaseContent::Empty);
@@ -393,6 +434,78 @@ TEST_F(ArchiveDataModuleTest, PointRulesBoundTheValuesAndRefuseRepeatedNumbers)
     StorePoint(dm, 9);
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from TTestPoint where PNumPoint1=9")),
               QStringLiteral("1"));
+}
+
+// The repeat rules look at the points of the test being edited only, and a point keeps its own
+// number when it is edited. Point numbers differ from the tests' keys, so a number compared with a
+// key shows.
+TEST_F(ArchiveDataModuleTest, RepeatedNumberRulesLookAtTheTestsOwnPoints)
+{
+    TDM* dm = Open(dbtool::DatabaseContent::Empty);
+    StoreTest(dm, 0);
+    for (int number : {11, 12})
+        StorePoint(dm, number);
+    StoreTest(dm, 0);
+    for (int number : {21, 22})
+        StorePoint(dm, number);
+    TDialogScript dialogs;
+    const struct {
+        const char* Case;
+        TDataSet* DataSet;
+        bool Edit; // else a new point
+        std::vector<FieldValue> Values;
+        bool Refused;
+    } cases[] = {
+        {"a new point on a number of the other test",
+         dm->ADOTestPoint,
+         false,
+         {{"PNumPoint1", 11}},
+         false},
+        {"a new point on a number of its test",
+         dm->ADOTestPoint,
+         false,
+         {{"PNumPoint1", 21}},
+         true},
+        {"a point edited, its number kept", dm->ADOTestPoint, true, {{"PPersentU", 50}}, false},
+        {"a point moved onto another of its test",
+         dm->ADOTestPoint,
+         true,
+         {{"PNumPoint1", 21}},
+         true},
+        {"sensitivity on a number of the other test",
+         dm->ADOTest,
+         true,
+         {{"PSensitivityCB", true}, {"PSensitivityN", 12}},
+         false},
+        {"creep on a number of its test",
+         dm->ADOTest,
+         true,
+         {{"PSamochodCB", true}, {"PSamochodN", 21}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        // Point 22 is the one edited.
+        ASSERT_TRUE(dm->ADOTestPoint->Locate(QStringLiteral("PNumPoint1"), 22, {}));
+        if (c.Edit)
+            c.DataSet->Edit();
+        else
+            Append(c.DataSet, {{"PPersentU", 100}, {"PPersentI", 100.0}, {"PKM", 1.0}});
+        for (const FieldValue& value : c.Values)
+            SetFields(c.DataSet, {value});
+        if (!c.Refused) {
+            c.DataSet->Post();
+            continue;
+        }
+        ExpectPostRefused(c.DataSet, dialogs, QStringLiteral("Повтор номера точки"),
+                          c.Edit ? dsEdit : dsInsert);
+        c.DataSet->Cancel();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select PSecIndex, PNumPoint1, PNumPoint, PPersentU from "
+                                  "TTestPoint order by PIndex")),
+              QStringLiteral("1|11|1|100\n1|12|2|100\n2|21|1|100\n2|22|2|50\n2|11|3|100"));
+    EXPECT_EQ(Rows(QStringLiteral("select PSensitivityN from TTest where PIndex=2")),
+              QStringLiteral("12"));
 }
 
 TEST_F(ArchiveDataModuleTest, ANewPointIsNumberedWithinItsTest)

@@ -1,6 +1,7 @@
 #include "tools/dbtool/database_file.h"
 
 #include "platform/rtl/exceptions.h"
+#include "shared/database_schema.h"
 #include "tools/dbtool/tests/sqlite_rows.h"
 
 #include <QDir>
@@ -252,10 +253,38 @@ TEST_F(DatabaseFileTest, EmptyDatabaseHasEveryTableColumnByColumn)
     const QStringList indexed = db.Rows(QStringLiteral(
         "SELECT m.tbl_name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
         "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.tbl_name, i.name"));
-    EXPECT_EQ(indexed,
-              QStringList({"TMeasure|PPointerTest", "TMeasure|PPointerTip", "TPositionCH|PSecIndex",
-                           "TResult|PSecIndex", "TTestPoint|PSecIndex"}));
+    EXPECT_EQ(
+        indexed,
+        QStringList({"TMeasure|PPointerTest", "TMeasure|PPointerTip", "TPositionCH|PSecIndex",
+                     "TResult|PSecIndex", "TTestPoint|PNumPoint", "TTestPoint|PNumPoint1",
+                     "TTestPoint|PSecIndex", "TTestPoint|PSecIndex", "TTestPoint|PSecIndex"}));
     EXPECT_EQ(db.Value(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+}
+
+// The lookups the archive makes for every point it stores read the test's index entries, not every
+// point of the test; a statement of the schema run again on its file changes nothing.
+TEST_F(DatabaseFileTest, PointLookupsOfATestGoThroughAnIndex)
+{
+    Database db(Create(dbtool::DatabaseContent::Empty));
+    const struct {
+        const char* Lookup;
+        const char* Plan;
+    } cases[] = {
+        {"SELECT 1 FROM TTestPoint WHERE PSecIndex = 1 AND PNumPoint1 = 2 AND PIndex <> 3",
+         "INDEX TTestPoint_PSecIndex_PNumPoint1 (PSecIndex=? AND PNumPoint1=?)"},
+        {"SELECT max(PNumPoint) FROM TTestPoint WHERE PSecIndex = 1",
+         "COVERING INDEX TTestPoint_PSecIndex_PNumPoint (PSecIndex=?)"},
+    };
+    for (const auto& c : cases) {
+        const QString plan =
+            db.Rows(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(c.Lookup)).join(u'\n');
+        EXPECT_TRUE(plan.contains(QLatin1String(c.Plan))) << c.Lookup << "\n" << plan.toStdString();
+    }
+    const QString schema = QStringLiteral("SELECT count(*) FROM sqlite_master");
+    const QString before = db.Value(schema);
+    for (const QString& statement : shared::CompositeIndexStatements())
+        EXPECT_EQ(SqliteRows(db.Handle(), statement), QStringList()) << statement.toStdString();
+    EXPECT_EQ(db.Value(schema), before);
 }
 
 TEST_F(DatabaseFileTest, DeletedKeyIsNeverGivenToANewRow)
