@@ -64,6 +64,20 @@ int BookmarkRow(const TBookmark& Bookmark, uint32_t Generation)
     return parts.Generation == Generation ? parts.Row : -1;
 }
 
+// A record buffer of the static cursor. A record read while browsing leaves its values in the
+// row store and each field reads its own from there: a walk that reads a few fields of each
+// record copies nothing else. Whatever needs the values in Slots (an edit, a copy of the record)
+// takes them there first.
+struct TRowRecordBuffer : TRecordBuffer {
+    // The row whose values Slots stands for; -1 when Slots holds the values itself.
+    int StoreRow = -1;
+};
+
+TRowRecordBuffer* RowRecordBuffer(TRecordBuffer* Buffer)
+{
+    return static_cast<TRowRecordBuffer*>(Buffer);
+}
+
 // The field type (and text length) of a declared column type.
 std::pair<TFieldType, int> DeclaredType(const QString& Declared)
 {
@@ -289,11 +303,14 @@ void TCustomADODataSet::FetchCell(const SqliteStatement& Statement, int Row, int
     const int storage = Statement.ColumnStorage(Column);
     if (type == ftWideString && storage != SQLITE_NULL)
         FRows.SetText(Row, Column, Statement.ColumnUtf8(Column));
-    else if (storage == SQLITE_INTEGER && (type == ftInteger || type == ftAutoInc))
+    else if (storage == SQLITE_INTEGER &&
+             (type == ftInteger || type == ftAutoInc || type == ftSmallint || type == ftWord))
         FRows.SetInteger(Row, Column, Statement.ColumnInt64(Column));
     else if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) &&
              (type == ftFloat || type == ftDateTime))
         FRows.SetFloat(Row, Column, Statement.ColumnDouble(Column));
+    else if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && type == ftBoolean)
+        FRows.SetBoolean(Row, Column, Statement.ColumnDouble(Column) != 0);
     else
         FRows.Set(Row, Column, ColumnAs(Statement, Column, type));
 }
@@ -389,9 +406,35 @@ void TCustomADODataSet::InternalClose()
 
 std::unique_ptr<TRecordBuffer> TCustomADODataSet::AllocRecordBuffer()
 {
-    std::unique_ptr<TRecordBuffer> buffer = TDataSet::AllocRecordBuffer();
+    auto buffer = std::make_unique<TRowRecordBuffer>();
+    buffer->CalcSlots.resize(CalcFieldsSize());
     buffer->Slots.resize(GetFieldDefList()->Count());
     return buffer;
+}
+
+void TCustomADODataSet::InternalInitRecord(TRecordBuffer* Buffer)
+{
+    StandForRow(Buffer, -1);
+    TDataSet::InternalInitRecord(Buffer);
+}
+
+void TCustomADODataSet::InternalEdit()
+{
+    TakeRowIntoSlots(ActiveBuffer());
+}
+
+void TCustomADODataSet::StandForRow(TRecordBuffer* Buffer, int Row)
+{
+    RowRecordBuffer(Buffer)->StoreRow = Row;
+}
+
+void TCustomADODataSet::TakeRowIntoSlots(TRecordBuffer* Buffer) const
+{
+    int& row = RowRecordBuffer(Buffer)->StoreRow;
+    if (row < 0)
+        return;
+    FRows.ReadRow(row, Buffer->Slots);
+    row = -1;
 }
 
 int TCustomADODataSet::ColumnOf(const QString& Name) const
@@ -409,7 +452,7 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
     const TGetResult result = StepCursor(FCurrent, int(FView.size()), GetMode, DoCheck);
     if (result == grOK) {
         const int row = FView[FCurrent];
-        FRows.ReadRow(row, Buffer->Slots);
+        StandForRow(Buffer, row);
         SetRowBookmark(Buffer->Bookmark, row, FFetchGeneration);
         Buffer->BookmarkFlag = bfCurrent;
         GetCalcFields(Buffer);
@@ -419,7 +462,11 @@ TGetResult TCustomADODataSet::GetRecord(TRecordBuffer* Buffer, TGetMode GetMode,
 
 bool TCustomADODataSet::GetFieldData(TField* Field, Variant& Value)
 {
-    return GetSlotFieldData(Field, Value);
+    TRecordBuffer* buffer = Field->GetFieldNo() > 0 ? FieldBuffer() : nullptr;
+    if (!buffer || RowRecordBuffer(buffer)->StoreRow < 0)
+        return GetSlotFieldData(Field, Value);
+    Value = FRows.Get(RowRecordBuffer(buffer)->StoreRow, Field->GetFieldNo() - 1);
+    return !VarIsClear(Value);
 }
 
 void TCustomADODataSet::SetFieldData(TField* Field, const Variant& Value)
@@ -438,6 +485,7 @@ bool TCustomADODataSet::GetCurrentRecord(TRecordBuffer* Buffer)
     if (IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
         return false;
     UpdateCursorPos();
+    TakeRowIntoSlots(ActiveBuffer());
     Buffer->Slots = ActiveBuffer()->Slots;
     return true;
 }

@@ -137,6 +137,8 @@ protected:
     void StatementChanged();
 
     std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override;
+    void InternalInitRecord(TRecordBuffer* Buffer) override;
+    void InternalEdit() override;
     TGetResult GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck) override;
     void InternalOpen() override;
     void InternalClose() override;
@@ -187,6 +189,11 @@ private:
     int ColumnCount() const { return int(FColumns.size()); }
     int RowCount() const { return FRows.RowCount(); }
     int ColumnOf(const QString& Name) const;
+    // A buffer read while browsing stands for its row of the store: its fields read their
+    // values from there. TakeRowIntoSlots copies them into the buffer's Slots for an edit or a
+    // copy of the record.
+    static void StandForRow(TRecordBuffer* Buffer, int Row);
+    void TakeRowIntoSlots(TRecordBuffer* Buffer) const;
 
     void RebuildView();
     bool RowAccepted(int Row);

@@ -20,7 +20,7 @@ bool TCustomADODataSet::RowAccepted(int Row)
         return false;
     if (!GetOnFilterRecord())
         return true;
-    return FilterRecordAccepts([this, Row] { FRows.ReadRow(Row, TempBuffer()->Slots); });
+    return FilterRecordAccepts([this, Row] { StandForRow(TempBuffer(), Row); });
 }
 
 void TCustomADODataSet::RebuildView()

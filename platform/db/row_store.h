@@ -45,6 +45,8 @@ public:
     {
         SetBits(Row, Column, std::bit_cast<qint64>(Value));
     }
+    // A flag into a column of flags: the same as Set with Variant(Value).
+    void SetBoolean(int Row, int Column, bool Value) { SetBits(Row, Column, Value ? 1 : 0); }
     // The row's values into Values (resized to the column count).
     void ReadRow(int Row, std::vector<Variant>& Values) const;
 

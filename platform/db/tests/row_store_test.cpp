@@ -182,16 +182,22 @@ TEST(RowStoreTest, CellsNotSetYetReadNull)
 TEST(RowStoreTest, TypedSettersStoreAsSetDoes)
 {
     TRowStore store;
-    store.Reset({ftInteger, ftFloat, ftDateTime, ftWideString, ftInteger});
+    store.Reset({ftInteger, ftFloat, ftDateTime, ftWideString, ftInteger, ftBoolean, ftBoolean});
     store.AppendRow();
     store.SetInteger(0, 0, qint64(1) << 40);
     store.SetFloat(0, 1, -0.0);
     store.SetFloat(0, 2, 45000.5);
     store.SetText(0, 3, QByteArrayView("Счётчик"));
     store.SetText(0, 4, QByteArrayView("12"));
-    const std::vector<Variant> expected = {
-        Variant(qint64(1) << 40), Variant(-0.0), Variant::FromDateTime(45000.5),
-        Variant(QStringLiteral("Счётчик")), Variant(QStringLiteral("12"))};
+    store.SetBoolean(0, 5, true);
+    store.SetBoolean(0, 6, false);
+    const std::vector<Variant> expected = {Variant(qint64(1) << 40),
+                                           Variant(-0.0),
+                                           Variant::FromDateTime(45000.5),
+                                           Variant(QStringLiteral("Счётчик")),
+                                           Variant(QStringLiteral("12")),
+                                           Variant(true),
+                                           Variant(false)};
     for (int c = 0; c < store.ColumnCount(); ++c) {
         SCOPED_TRACE(testing::Message() << "column " << c);
         EXPECT_EQ(store.Get(0, c).VarType(), expected[c].VarType());
