@@ -1,6 +1,7 @@
 // "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
 // and by an office of the test's own converting it to CSV.
 #include "archive/query_builder.h"
+#include "archive/tests/export_readers.h"
 #include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
@@ -19,34 +20,6 @@ void SetOfficeMissingForTests(bool Missing);
 
 namespace archive::test_support {
 namespace {
-
-// The sheet as xlrd reads it against Statement's rows on the demo database, a header row of the
-// column names first: "same N" or the first difference. Dates and Booleans must be cells of
-// their kinds.
-const char* const CompareSheetScript = R"(
-import sys, sqlite3, xlrd
-path, sheet, source, statement = sys.argv[1:5]
-db = sqlite3.connect(source)
-cursor = db.execute(statement)
-want = [tuple(d[0] for d in cursor.description)] + [tuple(r) for r in cursor.fetchall()]
-book = xlrd.open_workbook(path)
-s = book.sheet_by_name(sheet)
-def read(cell):
-    if cell.ctype == xlrd.XL_CELL_EMPTY: return None
-    if cell.ctype == xlrd.XL_CELL_BOOLEAN: return ('bool', bool(cell.value))
-    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6))
-    return cell.value
-got = [tuple(read(c) for c in s.row(i)) for i in range(s.nrows)]
-kinds = sys.argv[5].split(',')
-def conv(k, v):
-    if v is None: return None
-    if k == 'bool': return ('bool', v != 0)
-    if k == 'date': return ('date', round(v, 6))
-    return float(v) if isinstance(v, int) else v
-want = [want[0]] + [tuple(conv(k, v) for k, v in zip(kinds, r)) for r in want[1:]]
-got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]
-print('same %d' % (len(got) - 1) if got == want else 'differ %r' % ([(g, w) for g, w in zip(got, want) if g != w][:1] or (len(got), len(want)),))
-)";
 
 class WorkbookExportOfficeTest : public TableExportFixture {
 protected:
