@@ -11,9 +11,11 @@
 #include "testing/office_processes.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "testing/refusing_files.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <memory>
 
 void QuitSpreadsheetForTests();
 void SetOfficeMissingForTests(bool Missing);
@@ -163,6 +165,57 @@ TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
         EXPECT_TRUE(call.Text.contains(QLatin1String("soffice is missing")))
             << call.Text.toStdString();
     EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+}
+
+TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyWere)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+    QFile book(Out(QStringLiteral("book.xls")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    // Rows enough for a workbook of some megabytes, far beyond the size limit below.
+    TADOConnection* db = DM->ADOConnectionLT001;
+    db->BeginTrans();
+    for (int i = 0; i < 20000; ++i)
+        db->Execute(QStringLiteral("INSERT INTO TTip (PTip, PIdentificator, PMaker, PInstrument) "
+                                   "VALUES ('Тип %1', 'И%1', 'Завод номер %1', 1)")
+                        .arg(i));
+    db->CommitTrans();
+    enum class TTrouble { FullDisk, ClosedFolder };
+    for (TTrouble trouble : {TTrouble::FullDisk, TTrouble::ClosedFolder}) {
+        SCOPED_TRACE(trouble == TTrouble::FullDisk ? "a full disk" : "a closed folder");
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        FTableName = QStringLiteral("Большой");
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            std::unique_ptr<ScopedReadOnlyFolder> closed;
+            if (trouble == TTrouble::FullDisk) {
+                // The office started anew inherits the limit: its save fails part-way, and the
+                // office goes with it.
+                QuitSpreadsheetForTests();
+                limit = std::make_unique<ScopedFileSizeLimit>(512 * 1024);
+            } else {
+                closed =
+                    std::make_unique<ScopedReadOnlyFolder>(FDir.filePath(QStringLiteral("out")));
+                if (!closed->Active())
+                    continue;
+            }
+            FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+        }
+        // The next office has no limit.
+        QuitSpreadsheetForTests();
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("book.xls")))
+            << dialogs.Calls()[0].Text.toStdString();
+        ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+        EXPECT_EQ(book.readAll(), before);
+        book.close();
+        EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";
+    }
 }
 
 } // namespace
