@@ -46,19 +46,6 @@ sleep 0.5
 run_query_builder "$query_builder"
 sleep 0.5
 
-# A window of the program by its caption, waiting up to 10 s.
-find_titled() {
-  local window=""
-  for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null |
-      awk -v tag="\"$1\": (\"BaseLT5192M\" \"BaseLT5192M\")" 'index($0, tag) && !found { print $1; found = 1 }')
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || return 1
-  echo "$window"
-}
-
 # The entry at Y (pixels below the menu bar's top) of the menu bar's "Таблица": its submenu is a
 # window of its own, clicked where it lies on the screen.
 table_command() {
@@ -89,7 +76,7 @@ answer_file_dialog() {
 # xdotool types a letter the keyboard map lacks by remapping a key, which a fast reader may miss.
 answer_table_dialog() {
   local picture=$1 name=$2 dialog
-  dialog=$(find_titled "Сохранение таблицы") || fail "No table dialog appeared for $name"
+  dialog=$(find_window BaseLT5192M 292x313) || fail "No table dialog appeared for $name"
   sleep 0.5
   xdotool mousemove --window "$dialog" 140 244 click 1
   xdotool type --delay 10 "$name"

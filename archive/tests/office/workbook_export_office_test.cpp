@@ -36,6 +36,19 @@ protected:
             GTEST_SKIP() << "no office here";
         TableExportFixture::SetUp();
     }
+    // The types grid exported to a new workbook "book.xls": its bytes.
+    QByteArray ExportTypesToBook()
+    {
+        FExpert->SetCurrentGrid(FTip->DBTip);
+        FTableName = QStringLiteral("Типы");
+        FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+        return BookBytes();
+    }
+    QByteArray BookBytes() const
+    {
+        QFile book(Out(QStringLiteral("book.xls")));
+        return book.open(QIODevice::ReadOnly) ? book.readAll() : QByteArray();
+    }
     QString CompareSheet(const QString& Path, const QString& Sheet, const QString& Statement,
                          const QString& Kinds)
     {
@@ -93,13 +106,8 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
 
 TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
 {
-    FExpert->SetCurrentGrid(FTip->DBTip);
-    FTableName = QStringLiteral("Типы");
-    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
-    QFile book(Out(QStringLiteral("book.xls")));
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    const QByteArray before = book.readAll();
-    book.close();
+    const QByteArray before = ExportTypesToBook();
+    ASSERT_FALSE(before.isEmpty());
     {
         QFile notes(Out(QStringLiteral("notes.xls")));
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -121,8 +129,7 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
         EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
             << dialogs.Calls()[0].Text.toStdString();
     }
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    EXPECT_EQ(book.readAll(), before);
+    EXPECT_EQ(BookBytes(), before);
     EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
 }
 
@@ -169,13 +176,8 @@ TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
 
 TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyWere)
 {
-    FExpert->SetCurrentGrid(FTip->DBTip);
-    FTableName = QStringLiteral("Типы");
-    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
-    QFile book(Out(QStringLiteral("book.xls")));
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    const QByteArray before = book.readAll();
-    book.close();
+    const QByteArray before = ExportTypesToBook();
+    ASSERT_FALSE(before.isEmpty());
     // Rows enough for a workbook of some megabytes, far beyond the size limit below.
     TADOConnection* db = DM->ADOConnectionLT001;
     db->BeginTrans();
@@ -211,9 +213,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
         ASSERT_EQ(dialogs.Calls().size(), 1);
         EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("book.xls")))
             << dialogs.Calls()[0].Text.toStdString();
-        ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-        EXPECT_EQ(book.readAll(), before);
-        book.close();
+        EXPECT_EQ(BookBytes(), before);
         EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";
     }
 }
