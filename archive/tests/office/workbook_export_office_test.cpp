@@ -187,15 +187,21 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
                         .arg(i));
     db->CommitTrans();
     enum class TTrouble { FullDisk, ClosedFolder };
-    for (TTrouble trouble : {TTrouble::FullDisk, TTrouble::ClosedFolder}) {
-        SCOPED_TRACE(trouble == TTrouble::FullDisk ? "a full disk" : "a closed folder");
+    struct TCase {
+        TTrouble Trouble;
+        const char* Says;
+    };
+    // The office dies of the full disk; the closed folder takes the saved workbook's copy.
+    for (const TCase& c : {TCase{TTrouble::FullDisk, "book.xls"},
+                           TCase{TTrouble::ClosedFolder, "Cannot write the workbook"}}) {
+        SCOPED_TRACE(c.Says);
         TDialogScript dialogs;
         dialogs.Answer(mrOk);
         FTableName = QStringLiteral("Большой");
         {
             std::unique_ptr<ScopedFileSizeLimit> limit;
             std::unique_ptr<ScopedReadOnlyFolder> closed;
-            if (trouble == TTrouble::FullDisk) {
+            if (c.Trouble == TTrouble::FullDisk) {
                 // The office started anew inherits the limit: its save fails part-way, and the
                 // office goes with it.
                 QuitSpreadsheetForTests();
@@ -211,7 +217,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
         // The next office has no limit.
         QuitSpreadsheetForTests();
         ASSERT_EQ(dialogs.Calls().size(), 1);
-        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("book.xls")))
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String(c.Says)))
             << dialogs.Calls()[0].Text.toStdString();
         EXPECT_EQ(BookBytes(), before);
         EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";
