@@ -7,11 +7,10 @@
 #include "platform/db/sqlite_statement.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <cstdio>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace archive {
 
@@ -100,12 +99,52 @@ void CheckWorkbookFile(const QString& File)
         throw ESpreadsheetError(QStringLiteral("The file \"%1\" is not a workbook").arg(File));
 }
 
+// The office works on copies in a folder of its own: what it leaves there when a save fails or it
+// dies on the way (its lock files, the temporary files of its save) never reaches the user's
+// folder.
+class TOfficeWorkFolder {
+public:
+    TOfficeWorkFolder()
+    {
+        if (!FDir.isValid())
+            throw ESpreadsheetError(
+                QStringLiteral("Cannot make a temporary folder: %1").arg(FDir.errorString()));
+    }
+    // A copy of the workbook File in the folder, under its own name.
+    QString CopyOf(const QString& File) const
+    {
+        const QString copy = FDir.filePath(QFileInfo(File).fileName());
+        if (!QFile::copy(File, copy))
+            throw ESpreadsheetError(QStringLiteral("Cannot read the workbook \"%1\"").arg(File));
+        return copy;
+    }
+    // Where the office saves the workbook.
+    QString Saved() const { return FDir.filePath(QStringLiteral("export.xls")); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Puts the saved workbook in File's place. It is written under a temporary name beside File and
+// renamed over it when complete, so File is never left half written.
+void ReplaceWorkbook(const QString& Saved, const QString& File)
+{
+    QFile source(Saved);
+    QSaveFile target(File);
+    target.setDirectWriteFallback(false);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+        target.write(source.readAll()) != source.size() || !target.commit())
+        DatabaseError(
+            QStringLiteral("Cannot write the workbook \"%1\": %2").arg(File, target.errorString()));
+}
+
 } // namespace
 
 QStringList WorkbookSheetNames(const QString& File)
 {
     CheckWorkbookFile(File);
-    TOpenWorkbook workbook(CreateSpreadsheetApplication()->Workbooks()->Open(File));
+    const TOfficeWorkFolder work;
+    TOpenWorkbook workbook(CreateSpreadsheetApplication()->Workbooks()->Open(work.CopyOf(File)));
     QStringList names;
     const IWorksheetsPtr sheets = workbook->Worksheets();
     for (int i = 1; i <= sheets->Count(); ++i)
@@ -121,7 +160,9 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     if (exists)
         CheckWorkbookFile(File);
     const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
-    TOpenWorkbook workbook(exists ? office->Workbooks()->Open(File) : office->Workbooks()->Add());
+    const TOfficeWorkFolder work;
+    TOpenWorkbook workbook(exists ? office->Workbooks()->Open(work.CopyOf(File))
+                                  : office->Workbooks()->Add());
     const IWorksheetsPtr sheets = workbook->Worksheets();
     for (int i = 1; exists && i <= sheets->Count(); ++i)
         if (sheets->Item(i)->Name().compare(Sheet, Qt::CaseInsensitive) == 0)
@@ -131,20 +172,8 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     const IWorksheetPtr sheet = exists ? sheets->Add() : sheets->Item(1);
     sheet->SetName(Sheet);
     WriteRows(*sheet, select);
-    const QString temporary = QFileInfo(File).absoluteDir().filePath(
-        QStringLiteral(".export-%1.xls").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    try {
-        workbook->SaveAs(temporary);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    // The rename replaces the old workbook in one step, so it is never left half written.
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(File).constData()) !=
-        0) {
-        QFile::remove(temporary);
-        DatabaseError(QStringLiteral("Cannot write the workbook \"%1\"").arg(File));
-    }
+    workbook->SaveAs(work.Saved());
+    ReplaceWorkbook(work.Saved(), File);
 }
 
 } // namespace archive

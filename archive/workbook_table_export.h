@@ -12,9 +12,9 @@ namespace archive {
 QStringList WorkbookSheetNames(const QString& File);
 
 // Adds the sheet Sheet to the workbook File (a new workbook when there is none) and saves it as a
-// workbook of the older binary format. The workbook is saved under a temporary name beside it and
-// takes its name when complete. Raises the office's or the database's error; nothing is written
-// then.
+// workbook of the older binary format. The office works on a copy in a folder of its own; the
+// saved workbook is written under a temporary name beside File and takes its name when complete.
+// Raises the office's or the database's error; nothing is written then.
 void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, const QString& File,
                            const QString& Sheet);
 

@@ -5,6 +5,10 @@
 # (tools/start_archive.sh), and sets "starter" to the starter's id; everything ends with the
 # script. fail MESSAGE prints the message and the program's output and ends the test. A test that
 # defines prepare_run_folder has it called with the working folder before the program starts.
+#   open_query_builder MAIN   opens "Выбор данных" from the query window's toolbar and sets
+#                             "query_builder" to its window's id
+#   run_query_builder DIALOG  "Выполнить запрос": waits until the dialog has closed, the query
+#                             window showing the result
 for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -31,4 +35,27 @@ fail() {
   echo "$1"
   cat "$out/program.log"
   exit 1
+}
+
+# The query window lies on top of the other children, its toolbar's first button at the left below
+# its caption; a click before the window is drawn is lost, so it is repeated.
+open_query_builder() {
+  query_builder=""
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$1" 150 128 click 1
+    query_builder=$(find_window BaseLT5192M 560x420) && break
+  done
+  [ -n "$query_builder" ] || fail "A click on \"Выбор данных из архива\" opened no dialog"
+  sleep 0.5
+}
+
+# The dialog closes (its window stays, unmapped) once the statement has run.
+run_query_builder() {
+  xdotool mousemove --window "$1" 60 10 click 1
+  for _ in $(seq 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+    sleep 0.1
+  done
+  import -window root "$out/failure.png"
+  fail "\"Выполнить запрос\" did not close the dialog"
 }

@@ -1,66 +1,20 @@
 // "Экспорт" of every grid into every kind of target, each file read back by a reader not ours, and
 // the refusals that leave the target folder as it was.
 #include "archive/query_builder.h"
+#include "archive/tests/export_readers.h"
 #include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/dialogs.h"
+#include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace archive::test_support {
 namespace {
-
-// The rows of Statement on the demo database against the rows a reader finds in the exported
-// table, each side brought to one form by the target's rules: "same" or the first difference.
-const char* const CompareExportScript = R"(
-import sys, sqlite3, csv, datetime
-kind, path, source, statement, table = sys.argv[1:6]
-src = sqlite3.connect(source).execute(statement).fetchall()
-def day(v):
-    return datetime.date(1899, 12, 30) + datetime.timedelta(days=int(v))
-def moment(v):
-    whole = datetime.datetime(1899, 12, 30) + datetime.timedelta(milliseconds=round(v * 86400000))
-    return whole.strftime('%Y/%m/%d %H:%M:%S').replace(' 00:00:00', '')
-if kind == 'sqlite':
-    got = [tuple(r) for r in sqlite3.connect(path).execute('select * from "%s"' % table)]
-    want = [tuple(r) for r in src]
-elif kind == 'dbf':
-    import dbfread
-    t = dbfread.DBF(path)
-    got = [tuple(r.values()) for r in t]
-    def conv(f, v):
-        if f.type == 'C': return '' if v is None else str(v)
-        if v is None: return None
-        if f.type == 'L': return v != 0
-        if f.type == 'D': return day(v)
-        if f.decimal_count == 0: return int(v)
-        return round(v, 6)
-    want = [tuple(conv(f, v) for f, v in zip(t.fields, r)) for r in src]
-else:
-    rows = list(csv.reader(open(path, encoding='utf-8')))
-    types = [h.split(',')[1] for h in rows[0]]
-    def conv(t, v):
-        if t == 'A': return '' if v is None else str(v)
-        if t == 'I' and v is None: return -2147483648.0
-        if v is None: return ''
-        if t == 'L': return 'TRUE' if v != 0 else 'FALSE'
-        if t == '@': return moment(v)
-        return float(v)
-    def read(t, v):
-        return float(v) if t in 'SIN' and v != '' else v
-    got = [tuple(read(t, v) for t, v in zip(types, r)) for r in rows[1:]]
-    want = [tuple(conv(t, v) for t, v in zip(types, r)) for r in src]
-if got == want:
-    print('same %d' % len(got))
-else:
-    diff = [(g, w) for g, w in zip(got, want) if g != w][:1]
-    print('differ: %d rows read, %d expected; %r' % (len(got), len(want), diff))
-)";
 
 class TableExportTest : public TableExportFixture {
 protected:
@@ -106,22 +60,6 @@ protected:
                 {"query", FSQL->DBSQL}};
     }
 };
-
-// The Paradox table Path in CSV, by gnumeric's converter. Its read callback answers the address of
-// the bytes read cut to an int, negative for about one start in two wherever the stack lies, and
-// then fails before reading a byte: a start that cannot open the file is tried again.
-bool ConvertParadox(const QString& Path, const QString& Csv)
-{
-    for (int attempt = 0; attempt < 16 && !QFile::exists(Csv); ++attempt) {
-        QProcess convert;
-        convert.setStandardErrorFile(QProcess::nullDevice());
-        convert.start(QStringLiteral("ssconvert"),
-                      {QStringLiteral("--import-type=Gnumeric_paradox:paradox"),
-                       QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path, Csv});
-        convert.waitForFinished(60000);
-    }
-    return QFile::exists(Csv);
-}
 
 // The statement each grid copies, in SQLite's words, for the reader's side of the comparison.
 QString SourceStatement(TDBGridEh* Grid)
@@ -180,7 +118,7 @@ TEST_F(TableExportTest, EveryGridReadsBackEqualToItsRowsFromEveryTableFile)
         expectSame(Compare(QStringLiteral("dbf"), Out(table + QStringLiteral(".dbf")), statement));
         Export(Out(table + QStringLiteral(".db")), 7);
         const QString csv = Out(table + QStringLiteral(".csv"));
-        ASSERT_TRUE(ConvertParadox(Out(table + QStringLiteral(".db")), csv));
+        ASSERT_EQ(ConvertParadoxToCsv(Out(table + QStringLiteral(".db")), csv), QString());
         expectSame(Compare(QStringLiteral("csv"), csv, statement));
     }
     EXPECT_TRUE(noMessages.Calls().isEmpty()) << "no message on success";

@@ -69,6 +69,17 @@ QString QtNameFilter(const TFileFilter& Filter)
     return QStringLiteral("%1 (%2)").arg(Filter.Description, masks.join(QLatin1Char(' ')));
 }
 
+// The dialog names the chosen filter as its list shows it: with the masks hidden, by the
+// description alone. The proposed filter stands when neither form matches.
+int ChosenFilterIndex(const TFileRequest& Request, const QStringList& QtFilters,
+                      const QString& Selected)
+{
+    for (int i = 0; i < QtFilters.size(); ++i)
+        if (QtFilters[i] == Selected || Request.Filters[i].Description.trimmed() == Selected)
+            return i + 1;
+    return Request.FilterIndex;
+}
+
 class TQtDialogService : public TDialogService {
 public:
     TModalResult ShowMessage(const TMessageRequest& Request) override
@@ -138,7 +149,7 @@ public:
         Request.Files = dialog.selectedFiles();
         Request.FileName = Request.Files.first();
         if (!filters.isEmpty())
-            Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+            Request.FilterIndex = ChosenFilterIndex(Request, filters, dialog.selectedNameFilter());
         return true;
     }
 

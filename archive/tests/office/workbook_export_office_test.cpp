@@ -1,6 +1,7 @@
 // "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
 // and by an office of the test's own converting it to CSV.
 #include "archive/query_builder.h"
+#include "archive/tests/export_readers.h"
 #include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
@@ -10,43 +11,17 @@
 #include "testing/office_processes.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "testing/refusing_files.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <memory>
 
 void QuitSpreadsheetForTests();
 void SetOfficeMissingForTests(bool Missing);
 
 namespace archive::test_support {
 namespace {
-
-// The sheet as xlrd reads it against Statement's rows on the demo database, a header row of the
-// column names first: "same N" or the first difference. Dates and Booleans must be cells of
-// their kinds.
-const char* const CompareSheetScript = R"(
-import sys, sqlite3, xlrd
-path, sheet, source, statement = sys.argv[1:5]
-db = sqlite3.connect(source)
-cursor = db.execute(statement)
-want = [tuple(d[0] for d in cursor.description)] + [tuple(r) for r in cursor.fetchall()]
-book = xlrd.open_workbook(path)
-s = book.sheet_by_name(sheet)
-def read(cell):
-    if cell.ctype == xlrd.XL_CELL_EMPTY: return None
-    if cell.ctype == xlrd.XL_CELL_BOOLEAN: return ('bool', bool(cell.value))
-    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6))
-    return cell.value
-got = [tuple(read(c) for c in s.row(i)) for i in range(s.nrows)]
-kinds = sys.argv[5].split(',')
-def conv(k, v):
-    if v is None: return None
-    if k == 'bool': return ('bool', v != 0)
-    if k == 'date': return ('date', round(v, 6))
-    return float(v) if isinstance(v, int) else v
-want = [want[0]] + [tuple(conv(k, v) for k, v in zip(kinds, r)) for r in want[1:]]
-got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]
-print('same %d' % (len(got) - 1) if got == want else 'differ %r' % ([(g, w) for g, w in zip(got, want) if g != w][:1] or (len(got), len(want)),))
-)";
 
 class WorkbookExportOfficeTest : public TableExportFixture {
 protected:
@@ -60,6 +35,19 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             GTEST_SKIP() << "no office here";
         TableExportFixture::SetUp();
+    }
+    // The types grid exported to a new workbook "book.xls": its bytes.
+    QByteArray ExportTypesToBook()
+    {
+        FExpert->SetCurrentGrid(FTip->DBTip);
+        FTableName = QStringLiteral("Типы");
+        FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+        return BookBytes();
+    }
+    QByteArray BookBytes() const
+    {
+        QFile book(Out(QStringLiteral("book.xls")));
+        return book.open(QIODevice::ReadOnly) ? book.readAll() : QByteArray();
     }
     QString CompareSheet(const QString& Path, const QString& Sheet, const QString& Statement,
                          const QString& Kinds)
@@ -118,13 +106,8 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
 
 TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
 {
-    FExpert->SetCurrentGrid(FTip->DBTip);
-    FTableName = QStringLiteral("Типы");
-    FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
-    QFile book(Out(QStringLiteral("book.xls")));
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    const QByteArray before = book.readAll();
-    book.close();
+    const QByteArray before = ExportTypesToBook();
+    ASSERT_FALSE(before.isEmpty());
     {
         QFile notes(Out(QStringLiteral("notes.xls")));
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -146,8 +129,7 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
         EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
             << dialogs.Calls()[0].Text.toStdString();
     }
-    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-    EXPECT_EQ(book.readAll(), before);
+    EXPECT_EQ(BookBytes(), before);
     EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
 }
 
@@ -190,6 +172,56 @@ TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
         EXPECT_TRUE(call.Text.contains(QLatin1String("soffice is missing")))
             << call.Text.toStdString();
     EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+}
+
+TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyWere)
+{
+    const QByteArray before = ExportTypesToBook();
+    ASSERT_FALSE(before.isEmpty());
+    // Rows enough for a workbook of some megabytes, far beyond the size limit below.
+    TADOConnection* db = DM->ADOConnectionLT001;
+    db->BeginTrans();
+    for (int i = 0; i < 20000; ++i)
+        db->Execute(QStringLiteral("INSERT INTO TTip (PTip, PIdentificator, PMaker, PInstrument) "
+                                   "VALUES ('Тип %1', 'И%1', 'Завод номер %1', 1)")
+                        .arg(i));
+    db->CommitTrans();
+    enum class TTrouble { FullDisk, ClosedFolder };
+    struct TCase {
+        TTrouble Trouble;
+        const char* Says;
+    };
+    // The office dies of the full disk; the closed folder takes the saved workbook's copy.
+    for (const TCase& c : {TCase{TTrouble::FullDisk, "book.xls"},
+                           TCase{TTrouble::ClosedFolder, "Cannot write the workbook"}}) {
+        SCOPED_TRACE(c.Says);
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        FTableName = QStringLiteral("Большой");
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            std::unique_ptr<ScopedReadOnlyFolder> closed;
+            if (c.Trouble == TTrouble::FullDisk) {
+                // The office started anew inherits the limit: its save fails part-way, and the
+                // office goes with it.
+                QuitSpreadsheetForTests();
+                limit = std::make_unique<ScopedFileSizeLimit>(512 * 1024);
+            } else {
+                closed =
+                    std::make_unique<ScopedReadOnlyFolder>(FDir.filePath(QStringLiteral("out")));
+                if (!closed->Active())
+                    continue;
+            }
+            FExpert->ExportCurrentTable(Out(QStringLiteral("book.xls")), 8);
+        }
+        // The next office has no limit.
+        QuitSpreadsheetForTests();
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String(c.Says)))
+            << dialogs.Calls()[0].Text.toStdString();
+        EXPECT_EQ(BookBytes(), before);
+        EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";
+    }
 }
 
 } // namespace

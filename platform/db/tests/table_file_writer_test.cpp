@@ -6,16 +6,19 @@
 #include "platform/db/sqlite_table_export.h"
 #include "platform/db/table_file_writer.h"
 #include "testing/error_message_of.h"
+#include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 #include "testing/refusing_files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -98,24 +101,11 @@ for record in table:
                      {Path});
 }
 
-// The table as gnumeric's converter reads it, in CSV. The reader's read callback answers the
-// address of the bytes read cut to an int, which is negative for about one start in two wherever
-// the stack lies: it then fails before reading a byte, so a start that cannot open the file is
-// tried again.
+// The table as gnumeric's converter reads it, in CSV, or what went wrong.
 QString ReadParadox(const QString& Path, const QString& Csv)
 {
-    QString errors;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QProcess convert;
-        convert.start(QStringLiteral("ssconvert"),
-                      {QStringLiteral("--import-type=Gnumeric_paradox:paradox"),
-                       QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path, Csv});
-        if (convert.waitForFinished(60000) && convert.exitCode() == 0)
-            break;
-        errors = QString::fromUtf8(convert.readAllStandardError());
-        if (!errors.contains(QLatin1String("Could not read header")))
-            return QStringLiteral("ssconvert failed: ") + errors;
-    }
+    if (const QString failure = ConvertParadoxToCsv(Path, Csv); !failure.isEmpty())
+        return failure;
     QFile file(Csv);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("no CSV");
@@ -338,6 +328,42 @@ TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
     }
 }
 
+// 3^7 = 2187 rows of every kind of column: far more than the size limits below hold, so the disk
+// fills among the records, well past the headers.
+const QString ManyRowsSelect = QStringLiteral(
+    "Select a.PText,a.PSmall,a.PWord,a.PLong,a.PFloat,a.PBool,a.PDate from TAll a, TAll b, "
+    "TAll c, TAll d, TAll e, TAll f, TAll g");
+
+TEST_F(TableFileWriterTest, AFullDiskAmongTheRecordsLeavesNoFileOfAnyFormat)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Export;
+    };
+    const TCase cases[] = {
+        {"dBASE III",
+         [this] {
+             ExportDbase(Out(QStringLiteral("full.dbf")), TDbaseLevel::III, ManyRowsSelect);
+         }},
+        {"dBASE IV",
+         [this] { ExportDbase(Out(QStringLiteral("full.dbf")), TDbaseLevel::IV, ManyRowsSelect); }},
+        {"Paradox 3.x",
+         [this] {
+             ExportParadox(Out(QStringLiteral("full.db")), TParadoxLevel::V3, ManyRowsSelect);
+         }},
+        {"Paradox 7.x",
+         [this] {
+             ExportParadox(Out(QStringLiteral("full.db")), TParadoxLevel::V7, ManyRowsSelect);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScopedFileSizeLimit limit(32 * 1024);
+        EXPECT_TRUE(DatabaseErrorOf(c.Export).contains(QLatin1String("full.db")));
+        EXPECT_EQ(OutFiles(), QStringList());
+    }
+}
+
 TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
 {
     const QString existing = Out(QStringLiteral("old.dbf"));
@@ -428,9 +454,61 @@ TEST_F(TableFileWriterTest, DatabaseFileRefusalsLeaveTheTargetAsItWas)
         EXPECT_EQ(ReadSqlite(target), before);
         EXPECT_EQ(OutFiles(),
                   (QStringList{QStringLiteral("archive.mdb"), QStringLiteral("notes.txt")}));
+        EXPECT_NE(sqlite3_get_autocommit(Connection.Handle()), 0) << "a transaction left open";
     }
     // The program's own connection goes on working.
     EXPECT_EQ(Connection.Execute(QStringLiteral("UPDATE TAll SET PSmall = 1 WHERE PIndex = 1")), 1);
+}
+
+TEST_F(TableFileWriterTest, DatabaseFileFailuresAmongTheRowsLeaveTheTargetAsItWas)
+{
+    const QString target = Out(QStringLiteral("archive.mdb"));
+    ExportQueryToDatabaseFile(&Connection, TableWriterSelect, target, QStringLiteral("T"));
+    const QString before = ReadSqlite(target);
+    const QString refusedPartWay = QStringLiteral(
+        "Select CASE WHEN PIndex = 3 THEN abs(-9223372036854775807 - 1) ELSE PIndex END AS N "
+        "from TAll");
+    enum class TTrouble { None, FullDisk, ClosedFolder };
+    struct TCase {
+        const char* Name;
+        QString Path;
+        QString Select;
+        TTrouble Trouble;
+    };
+    const TCase cases[] = {
+        {"a new file, a row refused after rows were written", Out(QStringLiteral("new.mdb")),
+         refusedPartWay, TTrouble::None},
+        {"a new file filling the disk", Out(QStringLiteral("new.mdb")), ManyRowsSelect,
+         TTrouble::FullDisk},
+        {"the file filling the disk", target, ManyRowsSelect, TTrouble::FullDisk},
+        {"the file in a folder that takes no journal", target, ManyRowsSelect,
+         TTrouble::ClosedFolder},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            std::unique_ptr<ScopedReadOnlyFolder> closed;
+            if (c.Trouble == TTrouble::FullDisk)
+                limit = std::make_unique<ScopedFileSizeLimit>(QFileInfo(target).size() + 16384);
+            if (c.Trouble == TTrouble::ClosedFolder) {
+                closed =
+                    std::make_unique<ScopedReadOnlyFolder>(FDir.filePath(QStringLiteral("out")));
+                if (!closed->Active())
+                    continue;
+            }
+            EXPECT_FALSE(DatabaseErrorOf([&] {
+                             ExportQueryToDatabaseFile(&Connection, c.Select, c.Path,
+                                                       QStringLiteral("Added"));
+                         }).isEmpty());
+        }
+        EXPECT_EQ(ReadSqlite(target), before);
+        EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("archive.mdb")});
+        EXPECT_NE(sqlite3_get_autocommit(Connection.Handle()), 0) << "a transaction left open";
+    }
+    // The program's own connection goes on working, and so does the target.
+    EXPECT_EQ(Connection.Execute(QStringLiteral("UPDATE TAll SET PSmall = 1 WHERE PIndex = 1")), 1);
+    ExportQueryToDatabaseFile(&Connection, TableWriterSelect, target, QStringLiteral("Added"));
 }
 
 } // namespace
