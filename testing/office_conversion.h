@@ -1,6 +1,8 @@
 #pragma once
 // What the program saved, read through the office's own eyes: a file converted by an office
 // process started for it alone (headless, on a profile of its own, never the tests' office).
+#include "platform/spreadsheet/office_profile.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 inline QString ConvertInOwnOffice(const QString& File, const QString& Filter, const QString& OutDir,
                                   const QString& Profile)
 {
+    SeedOfficeProfile(Profile);
     QProcess office;
     office.start(
         QStringLiteral("soffice"),

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/detail/office_process.h"
 
+#include "platform/spreadsheet/office_profile.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
 #include <QDateTime>
@@ -31,6 +32,7 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
 {
     if (!FProfile.isValid())
         throw ESpreadsheetError(QStringLiteral("No temporary folder for the office's profile."));
+    SeedOfficeProfile(FProfile.path());
     // A write to the pipe of an office or a watchdog that has died must fail with EPIPE, not end
     // the program.
     std::signal(SIGPIPE, SIG_IGN);

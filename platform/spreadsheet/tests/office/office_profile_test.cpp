@@ -1,0 +1,81 @@
+// A private profile seeded before the office's first start in it: the office skips its graphics
+// self-tests (seconds of processor time at every start in a fresh profile) and still works.
+#include "calc_fixture.h"
+
+#include "platform/spreadsheet/office_profile.h"
+
+namespace {
+
+QString SelfTestLog(const QTemporaryDir& profile)
+{
+    return QDir(profile.path()).filePath(QStringLiteral("user/GraphicsRenderTests.log"));
+}
+
+TEST_F(CalcApplicationTest, ASeededProfileConvertsWithoutTheGraphicsSelfTests)
+{
+    QTemporaryDir seeded, unseeded, out;
+    QFile csv(QDir(out.path()).filePath(QStringLiteral("rows.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("a,b\n1,2\n");
+    csv.close();
+
+    // ConvertInOwnOffice seeds the profile it is given.
+    EXPECT_EQ(ConvertInOwnOffice(csv.fileName(), QStringLiteral("xlsx"), out.path(), seeded.path()),
+              "");
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("rows.xlsx"))));
+    EXPECT_FALSE(QFile::exists(SelfTestLog(seeded)));
+
+    // The same start in a profile nobody seeded runs them: what the seeding saves is real.
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=") +
+                      QUrl::fromLocalFile(unseeded.path()).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"),
+                  out.path(), csv.fileName()});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    EXPECT_TRUE(QFile::exists(SelfTestLog(unseeded)));
+}
+
+// The profile folders of the offices this binary started, from their command lines.
+QStringList OfficeProfiles()
+{
+    QStringList profiles;
+    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& argument : commandLine.readAll().split('\0'))
+            if (argument.startsWith("-env:UserInstallation="))
+                profiles << QUrl(QString::fromUtf8(argument.mid(22))).toLocalFile();
+    }
+    profiles.removeDuplicates();
+    return profiles;
+}
+
+TEST_F(CalcApplicationTest, TheProgramsOfficeRunsInASeededProfile)
+{
+    App->Workbooks()->Count();
+    const QStringList profiles = OfficeProfiles();
+    ASSERT_FALSE(profiles.isEmpty());
+    for (const QString& profile : profiles) {
+        EXPECT_TRUE(QFile::exists(profile + QStringLiteral("/user/registrymodifications.xcu")));
+        EXPECT_FALSE(QFile::exists(profile + QStringLiteral("/user/GraphicsRenderTests.log")));
+    }
+}
+
+TEST_F(CalcApplicationTest, SeedingLeavesAProfileThatHoldsSettingsAlone)
+{
+    QTemporaryDir profile;
+    ASSERT_TRUE(QDir(profile.path()).mkpath(QStringLiteral("user")));
+    QFile settings(QDir(profile.path()).filePath(QStringLiteral("user/registrymodifications.xcu")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("<oor:items/>");
+    settings.close();
+
+    EXPECT_TRUE(SeedOfficeProfile(profile.path()));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), "<oor:items/>");
+}
+
+} // namespace
