@@ -41,7 +41,7 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
     // A memory stream holds the whole output anyway: it takes the buffer at the end instead of a
     // copy of it in blocks.
     FFlushInBlocks = !ObjectAs<TMemoryStream>(Stream);
-    FOutput.clear();
+    FOutput.Take();
     FNextSharedCell = 0;
     try {
         WithRowPositionKept([&] { Walk(kind); });
@@ -92,12 +92,12 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     bool first = true;
     ForEachRecord(Kind, [&] {
         AccumulateFooterTotals();
-        const qsizetype before = FOutput.size();
+        const qsizetype before = FOutput.Size();
         EmitRecord(ExportColumns);
         if (first && Kind == gstAll && !FFlushInBlocks)
-            ReserveForRecords(FOutput.size() - before);
+            ReserveForRecords(FOutput.Size() - before);
         first = false;
-        if (FFlushInBlocks && FOutput.size() >= ExportOutputBlock)
+        if (FFlushInBlocks && FOutput.Size() >= ExportOutputBlock)
             FlushOutput();
         return true;
     });
@@ -328,19 +328,24 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
 
 qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
 {
-    const qsizetype from = FOutput.size();
-    const qsizetype room = FUtf8.requiredSpace(Text.size());
-    MakeRoom(room);
-    FOutput.resize(from + room);
-    char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
-    FOutput.truncate(end - FOutput.constData());
+    const qsizetype from = FOutput.Size();
+    FOutput.MakeRoom(FUtf8.requiredSpace(Text.size()));
+    char* start = FOutput.At(from);
+    char* end = start;
+    // Most texts are ASCII, their own UTF-8: copied without asking the converter.
+    qsizetype ascii = 0;
+    for (; ascii < Text.size() && Text[ascii].unicode() < 0x80; ++ascii)
+        *end++ = char(Text[ascii].unicode());
+    if (ascii < Text.size())
+        end = FUtf8.appendToBuffer(end, Text.sliced(ascii));
+    FOutput.Grow(end - start);
     return from;
 }
 
 void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray))
 {
-    QByteArray bytes = Rewrite(FOutput.sliced(From));
-    FOutput.truncate(From);
+    QByteArray bytes = Rewrite(FOutput.From(From).toByteArray());
+    FOutput.Truncate(From);
     Put(bytes);
 }
 
@@ -356,23 +361,20 @@ void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
     const int records = Grid->DataLink()->GetDataSet()->GetRecordCount();
     if (records <= 1)
         return;
-    MakeRoom(RecordBytes * (records - 1) * 9 / 8);
+    FOutput.Reserve(FOutput.Size() + RecordBytes * (records - 1) * 9 / 8);
     if (FSharedCells)
         FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
 }
 
-void TDBGridEhExport::GrowOutput(qsizetype Count)
-{
-    FOutput.reserve(std::max(2 * FOutput.capacity(), FOutput.size() + Count));
-}
-
 void TDBGridEhExport::FlushOutput()
 {
-    if (FOutput.isEmpty())
+    if (FOutput.IsEmpty())
         return;
-    OutStream->WriteBytes(FOutput);
-    // Keeps the buffer's memory for the next block, unless the stream took the buffer itself.
-    FOutput.truncate(0);
+    if (!FFlushInBlocks)
+        return OutStream->WriteBytes(FOutput.Take());
+    // Keeps the buffer's memory for the next block.
+    OutStream->WriteBuffer(FOutput.At(0), FOutput.Size());
+    FOutput.Truncate(0);
 }
 
 void ExportDBGridEhToStream(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
