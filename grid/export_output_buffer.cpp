@@ -1,5 +1,7 @@
 #include "grid/export_output_buffer.h"
 
+#include "platform/rtl/large_byte_array.h"
+
 #include <algorithm>
 
 void TExportOutputBuffer::Reserve(qsizetype Total)
@@ -7,10 +9,8 @@ void TExportOutputBuffer::Reserve(qsizetype Total)
     if (Total <= FCapacity)
         return;
     // The block keeps the size of its capacity: the bytes past the written ones are not
-    // initialised, only made room for. It is allocated at the size asked, not rounded up to a
-    // power of two as a byte array's growth would: the allocator hands memory of the same size
-    // back to the next export instead of fresh pages that fault in one by one.
-    QByteArray block(std::max(2 * FCapacity, Total), Qt::Uninitialized);
+    // initialised, only made room for.
+    QByteArray block = NewLargeByteArray(std::max(2 * FCapacity, Total));
     if (FSize > 0)
         std::memcpy(block.data(), FData, size_t(FSize));
     FBlock = std::move(block);
