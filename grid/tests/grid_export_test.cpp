@@ -240,6 +240,60 @@ TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;")) << rtf.left(200).toStdString();
 }
 
+// The RTF writer copies a record's row definition and each cell's start from the record above
+// when they look the same: records that differ in shading, font or alignment each get their own.
+TEST_F(ExportTest, RtfRecordsThatLookDifferentKeepTheirOwnShadingFontAndAlignment)
+{
+    // Shaded red and bold: the first and the last record; plain: the two between them.
+    Grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont* Font, TColor& Background,
+                                TGridDrawState) {
+        TField* field = Column->GetField();
+        if (field && Column->GetFieldName() == "NUM" && !field->IsNull() &&
+            field->GetAsInteger() < 100) {
+            Background = clRed;
+            Font->SetStyle(TFontStyles{fsBold});
+        }
+    };
+    // Centred: the third record's empty amount; blue: the fourth's negative one.
+    Grid->GetColumns()->Items(2)->SetOnGetCellParams([](TObject*, bool, TColCellParamsEh* Params) {
+        if (Params->Text.isEmpty())
+            Params->Alignment = taCenter;
+        else if (Params->Text.startsWith('-'))
+            Params->Font->SetColor(clBlue);
+    });
+    TMemoryStream stream;
+    ExportDBGridEhToStream(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, &stream, true);
+    const QByteArray rtf = stream.Bytes();
+    const QByteArray colors = rtf.mid(rtf.indexOf("{\\colortbl") + 10).split('}').first();
+    const QList<QByteArray> table = colors.split(';');
+    const QByteArray red = QByteArray::number(table.indexOf("\\red255\\green0\\blue0"));
+    const QByteArray blue = QByteArray::number(table.indexOf("\\red0\\green0\\blue255"));
+    ASSERT_NE(red, "-1");
+    ASSERT_NE(blue, "-1");
+    // The header, two title rows, the four records and two footer rows.
+    const QList<QByteArray> rows = QByteArray(rtf).replace("\\trowd", "\x02").split('\x02');
+    ASSERT_EQ(rows.size(), 1 + 2 + 4 + 2);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        const QByteArray& row = rows[3 + r];
+        QList<QByteArray> definitions;
+        for (const QByteArray& line : row.split('\n'))
+            if (line.contains("\\cellx"))
+                definitions << line;
+        ASSERT_EQ(definitions.size(), 7);
+        const QList<QByteArray> cells =
+            QByteArray(row).replace("\\pard\\intbl{", "\x02").split('\x02');
+        ASSERT_EQ(cells.size(), 1 + 7);
+        const bool shaded = r == 0 || r == 3;
+        EXPECT_EQ(definitions[1].contains("\\clcfpat" + red + "\\"), shaded);
+        EXPECT_EQ(cells[2].contains("\\b\\f"), shaded);
+        EXPECT_EQ(cells[2].contains("\\cb" + red + " "), shaded);
+        EXPECT_FALSE(cells[1].contains("\\b\\f") || cells[3].contains("\\b\\f"));
+        EXPECT_EQ(cells[3].startsWith("\\qc"), r == 2);
+        EXPECT_EQ(cells[3].contains("\\cf" + blue + "\\"), r == 3);
+    }
+}
+
 TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
 {
     const QString name = Dir.filePath(QStringLiteral("results.out"));
