@@ -262,8 +262,12 @@ void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh
     const qsizetype from = OutputSize();
     PutCellStart(Params.Alignment, FSpacing, Params.Font, Params.Background);
     const TFont* font = Params.Font;
-    kept = {Params.Alignment,    Params.Background, font->GetSize(),
-            font->GetStyle(),    font->GetColor(),  font->GetName(),
+    kept = {Params.Alignment,
+            Params.Background,
+            font->GetSize(),
+            font->GetStyle(),
+            font->GetColor(),
+            font->GetName(),
             OutputFrom(from).toByteArray()};
 }
 

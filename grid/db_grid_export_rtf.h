@@ -3,8 +3,8 @@
 // widths (in twips), alignments, colours and fonts; the areas of a title of several levels become
 // blocks of cells without inner borders. The body is written first into a cache, which fills the
 // colour and font tables that the document's header lists; the header then fills a gap left in
-// front of the body, and both reach the stream only when the walk succeeded. Text is in code page 1251, characters outside it as
-// Unicode escapes.
+// front of the body, and both reach the stream only when the walk succeeded. Text is in code page
+// 1251, characters outside it as Unicode escapes.
 #include "grid/db_grid_export.h"
 
 #include <QStringList>

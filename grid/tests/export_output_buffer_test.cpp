@@ -32,12 +32,8 @@ TEST(ExportOutputBuffer, TheFrontGapTakesBytesShorterEqualOrLongerThanItself)
         QByteArray Body;
     };
     const TFrontCase cases[] = {
-        {8, "head", "body"},
-        {4, "head", "body"},
-        {2, "header", "body"},
-        {8, "", "body"},
-        {8, "head", ""},
-        {8, "", ""},
+        {8, "head", "body"}, {4, "head", "body"}, {2, "header", "body"},
+        {8, "", "body"},     {8, "head", ""},     {8, "", ""},
     };
     for (const TFrontCase& c : cases) {
         SCOPED_TRACE(c.Front.toStdString() + "|" + c.Body.toStdString());
