@@ -37,19 +37,63 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
     const TDBGridEhSelectionType kind = WalkKind(WholeGrid);
     if (kind == gstNon)
         throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    StartExport(Stream);
+    try {
+        WithRowPositionKept([&] { Walk(kind); });
+    } catch (...) {
+        FinishExport(false);
+        throw;
+    }
+    FinishExport(true);
+}
+
+void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& Exports,
+                                          const std::vector<TStream*>& Streams, bool WholeGrid)
+{
+    TDBGridEhExport* lead = Exports.front();
+    const TDBGridEhSelectionType kind = lead->WalkKind(WholeGrid);
+    if (kind == gstNon)
+        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    for (size_t i = 0; i < Exports.size(); ++i)
+        Exports[i]->StartExport(Streams.at(i));
+    const auto finish = [&Exports](bool Succeeded) {
+        for (TDBGridEhExport* exporter : Exports)
+            exporter->FinishExport(Succeeded);
+    };
+    try {
+        lead->WithRowPositionKept([&] {
+            for (TDBGridEhExport* exporter : Exports)
+                exporter->BeginWalk(kind);
+            bool first = true;
+            lead->ForEachRecord(kind, [&] {
+                for (TDBGridEhExport* exporter : Exports)
+                    exporter->WriteRecord(kind, first);
+                first = false;
+                return true;
+            });
+            for (TDBGridEhExport* exporter : Exports)
+                exporter->EndWalk();
+        });
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    finish(true);
+}
+
+void TDBGridEhExport::StartExport(TStream* Stream)
+{
     OutStream = Stream;
     // A memory stream holds the whole output anyway: it takes the buffer at the end instead of a
     // copy of it in blocks.
     FFlushInBlocks = !ObjectAs<TMemoryStream>(Stream);
     FOutput.Take();
     FNextSharedCell = 0;
-    try {
-        WithRowPositionKept([&] { Walk(kind); });
-    } catch (...) {
-        FooterTotals.clear();
-        ExportColumns.Clear();
-        throw;
-    }
+}
+
+void TDBGridEhExport::FinishExport(bool Succeeded)
+{
+    (void)Succeeded;
     FooterTotals.clear();
     ExportColumns.Clear();
 }
@@ -82,6 +126,18 @@ void TDBGridEhExport::WithRowPositionKept(const std::function<void()>& Body)
 
 void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
 {
+    BeginWalk(Kind);
+    bool first = true;
+    ForEachRecord(Kind, [&] {
+        WriteRecord(Kind, first);
+        first = false;
+        return true;
+    });
+    EndWalk();
+}
+
+void TDBGridEhExport::BeginWalk(TDBGridEhSelectionType Kind)
+{
     ChooseColumns(Kind);
     PrepareColumnCells();
     ResolveFooterSources();
@@ -89,18 +145,21 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     EmitPrefix();
     if (Grid->GetOptions().Contains(dgTitles))
         EmitTitle(ExportColumns);
-    bool first = true;
-    ForEachRecord(Kind, [&] {
-        AccumulateFooterTotals();
-        const qsizetype before = FOutput.Size();
-        EmitRecord(ExportColumns);
-        if (first && Kind == gstAll && !FFlushInBlocks)
-            ReserveForRecords(FOutput.Size() - before);
-        first = false;
-        if (FFlushInBlocks && FOutput.Size() >= ExportOutputBlock)
-            FlushOutput();
-        return true;
-    });
+}
+
+void TDBGridEhExport::WriteRecord(TDBGridEhSelectionType Kind, bool First)
+{
+    AccumulateFooterTotals();
+    const qsizetype before = FOutput.Size();
+    EmitRecord(ExportColumns);
+    if (First && Kind == gstAll && !FFlushInBlocks)
+        ReserveForRecords(FOutput.Size() - before);
+    if (FFlushInBlocks && FOutput.Size() >= ExportOutputBlock)
+        FlushOutput();
+}
+
+void TDBGridEhExport::EndWalk()
+{
     for (int row = 0; row < Grid->GetFooterRowCount(); ++row)
         EmitFooter(ExportColumns, row);
     EmitSuffix();

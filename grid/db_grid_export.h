@@ -58,8 +58,18 @@ public:
     // The same into a file. The content goes to a temporary file beside it that replaces the file
     // only when the export succeeded: a failed export leaves the previous file as it was.
     virtual void ExportGridToFile(const QString& FileName, bool WholeGrid);
+    // Each of Exports (of one grid) writes the selection into the stream of the same place in
+    // Streams, all in one walk over the records, as ExportGridToStream writes it alone. An error
+    // ends every export.
+    static void ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& Exports,
+                                    const std::vector<TStream*>& Streams, bool WholeGrid);
 
 protected:
+    // Around one export: the first readies the writer to write into Stream, the second ends
+    // the export after the walk, Succeeded or not.
+    virtual void StartExport(TStream* Stream);
+    virtual void FinishExport(bool Succeeded);
+
     virtual void EmitPrefix() {}
     virtual void EmitSuffix() {}
     virtual void EmitTitle(const TColumnsEhList& Columns) { (void)Columns; }
@@ -149,6 +159,10 @@ private:
     // back also when Body fails.
     void WithRowPositionKept(const std::function<void()>& Body);
     void Walk(TDBGridEhSelectionType Kind);
+    // The walk's parts: up to the records, one record, and after them.
+    void BeginWalk(TDBGridEhSelectionType Kind);
+    void WriteRecord(TDBGridEhSelectionType Kind, bool First);
+    void EndWalk();
     void ChooseColumns(TDBGridEhSelectionType Kind);
     // Calls Visit with the dataset on each record the walk writes, in the order the grid shows
     // them, until Visit answers false.

@@ -99,8 +99,9 @@ TDBGridEhExportAsRTF::TDBGridEhExportAsRTF() : FParamsFont(std::make_unique<TFon
 
 TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 
-void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
+void TDBGridEhExportAsRTF::StartExport(TStream* Stream)
 {
+    FDocumentStream = Stream;
     BodyCache = std::make_unique<TMemoryStream>();
     ColorTable.clear();
     FontTable.clear();
@@ -115,16 +116,16 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
     RtfColorIndex(clBlack);
     RtfColorIndex(clWhite);
     RtfColorIndex(clBtnFace);
-    try {
-        TDBGridEhExport::ExportGridToStream(BodyCache.get(), WholeGrid);
-        const QByteArray document = BodyCache->Bytes();
-        BodyCache.reset();
-        Stream->WriteBytes(document);
-    } catch (...) {
-        BodyCache.reset();
-        throw;
-    }
+    TDBGridEhExport::StartExport(BodyCache.get());
+}
+
+void TDBGridEhExportAsRTF::FinishExport(bool Succeeded)
+{
+    TDBGridEhExport::FinishExport(Succeeded);
+    const QByteArray document = BodyCache->Bytes();
     BodyCache.reset();
+    if (Succeeded)
+        FDocumentStream->WriteBytes(document);
 }
 
 QByteArray TDBGridEhExportAsRTF::Header() const

@@ -17,9 +17,9 @@ public:
     TDBGridEhExportAsRTF();
     ~TDBGridEhExportAsRTF() override;
 
-    void ExportGridToStream(TStream* Stream, bool WholeGrid) override;
-
 protected:
+    void StartExport(TStream* Stream) override;
+    void FinishExport(bool Succeeded) override;
     void EmitPrefix() override;
     void EmitSuffix() override;
     void EmitTitle(const TColumnsEhList& Columns) override;
@@ -61,6 +61,8 @@ private:
     // widths do not change during a walk), else written afresh and kept.
     void PutRecordRowDefinition(const TColumnsEhList& Columns);
 
+    // Where the document goes when the walk succeeded.
+    TStream* FDocumentStream = nullptr;
     int FPixelsPerInch = 96;
     // The paragraph spacing of data, footer and plain title cells.
     int FSpacing = 24;

@@ -56,6 +56,23 @@ void ExpectMatchesExportGolden(const QByteArray& Bytes, const QString& File)
                   << expected.mid(at, 60).toStdString();
 }
 
+std::vector<TDBGridEhExport*>
+OneWalkExports(const std::vector<std::unique_ptr<TDBGridEhExport>>& Writers)
+{
+    std::vector<TDBGridEhExport*> exports;
+    for (const auto& writer : Writers)
+        exports.push_back(writer.get());
+    return exports;
+}
+
+std::vector<TStream*> OneWalkStreams(const std::vector<std::unique_ptr<TMemoryStream>>& Streams)
+{
+    std::vector<TStream*> targets;
+    for (const auto& stream : Streams)
+        targets.push_back(stream.get());
+    return targets;
+}
+
 QByteArray ContentOf(const QString& Name)
 {
     QFile file(Name);
@@ -116,6 +133,24 @@ TEST_F(ExportTest, EachWriterWritesEachKindOfSelectionAsKept)
             EXPECT_EQ(shared.Cells.size(), cellsOfOneWalk);
         }
         EXPECT_GT(cellsOfOneWalk, 0u);
+        // All the writers in one walk over the records write the same again.
+        TExportRecordCells sharedInOneWalk;
+        std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+        std::vector<std::unique_ptr<TMemoryStream>> streams;
+        for (const TExportWriterCase& writer : ExportWriters) {
+            writers.push_back(writer.Class());
+            writers.back()->SetGrid(Grid);
+            writers.back()->ShareRecordCells(&sharedInOneWalk);
+            streams.push_back(std::make_unique<TMemoryStream>());
+        }
+        TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers), OneWalkStreams(streams),
+                                             false);
+        for (size_t i = 0; i < streams.size(); ++i) {
+            const QString golden =
+                QStringLiteral("%1.%2").arg(kind.Name, ExportWriters[i].Extension);
+            SCOPED_TRACE("one walk: " + golden.toStdString());
+            ExpectMatchesExportGolden(streams[i]->Bytes(), golden);
+        }
     }
 }
 
@@ -340,6 +375,24 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
             EXPECT_EQ(Grid->GetRow(), row);
             EXPECT_EQ(Grid->DataLink()->GetActiveRecord(), active);
         }
+        // Writers in one walk: the error ends them all before any writes its stream.
+        std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+        std::vector<std::unique_ptr<TMemoryStream>> streams;
+        for (const TExportWriterCase& writer : ExportWriters) {
+            writers.push_back(writer.Class());
+            writers.back()->SetGrid(Grid);
+            streams.push_back(std::make_unique<TMemoryStream>());
+        }
+        EXPECT_EQ(ErrorMessageOf<Exception>([&] {
+                      TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers),
+                                                           OneWalkStreams(streams), false);
+                  }),
+                  "'A' is not a valid name");
+        for (const auto& stream : streams)
+            EXPECT_EQ(stream->Size(), 0);
+        EXPECT_FALSE(Data->ControlsDisabled());
+        EXPECT_EQ(Data->GetRecNo(), 2);
+        EXPECT_EQ(Grid->GetRow(), row);
     }
 }
 
