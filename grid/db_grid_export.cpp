@@ -68,6 +68,9 @@ void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& E
             lead->ForEachRecord(kind, [&] {
                 for (TDBGridEhExport* exporter : Exports)
                     exporter->WriteRecord(kind, first);
+                // Every writer has had the record's cells: their memory serves the next record.
+                for (TDBGridEhExport* exporter : Exports)
+                    exporter->ForgetSharedRecordCells();
                 first = false;
                 return true;
             });
@@ -79,6 +82,14 @@ void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& E
         throw;
     }
     finish(true);
+}
+
+void TDBGridEhExport::ForgetSharedRecordCells()
+{
+    if (!FSharedCells)
+        return;
+    FSharedCells->Cells.clear();
+    FNextSharedCell = 0;
 }
 
 void TDBGridEhExport::StartExport(TStream* Stream)

@@ -163,6 +163,8 @@ private:
     void BeginWalk(TDBGridEhSelectionType Kind);
     void WriteRecord(TDBGridEhSelectionType Kind, bool First);
     void EndWalk();
+    // Empties the shared record cells once every writer of one walk has written the record.
+    void ForgetSharedRecordCells();
     void ChooseColumns(TDBGridEhSelectionType Kind);
     // Calls Visit with the dataset on each record the walk writes, in the order the grid shows
     // them, until Visit answers false.
