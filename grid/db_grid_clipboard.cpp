@@ -191,29 +191,29 @@ void PutTextAsUnicodeOnClipboard(TMemoryStream* Stream)
 void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
 {
     TCopyScope scope(Grid->DataLink()->GetDataSet());
-    // The formats are written in one walk over the records, each cell formatted once.
+    // The formats are written in one walk over the records, each cell formatted once; the texts
+    // end with a zero byte.
     TExportRecordCells cells;
     TDBGridEhExportAsText text;
     TDBGridEhExportAsCSV csv;
     TDBGridEhExportAsRTF rtf;
     TDBGridEhExportAsVCLDBIF interchange;
     const std::vector<TDBGridEhExport*> exports{&text, &csv, &rtf, &interchange};
-    TMemoryStream streams[4];
     for (TDBGridEhExport* exporter : exports) {
         exporter->SetGrid(Grid);
         exporter->ShareRecordCells(&cells);
     }
+    TMemoryStream textBytes, csvBytes, rtfBytes, interchangeBytes;
     TDBGridEhExport::ExportGridInOneWalk(
-        exports, {&streams[0], &streams[1], &streams[2], &streams[3]}, WholeGrid);
-    // The texts end with a zero byte.
-    for (int i = 0; i < 3; ++i)
-        streams[i].WriteBuffer("", 1);
+        exports, {&textBytes, &csvBytes, &rtfBytes, &interchangeBytes}, WholeGrid);
+    for (TMemoryStream* terminated : {&textBytes, &csvBytes, &rtfBytes})
+        terminated->WriteBuffer("", 1);
     // The single-byte and the Unicode text are the system's one text: putting the Unicode text
     // puts the single-byte one too, in the programs' code page.
-    PutTextAsUnicodeOnClipboard(&streams[0]);
-    PutStreamOnClipboard(CsvClipboardFormat(), &streams[1]);
-    PutStreamOnClipboard(RtfClipboardFormat(), &streams[2]);
-    PutStreamOnClipboard(InterchangeClipboardFormat(), &streams[3]);
+    PutTextAsUnicodeOnClipboard(&textBytes);
+    PutStreamOnClipboard(CsvClipboardFormat(), &csvBytes);
+    PutStreamOnClipboard(RtfClipboardFormat(), &rtfBytes);
+    PutStreamOnClipboard(InterchangeClipboardFormat(), &interchangeBytes);
 }
 
 void CutDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)

@@ -59,8 +59,9 @@ public:
     // only when the export succeeded: a failed export leaves the previous file as it was.
     virtual void ExportGridToFile(const QString& FileName, bool WholeGrid);
     // Each of Exports (of one grid) writes the selection into the stream of the same place in
-    // Streams, all in one walk over the records, as ExportGridToStream writes it alone. An error
-    // ends every export.
+    // Streams, all in one walk over the records, as ExportGridToStream writes it alone; checks a
+    // writer makes in its own ExportGridToStream before the walk (the spreadsheet's line limit)
+    // are not made. An error ends every export.
     static void ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& Exports,
                                     const std::vector<TStream*>& Streams, bool WholeGrid);
 
