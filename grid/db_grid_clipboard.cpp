@@ -44,20 +44,6 @@ QByteArray StreamBytes(TMemoryStream* Stream)
     return Stream->Bytes();
 }
 
-// The export of Class into Stream, emptied first; with Terminate a zero byte after it. The
-// formats of one copy share Cells: each cell is formatted once.
-void ExportForClipboard(TDBGridEhExportClass Class, TCustomDBGridEh* Grid, bool WholeGrid,
-                        TExportRecordCells& Cells, TMemoryStream& Stream, bool Terminate)
-{
-    Stream.Clear();
-    std::unique_ptr<TDBGridEhExport> exporter = Class();
-    exporter->SetGrid(Grid);
-    exporter->ShareRecordCells(&Cells);
-    exporter->ExportGridToStream(&Stream, WholeGrid);
-    if (Terminate)
-        Stream.WriteBuffer("", 1);
-}
-
 TDBGridEhSelectionType DeleteKind(TCustomDBGridEh* Grid, bool WholeGrid)
 {
     return WholeGrid ? gstAll : Grid->Selection()->GetKind();
@@ -205,22 +191,29 @@ void PutTextAsUnicodeOnClipboard(TMemoryStream* Stream)
 void CopyDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)
 {
     TCopyScope scope(Grid->DataLink()->GetDataSet());
-    TMemoryStream stream;
+    // The formats are written in one walk over the records, each cell formatted once; the texts
+    // end with a zero byte.
     TExportRecordCells cells;
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsText>, Grid, WholeGrid, cells, stream,
-                       true);
+    TDBGridEhExportAsText text;
+    TDBGridEhExportAsCSV csv;
+    TDBGridEhExportAsRTF rtf;
+    TDBGridEhExportAsVCLDBIF interchange;
+    const std::vector<TDBGridEhExport*> exports{&text, &csv, &rtf, &interchange};
+    for (TDBGridEhExport* exporter : exports) {
+        exporter->SetGrid(Grid);
+        exporter->ShareRecordCells(&cells);
+    }
+    TMemoryStream textBytes, csvBytes, rtfBytes, interchangeBytes;
+    TDBGridEhExport::ExportGridInOneWalk(
+        exports, {&textBytes, &csvBytes, &rtfBytes, &interchangeBytes}, WholeGrid);
+    for (TMemoryStream* terminated : {&textBytes, &csvBytes, &rtfBytes})
+        terminated->WriteBuffer("", 1);
     // The single-byte and the Unicode text are the system's one text: putting the Unicode text
     // puts the single-byte one too, in the programs' code page.
-    PutTextAsUnicodeOnClipboard(&stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, WholeGrid, cells, stream,
-                       true);
-    PutStreamOnClipboard(CsvClipboardFormat(), &stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, WholeGrid, cells, stream,
-                       true);
-    PutStreamOnClipboard(RtfClipboardFormat(), &stream);
-    ExportForClipboard(NewDBGridEhExport<TDBGridEhExportAsVCLDBIF>, Grid, WholeGrid, cells, stream,
-                       false);
-    PutStreamOnClipboard(InterchangeClipboardFormat(), &stream);
+    PutTextAsUnicodeOnClipboard(&textBytes);
+    PutStreamOnClipboard(CsvClipboardFormat(), &csvBytes);
+    PutStreamOnClipboard(RtfClipboardFormat(), &rtfBytes);
+    PutStreamOnClipboard(InterchangeClipboardFormat(), &interchangeBytes);
 }
 
 void CutDBGridEhSelection(TCustomDBGridEh* Grid, bool WholeGrid)

@@ -37,19 +37,74 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
     const TDBGridEhSelectionType kind = WalkKind(WholeGrid);
     if (kind == gstNon)
         throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    StartExport(Stream);
+    try {
+        WithRowPositionKept([&] { Walk(kind); });
+    } catch (...) {
+        FinishExport(false);
+        throw;
+    }
+    FinishExport(true);
+}
+
+void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& Exports,
+                                          const std::vector<TStream*>& Streams, bool WholeGrid)
+{
+    TDBGridEhExport* lead = Exports.front();
+    const TDBGridEhSelectionType kind = lead->WalkKind(WholeGrid);
+    if (kind == gstNon)
+        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+    for (size_t i = 0; i < Exports.size(); ++i)
+        Exports[i]->StartExport(Streams.at(i));
+    const auto finish = [&Exports](bool Succeeded) {
+        for (TDBGridEhExport* exporter : Exports)
+            exporter->FinishExport(Succeeded);
+    };
+    try {
+        lead->WithRowPositionKept([&] {
+            for (TDBGridEhExport* exporter : Exports)
+                exporter->BeginWalk(kind);
+            bool first = true;
+            lead->ForEachRecord(kind, [&] {
+                for (TDBGridEhExport* exporter : Exports)
+                    exporter->WriteRecord(kind, first);
+                // Every writer has had the record's cells: their memory serves the next record.
+                for (TDBGridEhExport* exporter : Exports)
+                    exporter->ForgetSharedRecordCells();
+                first = false;
+                return true;
+            });
+            for (TDBGridEhExport* exporter : Exports)
+                exporter->EndWalk();
+        });
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    finish(true);
+}
+
+void TDBGridEhExport::ForgetSharedRecordCells()
+{
+    if (!FSharedCells)
+        return;
+    FSharedCells->Cells.clear();
+    FNextSharedCell = 0;
+}
+
+void TDBGridEhExport::StartExport(TStream* Stream)
+{
     OutStream = Stream;
     // A memory stream holds the whole output anyway: it takes the buffer at the end instead of a
     // copy of it in blocks.
     FFlushInBlocks = !ObjectAs<TMemoryStream>(Stream);
-    FOutput.clear();
+    FOutput.Take();
     FNextSharedCell = 0;
-    try {
-        WithRowPositionKept([&] { Walk(kind); });
-    } catch (...) {
-        FooterTotals.clear();
-        ExportColumns.Clear();
-        throw;
-    }
+}
+
+void TDBGridEhExport::FinishExport(bool Succeeded)
+{
+    (void)Succeeded;
     FooterTotals.clear();
     ExportColumns.Clear();
 }
@@ -82,6 +137,18 @@ void TDBGridEhExport::WithRowPositionKept(const std::function<void()>& Body)
 
 void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
 {
+    BeginWalk(Kind);
+    bool first = true;
+    ForEachRecord(Kind, [&] {
+        WriteRecord(Kind, first);
+        first = false;
+        return true;
+    });
+    EndWalk();
+}
+
+void TDBGridEhExport::BeginWalk(TDBGridEhSelectionType Kind)
+{
     ChooseColumns(Kind);
     PrepareColumnCells();
     ResolveFooterSources();
@@ -89,18 +156,21 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
     EmitPrefix();
     if (Grid->GetOptions().Contains(dgTitles))
         EmitTitle(ExportColumns);
-    bool first = true;
-    ForEachRecord(Kind, [&] {
-        AccumulateFooterTotals();
-        const qsizetype before = FOutput.size();
-        EmitRecord(ExportColumns);
-        if (first && Kind == gstAll && !FFlushInBlocks)
-            ReserveForRecords(FOutput.size() - before);
-        first = false;
-        if (FFlushInBlocks && FOutput.size() >= ExportOutputBlock)
-            FlushOutput();
-        return true;
-    });
+}
+
+void TDBGridEhExport::WriteRecord(TDBGridEhSelectionType Kind, bool First)
+{
+    AccumulateFooterTotals();
+    const qsizetype before = FOutput.Size();
+    EmitRecord(ExportColumns);
+    if (First && Kind == gstAll && !FFlushInBlocks)
+        ReserveForRecords(FOutput.Size() - before);
+    if (FFlushInBlocks && FOutput.Size() >= ExportOutputBlock)
+        FlushOutput();
+}
+
+void TDBGridEhExport::EndWalk()
+{
     for (int row = 0; row < Grid->GetFooterRowCount(); ++row)
         EmitFooter(ExportColumns, row);
     EmitSuffix();
@@ -328,19 +398,24 @@ void TDBGridEhExport::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
 
 qsizetype TDBGridEhExport::PutUtf8(QStringView Text)
 {
-    const qsizetype from = FOutput.size();
-    const qsizetype room = FUtf8.requiredSpace(Text.size());
-    MakeRoom(room);
-    FOutput.resize(from + room);
-    char* end = FUtf8.appendToBuffer(FOutput.data() + from, Text);
-    FOutput.truncate(end - FOutput.constData());
+    const qsizetype from = FOutput.Size();
+    FOutput.MakeRoom(FUtf8.requiredSpace(Text.size()));
+    char* start = FOutput.At(from);
+    char* end = start;
+    // Most texts are ASCII, their own UTF-8: copied without asking the converter.
+    qsizetype ascii = 0;
+    for (; ascii < Text.size() && Text[ascii].unicode() < 0x80; ++ascii)
+        *end++ = char(Text[ascii].unicode());
+    if (ascii < Text.size())
+        end = FUtf8.appendToBuffer(end, Text.sliced(ascii));
+    FOutput.Grow(end - start);
     return from;
 }
 
 void TDBGridEhExport::ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray))
 {
-    QByteArray bytes = Rewrite(FOutput.sliced(From));
-    FOutput.truncate(From);
+    QByteArray bytes = Rewrite(FOutput.From(From).toByteArray());
+    FOutput.Truncate(From);
     Put(bytes);
 }
 
@@ -356,23 +431,20 @@ void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
     const int records = Grid->DataLink()->GetDataSet()->GetRecordCount();
     if (records <= 1)
         return;
-    MakeRoom(RecordBytes * (records - 1) * 9 / 8);
+    FOutput.Reserve(FOutput.Size() + RecordBytes * (records - 1) * 9 / 8);
     if (FSharedCells)
         FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
 }
 
-void TDBGridEhExport::GrowOutput(qsizetype Count)
-{
-    FOutput.reserve(std::max(2 * FOutput.capacity(), FOutput.size() + Count));
-}
-
 void TDBGridEhExport::FlushOutput()
 {
-    if (FOutput.isEmpty())
+    if (FOutput.IsEmpty())
         return;
-    OutStream->WriteBytes(FOutput);
-    // Keeps the buffer's memory for the next block, unless the stream took the buffer itself.
-    FOutput.truncate(0);
+    if (!FFlushInBlocks)
+        return OutStream->WriteBytes(FOutput.Take());
+    // Keeps the buffer's memory for the next block.
+    OutStream->WriteBuffer(FOutput.At(0), FOutput.Size());
+    FOutput.Truncate(0);
 }
 
 void ExportDBGridEhToStream(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,

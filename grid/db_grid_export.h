@@ -11,6 +11,7 @@
 #include "grid/col_cell_params.h"
 #include "grid/column_footer.h"
 #include "grid/db_grid.h"
+#include "grid/export_output_buffer.h"
 #include "grid/grid_columns.h"
 
 #include <QByteArray>
@@ -57,8 +58,19 @@ public:
     // The same into a file. The content goes to a temporary file beside it that replaces the file
     // only when the export succeeded: a failed export leaves the previous file as it was.
     virtual void ExportGridToFile(const QString& FileName, bool WholeGrid);
+    // Each of Exports (of one grid) writes the selection into the stream of the same place in
+    // Streams, all in one walk over the records, as ExportGridToStream writes it alone; checks a
+    // writer makes in its own ExportGridToStream before the walk (the spreadsheet's line limit)
+    // are not made. An error ends every export.
+    static void ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& Exports,
+                                    const std::vector<TStream*>& Streams, bool WholeGrid);
 
 protected:
+    // Around one export: the first readies the writer to write into Stream, the second ends
+    // the export after the walk, Succeeded or not.
+    virtual void StartExport(TStream* Stream);
+    virtual void FinishExport(bool Succeeded);
+
     virtual void EmitPrefix() {}
     virtual void EmitSuffix() {}
     virtual void EmitTitle(const TColumnsEhList& Columns) { (void)Columns; }
@@ -88,25 +100,22 @@ protected:
     // The output. Pieces gather in a buffer that reaches OutStream in blocks and when the walk
     // ends (a memory stream takes it whole at the end); a writer that switches OutStream flushes
     // first.
-    void Put(const char* Text) { Put(QByteArrayView(Text)); }
-    void Put(const QByteArray& Bytes) { Put(QByteArrayView(Bytes)); }
-    void Put(QByteArrayView Bytes)
-    {
-        MakeRoom(Bytes.size());
-        FOutput.append(Bytes);
-    }
-    void Put(char Byte)
-    {
-        MakeRoom(1);
-        FOutput.append(Byte);
-    }
+    // A literal's length is known where it is put.
+    template <qsizetype N> void Put(const char (&Text)[N]) { FOutput.Append(Text, N - 1); }
+    void Put(QByteArrayView Bytes) { FOutput.Append(Bytes.data(), Bytes.size()); }
+    void Put(char Byte) { FOutput.Append(Byte); }
     void PutNumber(int64_t Value);
     // Text in UTF-8, converted straight into the buffer; answers where its bytes begin, for a
     // writer that rewrites them with ReplaceOutputFrom.
     qsizetype PutUtf8(QStringView Text);
     // The bytes from From to the end of the buffer, for a writer to change in place.
-    QByteArrayView OutputFrom(qsizetype From) const { return QByteArrayView(FOutput).sliced(From); }
-    char* OutputData(qsizetype From) { return FOutput.data() + From; }
+    QByteArrayView OutputFrom(qsizetype From) const { return FOutput.From(From); }
+    char* OutputData(qsizetype From) { return FOutput.At(From); }
+    qsizetype OutputSize() const { return FOutput.Size(); }
+    // Count bytes at the start of the output left for FillOutputFront, which puts bytes known
+    // only at the end (a document's header) in front of the rest without moving it.
+    void LeaveOutputFrontGap(qsizetype Count) { FOutput.LeaveFrontGap(Count); }
+    void FillOutputFront(QByteArrayView Bytes) { FOutput.FillFront(Bytes); }
     // Replaces the bytes from From on with what Rewrite makes of them.
     void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
@@ -151,6 +160,12 @@ private:
     // back also when Body fails.
     void WithRowPositionKept(const std::function<void()>& Body);
     void Walk(TDBGridEhSelectionType Kind);
+    // The walk's parts: up to the records, one record, and after them.
+    void BeginWalk(TDBGridEhSelectionType Kind);
+    void WriteRecord(TDBGridEhSelectionType Kind, bool First);
+    void EndWalk();
+    // Empties the shared record cells once every writer of one walk has written the record.
+    void ForgetSharedRecordCells();
     void ChooseColumns(TDBGridEhSelectionType Kind);
     // Calls Visit with the dataset on each record the walk writes, in the order the grid shows
     // them, until Visit answers false.
@@ -169,14 +184,6 @@ private:
         int Width = 0;
     };
     void PrepareColumnCells();
-    // Room in the buffer for Count more bytes. The buffer doubles its capacity itself: left to
-    // grow by appending, a buffer of megabytes costs many times more to fill.
-    void MakeRoom(qsizetype Count)
-    {
-        if (FOutput.capacity() - FOutput.size() < Count)
-            GrowOutput(Count);
-    }
-    void GrowOutput(qsizetype Count);
     // A memory stream takes the whole output: after the first of every record, room for the
     // others as large as the first and a little more, so that a large output is not copied from
     // one block into the next as it grows; the same for the shared record cells.
@@ -188,7 +195,7 @@ private:
     std::vector<TColumnCell> FColumnCells;
     std::vector<TFooterSource> FFooterSources;
     std::unique_ptr<TFont> FFooterFont;
-    QByteArray FOutput;
+    TExportOutputBuffer FOutput;
     bool FFlushInBlocks = true;
     TExportRecordCells* FSharedCells = nullptr;
     size_t FNextSharedCell = 0;

@@ -74,6 +74,12 @@ void TDBGridEhExportAsVCLDBIF::EmitSuffix()
     Put(char(itEnd));
 }
 
+void TDBGridEhExportAsVCLDBIF::EmitRecord(const TColumnsEhList& Columns)
+{
+    for (int i = 0; i < Columns.Count(); ++i)
+        EmitDataCell(Columns.Items(i), CellParams);
+}
+
 void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
 {
     (void)Params;

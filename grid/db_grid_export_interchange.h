@@ -34,6 +34,9 @@ class TDBGridEhExportAsVCLDBIF : public TDBGridEhExport {
 protected:
     void EmitPrefix() override;
     void EmitSuffix() override;
+    // The cells carry the fields' values: neither the display texts nor the cell handlers are
+    // asked for them.
+    void EmitRecord(const TColumnsEhList& Columns) override;
     void EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params) override;
 
 private:

@@ -89,17 +89,23 @@ const char* RtfAlignWord(TAlignment Alignment)
 // Places (column, level) of a merged title area that lose a border on one side.
 using TRtfTitlePlaces = std::set<std::pair<int, int>>;
 
+// Room in front of the body for the header: the colour and font tables of a grid fill a few
+// hundred bytes.
+constexpr qsizetype RtfHeaderGap = 4096;
+
 } // namespace
 
 TDBGridEhExportAsRTF::TDBGridEhExportAsRTF() : FParamsFont(std::make_unique<TFont>()) {}
 
 TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 
-void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
+void TDBGridEhExportAsRTF::StartExport(TStream* Stream)
 {
+    FDocumentStream = Stream;
     BodyCache = std::make_unique<TMemoryStream>();
     ColorTable.clear();
     FontTable.clear();
+    FKeptRowDefinition.clear();
     // The grid's canvas draws on the screen; outside a paint only the screen's DC may be asked.
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
@@ -110,19 +116,16 @@ void TDBGridEhExportAsRTF::ExportGridToStream(TStream* Stream, bool WholeGrid)
     RtfColorIndex(clBlack);
     RtfColorIndex(clWhite);
     RtfColorIndex(clBtnFace);
-    try {
-        TDBGridEhExport::ExportGridToStream(BodyCache.get(), WholeGrid);
-        // The header goes in front of the body where it lies: the body is not copied for it.
-        const QByteArray header = Header();
-        BodyCache->InsertBuffer(0, header.constData(), header.size());
-        const QByteArray document = BodyCache->Bytes();
-        BodyCache.reset();
-        Stream->WriteBytes(document);
-    } catch (...) {
-        BodyCache.reset();
-        throw;
-    }
+    TDBGridEhExport::StartExport(BodyCache.get());
+}
+
+void TDBGridEhExportAsRTF::FinishExport(bool Succeeded)
+{
+    TDBGridEhExport::FinishExport(Succeeded);
+    const QByteArray document = BodyCache->Bytes();
     BodyCache.reset();
+    if (Succeeded)
+        FDocumentStream->WriteBytes(document);
 }
 
 QByteArray TDBGridEhExportAsRTF::Header() const
@@ -166,6 +169,12 @@ int TDBGridEhExportAsRTF::Twips(int Pixels) const
 
 void TDBGridEhExportAsRTF::PutRtfText(TFont* Font, const QString& Text, TColor Background)
 {
+    PutFontWords(Font, Background);
+    PutTextWords(Text);
+}
+
+void TDBGridEhExportAsRTF::PutFontWords(TFont* Font, TColor Background)
+{
     const TFontStyles style = Font->GetStyle();
     Put("\\fs");
     PutNumber(2 * Font->GetSize());
@@ -184,6 +193,10 @@ void TDBGridEhExportAsRTF::PutRtfText(TFont* Font, const QString& Text, TColor B
     Put("\\cb");
     PutNumber(RtfColorIndex(Background));
     Put(' ');
+}
+
+void TDBGridEhExportAsRTF::PutTextWords(const QString& Text)
+{
     // Most cells are plain ASCII, which stands for itself.
     if (RtfNeedsEscapes(Text))
         Put(RtfEscaped(Text));
@@ -214,8 +227,8 @@ void TDBGridEhExportAsRTF::PutCellDefinition(TColumnEh* Column, TColor Backgroun
     Put("\r\n");
 }
 
-void TDBGridEhExportAsRTF::PutCellText(TAlignment Alignment, int Spacing, TFont* Font,
-                                       const QString& Text, TColor Background)
+void TDBGridEhExportAsRTF::PutCellStart(TAlignment Alignment, int Spacing, TFont* Font,
+                                        TColor Background)
 {
     Put("\\pard\\intbl{");
     Put(RtfAlignWord(Alignment));
@@ -223,13 +236,53 @@ void TDBGridEhExportAsRTF::PutCellText(TAlignment Alignment, int Spacing, TFont*
     PutNumber(Spacing);
     Put("\\sa");
     PutNumber(Spacing);
-    PutRtfText(Font, Text, Background);
+    PutFontWords(Font, Background);
+}
+
+void TDBGridEhExportAsRTF::PutCellText(TAlignment Alignment, int Spacing, TFont* Font,
+                                       const QString& Text, TColor Background)
+{
+    PutCellStart(Alignment, Spacing, Font, Background);
+    PutTextWords(Text);
     Put("\\cell}\r\n");
+}
+
+bool TDBGridEhExportAsRTF::TKeptCellStart::Matches(const TColCellParamsEh& Params) const
+{
+    const TFont* font = Params.Font;
+    return !Bytes.isEmpty() && Alignment == Params.Alignment && Background == Params.Background &&
+           Size == font->GetSize() && Style == font->GetStyle() && Color == font->GetColor() &&
+           FontName == font->GetName();
+}
+
+void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh& Params)
+{
+    TKeptCellStart& kept = FKeptCellStarts.at(size_t(Position));
+    if (kept.Matches(Params))
+        return Put(kept.Bytes);
+    const qsizetype from = OutputSize();
+    PutCellStart(Params.Alignment, FSpacing, Params.Font, Params.Background);
+    const TFont* font = Params.Font;
+    kept = {Params.Alignment,
+            Params.Background,
+            font->GetSize(),
+            font->GetStyle(),
+            font->GetColor(),
+            font->GetName(),
+            OutputFrom(from).toByteArray()};
+}
+
+void TDBGridEhExportAsRTF::EmitPrefix()
+{
+    LeaveOutputFrontGap(RtfHeaderGap);
+    FKeptCellStarts.assign(size_t(ExportColumns.Count()), TKeptCellStart());
 }
 
 void TDBGridEhExportAsRTF::EmitSuffix()
 {
     Put('}');
+    // The tables are complete now; the body is not moved for the header.
+    FillOutputFront(Header());
 }
 
 void TDBGridEhExportAsRTF::EmitTitle(const TColumnsEhList& Columns)
@@ -309,10 +362,9 @@ void TDBGridEhExportAsRTF::EmitMultiTitle(const TColumnsEhList& Columns)
     }
 }
 
-void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
+void TDBGridEhExportAsRTF::FillRowBackgrounds(const TColumnsEhList& Columns)
 {
-    Put("\\trowd\\trgaph40\r\n");
-    int edge = 0;
+    FRowBackgrounds.resize(size_t(Columns.Count()));
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
         // Only the grid's handler decides the shading; the cell's own parameters come later.
@@ -321,10 +373,31 @@ void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
             FParamsFont->Assign(column->GetFont());
             Grid->FOnGetCellParams(Grid, column, FParamsFont.get(), background, TGridDrawState());
         }
+        FRowBackgrounds[size_t(i)] = background;
+    }
+}
+
+void TDBGridEhExportAsRTF::PutRecordRowDefinition(const TColumnsEhList& Columns)
+{
+    FillRowBackgrounds(Columns);
+    if (!FKeptRowDefinition.isEmpty() && FRowBackgrounds == FKeptRowBackgrounds)
+        return Put(FKeptRowDefinition);
+    const qsizetype from = OutputSize();
+    Put("\\trowd\\trgaph40\r\n");
+    int edge = 0;
+    for (int i = 0; i < Columns.Count(); ++i) {
         PutCellBorders(true, true, true, true);
-        PutCellDefinition(column, background, edge);
+        PutCellDefinition(Columns.Items(i), FRowBackgrounds[size_t(i)], edge);
     }
     Put("{\\trrh0\r\n");
+    FKeptRowDefinition = OutputFrom(from).toByteArray();
+    FKeptRowBackgrounds = FRowBackgrounds;
+}
+
+void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
+{
+    PutRecordRowDefinition(Columns);
+    FCellPosition = 0;
     TDBGridEhExport::EmitRecord(Columns);
     Put("\\pard\\intbl\\row}\r\n");
 }
@@ -332,7 +405,9 @@ void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
 void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
 {
     (void)Column;
-    PutCellText(Params.Alignment, FSpacing, Params.Font, Params.Text, Params.Background);
+    PutDataCellStart(FCellPosition++, Params);
+    PutTextWords(Params.Text);
+    Put("\\cell}\r\n");
 }
 
 void TDBGridEhExportAsRTF::EmitFooter(const TColumnsEhList& Columns, int FooterRow)

@@ -2,9 +2,9 @@
 // TDBGridEhExportAsRTF: a grid's export as an RTF document holding one table, with the grid's
 // widths (in twips), alignments, colours and fonts; the areas of a title of several levels become
 // blocks of cells without inner borders. The body is written first into a cache, which fills the
-// colour and font tables that the document's header lists; the header and the body reach the
-// stream only when the walk succeeded. Text is in code page 1251, characters outside it as
-// Unicode escapes.
+// colour and font tables that the document's header lists; the header then fills a gap left in
+// front of the body, and both reach the stream only when the walk succeeded. Text is in code page
+// 1251, characters outside it as Unicode escapes.
 #include "grid/db_grid_export.h"
 
 #include <QStringList>
@@ -17,9 +17,10 @@ public:
     TDBGridEhExportAsRTF();
     ~TDBGridEhExportAsRTF() override;
 
-    void ExportGridToStream(TStream* Stream, bool WholeGrid) override;
-
 protected:
+    void StartExport(TStream* Stream) override;
+    void FinishExport(bool Succeeded) override;
+    void EmitPrefix() override;
     void EmitSuffix() override;
     void EmitTitle(const TColumnsEhList& Columns) override;
     void EmitRecord(const TColumnsEhList& Columns) override;
@@ -39,17 +40,47 @@ private:
     QByteArray Header() const;
     // The font's size and styles, its font and colour, the background and the text.
     void PutRtfText(TFont* Font, const QString& Text, TColor Background);
+    void PutFontWords(TFont* Font, TColor Background);
+    void PutTextWords(const QString& Text);
     void PutCellBorders(bool Left, bool Top, bool Bottom, bool Right);
     // One cell's definition: its shading and its right edge, Edge moved past the column.
     void PutCellDefinition(TColumnEh* Column, TColor Background, int& Edge);
+    // A cell's paragraph up to its text, and the whole paragraph.
+    void PutCellStart(TAlignment Alignment, int Spacing, TFont* Font, TColor Background);
     void PutCellText(TAlignment Alignment, int Spacing, TFont* Font, const QString& Text,
                      TColor Background);
+    // The start of the data cell at Position: the bytes written for the cell above when it looks
+    // the same (the colour and font tables keep their indexes), else written afresh and kept.
+    void PutDataCellStart(int Position, const TColCellParamsEh& Params);
     void EmitPlainTitle(const TColumnsEhList& Columns);
     void EmitMultiTitle(const TColumnsEhList& Columns);
     int Twips(int Pixels) const;
+    // The shading of each cell of the current record, as the grid's handler decides it.
+    void FillRowBackgrounds(const TColumnsEhList& Columns);
+    // The record's row definition: the last one written when its shading is the same (the
+    // widths do not change during a walk), else written afresh and kept.
+    void PutRecordRowDefinition(const TColumnsEhList& Columns);
 
+    // Where the document goes when the walk succeeded.
+    TStream* FDocumentStream = nullptr;
     int FPixelsPerInch = 96;
     // The paragraph spacing of data, footer and plain title cells.
     int FSpacing = 24;
     std::unique_ptr<TFont> FParamsFont;
+    std::vector<TColor> FRowBackgrounds;
+    std::vector<TColor> FKeptRowBackgrounds;
+    QByteArray FKeptRowDefinition;
+    // What a data cell's start was written for, and its bytes.
+    struct TKeptCellStart {
+        TAlignment Alignment = taLeftJustify;
+        TColor Background = clNone;
+        int Size = 0;
+        TFontStyles Style;
+        TColor Color = clNone;
+        QString FontName;
+        QByteArray Bytes;
+        bool Matches(const TColCellParamsEh& Params) const;
+    };
+    std::vector<TKeptCellStart> FKeptCellStarts;
+    int FCellPosition = 0;
 };

@@ -1,9 +1,9 @@
 #include "grid/db_grid_export_text.h"
 
-void TDBGridEhExportAsText::ExportGridToStream(TStream* Stream, bool WholeGrid)
+void TDBGridEhExportAsText::StartExport(TStream* Stream)
 {
     AtFirstRow = true;
-    TDBGridEhExport::ExportGridToStream(Stream, WholeGrid);
+    TDBGridEhExport::StartExport(Stream);
 }
 
 void TDBGridEhExportAsText::EmitRowBreak()

@@ -5,10 +5,8 @@
 #include "grid/db_grid_export.h"
 
 class TDBGridEhExportAsText : public TDBGridEhExport {
-public:
-    void ExportGridToStream(TStream* Stream, bool WholeGrid) override;
-
 protected:
+    void StartExport(TStream* Stream) override;
     void EmitTitle(const TColumnsEhList& Columns) override;
     void EmitRecord(const TColumnsEhList& Columns) override;
     void EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params) override;

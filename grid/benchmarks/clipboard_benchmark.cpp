@@ -1,8 +1,9 @@
 // The grid's clipboard over 10,000 rows of 12 columns in a memory dataset. Pasting their text into
 // an empty grid in insert state, against the floor: a plain loop appending the same values to the
 // same kind of dataset. Copying them (all five formats), against a QTextStream writing the same
-// display texts as tab-separated text into a QByteArray. The ratios of the medians follow the
-// table.
+// display texts as tab-separated text into a QByteArray, and against the copy's floor: the
+// display texts formatted once and the very bytes of the five formats written into fresh memory.
+// The ratios of the medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/db_grid_clipboard.h"
 #include "grid/db_grid_import_text.h"
@@ -10,7 +11,9 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/form.h"
+#include "platform/rtl/large_byte_array.h"
 #include "platform/rtl/stream.h"
 #include "testing/benchmark_main.h"
 
@@ -21,6 +24,8 @@
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -197,13 +202,58 @@ void PeerTextStream(benchmark::State& state)
     }
 }
 
+// The bytes a copy of the whole grid leaves on the clipboard, and the UTF-8 text the Unicode text
+// is made from.
+const std::vector<QByteArray>& CopiedBytes()
+{
+    static const std::vector<QByteArray> bytes = [] {
+        CopyDBGridEhSelection(CopySource().Grid, true);
+        std::vector<QByteArray> made{Clipboard()->GetAsText().toUtf8()};
+        for (UINT format : {UINT(CF_UNICODETEXT), CsvClipboardFormat(), RtfClipboardFormat(),
+                            InterchangeClipboardFormat()})
+            made.push_back(Clipboard()->GetAsHandle(format));
+        return made;
+    }();
+    return bytes;
+}
+
+void FloorTextsAndBytes(benchmark::State& state)
+{
+    ClipboardGrid& view = CopySource();
+    TDataSet* data = view.Data;
+    const std::vector<QByteArray>& copied = CopiedBytes();
+    // As the clipboard keeps a copy's bytes until the next copy replaces them.
+    std::vector<QByteArray> kept;
+    for (auto _ : state) {
+        data->DisableControls();
+        for (data->First(); !data->GetEof(); data->Next())
+            for (int i = 0; i < PasteColumns; ++i) {
+                const QString text = data->GetFields()->Fields(i)->GetDisplayText();
+                benchmark::DoNotOptimize(text.constData());
+            }
+        data->EnableControls();
+        std::vector<QByteArray> written;
+        for (const QByteArray& bytes : copied) {
+            QByteArray fresh = NewLargeByteArray(bytes.size());
+            std::memcpy(fresh.data(), bytes.constData(), size_t(bytes.size()));
+            written.push_back(std::move(fresh));
+        }
+        kept = std::move(written);
+    }
+}
+
 BENCHMARK(OurPaste)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PeerAppendLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OurCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PeerTextStream)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FloorTextsAndBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 LT_MEDIAN_RATIO("paste 10,000 rows x 12 / plain append loop", "OurPaste", "PeerAppendLoop");
 LT_MEDIAN_RATIO("copy 10,000 rows x 12 (five formats) / QTextStream TSV", "OurCopy",
                 "PeerTextStream");
+LT_MEDIAN_RATIO("copy floor (texts once, the five formats' bytes into fresh memory) / QTextStream",
+                "FloorTextsAndBytes", "PeerTextStream");
+LT_MEDIAN_RATIO("copy 10,000 rows x 12 (five formats) / its floor", "OurCopy",
+                "FloorTextsAndBytes");
 
 } // namespace

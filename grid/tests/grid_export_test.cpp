@@ -56,6 +56,23 @@ void ExpectMatchesExportGolden(const QByteArray& Bytes, const QString& File)
                   << expected.mid(at, 60).toStdString();
 }
 
+std::vector<TDBGridEhExport*>
+OneWalkExports(const std::vector<std::unique_ptr<TDBGridEhExport>>& Writers)
+{
+    std::vector<TDBGridEhExport*> exports;
+    for (const auto& writer : Writers)
+        exports.push_back(writer.get());
+    return exports;
+}
+
+std::vector<TStream*> OneWalkStreams(const std::vector<std::unique_ptr<TMemoryStream>>& Streams)
+{
+    std::vector<TStream*> targets;
+    for (const auto& stream : Streams)
+        targets.push_back(stream.get());
+    return targets;
+}
+
 QByteArray ContentOf(const QString& Name)
 {
     QFile file(Name);
@@ -116,6 +133,24 @@ TEST_F(ExportTest, EachWriterWritesEachKindOfSelectionAsKept)
             EXPECT_EQ(shared.Cells.size(), cellsOfOneWalk);
         }
         EXPECT_GT(cellsOfOneWalk, 0u);
+        // All the writers in one walk over the records write the same again.
+        TExportRecordCells sharedInOneWalk;
+        std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+        std::vector<std::unique_ptr<TMemoryStream>> streams;
+        for (const TExportWriterCase& writer : ExportWriters) {
+            writers.push_back(writer.Class());
+            writers.back()->SetGrid(Grid);
+            writers.back()->ShareRecordCells(&sharedInOneWalk);
+            streams.push_back(std::make_unique<TMemoryStream>());
+        }
+        TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers), OneWalkStreams(streams),
+                                             false);
+        for (size_t i = 0; i < streams.size(); ++i) {
+            const QString golden =
+                QStringLiteral("%1.%2").arg(kind.Name, ExportWriters[i].Extension);
+            SCOPED_TRACE("one walk: " + golden.toStdString());
+            ExpectMatchesExportGolden(streams[i]->Bytes(), golden);
+        }
     }
 }
 
@@ -240,6 +275,60 @@ TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;")) << rtf.left(200).toStdString();
 }
 
+// The RTF writer copies a record's row definition and each cell's start from the record above
+// when they look the same: records that differ in shading, font or alignment each get their own.
+TEST_F(ExportTest, RtfRecordsThatLookDifferentKeepTheirOwnShadingFontAndAlignment)
+{
+    // Shaded red and bold: the first and the last record; plain: the two between them.
+    Grid->FOnGetCellParams = [](TObject*, TColumnEh* Column, TFont* Font, TColor& Background,
+                                TGridDrawState) {
+        TField* field = Column->GetField();
+        if (field && Column->GetFieldName() == "NUM" && !field->IsNull() &&
+            field->GetAsInteger() < 100) {
+            Background = clRed;
+            Font->SetStyle(TFontStyles{fsBold});
+        }
+    };
+    // Centred: the third record's empty amount; blue: the fourth's negative one.
+    Grid->GetColumns()->Items(2)->SetOnGetCellParams([](TObject*, bool, TColCellParamsEh* Params) {
+        if (Params->Text.isEmpty())
+            Params->Alignment = taCenter;
+        else if (Params->Text.startsWith('-'))
+            Params->Font->SetColor(clBlue);
+    });
+    TMemoryStream stream;
+    ExportDBGridEhToStream(NewDBGridEhExport<TDBGridEhExportAsRTF>, Grid, &stream, true);
+    const QByteArray rtf = stream.Bytes();
+    const QByteArray colors = rtf.mid(rtf.indexOf("{\\colortbl") + 10).split('}').first();
+    const QList<QByteArray> table = colors.split(';');
+    const QByteArray red = QByteArray::number(table.indexOf("\\red255\\green0\\blue0"));
+    const QByteArray blue = QByteArray::number(table.indexOf("\\red0\\green0\\blue255"));
+    ASSERT_NE(red, "-1");
+    ASSERT_NE(blue, "-1");
+    // The header, two title rows, the four records and two footer rows.
+    const QList<QByteArray> rows = QByteArray(rtf).replace("\\trowd", "\x02").split('\x02');
+    ASSERT_EQ(rows.size(), 1 + 2 + 4 + 2);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        const QByteArray& row = rows[3 + r];
+        QList<QByteArray> definitions;
+        for (const QByteArray& line : row.split('\n'))
+            if (line.contains("\\cellx"))
+                definitions << line;
+        ASSERT_EQ(definitions.size(), 7);
+        const QList<QByteArray> cells =
+            QByteArray(row).replace("\\pard\\intbl{", "\x02").split('\x02');
+        ASSERT_EQ(cells.size(), 1 + 7);
+        const bool shaded = r == 0 || r == 3;
+        EXPECT_EQ(definitions[1].contains("\\clcfpat" + red + "\\"), shaded);
+        EXPECT_EQ(cells[2].contains("\\b\\f"), shaded);
+        EXPECT_EQ(cells[2].contains("\\cb" + red + " "), shaded);
+        EXPECT_FALSE(cells[1].contains("\\b\\f") || cells[3].contains("\\b\\f"));
+        EXPECT_EQ(cells[3].startsWith("\\qc"), r == 2);
+        EXPECT_EQ(cells[3].contains("\\cf" + blue + "\\"), r == 3);
+    }
+}
+
 TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
 {
     const QString name = Dir.filePath(QStringLiteral("results.out"));
@@ -286,6 +375,24 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
             EXPECT_EQ(Grid->GetRow(), row);
             EXPECT_EQ(Grid->DataLink()->GetActiveRecord(), active);
         }
+        // Writers in one walk: the error ends them all before any writes its stream.
+        std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+        std::vector<std::unique_ptr<TMemoryStream>> streams;
+        for (const TExportWriterCase& writer : ExportWriters) {
+            writers.push_back(writer.Class());
+            writers.back()->SetGrid(Grid);
+            streams.push_back(std::make_unique<TMemoryStream>());
+        }
+        EXPECT_EQ(ErrorMessageOf<Exception>([&] {
+                      TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers),
+                                                           OneWalkStreams(streams), false);
+                  }),
+                  "'A' is not a valid name");
+        for (const auto& stream : streams)
+            EXPECT_EQ(stream->Size(), 0);
+        EXPECT_FALSE(Data->ControlsDisabled());
+        EXPECT_EQ(Data->GetRecNo(), 2);
+        EXPECT_EQ(Grid->GetRow(), row);
     }
 }
 
