@@ -260,6 +260,7 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
     UpdateTarget& target = Target();
     std::vector<int> columns;
+    columns.reserve(target.Columns.size() + 1);
     for (int column : target.Columns)
         if (!VarIsClear(Buffer->Slots[column]))
             columns.push_back(column);
@@ -279,16 +280,23 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     const ResyncValues reread = Resynchronize(key, target, Buffer);
     transaction.Commit();
 
+    // Each cell is written once: the key, what was read back, and the rest as it was written.
     const int row = FRows.AppendRow();
-    for (int column = 0; column < ColumnCount(); ++column)
-        FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
-    FDeleted.push_back(false);
+    std::vector<bool> known(ColumnCount(), false);
     FRows.Set(row, target.KeyColumn, key);
+    known[target.KeyColumn] = true;
+    for (const auto& [column, value] : reread) {
+        FRows.Set(row, column, value);
+        known[column] = true;
+    }
+    for (int column = 0; column < ColumnCount(); ++column)
+        if (!known[column])
+            FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
+    FDeleted.push_back(false);
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
     for (int i = Position + 1; i < int(FView.size()); ++i)
         FViewIndex[FView[i]] = i;
-    ApplyResync(row, reread);
     return row;
 }
 
@@ -320,6 +328,7 @@ TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Varian
     // Nobody else writes the new row before the post's transaction ends: what the insert tells
     // of it needs no read.
     ResyncValues values;
+    values.reserve(Target.Columns.size());
     std::vector<int> unknown;
     for (int i = 0; i < int(Target.Columns.size()); ++i) {
         const int column = Target.Columns[i];
