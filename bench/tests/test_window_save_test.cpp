@@ -210,6 +210,7 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
         {0.8, 1, "0.8 L|37"}, // 36.87 degrees, rounded
         {0.8, 2, "0.8 C|323"},
         {-1, 1, "-1|180"}, // a factor of magnitude 1 has no load character
+        {0.5, 1, "0.5 L|60"},
         {-0.5, 2, "-0.5 C|120"},
     };
     std::vector<Row> rows;
