@@ -40,7 +40,8 @@ protected:
     }
 
     // Appends a row with the given field values and posts it.
-    static void AppendRow(TDataSet* Rows, const std::vector<std::pair<const char*, Variant>>& Values)
+    static void AppendRow(TDataSet* Rows,
+                          const std::vector<std::pair<const char*, Variant>>& Values)
     {
         Rows->Append();
         for (const auto& [name, value] : Values)
@@ -53,8 +54,8 @@ protected:
     {
         const Variant key = Rows->FieldByName(QStringLiteral("PIndex"))->GetValue();
         ASSERT_FALSE(VarIsClear(key));
-        TADODataSet* fresh =
-            DataSet(QStringLiteral("select * from TWritten where PIndex = %1").arg(key.AsInteger()));
+        TADODataSet* fresh = DataSet(
+            QStringLiteral("select * from TWritten where PIndex = %1").arg(key.AsInteger()));
         fresh->Open();
         ASSERT_EQ(fresh->GetRecordCount(), 1);
         for (int i = 0; i < fresh->GetFields()->Count(); ++i) {
