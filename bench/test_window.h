@@ -341,7 +341,7 @@ private:
     void AppendRun();
     void AppendPlace(int Place);
     // Answers whether the stored mean lies outside the row's limits.
-    bool AppendResult(int Place, const TPointStats& Stats, const TSavedResultFields& Fields);
+    bool AppendResult(int Place, const TPointStats& Stats, TSavedResultFields& Fields);
     void RereadSaveDataSets();
     void MakeProtocol(const TProtocolRequest& Request);
 

@@ -19,7 +19,9 @@
 #include "sheetreport/xl_report.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace bench {
 
@@ -82,6 +84,20 @@ struct TSavedResultFields {
             Copied.emplace_back(Field(Result, name), Field(Row, name));
     }
 
+    // The protocol's text of the row's load factor. The points of a run share a few factors:
+    // the text is made again only when the factor differs from the last row's.
+    const QString& LoadFactorText()
+    {
+        const bool null = RowKM->IsNull();
+        const double factor = null ? 0 : RowKM->GetAsFloat();
+        const int character = RowLC->GetAsInteger();
+        if (!FLoadFactor || FLoadFactor->Null != null ||
+            std::bit_cast<quint64>(FLoadFactor->Factor) != std::bit_cast<quint64>(factor) ||
+            FLoadFactor->Character != character)
+            FLoadFactor = {null, factor, character, LoadMarkedFactor(RowKM, character)};
+        return FLoadFactor->Text;
+    }
+
     std::vector<std::pair<TField*, TField*>> Copied; // into the result, from the row
     TField* PKM;
     TField* Measure;
@@ -94,6 +110,15 @@ struct TSavedResultFields {
     TField* RowLC;
     TField* RowTimeS;
     TField* RowAngle;
+
+private:
+    struct TLoadFactor {
+        bool Null;
+        double Factor;
+        int Character;
+        QString Text;
+    };
+    std::optional<TLoadFactor> FLoadFactor;
 };
 
 void TFTest::OpenSaveDataSets()
@@ -138,13 +163,13 @@ void TFTest::AppendRun()
 }
 
 // Answers whether the stored mean lies outside the row's limits.
-bool TFTest::AppendResult(int Place, const TPointStats& Stats, const TSavedResultFields& Fields)
+bool TFTest::AppendResult(int Place, const TPointStats& Stats, TSavedResultFields& Fields)
 {
     TADODataSet* result = DM->ADOResult;
     result->Append();
     for (const auto& [to, from] : Fields.Copied)
         to->SetValue(from->GetValue());
-    Fields.PKM->SetAsString(LoadMarkedFactor(Fields.RowKM, Fields.RowLC->GetAsInteger()));
+    Fields.PKM->SetAsString(Fields.LoadFactorText());
     Fields.Measure->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
     Fields.SKOMeasure->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
     Fields.TimeS->SetAsString(Fields.RowTimeS->GetAsString());
@@ -169,7 +194,7 @@ void TFTest::AppendPlace(int Place)
     bool missing = false;
     bool tested = false;
     TDataSet* buf = DM->ADOTestBuf;
-    const TSavedResultFields fields(DM->ADOResult, buf);
+    TSavedResultFields fields(DM->ADOResult, buf);
     for (buf->First(); !buf->GetEof(); buf->Next()) {
         const int mode = Field(buf, "PMode")->GetAsInteger();
         const int point = Field(buf, "PNumPoint1")->GetAsInteger();

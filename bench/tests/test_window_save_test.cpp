@@ -207,9 +207,10 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
         const char* Stored; // PKM|PAngle
     };
     const Case cases[] = {
-        {0.8, 1, "0.8 L|37"}, // 36.87 degrees, rounded
-        {0.8, 2, "0.8 C|323"},
-        {-1, 1, "-1|180"}, // a factor of magnitude 1 has no load character
+        {0.8, 1, "0.8 L|37"},  // 36.87 degrees, rounded
+        {0.8, 2, "0.8 C|323"}, // the factor of the row before, another character
+        {-1, 1, "-1|180"},     // a factor of magnitude 1 has no load character
+        {0.5, 1, "0.5 L|60"},  // the character of the row before, another factor
         {-0.5, 2, "-0.5 C|120"},
     };
     std::vector<Row> rows;

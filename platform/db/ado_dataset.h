@@ -19,6 +19,7 @@
 #include "platform/db/ado_parameters.h"
 #include "platform/db/data_link.h"
 #include "platform/db/dataset.h"
+#include "platform/db/detail/inserted_row_check.h"
 #include "platform/db/filter_expression.h"
 #include "platform/db/row_store.h"
 
@@ -172,8 +173,9 @@ private:
         QString Table;
         int KeyColumn = -1;
         std::vector<int> Columns;
-        QString ReadRowSql; // reads Columns of the row with the key bound to ?1
-        std::unique_ptr<SqliteStatement> ReadRow;
+        // What an insert leaves in Columns (by their position there) besides what it wrote.
+        std::optional<TInsertedRowCheck> Inserted;
+        StatementsByColumns Reads; // each reads its columns of the row with the key bound to ?1
         std::unique_ptr<SqliteStatement> DeleteRow;
         StatementsByColumns Updates;
         StatementsByColumns Inserts;
@@ -209,12 +211,20 @@ private:
     void ReleaseTarget();
     SqliteStatement& UpdateStatement(UpdateTarget& Target, const std::vector<int>& Changed);
     SqliteStatement& InsertStatement(UpdateTarget& Target, const std::vector<int>& Columns);
+    // Reads Columns of the row with the key bound to ?1.
+    SqliteStatement& ReadStatement(UpdateTarget& Target, const std::vector<int>& Columns);
     // Column and value of a row as the file holds it after a post.
     using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);
     void UpdateRow(int Row, TRecordBuffer* Buffer);
-    // What "Update Resync" reads back of the row with this key.
-    ResyncValues Resynchronize(const Variant& Key, UpdateTarget& Target, bool AfterInsert);
+    // What "Update Resync" reads back of the row with this key; Inserted: the buffer an insert
+    // of the row wrote, null after an update.
+    ResyncValues Resynchronize(const Variant& Key, UpdateTarget& Target,
+                               const TRecordBuffer* Inserted);
+    // The row an insert wrote from Inserted as the file holds it: what the insert tells of it
+    // without a read, and the rest read.
+    ResyncValues ReadBackInserted(const Variant& Key, UpdateTarget& Target,
+                                  const TRecordBuffer& Inserted);
     // Reads the row with Key through Statement: its result column i into dataset column
     // Columns[i] (none for -1).
     ResyncValues ReadBack(SqliteStatement& Statement, const Variant& Key,

@@ -125,8 +125,9 @@ void TCustomADODataSet::ReleaseTarget()
         const QString sql = Statement->Sql();
         FConnection->KeepStatement(sql, std::move(Statement));
     };
-    keep(FTarget->ReadRow);
     keep(FTarget->DeleteRow);
+    for (auto& [columns, statement] : FTarget->Reads)
+        keep(statement);
     for (auto& [columns, statement] : FTarget->Updates)
         keep(statement);
     for (auto& [columns, statement] : FTarget->Inserts)
@@ -165,13 +166,10 @@ TCustomADODataSet::UpdateTarget TCustomADODataSet::MakeTarget()
         DatabaseError(QStringLiteral("Insufficient key column information for updating or "
                                      "refreshing"),
                       this);
-    QStringList names;
+    QStringList origins;
     for (int column : target.Columns)
-        names << Quoted(FColumns[column].Origin);
-    if (!names.isEmpty())
-        target.ReadRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                .arg(names.join(QStringLiteral(", ")), Quoted(target.Table),
-                                     Quoted(FColumns[target.KeyColumn].Origin));
+        origins << FColumns[column].Origin;
+    target.Inserted.emplace(FConnection->Handle(), target.Table, origins);
     return target;
 }
 
@@ -219,6 +217,19 @@ SqliteStatement& TCustomADODataSet::InsertStatement(UpdateTarget& Target,
     });
 }
 
+SqliteStatement& TCustomADODataSet::ReadStatement(UpdateTarget& Target,
+                                                  const std::vector<int>& Columns)
+{
+    return KeptStatement(Target.Reads, Columns, FConnection, [&] {
+        QStringList names;
+        for (int column : Columns)
+            names << Quoted(FColumns[column].Origin);
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(names.join(QStringLiteral(", ")), Quoted(Target.Table),
+                 Quoted(FColumns[Target.KeyColumn].Origin));
+    });
+}
+
 void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 {
     UpdateTarget& target = Target();
@@ -238,7 +249,7 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
         if (statement->Execute() == 0)
             DatabaseError(QString::fromLatin1(SRowNotFound), this);
     }
-    const ResyncValues reread = Resynchronize(key, target, false);
+    const ResyncValues reread = Resynchronize(key, target, nullptr);
     transaction.Commit();
     for (int column : changed)
         FRows.Set(Row, column, StoredValue(column, Buffer->Slots[column]));
@@ -249,6 +260,7 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
     UpdateTarget& target = Target();
     std::vector<int> columns;
+    columns.reserve(target.Columns.size() + 1);
     for (int column : target.Columns)
         if (!VarIsClear(Buffer->Slots[column]))
             columns.push_back(column);
@@ -256,31 +268,41 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
         columns.push_back(target.KeyColumn);
     TPostTransaction transaction(FConnection);
     {
+        const bool newStatement = !target.Inserts.contains(columns);
         TStatementUse statement(InsertStatement(target, columns));
         for (int i = 0; i < int(columns.size()); ++i)
             statement->Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
         statement->Execute();
+        target.Inserted->FollowSchema(FConnection->Handle(), statement->Handle(), newStatement);
     }
     // The cache always learns the new key: later edits of the row find it by that key.
     const Variant key = IntegerVariant(sqlite3_last_insert_rowid(FConnection->Handle()));
-    const ResyncValues reread = Resynchronize(key, target, true);
+    const ResyncValues reread = Resynchronize(key, target, Buffer);
     transaction.Commit();
 
+    // Each cell is written once: the key, what was read back, and the rest as it was written.
     const int row = FRows.AppendRow();
-    for (int column = 0; column < ColumnCount(); ++column)
-        FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
-    FDeleted.push_back(false);
+    std::vector<bool> known(ColumnCount(), false);
     FRows.Set(row, target.KeyColumn, key);
+    known[target.KeyColumn] = true;
+    for (const auto& [column, value] : reread) {
+        FRows.Set(row, column, value);
+        known[column] = true;
+    }
+    for (int column = 0; column < ColumnCount(); ++column)
+        if (!known[column])
+            FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
+    FDeleted.push_back(false);
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
     for (int i = Position + 1; i < int(FView.size()); ++i)
         FViewIndex[FView[i]] = i;
-    ApplyResync(row, reread);
     return row;
 }
 
-TCustomADODataSet::ResyncValues
-TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target, bool AfterInsert)
+TCustomADODataSet::ResyncValues TCustomADODataSet::Resynchronize(const Variant& Key,
+                                                                 UpdateTarget& Target,
+                                                                 const TRecordBuffer* Inserted)
 {
     // A resync command's result columns are found by name.
     if (!FRecordset.ResyncCommand().isEmpty()) {
@@ -290,13 +312,39 @@ TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target, bool 
             columns.push_back(ColumnOf(statement->ColumnName(i)));
         return ReadBack(*statement, Key, columns);
     }
-    if (!(FRecordset.UpdateResync() & (AfterInsert ? adResyncInserts : adResyncUpdates)) ||
-        Target.ReadRowSql.isEmpty())
+    if (!(FRecordset.UpdateResync() & (Inserted ? adResyncInserts : adResyncUpdates)) ||
+        Target.Columns.empty())
         return {};
-    TStatementUse statement(
-        KeptStatement(Target.ReadRow, FConnection, [&] { return Target.ReadRowSql; }));
-    // Its result columns are the target's columns in their order.
+    if (Inserted)
+        return ReadBackInserted(Key, Target, *Inserted);
+    TStatementUse statement(ReadStatement(Target, Target.Columns));
     return ReadBack(*statement, Key, Target.Columns);
+}
+
+TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Variant& Key,
+                                                                    UpdateTarget& Target,
+                                                                    const TRecordBuffer& Inserted)
+{
+    // Nobody else writes the new row before the post's transaction ends: what the insert tells
+    // of it needs no read.
+    ResyncValues values;
+    values.reserve(Target.Columns.size());
+    std::vector<int> unknown;
+    for (int i = 0; i < int(Target.Columns.size()); ++i) {
+        const int column = Target.Columns[i];
+        if (std::optional<Variant> value = Target.Inserted->ReadBack(
+                i, StoredValue(column, Inserted.Slots[column]), FColumns[column].Type))
+            values.emplace_back(column, std::move(*value));
+        else
+            unknown.push_back(column);
+    }
+    if (unknown.empty())
+        return values;
+    TStatementUse statement(ReadStatement(Target, unknown));
+    ResyncValues read = ReadBack(*statement, Key, unknown);
+    values.insert(values.end(), std::make_move_iterator(read.begin()),
+                  std::make_move_iterator(read.end()));
+    return values;
 }
 
 TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBack(SqliteStatement& Statement,
