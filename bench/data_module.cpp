@@ -36,7 +36,7 @@ namespace {
 constexpr double DegreesPerRadian = 57.295779513082320877;
 constexpr int AllResync = 15;
 
-template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
+template <class T> void FindOnDataModule(TComponent* Owner, T*& Member, const char* Name)
 {
     FindFormComponent(Owner, Member, Name, QStringLiteral("data_module.form"));
 }
@@ -108,31 +108,31 @@ TDM::~TDM()
 
 void TDM::FindComponents()
 {
-    Find(this, ADOConnection1, "ADOConnection1");
-    Find(this, ADOTipStend1, "ADOTipStend1");
-    Find(this, DSTipStend1, "DSTipStend1");
-    Find(this, ADOTest1, "ADOTest1");
-    Find(this, DSTest1, "DSTest1");
-    Find(this, ADOTestBuf, "ADOTestBuf");
-    Find(this, DSTestBuf, "DSTestBuf");
-    Find(this, ADOHand, "ADOHand");
-    Find(this, DSHand, "DSHand");
-    Find(this, ADOMeasure, "ADOMeasure");
-    Find(this, DSMeasure, "DSMeasure");
-    Find(this, ADOPositionCH, "ADOPositionCH");
-    Find(this, DSPositionCH, "DSPositionCH");
-    Find(this, ADOResult, "ADOResult");
-    Find(this, ADOQuery1, "ADOQuery1");
-    Find(this, ADOCommand1, "ADOCommand1");
-    Find(this, RXchan1, "RXchan1");
-    Find(this, RXchan2, "RXchan2");
-    Find(this, RXchan3, "RXchan3");
-    Find(this, DSchan1, "DSchan1");
-    Find(this, DSChan2, "DSChan2");
-    Find(this, DSChan3, "DSChan3");
-    Find(this, RMResult, "RMResult");
-    Find(this, DSRMResult, "DSRMResult");
-    Find(this, xlReport, "xlReport");
+    FindOnDataModule(this, ADOConnection1, "ADOConnection1");
+    FindOnDataModule(this, ADOTipStend1, "ADOTipStend1");
+    FindOnDataModule(this, DSTipStend1, "DSTipStend1");
+    FindOnDataModule(this, ADOTest1, "ADOTest1");
+    FindOnDataModule(this, DSTest1, "DSTest1");
+    FindOnDataModule(this, ADOTestBuf, "ADOTestBuf");
+    FindOnDataModule(this, DSTestBuf, "DSTestBuf");
+    FindOnDataModule(this, ADOHand, "ADOHand");
+    FindOnDataModule(this, DSHand, "DSHand");
+    FindOnDataModule(this, ADOMeasure, "ADOMeasure");
+    FindOnDataModule(this, DSMeasure, "DSMeasure");
+    FindOnDataModule(this, ADOPositionCH, "ADOPositionCH");
+    FindOnDataModule(this, DSPositionCH, "DSPositionCH");
+    FindOnDataModule(this, ADOResult, "ADOResult");
+    FindOnDataModule(this, ADOQuery1, "ADOQuery1");
+    FindOnDataModule(this, ADOCommand1, "ADOCommand1");
+    FindOnDataModule(this, RXchan1, "RXchan1");
+    FindOnDataModule(this, RXchan2, "RXchan2");
+    FindOnDataModule(this, RXchan3, "RXchan3");
+    FindOnDataModule(this, DSchan1, "DSchan1");
+    FindOnDataModule(this, DSChan2, "DSChan2");
+    FindOnDataModule(this, DSChan3, "DSChan3");
+    FindOnDataModule(this, RMResult, "RMResult");
+    FindOnDataModule(this, DSRMResult, "DSRMResult");
+    FindOnDataModule(this, xlReport, "xlReport");
 }
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)

@@ -67,7 +67,7 @@ const QString PortUnavailableText = QStringLiteral("COM порт не досту
 
 namespace {
 
-template <class T> void Find(TComponent* Owner, T*& Member, const char* Name)
+template <class T> void FindOnMainWindow(TComponent* Owner, T*& Member, const char* Name)
 {
     FindFormComponent(Owner, Member, Name, QStringLiteral("main_window.form"));
 }
@@ -105,51 +105,51 @@ TFMain::~TFMain()
 
 void TFMain::FindComponents()
 {
-    Find(this, PMenu, "PMenu");
-    Find(this, BHand, "BHand");
-    Find(this, BAutoRegul, "BAutoRegul");
-    Find(this, BAutoMistake, "BAutoMistake");
-    Find(this, GBCofigPov, "GBCofigPov");
-    Find(this, GBProgon, "GBProgon");
-    Find(this, CBProgon, "CBProgon");
-    Find(this, DBTimeSProg, "DBTimeSProg");
-    Find(this, DBperUProg, "DBperUProg");
-    Find(this, DBPerIProg, "DBPerIProg");
-    Find(this, GroupBox1, "GroupBox1");
-    Find(this, DBinstrument, "DBinstrument");
-    Find(this, DBUnom, "DBUnom");
-    Find(this, DBInom, "DBInom");
-    Find(this, DBNumberEditEh1, "DBNumberEditEh1");
-    Find(this, DBComboBoxEh3, "DBComboBoxEh3");
-    Find(this, DBComboBoxEh2, "DBComboBoxEh2");
-    Find(this, Notebook1, "Notebook1");
-    Find(this, DBEditEh3, "DBEditEh3");
-    Find(this, DBComboBoxEh1, "DBComboBoxEh1");
-    Find(this, DBComboBoxEh5, "DBComboBoxEh5");
-    Find(this, DBTipF, "DBTipF");
-    Find(this, DBLTest, "DBLTest");
-    Find(this, CBUseCh, "CBUseCh");
-    Find(this, PError, "PError");
-    Find(this, Lmode, "Lmode");
-    Find(this, SFAbout, "SFAbout");
-    Find(this, ImAbout, "ImAbout");
-    Find(this, MainMenu1, "MainMenu1");
-    Find(this, MCheck, "MCheck");
-    Find(this, MSetup, "MSetup");
-    Find(this, Mcom1, "Mcom1");
-    Find(this, MCom2, "MCom2");
-    Find(this, N5, "N5");
-    Find(this, N4, "N4");
-    Find(this, ActionList1, "ActionList1");
-    Find(this, AHand, "AHand");
-    Find(this, AAutoRegul, "AAutoRegul");
-    Find(this, AAutoMistake, "AAutoMistake");
-    Find(this, ABase, "ABase");
-    Find(this, ARefr, "ARefr");
-    Find(this, AStop, "AStop");
-    Find(this, AStopButton, "AStopButton");
-    Find(this, DSTableStendPost, "DSTableStendPost");
-    Find(this, Comm1, "Comm1");
+    FindOnMainWindow(this, PMenu, "PMenu");
+    FindOnMainWindow(this, BHand, "BHand");
+    FindOnMainWindow(this, BAutoRegul, "BAutoRegul");
+    FindOnMainWindow(this, BAutoMistake, "BAutoMistake");
+    FindOnMainWindow(this, GBCofigPov, "GBCofigPov");
+    FindOnMainWindow(this, GBProgon, "GBProgon");
+    FindOnMainWindow(this, CBProgon, "CBProgon");
+    FindOnMainWindow(this, DBTimeSProg, "DBTimeSProg");
+    FindOnMainWindow(this, DBperUProg, "DBperUProg");
+    FindOnMainWindow(this, DBPerIProg, "DBPerIProg");
+    FindOnMainWindow(this, GroupBox1, "GroupBox1");
+    FindOnMainWindow(this, DBinstrument, "DBinstrument");
+    FindOnMainWindow(this, DBUnom, "DBUnom");
+    FindOnMainWindow(this, DBInom, "DBInom");
+    FindOnMainWindow(this, DBNumberEditEh1, "DBNumberEditEh1");
+    FindOnMainWindow(this, DBComboBoxEh3, "DBComboBoxEh3");
+    FindOnMainWindow(this, DBComboBoxEh2, "DBComboBoxEh2");
+    FindOnMainWindow(this, Notebook1, "Notebook1");
+    FindOnMainWindow(this, DBEditEh3, "DBEditEh3");
+    FindOnMainWindow(this, DBComboBoxEh1, "DBComboBoxEh1");
+    FindOnMainWindow(this, DBComboBoxEh5, "DBComboBoxEh5");
+    FindOnMainWindow(this, DBTipF, "DBTipF");
+    FindOnMainWindow(this, DBLTest, "DBLTest");
+    FindOnMainWindow(this, CBUseCh, "CBUseCh");
+    FindOnMainWindow(this, PError, "PError");
+    FindOnMainWindow(this, Lmode, "Lmode");
+    FindOnMainWindow(this, SFAbout, "SFAbout");
+    FindOnMainWindow(this, ImAbout, "ImAbout");
+    FindOnMainWindow(this, MainMenu1, "MainMenu1");
+    FindOnMainWindow(this, MCheck, "MCheck");
+    FindOnMainWindow(this, MSetup, "MSetup");
+    FindOnMainWindow(this, Mcom1, "Mcom1");
+    FindOnMainWindow(this, MCom2, "MCom2");
+    FindOnMainWindow(this, N5, "N5");
+    FindOnMainWindow(this, N4, "N4");
+    FindOnMainWindow(this, ActionList1, "ActionList1");
+    FindOnMainWindow(this, AHand, "AHand");
+    FindOnMainWindow(this, AAutoRegul, "AAutoRegul");
+    FindOnMainWindow(this, AAutoMistake, "AAutoMistake");
+    FindOnMainWindow(this, ABase, "ABase");
+    FindOnMainWindow(this, ARefr, "ARefr");
+    FindOnMainWindow(this, AStop, "AStop");
+    FindOnMainWindow(this, AStopButton, "AStopButton");
+    FindOnMainWindow(this, DSTableStendPost, "DSTableStendPost");
+    FindOnMainWindow(this, Comm1, "Comm1");
 }
 
 void TFMain::LoadPictures()

@@ -31,7 +31,7 @@ namespace bench {
 namespace {
 
 // Item of RGOutTelem: the meter's telemetry counted by hand on place 1.
-constexpr int HandOutput = 2;
+constexpr int HandOutputItem = 2;
 // Upper bounds of DBTimeS in hand mode: with the hand output, and otherwise.
 constexpr int HandOutputTimeLimit = 1000;
 constexpr int TimeLimit = 1800;
@@ -264,7 +264,7 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
 
 void TFTest::RGOutTelemClick(TObject*)
 {
-    const bool hand = RGOutTelem->GetItemIndex() == HandOutput;
+    const bool hand = RGOutTelem->GetItemIndex() == HandOutputItem;
     if (FMain->WorkMode() != HandMode) {
         if (hand) {
             ShowMessage(QStringLiteral("Ручной режим поверки счетчика не доступен"));

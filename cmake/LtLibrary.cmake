@@ -45,12 +45,10 @@ function(lt_library)
   endif()
 endfunction()
 
-# Test code in the sanitized build: unoptimised, which halves its compile time; the code under test
+# Test code is unoptimised, which cuts its compile time by a fifth or more; the code under test
 # keeps the build's optimisation.
 function(lt_test_code target)
-  if(LT_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # The run of a test binary: one CTest entry, or SHARDS entries that split its tests between them

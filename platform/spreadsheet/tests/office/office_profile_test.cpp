@@ -27,12 +27,12 @@ TEST_F(CalcApplicationTest, ASeededProfileConvertsWithoutTheGraphicsSelfTests)
 
     // The same start in a profile nobody seeded runs them: what the seeding saves is real.
     QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=") +
-                      QUrl::fromLocalFile(unseeded.path()).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                  QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"),
-                  out.path(), csv.fileName()});
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(unseeded.path()).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"),
+         out.path(), csv.fileName()});
     ASSERT_TRUE(office.waitForFinished(120000));
     EXPECT_TRUE(QFile::exists(SelfTestLog(unseeded)));
 }
