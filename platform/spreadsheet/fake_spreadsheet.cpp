@@ -268,10 +268,21 @@ public:
         CheckWritable();
         ForEachCell([&](int row, int column) { FSheet->SetCell(row, column, formula); });
     }
+    TCellBlock Formulas() override
+    {
+        Call(QStringLiteral("Formulas"));
+        return Block(
+            [&](int row, int column) { return Variant(FSheet->Cell(row, column).Formula); });
+    }
     Variant Value() override
     {
         Call(QStringLiteral("Value"));
         return FSheet->Cell(FArea.Top, FArea.Left).Value;
+    }
+    TCellBlock Values() override
+    {
+        Call(QStringLiteral("Values"));
+        return Block([&](int row, int column) { return FSheet->Cell(row, column).Value; });
     }
     void SetValue(const Variant& value) override
     {
@@ -587,6 +598,15 @@ private:
         for (int row = FArea.Top; row <= FArea.Bottom; ++row)
             for (int column = FArea.Left; column <= FArea.Right; ++column)
                 visit(row, column);
+    }
+    // The range's cells as a block, each one what Cell gives for its sheet row and column.
+    template <typename Cell> TCellBlock Block(Cell cell) const
+    {
+        TCellBlock block(FArea.Rows(), FArea.Columns());
+        ForEachCell([&](int row, int column) {
+            block.At(row - FArea.Top, column - FArea.Left) = cell(row, column);
+        });
+        return block;
     }
 
     TFakeSheetPtr FSheet;

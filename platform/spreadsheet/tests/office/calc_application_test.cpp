@@ -94,6 +94,38 @@ TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
     EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->MergeArea()->ColumnsCount(), 2);
 }
 
+TEST_F(CalcApplicationTest, BlockReadsGiveWhatEachCellGives)
+{
+    auto sheet = AddReport()->Worksheets()->Item(1);
+    // Numbers, texts (one that reads as a number, one kept as a formula's text), formulas with
+    // number, text, empty-text and error results, and empty cells, beside the template's cells.
+    TCellBlock cells(2, 5);
+    const char* const texts[] = {"1.5", "'007", "=B10&\"x\"", "=1/0", "",
+                                 "=B10*2", "'=A1", "=\"\"", "Счётчик", "=NA()"};
+    for (int i = 0; i < 10; ++i)
+        cells.Cells[i] = Variant(QString::fromUtf8(texts[i]));
+    sheet->Range(QStringLiteral("B10"))->SetFormulas(cells);
+    auto range = sheet->Range(QStringLiteral("A3:F11"));
+    const TCellBlock formulas = range->Formulas();
+    const TCellBlock values = range->Values();
+    ASSERT_EQ(formulas.Rows, 9);
+    ASSERT_EQ(formulas.Columns, 6);
+    ASSERT_EQ(values.Rows, 9);
+    ASSERT_EQ(values.Columns, 6);
+    for (int row = 1; row <= 9; ++row)
+        for (int column = 1; column <= 6; ++column) {
+            SCOPED_TRACE(testing::Message() << row << "," << column);
+            const auto cell = range->Cells(row, column);
+            EXPECT_EQ(formulas.At(row - 1, column - 1), Variant(cell->Formula()));
+            const Variant value = cell->Value();
+            EXPECT_EQ(values.At(row - 1, column - 1).VarType(), value.VarType());
+            EXPECT_EQ(values.At(row - 1, column - 1), value);
+        }
+    // The cells that tell the kinds apart: an error result, and a text that is no number.
+    EXPECT_EQ(values.At(7, 4).VarType(), varError);
+    EXPECT_EQ(values.At(7, 2), Variant(QStringLiteral("007")));
+}
+
 TEST_F(CalcApplicationTest, PastingValuesReplacesFormulasAndKeepsEmptyCells)
 {
     auto sheet = AddReport()->Worksheets()->Item(1);
