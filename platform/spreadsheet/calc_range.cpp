@@ -1061,4 +1061,11 @@ ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& doc
     return std::make_shared<TCalcRange>(session, document, range);
 }
 
+ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                         const Reference<css::table::XCellRange>& range,
+                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area)
+{
+    return std::make_shared<TCalcRange>(session, document, range, sheet, area);
+}
+
 } // namespace calc

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -17,6 +16,7 @@
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
@@ -53,7 +53,9 @@ void PrepareTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& docu
 
 NamedRangesRef NamedRanges(const TDocumentPtr& document)
 {
-    return GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
+    if (!document->NamedRanges.is())
+        document->NamedRanges = GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
+    return document->NamedRanges;
 }
 
 class TCalcName : public IWorkbookName {
@@ -143,13 +145,13 @@ public:
                 QStringLiteral("'%1' is not a valid reference for the name '%2'.")
                     .arg(refersToR1C1, name));
         return S->Guard([&] {
-            const auto sheets = Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
+            // The sheets' names come in the sheets' order.
+            const auto sheets = FDocument->Doc->getSheets()->getElementNames();
             sal_Int32 sheet = 0;
-            while (sheet < sheets->getCount() &&
-                   ToQString(Query<css::container::XNamed>(sheets->getByIndex(sheet))->getName())
-                           .compare(area->Sheet, Qt::CaseInsensitive) != 0)
+            while (sheet < sheets.getLength() &&
+                   ToQString(sheets[sheet]).compare(area->Sheet, Qt::CaseInsensitive) != 0)
                 ++sheet;
-            if (sheet == sheets->getCount())
+            if (sheet == sheets.getLength())
                 throw ESpreadsheetError(QStringLiteral("There is no sheet '%1'.").arg(area->Sheet));
             // The office keeps one range per name: an old one goes first.
             const auto names = NamedRanges(FDocument);
