@@ -163,12 +163,27 @@ void CloseWorkbooks(const ISpreadsheetApplicationPtr& Office)
         books->Item(1)->Close(false);
 }
 
+// One office for every run, warmed by one opening of the template: an office ends with the last
+// object held of it, and a new one opens its first workbooks several times slower, which would
+// fall on whichever side ran first.
+ISpreadsheetApplicationPtr WarmOffice()
+{
+    static const ISpreadsheetApplicationPtr office = [] {
+        ISpreadsheetApplicationPtr started = CreateSpreadsheetApplication();
+        for (int i = 0; i < 3; ++i)
+            started->Workbooks()->Add(ProgramFolder() + QStringLiteral("GReport.xls"));
+        CloseWorkbooks(started);
+        return started;
+    }();
+    return office;
+}
+
 void OurOfficeBuild(benchmark::State& state)
 {
     if (OfficeMissing(state))
         return;
     archive::TDM* dm = File().Module.get();
-    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    const ISpreadsheetApplicationPtr office = WarmOffice();
     for (auto _ : state) {
         TDialogScript dialogs; // the headless office names the saved file in a message
         dialogs.Answer(mrOk);
@@ -208,7 +223,7 @@ void PeerOfficeBuild(benchmark::State& state, bool save)
     for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
         for (int column = 0; column < block.Columns; ++column)
             block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
-    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    const ISpreadsheetApplicationPtr office = WarmOffice();
     const QString path = ProgramFolder() + QStringLiteral("GReport.xls");
     // The block's last cell from B30: 24 columns end in column Y.
     const QString end = QString(QChar(u'A' + block.Columns)) + QString::number(29 + block.Rows);
