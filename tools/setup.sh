@@ -28,6 +28,8 @@ packages+=(unrtf libreoffice-writer)
 # The exported dBASE and Paradox tables are read back by readers not ours: dbfread, and gnumeric's
 # converter (which reads Paradox through pxlib).
 packages+=(python3-dbfread gnumeric)
+# The profiler the benchmarks are examined with.
+packages+=(linux-perf)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
