@@ -288,7 +288,7 @@ public:
 private:
     void Check()
     {
-        if (S->IsGone())
+        if (S->HasEnded())
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
         if (!FDocument->Open)
             throw ESpreadsheetError(

@@ -58,6 +58,9 @@ public:
     }
     // True once the office has ended, was quit or no longer answers over the bridge.
     bool IsGone();
+    // True once the office is known gone or its process has ended: asks nothing over the bridge,
+    // for calls answered without the office (a call to it finds a broken bridge itself).
+    bool HasEnded();
 
     const Reference<css::uno::XComponentContext>& Context() const { return FContext; }
     const Reference<css::frame::XDesktop2>& Desktop() const { return FDesktop; }
