@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 class Tg2PivotTables;
@@ -150,6 +152,9 @@ public:
 
 private:
     void ParseTemplateRange();
+    // Cells of the range by (row, column) within it, row by row from left to right.
+    using TTemplateCells = std::vector<std::pair<int, int>>;
+    void ClearTemplateCells(const TTemplateCells& Cells);
     void ParseNamedValueFields();
     // The field of the template cell Text at (Row, Column) of the range.
     Tg2Field* ParseTemplateCell(const QString& Text, int Row, int Column);

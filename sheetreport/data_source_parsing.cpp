@@ -11,17 +11,21 @@
 namespace {
 
 // A cell's value as text; empty for an empty cell, a null or an error value.
-QString CellText(ISheetRange& Cell)
+QString CellText(const Variant& Value)
 {
-    const Variant value = Cell.Value();
-    if (value.IsNull() || value.VarType() == varError)
+    if (Value.IsNull() || Value.VarType() == varError)
         return QString();
-    return value.AsString();
+    return Value.AsString();
 }
 
-QString UpperFormula(ISheetRange& Cell)
+QString CellText(ISheetRange& Cell)
 {
-    return Cell.Formula().trimmed().toUpper();
+    return CellText(Cell.Value());
+}
+
+QString UpperFormula(const Variant& Formula)
+{
+    return Formula.AsString().trimmed().toUpper();
 }
 
 } // namespace
@@ -48,27 +52,58 @@ void Tg2DataSource::ParseTemplateRange()
 {
     FRangeRows = FIRange->RowsCount();
     FRangeColumns = FIRange->ColumnsCount();
-    // Without merges in the template a cell is emptied in one step.
-    const bool merged = FIRange->AnyMerged();
-    auto clear = [merged](ISheetRange& Cell) {
-        merged ? ClearCellContents(Cell) : Cell.ClearContents();
-    };
+    // The template is read in two calls: its cells' formulas, and the captions (the sheet row
+    // above the range).
+    const TCellBlock formulas = FIRange->Formulas();
+    const TCellBlock captions = RangeRows(0, 0, 1)->Values();
+    std::vector<bool> optionsCleared(size_t(FRangeColumns) + 1);
+    TTemplateCells cleared;
+    TTemplateCells clearedOptions;
     for (int row = 1; row < FRangeRows; ++row) {
         for (int column = 2; column <= FRangeColumns; ++column) {
-            const ISheetRangePtr cell = FIRange->Cells(row, column);
-            std::unique_ptr<Tg2Field> field(ParseTemplateCell(UpperFormula(*cell), row, column));
+            std::unique_ptr<Tg2Field> field(
+                ParseTemplateCell(UpperFormula(formulas.At(row - 1, column - 1)), row, column));
             if (field->Kind == g2fkData)
-                clear(*cell);
-            const ISheetRangePtr optionsCell = FIRange->Cells(FRangeRows, column);
-            field->SetOptions(UpperFormula(*optionsCell));
-            if (field->HasOptions)
-                clear(*optionsCell);
-            // The header row is the sheet row above the range.
-            field->Caption = CellText(*FIRange->Cells(0, column));
+                cleared.push_back({row, column});
+            // Options cells that a field takes are cleared: the next record rows find them empty.
+            if (!optionsCleared[size_t(column)]) {
+                field->SetOptions(UpperFormula(formulas.At(FRangeRows - 1, column - 1)));
+                if (field->HasOptions) {
+                    optionsCleared[size_t(column)] = true;
+                    clearedOptions.push_back({FRangeRows, column});
+                }
+            }
+            field->Caption = CellText(captions.At(0, column - 1));
             FFields->Add(field.release());
         }
         FFields->Add(
             new Tg2Field(this, nullptr, QString(), QString(), g2fkRowEnd, row, FRangeColumns + 1));
+    }
+    cleared.insert(cleared.end(), clearedOptions.begin(), clearedOptions.end());
+    ClearTemplateCells(cleared);
+}
+
+void Tg2DataSource::ClearTemplateCells(const TTemplateCells& Cells)
+{
+    // A merged cell is taken apart to be emptied; without merges a run of cells of a row is
+    // emptied in one step.
+    if (FIRange->AnyMerged()) {
+        for (const auto& [row, column] : Cells)
+            ClearCellContents(*FIRange->Cells(row, column));
+        return;
+    }
+    for (size_t first = 0; first < Cells.size();) {
+        size_t last = first;
+        while (last + 1 < Cells.size() && Cells[last + 1].first == Cells[first].first &&
+               Cells[last + 1].second == Cells[last].second + 1)
+            ++last;
+        const int row = FIRange->Row() + Cells[first].first - 1;
+        const int left = FIRange->Column() - 1;
+        FIRangeSheet
+            ->Range(MakeA1Address(QString(), left + Cells[first].second, QString(), row),
+                    MakeA1Address(QString(), left + Cells[last].second, QString(), row))
+            ->ClearContents();
+        first = last + 1;
     }
 }
 

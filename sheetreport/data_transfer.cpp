@@ -336,16 +336,17 @@ void Tg2DataSource::WriteNamedValues(const ISheetRangePtr& Cells, int Count)
 
 void Tg2DataSource::AddValueNames(int Row)
 {
-    const IWorkbookNamesPtr& names = Report()->Names();
     const QString sheet = Report()->TempSheet()->Name();
+    TNameDefinitions names;
     int column = 2;
     for (int i = 0; i < FFields->Count(); ++i) {
         Tg2Field* field = FFields->Items(i);
         if (field->Kind != g2fkData)
             continue;
         if (IsNameable(field->FieldName))
-            names->Add(FDataSetName + u'_' + field->FieldName,
-                       QStringLiteral("=%1!R%2C%3").arg(sheet).arg(Row).arg(column));
+            names.append({FDataSetName + u'_' + field->FieldName,
+                          QStringLiteral("=%1!R%2C%3").arg(sheet).arg(Row).arg(column)});
         ++column;
     }
+    Report()->Names()->AddAll(names);
 }

@@ -2,9 +2,11 @@
 // three queries of the scratch query, against one hand-written join through QSqlQuery on the same
 // file that gives the same rows with every value read. The whole build in the office: the data
 // module's group protocol (rows, template, header, saved by the report's auto-save), against
-// opening the same template through the spreadsheet layer, writing the same cells in one
-// SetValues and saving it, as the report saves the protocol a headless office cannot show. Run by
-// hand; the office side is skipped without soffice.
+// opening the same template through the spreadsheet layer and writing the same cells in one
+// SetValues. The report must save the protocol a headless office cannot show, which the peer
+// does not: two more comparisons tell the save apart, the build against a peer that saves its
+// workbook too, and the build left unsaved (the report closes it) against the peer. Run by hand;
+// the office side is skipped without soffice.
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/protocol_rows.h"
@@ -161,12 +163,27 @@ void CloseWorkbooks(const ISpreadsheetApplicationPtr& Office)
         books->Item(1)->Close(false);
 }
 
+// One office for every run, warmed by one opening of the template: an office ends with the last
+// object held of it, and a new one opens its first workbooks several times slower, which would
+// fall on whichever side ran first.
+ISpreadsheetApplicationPtr WarmOffice()
+{
+    static const ISpreadsheetApplicationPtr office = [] {
+        ISpreadsheetApplicationPtr started = CreateSpreadsheetApplication();
+        for (int i = 0; i < 3; ++i)
+            started->Workbooks()->Add(ProgramFolder() + QStringLiteral("GReport.xls"));
+        CloseWorkbooks(started);
+        return started;
+    }();
+    return office;
+}
+
 void OurOfficeBuild(benchmark::State& state)
 {
     if (OfficeMissing(state))
         return;
     archive::TDM* dm = File().Module.get();
-    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    const ISpreadsheetApplicationPtr office = WarmOffice();
     for (auto _ : state) {
         TDialogScript dialogs; // the headless office names the saved file in a message
         dialogs.Answer(mrOk);
@@ -178,7 +195,20 @@ void OurOfficeBuild(benchmark::State& state)
     }
 }
 
-void PeerOfficeBuild(benchmark::State& state)
+// The same build with the office left hidden and nothing saved: the report closes the workbook.
+void OurOfficeBuildUnsaved(benchmark::State& state)
+{
+    TxlReportG2* report = File().Module->xlReport;
+    const Tg2ReportOptionsSet options = report->GetOptions();
+    Tg2ReportOptionsSet unsaved = options;
+    unsaved.Exclude(roAutoSave);
+    unsaved.Include(roHideExcel);
+    report->SetOptions(unsaved);
+    OurOfficeBuild(state);
+    report->SetOptions(options);
+}
+
+void PeerOfficeBuild(benchmark::State& state, bool save)
 {
     if (OfficeMissing(state))
         return;
@@ -193,7 +223,7 @@ void PeerOfficeBuild(benchmark::State& state)
     for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
         for (int column = 0; column < block.Columns; ++column)
             block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
-    const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
+    const ISpreadsheetApplicationPtr office = WarmOffice();
     const QString path = ProgramFolder() + QStringLiteral("GReport.xls");
     // The block's last cell from B30: 24 columns end in column Y.
     const QString end = QString(QChar(u'A' + block.Columns)) + QString::number(29 + block.Rows);
@@ -201,22 +231,39 @@ void PeerOfficeBuild(benchmark::State& state)
         IWorkbookPtr book = office->Workbooks()->Add(path);
         IWorksheetPtr sheet = book->Worksheets()->Item(1);
         sheet->Range(QStringLiteral("B30"), end)->SetValues(block);
-        // The headless office saves the protocol it cannot show: the peer saves its workbook too.
-        book->SaveAs(File().Saved.filePath(QStringLiteral("peer.xls")));
+        if (save)
+            book->SaveAs(File().Saved.filePath(QStringLiteral("peer.xls")));
         state.PauseTiming();
         CloseWorkbooks(office);
         state.ResumeTiming();
     }
 }
 
+void PeerOfficeWrite(benchmark::State& state)
+{
+    PeerOfficeBuild(state, false);
+}
+
+void PeerOfficeWriteSaved(benchmark::State& state)
+{
+    PeerOfficeBuild(state, true);
+}
+
 BENCHMARK(OurRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PeerOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OurOfficeBuildUnsaved)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PeerOfficeWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PeerOfficeWriteSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 LT_MEDIAN_RATIO("group protocol rows through the three queries / one hand-written join", "OurRows",
                 "PeerRows");
-LT_MEDIAN_RATIO("group protocol built in the office / the template opened and written at once",
-                "OurOfficeBuild", "PeerOfficeBuild");
+LT_MEDIAN_RATIO("group protocol built and saved in the office / the template opened and written at "
+                "once",
+                "OurOfficeBuild", "PeerOfficeWrite");
+LT_MEDIAN_RATIO("group protocol built and saved / the template written at once and saved",
+                "OurOfficeBuild", "PeerOfficeWriteSaved");
+LT_MEDIAN_RATIO("group protocol built, not saved / the template opened and written at once",
+                "OurOfficeBuildUnsaved", "PeerOfficeWrite");
 
 } // namespace

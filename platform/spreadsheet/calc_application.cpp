@@ -223,7 +223,7 @@ private:
     // Calls answered here still fail once the office is gone, as every other call does.
     void Check()
     {
-        if (S->IsGone())
+        if (S->HasEnded())
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
     }
 

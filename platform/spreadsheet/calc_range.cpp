@@ -334,6 +334,48 @@ public:
             }
         });
     }
+    TCellBlock Formulas() override
+    {
+        return S->Guard([&] {
+            const FormulaArray texts =
+                Query<css::sheet::XCellRangeFormula>(FRange)->getFormulaArray();
+            TCellBlock block(FArea.Rows(), FArea.Columns());
+            for (int row = 0; row < block.Rows; ++row)
+                for (int column = 0; column < block.Columns; ++column)
+                    block.At(row, column) =
+                        Variant(FromOfficeFormula(ToQString(texts[row][column])));
+            return block;
+        });
+    }
+    // The data array gives an empty cell as an empty text and a formula's error as nothing:
+    // the formula cells tell an empty text from an empty cell, and the error cells are asked
+    // for their errors.
+    TCellBlock Values() override
+    {
+        return S->Guard([&] {
+            const DataArray data = Query<css::sheet::XCellRangeData>(FRange)->getDataArray();
+            const TCellMask formulas(FRange, css::sheet::CellFlags::FORMULA);
+            TCellBlock block(FArea.Rows(), FArea.Columns());
+            for (int row = 0; row < block.Rows; ++row)
+                for (int column = 0; column < block.Columns; ++column)
+                    if (!IsBlank(data[row][column]) || formulas.At(row, column))
+                        block.At(row, column) = ToVariant(data[row][column]);
+            const auto errors = Query<css::sheet::XSheetCellRanges>(
+                Query<css::sheet::XCellRangesQuery>(FRange)->queryFormulaCells(
+                    css::sheet::FormulaResult::ERROR));
+            const CellRangeAddress origin = Address(FRange);
+            for (const auto& area : errors->getRangeAddresses())
+                for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row)
+                    for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column)
+                        block.At(row - origin.StartRow, column - origin.StartColumn) =
+                            Variant::FromError(
+                                ErrorValue(FRange
+                                               ->getCellByPosition(column - origin.StartColumn,
+                                                                   row - origin.StartRow)
+                                               ->getError()));
+            return block;
+        });
+    }
     void SetValue(const Variant& value) override
     {
         if (value.IsArray())
@@ -1017,6 +1059,13 @@ ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& doc
                          const Reference<css::table::XCellRange>& range)
 {
     return std::make_shared<TCalcRange>(session, document, range);
+}
+
+ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                         const Reference<css::table::XCellRange>& range,
+                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area)
+{
+    return std::make_shared<TCalcRange>(session, document, range, sheet, area);
 }
 
 } // namespace calc

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -17,6 +16,7 @@
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
@@ -53,7 +53,9 @@ void PrepareTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& docu
 
 NamedRangesRef NamedRanges(const TDocumentPtr& document)
 {
-    return GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
+    if (!document->NamedRanges.is())
+        document->NamedRanges = GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
+    return document->NamedRanges;
 }
 
 class TCalcName : public IWorkbookName {
@@ -137,27 +139,54 @@ public:
     }
     IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
     {
-        const auto area = ParseR1C1Reference(refersToR1C1);
-        if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
-            throw ESpreadsheetError(
-                QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                    .arg(refersToR1C1, name));
-        return S->Guard([&] {
-            const auto sheets = Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
-            sal_Int32 sheet = 0;
-            while (sheet < sheets->getCount() &&
-                   ToQString(Query<css::container::XNamed>(sheets->getByIndex(sheet))->getName())
-                           .compare(area->Sheet, Qt::CaseInsensitive) != 0)
-                ++sheet;
-            if (sheet == sheets->getCount())
-                throw ESpreadsheetError(QStringLiteral("There is no sheet '%1'.").arg(area->Sheet));
+        AddAll({{name, refersToR1C1}});
+        return Make(name);
+    }
+    // The sheets and the names are asked for once, whatever the number of names.
+    void AddAll(const TNameDefinitions& definitions) override
+    {
+        std::vector<TCellArea> areas;
+        for (const auto& [name, refersToR1C1] : definitions) {
+            const auto area = ParseR1C1Reference(refersToR1C1);
+            if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
+                throw ESpreadsheetError(
+                    QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                        .arg(refersToR1C1, name));
+            areas.push_back(*area);
+        }
+        S->Guard([&] {
+            // The sheets' names come in the sheets' order.
+            const auto sheetNames = FDocument->Doc->getSheets()->getElementNames();
+            std::vector<sal_Int16> sheets;
+            for (const TCellArea& area : areas) {
+                sal_Int32 sheet = 0;
+                while (sheet < sheetNames.getLength() &&
+                       ToQString(sheetNames[sheet]).compare(area.Sheet, Qt::CaseInsensitive) != 0)
+                    ++sheet;
+                if (sheet == sheetNames.getLength())
+                    throw ESpreadsheetError(
+                        QStringLiteral("There is no sheet '%1'.").arg(area.Sheet));
+                sheets.push_back(sal_Int16(sheet));
+            }
             // The office keeps one range per name: an old one goes first.
             const auto names = NamedRanges(FDocument);
-            if (const QString old = Find(name); !old.isEmpty())
-                names->removeByName(ToOUString(old));
-            names->addNewByName(ToOUString(name), ToOUString(OfficeReference(*area)),
-                                css::table::CellAddress(sal_Int16(sheet), 0, 0), 0);
-            return Make(name);
+            QStringList existing;
+            for (const auto& name : names->getElementNames())
+                existing.append(ToQString(name));
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const QString& name = definitions[qsizetype(i)].first;
+                const auto old =
+                    std::find_if(existing.begin(), existing.end(), [&](const QString& other) {
+                        return other.compare(name, Qt::CaseInsensitive) == 0;
+                    });
+                if (old != existing.end()) {
+                    names->removeByName(ToOUString(*old));
+                    existing.erase(old);
+                }
+                names->addNewByName(ToOUString(name), ToOUString(OfficeReference(areas[i])),
+                                    css::table::CellAddress(sheets[i], 0, 0), 0);
+                existing.append(name);
+            }
         });
     }
 
@@ -259,7 +288,7 @@ public:
 private:
     void Check()
     {
-        if (S->IsGone())
+        if (S->HasEnded())
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
         if (!FDocument->Open)
             throw ESpreadsheetError(

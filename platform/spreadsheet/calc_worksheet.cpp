@@ -340,9 +340,12 @@ private:
     ISheetRangePtr Area(const TCellArea& area)
     {
         return S->Guard([&] {
+            const CellRangeRef sheet = Whole();
             return MakeRange(S, FDocument,
-                             Whole()->getCellRangeByPosition(area.Left - 1, area.Top - 1,
-                                                             area.Right - 1, area.Bottom - 1));
+                             sheet->getCellRangeByPosition(area.Left - 1, area.Top - 1,
+                                                           area.Right - 1, area.Bottom - 1),
+                             sheet,
+                             TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
         });
     }
     // The groups of grand totals the office's subtotals on this sheet add beyond the one the
@@ -364,10 +367,13 @@ private:
     }
     // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
     // when cells at the end of the sheet are deleted, a new one is whole.
+    // A worksheet stays the same sheet, so the office is asked for it once.
     CellRangeRef Whole() const
     {
-        return Query<css::table::XCellRange>(
-            Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
+        if (!FWhole.is())
+            FWhole = Query<css::table::XCellRange>(
+                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
+        return FWhole;
     }
     Reference<css::sheet::XSpreadsheetView> View() const
     {
@@ -378,6 +384,7 @@ private:
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
     CellRangeRef FSheet;
+    mutable CellRangeRef FWhole;
 };
 
 class TCalcWorksheets : public IWorksheets {

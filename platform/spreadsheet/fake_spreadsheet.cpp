@@ -268,10 +268,21 @@ public:
         CheckWritable();
         ForEachCell([&](int row, int column) { FSheet->SetCell(row, column, formula); });
     }
+    TCellBlock Formulas() override
+    {
+        Call(QStringLiteral("Formulas"));
+        return Block(
+            [&](int row, int column) { return Variant(FSheet->Cell(row, column).Formula); });
+    }
     Variant Value() override
     {
         Call(QStringLiteral("Value"));
         return FSheet->Cell(FArea.Top, FArea.Left).Value;
+    }
+    TCellBlock Values() override
+    {
+        Call(QStringLiteral("Values"));
+        return Block([&](int row, int column) { return FSheet->Cell(row, column).Value; });
     }
     void SetValue(const Variant& value) override
     {
@@ -587,6 +598,15 @@ private:
         for (int row = FArea.Top; row <= FArea.Bottom; ++row)
             for (int column = FArea.Left; column <= FArea.Right; ++column)
                 visit(row, column);
+    }
+    // The range's cells as a block, each one what Cell gives for its sheet row and column.
+    template <typename Cell> TCellBlock Block(Cell cell) const
+    {
+        TCellBlock block(FArea.Rows(), FArea.Columns());
+        ForEachCell([&](int row, int column) {
+            block.At(row - FArea.Top, column - FArea.Left) = cell(row, column);
+        });
+        return block;
     }
 
     TFakeSheetPtr FSheet;
@@ -950,18 +970,32 @@ public:
     IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
     {
         Enter(QStringLiteral("Names.Add"), {FBook->Name, name, refersToR1C1});
-        const auto area = ParseR1C1Reference(refersToR1C1);
-        if (!area || name.trimmed().isEmpty())
-            Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                       .arg(refersToR1C1, name));
+        const auto area = CheckedReference(name, refersToR1C1);
         auto& names = FBook->Data.Names;
         names.removeIf(
             [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
         names.append({name, u'=' + FormatR1C1Reference(*area)});
         return Make(name);
     }
+    // Logged as the names added one by one, once every reference is known to be valid.
+    void AddAll(const TNameDefinitions& definitions) override
+    {
+        for (const auto& [name, refersToR1C1] : definitions)
+            CheckedReference(name, refersToR1C1);
+        for (const auto& [name, refersToR1C1] : definitions)
+            Add(name, refersToR1C1);
+    }
 
 private:
+    std::optional<TCellArea> CheckedReference(const QString& name,
+                                              const QString& refersToR1C1) const
+    {
+        const auto area = ParseR1C1Reference(refersToR1C1);
+        if (!area || name.trimmed().isEmpty())
+            Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                       .arg(refersToR1C1, name));
+        return area;
+    }
     IWorkbookNamePtr Make(const QString& name) const
     {
         return std::make_shared<TFakeName>(FApp, FBook, name);

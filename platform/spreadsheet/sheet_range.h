@@ -71,8 +71,12 @@ public:
     // formula or a number), numbers, booleans and dates as such, Unassigned or Null empties the
     // cell, and OmittedArgument() leaves the cell as it is.
     virtual void SetValues(const TCellBlock& block) = 0;
+    // The formulas of every cell of the range, as Formula() gives them, in one call.
+    virtual TCellBlock Formulas() = 0;
     // The top left cell's value; setting fills every cell of the range with it.
     virtual Variant Value() = 0;
+    // The values of every cell of the range, as Value() gives them, in one call.
+    virtual TCellBlock Values() = 0;
     virtual void SetValue(const Variant& value) = 0;
     virtual void ClearContents() = 0;
 

@@ -13,6 +13,7 @@ using IWorkbookPtr = std::shared_ptr<IWorkbook>;
 using IWorkbooksPtr = std::shared_ptr<IWorkbooks>;
 using IWorkbookNamePtr = std::shared_ptr<IWorkbookName>;
 using IWorkbookNamesPtr = std::shared_ptr<IWorkbookNames>;
+using TNameDefinitions = QList<std::pair<QString, QString>>;
 
 // A workbook-wide name of a range.
 class IWorkbookName {
@@ -40,6 +41,9 @@ public:
     // Defines (or redefines) a name from an R1C1 reference with its sheet
     // ("=Sheet1!R2C1:R5C4", the "=" optional).
     virtual IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) = 0;
+    // Defines (or redefines) every name of the list, (name, R1C1 reference) pairs, as Add does;
+    // nothing is defined when one of the references is invalid.
+    virtual void AddAll(const TNameDefinitions& definitions) = 0;
 };
 
 class IWorkbook {

@@ -103,58 +103,64 @@ TEST_F(TemplateParsing, RecordRowsGiveDataAndFormulaFieldsWithColumnOptions)
         Sheet->SetCell(3, column, row2[column - 1]);
         Sheet->SetCell(4, column, options[column - 1]);
     }
-    // An options cell merged with its neighbour outside the range.
-    Sheet->Merge(QStringLiteral("F4:G4"));
     Book->AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R2C1:R4C6"));
     Tg2DataSource* source = AddSource(DataSet, QStringLiteral("RangeTable"));
     source->SetAlias(QStringLiteral("RxMD"));
-    ASSERT_TRUE(Report->MakeReport(false));
+    // Without merges the cells are emptied in runs of a row; an options cell merged with its
+    // neighbour outside the range has them emptied one by one.
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "without merges");
+        if (merged)
+            Sheet->Merge(QStringLiteral("F4:G4"));
+        ASSERT_TRUE(Report->MakeReport(false));
 
-    EXPECT_EQ(source->RangeRows(), 3);
-    EXPECT_EQ(source->RangeColumns(), 6);
-    // Options apply to the first template row: its fields clear the options cells.
-    ExpectFields(source, {
-                             {1, 2, g2fkData, "NumPoint", "", "GROUP;SUM", "Point"},
-                             {1, 3, g2fkData, "X+1", "", "DESC;GROUP", "X plus"},
-                             // The text before the prefix is dropped.
-                             {1, 4, g2fkData, "A", "", "ROW\\2", "Twice"},
-                             // No field Y+1: a formula cell.
-                             {1, 5, g2fkFormula, "", "=RXMD_Y+1", "REMARK", "Y"},
-                             // A text without "=" is a constant.
-                             {1, 6, g2fkFormula, "", "RXMD_A", "COLLAPSE", "Const"},
-                             {1, 7, g2fkRowEnd, "", "", "", ""},
-                             {2, 2, g2fkFormula, "", "=RXMD_A*2", "", "Point"},
-                             // A formula kept as text.
-                             {2, 3, g2fkData, "A", "", "", "X plus"},
-                             // The name ends at a second data reference.
-                             {2, 4, g2fkData, "X+1", "RXMD_A", "", "Twice"},
-                             // "REMARK" is no option: its cell stays for the next field.
-                             {2, 5, g2fkFormula, "", "=SUM(B3:C3)", "REMARK", "Y"},
-                             {2, 6, g2fkData, "NumPoint", "", "", "Const"},
-                             {2, 7, g2fkRowEnd, "", "", "", ""},
-                         });
-    const Tg2Fields* fields = source->Fields();
-    EXPECT_TRUE(fields->Items(0)->Group);
-    EXPECT_EQ(fields->Items(0)->Functions, FunctionBit(g2fnSum));
-    EXPECT_EQ(fields->Items(1)->Sort, g2srtAscending);
-    EXPECT_EQ(fields->Items(2)->PivotOrientation, g2poRow);
-    EXPECT_EQ(fields->Items(2)->PivotPosition, 2);
-    EXPECT_FALSE(fields->Items(3)->HasOptions);
-    EXPECT_TRUE(fields->Items(4)->Collapse);
+        EXPECT_EQ(source->RangeRows(), 3);
+        EXPECT_EQ(source->RangeColumns(), 6);
+        // Options apply to the first template row: its fields clear the options cells.
+        ExpectFields(source, {
+                                 {1, 2, g2fkData, "NumPoint", "", "GROUP;SUM", "Point"},
+                                 {1, 3, g2fkData, "X+1", "", "DESC;GROUP", "X plus"},
+                                 // The text before the prefix is dropped.
+                                 {1, 4, g2fkData, "A", "", "ROW\\2", "Twice"},
+                                 // No field Y+1: a formula cell.
+                                 {1, 5, g2fkFormula, "", "=RXMD_Y+1", "REMARK", "Y"},
+                                 // A text without "=" is a constant.
+                                 {1, 6, g2fkFormula, "", "RXMD_A", "COLLAPSE", "Const"},
+                                 {1, 7, g2fkRowEnd, "", "", "", ""},
+                                 {2, 2, g2fkFormula, "", "=RXMD_A*2", "", "Point"},
+                                 // A formula kept as text.
+                                 {2, 3, g2fkData, "A", "", "", "X plus"},
+                                 // The name ends at a second data reference.
+                                 {2, 4, g2fkData, "X+1", "RXMD_A", "", "Twice"},
+                                 // "REMARK" is no option: its cell stays for the next field.
+                                 {2, 5, g2fkFormula, "", "=SUM(B3:C3)", "REMARK", "Y"},
+                                 {2, 6, g2fkData, "NumPoint", "", "", "Const"},
+                                 {2, 7, g2fkRowEnd, "", "", "", ""},
+                             });
+        const Tg2Fields* fields = source->Fields();
+        EXPECT_TRUE(fields->Items(0)->Group);
+        EXPECT_EQ(fields->Items(0)->Functions, FunctionBit(g2fnSum));
+        EXPECT_EQ(fields->Items(1)->Sort, g2srtAscending);
+        EXPECT_EQ(fields->Items(2)->PivotOrientation, g2poRow);
+        EXPECT_EQ(fields->Items(2)->PivotPosition, 2);
+        EXPECT_FALSE(fields->Items(3)->HasOptions);
+        EXPECT_TRUE(fields->Items(4)->Collapse);
 
-    EXPECT_EQ(source->RangeOptions(),
-              Tg2RangeOptionsSet({rgoAutoOpen, rgoOnlyValues, rgoAutoFilter}));
-    // Data cells, recognised option cells and the range options cell are emptied; the rest stays.
-    const std::vector<std::tuple<int, int, QString>> cells{
-        {2, 2, ""},          {2, 3, ""},       {2, 4, ""},
-        {2, 5, "=RXMD_Y+1"}, {2, 6, "RxMD_A"}, {3, 3, ""},
-        {3, 2, "=RxMD_A*2"}, {3, 4, ""},       {3, 5, "=SUM(B3:C3)"},
-        {3, 6, ""},          {4, 1, ""},       {4, 2, ""},
-        {4, 3, ""},          {4, 4, ""},       {4, 5, "remark"},
-        {4, 6, ""},          {1, 2, "Point"}};
-    for (const auto& [row, column, formula] : cells)
-        EXPECT_EQ(Formula(row, column), formula) << row << "," << column;
-    EXPECT_TRUE(LastWorkbook()->Worksheets()->Item(1)->Cells(4, 7)->MergeCells());
+        EXPECT_EQ(source->RangeOptions(),
+                  Tg2RangeOptionsSet({rgoAutoOpen, rgoOnlyValues, rgoAutoFilter}));
+        // Data cells, recognised option cells and the range options cell are emptied; the rest
+        // stays.
+        const std::vector<std::tuple<int, int, QString>> cells{
+            {2, 2, ""},          {2, 3, ""},       {2, 4, ""},
+            {2, 5, "=RXMD_Y+1"}, {2, 6, "RxMD_A"}, {3, 3, ""},
+            {3, 2, "=RxMD_A*2"}, {3, 4, ""},       {3, 5, "=SUM(B3:C3)"},
+            {3, 6, ""},          {4, 1, ""},       {4, 2, ""},
+            {4, 3, ""},          {4, 4, ""},       {4, 5, "remark"},
+            {4, 6, ""},          {1, 2, "Point"}};
+        for (const auto& [row, column, formula] : cells)
+            EXPECT_EQ(Formula(row, column), formula) << row << "," << column;
+        EXPECT_EQ(LastWorkbook()->Worksheets()->Item(1)->Cells(4, 7)->MergeCells(), merged);
+    }
 }
 
 TEST_F(TemplateParsing, SourceWithoutDataSetFindsItsFieldsInTheHandlersList)

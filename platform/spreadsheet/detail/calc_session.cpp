@@ -111,6 +111,15 @@ bool TCalcSession::IsGone()
     return FGone;
 }
 
+bool TCalcSession::HasEnded()
+{
+    if (!FGone && !FProcess.IsRunning()) {
+        FGone = true;
+        FProcess.Kill();
+    }
+    return FGone;
+}
+
 const QList<TDocumentPtr>& TCalcSession::Documents()
 {
     FDocuments.removeIf([this](const TDocumentPtr& document) {

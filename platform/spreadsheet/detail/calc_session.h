@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -34,6 +35,8 @@ struct TDocument {
     QString Name;
     QString Path; // folder with a trailing separator; empty until saved
     bool Open = true;
+    // The document's named ranges, asked for once.
+    Reference<css::sheet::XNamedRanges> NamedRanges;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
@@ -55,6 +58,9 @@ public:
     }
     // True once the office has ended, was quit or no longer answers over the bridge.
     bool IsGone();
+    // True once the office is known gone or its process has ended: asks nothing over the bridge,
+    // for calls answered without the office (a call to it finds a broken bridge itself).
+    bool HasEnded();
 
     const Reference<css::uno::XComponentContext>& Context() const { return FContext; }
     const Reference<css::frame::XDesktop2>& Desktop() const { return FDesktop; }
@@ -103,6 +109,10 @@ IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& 
                             const Reference<css::table::XCellRange>& sheet);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
+// A range whose sheet and place the caller knows: made without asking the office.
+ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
+                         const Reference<css::table::XCellRange>& range,
+                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area);
 
 // The process's session: the running one, or a new one when there is none or it is gone.
 TCalcSessionPtr CurrentSession();

@@ -135,6 +135,15 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_THROW(names->Add("Bad", "A1:B2"), ESpreadsheetError);
     names->Item("RangeTable")->Delete();
     EXPECT_THROW(names->Item("RangeTable"), ESpreadsheetError);
+
+    // A list with one invalid reference defines none of its names.
+    EXPECT_THROW(names->AddAll({{"First", "=Sheet1!R1C1"}, {"Bad", "A1:B2"}}), ESpreadsheetError);
+    EXPECT_EQ(names->Count(), 0);
+    names->AddAll(
+        {{"First", "=Sheet1!R1C1"}, {"Second", "=Sheet2!R2C2"}, {"FIRST", "=Sheet1!R3C1"}});
+    EXPECT_EQ(names->Count(), 2);
+    EXPECT_EQ(names->Item("first")->RefersToR1C1(), "=Sheet1!R3C1");
+    EXPECT_EQ(names->Item("Second")->RefersToR1C1(), "=Sheet2!R2C2");
 }
 
 TEST_F(FakeSpreadsheetTest, SheetsHideButOneStaysVisible)

@@ -67,6 +67,32 @@ TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
                  ESpreadsheetError);
 }
 
+TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
+{
+    auto names = AddReport()->Names();
+    // A name of the sheet that is missing stops the whole list: none of it is defined.
+    EXPECT_THROW(names->AddAll({{QStringLiteral("First"), QStringLiteral("=Report!R1C1")},
+                                {QStringLiteral("Second"), QStringLiteral("=Nowhere!R1C1")}}),
+                 ESpreadsheetError);
+    EXPECT_THROW(names->AddAll({{QStringLiteral("First"), QStringLiteral("=Report!R1C1")},
+                                {QStringLiteral("Second"), QStringLiteral("not a reference")}}),
+                 ESpreadsheetError);
+    EXPECT_EQ(names->Count(), 1);
+    // Names of both sheets, the template's own redefined whatever its case, one name twice.
+    names->AddAll({{QStringLiteral("First"), QStringLiteral("=Report!R1C1")},
+                   {QStringLiteral("RANGETABLE"), QStringLiteral("=Extra!R2C1:R3C2")},
+                   {QStringLiteral("Second"), QStringLiteral("=extra!R5C5")},
+                   {QStringLiteral("first"), QStringLiteral("=Report!R2C3")}});
+    ASSERT_EQ(names->Count(), 3);
+    const std::pair<const char*, const char*> expected[] = {
+        {"RangeTable", "=Extra!R2C1:R3C2"}, {"Second", "=Extra!R5C5"}, {"First", "=Report!R2C3"}};
+    for (const auto& [name, reference] : expected)
+        EXPECT_EQ(names->Item(QString::fromLatin1(name))->RefersToR1C1(),
+                  QString::fromLatin1(reference))
+            << name;
+    EXPECT_EQ(names->Item(QStringLiteral("first"))->Name(), "first");
+}
+
 TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
 {
     auto sheet = AddReport()->Worksheets()->Item(1);
@@ -92,6 +118,38 @@ TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
     sheet->Range(QStringLiteral("E1:F2"))->Merge(true);
     EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->MergeArea()->Row(), 2);
     EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->MergeArea()->ColumnsCount(), 2);
+}
+
+TEST_F(CalcApplicationTest, BlockReadsGiveWhatEachCellGives)
+{
+    auto sheet = AddReport()->Worksheets()->Item(1);
+    // Numbers, texts (one that reads as a number, one kept as a formula's text), formulas with
+    // number, text, empty-text and error results, and empty cells, beside the template's cells.
+    TCellBlock cells(2, 5);
+    const char* const texts[] = {"1.5",    "'007", "=B10&\"x\"", "=1/0",    "",
+                                 "=B10*2", "'=A1", "=\"\"",      "Счётчик", "=NA()"};
+    for (int i = 0; i < 10; ++i)
+        cells.Cells[i] = Variant(QString::fromUtf8(texts[i]));
+    sheet->Range(QStringLiteral("B10"))->SetFormulas(cells);
+    auto range = sheet->Range(QStringLiteral("A3:F11"));
+    const TCellBlock formulas = range->Formulas();
+    const TCellBlock values = range->Values();
+    ASSERT_EQ(formulas.Rows, 9);
+    ASSERT_EQ(formulas.Columns, 6);
+    ASSERT_EQ(values.Rows, 9);
+    ASSERT_EQ(values.Columns, 6);
+    for (int row = 1; row <= 9; ++row)
+        for (int column = 1; column <= 6; ++column) {
+            SCOPED_TRACE(testing::Message() << row << "," << column);
+            const auto cell = range->Cells(row, column);
+            EXPECT_EQ(formulas.At(row - 1, column - 1), Variant(cell->Formula()));
+            const Variant value = cell->Value();
+            EXPECT_EQ(values.At(row - 1, column - 1).VarType(), value.VarType());
+            EXPECT_EQ(values.At(row - 1, column - 1), value);
+        }
+    // The cells that tell the kinds apart: an error result, and a text that is no number.
+    EXPECT_EQ(values.At(7, 4).VarType(), varError);
+    EXPECT_EQ(values.At(7, 2), Variant(QStringLiteral("007")));
 }
 
 TEST_F(CalcApplicationTest, PastingValuesReplacesFormulasAndKeepsEmptyCells)
