@@ -99,6 +99,10 @@ protected:
     void SetUp() override
     {
         ShownFormTest::SetUp();
+        // The Alt of an earlier test's Alt+letter is up again, as a hand would have let it go.
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form->Host(), &altUp);
+        Pump();
         Bar = new TTBToolWindow(Form.get());
         Bar->SetName(QStringLiteral("FloatingToolWindow"));
         Bar->SetHideWhenInactive(false);

@@ -357,6 +357,7 @@ protected:
     void SetUp() override
     {
         ShownFormTest::SetUp();
+        SetMenuKeyboardUsed(false);
         UseOfficeXP();
         Window = new TCustomControl(Form.get());
         Window->SetBounds(10, 10, 200, 60);
