@@ -17,9 +17,21 @@ struct HookEntry {
 using Snapshot = std::vector<std::shared_ptr<HookEntry>>;
 
 quintptr LastHookId = 0;
+// Set when this thread's hook list is destroyed. At the program's exit the main thread's own
+// objects go before the static ones, and a static object that destroys a window then must find
+// no hooks rather than the freed list.
+thread_local bool HooksEnded = false;
+struct THookList : std::vector<std::shared_ptr<HookEntry>> {
+    ~THookList() { HooksEnded = true; }
+};
 // Per thread: the installed hooks, oldest first, and the chains being walked right now.
-thread_local std::vector<std::shared_ptr<HookEntry>> Hooks;
+thread_local THookList Hooks;
 thread_local std::vector<const Snapshot*> Walks;
+
+bool NoHooks()
+{
+    return HooksEnded || Hooks.empty();
+}
 
 Snapshot ChainOf(int kind)
 {
@@ -41,7 +53,7 @@ LRESULT CallFrom(const Snapshot& chain, size_t from, int code, WPARAM wParam, LP
 
 void RunChain(int kind, int code, WPARAM wParam, LPARAM lParam)
 {
-    if (Hooks.empty())
+    if (NoHooks())
         return;
     Snapshot chain = ChainOf(kind);
     if (chain.empty())
@@ -62,7 +74,7 @@ HHOOK SetWindowsHookEx(int IdHook, HOOKPROC Proc, void* Module, DWORD ThreadId)
     (void)Module;
     if ((ThreadId && ThreadId != GetCurrentThreadId()) || !Proc)
         return nullptr;
-    if (IdHook != WH_GETMESSAGE && IdHook != WH_CALLWNDPROC && IdHook != WH_CBT)
+    if ((IdHook != WH_GETMESSAGE && IdHook != WH_CALLWNDPROC && IdHook != WH_CBT) || HooksEnded)
         return nullptr;
     auto entry = std::make_shared<HookEntry>(
         HookEntry{reinterpret_cast<HHOOK>(++LastHookId), IdHook, std::move(Proc)});
@@ -72,6 +84,8 @@ HHOOK SetWindowsHookEx(int IdHook, HOOKPROC Proc, void* Module, DWORD ThreadId)
 
 BOOL UnhookWindowsHookEx(HHOOK Hook)
 {
+    if (NoHooks())
+        return FALSE;
     auto it = std::find_if(Hooks.begin(), Hooks.end(), [&](auto& e) { return e->Id == Hook; });
     if (it == Hooks.end())
         return FALSE;
@@ -95,7 +109,7 @@ namespace detail {
 
 void CallCallWndProcHooks(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (Hooks.empty())
+    if (NoHooks())
         return;
     CWPSTRUCT call{lParam, wParam, Msg, Wnd};
     RunChain(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&call));

@@ -54,12 +54,27 @@ table_command() {
   xdotool mousemove $((main_x + 150)) $((main_y + $1)) click 1
 }
 
+# A dialog of that size that is on the screen: the one answered before may still be listed while
+# it goes, and a slow (sanitized) program lists a new one before it maps it.
+find_shown_dialog() {
+  local dialog
+  for _ in $(seq 100); do
+    dialog=$(find_window BaseLT5192M "$1") &&
+      xwininfo -id "$dialog" 2>/dev/null | grep -q "Map State: IsViewable" && {
+      echo "$dialog"
+      return 0
+    }
+    sleep 0.2
+  done
+  return 1
+}
+
 # The file dialog: the filter by its place in the list, then the name typed over the proposed
 # one. The filter comes first: choosing one in a save dialog changes the typed name's extension.
 answer_file_dialog() {
   local picture=$1 filter=$2 file=$3 dialog
-  dialog=$(find_window BaseLT5192M 624x412) || fail "No file dialog appeared for $file"
-  sleep 0.5
+  dialog=$(find_shown_dialog 624x412) || fail "No file dialog appeared for $file"
+  sleep 1
   xdotool mousemove --window "$dialog" 312 388 click 1
   sleep 0.5
   xdotool key Home
@@ -76,8 +91,8 @@ answer_file_dialog() {
 # xdotool types a letter the keyboard map lacks by remapping a key, which a fast reader may miss.
 answer_table_dialog() {
   local picture=$1 name=$2 dialog
-  dialog=$(find_window BaseLT5192M 292x313) || fail "No table dialog appeared for $name"
-  sleep 0.5
+  dialog=$(find_shown_dialog 292x313) || fail "No table dialog appeared for $name"
+  sleep 1
   xdotool mousemove --window "$dialog" 140 244 click 1
   xdotool type --delay 10 "$name"
   sleep 0.3
