@@ -329,6 +329,11 @@ QString Variant::AsString() const
     CastError(varString);
 }
 
+bool Variant::IsInteger() const
+{
+    return IsIntegerType(FType);
+}
+
 int Variant::ErrorCode() const
 {
     if (FType != varError)

@@ -80,6 +80,8 @@ public:
     bool IsEmpty() const { return FType == varEmpty; }
     bool IsNull() const { return FType == varNull; }
     bool IsArray() const { return (FType & varArray) != 0; }
+    // One of the integer kinds, from a byte to a 64-bit integer.
+    bool IsInteger() const;
     // The code of an error value (varError); EVariantError for any other kind.
     int ErrorCode() const;
 

@@ -10,27 +10,11 @@ using namespace ado;
 
 namespace {
 
-bool IsIntegerKind(const Variant& Value)
-{
-    switch (Value.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number as a column of numbers gives it back: a real without a fraction may be kept as an
 // integer, which loses the sign of a zero; NaN is kept as Null, which only a read shows.
 std::optional<double> StoredNumber(const Variant& Value)
 {
-    if (!IsIntegerKind(Value) && Value.VarType() != varDouble && Value.VarType() != varDate)
+    if (!Value.IsInteger() && Value.VarType() != varDouble && Value.VarType() != varDate)
         return std::nullopt;
     const double number = Value.AsDouble();
     if (std::isnan(number))
@@ -91,7 +75,7 @@ std::optional<Variant> TInsertedRowCheck::ReadBack(int Index, const Variant& Val
     case ftWord:
     case ftAutoInc:
     case ftLargeint:
-        if (IsIntegerKind(Value))
+        if (Value.IsInteger())
             return IntegerVariant(Value.AsInt64());
         return std::nullopt;
     case ftBoolean:
