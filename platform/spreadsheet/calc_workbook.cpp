@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -57,6 +58,29 @@ NamedRangesRef NamedRanges(const TDocumentPtr& document)
         document->NamedRanges = GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
     return document->NamedRanges;
 }
+
+// Holds the document's names locked from its construction to its end.
+class TNamesLock {
+public:
+    explicit TNamesLock(const NamedRangesRef& names)
+        : FLockable(Query<css::document::XActionLockable>(names))
+    {
+        FLockable->addActionLock();
+    }
+    ~TNamesLock()
+    {
+        try {
+            FLockable->removeActionLock();
+        } catch (const css::uno::Exception&) {
+            // The office that refuses here has failed the call that threw already.
+        }
+    }
+    TNamesLock(const TNamesLock&) = delete;
+    TNamesLock& operator=(const TNamesLock&) = delete;
+
+private:
+    Reference<css::document::XActionLockable> FLockable;
+};
 
 class TCalcName : public IWorkbookName {
 public:
@@ -173,6 +197,9 @@ public:
             QStringList existing;
             for (const auto& name : names->getElementNames())
                 existing.append(ToQString(name));
+            // Locked, the office compiles the formulas that use names once for the whole list
+            // instead of once per name.
+            TNamesLock lock(names);
             for (size_t i = 0; i < areas.size(); ++i) {
                 const QString& name = definitions[qsizetype(i)].first;
                 const auto old =

@@ -93,6 +93,23 @@ TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
     EXPECT_EQ(names->Item(QStringLiteral("first"))->Name(), "first");
 }
 
+TEST_F(CalcApplicationTest, FormulasNamingNamesNotYetDefinedFindThemOnceAdded)
+{
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item(QStringLiteral("Report"));
+    sheet->Range(QStringLiteral("F1"))->SetFormula(QStringLiteral("=Later*2"));
+    sheet->Range(QStringLiteral("F2"))->SetFormula(QStringLiteral("=SUM(Rows)"));
+    sheet->Range(QStringLiteral("E1:E3"))->SetValue(Variant(4));
+    ASSERT_EQ(sheet->Range(QStringLiteral("F1"))->Value().VarType(), varError);
+    book->Names()->AddAll({{QStringLiteral("Later"), QStringLiteral("=Report!R1C5")},
+                           {QStringLiteral("Rows"), QStringLiteral("=Report!R1C5:R3C5")}});
+    EXPECT_EQ(sheet->Range(QStringLiteral("F1"))->Value(), Variant(8.0));
+    EXPECT_EQ(sheet->Range(QStringLiteral("F2"))->Value(), Variant(12.0));
+    // A name redefined later moves the formulas with it.
+    book->Names()->AddAll({{QStringLiteral("Later"), QStringLiteral("=Report!R4C2")}});
+    EXPECT_EQ(sheet->Range(QStringLiteral("F1"))->Value(), Variant(42.0)); // B4 holds 21
+}
+
 TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
 {
     auto sheet = AddReport()->Worksheets()->Item(1);
