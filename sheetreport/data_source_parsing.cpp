@@ -147,15 +147,10 @@ Tg2Field* Tg2DataSource::MakeDataField(const QString& Name, const QString& Text,
 void Tg2DataSource::ParseNamedValueFields()
 {
     QStringList names;
-    const IWorkbookNamesPtr& workbookNames = Report()->Names();
-    for (int i = 1; i <= workbookNames->Count(); ++i) {
-        const IWorkbookNamePtr name = workbookNames->Item(i);
-        if (name->Name().compare(FDataSetName, Qt::CaseInsensitive) != 0)
-            continue;
+    if (const IWorkbookNamePtr name = Report()->Names()->Find(FDataSetName)) {
         const ISheetRangePtr cell = name->RefersToRange();
         names = CellText(*cell).split(u';');
         ClearCellContents(*cell);
-        break;
     }
     if (names.join(QString()).trimmed().isEmpty()) {
         names.clear();

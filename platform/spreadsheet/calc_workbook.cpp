@@ -155,10 +155,17 @@ public:
     IWorkbookNamePtr Item(const QString& name) override
     {
         return S->Guard([&] {
-            const QString found = Find(name);
+            const QString found = FoundName(name);
             if (found.isEmpty())
                 throw ESpreadsheetError(QStringLiteral("There is no name '%1'.").arg(name));
             return Make(found);
+        });
+    }
+    IWorkbookNamePtr Find(const QString& name) override
+    {
+        return S->Guard([&] {
+            const QString found = FoundName(name);
+            return found.isEmpty() ? nullptr : Make(found);
         });
     }
     IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
@@ -218,7 +225,7 @@ public:
     }
 
 private:
-    QString Find(const QString& name) const
+    QString FoundName(const QString& name) const
     {
         for (const auto& candidate : NamedRanges(FDocument)->getElementNames())
             if (ToQString(candidate).compare(name, Qt::CaseInsensitive) == 0)

@@ -962,10 +962,14 @@ public:
     IWorkbookNamePtr Item(const QString& name) override
     {
         Enter(QStringLiteral("Names.Item"), {FBook->Name, name});
-        for (const auto& entry : FBook->Data.Names)
-            if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
-                return Make(entry.first);
+        if (IWorkbookNamePtr found = Found(name))
+            return found;
         Refuse(QStringLiteral("There is no name '%1'.").arg(name));
+    }
+    IWorkbookNamePtr Find(const QString& name) override
+    {
+        Enter(QStringLiteral("Names.Find"), {FBook->Name, name});
+        return Found(name);
     }
     IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
     {
@@ -999,6 +1003,14 @@ private:
     IWorkbookNamePtr Make(const QString& name) const
     {
         return std::make_shared<TFakeName>(FApp, FBook, name);
+    }
+    // The name in the case it was defined with; nullptr when there is none.
+    IWorkbookNamePtr Found(const QString& name) const
+    {
+        for (const auto& entry : FBook->Data.Names)
+            if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+                return Make(entry.first);
+        return nullptr;
     }
 };
 

@@ -38,6 +38,8 @@ public:
     virtual IWorkbookNamePtr Item(int index) = 0;
     // Without regard to case; ESpreadsheetError when there is none.
     virtual IWorkbookNamePtr Item(const QString& name) = 0;
+    // Without regard to case; nullptr when there is none.
+    virtual IWorkbookNamePtr Find(const QString& name) = 0;
     // Defines (or redefines) a name from an R1C1 reference with its sheet
     // ("=Sheet1!R2C1:R5C4", the "=" optional).
     virtual IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) = 0;

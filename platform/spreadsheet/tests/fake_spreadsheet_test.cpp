@@ -133,8 +133,10 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_EQ(names->Count(), 1);
     EXPECT_EQ(names->Item(1)->RefersToR1C1(), "=Sheet2!R7C1:R7C3");
     EXPECT_THROW(names->Add("Bad", "A1:B2"), ESpreadsheetError);
+    EXPECT_EQ(names->Find("RANGETABLE")->Name(), "RangeTable");
     names->Item("RangeTable")->Delete();
     EXPECT_THROW(names->Item("RangeTable"), ESpreadsheetError);
+    EXPECT_EQ(names->Find("RangeTable"), nullptr);
 
     // A list with one invalid reference defines none of its names.
     EXPECT_THROW(names->AddAll({{"First", "=Sheet1!R1C1"}, {"Bad", "A1:B2"}}), ESpreadsheetError);

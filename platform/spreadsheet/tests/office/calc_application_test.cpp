@@ -61,8 +61,12 @@ TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
     names->Add(QStringLiteral("Other"), QStringLiteral("Report!R1C1"));
     EXPECT_EQ(names->Count(), 2);
     EXPECT_EQ(names->Item(QStringLiteral("RangeTable"))->RefersToR1C1(), "=Extra!R2C1:R3C2");
+    // Find answers as Item does, and nothing where Item throws.
+    EXPECT_EQ(names->Find(QStringLiteral("OTHER"))->Name(), "Other");
+    EXPECT_EQ(names->Find(QStringLiteral("rangetable"))->RefersToR1C1(), "=Extra!R2C1:R3C2");
     names->Item(QStringLiteral("Other"))->Delete();
     EXPECT_THROW(names->Item(QStringLiteral("Other")), ESpreadsheetError);
+    EXPECT_EQ(names->Find(QStringLiteral("Other")), nullptr);
     EXPECT_THROW(names->Add(QStringLiteral("Bad"), QStringLiteral("Nowhere!R1C1")),
                  ESpreadsheetError);
 }
