@@ -59,28 +59,24 @@ NamedRangesRef NamedRanges(const TDocumentPtr& document)
     return document->NamedRanges;
 }
 
-// Holds the document's names locked from its construction to its end.
-class TNamesLock {
-public:
-    explicit TNamesLock(const NamedRangesRef& names)
-        : FLockable(Query<css::document::XActionLockable>(names))
-    {
-        FLockable->addActionLock();
-    }
-    ~TNamesLock()
-    {
+// Runs Edit with the document's names locked: the office compiles the formulas that use names
+// once, when the lock ends, instead of once per name changed.
+template <typename Edit> void WithNamesLocked(const NamedRangesRef& names, Edit edit)
+{
+    const auto lockable = Query<css::document::XActionLockable>(names);
+    lockable->addActionLock();
+    try {
+        edit();
+    } catch (...) {
         try {
-            FLockable->removeActionLock();
+            lockable->removeActionLock();
         } catch (const css::uno::Exception&) {
-            // The office that refuses here has failed the call that threw already.
+            // The first failure is the one to report.
         }
+        throw;
     }
-    TNamesLock(const TNamesLock&) = delete;
-    TNamesLock& operator=(const TNamesLock&) = delete;
-
-private:
-    Reference<css::document::XActionLockable> FLockable;
-};
+    lockable->removeActionLock();
+}
 
 class TCalcName : public IWorkbookName {
 public:
@@ -204,23 +200,22 @@ public:
             QStringList existing;
             for (const auto& name : names->getElementNames())
                 existing.append(ToQString(name));
-            // Locked, the office compiles the formulas that use names once for the whole list
-            // instead of once per name.
-            TNamesLock lock(names);
-            for (size_t i = 0; i < areas.size(); ++i) {
-                const QString& name = definitions[qsizetype(i)].first;
-                const auto old =
-                    std::find_if(existing.begin(), existing.end(), [&](const QString& other) {
-                        return other.compare(name, Qt::CaseInsensitive) == 0;
-                    });
-                if (old != existing.end()) {
-                    names->removeByName(ToOUString(*old));
-                    existing.erase(old);
+            WithNamesLocked(names, [&] {
+                for (size_t i = 0; i < areas.size(); ++i) {
+                    const QString& name = definitions[qsizetype(i)].first;
+                    const auto old =
+                        std::find_if(existing.begin(), existing.end(), [&](const QString& other) {
+                            return other.compare(name, Qt::CaseInsensitive) == 0;
+                        });
+                    if (old != existing.end()) {
+                        names->removeByName(ToOUString(*old));
+                        existing.erase(old);
+                    }
+                    names->addNewByName(ToOUString(name), ToOUString(OfficeReference(areas[i])),
+                                        css::table::CellAddress(sheets[i], 0, 0), 0);
+                    existing.append(name);
                 }
-                names->addNewByName(ToOUString(name), ToOUString(OfficeReference(areas[i])),
-                                    css::table::CellAddress(sheets[i], 0, 0), 0);
-                existing.append(name);
-            }
+            });
         });
     }
 
