@@ -183,7 +183,7 @@ public:
         }
         S->Guard([&] {
             // The sheets' names come in the sheets' order.
-            const auto sheetNames = FDocument->Doc->getSheets()->getElementNames();
+            const auto sheetNames = SheetsOf(*FDocument)->getElementNames();
             std::vector<sal_Int16> sheets;
             for (const TCellArea& area : areas) {
                 sal_Int32 sheet = 0;

@@ -42,7 +42,7 @@ QString SheetName(const css::uno::Reference<css::uno::XInterface>& sheet)
 QStringList SheetNames(const TDocumentPtr& document)
 {
     QStringList names;
-    for (const auto& name : document->Doc->getSheets()->getElementNames())
+    for (const auto& name : SheetsOf(*document)->getElementNames())
         names.append(ToQString(name));
     return names;
 }
@@ -279,7 +279,7 @@ public:
         S->Guard([&] {
             const QString name = SheetName(FSheet);
             const QString free = FreeSheetName(SheetNames(target->FDocument), name);
-            const auto sheets = target->FDocument->Doc->getSheets();
+            const auto sheets = SheetsOf(*target->FDocument);
             const auto position = sal_Int16(SheetIndex(target->FSheet) + 1);
             if (target->FDocument == FDocument) {
                 sheets->copyByName(ToOUString(name), ToOUString(free), position);
@@ -308,7 +308,7 @@ public:
             if (GetProperty<bool>(FSheet, "IsVisible") && VisibleSheets() == 1)
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
-            FDocument->Doc->getSheets()->removeByName(ToOUString(SheetName(FSheet)));
+            SheetsOf(*FDocument)->removeByName(ToOUString(SheetName(FSheet)));
         });
     }
     // The office's showLevel(n) shows the rows inside at most n outline groups, where k levels
@@ -358,7 +358,7 @@ private:
     }
     int VisibleSheets() const
     {
-        const auto sheets = Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
+        const auto sheets = IndexedSheetsOf(*FDocument);
         int count = 0;
         for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
             count +=
@@ -411,7 +411,7 @@ public:
         return S->Guard([&] {
             for (const QString& candidate : SheetNames(FDocument))
                 if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-                    return Make(FDocument->Doc->getSheets()->getByName(ToOUString(candidate)));
+                    return Make(SheetsOf(*FDocument)->getByName(ToOUString(candidate)));
             throw ESpreadsheetError(QStringLiteral("There is no sheet named '%1'.").arg(name));
         });
     }
@@ -419,8 +419,8 @@ public:
     {
         return S->Guard([&] {
             const auto name = ToOUString(FreeName());
-            FDocument->Doc->getSheets()->insertNewByName(name, sal_Int16(Sheets()->getCount()));
-            return Make(FDocument->Doc->getSheets()->getByName(name));
+            SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(Sheets()->getCount()));
+            return Make(SheetsOf(*FDocument)->getByName(name));
         });
     }
     IWorksheetPtr Add(const IWorksheetPtr& before, int count) override
@@ -434,8 +434,8 @@ public:
         return S->Guard([&] {
             const int position = target->Index() - 1;
             for (int i = 0; i < count; ++i)
-                FDocument->Doc->getSheets()->insertNewByName(ToOUString(FreeName()),
-                                                             sal_Int16(position + i));
+                SheetsOf(*FDocument)
+                    ->insertNewByName(ToOUString(FreeName()), sal_Int16(position + i));
             return Make(Sheets()->getByIndex(position));
         });
     }
@@ -450,10 +450,7 @@ private:
             ++n;
         return QStringLiteral("Sheet%1").arg(n);
     }
-    Reference<css::container::XIndexAccess> Sheets() const
-    {
-        return Query<css::container::XIndexAccess>(FDocument->Doc->getSheets());
-    }
+    Reference<css::container::XIndexAccess> Sheets() const { return IndexedSheetsOf(*FDocument); }
     IWorksheetPtr Make(const Any& sheet) const
     {
         return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));

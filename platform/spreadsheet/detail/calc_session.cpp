@@ -55,6 +55,20 @@ std::weak_ptr<TCalcSession>& Running()
 
 } // namespace
 
+const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document)
+{
+    if (!document.Sheets.is())
+        document.Sheets = document.Doc->getSheets();
+    return document.Sheets;
+}
+
+const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document)
+{
+    if (!document.IndexedSheets.is())
+        document.IndexedSheets.set(SheetsOf(document), css::uno::UNO_QUERY_THROW);
+    return document.IndexedSheets;
+}
+
 TCalcSession::TCalcSession() : FProcess(CanShowWindows())
 {
     try {

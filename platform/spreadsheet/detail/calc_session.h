@@ -11,9 +11,11 @@
 
 #include <QHash>
 #include <QList>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <functional>
@@ -37,11 +39,17 @@ struct TDocument {
     bool Open = true;
     // The document's named ranges, asked for once.
     Reference<css::sheet::XNamedRanges> NamedRanges;
+    // The document's sheets by name and by position, asked for once (SheetsOf, IndexedSheetsOf).
+    Reference<css::sheet::XSpreadsheets> Sheets;
+    Reference<css::container::XIndexAccess> IndexedSheets;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
 };
 using TDocumentPtr = std::shared_ptr<TDocument>;
+
+const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document);
+const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document);
 
 class TCalcSession {
 public:
