@@ -216,7 +216,7 @@ public:
     {
         const bool show = visible == svVisible;
         S->Guard([&] {
-            if (!show && GetProperty<bool>(FSheet, "IsVisible") && VisibleSheets() == 1)
+            if (!show && GetProperty<bool>(FSheet, "IsVisible") && OnlyVisibleSheet())
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
             SetProperty(FSheet, "IsVisible", Any(show));
@@ -305,7 +305,7 @@ public:
     void Delete() override
     {
         S->Guard([&] {
-            if (GetProperty<bool>(FSheet, "IsVisible") && VisibleSheets() == 1)
+            if (GetProperty<bool>(FSheet, "IsVisible") && OnlyVisibleSheet())
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
             SheetsOf(*FDocument)->removeByName(ToOUString(SheetName(FSheet)));
@@ -356,14 +356,15 @@ private:
             return 0;
         return std::max(int(FDocument->SubtotalLevels.size()) - 1, 0);
     }
-    int VisibleSheets() const
+    // Whether this visible sheet is the only one: the sheets are asked until a second is found.
+    bool OnlyVisibleSheet() const
     {
         const auto sheets = IndexedSheetsOf(*FDocument);
         int count = 0;
-        for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
+        for (sal_Int32 i = 0, n = sheets->getCount(); i < n && count < 2; ++i)
             count +=
                 GetProperty<bool>(Query<css::uno::XInterface>(sheets->getByIndex(i)), "IsVisible");
-        return count;
+        return count == 1;
     }
     // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
     // when cells at the end of the sheet are deleted, a new one is whole.
