@@ -85,16 +85,32 @@ public:
     {
     }
     QString Name() override { return FName; }
+    // An absolute reference of one sheet is read from the name's text, without asking the
+    // office for its cells.
     QString RefersToR1C1() override
     {
         return S->Guard([&] {
-            return Lost() ? QStringLiteral("=#REF!") : u'=' + FormatR1C1Reference(AreaOf(Cells()));
+            const auto named = Named();
+            const QString content = ToQString(named->getContent());
+            if (Lost(content))
+                return QStringLiteral("=#REF!");
+            const auto area = ParseOfficeReference(content);
+            return u'=' + FormatR1C1Reference(area ? *area : AreaOf(Cells(named, content)));
         });
     }
     QString RefersTo() override { return ConvertR1C1ToA1(RefersToR1C1()); }
     ISheetRangePtr RefersToRange() override
     {
-        return S->Guard([&] { return MakeRange(S, FDocument, Cells()); });
+        return S->Guard([&] {
+            const auto named = Named();
+            const QString content = ToQString(named->getContent());
+            const auto cells = Cells(named, content);
+            auto area = ParseOfficeReference(content);
+            if (!area)
+                return MakeRange(S, FDocument, cells);
+            area->Sheet.clear(); // a range asks for its sheet's name where it needs it
+            return MakeRange(S, FDocument, cells, {}, *area);
+        });
     }
     void Delete() override
     {
@@ -108,16 +124,12 @@ private:
     }
     // A name whose cells were deleted (with their sheet) still hands out some cells: its
     // reference text tells.
-    bool Lost() const { return Lost(Named()); }
-    static bool Lost(const Reference<css::sheet::XNamedRange>& named)
+    static bool Lost(const QString& content) { return content.contains(QStringLiteral("#REF!")); }
+    Reference<css::table::XCellRange> Cells(const Reference<css::sheet::XNamedRange>& named,
+                                            const QString& content) const
     {
-        return ToQString(named->getContent()).contains(QStringLiteral("#REF!"));
-    }
-    Reference<css::table::XCellRange> Cells() const
-    {
-        const auto named = Named();
         Reference<css::table::XCellRange> cells;
-        if (!Lost(named))
+        if (!Lost(content))
             cells = Query<css::sheet::XCellRangeReferrer>(named)->getReferredCells();
         if (!cells.is())
             throw ESpreadsheetError(QStringLiteral("The name '%1' refers to no range.").arg(FName));

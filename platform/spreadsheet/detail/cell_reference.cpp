@@ -41,6 +41,17 @@ std::optional<TCellArea> Ordered(TCellArea area)
     return area;
 }
 
+// The area of an A1 reference matched as sheet, column letters, row and the optional second
+// column letters and row.
+std::optional<TCellArea> MatchedA1Area(const QRegularExpressionMatch& match)
+{
+    TCellArea area{UnquoteSheet(match.captured(1)), match.captured(3).toInt(),
+                   ColumnNumber(match.captured(2)), 0, 0};
+    area.Bottom = match.hasCaptured(5) ? match.captured(5).toInt() : area.Top;
+    area.Right = match.hasCaptured(4) ? ColumnNumber(match.captured(4)) : area.Left;
+    return Ordered(area);
+}
+
 QString SheetPrefix(const TCellArea& area)
 {
     return area.Sheet.isEmpty() ? QString() : QuoteSheet(area.Sheet) + u'!';
@@ -91,11 +102,7 @@ std::optional<TCellArea> ParseA1Reference(const QString& text)
     const auto match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    TCellArea area{UnquoteSheet(match.captured(1)), match.captured(3).toInt(),
-                   ColumnNumber(match.captured(2)), 0, 0};
-    area.Bottom = match.hasCaptured(5) ? match.captured(5).toInt() : area.Top;
-    area.Right = match.hasCaptured(4) ? ColumnNumber(match.captured(4)) : area.Left;
-    return Ordered(area);
+    return MatchedA1Area(match);
 }
 
 std::optional<TCellArea> ParseR1C1Reference(const QString& text)
@@ -112,6 +119,18 @@ std::optional<TCellArea> ParseR1C1Reference(const QString& text)
     area.Bottom = match.hasCaptured(4) ? match.captured(4).toInt() : area.Top;
     area.Right = match.hasCaptured(5) ? match.captured(5).toInt() : area.Left;
     return Ordered(area);
+}
+
+std::optional<TCellArea> ParseOfficeReference(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            R"(^\$('(?:[^']|'')+'|[^'.$:]+)\.\$([A-Z]{1,3})\$(\d{1,7})(?::\$([A-Z]{1,3})\$(\d{1,7}))?$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return MatchedA1Area(match);
 }
 
 QString FormatA1Reference(const TCellArea& area, bool absolute)

@@ -32,6 +32,9 @@ QString ColumnLetters(int column);
 // it is put in order).
 std::optional<TCellArea> ParseA1Reference(const QString& text);
 std::optional<TCellArea> ParseR1C1Reference(const QString& text);
+// An absolute reference of one sheet in the office's own notation ("$'My sheet'.$A$1",
+// "$Report.$B$4:$D$6"); nullopt for any other text.
+std::optional<TCellArea> ParseOfficeReference(const QString& text);
 // "A1" / "$A$1:$C$4", the sheet (quoted where needed) and "!" in front when it has one.
 QString FormatA1Reference(const TCellArea& area, bool absolute);
 // "R1C1" / "R1C1:R4C3", with the sheet as above.

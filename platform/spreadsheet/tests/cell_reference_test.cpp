@@ -43,6 +43,26 @@ TEST(CellReferenceTest, ReadsA1AndR1C1References)
     }
 }
 
+// The office's notation of a name's reference: only an absolute one of one sheet is read.
+TEST(CellReferenceTest, ReadsTheOfficesAbsoluteReferencesOfOneSheet)
+{
+    const std::pair<const char*, std::optional<TCellArea>> cases[] = {
+        {"$Report.$B$4:$D$6", TCellArea{"Report", 4, 2, 6, 4}},
+        {"$'My sheet'.$A$1", TCellArea{"My sheet", 1, 1, 1, 1}},
+        {"$'It''s mine'.$C$4:$A$1", TCellArea{"It's mine", 1, 1, 4, 3}},
+        {"$Лист1.$AA$10", TCellArea{"Лист1", 10, 27, 10, 27}},
+        {"$G2TempSheet.$B$4", TCellArea{"G2TempSheet", 4, 2, 4, 2}},
+        {"Report.B4", std::nullopt},
+        {"$Report.$B4", std::nullopt},
+        {"$Report.$B$4:$Other.$D$6", std::nullopt},
+        {"$Report.#REF!", std::nullopt},
+        {"$Report.$B$4+1", std::nullopt},
+        {"Report!$B$4", std::nullopt},
+    };
+    for (const auto& [text, area] : cases)
+        EXPECT_EQ(ParseOfficeReference(QString::fromUtf8(text)), area) << text;
+}
+
 TEST(CellReferenceTest, WritesReferencesWithQuotedSheets)
 {
     EXPECT_EQ(FormatA1Reference({"", 2, 3, 2, 3}, false), "C2");

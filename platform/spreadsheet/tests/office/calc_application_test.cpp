@@ -69,6 +69,20 @@ TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
     EXPECT_EQ(names->Find(QStringLiteral("Other")), nullptr);
     EXPECT_THROW(names->Add(QStringLiteral("Bad"), QStringLiteral("Nowhere!R1C1")),
                  ESpreadsheetError);
+
+    // A quoted sheet name, renamed after the name was defined: the reference follows it.
+    names->Add(QStringLiteral("Quoted"), QStringLiteral("=Extra!R2C3:R4C5"));
+    book->Worksheets()->Item(QStringLiteral("Extra"))->SetName(QStringLiteral("It's extra"));
+    auto quoted = names->Item(QStringLiteral("Quoted"));
+    EXPECT_EQ(quoted->RefersToR1C1(), "='It''s extra'!R2C3:R4C5");
+    auto cells = quoted->RefersToRange();
+    EXPECT_EQ(cells->Worksheet()->Name(), "It's extra");
+    EXPECT_EQ(cells->Row(), 2);
+    EXPECT_EQ(cells->Column(), 3);
+    EXPECT_EQ(cells->RowsCount(), 3);
+    EXPECT_EQ(cells->ColumnsCount(), 3);
+    cells->Cells(1, 1)->SetValue(Variant(7));
+    EXPECT_EQ(book->Worksheets()->Item(2)->Range(QStringLiteral("C2"))->Value(), Variant(7.0));
 }
 
 TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
