@@ -59,6 +59,9 @@ using DataArray = Sequence<Sequence<Any>>;
 using FormulaArray = Sequence<Sequence<rtl::OUString>>;
 using css::table::CellRangeAddress;
 
+// What a cell holding something holds: a value, a date, a text or a formula.
+constexpr sal_Int16 ContentFlags = css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME |
+                                   css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA;
 // Row heights in points, the office's in hundredths of a millimetre.
 constexpr double HundredthMmPerPoint = 2540.0 / 72.0;
 constexpr double MaxRowHeight = 409;
@@ -117,18 +120,22 @@ CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
 class TCellMask {
 public:
     TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags)
+        : FOrigin(Address(range))
     {
-        const CellRangeAddress origin = Address(range);
-        FColumns = origin.EndColumn - origin.StartColumn + 1;
-        FCells.resize(size_t(FColumns) * size_t(origin.EndRow - origin.StartRow + 1));
+        FColumns = FOrigin.EndColumn - FOrigin.StartColumn + 1;
+        FCells.resize(size_t(FColumns) * size_t(Rows()));
         const auto areas = Query<css::sheet::XSheetCellRanges>(
                                Query<css::sheet::XCellRangesQuery>(range)->queryContentCells(flags))
                                ->getRangeAddresses();
         for (const auto& area : areas)
             for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row)
                 for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column)
-                    FCells[Index(row - origin.StartRow, column - origin.StartColumn)] = true;
+                    FCells[Index(row - FOrigin.StartRow, column - FOrigin.StartColumn)] = true;
     }
+    // Where the range lies.
+    const CellRangeAddress& Origin() const { return FOrigin; }
+    int Rows() const { return FOrigin.EndRow - FOrigin.StartRow + 1; }
+    int Columns() const { return FColumns; }
     bool At(sal_Int32 row, sal_Int32 column) const { return FCells[Index(row, column)]; }
     bool AnyInColumn(sal_Int32 column) const
     {
@@ -143,6 +150,7 @@ private:
     {
         return size_t(row) * size_t(FColumns) + size_t(column);
     }
+    CellRangeAddress FOrigin;
     sal_Int32 FColumns = 0;
     std::vector<bool> FCells;
 };
@@ -389,11 +397,7 @@ public:
     }
     void ClearContents() override
     {
-        using namespace css::sheet::CellFlags;
-        S->Guard([&] {
-            Query<css::sheet::XSheetOperation>(FRange)->clearContents(VALUE | DATETIME | STRING |
-                                                                      FORMULA);
-        });
+        S->Guard([&] { Query<css::sheet::XSheetOperation>(FRange)->clearContents(ContentFlags); });
     }
 
     bool MergeCells() override
@@ -578,7 +582,7 @@ public:
             case pkFormats:
                 return PasteKeeping(true);
             default:
-                return skipBlanks ? PasteKeeping(false) : CopyTiled();
+                return skipBlanks ? PasteKeeping(false) : CopyTiled(Address(S->CopiedRange));
             }
         });
     }
@@ -804,9 +808,8 @@ private:
     }
     // The office copies a range with formats, formulas moved, and merges to one target cell:
     // the block is copied once and then doubled until it covers the paste area.
-    void CopyTiled()
+    void CopyTiled(const CellRangeAddress& source)
     {
-        const CellRangeAddress source = Address(S->CopiedRange);
         const TCellArea area = PasteArea(source);
         const auto mover = Query<css::sheet::XCellRangeMovement>(Sheet());
         const sal_Int16 sheet = Address(FRange).Sheet;
@@ -870,9 +873,10 @@ private:
     // office takes without parsing.
     void PasteKeeping(bool keepAll)
     {
-        const FormulaArray copied = ContentsAsFormulas(S->CopiedRange);
-        const int blockRows = int(copied.getLength());
-        const auto target = Area(PasteArea(Address(S->CopiedRange)));
+        // Of the copied block only which cells are blank matters here.
+        const TCellMask copied(S->CopiedRange, ContentFlags);
+        const int blockRows = copied.Rows();
+        const auto target = Area(PasteArea(copied.Origin()));
         const DataArray values = Query<css::sheet::XCellRangeData>(target)->getDataArray();
         const TCellMask formulas(target, css::sheet::CellFlags::FORMULA);
         const int rows = int(values.getLength());
@@ -880,10 +884,12 @@ private:
         auto column = [&](int index) {
             return target->getCellRangeByPosition(index, 0, index, rows - 1);
         };
-        const std::vector<bool> filled = FilledColumns(copied);
+        std::vector<bool> filled(size_t(copied.Columns()));
+        for (size_t index = 0; index < filled.size(); ++index)
+            filled[index] = copied.AnyInColumn(sal_Int32(index));
         auto underFilled = [&](int index) { return filled[size_t(index) % filled.size()]; };
         auto kept = [&](int row, int index) {
-            return keepAll || copied[row % blockRows][index % int(filled.size())].isEmpty();
+            return keepAll || !copied.At(row % blockRows, index % int(filled.size()));
         };
         // Columns whose every cell keeps its contents, and columns where only some do.
         std::vector<bool> whole(static_cast<size_t>(columns));
@@ -899,7 +905,7 @@ private:
                 (whole[size_t(index)] && (underFilled(index) || formulas.AnyInColumn(index))))
                 texts[size_t(index)] = ContentsAsFormulas(column(index));
         }
-        CopyTiled();
+        CopyTiled(copied.Origin());
         std::vector<bool> changed(static_cast<size_t>(columns));
         for (int index = 0; index < columns; ++index) {
             if (whole[size_t(index)])

@@ -233,6 +233,21 @@ TEST_F(CalcApplicationTest, PastingAllButBlanksKeepsTheCellsUnderBlankOnes)
     EXPECT_FALSE(sheet->Range("E11")->MergeCells());
 }
 
+// A date of the block is filled like any value: it replaces what stood under it.
+TEST_F(CalcApplicationTest, PastingAllButBlanksTakesTheBlocksDates)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheet = book->Worksheets()->Item(1);
+    Fill(sheet, "A1", {{"13.12.2026", ""}}); // a number in a date format
+    Fill(sheet, "A5", {{"old", "kept"}, {"old", "kept"}});
+    sheet->Range("A1:B1")->Copy();
+    sheet->Range("A5:B6")->PasteSpecial(pkAll, poNone, true, false);
+    for (const char* cell : {"A5", "A6"})
+        EXPECT_EQ(At(sheet, cell), At(sheet, "A1")) << cell;
+    for (const char* cell : {"B5", "B6"})
+        EXPECT_EQ(FormulaAt(sheet, cell), "kept") << cell;
+}
+
 TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
 {
     const QString text = QStringLiteral("a\t2.5\tFalse\n\"x\ty\nz\"\"q\"\t\t=1+1\r\nлин\n"
