@@ -88,6 +88,8 @@ void TDBGridEhExport::ForgetSharedRecordCells()
 {
     if (!FSharedCells)
         return;
+    // The cell's text may be a view into the shared text that goes now.
+    CellParams.Text = QString();
     FSharedCells->Cells.clear();
     FNextSharedCell = 0;
 }
@@ -345,9 +347,10 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
         CellParams = cell.Params;
-        FillRecordCell(column, CellParams);
+        const bool handled = Grid->FOnGetCellParams || column->GetOnGetCellParams();
+        FillRecordCell(column, CellParams, handled);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
-        if (Grid->FOnGetCellParams || column->GetOnGetCellParams())
+        if (handled)
             cell.Font->Assign(column->GetFont());
         if (Grid->FOnGetCellParams)
             Grid->FOnGetCellParams(Grid, column, CellParams.Font, CellParams.Background,
@@ -357,21 +360,25 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     }
 }
 
-void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params)
+void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)
 {
     if (!FSharedCells)
         return Column->FillRecordCellParams(Params);
     std::vector<TExportRecordCells::TCell>& cells = FSharedCells->Cells;
     if (FNextSharedCell == cells.size()) {
         Column->FillRecordCellParams(Params);
-        cells.push_back({Params.ImageIndex, Params.Text, Params.CheckboxState});
-    } else {
-        const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell);
-        Params.ImageIndex = cell.ImageIndex;
-        Params.Text = cell.Text;
-        Params.CheckboxState = cell.CheckboxState;
+        cells.push_back({Params.ImageIndex, std::move(Params.Text), Params.CheckboxState});
     }
-    ++FNextSharedCell;
+    const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell++);
+    Params.ImageIndex = cell.ImageIndex;
+    Params.CheckboxState = cell.CheckboxState;
+    // Without a handler only the writers see the text, within the record: a view into the
+    // shared text spares a shared count raised and dropped by every writer for every cell. A
+    // handler may keep the text it is given, so it gets a copy of its own.
+    if (Handled || cell.Text.isEmpty())
+        Params.Text = cell.Text;
+    else
+        Params.Text = QString::fromRawData(cell.Text.constData(), cell.Text.size());
 }
 
 TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
@@ -433,7 +440,7 @@ void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
         return;
     FOutput.Reserve(FOutput.Size() + RecordBytes * (records - 1) * 9 / 8);
     if (FSharedCells)
-        FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
+        FSharedCells->Cells.reserve(size_t(ExportColumns.Count()));
 }
 
 void TDBGridEhExport::FlushOutput()

@@ -186,10 +186,11 @@ private:
     void PrepareColumnCells();
     // A memory stream takes the whole output: after the first of every record, room for the
     // others as large as the first and a little more, so that a large output is not copied from
-    // one block into the next as it grows; the same for the shared record cells.
+    // one block into the next as it grows; the shared cells get room for one record's.
     void ReserveForRecords(qsizetype RecordBytes);
-    // Params' record part (text, image, check box) for Column on the current record.
-    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
+    // Params' record part (text, image, check box) for Column on the current record; Handled:
+    // cell handlers will see Params.
+    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled);
 
     QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<TColumnCell> FColumnCells;

@@ -275,6 +275,38 @@ TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;")) << rtf.left(200).toStdString();
 }
 
+// Writers that share the record cells of one walk each give a handler the cell's own text: a
+// handler may keep it past the record, and its change reaches only the writer it was asked for.
+TEST_F(ExportTest, CellHandlersOfOneWalkGetTextsOfTheirOwn)
+{
+    QStringList kept;
+    Grid->GetColumns()->Items(0)->SetOnGetCellParams(
+        [&kept](TObject*, bool, TColCellParamsEh* Params) {
+            kept << Params->Text;
+            Params->Text += QLatin1Char('!');
+        });
+    TExportRecordCells shared;
+    std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+    std::vector<std::unique_ptr<TMemoryStream>> streams;
+    for (TDBGridEhExportClass writer :
+         {NewDBGridEhExport<TDBGridEhExportAsText>, NewDBGridEhExport<TDBGridEhExportAsCSV>}) {
+        writers.push_back(writer());
+        writers.back()->SetGrid(Grid);
+        writers.back()->ShareRecordCells(&shared);
+        streams.push_back(std::make_unique<TMemoryStream>());
+    }
+    TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers), OneWalkStreams(streams), true);
+
+    const QStringList names{QStringLiteral("Иванов"), QStringLiteral("Say \"hi\" & <go>"),
+                            QStringLiteral("A\tB\r\nC {x}"), QStringLiteral("Ёлка € Ω")};
+    QStringList expected;
+    for (const QString& name : names)
+        expected << name << name;
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(streams[0]->Bytes().contains("\r\nИванов!\t"));
+    EXPECT_TRUE(streams[1]->Bytes().contains("\r\n\"Иванов!\";"));
+}
+
 // The RTF writer copies a record's row definition and each cell's start from the record above
 // when they look the same: records that differ in shading, font or alignment each get their own.
 TEST_F(ExportTest, RtfRecordsThatLookDifferentKeepTheirOwnShadingFontAndAlignment)
