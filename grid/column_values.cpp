@@ -223,9 +223,12 @@ QString TColumnEh::CellDisplayText() const
             line = FNotInKeyListIndex;
         return line >= 0 && line < texts ? FPickList->Strings(line) : QString();
     }
-    TCustomDBGridEh* grid = GetGrid();
-    if (grid && grid->GetDrawMemoText() && field->GetDataType() == ftMemo)
-        return field->GetAsString();
+    // The field's type first: finding the grid costs more, and most fields are no memos.
+    if (field->GetDataType() == ftMemo) {
+        TCustomDBGridEh* grid = GetGrid();
+        if (grid && grid->GetDrawMemoText())
+            return field->GetAsString();
+    }
     if (kind == ckLookup && FDropDownSpecRow->GetVisible() &&
         ShowsSpecialRow(field, FDropDownSpecRow.get()))
         return FDropDownSpecRow->GetCellText(0);
@@ -311,10 +314,12 @@ void TColumnEh::FillColumnCellParams(TColCellParamsEh& Params) const
 
 void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params) const
 {
-    Params.ImageIndex = KeyImageIndex();
+    // The kind is asked once for the image and the check box: every cell of an export asks.
+    const TColumnKindEh kind = ColumnKind();
+    Params.ImageIndex = kind == ckKeyedImages ? KeyImageIndex() : -1;
     Params.Text = CellDisplayText();
     // Only a check-box column shows the state, and working it out costs a text conversion.
-    Params.CheckboxState = ColumnKind() == ckCheckBoxes ? CheckboxState() : cbUnchecked;
+    Params.CheckboxState = kind == ckCheckBoxes ? CheckboxState() : cbUnchecked;
 }
 
 TDataSet* TColumnEh::ListDataSet() const
