@@ -63,9 +63,14 @@ void TDBGridEhExportAsVCLDBIF::EmitPrefix()
     Put(QByteArrayView(InterchangeSignature, sizeof InterchangeSignature - 1));
     Put(char(1));
     PutInt32(int32_t(ExportColumns.Count()));
+    FColumns.clear();
     for (int i = 0; i < ExportColumns.Count(); ++i) {
-        Put(char(ExportColumns.Items(i)->GetVisible() ? 1 : 0));
+        TColumnEh* column = ExportColumns.Items(i);
+        Put(char(column->GetVisible() ? 1 : 0));
         Put('\0');
+        // The walk changes neither the columns' fields nor their types.
+        TField* field = InterchangeValueField(column);
+        FColumns.push_back({field, field ? InterchangeTagOf(field->GetDataType()) : itNoValue});
     }
 }
 
@@ -76,19 +81,19 @@ void TDBGridEhExportAsVCLDBIF::EmitSuffix()
 
 void TDBGridEhExportAsVCLDBIF::EmitRecord(const TColumnsEhList& Columns)
 {
-    for (int i = 0; i < Columns.Count(); ++i)
-        EmitDataCell(Columns.Items(i), CellParams);
+    (void)Columns;
+    for (const TInterchangeColumn& column : FColumns)
+        PutCell(column);
 }
 
-void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
+void TDBGridEhExportAsVCLDBIF::PutCell(const TInterchangeColumn& Column)
 {
-    (void)Params;
-    TField* field = InterchangeValueField(Column);
+    TField* field = Column.Field;
     if (!field)
         return Put(char(itNoValue));
     if (field->IsNull())
         return Put(char(itNull));
-    const TInterchangeTag tag = InterchangeTagOf(field->GetDataType());
+    const TInterchangeTag tag = Column.Tag;
     switch (tag) {
     case itInteger:
         Put(char(tag));
