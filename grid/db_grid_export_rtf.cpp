@@ -379,6 +379,9 @@ void TDBGridEhExportAsRTF::FillRowBackgrounds(const TColumnsEhList& Columns)
 
 void TDBGridEhExportAsRTF::PutRecordRowDefinition(const TColumnsEhList& Columns)
 {
+    // Without the grid's handler every record has the columns' own shading.
+    if (!Grid->FOnGetCellParams && !FKeptRowDefinition.isEmpty())
+        return Put(FKeptRowDefinition);
     FillRowBackgrounds(Columns);
     if (!FKeptRowDefinition.isEmpty() && FRowBackgrounds == FKeptRowBackgrounds)
         return Put(FKeptRowDefinition);

@@ -58,7 +58,8 @@ private:
     // The shading of each cell of the current record, as the grid's handler decides it.
     void FillRowBackgrounds(const TColumnsEhList& Columns);
     // The record's row definition: the last one written when its shading is the same (the
-    // widths do not change during a walk), else written afresh and kept.
+    // widths do not change during a walk; without the grid's handler neither does the shading),
+    // else written afresh and kept.
     void PutRecordRowDefinition(const TColumnsEhList& Columns);
 
     // Where the document goes when the walk succeeded.
