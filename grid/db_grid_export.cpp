@@ -19,6 +19,27 @@ namespace {
 // Blocks of this size go to the stream while the walk runs.
 constexpr qsizetype ExportOutputBlock = 64 * 1024;
 
+// A character every writer writes as its own byte.
+bool IsPlainExportChar(char16_t Code)
+{
+    return Code < 0x80 && Code != '\t' && Code != '\r' && Code != '\n' && Code != '"' &&
+           Code != '\\' && Code != '{' && Code != '}';
+}
+
+// Appends Text to Bytes when each of its characters is plain; answers where it begins, or -1.
+qsizetype AppendPlainExportText(QStringView Text, std::string& Bytes)
+{
+    const size_t from = Bytes.size();
+    for (const QChar c : Text) {
+        if (!IsPlainExportChar(c.unicode())) {
+            Bytes.resize(from);
+            return -1;
+        }
+        Bytes.push_back(char(c.unicode()));
+    }
+    return qsizetype(from);
+}
+
 } // namespace
 
 TDBGridEhExport::TDBGridEhExport() : FFooterFont(std::make_unique<TFont>()) {}
@@ -90,7 +111,9 @@ void TDBGridEhExport::ForgetSharedRecordCells()
         return;
     // The cell's text may be a view into the shared text that goes now.
     CellParams.Text = QString();
+    FPlainCellBytes.reset();
     FSharedCells->Cells.clear();
+    FSharedCells->PlainBytes.clear();
     FNextSharedCell = 0;
 }
 
@@ -362,12 +385,15 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
 
 void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)
 {
+    FPlainCellBytes.reset();
     if (!FSharedCells)
         return Column->FillRecordCellParams(Params);
     std::vector<TExportRecordCells::TCell>& cells = FSharedCells->Cells;
     if (FNextSharedCell == cells.size()) {
         Column->FillRecordCellParams(Params);
-        cells.push_back({Params.ImageIndex, std::move(Params.Text), Params.CheckboxState});
+        const qsizetype plainFrom = AppendPlainExportText(Params.Text, FSharedCells->PlainBytes);
+        cells.push_back(
+            {Params.ImageIndex, std::move(Params.Text), Params.CheckboxState, plainFrom});
     }
     const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell++);
     Params.ImageIndex = cell.ImageIndex;
@@ -375,10 +401,14 @@ void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params
     // Without a handler only the writers see the text, within the record: a view into the
     // shared text spares a shared count raised and dropped by every writer for every cell. A
     // handler may keep the text it is given, so it gets a copy of its own.
-    if (Handled || cell.Text.isEmpty())
+    if (Handled || cell.Text.isEmpty()) {
         Params.Text = cell.Text;
-    else
-        Params.Text = QString::fromRawData(cell.Text.constData(), cell.Text.size());
+        return;
+    }
+    Params.Text = QString::fromRawData(cell.Text.constData(), cell.Text.size());
+    if (cell.PlainFrom >= 0)
+        FPlainCellBytes = QByteArrayView(FSharedCells->PlainBytes.data() + cell.PlainFrom,
+                                         cell.Text.size());
 }
 
 TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
@@ -439,8 +469,10 @@ void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
     if (records <= 1)
         return;
     FOutput.Reserve(FOutput.Size() + RecordBytes * (records - 1) * 9 / 8);
-    if (FSharedCells)
+    if (FSharedCells) {
         FSharedCells->Cells.reserve(size_t(ExportColumns.Count()));
+        FSharedCells->PlainBytes.reserve(size_t(RecordBytes));
+    }
 }
 
 void TDBGridEhExport::FlushOutput()

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class TField;
@@ -34,8 +36,13 @@ struct TExportRecordCells {
         int ImageIndex;
         QString Text;
         TCheckBoxState CheckboxState;
+        // Where the text's bytes begin in PlainBytes when it is plain; -1 when it is not.
+        qsizetype PlainFrom;
     };
     std::vector<TCell> Cells;
+    // The plain texts of the record's cells one after another: ASCII without the characters a
+    // writer replaces or escapes, which every writer writes byte for byte.
+    std::string PlainBytes;
 };
 
 class TDBGridEhExport : public TObject {
@@ -120,6 +127,11 @@ protected:
     void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
 
+    // The text of the data cell being written as the bytes every writer writes for it unchanged,
+    // when it is plain (see TExportRecordCells) and shared by the writers of one walk, and no
+    // handler saw it; nothing otherwise.
+    std::optional<QByteArrayView> PlainCellBytes() const { return FPlainCellBytes; }
+
     // The width of an export column in pixels, taken once for the walk: a column without a width
     // of its own measures its field's text for it.
     int ColumnWidth(const TColumnEh* Column) const;
@@ -200,6 +212,7 @@ private:
     bool FFlushInBlocks = true;
     TExportRecordCells* FSharedCells = nullptr;
     size_t FNextSharedCell = 0;
+    std::optional<QByteArrayView> FPlainCellBytes;
 };
 
 // The class of a writer, as a save dialog picks one: it makes a new writer of that class.

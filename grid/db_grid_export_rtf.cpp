@@ -409,7 +409,10 @@ void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Par
 {
     (void)Column;
     PutDataCellStart(FCellPosition++, Params);
-    PutTextWords(Params.Text);
+    if (const std::optional<QByteArrayView> plain = PlainCellBytes())
+        Put(*plain);
+    else
+        PutTextWords(Params.Text);
     Put("\\cell}\r\n");
 }
 
