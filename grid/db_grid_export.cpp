@@ -30,12 +30,14 @@ bool IsPlainExportChar(char16_t Code)
 qsizetype AppendPlainExportText(QStringView Text, std::string& Bytes)
 {
     const size_t from = Bytes.size();
+    Bytes.resize(from + size_t(Text.size()));
+    char* byte = Bytes.data() + from;
     for (const QChar c : Text) {
         if (!IsPlainExportChar(c.unicode())) {
             Bytes.resize(from);
             return -1;
         }
-        Bytes.push_back(char(c.unicode()));
+        *byte++ = char(c.unicode());
     }
     return qsizetype(from);
 }
@@ -405,10 +407,12 @@ void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params
         Params.Text = cell.Text;
         return;
     }
-    Params.Text = QString::fromRawData(cell.Text.constData(), cell.Text.size());
+    // The view is made in place, without a call into the library for every cell.
+    Params.Text = QString(QString::DataPointer::fromRawData(
+        reinterpret_cast<const char16_t*>(cell.Text.constData()), cell.Text.size()));
     if (cell.PlainFrom >= 0)
-        FPlainCellBytes = QByteArrayView(FSharedCells->PlainBytes.data() + cell.PlainFrom,
-                                         cell.Text.size());
+        FPlainCellBytes =
+            QByteArrayView(FSharedCells->PlainBytes.data() + cell.PlainFrom, cell.Text.size());
 }
 
 TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
