@@ -372,7 +372,7 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
         CellParams = cell.Params;
-        const bool handled = Grid->FOnGetCellParams || column->GetOnGetCellParams();
+        const bool handled = CellHandlersSet(column);
         FillRecordCell(column, CellParams, handled);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
         if (handled)
@@ -383,6 +383,11 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         column->DoGetCellParams(false, CellParams);
         EmitDataCell(column, CellParams);
     }
+}
+
+bool TDBGridEhExport::CellHandlersSet(TColumnEh* Column) const
+{
+    return Grid->FOnGetCellParams || Column->GetOnGetCellParams();
 }
 
 void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)

@@ -127,6 +127,8 @@ protected:
     void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
 
+    // Whether the grid's or Column's cell handler changes its cells' parameters.
+    bool CellHandlersSet(TColumnEh* Column) const;
     // The text of the data cell being written as the bytes every writer writes for it unchanged,
     // when it is plain (see TExportRecordCells) and shared by the writers of one walk, and no
     // handler saw it; nothing otherwise.

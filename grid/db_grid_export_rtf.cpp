@@ -255,10 +255,12 @@ bool TDBGridEhExportAsRTF::TKeptCellStart::Matches(const TColCellParamsEh& Param
            FontName == font->GetName();
 }
 
-void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh& Params)
+void TDBGridEhExportAsRTF::PutDataCellStart(int Position, TColumnEh* Column,
+                                            const TColCellParamsEh& Params)
 {
     TKeptCellStart& kept = FKeptCellStarts.at(size_t(Position));
-    if (kept.Matches(Params))
+    const bool unhandled = !CellHandlersSet(Column);
+    if ((unhandled && kept.Unhandled) || kept.Matches(Params))
         return Put(kept.Bytes);
     const qsizetype from = OutputSize();
     PutCellStart(Params.Alignment, FSpacing, Params.Font, Params.Background);
@@ -269,7 +271,8 @@ void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh
             font->GetStyle(),
             font->GetColor(),
             font->GetName(),
-            OutputFrom(from).toByteArray()};
+            OutputFrom(from).toByteArray(),
+            unhandled};
 }
 
 void TDBGridEhExportAsRTF::EmitPrefix()
@@ -407,8 +410,7 @@ void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
 
 void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
 {
-    (void)Column;
-    PutDataCellStart(FCellPosition++, Params);
+    PutDataCellStart(FCellPosition++, Column, Params);
     if (const std::optional<QByteArrayView> plain = PlainCellBytes())
         Put(*plain);
     else

@@ -51,7 +51,8 @@ private:
                      TColor Background);
     // The start of the data cell at Position: the bytes written for the cell above when it looks
     // the same (the colour and font tables keep their indexes), else written afresh and kept.
-    void PutDataCellStart(int Position, const TColCellParamsEh& Params);
+    // Without handlers the cells of a column all look as the column does.
+    void PutDataCellStart(int Position, TColumnEh* Column, const TColCellParamsEh& Params);
     void EmitPlainTitle(const TColumnsEhList& Columns);
     void EmitMultiTitle(const TColumnsEhList& Columns);
     int Twips(int Pixels) const;
@@ -80,6 +81,8 @@ private:
         TColor Color = clNone;
         QString FontName;
         QByteArray Bytes;
+        // Written for a cell that no handler changed.
+        bool Unhandled = false;
         bool Matches(const TColCellParamsEh& Params) const;
     };
     std::vector<TKeptCellStart> FKeptCellStarts;
