@@ -3,6 +3,7 @@
 #include "grid/column.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/field_kinds.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -48,6 +49,16 @@ TInterchangeTag InterchangeTagOf(TFieldType Type)
     }
 }
 
+// The common field classes, whose accessors answer their value converted (a subclass may answer
+// otherwise).
+bool ReadsInterchangeValueOnce(TField* Field, TInterchangeTag Tag)
+{
+    const TClass* type = Field->ClassType();
+    return (Tag == itInteger && type == TIntegerField::StaticClass()) ||
+           (Tag == itFloat && type == TFloatField::StaticClass()) ||
+           (Tag == itText && type == TStringField::StaticClass());
+}
+
 } // namespace
 
 TField* InterchangeValueField(TColumnEh* Column)
@@ -70,7 +81,8 @@ void TDBGridEhExportAsVCLDBIF::EmitPrefix()
         Put('\0');
         // The walk changes neither the columns' fields nor their types.
         TField* field = InterchangeValueField(column);
-        FColumns.push_back({field, field ? InterchangeTagOf(field->GetDataType()) : itNoValue});
+        const TInterchangeTag tag = field ? InterchangeTagOf(field->GetDataType()) : itNoValue;
+        FColumns.push_back({field, tag, field && ReadsInterchangeValueOnce(field, tag)});
     }
 }
 
@@ -91,6 +103,8 @@ void TDBGridEhExportAsVCLDBIF::PutCell(const TInterchangeColumn& Column)
     TField* field = Column.Field;
     if (!field)
         return Put(char(itNoValue));
+    if (Column.ReadsValueOnce)
+        return PutValueCell(field, Column.Tag);
     if (field->IsNull())
         return Put(char(itNull));
     const TInterchangeTag tag = Column.Tag;
@@ -107,6 +121,19 @@ void TDBGridEhExportAsVCLDBIF::PutCell(const TInterchangeColumn& Column)
     default:
         return Put(char(itNoValue));
     }
+}
+
+void TDBGridEhExportAsVCLDBIF::PutValueCell(TField* Field, TInterchangeTag Tag)
+{
+    Variant value;
+    if (!Field->GetData(value))
+        return Put(char(itNull));
+    if (Tag == itText)
+        return PutText(Tag, value.AsString());
+    Put(char(Tag));
+    if (Tag == itInteger)
+        return PutInt32(value.AsInteger());
+    PutDouble(value.AsDouble());
 }
 
 void TDBGridEhExportAsVCLDBIF::PutInt32(int32_t Value)

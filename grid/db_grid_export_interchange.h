@@ -43,9 +43,13 @@ private:
     struct TInterchangeColumn {
         TField* Field;
         TInterchangeTag Tag;
+        // The field's accessors only convert its value, null as no value: one read of the value
+        // serves both the null test and the cell.
+        bool ReadsValueOnce;
     };
 
     void PutCell(const TInterchangeColumn& Column);
+    void PutValueCell(TField* Field, TInterchangeTag Tag);
     void PutInt32(int32_t Value);
     void PutDouble(double Value);
     // Tag, the length of Text in UTF-8 and its bytes.
