@@ -210,11 +210,10 @@ TColumnKindEh TColumnEh::ColumnKind() const
     return ckPlain;
 }
 
-QString TColumnEh::CellDisplayText() const
+QString TColumnEh::CellDisplayText(TColumnKindEh Kind) const
 {
     TField* field = GetField();
-    TColumnKindEh kind = ColumnKind();
-    if (!field || kind == ckKeyedImages)
+    if (!field || Kind == ckKeyedImages)
         return QString();
     if (HasKeyList()) {
         int texts = HasPickList() ? FPickList->Count() : 0;
@@ -229,7 +228,7 @@ QString TColumnEh::CellDisplayText() const
         if (grid && grid->GetDrawMemoText())
             return field->GetAsString();
     }
-    if (kind == ckLookup && FDropDownSpecRow->GetVisible() &&
+    if (Kind == ckLookup && FDropDownSpecRow->GetVisible() &&
         ShowsSpecialRow(field, FDropDownSpecRow.get()))
         return FDropDownSpecRow->GetCellText(0);
     return FormatDisplayText(field, FDisplayFormat);
@@ -314,10 +313,11 @@ void TColumnEh::FillColumnCellParams(TColCellParamsEh& Params) const
 
 void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params) const
 {
-    // The kind is asked once for the image and the check box: every cell of an export asks.
+    // The kind is asked once for the image, the text and the check box: every cell of an export
+    // asks.
     const TColumnKindEh kind = ColumnKind();
     Params.ImageIndex = kind == ckKeyedImages ? KeyImageIndex() : -1;
-    Params.Text = CellDisplayText();
+    Params.Text = CellDisplayText(kind);
     // Only a check-box column shows the state, and working it out costs a text conversion.
     Params.CheckboxState = kind == ckCheckBoxes ? CheckboxState() : cbUnchecked;
 }
