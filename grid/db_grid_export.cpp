@@ -111,8 +111,10 @@ void TDBGridEhExport::ForgetSharedRecordCells()
 {
     if (!FSharedCells)
         return;
-    // The cell's text may be a view into the shared text that goes now.
+    // The cells' texts may be views into the shared texts that go now.
     CellParams.Text = QString();
+    for (TColumnCell& cell : FColumnCells)
+        cell.Params.Text = QString();
     FPlainCellBytes.reset();
     FSharedCells->Cells.clear();
     FSharedCells->PlainBytes.clear();
@@ -371,12 +373,16 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
+        if (!CellHandlersSet(column)) {
+            // Nothing changes the column's part of its cells: the record's part is filled in.
+            FillRecordCell(column, cell.Params, false);
+            EmitDataCell(column, cell.Params);
+            continue;
+        }
         CellParams = cell.Params;
-        const bool handled = CellHandlersSet(column);
-        FillRecordCell(column, CellParams, handled);
+        FillRecordCell(column, CellParams, true);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
-        if (handled)
-            cell.Font->Assign(column->GetFont());
+        cell.Font->Assign(column->GetFont());
         if (Grid->FOnGetCellParams)
             Grid->FOnGetCellParams(Grid, column, CellParams.Font, CellParams.Background,
                                    CellParams.State);
