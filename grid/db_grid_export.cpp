@@ -359,6 +359,7 @@ void TDBGridEhExport::PrepareColumnCells()
         cell.Font->Assign(cell.Params.Font);
         cell.Params.Font = cell.Font.get();
         cell.Width = ExportColumns.Items(i)->GetWidth();
+        cell.Handled = Grid->FOnGetCellParams || ExportColumns.Items(i)->GetOnGetCellParams();
     }
 }
 
@@ -373,7 +374,7 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
-        if (!CellHandlersSet(column)) {
+        if (!cell.Handled) {
             // Nothing changes the column's part of its cells: the record's part is filled in.
             FillRecordCell(column, cell.Params, false);
             EmitDataCell(column, cell.Params);
@@ -389,11 +390,6 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         column->DoGetCellParams(false, CellParams);
         EmitDataCell(column, CellParams);
     }
-}
-
-bool TDBGridEhExport::CellHandlersSet(TColumnEh* Column) const
-{
-    return Grid->FOnGetCellParams || Column->GetOnGetCellParams();
 }
 
 void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)

@@ -127,8 +127,9 @@ protected:
     void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
 
-    // Whether the grid's or Column's cell handler changes its cells' parameters.
-    bool CellHandlersSet(TColumnEh* Column) const;
+    // Whether the grid's or the column's cell handler changes the cells of the export column at
+    // Position, as the walk found it at its start.
+    bool CellHandlersSet(int Position) const { return FColumnCells.at(size_t(Position)).Handled; }
     // The text of the data cell being written as the bytes every writer writes for it unchanged,
     // when it is plain (see TExportRecordCells) and shared by the writers of one walk, and no
     // handler saw it; nothing otherwise.
@@ -196,6 +197,7 @@ private:
         TColCellParamsEh Params;
         std::unique_ptr<TFont> Font;
         int Width = 0;
+        bool Handled = false;
     };
     void PrepareColumnCells();
     // A memory stream takes the whole output: after the first of every record, room for the

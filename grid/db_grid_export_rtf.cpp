@@ -255,11 +255,10 @@ bool TDBGridEhExportAsRTF::TKeptCellStart::Matches(const TColCellParamsEh& Param
            FontName == font->GetName();
 }
 
-void TDBGridEhExportAsRTF::PutDataCellStart(int Position, TColumnEh* Column,
-                                            const TColCellParamsEh& Params)
+void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh& Params)
 {
     TKeptCellStart& kept = FKeptCellStarts.at(size_t(Position));
-    const bool unhandled = !CellHandlersSet(Column);
+    const bool unhandled = !CellHandlersSet(Position);
     if ((unhandled && kept.Unhandled) || kept.Matches(Params))
         return Put(kept.Bytes);
     const qsizetype from = OutputSize();
@@ -410,7 +409,8 @@ void TDBGridEhExportAsRTF::EmitRecord(const TColumnsEhList& Columns)
 
 void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
 {
-    PutDataCellStart(FCellPosition++, Column, Params);
+    (void)Column;
+    PutDataCellStart(FCellPosition++, Params);
     if (const std::optional<QByteArrayView> plain = PlainCellBytes())
         Put(*plain);
     else

@@ -52,7 +52,7 @@ private:
     // The start of the data cell at Position: the bytes written for the cell above when it looks
     // the same (the colour and font tables keep their indexes), else written afresh and kept.
     // Without handlers the cells of a column all look as the column does.
-    void PutDataCellStart(int Position, TColumnEh* Column, const TColCellParamsEh& Params);
+    void PutDataCellStart(int Position, const TColCellParamsEh& Params);
     void EmitPlainTitle(const TColumnsEhList& Columns);
     void EmitMultiTitle(const TColumnsEhList& Columns);
     int Twips(int Pixels) const;
