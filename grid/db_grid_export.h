@@ -132,8 +132,12 @@ protected:
     bool CellHandlersSet(int Position) const { return FColumnCells.at(size_t(Position)).Handled; }
     // The text of the data cell being written as the bytes every writer writes for it unchanged,
     // when it is plain (see TExportRecordCells) and shared by the writers of one walk, and no
-    // handler saw it; nothing otherwise.
-    std::optional<QByteArrayView> PlainCellBytes() const { return FPlainCellBytes; }
+    // handler saw it; nullptr otherwise. (A pointer: a copy read back at once from the memory it
+    // was just written to stalls the processor, for every cell.)
+    const QByteArrayView* PlainCellBytes() const
+    {
+        return FPlainCellBytes ? &*FPlainCellBytes : nullptr;
+    }
 
     // The width of an export column in pixels, taken once for the walk: a column without a width
     // of its own measures its field's text for it.

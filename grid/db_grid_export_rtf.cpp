@@ -411,7 +411,7 @@ void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Par
 {
     (void)Column;
     PutDataCellStart(FCellPosition++, Params);
-    if (const std::optional<QByteArrayView> plain = PlainCellBytes())
+    if (const QByteArrayView* plain = PlainCellBytes())
         Put(*plain);
     else
         PutTextWords(Params.Text);

@@ -59,7 +59,7 @@ void TDBGridEhExportAsText::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Pa
 {
     (void)Column;
     EmitCellBreak();
-    if (const std::optional<QByteArrayView> plain = PlainCellBytes())
+    if (const QByteArrayView* plain = PlainCellBytes())
         PutPlainCellText(*plain);
     else
         PutCellText(Params.Text);
