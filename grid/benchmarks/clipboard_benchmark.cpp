@@ -3,9 +3,12 @@
 // same kind of dataset. Copying them (all five formats), against a QTextStream writing the same
 // display texts as tab-separated text into a QByteArray, and against the copy's floor: the
 // display texts formatted once and the very bytes of the five formats written into fresh memory.
-// Each side of the copy runs once untimed before its timed run: the first runs of a process touch
-// memory that later runs reuse, and a side writing megabytes (the copy, its floor) would pay for
-// that where the peer writing one buffer does not. The ratios of the medians follow the table.
+// Each side of the copy runs untimed before its timed run (CopyWarmUps times): the first runs of a
+// process, and the first after the paste's benchmark has reshaped the heap, touch memory that
+// later runs reuse, and a side writing megabytes (the copy, its floor) would pay for that where
+// the peer writing one buffer does not. Twice, as a copy writes its bytes while the clipboard
+// still holds the previous copy's: it reuses the memory of the copy before that. The ratios of the
+// medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/db_grid_clipboard.h"
 #include "grid/db_grid_import_text.h"
@@ -32,6 +35,7 @@
 namespace {
 
 constexpr int PasteRows = 10000;
+constexpr int CopyWarmUps = 2;
 constexpr int PasteColumns = 12;
 
 void StartGridUnitForClipboard()
@@ -178,7 +182,8 @@ ClipboardGrid& CopySource()
 void OurCopy(benchmark::State& state)
 {
     ClipboardGrid& view = CopySource();
-    CopyDBGridEhSelection(view.Grid, true);
+    for (int i = 0; i < CopyWarmUps; ++i)
+        CopyDBGridEhSelection(view.Grid, true);
     for (auto _ : state)
         CopyDBGridEhSelection(view.Grid, true);
 }
@@ -204,7 +209,8 @@ void WriteTextStream(TDataSet* Data)
 void PeerTextStream(benchmark::State& state)
 {
     TDataSet* data = CopySource().Data;
-    WriteTextStream(data);
+    for (int i = 0; i < CopyWarmUps; ++i)
+        WriteTextStream(data);
     for (auto _ : state)
         WriteTextStream(data);
 }
@@ -247,7 +253,8 @@ void FloorTextsAndBytes(benchmark::State& state)
 {
     TDataSet* data = CopySource().Data;
     std::vector<QByteArray> kept;
-    WriteFloor(data, kept);
+    for (int i = 0; i < CopyWarmUps; ++i)
+        WriteFloor(data, kept);
     for (auto _ : state)
         WriteFloor(data, kept);
 }
