@@ -285,7 +285,9 @@ public:
 
     // Cell values and editing (how a field value becomes cell text and back).
     TColumnKindEh ColumnKind() const;
-    QString CellDisplayText() const;
+    QString CellDisplayText() const { return CellDisplayText(ColumnKind()); }
+    // The same for the column's kind asked already.
+    QString CellDisplayText(TColumnKindEh Kind) const;
     static QString FormatDisplayText(TField* Field, const QString& Format);
     static bool LookupValueFound(TField* Field);
     TCheckBoxState CheckboxState() const;

@@ -210,11 +210,10 @@ TColumnKindEh TColumnEh::ColumnKind() const
     return ckPlain;
 }
 
-QString TColumnEh::CellDisplayText() const
+QString TColumnEh::CellDisplayText(TColumnKindEh Kind) const
 {
     TField* field = GetField();
-    TColumnKindEh kind = ColumnKind();
-    if (!field || kind == ckKeyedImages)
+    if (!field || Kind == ckKeyedImages)
         return QString();
     if (HasKeyList()) {
         int texts = HasPickList() ? FPickList->Count() : 0;
@@ -223,10 +222,13 @@ QString TColumnEh::CellDisplayText() const
             line = FNotInKeyListIndex;
         return line >= 0 && line < texts ? FPickList->Strings(line) : QString();
     }
-    TCustomDBGridEh* grid = GetGrid();
-    if (grid && grid->GetDrawMemoText() && field->GetDataType() == ftMemo)
-        return field->GetAsString();
-    if (kind == ckLookup && FDropDownSpecRow->GetVisible() &&
+    // The field's type first: finding the grid costs more, and most fields are no memos.
+    if (field->GetDataType() == ftMemo) {
+        TCustomDBGridEh* grid = GetGrid();
+        if (grid && grid->GetDrawMemoText())
+            return field->GetAsString();
+    }
+    if (Kind == ckLookup && FDropDownSpecRow->GetVisible() &&
         ShowsSpecialRow(field, FDropDownSpecRow.get()))
         return FDropDownSpecRow->GetCellText(0);
     return FormatDisplayText(field, FDisplayFormat);
@@ -311,10 +313,13 @@ void TColumnEh::FillColumnCellParams(TColCellParamsEh& Params) const
 
 void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params) const
 {
-    Params.ImageIndex = KeyImageIndex();
-    Params.Text = CellDisplayText();
+    // The kind is asked once for the image, the text and the check box: every cell of an export
+    // asks.
+    const TColumnKindEh kind = ColumnKind();
+    Params.ImageIndex = kind == ckKeyedImages ? KeyImageIndex() : -1;
+    Params.Text = CellDisplayText(kind);
     // Only a check-box column shows the state, and working it out costs a text conversion.
-    Params.CheckboxState = ColumnKind() == ckCheckBoxes ? CheckboxState() : cbUnchecked;
+    Params.CheckboxState = kind == ckCheckBoxes ? CheckboxState() : cbUnchecked;
 }
 
 TDataSet* TColumnEh::ListDataSet() const

@@ -19,6 +19,29 @@ namespace {
 // Blocks of this size go to the stream while the walk runs.
 constexpr qsizetype ExportOutputBlock = 64 * 1024;
 
+// A character every writer writes as its own byte.
+bool IsPlainExportChar(char16_t Code)
+{
+    return Code < 0x80 && Code != '\t' && Code != '\r' && Code != '\n' && Code != '"' &&
+           Code != '\\' && Code != '{' && Code != '}';
+}
+
+// Appends Text to Bytes when each of its characters is plain; answers where it begins, or -1.
+qsizetype AppendPlainExportText(QStringView Text, std::string& Bytes)
+{
+    const size_t from = Bytes.size();
+    Bytes.resize(from + size_t(Text.size()));
+    char* byte = Bytes.data() + from;
+    for (const QChar c : Text) {
+        if (!IsPlainExportChar(c.unicode())) {
+            Bytes.resize(from);
+            return -1;
+        }
+        *byte++ = char(c.unicode());
+    }
+    return qsizetype(from);
+}
+
 } // namespace
 
 TDBGridEhExport::TDBGridEhExport() : FFooterFont(std::make_unique<TFont>()) {}
@@ -88,7 +111,13 @@ void TDBGridEhExport::ForgetSharedRecordCells()
 {
     if (!FSharedCells)
         return;
+    // The cells' texts may be views into the shared texts that go now.
+    CellParams.Text = QString();
+    for (TColumnCell& cell : FColumnCells)
+        cell.Params.Text = QString();
+    FPlainCellBytes.reset();
     FSharedCells->Cells.clear();
+    FSharedCells->PlainBytes.clear();
     FNextSharedCell = 0;
 }
 
@@ -330,6 +359,7 @@ void TDBGridEhExport::PrepareColumnCells()
         cell.Font->Assign(cell.Params.Font);
         cell.Params.Font = cell.Font.get();
         cell.Width = ExportColumns.Items(i)->GetWidth();
+        cell.Handled = Grid->FOnGetCellParams || ExportColumns.Items(i)->GetOnGetCellParams();
     }
 }
 
@@ -344,11 +374,16 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     for (int i = 0; i < Columns.Count(); ++i) {
         TColumnEh* column = Columns.Items(i);
         TColumnCell& cell = FColumnCells.at(size_t(i));
+        if (!cell.Handled) {
+            // Nothing changes the column's part of its cells: the record's part is filled in.
+            FillRecordCell(column, cell.Params, false);
+            EmitDataCell(column, cell.Params);
+            continue;
+        }
         CellParams = cell.Params;
-        FillRecordCell(column, CellParams);
+        FillRecordCell(column, CellParams, true);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
-        if (Grid->FOnGetCellParams || column->GetOnGetCellParams())
-            cell.Font->Assign(column->GetFont());
+        cell.Font->Assign(column->GetFont());
         if (Grid->FOnGetCellParams)
             Grid->FOnGetCellParams(Grid, column, CellParams.Font, CellParams.Background,
                                    CellParams.State);
@@ -357,21 +392,34 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     }
 }
 
-void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params)
+void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)
 {
+    FPlainCellBytes.reset();
     if (!FSharedCells)
         return Column->FillRecordCellParams(Params);
     std::vector<TExportRecordCells::TCell>& cells = FSharedCells->Cells;
     if (FNextSharedCell == cells.size()) {
         Column->FillRecordCellParams(Params);
-        cells.push_back({Params.ImageIndex, Params.Text, Params.CheckboxState});
-    } else {
-        const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell);
-        Params.ImageIndex = cell.ImageIndex;
-        Params.Text = cell.Text;
-        Params.CheckboxState = cell.CheckboxState;
+        const qsizetype plainFrom = AppendPlainExportText(Params.Text, FSharedCells->PlainBytes);
+        cells.push_back(
+            {Params.ImageIndex, std::move(Params.Text), Params.CheckboxState, plainFrom});
     }
-    ++FNextSharedCell;
+    const TExportRecordCells::TCell& cell = cells.at(FNextSharedCell++);
+    Params.ImageIndex = cell.ImageIndex;
+    Params.CheckboxState = cell.CheckboxState;
+    // Without a handler only the writers see the text, within the record: a view into the
+    // shared text spares a shared count raised and dropped by every writer for every cell. A
+    // handler may keep the text it is given, so it gets a copy of its own.
+    if (Handled || cell.Text.isEmpty()) {
+        Params.Text = cell.Text;
+        return;
+    }
+    // The view is made in place, without a call into the library for every cell.
+    Params.Text = QString(QString::DataPointer::fromRawData(
+        reinterpret_cast<const char16_t*>(cell.Text.constData()), cell.Text.size()));
+    if (cell.PlainFrom >= 0)
+        FPlainCellBytes =
+            QByteArrayView(FSharedCells->PlainBytes.data() + cell.PlainFrom, cell.Text.size());
 }
 
 TDBGridEhExport::TFooterCell TDBGridEhExport::FooterCellParams(int FooterRow, int Position)
@@ -432,8 +480,10 @@ void TDBGridEhExport::ReserveForRecords(qsizetype RecordBytes)
     if (records <= 1)
         return;
     FOutput.Reserve(FOutput.Size() + RecordBytes * (records - 1) * 9 / 8);
-    if (FSharedCells)
-        FSharedCells->Cells.reserve(size_t(records) * size_t(ExportColumns.Count()));
+    if (FSharedCells) {
+        FSharedCells->Cells.reserve(size_t(ExportColumns.Count()));
+        FSharedCells->PlainBytes.reserve(size_t(RecordBytes));
+    }
 }
 
 void TDBGridEhExport::FlushOutput()

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class TField;
@@ -34,8 +36,13 @@ struct TExportRecordCells {
         int ImageIndex;
         QString Text;
         TCheckBoxState CheckboxState;
+        // Where the text's bytes begin in PlainBytes when it is plain; -1 when it is not.
+        qsizetype PlainFrom;
     };
     std::vector<TCell> Cells;
+    // The plain texts of the record's cells one after another: ASCII without the characters a
+    // writer replaces or escapes, which every writer writes byte for byte.
+    std::string PlainBytes;
 };
 
 class TDBGridEhExport : public TObject {
@@ -120,6 +127,18 @@ protected:
     void ReplaceOutputFrom(qsizetype From, QByteArray (*Rewrite)(QByteArray));
     void FlushOutput();
 
+    // Whether the grid's or the column's cell handler changes the cells of the export column at
+    // Position, as the walk found it at its start.
+    bool CellHandlersSet(int Position) const { return FColumnCells.at(size_t(Position)).Handled; }
+    // The text of the data cell being written as the bytes every writer writes for it unchanged,
+    // when it is plain (see TExportRecordCells) and shared by the writers of one walk, and no
+    // handler saw it; nullptr otherwise. (A pointer: a copy read back at once from the memory it
+    // was just written to stalls the processor, for every cell.)
+    const QByteArrayView* PlainCellBytes() const
+    {
+        return FPlainCellBytes ? &*FPlainCellBytes : nullptr;
+    }
+
     // The width of an export column in pixels, taken once for the walk: a column without a width
     // of its own measures its field's text for it.
     int ColumnWidth(const TColumnEh* Column) const;
@@ -182,14 +201,16 @@ private:
         TColCellParamsEh Params;
         std::unique_ptr<TFont> Font;
         int Width = 0;
+        bool Handled = false;
     };
     void PrepareColumnCells();
     // A memory stream takes the whole output: after the first of every record, room for the
     // others as large as the first and a little more, so that a large output is not copied from
-    // one block into the next as it grows; the same for the shared record cells.
+    // one block into the next as it grows; the shared cells get room for one record's.
     void ReserveForRecords(qsizetype RecordBytes);
-    // Params' record part (text, image, check box) for Column on the current record.
-    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params);
+    // Params' record part (text, image, check box) for Column on the current record; Handled:
+    // cell handlers will see Params.
+    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled);
 
     QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<TColumnCell> FColumnCells;
@@ -199,6 +220,7 @@ private:
     bool FFlushInBlocks = true;
     TExportRecordCells* FSharedCells = nullptr;
     size_t FNextSharedCell = 0;
+    std::optional<QByteArrayView> FPlainCellBytes;
 };
 
 // The class of a writer, as a save dialog picks one: it makes a new writer of that class.

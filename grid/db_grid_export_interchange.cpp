@@ -3,6 +3,7 @@
 #include "grid/column.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/field_kinds.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -48,6 +49,16 @@ TInterchangeTag InterchangeTagOf(TFieldType Type)
     }
 }
 
+// The common field classes, whose accessors answer their value converted (a subclass may answer
+// otherwise).
+bool ReadsInterchangeValueOnce(TField* Field, TInterchangeTag Tag)
+{
+    const TClass* type = Field->ClassType();
+    return (Tag == itInteger && type == TIntegerField::StaticClass()) ||
+           (Tag == itFloat && type == TFloatField::StaticClass()) ||
+           (Tag == itText && type == TStringField::StaticClass());
+}
+
 } // namespace
 
 TField* InterchangeValueField(TColumnEh* Column)
@@ -63,9 +74,15 @@ void TDBGridEhExportAsVCLDBIF::EmitPrefix()
     Put(QByteArrayView(InterchangeSignature, sizeof InterchangeSignature - 1));
     Put(char(1));
     PutInt32(int32_t(ExportColumns.Count()));
+    FColumns.clear();
     for (int i = 0; i < ExportColumns.Count(); ++i) {
-        Put(char(ExportColumns.Items(i)->GetVisible() ? 1 : 0));
+        TColumnEh* column = ExportColumns.Items(i);
+        Put(char(column->GetVisible() ? 1 : 0));
         Put('\0');
+        // The walk changes neither the columns' fields nor their types.
+        TField* field = InterchangeValueField(column);
+        const TInterchangeTag tag = field ? InterchangeTagOf(field->GetDataType()) : itNoValue;
+        FColumns.push_back({field, tag, field && ReadsInterchangeValueOnce(field, tag)});
     }
 }
 
@@ -76,19 +93,21 @@ void TDBGridEhExportAsVCLDBIF::EmitSuffix()
 
 void TDBGridEhExportAsVCLDBIF::EmitRecord(const TColumnsEhList& Columns)
 {
-    for (int i = 0; i < Columns.Count(); ++i)
-        EmitDataCell(Columns.Items(i), CellParams);
+    (void)Columns;
+    for (const TInterchangeColumn& column : FColumns)
+        PutCell(column);
 }
 
-void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params)
+void TDBGridEhExportAsVCLDBIF::PutCell(const TInterchangeColumn& Column)
 {
-    (void)Params;
-    TField* field = InterchangeValueField(Column);
+    TField* field = Column.Field;
     if (!field)
         return Put(char(itNoValue));
+    if (Column.ReadsValueOnce)
+        return PutValueCell(field, Column.Tag);
     if (field->IsNull())
         return Put(char(itNull));
-    const TInterchangeTag tag = InterchangeTagOf(field->GetDataType());
+    const TInterchangeTag tag = Column.Tag;
     switch (tag) {
     case itInteger:
         Put(char(tag));
@@ -102,6 +121,19 @@ void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh&
     default:
         return Put(char(itNoValue));
     }
+}
+
+void TDBGridEhExportAsVCLDBIF::PutValueCell(TField* Field, TInterchangeTag Tag)
+{
+    Variant value;
+    if (!Field->GetData(value))
+        return Put(char(itNull));
+    if (Tag == itText)
+        return PutText(Tag, value.AsString());
+    Put(char(Tag));
+    if (Tag == itInteger)
+        return PutInt32(value.AsInteger());
+    PutDouble(value.AsDouble());
 }
 
 void TDBGridEhExportAsVCLDBIF::PutInt32(int32_t Value)

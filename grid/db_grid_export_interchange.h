@@ -37,13 +37,25 @@ protected:
     // The cells carry the fields' values: neither the display texts nor the cell handlers are
     // asked for them.
     void EmitRecord(const TColumnsEhList& Columns) override;
-    void EmitDataCell(TColumnEh* Column, TColCellParamsEh& Params) override;
 
 private:
+    // What a column's cells carry, resolved once for the walk.
+    struct TInterchangeColumn {
+        TField* Field;
+        TInterchangeTag Tag;
+        // The field's accessors only convert its value, null as no value: one read of the value
+        // serves both the null test and the cell.
+        bool ReadsValueOnce;
+    };
+
+    void PutCell(const TInterchangeColumn& Column);
+    void PutValueCell(TField* Field, TInterchangeTag Tag);
     void PutInt32(int32_t Value);
     void PutDouble(double Value);
     // Tag, the length of Text in UTF-8 and its bytes.
     void PutText(TInterchangeTag Tag, const QString& Text);
+
+    std::vector<TInterchangeColumn> FColumns;
 };
 
 // The field whose value a column's cell carries: for a lookup field the key field of its dataset,

@@ -258,7 +258,8 @@ bool TDBGridEhExportAsRTF::TKeptCellStart::Matches(const TColCellParamsEh& Param
 void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh& Params)
 {
     TKeptCellStart& kept = FKeptCellStarts.at(size_t(Position));
-    if (kept.Matches(Params))
+    const bool unhandled = !CellHandlersSet(Position);
+    if ((unhandled && kept.Unhandled) || kept.Matches(Params))
         return Put(kept.Bytes);
     const qsizetype from = OutputSize();
     PutCellStart(Params.Alignment, FSpacing, Params.Font, Params.Background);
@@ -269,7 +270,8 @@ void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh
             font->GetStyle(),
             font->GetColor(),
             font->GetName(),
-            OutputFrom(from).toByteArray()};
+            OutputFrom(from).toByteArray(),
+            unhandled};
 }
 
 void TDBGridEhExportAsRTF::EmitPrefix()
@@ -379,6 +381,9 @@ void TDBGridEhExportAsRTF::FillRowBackgrounds(const TColumnsEhList& Columns)
 
 void TDBGridEhExportAsRTF::PutRecordRowDefinition(const TColumnsEhList& Columns)
 {
+    // Without the grid's handler every record has the columns' own shading.
+    if (!Grid->FOnGetCellParams && !FKeptRowDefinition.isEmpty())
+        return Put(FKeptRowDefinition);
     FillRowBackgrounds(Columns);
     if (!FKeptRowDefinition.isEmpty() && FRowBackgrounds == FKeptRowBackgrounds)
         return Put(FKeptRowDefinition);
@@ -406,7 +411,10 @@ void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Par
 {
     (void)Column;
     PutDataCellStart(FCellPosition++, Params);
-    PutTextWords(Params.Text);
+    if (const QByteArrayView* plain = PlainCellBytes())
+        Put(*plain);
+    else
+        PutTextWords(Params.Text);
     Put("\\cell}\r\n");
 }
 

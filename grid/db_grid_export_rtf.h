@@ -51,6 +51,7 @@ private:
                      TColor Background);
     // The start of the data cell at Position: the bytes written for the cell above when it looks
     // the same (the colour and font tables keep their indexes), else written afresh and kept.
+    // Without handlers the cells of a column all look as the column does.
     void PutDataCellStart(int Position, const TColCellParamsEh& Params);
     void EmitPlainTitle(const TColumnsEhList& Columns);
     void EmitMultiTitle(const TColumnsEhList& Columns);
@@ -58,7 +59,8 @@ private:
     // The shading of each cell of the current record, as the grid's handler decides it.
     void FillRowBackgrounds(const TColumnsEhList& Columns);
     // The record's row definition: the last one written when its shading is the same (the
-    // widths do not change during a walk), else written afresh and kept.
+    // widths do not change during a walk; without the grid's handler neither does the shading),
+    // else written afresh and kept.
     void PutRecordRowDefinition(const TColumnsEhList& Columns);
 
     // Where the document goes when the walk succeeded.
@@ -79,6 +81,8 @@ private:
         TColor Color = clNone;
         QString FontName;
         QByteArray Bytes;
+        // Written for a cell that no handler changed.
+        bool Unhandled = false;
         bool Matches(const TColCellParamsEh& Params) const;
     };
     std::vector<TKeptCellStart> FKeptCellStarts;

@@ -33,6 +33,11 @@ void TDBGridEhExportAsText::PutCellText(const QString& Text)
     }
 }
 
+void TDBGridEhExportAsText::PutPlainCellText(QByteArrayView Bytes)
+{
+    Put(Bytes);
+}
+
 void TDBGridEhExportAsText::EmitTitle(const TColumnsEhList& Columns)
 {
     EmitRowBreak();
@@ -54,7 +59,10 @@ void TDBGridEhExportAsText::EmitDataCell(TColumnEh* Column, TColCellParamsEh& Pa
 {
     (void)Column;
     EmitCellBreak();
-    PutCellText(Params.Text);
+    if (const QByteArrayView* plain = PlainCellBytes())
+        PutPlainCellText(*plain);
+    else
+        PutCellText(Params.Text);
 }
 
 void TDBGridEhExportAsText::EmitFooter(const TColumnsEhList& Columns, int FooterRow)
@@ -89,5 +97,12 @@ void TDBGridEhExportAsCSV::PutCellText(const QString& Text)
     const qsizetype from = PutUtf8(Text);
     if (OutputFrom(from).contains('"'))
         ReplaceOutputFrom(from, [](QByteArray Bytes) { return Bytes.replace("\"", "\"\""); });
+    Put('"');
+}
+
+void TDBGridEhExportAsCSV::PutPlainCellText(QByteArrayView Bytes)
+{
+    Put('"');
+    Put(Bytes);
     Put('"');
 }

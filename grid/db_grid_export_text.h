@@ -21,6 +21,8 @@ protected:
     // One cell's text. A TAB, CR or LF in it would split the line or the cell: each becomes a
     // blank.
     virtual void PutCellText(const QString& Text);
+    // A data cell's text that needs neither replacing nor escaping, as its bytes.
+    virtual void PutPlainCellText(QByteArrayView Bytes);
 
     bool AtFirstRow = true;
     bool AtFirstCell = true;
@@ -35,6 +37,7 @@ public:
 protected:
     void EmitCellBreak() override;
     void PutCellText(const QString& Text) override;
+    void PutPlainCellText(QByteArrayView Bytes) override;
 
     char Separator;
 };

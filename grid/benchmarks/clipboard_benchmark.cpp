@@ -3,7 +3,12 @@
 // same kind of dataset. Copying them (all five formats), against a QTextStream writing the same
 // display texts as tab-separated text into a QByteArray, and against the copy's floor: the
 // display texts formatted once and the very bytes of the five formats written into fresh memory.
-// The ratios of the medians follow the table.
+// Each side of the copy runs untimed before its timed run (CopyWarmUps times): the first runs of a
+// process, and the first after the paste's benchmark has reshaped the heap, touch memory that
+// later runs reuse, and a side writing megabytes (the copy, its floor) would pay for that where
+// the peer writing one buffer does not. Twice, as a copy writes its bytes while the clipboard
+// still holds the previous copy's: it reuses the memory of the copy before that. The ratios of the
+// medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/db_grid_clipboard.h"
 #include "grid/db_grid_import_text.h"
@@ -30,6 +35,7 @@
 namespace {
 
 constexpr int PasteRows = 10000;
+constexpr int CopyWarmUps = 2;
 constexpr int PasteColumns = 12;
 
 void StartGridUnitForClipboard()
@@ -176,30 +182,37 @@ ClipboardGrid& CopySource()
 void OurCopy(benchmark::State& state)
 {
     ClipboardGrid& view = CopySource();
+    for (int i = 0; i < CopyWarmUps; ++i)
+        CopyDBGridEhSelection(view.Grid, true);
     for (auto _ : state)
         CopyDBGridEhSelection(view.Grid, true);
 }
 
+void WriteTextStream(TDataSet* Data)
+{
+    QByteArray bytes;
+    QTextStream text(&bytes);
+    Data->DisableControls();
+    for (Data->First(); !Data->GetEof(); Data->Next()) {
+        for (int i = 0; i < PasteColumns; ++i) {
+            if (i > 0)
+                text << '\t';
+            text << Data->GetFields()->Fields(i)->GetDisplayText();
+        }
+        text << "\r\n";
+    }
+    Data->EnableControls();
+    text.flush();
+    benchmark::DoNotOptimize(bytes.data());
+}
+
 void PeerTextStream(benchmark::State& state)
 {
-    ClipboardGrid& view = CopySource();
-    TDataSet* data = view.Data;
-    for (auto _ : state) {
-        QByteArray bytes;
-        QTextStream text(&bytes);
-        data->DisableControls();
-        for (data->First(); !data->GetEof(); data->Next()) {
-            for (int i = 0; i < PasteColumns; ++i) {
-                if (i > 0)
-                    text << '\t';
-                text << data->GetFields()->Fields(i)->GetDisplayText();
-            }
-            text << "\r\n";
-        }
-        data->EnableControls();
-        text.flush();
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    TDataSet* data = CopySource().Data;
+    for (int i = 0; i < CopyWarmUps; ++i)
+        WriteTextStream(data);
+    for (auto _ : state)
+        WriteTextStream(data);
 }
 
 // The bytes a copy of the whole grid leaves on the clipboard, and the UTF-8 text the Unicode text
@@ -217,29 +230,33 @@ const std::vector<QByteArray>& CopiedBytes()
     return bytes;
 }
 
+// Kept: as the clipboard keeps a copy's bytes until the next copy replaces them.
+void WriteFloor(TDataSet* Data, std::vector<QByteArray>& Kept)
+{
+    Data->DisableControls();
+    for (Data->First(); !Data->GetEof(); Data->Next())
+        for (int i = 0; i < PasteColumns; ++i) {
+            const QString text = Data->GetFields()->Fields(i)->GetDisplayText();
+            benchmark::DoNotOptimize(text.constData());
+        }
+    Data->EnableControls();
+    std::vector<QByteArray> written;
+    for (const QByteArray& bytes : CopiedBytes()) {
+        QByteArray fresh = NewLargeByteArray(bytes.size());
+        std::memcpy(fresh.data(), bytes.constData(), size_t(bytes.size()));
+        written.push_back(std::move(fresh));
+    }
+    Kept = std::move(written);
+}
+
 void FloorTextsAndBytes(benchmark::State& state)
 {
-    ClipboardGrid& view = CopySource();
-    TDataSet* data = view.Data;
-    const std::vector<QByteArray>& copied = CopiedBytes();
-    // As the clipboard keeps a copy's bytes until the next copy replaces them.
+    TDataSet* data = CopySource().Data;
     std::vector<QByteArray> kept;
-    for (auto _ : state) {
-        data->DisableControls();
-        for (data->First(); !data->GetEof(); data->Next())
-            for (int i = 0; i < PasteColumns; ++i) {
-                const QString text = data->GetFields()->Fields(i)->GetDisplayText();
-                benchmark::DoNotOptimize(text.constData());
-            }
-        data->EnableControls();
-        std::vector<QByteArray> written;
-        for (const QByteArray& bytes : copied) {
-            QByteArray fresh = NewLargeByteArray(bytes.size());
-            std::memcpy(fresh.data(), bytes.constData(), size_t(bytes.size()));
-            written.push_back(std::move(fresh));
-        }
-        kept = std::move(written);
-    }
+    for (int i = 0; i < CopyWarmUps; ++i)
+        WriteFloor(data, kept);
+    for (auto _ : state)
+        WriteFloor(data, kept);
 }
 
 BENCHMARK(OurPaste)->Unit(benchmark::kMillisecond)->Iterations(1);

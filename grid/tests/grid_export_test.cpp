@@ -73,6 +73,26 @@ std::vector<TStream*> OneWalkStreams(const std::vector<std::unique_ptr<TMemorySt
     return targets;
 }
 
+// The bytes of each of Classes, all writing Grid's selection in one walk that shares the cells.
+std::vector<QByteArray> OneWalkBytes(TCustomDBGridEh* Grid,
+                                     std::initializer_list<TDBGridEhExportClass> Classes)
+{
+    TExportRecordCells shared;
+    std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+    std::vector<std::unique_ptr<TMemoryStream>> streams;
+    for (TDBGridEhExportClass writer : Classes) {
+        writers.push_back(writer());
+        writers.back()->SetGrid(Grid);
+        writers.back()->ShareRecordCells(&shared);
+        streams.push_back(std::make_unique<TMemoryStream>());
+    }
+    TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers), OneWalkStreams(streams), false);
+    std::vector<QByteArray> bytes;
+    for (const auto& stream : streams)
+        bytes.push_back(stream->Bytes());
+    return bytes;
+}
+
 QByteArray ContentOf(const QString& Name)
 {
     QFile file(Name);
@@ -273,6 +293,67 @@ TEST_F(ExportTest, CellAndFooterHandlersReachTheWriters)
     // The RTF writer shades the cell with the grid handler's colour: red is the table's fourth.
     const QByteArray rtf = ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsRTF>);
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;")) << rtf.left(200).toStdString();
+}
+
+// Writers that share the record cells of one walk each give a handler the cell's own text: a
+// handler may keep it past the record, and its change reaches only the writer it was asked for.
+TEST_F(ExportTest, CellHandlersOfOneWalkGetTextsOfTheirOwn)
+{
+    QStringList kept;
+    Grid->GetColumns()->Items(0)->SetOnGetCellParams(
+        [&kept](TObject*, bool, TColCellParamsEh* Params) {
+            kept << Params->Text;
+            Params->Text += QLatin1Char('!');
+        });
+    Grid->Selection()->SelectAll();
+    const std::vector<QByteArray> written = OneWalkBytes(
+        Grid, {NewDBGridEhExport<TDBGridEhExportAsText>, NewDBGridEhExport<TDBGridEhExportAsCSV>});
+
+    const QStringList names{QStringLiteral("Иванов"), QStringLiteral("Say \"hi\" & <go>"),
+                            QStringLiteral("A\tB\r\nC {x}"), QStringLiteral("Ёлка € Ω")};
+    QStringList expected;
+    for (const QString& name : names)
+        expected << name << name;
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(written[0].contains("\r\nИванов!\t"));
+    EXPECT_TRUE(written[1].contains("\r\n\"Иванов!\";"));
+}
+
+// The writers of one walk share the bytes of the texts that every one of them writes unchanged:
+// a text with any character that one of them replaces or escapes is written by each its own way.
+TEST_F(ExportTest, WritersOfOneWalkWriteEachCharacterAsAlone)
+{
+    const TDBGridEhExportClass classes[] = {NewDBGridEhExport<TDBGridEhExportAsText>,
+                                            NewDBGridEhExport<TDBGridEhExportAsCSV>,
+                                            NewDBGridEhExport<TDBGridEhExportAsRTF>};
+    const QString texts[] = {QStringLiteral("plain ~!@#$%^&*()_+`-=[]|;':,./<>?"),
+                             QStringLiteral("a\tb"),
+                             QStringLiteral("a\rb"),
+                             QStringLiteral("a\nb"),
+                             QStringLiteral("a\"b"),
+                             QStringLiteral("a\\b"),
+                             QStringLiteral("a{b"),
+                             QStringLiteral("a}b"),
+                             QStringLiteral("a\x7f\x01b"),
+                             QStringLiteral("aéb"),
+                             QStringLiteral("Ω"),
+                             QString()};
+    TField* name = Data->FieldByName(QStringLiteral("NAME"));
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Data->SetRecNo(2);
+        Data->Edit();
+        name->SetAsString(text);
+        Data->Post();
+        Grid->Selection()->SelectAll();
+        const std::vector<QByteArray> written =
+            OneWalkBytes(Grid, {classes[0], classes[1], classes[2]});
+        for (size_t i = 0; i < written.size(); ++i) {
+            TMemoryStream alone;
+            ExportDBGridEhToStream(classes[i], Grid, &alone, false);
+            EXPECT_EQ(written[i], alone.Bytes()) << "writer " << i;
+        }
+    }
 }
 
 // The RTF writer copies a record's row definition and each cell's start from the record above

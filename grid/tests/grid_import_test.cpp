@@ -172,6 +172,33 @@ TEST_F(GridImportTest, InterchangeRoundTripKeepsEachFieldTypeAndTheLookupKey)
         }
 }
 
+// The common field classes are read once per cell; their subclasses through their accessors:
+// the same values give the same cells either way.
+TEST_F(GridImportTest, InterchangeCellsAreTaggedLittleEndianValues)
+{
+    auto* data = new TRxMemoryData(&Owner);
+    AddField<TIntegerField>(data, QStringLiteral("NUM"));
+    AddField<TSmallintField>(data, QStringLiteral("SMALL"));
+    AddField<TFloatField>(data, QStringLiteral("AMOUNT"));
+    AddField<TCurrencyField>(data, QStringLiteral("PRICE"));
+    AddField<TStringField>(data, QStringLiteral("NAME"), 20);
+    data->Open();
+    const Variant null = Variant::Null();
+    AppendRecord(data, {Variant(-5), Variant(-5), Variant(0.25), Variant(0.25),
+                        Variant(QStringLiteral("Ё"))});
+    AppendRecord(data, {null, null, null, null, Variant(QString())});
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    AddColumns(grid, {"NUM", "SMALL", "AMOUNT", "PRICE", "NAME"});
+    grid->HandleNeeded();
+
+    const QByteArray integer = "\x03" + Int32Bytes(-5);
+    const QByteArray quarter("\x04\x00\x00\x00\x00\x00\x00\xd0\x3f", 9);
+    const QByteArray text = "\x05" + Int32Bytes(2) + "\xd0\x81";
+    EXPECT_EQ(ExportInterchange(grid, true),
+              InterchangeStream(5, integer + integer + quarter + quarter + text +
+                                       QByteArray(5, char(itNull)) + EndTag));
+}
+
 TEST_F(GridImportTest, MalformedInterchangeStreamsAreRefusedBeforeAnythingChanges)
 {
     const struct {

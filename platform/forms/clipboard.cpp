@@ -56,10 +56,11 @@ QString TClipboard::GetAsText()
 
 void TClipboard::SetAsText(const QString& Value)
 {
-    // The clipboard's UTF-16 is little-endian, as this machine's is.
-    QByteArray data(reinterpret_cast<const char*>(Value.utf16()), Value.size() * 2);
-    data.append(2, '\0');
-    SetAsHandle(CF_UNICODETEXT, data);
+    OpenScope scope(this);
+    Adding();
+    // The text itself, not its UTF-16 bytes: a copy of a large table puts megabytes.
+    if (!SetClipboardText(Value))
+        throw EClipboardError(QStringLiteral("Cannot set the clipboard data"));
 }
 
 QByteArray TClipboard::GetAsHandle(UINT Format)

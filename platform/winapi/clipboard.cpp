@@ -76,14 +76,19 @@ QString TextFromAnsi(const QByteArray& Data)
     return AnsiToText(end < 0 ? Data : Data.left(end));
 }
 
+QString TextUpToZero(QString Text)
+{
+    const qsizetype end = Text.indexOf(QChar(0));
+    if (end >= 0)
+        Text.truncate(end);
+    return Text;
+}
+
 QString TextFromUtf16(const QByteArray& Data)
 {
     QString text(Data.size() / 2, Qt::Uninitialized);
     qFromLittleEndian<char16_t>(Data.constData(), text.size(), text.data());
-    const qsizetype end = text.indexOf(QChar(0));
-    if (end >= 0)
-        text.truncate(end);
-    return text;
+    return TextUpToZero(std::move(text));
 }
 
 QByteArray AnsiFromText(const QString& Text)
@@ -107,6 +112,15 @@ bool FailNotOpen()
 {
     SetLastError(ERROR_ACCESS_DENIED, QStringLiteral("The clipboard is not open"));
     return false;
+}
+
+// The formats set since opening; the system's formats, copied, when nothing was set or emptied.
+QMimeData& PendingData()
+{
+    ClipboardState& s = State();
+    if (!s.Pending)
+        s.Pending = CopyOf(SystemData());
+    return *s.Pending;
 }
 
 } // namespace
@@ -182,15 +196,21 @@ BOOL SetClipboardData(UINT Format, const QByteArray& Data)
         SetLastError(ERROR_INVALID_PARAMETER, QStringLiteral("Unknown clipboard format"));
         return FALSE;
     }
-    if (!s.Pending)
-        s.Pending = CopyOf(SystemData());
     // Both text formats carry the same text; the one set last is kept.
     if (Format == CF_TEXT)
-        s.Pending->setText(TextFromAnsi(Data));
+        PendingData().setText(TextFromAnsi(Data));
     else if (Format == CF_UNICODETEXT)
-        s.Pending->setText(TextFromUtf16(Data));
+        PendingData().setText(TextFromUtf16(Data));
     else
-        s.Pending->setData(mimeType, Data);
+        PendingData().setData(mimeType, Data);
+    return TRUE;
+}
+
+BOOL SetClipboardText(const QString& Text)
+{
+    if (!State().Open)
+        return FailNotOpen();
+    PendingData().setText(TextUpToZero(Text));
     return TRUE;
 }
 

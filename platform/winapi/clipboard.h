@@ -32,6 +32,9 @@ BOOL EmptyClipboard();
 // Sets the data of a format (the clipboard must be open). Without EmptyClipboard the formats the
 // clipboard held stay beside it.
 BOOL SetClipboardData(UINT Format, const QByteArray& Data);
+// Sets the one text both text formats carry, as SetClipboardData(CF_UNICODETEXT) sets it from its
+// UTF-16 bytes (up to a zero character), without the round trip through those bytes.
+BOOL SetClipboardText(const QString& Text);
 // The data of a format as it would be set (text formats with their terminating zero), nothing
 // when the clipboard is not open or lacks the format.
 std::optional<QByteArray> GetClipboardData(UINT Format);

@@ -79,6 +79,23 @@ TEST_F(ClipboardTest, UnicodeTextStopsAtItsTerminator)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AB"));
 }
 
+// The text set as it is is the text of both formats, as the UTF-16 bytes set it: up to a zero
+// character, beside the formats set before.
+TEST_F(ClipboardTest, TextSetDirectlyIsTheTextOfBothFormats)
+{
+    const UINT csv = RegisterClipboardFormat(QStringLiteral("Csv"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(csv, "a;b");
+    EXPECT_TRUE(SetClipboardText(QStringLiteral("Ток\tΩ") + QChar(0) + QStringLiteral("junk")));
+    EXPECT_EQ(Bytes(GetClipboardData(CF_TEXT)), QByteArray("\xd2\xee\xea\t?\0", 6));
+    EXPECT_EQ(Bytes(GetClipboardData(CF_UNICODETEXT)),
+              QByteArray("\x22\x04\x3e\x04\x3a\x04\x09\x00\xa9\x03\x00\x00", 12));
+    CloseClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Ток\tΩ"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(csv));
+}
+
 TEST_F(ClipboardTest, SettingWithoutEmptyingKeepsTheOtherFormats)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
@@ -100,6 +117,7 @@ TEST_F(ClipboardTest, CallsOutOfTurnFail)
 {
     EXPECT_FALSE(EmptyClipboard());
     EXPECT_FALSE(SetClipboardData(CF_TEXT, "x"));
+    EXPECT_FALSE(SetClipboardText(QStringLiteral("x")));
     EXPECT_FALSE(GetClipboardData(CF_TEXT));
     EXPECT_FALSE(CloseClipboard());
     ASSERT_TRUE(OpenClipboard(Owner(1)));
