@@ -181,10 +181,16 @@ private:
         StatementsByColumns Inserts;
     };
 
+    void CheckConnection();
     QString ExecutableSql(const QString& Jet, bool Detail);
-    std::unique_ptr<SqliteStatement> Prepare(bool Detail);
+    // The dataset's statement, reset and bound to the parameters (and to the master's values
+    // for a detail): the one it holds when its text is the same, else the connection's.
+    SqliteStatement& BoundQuery(bool Detail);
+    // Gives the held statement back to the connection's cache.
+    void ReleaseQuery();
     void ReadColumns(const SqliteStatement& Statement);
-    void FetchRows(SqliteStatement& Statement);
+    // The rows from the one the statement stands on (none when HasRow is false) to its end.
+    void FetchRows(SqliteStatement& Statement, bool HasRow);
     void FetchCell(const SqliteStatement& Statement, int Row, int Column);
     void Fetch();
     void MakeFieldDefs();
@@ -258,6 +264,11 @@ private:
     int FCurrent = -1;           // position in FView; -1 before the first, size after the last
     bool FCursorOpen = false;
     std::optional<UpdateTarget> FTarget;
+    // The statement of the rows, held while the dataset is open, so that a move of the master
+    // or a requery only binds and runs it again; closing gives it back to the connection's
+    // cache for the next opening with the same text.
+    std::unique_ptr<SqliteStatement> FQuery;
+    QString FQuerySql; // the text FQuery was prepared from
     // Counts the fetches; part of every bookmark.
     uint32_t FFetchGeneration = 0;
 };
