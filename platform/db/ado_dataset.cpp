@@ -242,14 +242,16 @@ void TCustomADODataSet::CheckConnection()
 SqliteStatement& TCustomADODataSet::BoundQuery(bool Detail)
 {
     CheckConnection();
-    QString sql = ExecutableSql(StatementText(), Detail);
-    if (FQuery && sql == FQuerySql) {
+    QuerySource source{StatementText(), Detail, Detail ? FIndexFieldNames : QString()};
+    if (FQuery && source == FQuerySource) {
         FQuery->Reset();
     } else {
+        QString sql = ExecutableSql(source.Jet, Detail);
         ReleaseQuery();
         // Taken out of the cache: a second dataset open on the same text prepares its own.
         FQuery = FConnection->TakeStatement(sql);
         FQuerySql = std::move(sql);
+        FQuerySource = std::move(source);
     }
     for (int i = 0; i < FParameters.Count(); ++i)
         FQuery->Bind(i + 1, FParameters.Items(i)->GetValue());
@@ -265,6 +267,7 @@ void TCustomADODataSet::ReleaseQuery()
         FConnection->KeepStatement(FQuerySql, std::move(FQuery));
     FQuery.reset();
     FQuerySql.clear();
+    FQuerySource = {};
 }
 
 void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)

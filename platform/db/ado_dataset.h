@@ -269,6 +269,15 @@ private:
     // cache for the next opening with the same text.
     std::unique_ptr<SqliteStatement> FQuery;
     QString FQuerySql; // the text FQuery was prepared from
+    // What that text was made from: it is made again (the Jet text translated) only when one
+    // of them has changed.
+    struct QuerySource {
+        QString Jet;
+        bool Detail = false;
+        QString IndexFieldNames;
+        bool operator==(const QuerySource&) const = default;
+    };
+    QuerySource FQuerySource;
     // Counts the fetches; part of every bookmark.
     uint32_t FFetchGeneration = 0;
 };

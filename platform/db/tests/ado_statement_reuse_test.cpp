@@ -96,6 +96,16 @@ TEST_F(AdoStatementReuseTest, ADetailFollowingItsMasterShowsTheRowsOfAFreshQuery
     const std::vector<int> statements = RunsOfStatements(PlacesCondition);
     ASSERT_EQ(statements.size(), 1u);
     EXPECT_GE(statements[0], moves);
+
+    // Linked by another column, the detail runs another statement.
+    places->SetIndexFieldNames(QStringLiteral("PPositionCh"));
+    for (runs->First(); !runs->GetEof(); runs->Next()) {
+        SCOPED_TRACE(runs->GetRecNo());
+        EXPECT_EQ(Places(places),
+                  Rows(QStringLiteral("SELECT PIndex, PNumber FROM TPositionCH WHERE "
+                                      "PPositionCh = %1 ORDER BY PIndex")
+                           .arg(runs->FieldByName(QStringLiteral("PIndex"))->GetAsInteger())));
+    }
 }
 
 // Two datasets open on one text at once each have a statement of their own; closed, the
