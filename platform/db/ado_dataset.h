@@ -223,14 +223,14 @@ private:
     using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);
     void UpdateRow(int Row, TRecordBuffer* Buffer);
-    // What "Update Resync" reads back of the row with this key; Inserted: the buffer an insert
-    // of the row wrote, null after an update.
+    // What "Update Resync" reads back of the row with this key; Inserted: the values an insert
+    // of the row wrote (by column, as StoredValue made them), null after an update.
     ResyncValues Resynchronize(const Variant& Key, UpdateTarget& Target,
-                               const TRecordBuffer* Inserted);
+                               const std::vector<Variant>* Inserted);
     // The row an insert wrote from Inserted as the file holds it: what the insert tells of it
     // without a read, and the rest read.
     ResyncValues ReadBackInserted(const Variant& Key, UpdateTarget& Target,
-                                  const TRecordBuffer& Inserted);
+                                  const std::vector<Variant>& Inserted);
     // Reads the row with Key through Statement: its result column i into dataset column
     // Columns[i] (none for -1).
     ResyncValues ReadBack(SqliteStatement& Statement, const Variant& Key,

@@ -259,6 +259,10 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
     UpdateTarget& target = Target();
+    // The values as the file is to keep them, made once for the insert, its check and the row.
+    std::vector<Variant> stored(ColumnCount());
+    for (int column = 0; column < ColumnCount(); ++column)
+        stored[column] = StoredValue(column, Buffer->Slots[column]);
     std::vector<int> columns;
     columns.reserve(target.Columns.size() + 1);
     for (int column : target.Columns)
@@ -271,13 +275,13 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
         const bool newStatement = !target.Inserts.contains(columns);
         TStatementUse statement(InsertStatement(target, columns));
         for (int i = 0; i < int(columns.size()); ++i)
-            statement->Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
+            statement->Bind(i + 1, stored[columns[i]]);
         statement->Execute();
         target.Inserted->FollowSchema(FConnection->Handle(), statement->Handle(), newStatement);
     }
     // The cache always learns the new key: later edits of the row find it by that key.
     const Variant key = IntegerVariant(sqlite3_last_insert_rowid(FConnection->Handle()));
-    const ResyncValues reread = Resynchronize(key, target, Buffer);
+    const ResyncValues reread = Resynchronize(key, target, &stored);
     transaction.Commit();
 
     // Each cell is written once: the key, what was read back, and the rest as it was written.
@@ -291,7 +295,7 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     }
     for (int column = 0; column < ColumnCount(); ++column)
         if (!known[column])
-            FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
+            FRows.Set(row, column, stored[column]);
     FDeleted.push_back(false);
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
@@ -300,9 +304,9 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     return row;
 }
 
-TCustomADODataSet::ResyncValues TCustomADODataSet::Resynchronize(const Variant& Key,
-                                                                 UpdateTarget& Target,
-                                                                 const TRecordBuffer* Inserted)
+TCustomADODataSet::ResyncValues
+TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target,
+                                 const std::vector<Variant>* Inserted)
 {
     // A resync command's result columns are found by name.
     if (!FRecordset.ResyncCommand().isEmpty()) {
@@ -321,9 +325,9 @@ TCustomADODataSet::ResyncValues TCustomADODataSet::Resynchronize(const Variant& 
     return ReadBack(*statement, Key, Target.Columns);
 }
 
-TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Variant& Key,
-                                                                    UpdateTarget& Target,
-                                                                    const TRecordBuffer& Inserted)
+TCustomADODataSet::ResyncValues
+TCustomADODataSet::ReadBackInserted(const Variant& Key, UpdateTarget& Target,
+                                    const std::vector<Variant>& Inserted)
 {
     // Nobody else writes the new row before the post's transaction ends: what the insert tells
     // of it needs no read.
@@ -332,8 +336,8 @@ TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Varian
     std::vector<int> unknown;
     for (int i = 0; i < int(Target.Columns.size()); ++i) {
         const int column = Target.Columns[i];
-        if (std::optional<Variant> value = Target.Inserted->ReadBack(
-                i, StoredValue(column, Inserted.Slots[column]), FColumns[column].Type))
+        if (std::optional<Variant> value =
+                Target.Inserted->ReadBack(i, Inserted[column], FColumns[column].Type))
             values.emplace_back(column, std::move(*value));
         else
             unknown.push_back(column);
