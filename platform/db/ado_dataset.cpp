@@ -202,14 +202,17 @@ void TCustomADODataSet::SetIndexFieldNames(const QString& Value)
     if (Value == FIndexFieldNames)
         return;
     FIndexFieldNames = Value;
+    FIndexFields.clear();
+    for (const QString& name : Value.split(u';', Qt::SkipEmptyParts))
+        FIndexFields << name.trimmed();
     if (GetActive() && !FMasterFields.isEmpty())
         RequeryRows();
 }
 
 bool TCustomADODataSet::GetIsIndexField(TField* Field)
 {
-    for (const QString& name : FIndexFieldNames.split(u';', Qt::SkipEmptyParts))
-        if (name.trimmed().compare(Field->GetFieldName(), Qt::CaseInsensitive) == 0)
+    for (const QString& name : FIndexFields)
+        if (name.compare(Field->GetFieldName(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -224,10 +227,9 @@ QString TCustomADODataSet::ExecutableSql(const QString& Jet, bool Detail)
     // The link column is compared in an outer query; SQLite folds it into the statement and
     // uses the column's index.
     QStringList conditions;
-    const QStringList names = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
-    for (int i = 0; i < names.size(); ++i)
+    for (int i = 0; i < FIndexFields.size(); ++i)
         conditions << QStringLiteral("%1 = ?%2")
-                          .arg(Quoted(names[i].trimmed()))
+                          .arg(Quoted(FIndexFields[i]))
                           .arg(FParameters.Count() + i + 1);
     return QStringLiteral("SELECT * FROM (%1) WHERE %2")
         .arg(sql, conditions.join(QStringLiteral(" AND ")));
@@ -403,8 +405,7 @@ void TCustomADODataSet::InternalOpen()
             FParameters.ParamByName(FMasterLink.GetFields()[i]->GetFieldName())
                 ->SetValue(FMasterValues[i]);
     else if (FMasterValues.empty())
-        FMasterValues.assign(FIndexFieldNames.split(u';', Qt::SkipEmptyParts).size(),
-                             Variant::Null());
+        FMasterValues.assign(FIndexFields.size(), Variant::Null());
     Fetch();
     MakeFieldDefs();
     if (GetDefaultFields())

@@ -253,6 +253,7 @@ private:
     TMasterDataLink FMasterLink;
     QString FMasterFields;
     QString FIndexFieldNames;
+    QStringList FIndexFields; // its names, trimmed: a new detail row asks for them
     std::vector<Variant> FMasterValues;
     TADORecordset FRecordset;
 

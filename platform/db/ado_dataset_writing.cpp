@@ -65,11 +65,12 @@ private:
 };
 
 // One use of a statement the dataset keeps: when it ends the statement is reset, so that it
-// holds no read of the file, and its bindings are cleared.
+// holds no read of the file. Its bindings stay: every use binds all of them, and the connection
+// clears them when the statement goes back to its cache.
 class TStatementUse {
 public:
     explicit TStatementUse(SqliteStatement& Statement) : FStatement(Statement) {}
-    ~TStatementUse() { FStatement.Reset(); }
+    ~TStatementUse() { FStatement.Rewind(); }
     TStatementUse(const TStatementUse&) = delete;
     TStatementUse& operator=(const TStatementUse&) = delete;
 
@@ -417,10 +418,9 @@ void TCustomADODataSet::InternalDelete()
 void TCustomADODataSet::DoOnNewRecord()
 {
     if (!FMasterFields.isEmpty()) {
-        const QStringList names = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
-        for (int i = 0; i < names.size() && i < int(FMasterValues.size()); ++i)
+        for (int i = 0; i < FIndexFields.size() && i < int(FMasterValues.size()); ++i)
             if (!VarIsClear(FMasterValues[i]))
-                FieldByName(names[i].trimmed())->SetValue(FMasterValues[i]);
+                FieldByName(FIndexFields[i])->SetValue(FMasterValues[i]);
     }
     TDataSet::DoOnNewRecord();
 }
@@ -482,8 +482,7 @@ void TCustomADODataSet::MasterChanged()
 void TCustomADODataSet::MasterDisabled()
 {
     if (!FMasterFields.isEmpty())
-        FMasterValues.assign(FIndexFieldNames.split(u';', Qt::SkipEmptyParts).size(),
-                             Variant::Null());
+        FMasterValues.assign(FIndexFields.size(), Variant::Null());
     if (GetActive())
         RequeryRows();
 }

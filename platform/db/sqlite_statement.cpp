@@ -105,8 +105,13 @@ int SqliteStatement::Execute()
 
 void SqliteStatement::Reset()
 {
-    sqlite3_reset(FStatement.get());
+    Rewind();
     sqlite3_clear_bindings(FStatement.get());
+}
+
+void SqliteStatement::Rewind()
+{
+    sqlite3_reset(FStatement.get());
 }
 
 int SqliteStatement::ColumnCount() const
