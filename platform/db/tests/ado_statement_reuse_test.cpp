@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,17 @@ protected:
                         .arg(run)
                         .arg(place));
         }
+    }
+
+    // The runs with AddRuns' and their places following them, both open.
+    std::pair<TADODataSet*, TADODataSet*> OpenRunsAndPlaces()
+    {
+        AddRuns();
+        TADODataSet* runs = DataSet(QStringLiteral("select * from TMeasure"));
+        TADODataSet* places = PlacesOf(runs);
+        runs->Open();
+        places->Open();
+        return {runs, places};
     }
 
     // The places of the run the master stands on, as a query of their own finds them.
@@ -63,11 +76,9 @@ protected:
 // fresh query finds, and the detail's one statement has run at each move.
 TEST_F(AdoStatementReuseTest, ADetailFollowingItsMasterShowsTheRowsOfAFreshQueryAtEveryMove)
 {
-    AddRuns();
-    TADODataSet* runs = DataSet(QStringLiteral("select * from TMeasure"));
-    TADODataSet* places = PlacesOf(runs);
-    runs->Open();
-    places->Open();
+    TADODataSet* runs = nullptr;
+    TADODataSet* places = nullptr;
+    std::tie(runs, places) = OpenRunsAndPlaces();
     int moves = 0;
     const auto check = [&] {
         ++moves;
@@ -146,11 +157,9 @@ TEST_F(AdoStatementReuseTest, TheSameTextOpenTwiceGivesIndependentCursors)
 // used is replaced by another.
 TEST_F(AdoStatementReuseTest, AReusedStatementSeesTheSchemaAsItIsNow)
 {
-    AddRuns();
-    TADODataSet* runs = DataSet(QStringLiteral("select * from TMeasure"));
-    TADODataSet* places = PlacesOf(runs);
-    runs->Open();
-    places->Open();
+    TADODataSet* runs = nullptr;
+    TADODataSet* places = nullptr;
+    std::tie(runs, places) = OpenRunsAndPlaces();
     places->Close();
     Connection->Execute(
         QStringLiteral("ALTER TABLE TPositionCH ADD COLUMN PNote VARCHAR(10) DEFAULT 'прим'"));
