@@ -75,7 +75,9 @@ struct TSavedResultFields {
           SKOMeasure(Field(Result, "PSKOMeasure")), TimeS(Field(Result, "PTimeS")),
           Angle(Field(Result, "PAngle")), MeasureMax(Field(Result, "PMeasureMax")),
           MeasureMin(Field(Result, "PMeasureMin")), RowKM(Field(Row, "PKM")),
-          RowLC(Field(Row, "PLC")), RowTimeS(Field(Row, "PTimeS")), RowAngle(Field(Row, "PAngle"))
+          RowLC(Field(Row, "PLC")), RowTimeS(Field(Row, "PTimeS")), RowAngle(Field(Row, "PAngle")),
+          RowMode(Field(Row, "PMode")), RowPoint(Field(Row, "PNumPoint1")),
+          RowCountMeasure(Field(Row, "PCountMeasure"))
     {
         Copied.emplace_back(Field(Result, "PPointNumber"), Field(Row, "PNumPointBuf"));
         for (const char* name :
@@ -110,6 +112,10 @@ struct TSavedResultFields {
     TField* RowLC;
     TField* RowTimeS;
     TField* RowAngle;
+    // What the walk over the rows asks of each.
+    TField* RowMode;
+    TField* RowPoint;
+    TField* RowCountMeasure;
 
 private:
     struct TLoadFactor {
@@ -196,8 +202,8 @@ void TFTest::AppendPlace(int Place)
     TDataSet* buf = DM->ADOTestBuf;
     TSavedResultFields fields(DM->ADOResult, buf);
     for (buf->First(); !buf->GetEof(); buf->Next()) {
-        const int mode = Field(buf, "PMode")->GetAsInteger();
-        const int point = Field(buf, "PNumPoint1")->GetAsInteger();
+        const int mode = fields.RowMode->GetAsInteger();
+        const int point = fields.RowPoint->GetAsInteger();
         const TPointStats stats = point >= 0 && point < FMain->PointStats.size()
                                       ? FMain->PointStats[point]
                                       : TPointStats{};
@@ -211,7 +217,7 @@ void TFTest::AppendPlace(int Place)
             tested = true;
             if (stats.Mean[Place - 1] != NoValue)
                 bad = AppendResult(Place, stats, fields) || bad;
-            else if (Field(buf, "PCountMeasure")->GetAsInteger() > 0)
+            else if (fields.RowCountMeasure->GetAsInteger() > 0)
                 missing = true;
         }
     }

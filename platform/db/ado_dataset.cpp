@@ -202,14 +202,17 @@ void TCustomADODataSet::SetIndexFieldNames(const QString& Value)
     if (Value == FIndexFieldNames)
         return;
     FIndexFieldNames = Value;
+    FIndexFields.clear();
+    for (const QString& name : Value.split(u';', Qt::SkipEmptyParts))
+        FIndexFields << name.trimmed();
     if (GetActive() && !FMasterFields.isEmpty())
         RequeryRows();
 }
 
 bool TCustomADODataSet::GetIsIndexField(TField* Field)
 {
-    for (const QString& name : FIndexFieldNames.split(u';', Qt::SkipEmptyParts))
-        if (name.trimmed().compare(Field->GetFieldName(), Qt::CaseInsensitive) == 0)
+    for (const QString& name : FIndexFields)
+        if (name.compare(Field->GetFieldName(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -224,27 +227,49 @@ QString TCustomADODataSet::ExecutableSql(const QString& Jet, bool Detail)
     // The link column is compared in an outer query; SQLite folds it into the statement and
     // uses the column's index.
     QStringList conditions;
-    const QStringList names = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
-    for (int i = 0; i < names.size(); ++i)
+    for (int i = 0; i < FIndexFields.size(); ++i)
         conditions << QStringLiteral("%1 = ?%2")
-                          .arg(Quoted(names[i].trimmed()))
+                          .arg(Quoted(FIndexFields[i]))
                           .arg(FParameters.Count() + i + 1);
     return QStringLiteral("SELECT * FROM (%1) WHERE %2")
         .arg(sql, conditions.join(QStringLiteral(" AND ")));
 }
 
-std::unique_ptr<SqliteStatement> TCustomADODataSet::Prepare(bool Detail)
+void TCustomADODataSet::CheckConnection()
 {
     if (!FConnection)
         DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
-    auto statement = std::make_unique<SqliteStatement>(FConnection->Handle(),
-                                                       ExecutableSql(StatementText(), Detail));
+}
+
+SqliteStatement& TCustomADODataSet::BoundQuery(bool Detail)
+{
+    CheckConnection();
+    QuerySource source{StatementText(), Detail, Detail ? FIndexFieldNames : QString()};
+    if (FQuery && source == FQuerySource) {
+        FQuery->Reset();
+    } else {
+        QString sql = ExecutableSql(source.Jet, Detail);
+        ReleaseQuery();
+        // Taken out of the cache: a second dataset open on the same text prepares its own.
+        FQuery = FConnection->TakeStatement(sql);
+        FQuerySql = std::move(sql);
+        FQuerySource = std::move(source);
+    }
     for (int i = 0; i < FParameters.Count(); ++i)
-        statement->Bind(i + 1, FParameters.Items(i)->GetValue());
+        FQuery->Bind(i + 1, FParameters.Items(i)->GetValue());
     if (Detail)
         for (int i = 0; i < int(FMasterValues.size()); ++i)
-            statement->Bind(FParameters.Count() + i + 1, FMasterValues[i]);
-    return statement;
+            FQuery->Bind(FParameters.Count() + i + 1, FMasterValues[i]);
+    return *FQuery;
+}
+
+void TCustomADODataSet::ReleaseQuery()
+{
+    if (FQuery && FConnection)
+        FConnection->KeepStatement(FQuerySql, std::move(FQuery));
+    FQuery.reset();
+    FQuerySql.clear();
+    FQuerySource = {};
 }
 
 void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
@@ -269,14 +294,14 @@ void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
     }
 }
 
-void TCustomADODataSet::FetchRows(SqliteStatement& Statement)
+void TCustomADODataSet::FetchRows(SqliteStatement& Statement, bool HasRow)
 {
     std::vector<TFieldType> types;
     for (const Column& column : FColumns)
         types.push_back(column.Type);
     FRows.Reset(types);
     const int columns = ColumnCount();
-    while (Statement.Step()) {
+    for (bool more = HasRow; more; more = Statement.Step()) {
         const int row = FRows.AppendRow();
         for (int i = 0; i < columns; ++i)
             FetchCell(Statement, row, i);
@@ -318,10 +343,14 @@ void TCustomADODataSet::FetchCell(const SqliteStatement& Statement, int Row, int
 void TCustomADODataSet::Fetch()
 {
     const bool detail = !FMasterFields.isEmpty() && FMasterLink.GetDataSource();
-    std::unique_ptr<SqliteStatement> statement = Prepare(detail);
+    SqliteStatement& statement = BoundQuery(detail);
+    // A kept statement answers the columns it was prepared with until its first step prepares
+    // it again after a change of the schema (a column added since): the columns are read after
+    // that step.
+    const bool hasRow = statement.Step();
     if (FColumns.empty())
-        ReadColumns(*statement);
-    FetchRows(*statement);
+        ReadColumns(statement);
+    FetchRows(statement, hasRow);
     ++FFetchGeneration;
 }
 
@@ -348,8 +377,9 @@ void TCustomADODataSet::MakeFieldDefs()
 
 void TCustomADODataSet::InternalInitFieldDefs()
 {
-    std::unique_ptr<SqliteStatement> statement = Prepare(false);
-    ReadColumns(*statement);
+    CheckConnection();
+    // Prepared afresh: only a step would bring a kept statement's columns up to date.
+    ReadColumns(SqliteStatement(FConnection->Handle(), ExecutableSql(StatementText(), false)));
     MakeFieldDefs();
     FColumns.clear();
 }
@@ -375,8 +405,7 @@ void TCustomADODataSet::InternalOpen()
             FParameters.ParamByName(FMasterLink.GetFields()[i]->GetFieldName())
                 ->SetValue(FMasterValues[i]);
     else if (FMasterValues.empty())
-        FMasterValues.assign(FIndexFieldNames.split(u';', Qt::SkipEmptyParts).size(),
-                             Variant::Null());
+        FMasterValues.assign(FIndexFields.size(), Variant::Null());
     Fetch();
     MakeFieldDefs();
     if (GetDefaultFields())
@@ -397,6 +426,7 @@ void TCustomADODataSet::InternalClose()
     FCursorOpen = false;
     // Its statements go back to the connection before it can close.
     ReleaseTarget();
+    ReleaseQuery();
     FRows.Clear();
     FDeleted.clear();
     FView.clear();

@@ -181,10 +181,16 @@ private:
         StatementsByColumns Inserts;
     };
 
+    void CheckConnection();
     QString ExecutableSql(const QString& Jet, bool Detail);
-    std::unique_ptr<SqliteStatement> Prepare(bool Detail);
+    // The dataset's statement, reset and bound to the parameters (and to the master's values
+    // for a detail): the one it holds when its text is the same, else the connection's.
+    SqliteStatement& BoundQuery(bool Detail);
+    // Gives the held statement back to the connection's cache.
+    void ReleaseQuery();
     void ReadColumns(const SqliteStatement& Statement);
-    void FetchRows(SqliteStatement& Statement);
+    // The rows from the one the statement stands on (none when HasRow is false) to its end.
+    void FetchRows(SqliteStatement& Statement, bool HasRow);
     void FetchCell(const SqliteStatement& Statement, int Row, int Column);
     void Fetch();
     void MakeFieldDefs();
@@ -217,14 +223,14 @@ private:
     using ResyncValues = std::vector<std::pair<int, Variant>>;
     int InsertRow(TRecordBuffer* Buffer, int Position);
     void UpdateRow(int Row, TRecordBuffer* Buffer);
-    // What "Update Resync" reads back of the row with this key; Inserted: the buffer an insert
-    // of the row wrote, null after an update.
+    // What "Update Resync" reads back of the row with this key; Inserted: the values an insert
+    // of the row wrote (by column, as StoredValue made them), null after an update.
     ResyncValues Resynchronize(const Variant& Key, UpdateTarget& Target,
-                               const TRecordBuffer* Inserted);
+                               const std::vector<Variant>* Inserted);
     // The row an insert wrote from Inserted as the file holds it: what the insert tells of it
     // without a read, and the rest read.
     ResyncValues ReadBackInserted(const Variant& Key, UpdateTarget& Target,
-                                  const TRecordBuffer& Inserted);
+                                  const std::vector<Variant>& Inserted);
     // Reads the row with Key through Statement: its result column i into dataset column
     // Columns[i] (none for -1).
     ResyncValues ReadBack(SqliteStatement& Statement, const Variant& Key,
@@ -247,6 +253,7 @@ private:
     TMasterDataLink FMasterLink;
     QString FMasterFields;
     QString FIndexFieldNames;
+    QStringList FIndexFields; // its names, trimmed: a new detail row asks for them
     std::vector<Variant> FMasterValues;
     TADORecordset FRecordset;
 
@@ -258,6 +265,20 @@ private:
     int FCurrent = -1;           // position in FView; -1 before the first, size after the last
     bool FCursorOpen = false;
     std::optional<UpdateTarget> FTarget;
+    // The statement of the rows, held while the dataset is open, so that a move of the master
+    // or a requery only binds and runs it again; closing gives it back to the connection's
+    // cache for the next opening with the same text.
+    std::unique_ptr<SqliteStatement> FQuery;
+    QString FQuerySql; // the text FQuery was prepared from
+    // What that text was made from: it is made again (the Jet text translated) only when one
+    // of them has changed.
+    struct QuerySource {
+        QString Jet;
+        bool Detail = false;
+        QString IndexFieldNames;
+        bool operator==(const QuerySource&) const = default;
+    };
+    QuerySource FQuerySource;
     // Counts the fetches; part of every bookmark.
     uint32_t FFetchGeneration = 0;
 };

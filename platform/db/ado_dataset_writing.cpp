@@ -65,11 +65,12 @@ private:
 };
 
 // One use of a statement the dataset keeps: when it ends the statement is reset, so that it
-// holds no read of the file, and its bindings are cleared.
+// holds no read of the file. Its bindings stay: every use binds all of them, and the connection
+// clears them when the statement goes back to its cache.
 class TStatementUse {
 public:
     explicit TStatementUse(SqliteStatement& Statement) : FStatement(Statement) {}
-    ~TStatementUse() { FStatement.Reset(); }
+    ~TStatementUse() { FStatement.Rewind(); }
     TStatementUse(const TStatementUse&) = delete;
     TStatementUse& operator=(const TStatementUse&) = delete;
 
@@ -259,6 +260,10 @@ void TCustomADODataSet::UpdateRow(int Row, TRecordBuffer* Buffer)
 int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
 {
     UpdateTarget& target = Target();
+    // The values as the file is to keep them, made once for the insert, its check and the row.
+    std::vector<Variant> stored(ColumnCount());
+    for (int column = 0; column < ColumnCount(); ++column)
+        stored[column] = StoredValue(column, Buffer->Slots[column]);
     std::vector<int> columns;
     columns.reserve(target.Columns.size() + 1);
     for (int column : target.Columns)
@@ -271,13 +276,13 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
         const bool newStatement = !target.Inserts.contains(columns);
         TStatementUse statement(InsertStatement(target, columns));
         for (int i = 0; i < int(columns.size()); ++i)
-            statement->Bind(i + 1, StoredValue(columns[i], Buffer->Slots[columns[i]]));
+            statement->Bind(i + 1, stored[columns[i]]);
         statement->Execute();
         target.Inserted->FollowSchema(FConnection->Handle(), statement->Handle(), newStatement);
     }
     // The cache always learns the new key: later edits of the row find it by that key.
     const Variant key = IntegerVariant(sqlite3_last_insert_rowid(FConnection->Handle()));
-    const ResyncValues reread = Resynchronize(key, target, Buffer);
+    const ResyncValues reread = Resynchronize(key, target, &stored);
     transaction.Commit();
 
     // Each cell is written once: the key, what was read back, and the rest as it was written.
@@ -291,7 +296,7 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     }
     for (int column = 0; column < ColumnCount(); ++column)
         if (!known[column])
-            FRows.Set(row, column, StoredValue(column, Buffer->Slots[column]));
+            FRows.Set(row, column, stored[column]);
     FDeleted.push_back(false);
     FView.insert(FView.begin() + Position, row);
     FViewIndex.push_back(Position);
@@ -300,9 +305,9 @@ int TCustomADODataSet::InsertRow(TRecordBuffer* Buffer, int Position)
     return row;
 }
 
-TCustomADODataSet::ResyncValues TCustomADODataSet::Resynchronize(const Variant& Key,
-                                                                 UpdateTarget& Target,
-                                                                 const TRecordBuffer* Inserted)
+TCustomADODataSet::ResyncValues
+TCustomADODataSet::Resynchronize(const Variant& Key, UpdateTarget& Target,
+                                 const std::vector<Variant>* Inserted)
 {
     // A resync command's result columns are found by name.
     if (!FRecordset.ResyncCommand().isEmpty()) {
@@ -321,9 +326,9 @@ TCustomADODataSet::ResyncValues TCustomADODataSet::Resynchronize(const Variant& 
     return ReadBack(*statement, Key, Target.Columns);
 }
 
-TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Variant& Key,
-                                                                    UpdateTarget& Target,
-                                                                    const TRecordBuffer& Inserted)
+TCustomADODataSet::ResyncValues
+TCustomADODataSet::ReadBackInserted(const Variant& Key, UpdateTarget& Target,
+                                    const std::vector<Variant>& Inserted)
 {
     // Nobody else writes the new row before the post's transaction ends: what the insert tells
     // of it needs no read.
@@ -332,8 +337,8 @@ TCustomADODataSet::ResyncValues TCustomADODataSet::ReadBackInserted(const Varian
     std::vector<int> unknown;
     for (int i = 0; i < int(Target.Columns.size()); ++i) {
         const int column = Target.Columns[i];
-        if (std::optional<Variant> value = Target.Inserted->ReadBack(
-                i, StoredValue(column, Inserted.Slots[column]), FColumns[column].Type))
+        if (std::optional<Variant> value =
+                Target.Inserted->ReadBack(i, Inserted[column], FColumns[column].Type))
             values.emplace_back(column, std::move(*value));
         else
             unknown.push_back(column);
@@ -413,10 +418,9 @@ void TCustomADODataSet::InternalDelete()
 void TCustomADODataSet::DoOnNewRecord()
 {
     if (!FMasterFields.isEmpty()) {
-        const QStringList names = FIndexFieldNames.split(u';', Qt::SkipEmptyParts);
-        for (int i = 0; i < names.size() && i < int(FMasterValues.size()); ++i)
+        for (int i = 0; i < FIndexFields.size() && i < int(FMasterValues.size()); ++i)
             if (!VarIsClear(FMasterValues[i]))
-                FieldByName(names[i].trimmed())->SetValue(FMasterValues[i]);
+                FieldByName(FIndexFields[i])->SetValue(FMasterValues[i]);
     }
     TDataSet::DoOnNewRecord();
 }
@@ -478,8 +482,7 @@ void TCustomADODataSet::MasterChanged()
 void TCustomADODataSet::MasterDisabled()
 {
     if (!FMasterFields.isEmpty())
-        FMasterValues.assign(FIndexFieldNames.split(u';', Qt::SkipEmptyParts).size(),
-                             Variant::Null());
+        FMasterValues.assign(FIndexFields.size(), Variant::Null());
     if (GetActive())
         RequeryRows();
 }

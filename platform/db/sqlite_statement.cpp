@@ -26,6 +26,30 @@ SqliteStatement::SqliteStatement(sqlite3* Db, const QString& Sql) : FDb(Db)
     FStatement.reset(statement);
 }
 
+namespace {
+
+// SQLite copies the text it is given: a short ASCII text, the usual code or number written as
+// text, is given from the stack rather than from a UTF-8 copy of its own.
+int BindText(sqlite3_stmt* Statement, int Index, QStringView Text)
+{
+    constexpr qsizetype ShortText = 64;
+    if (Text.size() <= ShortText) {
+        char ascii[ShortText];
+        qsizetype size = 0;
+        while (size < Text.size() && Text[size].unicode() < 0x80) {
+            ascii[size] = char(Text[size].unicode());
+            ++size;
+        }
+        if (size == Text.size())
+            return sqlite3_bind_text(Statement, Index, ascii, int(size), SQLITE_TRANSIENT);
+    }
+    const QByteArray utf8 = Text.toUtf8();
+    return sqlite3_bind_text(Statement, Index, utf8.constData(), int(utf8.size()),
+                             SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void SqliteStatement::Fail() const
 {
     SqliteError(FDb);
@@ -64,9 +88,7 @@ void SqliteStatement::Bind(int Index, const Variant& Value)
             rc = sqlite3_bind_blob(statement, Index, bytes.constData(), int(bytes.size()),
                                    SQLITE_TRANSIENT);
         } else {
-            const QByteArray text = Value.AsString().toUtf8();
-            rc = sqlite3_bind_text(statement, Index, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
+            rc = BindText(statement, Index, Value.AsString());
         }
         break;
     }
@@ -105,8 +127,13 @@ int SqliteStatement::Execute()
 
 void SqliteStatement::Reset()
 {
-    sqlite3_reset(FStatement.get());
+    Rewind();
     sqlite3_clear_bindings(FStatement.get());
+}
+
+void SqliteStatement::Rewind()
+{
+    sqlite3_reset(FStatement.get());
 }
 
 int SqliteStatement::ColumnCount() const

@@ -25,6 +25,8 @@ public:
     int Execute();
     // Ready to run again with new bindings.
     void Reset();
+    // Ready to run again, the values bound kept.
+    void Rewind();
 
     int ColumnCount() const;
     QString ColumnName(int Column) const;
