@@ -299,7 +299,12 @@ public:
     // font, colour, alignment, read-only), and what the current record gives (text, image index,
     // and the check-box state of a check-box column; unchecked in other columns).
     void FillColumnCellParams(TColCellParamsEh& Params) const;
-    void FillRecordCellParams(TColCellParamsEh& Params) const;
+    void FillRecordCellParams(TColCellParamsEh& Params) const
+    {
+        FillRecordCellParams(Params, ColumnKind());
+    }
+    // The same for the column's kind asked already: an export asks once for all its records.
+    void FillRecordCellParams(TColCellParamsEh& Params, TColumnKindEh Kind) const;
     TDataSet* ListDataSet() const;
     bool CanModifyField(bool TryEdit);
     void WriteCellValue(QString Text, Variant Value, bool UseText);

@@ -311,15 +311,12 @@ void TColumnEh::FillColumnCellParams(TColCellParamsEh& Params) const
     Params.ReadOnly = GetReadOnly();
 }
 
-void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params) const
+void TColumnEh::FillRecordCellParams(TColCellParamsEh& Params, TColumnKindEh Kind) const
 {
-    // The kind is asked once for the image, the text and the check box: every cell of an export
-    // asks.
-    const TColumnKindEh kind = ColumnKind();
-    Params.ImageIndex = kind == ckKeyedImages ? KeyImageIndex() : -1;
-    Params.Text = CellDisplayText(kind);
+    Params.ImageIndex = Kind == ckKeyedImages ? KeyImageIndex() : -1;
+    Params.Text = CellDisplayText(Kind);
     // Only a check-box column shows the state, and working it out costs a text conversion.
-    Params.CheckboxState = kind == ckCheckBoxes ? CheckboxState() : cbUnchecked;
+    Params.CheckboxState = Kind == ckCheckBoxes ? CheckboxState() : cbUnchecked;
 }
 
 TDataSet* TColumnEh::ListDataSet() const

@@ -359,6 +359,7 @@ void TDBGridEhExport::PrepareColumnCells()
         cell.Font->Assign(cell.Params.Font);
         cell.Params.Font = cell.Font.get();
         cell.Width = ExportColumns.Items(i)->GetWidth();
+        cell.Kind = ExportColumns.Items(i)->ColumnKind();
         cell.Handled = Grid->FOnGetCellParams || ExportColumns.Items(i)->GetOnGetCellParams();
     }
 }
@@ -376,12 +377,12 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
         TColumnCell& cell = FColumnCells.at(size_t(i));
         if (!cell.Handled) {
             // Nothing changes the column's part of its cells: the record's part is filled in.
-            FillRecordCell(column, cell.Params, false);
+            FillRecordCell(column, cell.Kind, cell.Params, false);
             EmitDataCell(column, cell.Params);
             continue;
         }
         CellParams = cell.Params;
-        FillRecordCell(column, CellParams, true);
+        FillRecordCell(column, cell.Kind, CellParams, true);
         // The handlers change the cell's copy of the column's font; each cell starts afresh.
         cell.Font->Assign(column->GetFont());
         if (Grid->FOnGetCellParams)
@@ -392,14 +393,15 @@ void TDBGridEhExport::EmitRecord(const TColumnsEhList& Columns)
     }
 }
 
-void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled)
+void TDBGridEhExport::FillRecordCell(TColumnEh* Column, TColumnKindEh Kind,
+                                     TColCellParamsEh& Params, bool Handled)
 {
     FPlainCellBytes.reset();
     if (!FSharedCells)
-        return Column->FillRecordCellParams(Params);
+        return Column->FillRecordCellParams(Params, Kind);
     std::vector<TExportRecordCells::TCell>& cells = FSharedCells->Cells;
     if (FNextSharedCell == cells.size()) {
-        Column->FillRecordCellParams(Params);
+        Column->FillRecordCellParams(Params, Kind);
         const qsizetype plainFrom = AppendPlainExportText(Params.Text, FSharedCells->PlainBytes);
         cells.push_back(
             {Params.ImageIndex, std::move(Params.Text), Params.CheckboxState, plainFrom});

@@ -196,11 +196,13 @@ private:
     const TFooterSource& FooterSource(int FooterRow, int Position) const;
 
     // What the cells of an export column start with in every record: the column's font (a copy
-    // for the handlers to change), colour, alignment and read-only flag.
+    // for the handlers to change), colour, alignment and read-only flag; and the column's kind,
+    // which the walk does not change.
     struct TColumnCell {
         TColCellParamsEh Params;
         std::unique_ptr<TFont> Font;
         int Width = 0;
+        TColumnKindEh Kind = ckPlain;
         bool Handled = false;
     };
     void PrepareColumnCells();
@@ -208,9 +210,10 @@ private:
     // others as large as the first and a little more, so that a large output is not copied from
     // one block into the next as it grows; the shared cells get room for one record's.
     void ReserveForRecords(qsizetype RecordBytes);
-    // Params' record part (text, image, check box) for Column on the current record; Handled:
-    // cell handlers will see Params.
-    void FillRecordCell(TColumnEh* Column, TColCellParamsEh& Params, bool Handled);
+    // Params' record part (text, image, check box) for Column of Kind on the current record;
+    // Handled: cell handlers will see Params.
+    void FillRecordCell(TColumnEh* Column, TColumnKindEh Kind, TColCellParamsEh& Params,
+                        bool Handled);
 
     QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     std::vector<TColumnCell> FColumnCells;
