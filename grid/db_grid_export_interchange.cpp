@@ -128,6 +128,9 @@ void TDBGridEhExportAsVCLDBIF::PutValueCell(TField* Field, TInterchangeTag Tag)
     Variant value;
     if (!Field->GetData(value))
         return Put(char(itNull));
+    // A string's text is written from the value itself, without a copy of it.
+    if (Tag == itText && value.VarType() == varString)
+        return PutText(Tag, value.StringValue());
     if (Tag == itText)
         return PutText(Tag, value.AsString());
     Put(char(Tag));

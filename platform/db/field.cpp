@@ -215,7 +215,7 @@ bool TField::GetData(Variant& Value)
             DatabaseErrorFmt(SDataSetMissing, {GetDisplayName()});
         has = FDataSet->GetFieldData(this, Value);
     }
-    if (has && Value.VarType() == varString && Value.AsString().isEmpty())
+    if (has && Value.VarType() == varString && Value.StringValue().isEmpty())
         has = false;
     return has;
 }

@@ -304,6 +304,13 @@ bool Variant::AsBoolean() const
     }
 }
 
+const QString& Variant::StringValue() const
+{
+    if (!IsStringType(FType))
+        CastError(varString);
+    return std::get<QString>(FValue);
+}
+
 QString Variant::AsString() const
 {
     if (IsIntegerType(FType))

@@ -92,6 +92,9 @@ public:
     double AsDouble() const;
     bool AsBoolean() const;
     QString AsString() const;
+    // The text a string (varString, varOleStr) holds, without a copy of it: reading it costs no
+    // shared count raised and dropped. EVariantError for any other kind.
+    const QString& StringValue() const;
     TDateTime AsDateTime() const;
     Currency AsCurrency() const;
     QByteArray AsByteArray() const; // byte arrays only

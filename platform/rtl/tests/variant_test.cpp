@@ -77,6 +77,19 @@ TEST(Variant, ConvertsBetweenKinds)
     EXPECT_EQ(VarAsType(Variant("7"), varSmallint).AsInteger(), 7);
 }
 
+TEST(Variant, LendsTheTextOfAStringItHolds)
+{
+    for (const Variant& text : {Variant("text"), VarAsType(Variant("text"), varOleStr)}) {
+        EXPECT_EQ(text.StringValue(), "text");
+        EXPECT_EQ(&text.StringValue(), &text.StringValue()) << "the text itself, not a copy";
+    }
+    // No conversion: another kind is an error, even one that converts.
+    for (const Variant& other : {Variant(5), Variant(), Variant::Null(), Variant(2.5)})
+        EXPECT_EQ(ErrorText([&] { other.StringValue(); }),
+                  QStringLiteral("Could not convert variant of type (%1) into type (String)")
+                      .arg(VarTypeAsText(other.VarType())));
+}
+
 TEST(Variant, ReadsStringsWithTheGlobalDecimalSeparator)
 {
     TFormatSettings comma;
