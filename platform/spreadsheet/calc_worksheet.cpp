@@ -14,6 +14,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -401,13 +402,16 @@ public:
     {
         return S->Guard([&] { return int(Sheets()->getCount()); });
     }
+    // The office tells a place past the last sheet itself: no call asks for the count first.
     IWorksheetPtr Item(int index) override
     {
         return S->Guard([&] {
-            const auto sheets = Sheets();
-            if (index < 1 || index > sheets->getCount())
-                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
-            return Make(sheets->getByIndex(index - 1));
+            try {
+                if (index >= 1)
+                    return Make(Sheets()->getByIndex(index - 1));
+            } catch (const css::lang::IndexOutOfBoundsException&) {
+            }
+            throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
         });
     }
     IWorksheetPtr Item(const QString& name) override
