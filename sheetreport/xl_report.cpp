@@ -344,12 +344,14 @@ void TxlReportG2::BuildReport()
     DoProgress(1, 0);
 }
 
+// The hidden sheet is told by its place, asked once: asking every sheet its name would cost a
+// call to the application per sheet.
 void TxlReportG2::ForEachReportSheet(const std::function<void(const IWorksheetPtr&)>& Action)
 {
+    const int tempIndex = FITempSheet->Index();
     for (int i = 1; i <= FIWorksheets->Count(); ++i) {
-        IWorksheetPtr sheet = FIWorksheets->Item(i);
-        if (sheet->Name() != QLatin1String(TempSheetName))
-            Action(sheet);
+        if (i != tempIndex)
+            Action(FIWorksheets->Item(i));
     }
 }
 

@@ -113,17 +113,15 @@ void TxlReportG2::ApplySheetOptions(const IWorksheetPtr& Worksheet)
     if (!Worksheet)
         return;
     try {
-        const ISheetRangePtr sheetCell =
-            Worksheet->Range(QStringLiteral("A2"), QStringLiteral("A2"));
-        const QString sheetText = sheetCell->Formula();
-        const ISheetRangePtr reportCell =
-            Worksheet->Range(QStringLiteral("A1"), QStringLiteral("A1"));
-        if (CollectReportWords(*this, reportCell->Formula(), FOptions))
-            ClearCellContents(*reportCell);
+        // Both option cells are read in one call to the application.
+        const TCellBlock optionCells =
+            Worksheet->Range(QStringLiteral("A1"), QStringLiteral("A2"))->Formulas();
+        if (CollectReportWords(*this, optionCells.At(0, 0).AsString(), FOptions))
+            ClearCellContents(*Worksheet->Range(QStringLiteral("A1")));
 
         bool protect = false;
-        if (CarryOutSheetWords(*this, Worksheet, sheetText, protect))
-            ClearCellContents(*sheetCell);
+        if (CarryOutSheetWords(*this, Worksheet, optionCells.At(1, 0).AsString(), protect))
+            ClearCellContents(*Worksheet->Range(QStringLiteral("A2")));
         if (protect)
             ProtectSheet(*Worksheet, NewProtectionPassword());
     } catch (const Exception&) {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -41,14 +40,16 @@ rtl::OUString ExportFilter(const QString& fileName)
 }
 
 // The text formulas of the sheets entered again before the file is written; a protected sheet
-// cannot be changed and had its own entered again when it was protected.
-void PrepareTextFormulas(const Reference<css::sheet::XSpreadsheetDocument>& document)
+// cannot be changed and had its own entered again when it was protected. Only a sheet that holds
+// text formulas is asked whether it is protected.
+void PrepareTextFormulas(TDocument& document)
 {
-    const auto sheets = Query<css::container::XIndexAccess>(document->getSheets());
-    for (sal_Int32 index = 0; index < sheets->getCount(); ++index) {
-        const auto sheet = sheets->getByIndex(index);
-        if (!Query<css::util::XProtectable>(sheet)->isProtected())
-            ReenterTextFormulas(Query<css::table::XCellRange>(sheet));
+    const auto& sheets = IndexedSheetsOf(document);
+    for (sal_Int32 index = 0, count = sheets->getCount(); index < count; ++index) {
+        const auto sheet = Query<css::table::XCellRange>(sheets->getByIndex(index));
+        const auto blocks = TextFormulaBlocks(sheet);
+        if (blocks.hasElements() && !Query<css::util::XProtectable>(sheet)->isProtected())
+            ReenterTextFormulas(sheet, blocks);
     }
 }
 
@@ -346,7 +347,7 @@ private:
                 QStringLiteral("Cannot save '%1': the folder does not exist.").arg(fileName));
         const QString path = file.absoluteFilePath();
         S->Guard([&] {
-            PrepareTextFormulas(FDocument->Doc);
+            PrepareTextFormulas(*FDocument);
             const auto args = Properties(Property("FilterName", Any(ExportFilter(path))),
                                          Property("Overwrite", Any(true)));
             Query<css::frame::XStorable>(FDocument->Doc)

@@ -14,6 +14,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -197,9 +198,10 @@ public:
     void SetName(const QString& name) override
     {
         S->Guard([&] {
-            QStringList others = SheetNames(FDocument);
-            others.removeAll(SheetName(FSheet));
-            if (name.trimmed().isEmpty() || others.contains(name, Qt::CaseInsensitive))
+            // The sheet's own name is asked only when the new one is taken: it may be its own.
+            const bool taken = SheetNames(FDocument).contains(name, Qt::CaseInsensitive) &&
+                               SheetName(FSheet).compare(name, Qt::CaseInsensitive) != 0;
+            if (name.trimmed().isEmpty() || taken)
                 throw ESpreadsheetError(
                     QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
             Query<css::container::XNamed>(FSheet)->setName(ToOUString(name));
@@ -211,15 +213,17 @@ public:
             return GetProperty<bool>(FSheet, "IsVisible") ? int(svVisible) : int(svHidden);
         });
     }
-    // The office has no sheet hidden from its own unhide command: "very hidden" is hidden.
+    // The office has no sheet hidden from its own unhide command: "very hidden" is hidden. It
+    // quietly keeps the last visible sheet shown, which the sheet read back tells: two calls,
+    // where counting the visible sheets first would ask every sheet.
     void SetVisible(int visible) override
     {
         const bool show = visible == svVisible;
         S->Guard([&] {
-            if (!show && GetProperty<bool>(FSheet, "IsVisible") && OnlyVisibleSheet())
+            SetProperty(FSheet, "IsVisible", Any(show));
+            if (!show && GetProperty<bool>(FSheet, "IsVisible"))
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
-            SetProperty(FSheet, "IsVisible", Any(show));
         });
     }
 
@@ -398,13 +402,16 @@ public:
     {
         return S->Guard([&] { return int(Sheets()->getCount()); });
     }
+    // The office tells a place past the last sheet itself: no call asks for the count first.
     IWorksheetPtr Item(int index) override
     {
         return S->Guard([&] {
-            const auto sheets = Sheets();
-            if (index < 1 || index > sheets->getCount())
-                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
-            return Make(sheets->getByIndex(index - 1));
+            try {
+                if (index >= 1)
+                    return Make(Sheets()->getByIndex(index - 1));
+            } catch (const css::lang::IndexOutOfBoundsException&) {
+            }
+            throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
         });
     }
     IWorksheetPtr Item(const QString& name) override
@@ -419,8 +426,9 @@ public:
     IWorksheetPtr Add() override
     {
         return S->Guard([&] {
-            const auto name = ToOUString(FreeName());
-            SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(Sheets()->getCount()));
+            const QStringList taken = SheetNames(FDocument);
+            const auto name = ToOUString(FreeName(taken));
+            SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(taken.size()));
             return Make(SheetsOf(*FDocument)->getByName(name));
         });
     }
@@ -434,18 +442,20 @@ public:
             throw ESpreadsheetError(QStringLiteral("At least one sheet must be added."));
         return S->Guard([&] {
             const int position = target->Index() - 1;
-            for (int i = 0; i < count; ++i)
+            QStringList taken = SheetNames(FDocument);
+            for (int i = 0; i < count; ++i) {
+                taken.append(FreeName(taken));
                 SheetsOf(*FDocument)
-                    ->insertNewByName(ToOUString(FreeName()), sal_Int16(position + i));
+                    ->insertNewByName(ToOUString(taken.back()), sal_Int16(position + i));
+            }
             return Make(Sheets()->getByIndex(position));
         });
     }
 
 private:
     // "Sheet<n>" with the first n from the sheet count on that is free.
-    QString FreeName() const
+    static QString FreeName(const QStringList& taken)
     {
-        const QStringList taken = SheetNames(FDocument);
         int n = int(taken.size()) + 1;
         while (taken.contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
             ++n;

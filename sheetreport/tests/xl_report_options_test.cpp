@@ -103,6 +103,21 @@ TEST_F(ReportOptionsTest, SheetWordsAreExactAndEmptyTokensDoNothing)
     }
 }
 
+// The hidden sheet holds the report's values, never its options: words in its cells stay there
+// and change nothing.
+TEST_F(ReportOptionsTest, TheHiddenSheetsCellsAreNoOptions)
+{
+    MakeTemplate({{"", ""}, {"", ""}});
+    Report->FOnBeforeBuild = [](TxlReportG2* Built) {
+        Built->TempSheet()->Range(QStringLiteral("A1"))->SetValue(Variant("ONLYVALUES"));
+        Built->TempSheet()->Range(QStringLiteral("A2"))->SetValue(Variant("HIDE"));
+    };
+    ASSERT_TRUE(Run()) << Errors.join(" | ").toStdString();
+    EXPECT_EQ(Cell("G2TempSheet", "A1"), "ONLYVALUES");
+    EXPECT_EQ(Cell("G2TempSheet", "A2"), "HIDE");
+    EXPECT_EQ(Cell("Sheet1", "B3"), "=1+1");
+}
+
 TEST_F(ReportOptionsTest, EachSheetWithAutoSafeGetsItsOwnPassword)
 {
     MakeTemplate({{"", "AUTOSAFE"}, {"", "autosafe"}, {"", ""}});

@@ -44,9 +44,21 @@ void ReenterBlock(const Reference<css::table::XCellRange>& block)
 
 void ReenterTextFormulas(const Reference<css::table::XCellRange>& sheet)
 {
-    const auto blocks = Query<css::sheet::XCellRangesQuery>(sheet)->queryFormulaCells(
-        css::sheet::FormulaResult::STRING);
-    for (const auto& area : blocks->getRangeAddresses())
+    ReenterTextFormulas(sheet, TextFormulaBlocks(sheet));
+}
+
+Sequence<css::table::CellRangeAddress>
+TextFormulaBlocks(const Reference<css::table::XCellRange>& sheet)
+{
+    return Query<css::sheet::XCellRangesQuery>(sheet)
+        ->queryFormulaCells(css::sheet::FormulaResult::STRING)
+        ->getRangeAddresses();
+}
+
+void ReenterTextFormulas(const Reference<css::table::XCellRange>& sheet,
+                         const Sequence<css::table::CellRangeAddress>& blocks)
+{
+    for (const auto& area : blocks)
         ReenterBlock(sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn,
                                                    area.EndRow));
 }

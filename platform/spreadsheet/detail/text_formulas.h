@@ -1,5 +1,6 @@
 #pragma once
 // Formulas of a text result entered again, so that a saved file stores their texts.
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
 namespace calc {
@@ -11,5 +12,11 @@ namespace calc {
 // array formula cannot be entered one by one and stay as they are. The sheet must not be
 // protected.
 void ReenterTextFormulas(const css::uno::Reference<css::table::XCellRange>& sheet);
+// The same in two steps, for a caller that asks something else only of a sheet that holds text
+// formulas: the blocks of them, then those blocks entered again.
+css::uno::Sequence<css::table::CellRangeAddress>
+TextFormulaBlocks(const css::uno::Reference<css::table::XCellRange>& sheet);
+void ReenterTextFormulas(const css::uno::Reference<css::table::XCellRange>& sheet,
+                         const css::uno::Sequence<css::table::CellRangeAddress>& blocks);
 
 } // namespace calc

@@ -207,7 +207,13 @@ TEST_F(CalcApplicationTest, SheetsHideAndProtect)
     auto book = AddReport();
     auto sheets = book->Worksheets();
     auto temp = sheets->Add();
+    // A name taken by another sheet (in any case) or empty is refused; the sheet's own name in
+    // another case is not taken.
+    for (const char* refused : {"report", "EXTRA", " "})
+        EXPECT_THROW(temp->SetName(QString::fromLatin1(refused)), ESpreadsheetError) << refused;
+    temp->SetName(QStringLiteral("g2tempsheet"));
     temp->SetName(QStringLiteral("G2TempSheet"));
+    EXPECT_EQ(temp->Name(), "G2TempSheet");
     temp->SetVisible(svVeryHidden);
     EXPECT_EQ(temp->Visible(), svHidden);
     EXPECT_EQ(sheets->Count(), 3);

@@ -384,6 +384,14 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
                  ESpreadsheetError);
     sheets->Item(2)->Delete();
     EXPECT_EQ(sheets->Count(), 2);
+    for (int outside : {0, 3}) {
+        try {
+            sheets->Item(outside);
+            ADD_FAILURE() << "no sheet " << outside;
+        } catch (const ESpreadsheetError& error) {
+            EXPECT_EQ(error.Message(), "Subscript out of range.") << outside;
+        }
+    }
     sheets->Item(2)->SetVisible(svHidden);
     EXPECT_THROW(sheets->Item(1)->Delete(), ESpreadsheetError) << "the last visible sheet";
 
