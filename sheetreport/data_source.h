@@ -176,11 +176,11 @@ private:
     int WalkDataSet(const std::function<void(int RecNo)>& OnRecord);
     // Range rows First to Last, columns FirstColumn to C.
     ISheetRangePtr RangeRows(int First, int Last, int FirstColumn = 1);
-    // Inserts a row above the range's first row and makes the name take it in.
-    void InsertSpareRow();
+    // Inserts Rows rows above the range's first row and makes the name take them in.
+    void InsertRowsAtTop(int Rows);
     void DeleteSpareRow();
-    // Inserts the rows of N records between the spare row and the template rows, deletes the
-    // spare row and returns the data columns of the new rows.
+    // Inserts the rows of N records above the template rows, inside the range, and returns the
+    // data columns of the new rows.
     ISheetRangePtr PrepareRows(int N);
     // Inserts the rows of a table-format block after range row StartRow (the first block takes
     // the spare row's place).

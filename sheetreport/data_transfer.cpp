@@ -100,13 +100,14 @@ ISheetRangePtr Tg2DataSource::RangeRows(int First, int Last, int FirstColumn)
                 left + FRangeColumns - 1);
 }
 
-void Tg2DataSource::InsertSpareRow()
+void Tg2DataSource::InsertRowsAtTop(int Rows)
 {
-    // Cells inserted at a name's first row move the name, so the name is made to start one row
-    // higher: the rows inserted below its first row then grow it.
-    RangeRows(1, 1)->Insert(isShiftDown);
-    RefetchRange();
-    RedefineRange(FIRange->Row() - 1, FIRange->Row() + FIRange->RowsCount() - 1);
+    // Cells inserted at a name's first row move the name down: it is given its first row back,
+    // and so takes in the new rows.
+    const int top = FIRange->Row();
+    const int bottom = top + FIRange->RowsCount() - 1;
+    RangeRows(1, Rows)->Insert(isShiftDown);
+    RedefineRange(top, bottom + Rows);
 }
 
 void Tg2DataSource::DeleteSpareRow()
@@ -118,10 +119,7 @@ void Tg2DataSource::DeleteSpareRow()
 ISheetRangePtr Tg2DataSource::PrepareRows(int N)
 {
     const int rows = N * (FRangeRows - 1);
-    InsertSpareRow();
-    RangeRows(2, rows + 1)->Insert(isShiftDown);
-    RefetchRange();
-    DeleteSpareRow();
+    InsertRowsAtTop(rows);
     return RangeRows(1, rows, 2);
 }
 
@@ -221,7 +219,8 @@ int Tg2DataSource::TransferDDE()
     // An empty dataset leaves the template as it is, as the other transfers do.
     if (FDataSet->GetActive() && FDataSet->IsEmpty())
         return 0;
-    InsertSpareRow();
+    // The spare row, which the first block takes the place of.
+    InsertRowsAtTop(1);
     int count = 0;
     try {
         count = WalkDataSet([&](int recNo) {

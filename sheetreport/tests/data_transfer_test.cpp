@@ -140,11 +140,11 @@ TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
         Fake.ClearCallLog();
         ASSERT_TRUE(Report->MakeReport(false));
         const int inserts = Fake.CallCount(QStringLiteral("Range.Insert"));
-        // The spare row, then one insert for all rows or one per block of about 60 KB.
+        // One insert for all rows, or the spare row and one per block of about 60 KB.
         if (mode == demDDE) {
             EXPECT_LT(inserts, 10);
         } else {
-            EXPECT_EQ(inserts, 2);
+            EXPECT_EQ(inserts, 1);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteText")), mode == demCSV);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.SetFormulas")), mode == demVariant);
         }
