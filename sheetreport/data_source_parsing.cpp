@@ -80,6 +80,8 @@ void Tg2DataSource::ParseTemplateRange()
             new Tg2Field(this, nullptr, QString(), QString(), g2fkRowEnd, row, FRangeColumns + 1));
     }
     cleared.insert(cleared.end(), clearedOptions.begin(), clearedOptions.end());
+    // Asked once: the template rows keep their merges through the transfer.
+    FTemplateMerged = FIRange->AnyMerged();
     ClearTemplateCells(cleared);
 }
 
@@ -87,7 +89,7 @@ void Tg2DataSource::ClearTemplateCells(const TTemplateCells& Cells)
 {
     // A merged cell is taken apart to be emptied; without merges a run of cells of a row is
     // emptied in one step.
-    if (FIRange->AnyMerged()) {
+    if (FTemplateMerged) {
         for (const auto& [row, column] : Cells)
             ClearCellContents(*FIRange->Cells(row, column));
         return;
@@ -177,7 +179,10 @@ void Tg2DataSource::ParseRangeOptions()
     const ISheetRangePtr cell = FIRange->Cells(FIRange->RowsCount(), 1);
     for (const QString& word : OptionWords(CellText(*cell)))
         ParseRangeWord(word);
-    ClearCellContents(*cell);
+    if (FTemplateMerged)
+        ClearCellContents(*cell);
+    else
+        cell->ClearContents();
 }
 
 void Tg2DataSource::ParseRangeWord(const QString& Word)

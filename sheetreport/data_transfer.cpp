@@ -10,6 +10,8 @@
 #include "sheetreport/merged_cells.h"
 #include "sheetreport/sheet_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 // Formulas and formats are pasted over at most this many rows at a time.
@@ -20,6 +22,29 @@ ISheetRangePtr Area(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right)
 {
     return Sheet.Range(MakeA1Address(QString(), Left, QString(), Top),
                        MakeA1Address(QString(), Right, QString(), Bottom));
+}
+
+// Columns First to Last (from 0) of Block.
+TCellBlock BlockColumns(const TCellBlock& Block, int First, int Last)
+{
+    TCellBlock part(Block.Rows, Last - First + 1);
+    for (int row = 0; row < Block.Rows; ++row)
+        for (int column = First; column <= Last; ++column)
+            part.At(row, column - First) = Block.At(row, column);
+    return part;
+}
+
+// Whether SetFormulas writes the value without a number format of its own: it gives one to a
+// Boolean and to a text it may read as a Boolean or a date, and the template's pasted after the
+// value must replace it.
+bool KeepsNumberFormat(const Variant& Value)
+{
+    if (Value.VarType() == varBoolean)
+        return false;
+    if (Value.VarType() != varString)
+        return true;
+    const QString text = Value.AsString();
+    return text.isEmpty() || text.startsWith(u'\'') || text.startsWith(u'=');
 }
 
 // A name may not hold blanks or slashes.
@@ -51,7 +76,7 @@ void Tg2DataSource::TransferData()
 {
     TxlReportG2* report = Report();
     // Inserted cells leave the row heights where they are, so the template's is read first.
-    const double height = RangeRows(1, 1)->RowHeight();
+    FTemplateRowHeight = RangeRows(1, 1)->RowHeight();
     int count = 0;
     if (!FDataSet)
         count = TransferVariant();
@@ -61,10 +86,8 @@ void Tg2DataSource::TransferData()
         count = TransferVariant();
     else
         count = TransferDDE();
-    if (count > 0) {
-        FormatRows(count, height);
+    if (count > 0)
         ApplyRangeOptions();
-    }
 }
 
 int Tg2DataSource::WalkDataSet(const std::function<void(int RecNo)>& OnRecord)
@@ -167,6 +190,7 @@ int Tg2DataSource::TransferCSV()
     ISheetRangePtr area = PrepareRows(count);
     PutUnicodeBlock(block, size);
     area->PasteText();
+    FormatRows(count, false);
     return count;
 }
 
@@ -201,8 +225,45 @@ int Tg2DataSource::TransferVariant()
         for (count = 0; count < FRecordCount; ++count)
             fill(count + 1);
     if (count > 0)
-        PrepareRows(count)->SetFormulas(block);
+        WriteRecordRows(PrepareRows(count), block, count);
     return count;
+}
+
+void Tg2DataSource::WriteRecordRows(const ISheetRangePtr& Rows, const TCellBlock& Block, int N)
+{
+    const std::optional<TColumnRuns> runs = DataColumnRuns();
+    if (FTemplateMerged || !runs ||
+        !std::all_of(Block.Cells.begin(), Block.Cells.end(), KeepsNumberFormat)) {
+        Rows->SetFormulas(Block);
+        FormatRows(N, false);
+        return;
+    }
+    // The template pasted over the empty rows first keeps its contents in the cells without data
+    // and needs none of the records' cells read and written back; the data columns then follow.
+    FormatRows(N, true);
+    for (const auto& [first, last] : *runs)
+        RangeRows(1, Block.Rows, first)->SetFormulas(BlockColumns(Block, first - 2, last - 2));
+}
+
+std::optional<Tg2DataSource::TColumnRuns> Tg2DataSource::DataColumnRuns()
+{
+    std::vector<int> dataRows(size_t(FRangeColumns) + 1);
+    for (int i = 0; i < FFields->Count(); ++i)
+        if (const Tg2Field* field = FFields->Items(i); field->Kind == g2fkData)
+            ++dataRows[size_t(field->Column)];
+    TColumnRuns runs;
+    for (int column = 2; column <= FRangeColumns; ++column) {
+        const int rows = dataRows[size_t(column)];
+        if (rows == 0)
+            continue;
+        if (rows < FRangeRows - 1)
+            return std::nullopt;
+        if (!runs.empty() && runs.back().second == column - 1)
+            runs.back().second = column;
+        else
+            runs.emplace_back(column, column);
+    }
+    return runs;
 }
 
 int Tg2DataSource::TransferDDE()
@@ -246,32 +307,36 @@ int Tg2DataSource::TransferDDE()
         client.ReleaseTarget();
         throw;
     }
+    if (count > 0)
+        FormatRows(count, false);
     return count;
 }
 
-void Tg2DataSource::FormatRows(int N, double Height)
+void Tg2DataSource::FormatRows(int N, bool Empty)
 {
     const int recordRows = FRangeRows - 1;
     const int filled = N * recordRows;
     ISheetRangePtr templateRows = RangeRows(filled + 1, filled + recordRows);
     TRangeArray areas;
-    CollectMergedAreas(*templateRows, areas);
+    if (FTemplateMerged)
+        CollectMergedAreas(*templateRows, areas);
     // The application repeats a copied block only over a whole number of its copies.
     const int chunk = (MaxFormatChunk / recordRows) * recordRows;
     try {
         for (int first = 1; first <= filled; first += chunk) {
             ISheetRangePtr rows = RangeRows(first, std::min(first + chunk - 1, filled));
-            rows->SetRowHeight(Height);
+            rows->SetRowHeight(FTemplateRowHeight);
             // The template's formulas and constants over the records' blank cells, and its
-            // formats; without merges to take apart first, both in one paste.
+            // formats; without merges to take apart first, both in one paste. Over empty rows
+            // no cell is kept, and none is read.
             if (areas.empty()) {
                 templateRows->Copy();
-                rows->PasteSpecial(pkAll, poNone, true, false);
+                rows->PasteSpecial(pkAll, poNone, !Empty, false);
                 continue;
             }
             UnmergeAreas(areas);
             templateRows->Copy();
-            rows->PasteSpecial(pkFormulas, poNone, true, false);
+            rows->PasteSpecial(pkFormulas, poNone, !Empty, false);
             MergeAreas(areas);
             templateRows->Copy();
             rows->PasteSpecial(pkFormats, poNone, false, false);

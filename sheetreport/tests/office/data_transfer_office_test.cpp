@@ -200,3 +200,22 @@ print(' '.join(sheet.cell(row, 6).value for row in range(1, 6)))
                   "=A16 =A4 =SUM(A4:A14) =SUM(#REF!) =SUM(A15:A16)\n");
     }
 }
+
+// A Boolean arrives as 1 or 0 under the template's number format, not the office's Boolean one;
+// texts stay texts, also those that read as a Boolean or a date.
+TEST_F(TransferOfficeTest, ValuesTakeTheTemplatesNumberFormats)
+{
+    AppendRecord(Data, {Variant("13.12.2026"), Variant(1), Variant(true), Variant::Null()});
+    AppendRecord(Data, {Variant("TRUE"), Variant(2), Variant(false), Variant::Null()});
+    for (Tg2DataExportMode mode : {demCSV, demVariant}) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(RunPython(QStringLiteral(R"(import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])['Sheet1']
+for row in range(5, 9):
+    cell = sheet.cell(row, 2)
+    print(repr(cell.value), cell.number_format)
+)"),
+                            {BuildAndSave(mode)}),
+                  "'13.12.2026' General\n1 General\n'TRUE' @\n0 General\n");
+    }
+}
