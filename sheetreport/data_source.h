@@ -122,7 +122,7 @@ public:
     virtual void ConnectRange();
     virtual void ReleaseRange();
     // Defines the workbook name Range anew over rows Top to Bottom of the range's sheet (its
-    // columns unchanged) and fetches the range again by it.
+    // columns unchanged) and takes the range anew over those rows.
     void RedefineRange(int Top, int Bottom);
     // The area the workbook name Range refers to now.
     ISheetRangePtr NamedRange() const;

@@ -101,9 +101,7 @@ void Tg2DataSource::ClearTemplateCells(const TTemplateCells& Cells)
             ++last;
         const int row = FIRange->Row() + Cells[first].first - 1;
         const int left = FIRange->Column() - 1;
-        FIRangeSheet
-            ->Range(MakeA1Address(QString(), left + Cells[first].second, QString(), row),
-                    MakeA1Address(QString(), left + Cells[last].second, QString(), row))
+        SheetArea(*FIRangeSheet, row, left + Cells[first].second, row, left + Cells[last].second)
             ->ClearContents();
         first = last + 1;
     }

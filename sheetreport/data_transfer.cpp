@@ -17,13 +17,6 @@ namespace {
 // Formulas and formats are pasted over at most this many rows at a time.
 constexpr int MaxFormatChunk = 2048;
 
-// The area of Sheet from (Top, Left) to (Bottom, Right).
-ISheetRangePtr Area(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right)
-{
-    return Sheet.Range(MakeA1Address(QString(), Left, QString(), Top),
-                       MakeA1Address(QString(), Right, QString(), Bottom));
-}
-
 // Columns First to Last (from 0) of Block.
 TCellBlock BlockColumns(const TCellBlock& Block, int First, int Last)
 {
@@ -119,8 +112,8 @@ ISheetRangePtr Tg2DataSource::RangeRows(int First, int Last, int FirstColumn)
 {
     const int top = FIRange->Row();
     const int left = FIRange->Column();
-    return Area(*FIRangeSheet, top + First - 1, left + FirstColumn - 1, top + Last - 1,
-                left + FRangeColumns - 1);
+    return SheetArea(*FIRangeSheet, top + First - 1, left + FirstColumn - 1, top + Last - 1,
+                     left + FRangeColumns - 1);
 }
 
 void Tg2DataSource::InsertRowsAtTop(int Rows)
@@ -359,7 +352,7 @@ void Tg2DataSource::BuildNamedCells()
     const int count = FFields->DataFieldCount();
     if (count == 0)
         return;
-    ISheetRangePtr cells = Area(sheet, row, 2, row, count + 1);
+    ISheetRangePtr cells = SheetArea(sheet, row, 2, row, count + 1);
     WriteNamedValues(cells, count);
     if (!(report->IsMultisheet() && FOwnsTempRow))
         AddValueNames(row);
