@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/g2_pivot_table.h"
+#include "sheetreport/sheet_utils.h"
 
 LT_BEGIN_CLASS(Tg2DataSource, TCollectionItem)
     LT_PROPERTY(DataSet, GetDataSet, SetDataSet)
@@ -171,7 +172,8 @@ void Tg2DataSource::RedefineRange(int Top, int Bottom)
     const IWorkbookNamesPtr names = Report()->Names();
     names->Item(FRange)->Delete();
     names->Add(FRange, reference);
-    RefetchRange();
+    // The name refers to these cells now: they are taken without asking the name for them.
+    FIRange = SheetArea(*FIRangeSheet, Top, left, Bottom, right);
 }
 
 ISheetRangePtr Tg2DataSource::NamedRange() const

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,8 +109,8 @@ public:
     virtual Variant FieldValue(Tg2Field* Field, int RecNo);
     // The text of a data cell in the clipboard transfer: FieldToText; empty without a dataset.
     virtual QString FieldText(Tg2Field* Field);
-    // The transfers of the records into copies of the template rows; each returns the number of
-    // records written and leaves the template as it was when there are none.
+    // The transfers of the records into copies of the template rows (FormatRows); each returns
+    // the number of records written and leaves the template as it was when there are none.
     virtual int TransferCSV();
     virtual int TransferVariant();
     virtual int TransferDDE();
@@ -121,7 +122,7 @@ public:
     virtual void ConnectRange();
     virtual void ReleaseRange();
     // Defines the workbook name Range anew over rows Top to Bottom of the range's sheet (its
-    // columns unchanged) and fetches the range again by it.
+    // columns unchanged) and takes the range anew over those rows.
     void RedefineRange(int Top, int Bottom);
     // The area the workbook name Range refers to now.
     ISheetRangePtr NamedRange() const;
@@ -176,18 +177,27 @@ private:
     int WalkDataSet(const std::function<void(int RecNo)>& OnRecord);
     // Range rows First to Last, columns FirstColumn to C.
     ISheetRangePtr RangeRows(int First, int Last, int FirstColumn = 1);
-    // Inserts a row above the range's first row and makes the name take it in.
-    void InsertSpareRow();
+    // Inserts Rows rows above the range's first row and makes the name take them in.
+    void InsertRowsAtTop(int Rows);
     void DeleteSpareRow();
-    // Inserts the rows of N records between the spare row and the template rows, deletes the
-    // spare row and returns the data columns of the new rows.
+    // Inserts the rows of N records above the template rows, inside the range, and returns the
+    // data columns of the new rows.
     ISheetRangePtr PrepareRows(int N);
     // Inserts the rows of a table-format block after range row StartRow (the first block takes
     // the spare row's place).
     void InsertBlockRows(int StartRow, int Rows);
-    // Repeats the template rows' formulas, merges and formats over the rows of N records, gives
-    // them Height and deletes the template rows.
-    void FormatRows(int N, double Height);
+    // Repeats the template rows' formulas, merges and formats over the rows of N records (Empty:
+    // no data written into them yet), gives them the template's row height and deletes the
+    // template rows.
+    void FormatRows(int N, bool Empty);
+    // Runs of range columns (first, last) whose every record row holds a data field; none when
+    // a column holds one in some record rows only.
+    using TColumnRuns = std::vector<std::pair<int, int>>;
+    std::optional<TColumnRuns> DataColumnRuns();
+    // Writes the block of N records into Rows, the new rows' data columns, and repeats the
+    // template rows over them: the template first where only whole data columns take the data
+    // and no value brings a number format of its own.
+    void WriteRecordRows(const ISheetRangePtr& Rows, const TCellBlock& Block, int N);
     // One record as tab-separated lines.
     QString RecordText();
     // The cells of record RecNo from row FirstRow of Block.
@@ -211,6 +221,9 @@ private:
     std::unique_ptr<TStringList> FFieldList;
     int FRangeRows = 0;
     int FRangeColumns = 0;
+    // Whether merged cells touch the template range, and its first row's height.
+    bool FTemplateMerged = false;
+    double FTemplateRowHeight = 0;
     Tg2RangeOptionsSet FRangeOptions;
     std::unique_ptr<Tg2Fields> FFields;
     std::unique_ptr<TStringList> FExtRangeOptions;

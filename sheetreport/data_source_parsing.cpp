@@ -80,6 +80,8 @@ void Tg2DataSource::ParseTemplateRange()
             new Tg2Field(this, nullptr, QString(), QString(), g2fkRowEnd, row, FRangeColumns + 1));
     }
     cleared.insert(cleared.end(), clearedOptions.begin(), clearedOptions.end());
+    // Asked once: the template rows keep their merges through the transfer.
+    FTemplateMerged = FIRange->AnyMerged();
     ClearTemplateCells(cleared);
 }
 
@@ -87,7 +89,7 @@ void Tg2DataSource::ClearTemplateCells(const TTemplateCells& Cells)
 {
     // A merged cell is taken apart to be emptied; without merges a run of cells of a row is
     // emptied in one step.
-    if (FIRange->AnyMerged()) {
+    if (FTemplateMerged) {
         for (const auto& [row, column] : Cells)
             ClearCellContents(*FIRange->Cells(row, column));
         return;
@@ -99,9 +101,7 @@ void Tg2DataSource::ClearTemplateCells(const TTemplateCells& Cells)
             ++last;
         const int row = FIRange->Row() + Cells[first].first - 1;
         const int left = FIRange->Column() - 1;
-        FIRangeSheet
-            ->Range(MakeA1Address(QString(), left + Cells[first].second, QString(), row),
-                    MakeA1Address(QString(), left + Cells[last].second, QString(), row))
+        SheetArea(*FIRangeSheet, row, left + Cells[first].second, row, left + Cells[last].second)
             ->ClearContents();
         first = last + 1;
     }
@@ -177,7 +177,10 @@ void Tg2DataSource::ParseRangeOptions()
     const ISheetRangePtr cell = FIRange->Cells(FIRange->RowsCount(), 1);
     for (const QString& word : OptionWords(CellText(*cell)))
         ParseRangeWord(word);
-    ClearCellContents(*cell);
+    if (FTemplateMerged)
+        ClearCellContents(*cell);
+    else
+        cell->ClearContents();
 }
 
 void Tg2DataSource::ParseRangeWord(const QString& Word)

@@ -10,16 +10,34 @@
 #include "sheetreport/merged_cells.h"
 #include "sheetreport/sheet_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 // Formulas and formats are pasted over at most this many rows at a time.
 constexpr int MaxFormatChunk = 2048;
 
-// The area of Sheet from (Top, Left) to (Bottom, Right).
-ISheetRangePtr Area(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right)
+// Columns First to Last (from 0) of Block.
+TCellBlock BlockColumns(const TCellBlock& Block, int First, int Last)
 {
-    return Sheet.Range(MakeA1Address(QString(), Left, QString(), Top),
-                       MakeA1Address(QString(), Right, QString(), Bottom));
+    TCellBlock part(Block.Rows, Last - First + 1);
+    for (int row = 0; row < Block.Rows; ++row)
+        for (int column = First; column <= Last; ++column)
+            part.At(row, column - First) = Block.At(row, column);
+    return part;
+}
+
+// Whether SetFormulas writes the value without a number format of its own: it gives one to a
+// Boolean and to a text it may read as a Boolean or a date, and the template's pasted after the
+// value must replace it.
+bool KeepsNumberFormat(const Variant& Value)
+{
+    if (Value.VarType() == varBoolean)
+        return false;
+    if (Value.VarType() != varString)
+        return true;
+    const QString text = Value.AsString();
+    return text.isEmpty() || text.startsWith(u'\'') || text.startsWith(u'=');
 }
 
 // A name may not hold blanks or slashes.
@@ -51,7 +69,7 @@ void Tg2DataSource::TransferData()
 {
     TxlReportG2* report = Report();
     // Inserted cells leave the row heights where they are, so the template's is read first.
-    const double height = RangeRows(1, 1)->RowHeight();
+    FTemplateRowHeight = RangeRows(1, 1)->RowHeight();
     int count = 0;
     if (!FDataSet)
         count = TransferVariant();
@@ -61,10 +79,8 @@ void Tg2DataSource::TransferData()
         count = TransferVariant();
     else
         count = TransferDDE();
-    if (count > 0) {
-        FormatRows(count, height);
+    if (count > 0)
         ApplyRangeOptions();
-    }
 }
 
 int Tg2DataSource::WalkDataSet(const std::function<void(int RecNo)>& OnRecord)
@@ -96,17 +112,18 @@ ISheetRangePtr Tg2DataSource::RangeRows(int First, int Last, int FirstColumn)
 {
     const int top = FIRange->Row();
     const int left = FIRange->Column();
-    return Area(*FIRangeSheet, top + First - 1, left + FirstColumn - 1, top + Last - 1,
-                left + FRangeColumns - 1);
+    return SheetArea(*FIRangeSheet, top + First - 1, left + FirstColumn - 1, top + Last - 1,
+                     left + FRangeColumns - 1);
 }
 
-void Tg2DataSource::InsertSpareRow()
+void Tg2DataSource::InsertRowsAtTop(int Rows)
 {
-    // Cells inserted at a name's first row move the name, so the name is made to start one row
-    // higher: the rows inserted below its first row then grow it.
-    RangeRows(1, 1)->Insert(isShiftDown);
-    RefetchRange();
-    RedefineRange(FIRange->Row() - 1, FIRange->Row() + FIRange->RowsCount() - 1);
+    // Cells inserted at a name's first row move the name down: it is given its first row back,
+    // and so takes in the new rows.
+    const int top = FIRange->Row();
+    const int bottom = top + FIRange->RowsCount() - 1;
+    RangeRows(1, Rows)->Insert(isShiftDown);
+    RedefineRange(top, bottom + Rows);
 }
 
 void Tg2DataSource::DeleteSpareRow()
@@ -118,10 +135,7 @@ void Tg2DataSource::DeleteSpareRow()
 ISheetRangePtr Tg2DataSource::PrepareRows(int N)
 {
     const int rows = N * (FRangeRows - 1);
-    InsertSpareRow();
-    RangeRows(2, rows + 1)->Insert(isShiftDown);
-    RefetchRange();
-    DeleteSpareRow();
+    InsertRowsAtTop(rows);
     return RangeRows(1, rows, 2);
 }
 
@@ -169,6 +183,7 @@ int Tg2DataSource::TransferCSV()
     ISheetRangePtr area = PrepareRows(count);
     PutUnicodeBlock(block, size);
     area->PasteText();
+    FormatRows(count, false);
     return count;
 }
 
@@ -203,8 +218,45 @@ int Tg2DataSource::TransferVariant()
         for (count = 0; count < FRecordCount; ++count)
             fill(count + 1);
     if (count > 0)
-        PrepareRows(count)->SetFormulas(block);
+        WriteRecordRows(PrepareRows(count), block, count);
     return count;
+}
+
+void Tg2DataSource::WriteRecordRows(const ISheetRangePtr& Rows, const TCellBlock& Block, int N)
+{
+    const std::optional<TColumnRuns> runs = DataColumnRuns();
+    if (FTemplateMerged || !runs ||
+        !std::all_of(Block.Cells.begin(), Block.Cells.end(), KeepsNumberFormat)) {
+        Rows->SetFormulas(Block);
+        FormatRows(N, false);
+        return;
+    }
+    // The template pasted over the empty rows first keeps its contents in the cells without data
+    // and needs none of the records' cells read and written back; the data columns then follow.
+    FormatRows(N, true);
+    for (const auto& [first, last] : *runs)
+        RangeRows(1, Block.Rows, first)->SetFormulas(BlockColumns(Block, first - 2, last - 2));
+}
+
+std::optional<Tg2DataSource::TColumnRuns> Tg2DataSource::DataColumnRuns()
+{
+    std::vector<int> dataRows(size_t(FRangeColumns) + 1);
+    for (int i = 0; i < FFields->Count(); ++i)
+        if (const Tg2Field* field = FFields->Items(i); field->Kind == g2fkData)
+            ++dataRows[size_t(field->Column)];
+    TColumnRuns runs;
+    for (int column = 2; column <= FRangeColumns; ++column) {
+        const int rows = dataRows[size_t(column)];
+        if (rows == 0)
+            continue;
+        if (rows < FRangeRows - 1)
+            return std::nullopt;
+        if (!runs.empty() && runs.back().second == column - 1)
+            runs.back().second = column;
+        else
+            runs.emplace_back(column, column);
+    }
+    return runs;
 }
 
 int Tg2DataSource::TransferDDE()
@@ -221,7 +273,8 @@ int Tg2DataSource::TransferDDE()
     // An empty dataset leaves the template as it is, as the other transfers do.
     if (FDataSet->GetActive() && FDataSet->IsEmpty())
         return 0;
-    InsertSpareRow();
+    // The spare row, which the first block takes the place of.
+    InsertRowsAtTop(1);
     int count = 0;
     try {
         count = WalkDataSet([&](int recNo) {
@@ -247,32 +300,36 @@ int Tg2DataSource::TransferDDE()
         client.ReleaseTarget();
         throw;
     }
+    if (count > 0)
+        FormatRows(count, false);
     return count;
 }
 
-void Tg2DataSource::FormatRows(int N, double Height)
+void Tg2DataSource::FormatRows(int N, bool Empty)
 {
     const int recordRows = FRangeRows - 1;
     const int filled = N * recordRows;
     ISheetRangePtr templateRows = RangeRows(filled + 1, filled + recordRows);
     TRangeArray areas;
-    CollectMergedAreas(*templateRows, areas);
+    if (FTemplateMerged)
+        CollectMergedAreas(*templateRows, areas);
     // The application repeats a copied block only over a whole number of its copies.
     const int chunk = (MaxFormatChunk / recordRows) * recordRows;
     try {
         for (int first = 1; first <= filled; first += chunk) {
             ISheetRangePtr rows = RangeRows(first, std::min(first + chunk - 1, filled));
-            rows->SetRowHeight(Height);
+            rows->SetRowHeight(FTemplateRowHeight);
             // The template's formulas and constants over the records' blank cells, and its
-            // formats; without merges to take apart first, both in one paste.
+            // formats; without merges to take apart first, both in one paste. Over empty rows
+            // no cell is kept, and none is read.
             if (areas.empty()) {
                 templateRows->Copy();
-                rows->PasteSpecial(pkAll, poNone, true, false);
+                rows->PasteSpecial(pkAll, poNone, !Empty, false);
                 continue;
             }
             UnmergeAreas(areas);
             templateRows->Copy();
-            rows->PasteSpecial(pkFormulas, poNone, true, false);
+            rows->PasteSpecial(pkFormulas, poNone, !Empty, false);
             MergeAreas(areas);
             templateRows->Copy();
             rows->PasteSpecial(pkFormats, poNone, false, false);
@@ -295,7 +352,7 @@ void Tg2DataSource::BuildNamedCells()
     const int count = FFields->DataFieldCount();
     if (count == 0)
         return;
-    ISheetRangePtr cells = Area(sheet, row, 2, row, count + 1);
+    ISheetRangePtr cells = SheetArea(sheet, row, 2, row, count + 1);
     WriteNamedValues(cells, count);
     if (!(report->IsMultisheet() && FOwnsTempRow))
         AddValueNames(row);

@@ -18,9 +18,13 @@ ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, in
 {
     const int top = Range.Row() - 1;
     const int left = Range.Column() - 1;
-    return Range.Worksheet()->Range(
-        MakeA1Address(QString(), left + Column1, QString(), top + Row1),
-        MakeA1Address(QString(), left + Column2, QString(), top + Row2));
+    return SheetArea(*Range.Worksheet(), top + Row1, left + Column1, top + Row2, left + Column2);
+}
+
+ISheetRangePtr SheetArea(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right)
+{
+    return Sheet.Range(MakeA1Address(QString(), Left, QString(), Top),
+                       MakeA1Address(QString(), Right, QString(), Bottom));
 }
 
 void ReplaceByValues(IWorksheet& Sheet)

@@ -16,6 +16,8 @@ QString MakeA1Address(const QString& Prefix, int Column, const QString& Prefix2,
 // The area of Range's sheet from (Row1, Column1) to (Row2, Column2), counted as Cells counts them
 // from Range's top left cell (row 0 is the sheet row above it).
 ISheetRangePtr RangeArea(ISheetRange& Range, int Row1, int Column1, int Row2, int Column2);
+// The area of Sheet from (Top, Left) to (Bottom, Right).
+ISheetRangePtr SheetArea(IWorksheet& Sheet, int Top, int Left, int Bottom, int Right);
 
 // Pastes the sheet's used range onto itself as values: formulas become what they show.
 void ReplaceByValues(IWorksheet& Sheet);

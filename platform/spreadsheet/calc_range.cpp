@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -137,6 +138,7 @@ public:
     int Rows() const { return FOrigin.EndRow - FOrigin.StartRow + 1; }
     int Columns() const { return FColumns; }
     bool At(sal_Int32 row, sal_Int32 column) const { return FCells[Index(row, column)]; }
+    bool Any() const { return std::find(FCells.begin(), FCells.end(), true) != FCells.end(); }
     bool AnyInColumn(sal_Int32 column) const
     {
         for (size_t index = size_t(column); index < FCells.size(); index += size_t(FColumns))
@@ -368,6 +370,9 @@ public:
                 for (int column = 0; column < block.Columns; ++column)
                     if (!IsBlank(data[row][column]) || formulas.At(row, column))
                         block.At(row, column) = ToVariant(data[row][column]);
+            // Only a formula shows an error.
+            if (!formulas.Any())
+                return block;
             const auto errors = Query<css::sheet::XSheetCellRanges>(
                 Query<css::sheet::XCellRangesQuery>(FRange)->queryFormulaCells(
                     css::sheet::FormulaResult::ERROR));

@@ -29,6 +29,7 @@ protected:
         TFakeWorkbookData& book = AddTemplate(TemplatePath);
         book.AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R5C1:R7C4"));
         TFakeSheet& sheet = book.AddSheet(QStringLiteral("Sheet1"));
+        Template = &sheet;
         sheet.SetCell(4, 2, QStringLiteral("Name")).SetCell(4, 3, QStringLiteral("Num"));
         sheet.SetCell(5, 2, QStringLiteral("=RxMD_Name"))
             .SetCell(5, 3, QStringLiteral("=rxmd_num"));
@@ -62,6 +63,7 @@ protected:
 
     TRxMemoryData* Data = nullptr;
     Tg2DataSource* Source = nullptr;
+    TFakeSheet* Template = nullptr;
 };
 
 } // namespace
@@ -91,6 +93,59 @@ TEST_F(DataTransfer, RecordsFillTheTemplateRowsWithTheirFormulas)
         }
         EXPECT_EQ(Formula(26, 1), "after");
         EXPECT_EQ(Formula(4, 2), "Name");
+    }
+}
+
+// Where every record row of a column holds data, the template is pasted over the empty rows
+// first and the data columns written into them after it, so that no cell is read and written
+// back. A column with data in some record rows only, a merged cell or a value that would take a
+// number format of its own (here a handler's text) keep the data first, under a paste that skips
+// blanks. Either way the records' cells and the template's formulas come out the same.
+TEST_F(DataTransfer, TemplateGoesFirstWhereWholeDataColumnsTakeTheRecords)
+{
+    const struct {
+        const char* Name;
+        bool WholeColumns;
+        bool Merged;
+        bool Handler;
+        bool TemplateFirst;
+    } cases[] = {
+        {"whole data columns", true, false, false, true},
+        {"a column with data in one row", false, false, false, false},
+        {"a merged cell", true, true, false, false},
+        {"a handler's text", true, false, true, false},
+    };
+    AddRecords(3);
+    TField* name = Data->FieldByName(QStringLiteral("NAME"));
+    Report->SetDataExportMode(demVariant);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Template->SetCell(6, 2, c.WholeColumns ? QStringLiteral("=RxMD_Name") : QString());
+        Template->Merges.clear();
+        if (c.Merged)
+            Template->Merge(QStringLiteral("D6:E6"));
+        name->SetOnGetText(c.Handler ? [](TField* field, QString& text,
+                                          bool) { text = field->GetAsString().toUpper(); }
+                                     : TFieldGetTextEvent());
+        Fake.ClearCallLog();
+        ASSERT_TRUE(Report->MakeReport(false));
+        const QStringList log = Fake.CallLog();
+        const auto first = [&](const char* call) {
+            return std::find_if(log.begin(), log.end(), [&](const QString& entry) {
+                return entry.startsWith(QLatin1String(call));
+            });
+        };
+        EXPECT_EQ(first("Range.PasteSpecial") < first("Range.SetFormulas"), c.TemplateFirst);
+        for (int record = 0; record < 3; ++record) {
+            const int row = 5 + 2 * record;
+            const QString text = QStringLiteral("m%1").arg(record + 1);
+            EXPECT_EQ(VarToStr(Value(row, 2)), c.Handler ? text.toUpper() : text);
+            EXPECT_EQ(Value(row + 1, 3).AsInteger(), record + 1);
+            EXPECT_EQ(Formula(row, 4), "=SUM(1,2)");
+            EXPECT_EQ(Formula(row + 1, 4), "fixed");
+            EXPECT_EQ(VarToStr(Value(row + 1, 2)), c.WholeColumns ? VarToStr(Value(row, 2)) : "");
+        }
+        EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R10C4");
     }
 }
 
@@ -140,11 +195,11 @@ TEST_F(DataTransfer, RowsAreInsertedPerBlockNotPerRecord)
         Fake.ClearCallLog();
         ASSERT_TRUE(Report->MakeReport(false));
         const int inserts = Fake.CallCount(QStringLiteral("Range.Insert"));
-        // The spare row, then one insert for all rows or one per block of about 60 KB.
+        // One insert for all rows, or the spare row and one per block of about 60 KB.
         if (mode == demDDE) {
             EXPECT_LT(inserts, 10);
         } else {
-            EXPECT_EQ(inserts, 2);
+            EXPECT_EQ(inserts, 1);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.PasteText")), mode == demCSV);
             EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.SetFormulas")), mode == demVariant);
         }

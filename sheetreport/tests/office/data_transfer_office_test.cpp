@@ -12,7 +12,8 @@
 namespace {
 
 // Sheet1: header texts in row 2 (the named values), column captions in row 4, the range
-// RangeTable in A5:D7 with two template rows and the options row, "after" in A9. Data cells are
+// RangeTable in A5:D7 with two template rows and the options row, "after" in A9, formulas in F1
+// to F5 reading cells above, inside and below the range. Data cells are
 // texts "=RxMD_Field" with number formats of their own; the names TNumber_* point at a placeholder
 // holding an empty text.
 QString WriteTransferTemplate(const QString& Path)
@@ -42,6 +43,8 @@ text('C6', '=RxMD_When', 'DD.MM.YYYY')
 sheet['D6'] = 'fixed'
 sheet.row_dimensions[5].height = 30
 sheet['A9'] = 'after'
+for row, formula in enumerate(('=A9', '=A4', '=SUM(A4:A7)', '=SUM(A5:A7)', '=SUM(A6:A9)'), 1):
+    sheet['F%d' % row] = formula
 book.defined_names.append(DefinedName('RangeTable', attr_text='Sheet1!$A$5:$D$7'))
 book.save(sys.argv[1])
 )"),
@@ -177,5 +180,42 @@ TEST_F(TransferOfficeTest, EmptyDataSetLeavesTheTemplateRows)
                                              "|||0\n|||'fixed'\n")))
             << result.toStdString();
         EXPECT_TRUE(result.contains(QStringLiteral("\n'after'|||\n"))) << result.toStdString();
+    }
+}
+
+// The rows inserted for the records move and grow the references of other cells as rows inserted
+// by hand would, and the template rows taken away shrink them again.
+TEST_F(TransferOfficeTest, ReferencesAroundTheRangeFollowItsRows)
+{
+    for (int i = 1; i <= 5; ++i)
+        AppendRecord(Data, {Variant(QStringLiteral("n%1").arg(i)), Variant(i), Variant::Null(),
+                            Variant::Null()});
+    for (Tg2DataExportMode mode : AllModes) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(RunPython(QStringLiteral(R"(import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])['Sheet1']
+print(' '.join(sheet.cell(row, 6).value for row in range(1, 6)))
+)"),
+                            {BuildAndSave(mode)}),
+                  "=A16 =A4 =SUM(A4:A14) =SUM(#REF!) =SUM(A15:A16)\n");
+    }
+}
+
+// A Boolean arrives as 1 or 0 under the template's number format, not the office's Boolean one;
+// texts stay texts, also those that read as a Boolean or a date.
+TEST_F(TransferOfficeTest, ValuesTakeTheTemplatesNumberFormats)
+{
+    AppendRecord(Data, {Variant("13.12.2026"), Variant(1), Variant(true), Variant::Null()});
+    AppendRecord(Data, {Variant("TRUE"), Variant(2), Variant(false), Variant::Null()});
+    for (Tg2DataExportMode mode : {demCSV, demVariant}) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(RunPython(QStringLiteral(R"(import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])['Sheet1']
+for row in range(5, 9):
+    cell = sheet.cell(row, 2)
+    print(repr(cell.value), cell.number_format)
+)"),
+                            {BuildAndSave(mode)}),
+                  "'13.12.2026' General\n1 General\n'TRUE' @\n0 General\n");
     }
 }
