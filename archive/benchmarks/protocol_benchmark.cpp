@@ -4,9 +4,10 @@
 // module's group protocol (rows, template, header, saved by the report's auto-save), against
 // opening the same template through the spreadsheet layer and writing the same cells in one
 // SetValues. The report must save the protocol a headless office cannot show, which the peer
-// does not: two more comparisons tell the save apart, the build against a peer that saves its
-// workbook too, and the build left unsaved (the report closes it) against the peer. Run by hand;
-// the office side is skipped without soffice.
+// does not: three more comparisons tell the save apart, the build against a peer that saves its
+// workbook too, the build left unsaved (the report closes it) against the peer, and the build
+// timed up to the finished workbook, before it is saved or closed, as the peer is timed. Run by
+// hand; the office side is skipped without soffice.
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/protocol_rows.h"
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -178,25 +180,43 @@ ISpreadsheetApplicationPtr WarmOffice()
     return office;
 }
 
-void OurOfficeBuild(benchmark::State& state)
+// Builds the group protocol at every iteration. With UpToFinished the timing stops when the
+// workbook is finished (after the report's own options, before it is shown, saved or closed),
+// where the peer stops too.
+void RunOfficeBuilds(benchmark::State& state, bool UpToFinished)
 {
     if (OfficeMissing(state))
         return;
     archive::TDM* dm = File().Module.get();
     const ISpreadsheetApplicationPtr office = WarmOffice();
+    bool finished = false;
+    if (UpToFinished)
+        dm->xlReport->FOnAfterBuild = [&](TxlReportG2*) {
+            state.PauseTiming();
+            finished = true;
+        };
     for (auto _ : state) {
         TDialogScript dialogs; // the headless office names the saved file in a message
         dialogs.Answer(mrOk);
-        if (!dm->MakeGroupProtocol())
+        finished = false;
+        const bool built = dm->MakeGroupProtocol();
+        if (!finished)
+            state.PauseTiming();
+        if (!built || (UpToFinished && !finished))
             state.SkipWithError("the protocol was not built");
-        state.PauseTiming();
         CloseWorkbooks(office);
         state.ResumeTiming();
     }
+    dm->xlReport->FOnAfterBuild = nullptr;
 }
 
-// The same build with the office left hidden and nothing saved: the report closes the workbook.
-void OurOfficeBuildUnsaved(benchmark::State& state)
+void OurOfficeBuild(benchmark::State& state)
+{
+    RunOfficeBuilds(state, false);
+}
+
+// The report closes the workbook it neither shows nor saves.
+void WithReportUnsaved(const std::function<void()>& Run)
 {
     TxlReportG2* report = File().Module->xlReport;
     const Tg2ReportOptionsSet options = report->GetOptions();
@@ -204,8 +224,20 @@ void OurOfficeBuildUnsaved(benchmark::State& state)
     unsaved.Exclude(roAutoSave);
     unsaved.Include(roHideExcel);
     report->SetOptions(unsaved);
-    OurOfficeBuild(state);
+    Run();
     report->SetOptions(options);
+}
+
+// The same build with the office left hidden and nothing saved: the report closes the workbook.
+void OurOfficeBuildUnsaved(benchmark::State& state)
+{
+    WithReportUnsaved([&] { RunOfficeBuilds(state, false); });
+}
+
+// The same build timed up to the finished workbook, as the peer is.
+void OurOfficeBuildFinished(benchmark::State& state)
+{
+    WithReportUnsaved([&] { RunOfficeBuilds(state, true); });
 }
 
 void PeerOfficeBuild(benchmark::State& state, bool save)
@@ -253,6 +285,7 @@ BENCHMARK(OurRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OurOfficeBuildUnsaved)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OurOfficeBuildFinished)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWriteSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -265,5 +298,8 @@ LT_MEDIAN_RATIO("group protocol built and saved / the template written at once a
                 "OurOfficeBuild", "PeerOfficeWriteSaved");
 LT_MEDIAN_RATIO("group protocol built, not saved / the template opened and written at once",
                 "OurOfficeBuildUnsaved", "PeerOfficeWrite");
+LT_MEDIAN_RATIO("group protocol built up to the finished workbook / the template opened and "
+                "written at once",
+                "OurOfficeBuildFinished", "PeerOfficeWrite");
 
 } // namespace
