@@ -226,7 +226,8 @@ public:
     virtual bool GetFieldData(TField* Field, Variant& Value);
     // A data field's value where the current buffer keeps it, for a reader that only looks at it
     // (no copy of the value); nullptr where the dataset keeps none, and then GetFieldData answers.
-    // Valid until the dataset moves or changes.
+    // Valid until the dataset moves or changes. It answers as GetFieldData does: a descendant
+    // that changes one changes both.
     virtual const Variant* FieldDataInPlace(TField* Field)
     {
         (void)Field;
