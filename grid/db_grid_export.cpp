@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -19,11 +20,19 @@ namespace {
 // Blocks of this size go to the stream while the walk runs.
 constexpr qsizetype ExportOutputBlock = 64 * 1024;
 
-// A character every writer writes as its own byte.
+// The ASCII characters every writer writes as their own byte: not those a writer replaces or
+// escapes.
+constexpr std::array<bool, 0x80> PlainExportAscii = [] {
+    std::array<bool, 0x80> plain{};
+    plain.fill(true);
+    for (const char c : {'\t', '\r', '\n', '"', '\\', '{', '}'})
+        plain[size_t(c)] = false;
+    return plain;
+}();
+
 bool IsPlainExportChar(char16_t Code)
 {
-    return Code < 0x80 && Code != '\t' && Code != '\r' && Code != '\n' && Code != '"' &&
-           Code != '\\' && Code != '{' && Code != '}';
+    return Code < 0x80 && PlainExportAscii[Code];
 }
 
 // Appends Text to Bytes when each of its characters is plain; answers where it begins, or -1.

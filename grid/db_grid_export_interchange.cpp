@@ -125,18 +125,20 @@ void TDBGridEhExportAsVCLDBIF::PutCell(const TInterchangeColumn& Column)
 
 void TDBGridEhExportAsVCLDBIF::PutValueCell(TField* Field, TInterchangeTag Tag)
 {
-    Variant value;
-    if (!Field->GetData(value))
+    // The value is read where the dataset keeps it: no copy of it for every cell.
+    Variant scratch;
+    const Variant* value = Field->PeekData(scratch);
+    if (!value)
         return Put(char(itNull));
     // A string's text is written from the value itself, without a copy of it.
-    if (Tag == itText && value.VarType() == varString)
-        return PutText(Tag, value.StringValue());
+    if (Tag == itText && value->VarType() == varString)
+        return PutText(Tag, value->StringValue());
     if (Tag == itText)
-        return PutText(Tag, value.AsString());
+        return PutText(Tag, value->AsString());
     Put(char(Tag));
     if (Tag == itInteger)
-        return PutInt32(value.AsInteger());
-    PutDouble(value.AsDouble());
+        return PutInt32(value->AsInteger());
+    PutDouble(value->AsDouble());
 }
 
 void TDBGridEhExportAsVCLDBIF::PutInt32(int32_t Value)

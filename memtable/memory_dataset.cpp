@@ -311,6 +311,15 @@ bool TRxMemoryData::GetFieldData(TField* Field, Variant& Value)
     return !VarIsClear(Value);
 }
 
+const Variant* TRxMemoryData::FieldDataInPlace(TField* Field)
+{
+    const int slot = FieldSlot(Field);
+    TRecordBuffer* buffer = nullptr;
+    if (slot < 0 || !ActiveRecordBuffer(buffer))
+        return nullptr;
+    return &buffer->Slots[slot];
+}
+
 void TRxMemoryData::SetFieldData(TField* Field, const Variant& Value)
 {
     TDataSetState state = GetState();

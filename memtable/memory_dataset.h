@@ -69,6 +69,7 @@ public:
     void SetFiltered(bool Value) override;
     void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
     bool GetFieldData(TField* Field, Variant& Value) override;
+    const Variant* FieldDataInPlace(TField* Field) override;
     void SetFieldData(TField* Field, const Variant& Value) override;
     void DataEvent(TDataEvent Event, intptr_t Info) override;
 

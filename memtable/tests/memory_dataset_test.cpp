@@ -645,4 +645,50 @@ TEST_F(MemoryDataTest, CapacityIsAPublishedPropertyThatReservesRoom)
     EXPECT_TRUE(GetPropInfo(data, QStringLiteral("Filtered")));
 }
 
+TEST_F(MemoryDataTest, PeekedValuesAreTheRecordsOwnAsGetDataReadsThem)
+{
+    TRxMemoryData* data = MakeNames({"abc", ""});
+    AppendRecord(data, {Variant::Null(), Variant::Null()});
+    struct Case {
+        int recNo;
+        const char* field;
+        Variant expected; // Unassigned: no value
+    };
+    const Case cases[] = {
+        {1, "NAME", Variant(QStringLiteral("abc"))},
+        {1, "NUM", Variant(1)},
+        {2, "NAME", Variant()},
+        {2, "NUM", Variant(2)},
+        {3, "NAME", Variant()},
+        {3, "NUM", Variant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("record %1 %2").arg(c.recNo).arg(QLatin1String(c.field)).toStdString());
+        data->SetRecNo(c.recNo);
+        TField* field = data->FieldByName(QLatin1String(c.field));
+        Variant scratch;
+        const Variant* peeked = field->PeekData(scratch);
+        Variant read;
+        ASSERT_EQ(peeked != nullptr, field->GetData(read));
+        EXPECT_TRUE(VarIsClear(scratch)) << "read in place, not into the scratch value";
+        if (peeked)
+            EXPECT_TRUE(*peeked == c.expected);
+        else
+            EXPECT_TRUE(VarIsClear(c.expected));
+    }
+    // While a record is edited the edited value is peeked, not the stored one.
+    data->SetRecNo(1);
+    data->Edit();
+    data->FieldByName(QStringLiteral("NUM"))->SetValue(Variant(7));
+    Variant scratch;
+    const Variant* edited = data->FieldByName(QStringLiteral("NUM"))->PeekData(scratch);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_TRUE(*edited == Variant(7));
+    data->Cancel();
+    // An empty dataset has nothing to peek.
+    TRxMemoryData* empty = MakeNames({});
+    EXPECT_EQ(empty->FieldByName(QStringLiteral("NUM"))->PeekData(scratch), nullptr);
+}
+
 } // namespace

@@ -224,6 +224,15 @@ public:
     // A descendant answers for its data fields; calculated and lookup fields live in the
     // buffer's CalcSlots (GetCalcFieldData).
     virtual bool GetFieldData(TField* Field, Variant& Value);
+    // A data field's value where the current buffer keeps it, for a reader that only looks at it
+    // (no copy of the value); nullptr where the dataset keeps none, and then GetFieldData answers.
+    // Valid until the dataset moves or changes. It answers as GetFieldData does: a descendant
+    // that changes one changes both.
+    virtual const Variant* FieldDataInPlace(TField* Field)
+    {
+        (void)Field;
+        return nullptr;
+    }
     // Stores Value (Null or Unassigned: no value) into the current buffer.
     virtual void SetFieldData(TField* Field, const Variant& Value);
 

@@ -204,6 +204,13 @@ void TField::SetParentComponent(TComponent* Value)
 
 // ---- values ----
 
+namespace {
+bool IsEmptyText(const Variant& Value)
+{
+    return Value.VarType() == varString && Value.StringValue().isEmpty();
+}
+} // namespace
+
 bool TField::GetData(Variant& Value)
 {
     bool has;
@@ -215,9 +222,15 @@ bool TField::GetData(Variant& Value)
             DatabaseErrorFmt(SDataSetMissing, {GetDisplayName()});
         has = FDataSet->GetFieldData(this, Value);
     }
-    if (has && Value.VarType() == varString && Value.StringValue().isEmpty())
-        has = false;
-    return has;
+    return has && !IsEmptyText(Value);
+}
+
+const Variant* TField::PeekData(Variant& Scratch)
+{
+    const Variant* value = FValidating || !FDataSet ? nullptr : FDataSet->FieldDataInPlace(this);
+    if (!value)
+        return GetData(Scratch) ? &Scratch : nullptr;
+    return VarIsClear(*value) || IsEmptyText(*value) ? nullptr : value;
 }
 
 void TField::SetData(const Variant& Value)

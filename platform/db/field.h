@@ -140,6 +140,9 @@ public:
     // The value from the dataset's buffer (or the one being validated); false when it has none.
     // An empty text counts as no value.
     bool GetData(Variant& Value);
+    // The value as GetData answers it, read in place where the dataset keeps it (see
+    // TDataSet::FieldDataInPlace), else read into Scratch; nullptr when there is none.
+    const Variant* PeekData(Variant& Scratch);
     // Stores Value (Null: no value) through the dataset. A lookup field writes the key fields of
     // the record that holds Value instead.
     void SetData(const Variant& Value);
