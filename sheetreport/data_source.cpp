@@ -169,9 +169,8 @@ void Tg2DataSource::RedefineRange(int Top, int Bottom)
                                   .arg(left)
                                   .arg(Bottom)
                                   .arg(right);
-    const IWorkbookNamesPtr names = Report()->Names();
-    names->Item(FRange)->Delete();
-    names->Add(FRange, reference);
+    // The name given again takes the old one's place.
+    Report()->Names()->Add(FRange, reference);
     // The name refers to these cells now: they are taken without asking the name for them.
     FIRange = SheetArea(*FIRangeSheet, Top, left, Bottom, right);
 }

@@ -180,9 +180,10 @@ private:
     // Inserts Rows rows above the range's first row and makes the name take them in.
     void InsertRowsAtTop(int Rows);
     void DeleteSpareRow();
-    // Inserts the rows of N records above the template rows, inside the range, and returns the
-    // data columns of the new rows.
-    ISheetRangePtr PrepareRows(int N);
+    // Inserts the rows of N records above the template rows, inside the range.
+    void PrepareRows(int N);
+    // The data columns of the rows of the first N records.
+    ISheetRangePtr RecordRows(int N);
     // Inserts the rows of a table-format block after range row StartRow (the first block takes
     // the spare row's place).
     void InsertBlockRows(int StartRow, int Rows);
@@ -194,10 +195,10 @@ private:
     // a column holds one in some record rows only.
     using TColumnRuns = std::vector<std::pair<int, int>>;
     std::optional<TColumnRuns> DataColumnRuns();
-    // Writes the block of N records into Rows, the new rows' data columns, and repeats the
-    // template rows over them: the template first where only whole data columns take the data
-    // and no value brings a number format of its own.
-    void WriteRecordRows(const ISheetRangePtr& Rows, const TCellBlock& Block, int N);
+    // Writes the block of N records into the new rows' data columns, and repeats the template
+    // rows over them: the template first where only whole data columns take the data and no
+    // value brings a number format of its own.
+    void WriteRecordRows(const TCellBlock& Block, int N);
     // One record as tab-separated lines.
     QString RecordText();
     // The cells of record RecNo from row FirstRow of Block.

@@ -132,11 +132,14 @@ void Tg2DataSource::DeleteSpareRow()
     RefetchRange();
 }
 
-ISheetRangePtr Tg2DataSource::PrepareRows(int N)
+void Tg2DataSource::PrepareRows(int N)
 {
-    const int rows = N * (FRangeRows - 1);
-    InsertRowsAtTop(rows);
-    return RangeRows(1, rows, 2);
+    InsertRowsAtTop(N * (FRangeRows - 1));
+}
+
+ISheetRangePtr Tg2DataSource::RecordRows(int N)
+{
+    return RangeRows(1, N * (FRangeRows - 1), 2);
 }
 
 void Tg2DataSource::InsertBlockRows(int StartRow, int Rows)
@@ -180,9 +183,9 @@ int Tg2DataSource::TransferCSV()
     const int count = WalkDataSet([&](int) { AppendUnicodeBlock(RecordText(), block, size); });
     if (count == 0)
         return 0;
-    ISheetRangePtr area = PrepareRows(count);
+    PrepareRows(count);
     PutUnicodeBlock(block, size);
-    area->PasteText();
+    RecordRows(count)->PasteText();
     FormatRows(count, false);
     return count;
 }
@@ -217,17 +220,19 @@ int Tg2DataSource::TransferVariant()
     else
         for (count = 0; count < FRecordCount; ++count)
             fill(count + 1);
-    if (count > 0)
-        WriteRecordRows(PrepareRows(count), block, count);
+    if (count > 0) {
+        PrepareRows(count);
+        WriteRecordRows(block, count);
+    }
     return count;
 }
 
-void Tg2DataSource::WriteRecordRows(const ISheetRangePtr& Rows, const TCellBlock& Block, int N)
+void Tg2DataSource::WriteRecordRows(const TCellBlock& Block, int N)
 {
     const std::optional<TColumnRuns> runs = DataColumnRuns();
     if (FTemplateMerged || !runs ||
         !std::all_of(Block.Cells.begin(), Block.Cells.end(), KeepsNumberFormat)) {
-        Rows->SetFormulas(Block);
+        RecordRows(N)->SetFormulas(Block);
         FormatRows(N, false);
         return;
     }
@@ -340,7 +345,8 @@ void Tg2DataSource::FormatRows(int N, bool Empty)
         throw;
     }
     ReleaseAreas(areas);
-    RefetchRange();
+    // The name loses the template rows deleted inside it: the records and the options row stay.
+    FIRange = RangeRows(1, filled + 1);
 }
 
 void Tg2DataSource::BuildNamedCells()

@@ -17,15 +17,12 @@ void Tg2DataSource::ApplyRangeOptions()
 {
     SortRange();
     const bool formulasWritten = AddSubtotals();
-    // Total rows and a deleted options row change the name's area, not a range taken before.
-    RefetchRange();
     FitRange();
     if (FRangeOptions.Contains(rgoOnlyValues)) {
         FIRange->Copy();
         FIRange->PasteSpecial(pkValues, poNone, false, false);
     }
     FinishOptionsRow(formulasWritten || FPivotTables->Count() > 0);
-    RefetchRange();
     if (FRangeOptions.Contains(rgoAutoFilter))
         RangeArea(*FIRange, 0, 2, FIRange->RowsCount(), FIRange->ColumnsCount())->AutoFilter();
     ApplyExtendedOptions();
@@ -57,6 +54,8 @@ bool Tg2DataSource::AddSubtotals()
         return false;
     if (FFields->GroupCount() > 0) {
         FFields->GroupSubtotals(FIRange);
+        // The total rows change the name's area, not a range taken before.
+        RefetchRange();
         if (const int level = FFields->CollapseLevel(); level > 0)
             FIRangeSheet->ShowLevels(level + 1, 0);
         return false;
@@ -82,7 +81,8 @@ void Tg2DataSource::FinishOptionsRow(bool KeepIt)
 {
     const int rows = FIRange->RowsCount();
     if (!KeepIt) {
-        RangeArea(*FIRange, rows, 1, rows, FIRange->ColumnsCount())->Delete(dsShiftUp);
+        RangeRows(rows, rows)->Delete(dsShiftUp);
+        FIRange = RangeRows(1, rows - 1);
         return;
     }
     RedefineRange(FIRange->Row(), FIRange->Row() + rows - 2);

@@ -702,7 +702,10 @@ private:
         std::vector<CellRangeAddress> booleans;
         std::map<QString, std::vector<CellRangeAddress>> dates; // by format code
         std::vector<std::pair<int, int>> kept;
-        const CellRangeAddress origin = Address(target);
+        // The block's place is the range's own; the sheet's index, which only the number
+        // formats need, is asked for when one is set.
+        const CellRangeAddress origin(0, FArea.Left - 1, FArea.Top - 1, FArea.Left - 1,
+                                      FArea.Top - 1);
         for (int row = 0; row < block.Rows; ++row)
             for (int column = 0; column < block.Columns; ++column) {
                 const Variant& value = block.At(row, column);
@@ -733,11 +736,15 @@ private:
         WriteData(target, data, kept);
         for (const auto& [address, formula] : formulas)
             Sheet()->getCellByPosition(address.StartColumn, address.StartRow)->setFormula(formula);
+        if (booleans.empty() && dates.empty())
+            return;
+        const sal_Int16 sheet = Address(target).Sheet;
         if (!booleans.empty())
-            SetNumberFormat(booleans, Formats()->getStandardFormat(css::util::NumberFormat::LOGICAL,
-                                                                   css::lang::Locale()));
-        for (const auto& [code, cells] : dates)
-            SetNumberFormat(cells, FormatKey(code));
+            SetNumberFormat(booleans, sheet,
+                            Formats()->getStandardFormat(css::util::NumberFormat::LOGICAL,
+                                                         css::lang::Locale()));
+        for (auto& [code, cells] : dates)
+            SetNumberFormat(cells, sheet, FormatKey(code));
     }
     // Writes the data array; the cells listed as kept keep their contents (their values are
     // written back, a formula among them is left out of the writes).
@@ -791,8 +798,11 @@ private:
         const sal_Int32 key = formats->queryKey(ToOUString(code), locale, false);
         return key >= 0 ? key : formats->addNew(ToOUString(code), locale);
     }
-    void SetNumberFormat(const std::vector<CellRangeAddress>& cells, sal_Int32 format)
+    // Cells of the block, placed on the sheet of that index.
+    void SetNumberFormat(std::vector<CellRangeAddress>& cells, sal_Int16 sheet, sal_Int32 format)
     {
+        for (CellRangeAddress& cell : cells)
+            cell.Sheet = sheet;
         const auto ranges = Query<css::sheet::XSheetCellRangeContainer>(
             Query<css::lang::XMultiServiceFactory>(FDocument->Doc)
                 ->createInstance(rtl::OUString("com.sun.star.sheet.SheetCellRanges")));

@@ -62,9 +62,11 @@ NamedRangesRef NamedRanges(const TDocumentPtr& document)
 
 // Runs Edit with the document's names locked: the office compiles the formulas that use names
 // once, when the lock ends, instead of once per name changed.
-template <typename Edit> void WithNamesLocked(const NamedRangesRef& names, Edit edit)
+template <typename Edit> void WithNamesLocked(const TDocumentPtr& document, Edit edit)
 {
-    const auto lockable = Query<css::document::XActionLockable>(names);
+    if (!document->NamedRangesLock.is())
+        document->NamedRangesLock = Query<css::document::XActionLockable>(NamedRanges(document));
+    const auto& lockable = document->NamedRangesLock;
     lockable->addActionLock();
     try {
         edit();
@@ -213,7 +215,7 @@ public:
             QStringList existing;
             for (const auto& name : names->getElementNames())
                 existing.append(ToQString(name));
-            WithNamesLocked(names, [&] {
+            WithNamesLocked(FDocument, [&] {
                 for (size_t i = 0; i < areas.size(); ++i) {
                     const QString& name = definitions[qsizetype(i)].first;
                     const auto old =

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -37,8 +38,9 @@ struct TDocument {
     QString Name;
     QString Path; // folder with a trailing separator; empty until saved
     bool Open = true;
-    // The document's named ranges, asked for once.
+    // The document's named ranges and their lock, asked for once.
     Reference<css::sheet::XNamedRanges> NamedRanges;
+    Reference<css::document::XActionLockable> NamedRangesLock;
     // The document's sheets by name and by position, asked for once (SheetsOf, IndexedSheetsOf).
     Reference<css::sheet::XSpreadsheets> Sheets;
     Reference<css::container::XIndexAccess> IndexedSheets;

@@ -128,6 +128,39 @@ TEST_F(CalcApplicationTest, FormulasNamingNamesNotYetDefinedFindThemOnceAdded)
     EXPECT_EQ(sheet->Range(QStringLiteral("F1"))->Value(), Variant(42.0)); // B4 holds 21
 }
 
+// Two workbooks of one office, the first still open: in each, the template's name and the name
+// the first defined refer to the cell given last, formulas using them follow, and neither
+// workbook's definitions reach the other's names.
+TEST_F(CalcApplicationTest, NamesGivenAgainReferToTheCellGivenInTheirOwnWorkbook)
+{
+    const int rows[] = {4, 6};
+    std::vector<IWorkbookPtr> books;
+    for (const int row : rows) {
+        auto book = AddReport();
+        auto sheet = book->Worksheets()->Item(QStringLiteral("Report"));
+        sheet->Range(QStringLiteral("F1"))->SetFormula(QStringLiteral("=Later+RangeTable"));
+        sheet->Cells(row, 2)->SetValue(Variant(row * 10));
+        book->Names()->AddAll({{QStringLiteral("Later"), QStringLiteral("=Report!R1C5")}});
+        const QString cell = QStringLiteral("=Report!R%1C2").arg(row);
+        book->Names()->AddAll(
+            {{QStringLiteral("RangeTable"), cell}, {QStringLiteral("Later"), cell}});
+        books.push_back(book);
+    }
+    for (size_t i = 0; i < books.size(); ++i) {
+        const auto names = books[i]->Names();
+        const QString cell = QStringLiteral("=Report!R%1C2").arg(rows[i]);
+        EXPECT_EQ(names->Item(QStringLiteral("RangeTable"))->RefersToR1C1(), cell) << i;
+        EXPECT_EQ(names->Item(QStringLiteral("Later"))->RefersToR1C1(), cell) << i;
+        EXPECT_EQ(books[i]
+                      ->Worksheets()
+                      ->Item(QStringLiteral("Report"))
+                      ->Range(QStringLiteral("F1"))
+                      ->Value(),
+                  Variant(rows[i] * 20.0))
+            << i;
+    }
+}
+
 TEST_F(CalcApplicationTest, MergedAreasAreFoundFromAnyOfTheirCells)
 {
     auto sheet = AddReport()->Worksheets()->Item(1);
