@@ -168,6 +168,10 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
         EXPECT_NE(Progress.last(), std::make_pair(0, 0));
         EXPECT_EQ(Report->RunMode(), rmIdle);
         EXPECT_EQ(Report->Application(), nullptr);
+        // An application still running has its screen updated again.
+        if (const ISpreadsheetApplicationPtr app = Fake.Application()) {
+            EXPECT_TRUE(app->ScreenUpdating());
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 """Prints what a saved .xls file holds, as JSON, read by xlrd (not by the office that wrote it):
-sheets with their visibility, cell values, merged areas, column widths, cell number formats and
-hidden rows, and the names."""
+sheets with their visibility, cell values, merged areas, column widths, cell number formats,
+hidden rows and row heights (in twips), and the names."""
 import json
 import sys
 
@@ -19,6 +19,8 @@ for sheet in book.sheets():
             sheet.cell_xf_index(r, c)].format_key].format_str
                     for r in range(sheet.nrows) for c in range(sheet.ncols)},
         "hidden_rows": sorted(r for r, info in sheet.rowinfo_map.items() if info.hidden),
+        "heights": [sheet.rowinfo_map[r].height if r in sheet.rowinfo_map else None
+                    for r in range(sheet.nrows)],
     })
 names = {}
 for name in book.name_obj_list:
