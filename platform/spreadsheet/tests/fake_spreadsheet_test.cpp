@@ -148,6 +148,92 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_EQ(names->Item("Second")->RefersToR1C1(), "=Sheet2!R2C2");
 }
 
+// On each border of Sheet2!B2:D4, titles in its first and last cells and none between: each
+// names the cells across the range from it; the template's name, given in another case, is
+// defined anew in the title's.
+TEST_F(FakeSpreadsheetTest, TitlesOnABorderNameTheCellsBesideThem)
+{
+    const struct {
+        const char* Border;
+        const char* FirstTitle;
+        const char* LastTitle;
+        const char* First;
+        const char* Last;
+    } cases[] = {
+        {"top", "B2", "D2", "=Sheet2!R3C2:R4C2", "=Sheet2!R3C4:R4C4"},
+        {"left", "B2", "B4", "=Sheet2!R2C3:R2C4", "=Sheet2!R4C3:R4C4"},
+        {"bottom", "B4", "D4", "=Sheet2!R2C2:R3C2", "=Sheet2!R2C4:R3C4"},
+        {"right", "D2", "D4", "=Sheet2!R2C2:R2C3", "=Sheet2!R4C2:R4C3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Border);
+        auto book = AddReport();
+        auto sheet = book->Worksheets()->Item("Sheet2");
+        sheet->Range(c.FirstTitle)->SetValue(Variant("RANGETABLE"));
+        sheet->Range(c.LastTitle)->SetValue(Variant("Last"));
+        const QString border = QString::fromLatin1(c.Border);
+        sheet->Range("B2:D4")->CreateNames(border == "top", border == "left", border == "bottom",
+                                           border == "right");
+        auto names = book->Names();
+        ASSERT_EQ(names->Count(), 2);
+        EXPECT_EQ(names->Item(1)->Name(), "RANGETABLE");
+        EXPECT_EQ(names->Item(1)->RefersToR1C1(), c.First);
+        EXPECT_EQ(names->Item(2)->Name(), "Last");
+        EXPECT_EQ(names->Item(2)->RefersToR1C1(), c.Last);
+    }
+}
+
+// Titles the application would change, more or fewer than one border, or no cells beside the
+// titles: nothing is named.
+TEST_F(FakeSpreadsheetTest, NamesFromTitlesAreAllOrNothing)
+{
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item("Sheet2");
+    sheet->Range("A1")->SetValue(Variant("Good"));
+    const Variant bad[] = {Variant("Two words"), Variant("A1"), Variant("1st"), Variant(12)};
+    for (const Variant& title : bad) {
+        sheet->Range("B1")->SetValue(title);
+        EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, false, false, false),
+                     ESpreadsheetError)
+            << VarToStr(title).toStdString();
+    }
+    sheet->Range("B1")->ClearContents();
+    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, true, false, false), ESpreadsheetError);
+    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(false, false, false, false), ESpreadsheetError);
+    EXPECT_THROW(sheet->Range("A1:B1")->CreateNames(true, false, false, false), ESpreadsheetError);
+    EXPECT_EQ(book->Names()->Count(), 1);
+    sheet->Range("A1:B1")->CreateNames(false, true, false, false);
+    EXPECT_EQ(book->Names()->Item("Good")->RefersToR1C1(), "=Sheet2!R1C2");
+}
+
+TEST(PlainNameTest, IsALetterOrUnderscoreThenWordCharactersAndNoReference)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"TNumber_NumCh1", true},
+        {"_x1", true},
+        {"Счёт_2", true},
+        {"Rx", true},
+        {"RC_x", true},
+        {"R_1C1", true},
+        {"", false},
+        {"1st", false},
+        {"a.b", false},
+        {"a-b", false},
+        {"Two words", false},
+        {"A1", false},
+        {"xfd1048576", false},
+        {"A1_b", false},
+        {"R2D2", false},
+        {"r1_x", false},
+        {"R", false},
+        {"c", false},
+        {"rc", false},
+        {"$A$1", false},
+    };
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ(IsPlainName(QString::fromUtf8(text)), plain) << text;
+}
+
 TEST_F(FakeSpreadsheetTest, SheetsHideButOneStaysVisible)
 {
     auto sheets = AddReport()->Worksheets();

@@ -111,6 +111,72 @@ TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
     EXPECT_EQ(names->Item(QStringLiteral("first"))->Name(), "first");
 }
 
+// Names made from a row of titles below their values: one defined before (in the same case or
+// another) refers to its new cell, an empty title makes none, the names read back exactly as
+// the names AddAll defines, and formulas using them, also one naming a name not yet defined,
+// show the new values.
+TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
+{
+    auto book = AddReport();
+    auto report = book->Worksheets()->Item(QStringLiteral("Report"));
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    report->Range(QStringLiteral("F1"))->SetFormula(QStringLiteral("=Title_One*2"));
+    report->Range(QStringLiteral("F2"))->SetFormula(QStringLiteral("=RangeTable+Счёт_2"));
+    book->Names()->AddAll({{QStringLiteral("Title_One"), QStringLiteral("=Report!R1C1")}});
+    const QString titles[] = {
+        QStringLiteral("Title_One"), QStringLiteral("RANGETABLE"),    QString(),
+        QStringLiteral("Счёт_2"),    QStringLiteral("_x1"),           QStringLiteral("Rx"),
+        QStringLiteral("RC_x"),      QStringLiteral("TNumber_NumCh1")};
+    const int count = int(std::size(titles));
+    TCellBlock cells(2, count);
+    for (int column = 0; column < count; ++column) {
+        cells.At(0, column) = Variant(column + 3);
+        cells.At(1, column) = Variant(titles[column]);
+    }
+    extra->Range(QStringLiteral("B5"))->SetValues(cells);
+    extra->Range(QStringLiteral("B5:I6"))->CreateNames(false, false, true, false);
+
+    auto added = AddReport();
+    TNameDefinitions definitions;
+    for (int column = 0; column < count; ++column)
+        if (!titles[column].isEmpty())
+            definitions.append({titles[column], QStringLiteral("=Extra!R5C%1").arg(column + 2)});
+    added->Names()->AddAll(definitions);
+    const auto names = book->Names();
+    ASSERT_EQ(names->Count(), 7);
+    for (const auto& [title, reference] : definitions) {
+        const auto name = names->Item(title);
+        const auto expected = added->Names()->Item(title);
+        EXPECT_EQ(name->Name(), title);
+        EXPECT_EQ(name->RefersToR1C1(), reference);
+        EXPECT_EQ(name->RefersToR1C1(), expected->RefersToR1C1()) << title.toStdString();
+        EXPECT_EQ(name->RefersTo(), expected->RefersTo()) << title.toStdString();
+    }
+    EXPECT_EQ(report->Range(QStringLiteral("F1"))->Value(), Variant(6.0));
+    EXPECT_EQ(report->Range(QStringLiteral("F2"))->Value(), Variant(10.0));
+}
+
+// The office would make names of these titles changed; none is made, and the names stay.
+TEST_F(CalcApplicationTest, TitlesThatAreNoNamesAsTheyStandMakeNone)
+{
+    auto book = AddReport();
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    extra->Range(QStringLiteral("B5:C5"))->SetValue(Variant(1));
+    extra->Range(QStringLiteral("B6"))->SetValue(Variant(QStringLiteral("Good")));
+    const Variant bad[] = {Variant(QStringLiteral("Two words")), Variant(QStringLiteral("A1")),
+                           Variant(QStringLiteral("rc")),        Variant(QStringLiteral("R1C1")),
+                           Variant(QStringLiteral("1st")),       Variant(QStringLiteral("a.b")),
+                           Variant(QStringLiteral("a-b")),       Variant(QStringLiteral("R2D2")),
+                           Variant(QStringLiteral("R1_x")),      Variant(12)};
+    for (const Variant& title : bad) {
+        extra->Range(QStringLiteral("C6"))->SetValue(title);
+        EXPECT_THROW(extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false),
+                     ESpreadsheetError)
+            << title.AsString().toStdString();
+        EXPECT_EQ(book->Names()->Count(), 1) << title.AsString().toStdString();
+    }
+}
+
 TEST_F(CalcApplicationTest, FormulasNamingNamesNotYetDefinedFindThemOnceAdded)
 {
     auto book = AddReport();
