@@ -170,9 +170,13 @@ TEST_F(CalcApplicationTest, TitlesThatAreNoNamesAsTheyStandMakeNone)
                            Variant(QStringLiteral("R1_x")),      Variant(12)};
     for (const Variant& title : bad) {
         extra->Range(QStringLiteral("C6"))->SetValue(title);
-        EXPECT_THROW(extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false),
-                     ESpreadsheetError)
-            << title.AsString().toStdString();
+        const QString message = ErrorMessageOf<ESpreadsheetError>(
+            [&] { extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false); });
+        EXPECT_EQ(
+            message,
+            title.VarType() == varString
+                ? QStringLiteral("The title '%1' is no name as it stands.").arg(title.AsString())
+                : QStringLiteral("A title that is no text is no name."));
         EXPECT_EQ(book->Names()->Count(), 1) << title.AsString().toStdString();
     }
 }
