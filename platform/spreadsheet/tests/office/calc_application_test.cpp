@@ -112,9 +112,9 @@ TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
 }
 
 // Names made from a row of titles below their values: one defined before (in the same case or
-// another) refers to its new cell, an empty title makes none, the names read back exactly as
-// the names AddAll defines, and formulas using them, also one naming a name not yet defined,
-// show the new values.
+// another) refers to its new cell, an empty title makes none, a title given twice names the
+// later cell, the names read back exactly as the names AddAll defines, and formulas using them,
+// also one naming a name not yet defined, show the new values.
 TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
 {
     auto book = AddReport();
@@ -123,10 +123,16 @@ TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
     report->Range(QStringLiteral("F1"))->SetFormula(QStringLiteral("=Title_One*2"));
     report->Range(QStringLiteral("F2"))->SetFormula(QStringLiteral("=RangeTable+Счёт_2"));
     book->Names()->AddAll({{QStringLiteral("Title_One"), QStringLiteral("=Report!R1C1")}});
-    const QString titles[] = {
-        QStringLiteral("Title_One"), QStringLiteral("RANGETABLE"),    QString(),
-        QStringLiteral("Счёт_2"),    QStringLiteral("_x1"),           QStringLiteral("Rx"),
-        QStringLiteral("RC_x"),      QStringLiteral("TNumber_NumCh1")};
+    // The last title gives an earlier one again, in another case.
+    const QString titles[] = {QStringLiteral("Title_One"),
+                              QStringLiteral("RANGETABLE"),
+                              QString(),
+                              QStringLiteral("Счёт_2"),
+                              QStringLiteral("_x1"),
+                              QStringLiteral("Rx"),
+                              QStringLiteral("RC_x"),
+                              QStringLiteral("TNumber_NumCh1"),
+                              QStringLiteral("rc_X")};
     const int count = int(std::size(titles));
     TCellBlock cells(2, count);
     for (int column = 0; column < count; ++column) {
@@ -134,7 +140,7 @@ TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
         cells.At(1, column) = Variant(titles[column]);
     }
     extra->Range(QStringLiteral("B5"))->SetValues(cells);
-    extra->Range(QStringLiteral("B5:I6"))->CreateNames(false, false, true, false);
+    extra->Range(QStringLiteral("B5:J6"))->CreateNames(false, false, true, false);
 
     auto added = AddReport();
     TNameDefinitions definitions;
@@ -144,14 +150,17 @@ TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
     added->Names()->AddAll(definitions);
     const auto names = book->Names();
     ASSERT_EQ(names->Count(), 7);
-    for (const auto& [title, reference] : definitions) {
-        const auto name = names->Item(title);
-        const auto expected = added->Names()->Item(title);
-        EXPECT_EQ(name->Name(), title);
-        EXPECT_EQ(name->RefersToR1C1(), reference);
-        EXPECT_EQ(name->RefersToR1C1(), expected->RefersToR1C1()) << title.toStdString();
-        EXPECT_EQ(name->RefersTo(), expected->RefersTo()) << title.toStdString();
+    ASSERT_EQ(added->Names()->Count(), 7);
+    for (int i = 1; i <= 7; ++i) {
+        const auto expected = added->Names()->Item(i);
+        const auto name = names->Item(expected->Name());
+        EXPECT_EQ(name->Name(), expected->Name());
+        EXPECT_EQ(name->RefersToR1C1(), expected->RefersToR1C1()) << name->Name().toStdString();
+        EXPECT_EQ(name->RefersTo(), expected->RefersTo()) << name->Name().toStdString();
     }
+    EXPECT_EQ(names->Item(QStringLiteral("Title_One"))->RefersToR1C1(), "=Extra!R5C2");
+    EXPECT_EQ(names->Item(QStringLiteral("RC_x"))->Name(), "rc_X");
+    EXPECT_EQ(names->Item(QStringLiteral("RC_x"))->RefersToR1C1(), "=Extra!R5C10");
     EXPECT_EQ(report->Range(QStringLiteral("F1"))->Value(), Variant(6.0));
     EXPECT_EQ(report->Range(QStringLiteral("F2"))->Value(), Variant(10.0));
 }
