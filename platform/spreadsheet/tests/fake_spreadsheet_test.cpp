@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
+#include "platform/spreadsheet/tests/border_title_names.h"
+
 #include "testing/qstring_print.h"
 
 #include <QTemporaryDir>
@@ -148,39 +150,17 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_EQ(names->Item("Second")->RefersToR1C1(), "=Sheet2!R2C2");
 }
 
-// On each border of Sheet2!B2:D4, titles in its first and last cells and none between: each
-// names the cells across the range from it; the template's name, given in another case, is
-// defined anew in the title's.
-TEST_F(FakeSpreadsheetTest, TitlesOnABorderNameTheCellsBesideThem)
+// The template's name, given again in another case, is defined anew in the title's case.
+TEST_F(FakeSpreadsheetTest, TitlesOnEachBorderNameTheCellsBesideThem)
 {
-    const struct {
-        const char* Border;
-        const char* FirstTitle;
-        const char* LastTitle;
-        const char* First;
-        const char* Last;
-    } cases[] = {
-        {"top", "B2", "D2", "=Sheet2!R3C2:R4C2", "=Sheet2!R3C4:R4C4"},
-        {"left", "B2", "B4", "=Sheet2!R2C3:R2C4", "=Sheet2!R4C3:R4C4"},
-        {"bottom", "B4", "D4", "=Sheet2!R2C2:R3C2", "=Sheet2!R2C4:R3C4"},
-        {"right", "D2", "D4", "=Sheet2!R2C2:R2C3", "=Sheet2!R4C2:R4C3"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Border);
-        auto book = AddReport();
-        auto sheet = book->Worksheets()->Item("Sheet2");
-        sheet->Range(c.FirstTitle)->SetValue(Variant("RANGETABLE"));
-        sheet->Range(c.LastTitle)->SetValue(Variant("Last"));
-        const QString border = QString::fromLatin1(c.Border);
-        sheet->Range("B2:D4")->CreateNames(border == "top", border == "left", border == "bottom",
-                                           border == "right");
-        auto names = book->Names();
-        ASSERT_EQ(names->Count(), 2);
-        EXPECT_EQ(names->Item(1)->Name(), "RANGETABLE");
-        EXPECT_EQ(names->Item(1)->RefersToR1C1(), c.First);
-        EXPECT_EQ(names->Item(2)->Name(), "Last");
-        EXPECT_EQ(names->Item(2)->RefersToR1C1(), c.Last);
-    }
+    ExpectTitlesOnEachBorderNameTheCellsBesideThem([&] { return AddReport(); }, "Sheet2");
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item("Sheet2");
+    sheet->Range("A1")->SetValue(Variant("RANGETABLE"));
+    sheet->Range("A1:A2")->CreateNames(true, false, false, false);
+    ASSERT_EQ(book->Names()->Count(), 1);
+    EXPECT_EQ(book->Names()->Item(1)->Name(), "RANGETABLE");
+    EXPECT_EQ(book->Names()->Item(1)->RefersToR1C1(), "=Sheet2!R2C1");
 }
 
 // Titles the application would change, more or fewer than one border, or no cells beside the

@@ -3,6 +3,8 @@
 // conversion to CSV, both in processes of their own.
 #include "calc_fixture.h"
 
+#include "platform/spreadsheet/tests/border_title_names.h"
+
 #include "testing/child_test_environment.h"
 #include "testing/error_message_of.h"
 
@@ -163,6 +165,12 @@ TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
     EXPECT_EQ(names->Item(QStringLiteral("RC_x"))->RefersToR1C1(), "=Extra!R5C10");
     EXPECT_EQ(report->Range(QStringLiteral("F1"))->Value(), Variant(6.0));
     EXPECT_EQ(report->Range(QStringLiteral("F2"))->Value(), Variant(10.0));
+}
+
+TEST_F(CalcApplicationTest, TitlesOnEachBorderNameTheCellsBesideThem)
+{
+    ExpectTitlesOnEachBorderNameTheCellsBesideThem([&] { return AddReport(); },
+                                                   QStringLiteral("Extra"));
 }
 
 // The office would make names of these titles changed; none is made, and the names stay.
