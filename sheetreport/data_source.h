@@ -204,7 +204,10 @@ private:
     // The cells of record RecNo from row FirstRow of Block.
     void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
     void WriteNamedValues(const ISheetRangePtr& Cells, int Count);
-    // A workbook name for each data field's cell of hidden-sheet row Row.
+    // A workbook name for each data field's cell of hidden-sheet row Row. The names the
+    // application takes as they stand are made in one call from titles written in the next row,
+    // which no source has written yet (the rows are handed out in build order), and cleared
+    // again; the others are added by their references.
     void AddValueNames(int Row);
 
     TDataSet* FDataSet = nullptr;

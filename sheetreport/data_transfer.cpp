@@ -399,17 +399,39 @@ void Tg2DataSource::WriteNamedValues(const ISheetRangePtr& Cells, int Count)
 
 void Tg2DataSource::AddValueNames(int Row)
 {
-    const QString sheet = Report()->TempSheet()->Name();
-    TNameDefinitions names;
-    int column = 2;
+    IWorksheet& sheet = *Report()->TempSheet();
+    const int count = FFields->DataFieldCount();
+    TCellBlock titles(1, count);
+    bool titled = false;
+    QList<std::pair<QString, int>> others; // name, column
+    int column = 1;
     for (int i = 0; i < FFields->Count(); ++i) {
         Tg2Field* field = FFields->Items(i);
         if (field->Kind != g2fkData)
             continue;
-        if (IsNameable(field->FieldName))
-            names.append({FDataSetName + u'_' + field->FieldName,
-                          QStringLiteral("=%1!R%2C%3").arg(sheet).arg(Row).arg(column)});
         ++column;
+        if (!IsNameable(field->FieldName))
+            continue;
+        const QString name = FDataSetName + u'_' + field->FieldName;
+        if (IsPlainName(name)) {
+            titles.At(0, column - 2) = Variant(name);
+            titled = true;
+        } else {
+            others.append({name, column});
+        }
     }
-    Report()->Names()->AddAll(names);
+    if (titled) {
+        const ISheetRangePtr titleRow = SheetArea(sheet, Row + 1, 2, Row + 1, count + 1);
+        titleRow->SetValues(titles);
+        SheetArea(sheet, Row, 2, Row + 1, count + 1)->CreateNames(false, false, true, false);
+        titleRow->ClearContents();
+    }
+    if (others.isEmpty())
+        return;
+    const QString sheetName = sheet.Name();
+    TNameDefinitions definitions;
+    for (const auto& [name, nameColumn] : others)
+        definitions.append(
+            {name, QStringLiteral("=%1!R%2C%3").arg(sheetName).arg(Row).arg(nameColumn)});
+    Report()->Names()->AddAll(definitions);
 }

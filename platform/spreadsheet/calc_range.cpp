@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/office_formula.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
+#include "platform/spreadsheet/detail/title_names.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/Border.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/CellInsertMode.hpp>
@@ -25,6 +27,7 @@
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
@@ -110,6 +113,20 @@ template <typename T> Sequence<Sequence<T>> Grid(int rows, int columns)
     for (sal_Int32 row = 0; row < rows; ++row)
         grid.getArray()[row].realloc(columns);
     return grid;
+}
+
+css::sheet::Border OfficeBorder(TTitleBorder border)
+{
+    switch (border) {
+    case TTitleBorder::Top:
+        return css::sheet::Border_TOP;
+    case TTitleBorder::Left:
+        return css::sheet::Border_LEFT;
+    case TTitleBorder::Bottom:
+        return css::sheet::Border_BOTTOM;
+    default:
+        return css::sheet::Border_RIGHT;
+    }
 }
 
 CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
@@ -561,6 +578,22 @@ public:
                 Address(FRange), shift == dsShiftToLeft ? css::sheet::CellDeleteMode_LEFT
                                                         : css::sheet::CellDeleteMode_UP);
             FRange = Area(FArea);
+        });
+    }
+
+    // The office makes a name of any title, changing it silently where it must: the titles are
+    // checked first.
+    void CreateNames(bool top, bool left, bool bottom, bool right) override
+    {
+        const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
+        S->Guard([&] {
+            const DataArray data = Query<css::sheet::XCellRangeData>(FRange)->getDataArray();
+            TCellBlock contents(FArea.Rows(), FArea.Columns());
+            for (int row = 0; row < contents.Rows; ++row)
+                for (int column = 0; column < contents.Columns; ++column)
+                    contents.At(row, column) = ToVariant(data[row][column]);
+            TitleNames(contents, border);
+            NamedRangesOf(*FDocument)->addNewFromTitles(Address(FRange), OfficeBorder(border));
         });
     }
 

@@ -26,7 +26,6 @@ namespace calc {
 namespace {
 
 using css::uno::Any;
-using NamedRangesRef = Reference<css::sheet::XNamedRanges>;
 
 // The office's export filter for a file name's extension; the older binary format by default.
 rtl::OUString ExportFilter(const QString& fileName)
@@ -53,19 +52,12 @@ void PrepareTextFormulas(TDocument& document)
     }
 }
 
-NamedRangesRef NamedRanges(const TDocumentPtr& document)
-{
-    if (!document->NamedRanges.is())
-        document->NamedRanges = GetProperty<NamedRangesRef>(document->Doc, "NamedRanges");
-    return document->NamedRanges;
-}
-
 // Runs Edit with the document's names locked: the office compiles the formulas that use names
 // once, when the lock ends, instead of once per name changed.
 template <typename Edit> void WithNamesLocked(const TDocumentPtr& document, Edit edit)
 {
     if (!document->NamedRangesLock.is())
-        document->NamedRangesLock = Query<css::document::XActionLockable>(NamedRanges(document));
+        document->NamedRangesLock = Query<css::document::XActionLockable>(NamedRangesOf(*document));
     const auto& lockable = document->NamedRangesLock;
     lockable->addActionLock();
     try {
@@ -117,13 +109,14 @@ public:
     }
     void Delete() override
     {
-        S->Guard([&] { NamedRanges(FDocument)->removeByName(ToOUString(FName)); });
+        S->Guard([&] { NamedRangesOf(*FDocument)->removeByName(ToOUString(FName)); });
     }
 
 private:
     Reference<css::sheet::XNamedRange> Named() const
     {
-        return Query<css::sheet::XNamedRange>(NamedRanges(FDocument)->getByName(ToOUString(FName)));
+        return Query<css::sheet::XNamedRange>(
+            NamedRangesOf(*FDocument)->getByName(ToOUString(FName)));
     }
     // A name whose cells were deleted (with their sheet) still hands out some cells: its
     // reference text tells.
@@ -152,12 +145,13 @@ public:
     }
     int Count() override
     {
-        return S->Guard([&] { return int(NamedRanges(FDocument)->getElementNames().getLength()); });
+        return S->Guard(
+            [&] { return int(NamedRangesOf(*FDocument)->getElementNames().getLength()); });
     }
     IWorkbookNamePtr Item(int index) override
     {
         return S->Guard([&] {
-            const auto names = NamedRanges(FDocument)->getElementNames();
+            const auto names = NamedRangesOf(*FDocument)->getElementNames();
             if (index < 1 || index > names.getLength())
                 throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
             return Make(ToQString(names[index - 1]));
@@ -211,7 +205,7 @@ public:
                 sheets.push_back(sal_Int16(sheet));
             }
             // The office keeps one range per name: an old one goes first.
-            const auto names = NamedRanges(FDocument);
+            const auto names = NamedRangesOf(*FDocument);
             QStringList existing;
             for (const auto& name : names->getElementNames())
                 existing.append(ToQString(name));
@@ -237,7 +231,7 @@ public:
 private:
     QString FoundName(const QString& name) const
     {
-        for (const auto& candidate : NamedRanges(FDocument)->getElementNames())
+        for (const auto& candidate : NamedRangesOf(*FDocument)->getElementNames())
             if (ToQString(candidate).compare(name, Qt::CaseInsensitive) == 0)
                 return ToQString(candidate);
         return {};

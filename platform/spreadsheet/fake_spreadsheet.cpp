@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/detail/application_switches.h"
 #include "platform/spreadsheet/detail/fake_sheet_edits.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
+#include "platform/spreadsheet/detail/title_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,15 @@ struct TFakeBook {
 };
 using TFakeBookPtr = std::shared_ptr<TFakeBook>;
 using TFakeSheetPtr = std::shared_ptr<TFakeSheet>;
+
+// Defines the name anew: one of the same name in any case goes.
+void DefineName(TFakeBook& book, const QString& name, const TCellArea& area)
+{
+    auto& names = book.Data.Names;
+    names.removeIf(
+        [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    names.append({name, u'=' + FormatR1C1Reference(area)});
+}
 
 struct TFakeApp {
     std::shared_ptr<TState> World;
@@ -299,6 +309,19 @@ public:
             if (merge.Intersects(FArea) && !Covers(merge))
                 Refuse(QStringLiteral("Cannot change part of a merged cell."));
         ForEachCell([&](int row, int column) { FSheet->Cells.remove({row, column}); });
+    }
+
+    void CreateNames(bool top, bool left, bool bottom, bool right) override
+    {
+        Call(QStringLiteral("CreateNames"),
+             {BoolText(top), BoolText(left), BoolText(bottom), BoolText(right)});
+        const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
+        const TCellBlock values =
+            Block([&](int row, int column) { return FSheet->Cell(row, column).Value; });
+        for (const auto& [name, cells] : TitleNames(values, border))
+            DefineName(*FBook, name,
+                       {FSheet->Name, FArea.Top + cells.Top - 1, FArea.Left + cells.Left - 1,
+                        FArea.Top + cells.Bottom - 1, FArea.Left + cells.Right - 1});
     }
 
     bool MergeCells() override
@@ -974,11 +997,7 @@ public:
     IWorkbookNamePtr Add(const QString& name, const QString& refersToR1C1) override
     {
         Enter(QStringLiteral("Names.Add"), {FBook->Name, name, refersToR1C1});
-        const auto area = CheckedReference(name, refersToR1C1);
-        auto& names = FBook->Data.Names;
-        names.removeIf(
-            [&](const auto& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
-        names.append({name, u'=' + FormatR1C1Reference(*area)});
+        DefineName(*FBook, name, *CheckedReference(name, refersToR1C1));
         return Make(name);
     }
     // Logged as the names added one by one, once every reference is known to be valid.

@@ -41,6 +41,12 @@ enum TSummaryRow : int { srAbove = 0, srBelow = 1 };
 // How pasted values combine with those already there.
 enum TPasteOperation : int { poNone = -4142 };
 
+// Whether the application takes the text as a name just as it stands: a letter or "_" first,
+// then letters, digits and "_", and no start that may read as a cell reference (letters and then
+// a digit: "A1", "R1C1", "R2_x"; "R", "C", "RC" alone). The application would change any other
+// title of CreateNames.
+bool IsPlainName(const QString& text);
+
 class ISheetRange {
 public:
     virtual ~ISheetRange() = default;
@@ -120,6 +126,14 @@ public:
     // grows (and shrinks when some of its cells are deleted).
     virtual void Insert(TInsertShift shift = isShiftDown) = 0;
     virtual void Delete(TDeleteShift shift = dsShiftUp) = 0;
+
+    // Makes a workbook name of each title on one border of the range (exactly one of the four is
+    // true), referring to the range's other cells beside it: a title in the top row names the
+    // cells below it in its column, one in the left column the cells right of it in its row, and
+    // so on. An empty cell makes no name; a name that exists already, in any case, is defined
+    // anew in the title's case. One call for all the names; ESpreadsheetError, and no name made,
+    // when any other title is no plain name (IsPlainName).
+    virtual void CreateNames(bool top, bool left, bool bottom, bool right) = 0;
 
     // Marks the range as the application's copied range (the cut-copy mode).
     virtual void Copy() = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/spreadsheet/detail/calc_application.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The automation value of an optional parameter left out.
@@ -29,6 +31,16 @@ Variant OmittedArgument()
 bool IsOmittedArgument(const Variant& value)
 {
     return value.VarType() == varError && value.ErrorCode() == ParamNotFound;
+}
+
+bool IsPlainName(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}_][\\p{L}0-9_]*$"));
+    // The application reads a name from its start: column letters and a row ("A1", "Rx1"), an
+    // R1C1 part with its trailing text ("R1_x", "R2D2"), or R1C1's bare relative parts.
+    static const QRegularExpression reference(
+        QStringLiteral("^([A-Za-z]+[0-9]|([Rr][Cc]?|[Cc])$)"));
+    return plain.match(text).hasMatch() && !reference.match(text).hasMatch();
 }
 
 ISpreadsheetApplicationPtr CreateSpreadsheetApplication()

@@ -280,14 +280,14 @@ TEST_F(FormatChunks, EveryRecordRowGetsTheTemplateWhateverTheChunksLeaveOver)
 
 namespace {
 
-// The hidden sheet's row 4 from column 1, as many cells as asked, and the names that point into
-// the hidden sheet with their references.
-QStringList HiddenRow(const IWorkbookPtr& Book, int Columns)
+// A row of the hidden sheet (row 4 by default) from column 1, as many cells as asked, and the
+// names that point into the hidden sheet with their references.
+QStringList HiddenRow(const IWorkbookPtr& Book, int Columns, int Row = 4)
 {
     IWorksheetPtr temp = Book->Worksheets()->Item(QStringLiteral("G2TempSheet"));
     QStringList cells;
     for (int column = 1; column <= Columns; ++column) {
-        const Variant value = temp->Cells(4, column)->Value();
+        const Variant value = temp->Cells(Row, column)->Value();
         const QString kind = value.VarType() == varString ? QStringLiteral("text")
                              : value.IsEmpty()            ? QStringLiteral("empty")
                                                           : QStringLiteral("value");
@@ -314,8 +314,8 @@ TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
     Source->SetEnabled(false);
     Tg2DataSource* header = Report->GetDataSources()->Add();
     header->FOnGetDataInfo = [](Tg2DataSource*, TStrings* fields, QString& name, int& count) {
-        fields->SetText(
-            QStringLiteral("NumProtokol\nTip\nCount\nBad Name\nSilent\nPer/Cent\nBack\\Slash\n"));
+        fields->SetText(QStringLiteral(
+            "NumProtokol\nTip\nCount\nBad Name\nSilent\nPer/Cent\nBack\\Slash\nDash-Name\n"));
         name = QStringLiteral("TNumber");
         count = 1;
     };
@@ -334,19 +334,53 @@ TEST_F(DataTransfer, HeaderValuesAreNamedTextsOnTheHiddenSheet)
             value = Variant("c");
         else if (field == "BACK\\SLASH")
             value = Variant("d");
+        else if (field == "DASH-NAME")
+            value = Variant("e");
     };
     ASSERT_TRUE(Report->MakeReport(false));
     // The source keeps its row for the sheets of a multi-sheet build.
     EXPECT_TRUE(header->OwnsTempRow());
     EXPECT_EQ(header->TempRow(), 4);
-    EXPECT_EQ(HiddenRow(LastWorkbook(), 8),
+    EXPECT_EQ(HiddenRow(LastWorkbook(), 9),
               QStringList({"text:TNumber:", "text:00012345", "text:=x", "value:5", "text:b",
-                           "empty:", "text:c", "text:d"}));
-    // A field whose name holds a blank, "/" or "\" has its cell but no workbook name.
-    EXPECT_EQ(
-        HiddenNames(LastWorkbook()),
-        QStringList({"TNumber_COUNT =G2TempSheet!R4C4", "TNumber_NUMPROTOKOL =G2TempSheet!R4C2",
-                     "TNumber_SILENT =G2TempSheet!R4C6", "TNumber_TIP =G2TempSheet!R4C3"}));
+                           "empty:", "text:c", "text:d", "text:e"}));
+    // A field whose name holds a blank, "/" or "\" has its cell but no workbook name; one the
+    // application would change as a title is named by its reference.
+    EXPECT_EQ(HiddenNames(LastWorkbook()),
+              QStringList({"TNumber_COUNT =G2TempSheet!R4C4", "TNumber_DASH-NAME =G2TempSheet!R4C9",
+                           "TNumber_NUMPROTOKOL =G2TempSheet!R4C2",
+                           "TNumber_SILENT =G2TempSheet!R4C6", "TNumber_TIP =G2TempSheet!R4C3"}));
+    EXPECT_EQ(HiddenRow(LastWorkbook(), 10, 5), QStringList(10, QStringLiteral("empty:")));
+}
+
+// Two sources of named values, built twice: each keeps its row, the titles its names are made
+// from go before the next source writes below, and the second build names the same cells.
+TEST_F(DataTransfer, NamedValuesKeepTheirRowsAndNamesOverTwoBuilds)
+{
+    Source->SetEnabled(false);
+    for (const QString& alias : {QStringLiteral("TNumber"), QStringLiteral("Extra")}) {
+        Tg2DataSource* source = Report->GetDataSources()->Add();
+        source->FOnGetDataInfo = [alias](Tg2DataSource*, TStrings* fields, QString& name,
+                                         int& count) {
+            fields->SetText(QStringLiteral("One\nTwo\n"));
+            name = alias;
+            count = 1;
+        };
+        source->FOnGetFieldValue = [alias](Tg2DataSource*, int, const QString& field, int,
+                                           Variant& value) { value = Variant(alias + field); };
+    }
+    for (int build = 1; build <= 2; ++build) {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(HiddenRow(LastWorkbook(), 3, 4),
+                  QStringList({"text:TNumber:", "text:TNumberONE", "text:TNumberTWO"}));
+        EXPECT_EQ(HiddenRow(LastWorkbook(), 3, 5),
+                  QStringList({"text:Extra:", "text:ExtraONE", "text:ExtraTWO"}));
+        EXPECT_EQ(HiddenRow(LastWorkbook(), 3, 6), QStringList(3, QStringLiteral("empty:")));
+        EXPECT_EQ(HiddenNames(LastWorkbook()),
+                  QStringList({"Extra_ONE =G2TempSheet!R5C2", "Extra_TWO =G2TempSheet!R5C3",
+                               "TNumber_ONE =G2TempSheet!R4C2", "TNumber_TWO =G2TempSheet!R4C3"}));
+    }
 }
 
 TEST_F(DataTransfer, DataSetWithoutRangeNamesItsCurrentRecordInEveryMode)

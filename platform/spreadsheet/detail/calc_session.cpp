@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 
 #include "platform/spreadsheet/detail/sanitizer_options.h"
+#include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -67,6 +68,14 @@ const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& docume
     if (!document.IndexedSheets.is())
         document.IndexedSheets.set(SheetsOf(document), css::uno::UNO_QUERY_THROW);
     return document.IndexedSheets;
+}
+
+const Reference<css::sheet::XNamedRanges>& NamedRangesOf(TDocument& document)
+{
+    if (!document.NamedRanges.is())
+        document.NamedRanges =
+            GetProperty<Reference<css::sheet::XNamedRanges>>(document.Doc, "NamedRanges");
+    return document.NamedRanges;
 }
 
 TCalcSession::TCalcSession() : FProcess(CanShowWindows())

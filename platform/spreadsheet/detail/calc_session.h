@@ -52,6 +52,7 @@ using TDocumentPtr = std::shared_ptr<TDocument>;
 
 const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document);
 const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document);
+const Reference<css::sheet::XNamedRanges>& NamedRangesOf(TDocument& document);
 
 class TCalcSession {
 public:

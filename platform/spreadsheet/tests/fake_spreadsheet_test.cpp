@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
 
+#include "platform/spreadsheet/tests/border_title_names.h"
+
 #include "testing/qstring_print.h"
 
 #include <QTemporaryDir>
@@ -146,6 +148,70 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_EQ(names->Count(), 2);
     EXPECT_EQ(names->Item("first")->RefersToR1C1(), "=Sheet1!R3C1");
     EXPECT_EQ(names->Item("Second")->RefersToR1C1(), "=Sheet2!R2C2");
+}
+
+// The template's name, given again in another case, is defined anew in the title's case.
+TEST_F(FakeSpreadsheetTest, TitlesOnEachBorderNameTheCellsBesideThem)
+{
+    ExpectTitlesOnEachBorderNameTheCellsBesideThem([&] { return AddReport(); }, "Sheet2");
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item("Sheet2");
+    sheet->Range("A1")->SetValue(Variant("RANGETABLE"));
+    sheet->Range("A1:A2")->CreateNames(true, false, false, false);
+    ASSERT_EQ(book->Names()->Count(), 1);
+    EXPECT_EQ(book->Names()->Item(1)->Name(), "RANGETABLE");
+    EXPECT_EQ(book->Names()->Item(1)->RefersToR1C1(), "=Sheet2!R2C1");
+}
+
+// Titles the application would change, more or fewer than one border, or no cells beside the
+// titles: nothing is named.
+TEST_F(FakeSpreadsheetTest, NamesFromTitlesAreAllOrNothing)
+{
+    auto book = AddReport();
+    auto sheet = book->Worksheets()->Item("Sheet2");
+    sheet->Range("A1")->SetValue(Variant("Good"));
+    const Variant bad[] = {Variant("Two words"), Variant("A1"), Variant("1st"), Variant(12)};
+    for (const Variant& title : bad) {
+        sheet->Range("B1")->SetValue(title);
+        EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, false, false, false),
+                     ESpreadsheetError)
+            << VarToStr(title).toStdString();
+    }
+    sheet->Range("B1")->ClearContents();
+    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, true, false, false), ESpreadsheetError);
+    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(false, false, false, false), ESpreadsheetError);
+    EXPECT_THROW(sheet->Range("A1:B1")->CreateNames(true, false, false, false), ESpreadsheetError);
+    EXPECT_EQ(book->Names()->Count(), 1);
+    sheet->Range("A1:B1")->CreateNames(false, true, false, false);
+    EXPECT_EQ(book->Names()->Item("Good")->RefersToR1C1(), "=Sheet2!R1C2");
+}
+
+TEST(PlainNameTest, IsALetterOrUnderscoreThenWordCharactersAndNoReference)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"TNumber_NumCh1", true},
+        {"_x1", true},
+        {"Счёт_2", true},
+        {"Rx", true},
+        {"RC_x", true},
+        {"R_1C1", true},
+        {"", false},
+        {"1st", false},
+        {"a.b", false},
+        {"a-b", false},
+        {"Two words", false},
+        {"A1", false},
+        {"xfd1048576", false},
+        {"A1_b", false},
+        {"R2D2", false},
+        {"r1_x", false},
+        {"R", false},
+        {"c", false},
+        {"rc", false},
+        {"$A$1", false},
+    };
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ(IsPlainName(QString::fromUtf8(text)), plain) << text;
 }
 
 TEST_F(FakeSpreadsheetTest, SheetsHideButOneStaysVisible)

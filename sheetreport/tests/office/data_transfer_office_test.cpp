@@ -162,9 +162,9 @@ TEST_F(TransferOfficeTest, EveryTransferWritesTheSameCells)
                      << QStringLiteral("%1|fixed|False|dd\\.mm\\.yyyy|30.0").arg(row + 1);
         // The header's texts stay texts; a field the program does not answer shows empty.
         expected << "'TNumber:'|'00012345'|'=x'|"
-                 << "TNumber_NUMPROTOKOL G2TempSheet!$B$4:$B$4"
+                 << "TNumber_NUMPROTOKOL G2TempSheet!$B$4"
                  << "TNumber_OTHER Sheet1!$H$1"
-                 << "TNumber_TIP G2TempSheet!$C$4:$C$4";
+                 << "TNumber_TIP G2TempSheet!$C$4";
         EXPECT_EQ(ReadTransferResult(BuildAndSave(mode), 17), expected.join(u'\n') + u'\n');
     }
 }

@@ -3,6 +3,8 @@
 // conversion to CSV, both in processes of their own.
 #include "calc_fixture.h"
 
+#include "platform/spreadsheet/tests/border_title_names.h"
+
 #include "testing/child_test_environment.h"
 #include "testing/error_message_of.h"
 
@@ -109,6 +111,91 @@ TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
                   QString::fromLatin1(reference))
             << name;
     EXPECT_EQ(names->Item(QStringLiteral("first"))->Name(), "first");
+}
+
+// Names made from a row of titles below their values: one defined before (in the same case or
+// another) refers to its new cell, an empty title makes none, a title given twice names the
+// later cell, the names read back exactly as the names AddAll defines, and formulas using them,
+// also one naming a name not yet defined, show the new values.
+TEST_F(CalcApplicationTest, NamesFromTitlesReplaceOldOnesAsAddedNamesDo)
+{
+    auto book = AddReport();
+    auto report = book->Worksheets()->Item(QStringLiteral("Report"));
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    report->Range(QStringLiteral("F1"))->SetFormula(QStringLiteral("=Title_One*2"));
+    report->Range(QStringLiteral("F2"))->SetFormula(QStringLiteral("=RangeTable+Счёт_2"));
+    book->Names()->AddAll({{QStringLiteral("Title_One"), QStringLiteral("=Report!R1C1")}});
+    // The last title gives an earlier one again, in another case.
+    const QString titles[] = {QStringLiteral("Title_One"),
+                              QStringLiteral("RANGETABLE"),
+                              QString(),
+                              QStringLiteral("Счёт_2"),
+                              QStringLiteral("_x1"),
+                              QStringLiteral("Rx"),
+                              QStringLiteral("RC_x"),
+                              QStringLiteral("TNumber_NumCh1"),
+                              QStringLiteral("rc_X")};
+    const int count = int(std::size(titles));
+    TCellBlock cells(2, count);
+    for (int column = 0; column < count; ++column) {
+        cells.At(0, column) = Variant(column + 3);
+        cells.At(1, column) = Variant(titles[column]);
+    }
+    extra->Range(QStringLiteral("B5"))->SetValues(cells);
+    extra->Range(QStringLiteral("B5:J6"))->CreateNames(false, false, true, false);
+
+    auto added = AddReport();
+    TNameDefinitions definitions;
+    for (int column = 0; column < count; ++column)
+        if (!titles[column].isEmpty())
+            definitions.append({titles[column], QStringLiteral("=Extra!R5C%1").arg(column + 2)});
+    added->Names()->AddAll(definitions);
+    const auto names = book->Names();
+    ASSERT_EQ(names->Count(), 7);
+    ASSERT_EQ(added->Names()->Count(), 7);
+    for (int i = 1; i <= 7; ++i) {
+        const auto expected = added->Names()->Item(i);
+        const auto name = names->Item(expected->Name());
+        EXPECT_EQ(name->Name(), expected->Name());
+        EXPECT_EQ(name->RefersToR1C1(), expected->RefersToR1C1()) << name->Name().toStdString();
+        EXPECT_EQ(name->RefersTo(), expected->RefersTo()) << name->Name().toStdString();
+    }
+    EXPECT_EQ(names->Item(QStringLiteral("Title_One"))->RefersToR1C1(), "=Extra!R5C2");
+    EXPECT_EQ(names->Item(QStringLiteral("RC_x"))->Name(), "rc_X");
+    EXPECT_EQ(names->Item(QStringLiteral("RC_x"))->RefersToR1C1(), "=Extra!R5C10");
+    EXPECT_EQ(report->Range(QStringLiteral("F1"))->Value(), Variant(6.0));
+    EXPECT_EQ(report->Range(QStringLiteral("F2"))->Value(), Variant(10.0));
+}
+
+TEST_F(CalcApplicationTest, TitlesOnEachBorderNameTheCellsBesideThem)
+{
+    ExpectTitlesOnEachBorderNameTheCellsBesideThem([&] { return AddReport(); },
+                                                   QStringLiteral("Extra"));
+}
+
+// The office would make names of these titles changed; none is made, and the names stay.
+TEST_F(CalcApplicationTest, TitlesThatAreNoNamesAsTheyStandMakeNone)
+{
+    auto book = AddReport();
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    extra->Range(QStringLiteral("B5:C5"))->SetValue(Variant(1));
+    extra->Range(QStringLiteral("B6"))->SetValue(Variant(QStringLiteral("Good")));
+    const Variant bad[] = {Variant(QStringLiteral("Two words")), Variant(QStringLiteral("A1")),
+                           Variant(QStringLiteral("rc")),        Variant(QStringLiteral("R1C1")),
+                           Variant(QStringLiteral("1st")),       Variant(QStringLiteral("a.b")),
+                           Variant(QStringLiteral("a-b")),       Variant(QStringLiteral("R2D2")),
+                           Variant(QStringLiteral("R1_x")),      Variant(12)};
+    for (const Variant& title : bad) {
+        extra->Range(QStringLiteral("C6"))->SetValue(title);
+        const QString message = ErrorMessageOf<ESpreadsheetError>(
+            [&] { extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false); });
+        EXPECT_EQ(
+            message,
+            title.VarType() == varString
+                ? QStringLiteral("The title '%1' is no name as it stands.").arg(title.AsString())
+                : QStringLiteral("A title that is no text is no name."));
+        EXPECT_EQ(book->Names()->Count(), 1) << title.AsString().toStdString();
+    }
 }
 
 TEST_F(CalcApplicationTest, FormulasNamingNamesNotYetDefinedFindThemOnceAdded)

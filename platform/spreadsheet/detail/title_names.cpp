@@ -1,0 +1,43 @@
+#include "platform/spreadsheet/detail/title_names.h"
+
+#include "platform/spreadsheet/sheet_range.h"
+#include "platform/spreadsheet/spreadsheet_errors.h"
+
+TTitleBorder ChosenTitleBorder(bool top, bool left, bool bottom, bool right)
+{
+    if (int(top) + int(left) + int(bottom) + int(right) != 1)
+        throw ESpreadsheetError(QStringLiteral("Names are made from the titles of one border."));
+    return top      ? TTitleBorder::Top
+           : left   ? TTitleBorder::Left
+           : bottom ? TTitleBorder::Bottom
+                    : TTitleBorder::Right;
+}
+
+std::vector<TTitleName> TitleNames(const TCellBlock& contents, TTitleBorder border)
+{
+    const bool inRow = border == TTitleBorder::Top || border == TTitleBorder::Bottom;
+    const bool leading = border == TTitleBorder::Top || border == TTitleBorder::Left;
+    // The titles lie along the border; each names the cells across the range from it.
+    const int along = inRow ? contents.Columns : contents.Rows;
+    const int across = inRow ? contents.Rows : contents.Columns;
+    if (across < 2)
+        throw ESpreadsheetError(QStringLiteral("The range has no cells beside its titles."));
+    const int line = leading ? 0 : across - 1;
+    const int first = leading ? 2 : 1;
+    const int last = first + across - 2;
+    std::vector<TTitleName> names;
+    for (int i = 0; i < along; ++i) {
+        const Variant& title = inRow ? contents.At(line, i) : contents.At(i, line);
+        if (VarIsClear(title) || (title.VarType() == varString && title.AsString().isEmpty()))
+            continue;
+        if (title.VarType() != varString)
+            throw ESpreadsheetError(QStringLiteral("A title that is no text is no name."));
+        if (!IsPlainName(title.AsString()))
+            throw ESpreadsheetError(
+                QStringLiteral("The title '%1' is no name as it stands.").arg(title.AsString()));
+        names.push_back({title.AsString(), inRow
+                                               ? TCellArea{QString(), first, i + 1, last, i + 1}
+                                               : TCellArea{QString(), i + 1, first, i + 1, last}});
+    }
+    return names;
+}
