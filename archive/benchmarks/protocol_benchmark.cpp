@@ -19,6 +19,7 @@
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/worksheet.h"
 #include "sheetreport/events_sink.h"
+#include "sheetreport/sheet_utils.h"
 #include "sheetreport/temp_files.h"
 #include "sheetreport/xl_report.h"
 #include "testing/benchmark_main.h"
@@ -271,6 +272,77 @@ void PeerOfficeBuild(benchmark::State& state, bool save)
     }
 }
 
+// The least any build of this template asks of the office, written by hand without a question
+// asked back: the template opened; a very hidden sheet with the header's values in one row, named
+// from titles in one call; the record rows inserted at the range's top, the template row pasted
+// over them, the data written in one block and the template row deleted. What the report's build
+// costs beyond this is its own; this much no build of the protocol can spare.
+void FloorOfficeBuild(benchmark::State& state)
+{
+    if (OfficeMissing(state))
+        return;
+    archive::TDM* dm = File().Module.get();
+    const archive::TProtocolTypeScale scale = archive::ReadTypeScale(dm->ADOTip);
+    std::array<QString, 3> numbers;
+    archive::FillGroupProtocolRows(dm->RxMD, dm->ADOQueryRep, RunKey, scale, numbers);
+    TDataSet* rows = dm->RxMD;
+    TCellBlock block(rows->GetRecordCount(), rows->GetFields()->Count());
+    int row = 0;
+    for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
+        for (int column = 0; column < block.Columns; ++column)
+            block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
+    constexpr int HeaderValues = 16;
+    TCellBlock header(1, HeaderValues + 1);
+    TCellBlock titles(1, HeaderValues);
+    header.At(0, 0) = Variant(QStringLiteral("Header:"));
+    for (int i = 0; i < HeaderValues; ++i) {
+        header.At(0, i + 1) = Variant(QStringLiteral("value %1").arg(i));
+        titles.At(0, i) = Variant(QStringLiteral("Header_Field%1").arg(QChar(u'A' + i)));
+    }
+    const ISpreadsheetApplicationPtr office = WarmOffice();
+    const QString path = ProgramFolder() + QStringLiteral("GReport.xls");
+    // The record range's place, the same in every copy of the template.
+    int top = 0;
+    int left = 0;
+    int columns = 0;
+    {
+        const ISheetRangePtr range = office->Workbooks()
+                                         ->Add(path)
+                                         ->Names()
+                                         ->Item(QStringLiteral("RangeTable"))
+                                         ->RefersToRange();
+        top = range->Row();
+        left = range->Column();
+        columns = range->ColumnsCount();
+        CloseWorkbooks(office);
+    }
+    for (auto _ : state) {
+        IWorkbookPtr book = office->Workbooks()->Add(path);
+        IWorksheetPtr sheet = book->Worksheets()->Item(1);
+        IWorksheetPtr temp = book->Worksheets()->Add();
+        temp->SetName(QStringLiteral("G2TempSheet"));
+        temp->SetVisible(svVeryHidden);
+        SheetArea(*temp, 4, 1, 4, HeaderValues + 1)->SetValues(header);
+        const ISheetRangePtr titleRow = SheetArea(*temp, 5, 2, 5, HeaderValues + 1);
+        titleRow->SetValues(titles);
+        SheetArea(*temp, 4, 2, 5, HeaderValues + 1)->CreateNames(false, false, true, false);
+        titleRow->ClearContents();
+        const int right = left + columns - 1;
+        SheetArea(*sheet, top, left, top + block.Rows - 1, right)->Insert(isShiftDown);
+        const ISheetRangePtr templateRow =
+            SheetArea(*sheet, top + block.Rows, left, top + block.Rows, right);
+        templateRow->Copy();
+        SheetArea(*sheet, top, left, top + block.Rows - 1, right)
+            ->PasteSpecial(pkAll, poNone, false, false);
+        SheetArea(*sheet, top, left + 1, top + block.Rows - 1, left + block.Columns)
+            ->SetValues(block);
+        templateRow->Delete(dsShiftUp);
+        state.PauseTiming();
+        CloseWorkbooks(office);
+        state.ResumeTiming();
+    }
+}
+
 void PeerOfficeWrite(benchmark::State& state)
 {
     PeerOfficeBuild(state, false);
@@ -286,6 +358,7 @@ BENCHMARK(PeerRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OurOfficeBuildUnsaved)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OurOfficeBuildFinished)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FloorOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWriteSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -301,5 +374,9 @@ LT_MEDIAN_RATIO("group protocol built, not saved / the template opened and writt
 LT_MEDIAN_RATIO("group protocol built up to the finished workbook / the template opened and "
                 "written at once",
                 "OurOfficeBuildFinished", "PeerOfficeWrite");
+
+LT_MEDIAN_RATIO("the least a build of the protocol asks of the office / the template opened and "
+                "written at once",
+                "FloorOfficeBuild", "PeerOfficeWrite");
 
 } // namespace
