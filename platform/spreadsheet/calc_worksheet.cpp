@@ -341,16 +341,12 @@ private:
             throw ESpreadsheetError(QStringLiteral("'%1' is not a cell address.").arg(address));
         return *area;
     }
+    // The range's cells are asked of the office when the range is first used.
     ISheetRangePtr Area(const TCellArea& area)
     {
-        return S->Guard([&] {
-            const CellRangeRef sheet = Whole();
-            return MakeRange(S, FDocument,
-                             sheet->getCellRangeByPosition(area.Left - 1, area.Top - 1,
-                                                           area.Right - 1, area.Bottom - 1),
-                             sheet,
-                             TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
-        });
+        const CellRangeRef sheet = S->Guard([&] { return Whole(); });
+        return MakeRange(S, FDocument, CellRangeRef(), sheet,
+                         TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
     }
     // The groups of grand totals the office's subtotals on this sheet add beyond the one the
     // workbook application makes.

@@ -119,7 +119,8 @@ IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& 
                             const Reference<css::table::XCellRange>& sheet);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
-// A range whose sheet and place the caller knows: made without asking the office.
+// A range whose place the caller knows: made without asking the office. Either the range or its
+// sheet may be null: a range without its cells takes them from the sheet when first used.
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range,
                          const Reference<css::table::XCellRange>& sheet, const TCellArea& area);
