@@ -121,7 +121,13 @@ CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
 class TCellMask {
 public:
     TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags)
-        : FOrigin(Address(range))
+        : TCellMask(range, flags, Address(range))
+    {
+    }
+    // A range whose place the caller knows.
+    TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags,
+              const CellRangeAddress& origin)
+        : FOrigin(origin)
     {
         FColumns = FOrigin.EndColumn - FOrigin.StartColumn + 1;
         FCells.resize(size_t(FColumns) * size_t(Rows()));
@@ -366,7 +372,7 @@ public:
     {
         return S->Guard([&] {
             const DataArray data = Query<css::sheet::XCellRangeData>(Uno())->getDataArray();
-            const TCellMask formulas(Uno(), css::sheet::CellFlags::FORMULA);
+            const TCellMask formulas(Uno(), css::sheet::CellFlags::FORMULA, Place());
             TCellBlock block(FArea.Rows(), FArea.Columns());
             for (int row = 0; row < block.Rows; ++row)
                 for (int column = 0; column < block.Columns; ++column)
@@ -378,7 +384,7 @@ public:
             const auto errors = Query<css::sheet::XSheetCellRanges>(
                 Query<css::sheet::XCellRangesQuery>(Uno())->queryFormulaCells(
                     css::sheet::FormulaResult::ERROR));
-            const CellRangeAddress origin = Address(Uno());
+            const CellRangeAddress& origin = formulas.Origin();
             for (const auto& area : errors->getRangeAddresses())
                 for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row)
                     for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column)
@@ -1033,11 +1039,18 @@ private:
             FRange = Area(FArea);
         return FRange;
     }
+    // The range's place in its sheet as the office counts, without the sheet's index.
+    CellRangeAddress Place() const
+    {
+        return CellRangeAddress(0, FArea.Left - 1, FArea.Top - 1, FArea.Right - 1,
+                                FArea.Bottom - 1);
+    }
     // The range's place as the office addresses it; only its sheet's index is asked for.
     CellRangeAddress OwnAddress() const
     {
-        return CellRangeAddress(sal_Int16(SheetIndex(Sheet())), FArea.Left - 1, FArea.Top - 1,
-                                FArea.Right - 1, FArea.Bottom - 1);
+        CellRangeAddress address = Place();
+        address.Sheet = sal_Int16(SheetIndex(Sheet()));
+        return address;
     }
     // A range of one cell not used yet takes its cell from the sheet: it is all its cells, so a
     // place past the sheet's end is refused all the same.
