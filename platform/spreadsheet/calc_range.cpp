@@ -277,7 +277,7 @@ public:
 
     IWorksheetPtr Worksheet() override
     {
-        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet()); });
+        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet(), true); });
     }
     int Row() override { return FArea.Top; }
     int Column() override { return FArea.Left; }

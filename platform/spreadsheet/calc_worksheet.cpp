@@ -186,9 +186,11 @@ private:
 
 class TCalcWorksheet : public IWorksheet {
 public:
-    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet)
+    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet, bool whole)
         : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet))
     {
+        if (whole)
+            FWhole = FSheet;
     }
 
     QString Name() override
@@ -475,9 +477,9 @@ IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr
 }
 
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
-                            const Reference<css::table::XCellRange>& sheet)
+                            const Reference<css::table::XCellRange>& sheet, bool whole)
 {
-    return std::make_shared<TCalcWorksheet>(session, document, sheet);
+    return std::make_shared<TCalcWorksheet>(session, document, sheet, whole);
 }
 
 } // namespace calc

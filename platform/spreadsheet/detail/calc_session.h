@@ -115,8 +115,10 @@ using TCalcSessionPtr = std::shared_ptr<TCalcSession>;
 ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
 IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);
 IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document);
+// Whole: the sheet was just asked of the office (a range's own sheet), so it covers all its
+// cells and is not asked for again.
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
-                            const Reference<css::table::XCellRange>& sheet);
+                            const Reference<css::table::XCellRange>& sheet, bool whole = false);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
 // A range whose place the caller knows: made without asking the office. Either the range or its
