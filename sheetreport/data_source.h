@@ -204,7 +204,7 @@ private:
     // The cells of record RecNo from row FirstRow of Block.
     void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
     // The label and the Count values of the data fields in hidden-sheet row Row.
-    void WriteNamedValues(IWorksheet& Sheet, int Row, const Variant& Label, int Count);
+    void WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count);
     // A workbook name for each data field's cell of hidden-sheet row Row.
     void AddValueNames(int Row);
 

@@ -354,10 +354,10 @@ void Tg2DataSource::BuildNamedCells()
     TxlReportG2* report = Report();
     const int row = FOwnsTempRow ? FTempRow : report->NamedRowCounter();
     IWorksheet& sheet = *report->TempSheet();
-    const Variant label(FDataSetName + u':');
+    const QString label = FDataSetName + u':';
     const int count = FFields->DataFieldCount();
     if (count == 0) {
-        sheet.Cells(row, 1)->SetValue(label);
+        sheet.Cells(row, 1)->SetValue(Variant(label));
         return;
     }
     WriteNamedValues(sheet, row, label, count);
@@ -369,20 +369,20 @@ void Tg2DataSource::BuildNamedCells()
     }
 }
 
-void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const Variant& Label, int Count)
+void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count)
 {
     const Tg2DataExportMode mode = Report()->GetDataExportMode();
     if (!FDataSet || mode == demVariant) {
         // The label goes in with the values, in one change to the sheet, as the text it is.
         TCellBlock block(1, Count + 1);
-        block.At(0, 0) = Variant(u'\'' + Label.AsString());
+        block.At(0, 0) = Variant(u'\'' + Label);
         for (int i = 0; i < Count; ++i)
             if (FFields->Items(i)->Kind == g2fkData)
                 block.At(0, i + 1) = FieldValue(FFields->Items(i), -1);
         SheetArea(Sheet, Row, 1, Row, Count + 1)->SetFormulas(block);
         return;
     }
-    Sheet.Cells(Row, 1)->SetValue(Label);
+    Sheet.Cells(Row, 1)->SetValue(Variant(Label));
     const ISheetRangePtr cells = SheetArea(Sheet, Row, 2, Row, Count + 1);
     if (mode == demCSV) {
         QByteArray text;
