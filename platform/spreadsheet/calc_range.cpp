@@ -476,13 +476,12 @@ public:
         const auto sheet = S->Guard([&] { return Address(Sheet()); });
         return At(1, FArea.Left, sheet.EndRow + 1, FArea.Right);
     }
+    // The office's rows of a range give the height of their first row.
     double RowHeight() override
     {
         return S->Guard([&] {
             const auto rows = Query<css::table::XColumnRowRange>(Uno())->getRows();
-            const auto first = Query<css::container::XIndexAccess>(rows)->getByIndex(0);
-            return GetProperty<sal_Int32>(Query<css::uno::XInterface>(first), "Height") /
-                   HundredthMmPerPoint;
+            return GetProperty<sal_Int32>(rows, "Height") / HundredthMmPerPoint;
         });
     }
     void SetRowHeight(double points) override

@@ -139,6 +139,9 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(sheet->Range("B13")->MergeArea()->Column(), 1);
     EXPECT_NEAR(sheet->Range("A12")->RowHeight(), 30, 0.1);
     EXPECT_NEAR(sheet->Range("A14")->RowHeight(), block->Cells(2, 1)->RowHeight(), 0.1);
+    EXPECT_NEAR(sheet->Range("A9:C10")->RowHeight(), sheet->Range("A9")->RowHeight(), 0.1)
+        << "the first row's height";
+    EXPECT_NEAR(sheet->Range("A13:C14")->RowHeight(), 30, 0.1);
     auto column = sheet->Range("B2:C3")->EntireColumn();
     EXPECT_EQ(column->Row(), 1);
     EXPECT_EQ(column->RowsCount(), 1048576);
