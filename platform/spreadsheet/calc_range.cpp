@@ -2,6 +2,7 @@
 // and optimal widths, moving cells, pasting the copied range, sorting, subtotals and filters.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/office_formula.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
@@ -269,7 +270,7 @@ public:
     // office's cells, which are then made from the sheet when first needed, a range costs no
     // call until it is used.
     TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range,
-               CellRangeRef sheet, TCellArea area)
+               TSheetCellsPtr sheet, TCellArea area)
         : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range)),
           FArea(std::move(area)), FSheet(std::move(sheet))
     {
@@ -277,7 +278,7 @@ public:
 
     IWorksheetPtr Worksheet() override
     {
-        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet(), true); });
+        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet(), SheetCells()); });
     }
     int Row() override { return FArea.Top; }
     int Column() override { return FArea.Left; }
@@ -468,12 +469,12 @@ public:
 
     ISheetRangePtr EntireRow() override
     {
-        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
         return At(FArea.Top, 1, FArea.Bottom, sheet.EndColumn + 1);
     }
     ISheetRangePtr EntireColumn() override
     {
-        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
         return At(1, FArea.Left, sheet.EndRow + 1, FArea.Right);
     }
     // The office's rows of a range give the height of their first row.
@@ -555,18 +556,18 @@ public:
     void Insert(TInsertShift shift) override
     {
         S->Guard([&] {
-            Query<css::sheet::XCellRangeMovement>(Sheet())->insertCells(
-                OwnAddress(), shift == isShiftToRight ? css::sheet::CellInsertMode_RIGHT
-                                                      : css::sheet::CellInsertMode_DOWN);
+            SheetCells()->Mover()->insertCells(OwnAddress(), shift == isShiftToRight
+                                                                 ? css::sheet::CellInsertMode_RIGHT
+                                                                 : css::sheet::CellInsertMode_DOWN);
             FRange.clear();
         });
     }
     void Delete(TDeleteShift shift) override
     {
         S->Guard([&] {
-            Query<css::sheet::XCellRangeMovement>(Sheet())->removeRange(
-                OwnAddress(), shift == dsShiftToLeft ? css::sheet::CellDeleteMode_LEFT
-                                                     : css::sheet::CellDeleteMode_UP);
+            SheetCells()->Mover()->removeRange(OwnAddress(), shift == dsShiftToLeft
+                                                                 ? css::sheet::CellDeleteMode_LEFT
+                                                                 : css::sheet::CellDeleteMode_UP);
             FRange.clear();
         });
     }
@@ -833,8 +834,8 @@ private:
     void CopyTiled(const CellRangeAddress& source)
     {
         const TCellArea area = PasteArea(source);
-        const auto mover = Query<css::sheet::XCellRangeMovement>(Sheet());
-        const auto sheet = sal_Int16(SheetIndex(Sheet()));
+        const auto mover = SheetCells()->Mover();
+        const sal_Int16 sheet = SheetCells()->Address().Sheet;
         mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1), source);
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
@@ -1018,18 +1019,20 @@ private:
     }
     ISheetRangePtr At(int top, int left, int bottom, int right)
     {
-        const CellRangeRef sheet = S->Guard([&] { return Sheet(); });
+        const TSheetCellsPtr sheet = S->Guard([&] { return SheetCells(); });
         return std::make_shared<TCalcRange>(S, FDocument, CellRangeRef(), sheet,
                                             TCellArea{QString(), top, left, bottom, right});
     }
-    // A range stays on its sheet, so the sheet is asked for once.
-    CellRangeRef Sheet() const
+    // A range stays on its sheet, so the sheet is asked for once; the ranges taken from this
+    // one share it.
+    const TSheetCellsPtr& SheetCells() const
     {
-        if (!FSheet.is())
-            FSheet = Query<css::table::XCellRange>(
-                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+        if (!FSheet)
+            FSheet = std::make_shared<TSheetCells>(Query<css::table::XCellRange>(
+                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet()));
         return FSheet;
     }
+    const CellRangeRef& Sheet() const { return SheetCells()->Cells(); }
     // The office's cells of the range. Cells inserted or deleted move or shrink the office's
     // object; the range keeps its place, so its cells are then taken anew.
     CellRangeRef Uno() const
@@ -1048,7 +1051,7 @@ private:
     CellRangeAddress OwnAddress() const
     {
         CellRangeAddress address = Place();
-        address.Sheet = sal_Int16(SheetIndex(Sheet()));
+        address.Sheet = SheetCells()->Address().Sheet;
         return address;
     }
     // A range of one cell not used yet takes its cell from the sheet: it is all its cells, so a
@@ -1102,7 +1105,7 @@ private:
     TDocumentPtr FDocument;
     mutable CellRangeRef FRange;
     TCellArea FArea;
-    mutable CellRangeRef FSheet;
+    mutable TSheetCellsPtr FSheet;
 };
 
 } // namespace
@@ -1115,7 +1118,7 @@ ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& doc
 
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range,
-                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area)
+                         const TSheetCellsPtr& sheet, const TCellArea& area)
 {
     return std::make_shared<TCalcRange>(session, document, range, sheet, area);
 }

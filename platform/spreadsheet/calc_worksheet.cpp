@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/detail/calc_pivot_table.h"
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
@@ -186,11 +187,11 @@ private:
 
 class TCalcWorksheet : public IWorksheet {
 public:
-    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet, bool whole)
-        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet))
+    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet,
+                   TSheetCellsPtr whole)
+        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet)),
+          FWhole(std::move(whole))
     {
-        if (whole)
-            FWhole = FSheet;
     }
 
     QString Name() override
@@ -247,7 +248,7 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto sheet = Whole();
+            const auto sheet = Whole()->Cells();
             const auto cursor = Query<css::sheet::XSpreadsheet>(sheet)->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
@@ -346,7 +347,7 @@ private:
     // The range's cells are asked of the office when the range is first used.
     ISheetRangePtr Area(const TCellArea& area)
     {
-        const CellRangeRef sheet = S->Guard([&] { return Whole(); });
+        const TSheetCellsPtr sheet = S->Guard([&] { return Whole(); });
         return MakeRange(S, FDocument, CellRangeRef(), sheet,
                          TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
     }
@@ -371,11 +372,11 @@ private:
     // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
     // when cells at the end of the sheet are deleted, a new one is whole.
     // A worksheet stays the same sheet, so the office is asked for it once.
-    CellRangeRef Whole() const
+    const TSheetCellsPtr& Whole() const
     {
-        if (!FWhole.is())
-            FWhole = Query<css::table::XCellRange>(
-                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
+        if (!FWhole)
+            FWhole = std::make_shared<TSheetCells>(Query<css::table::XCellRange>(
+                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet()));
         return FWhole;
     }
     Reference<css::sheet::XSpreadsheetView> View() const
@@ -387,7 +388,7 @@ private:
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
     CellRangeRef FSheet;
-    mutable CellRangeRef FWhole;
+    mutable TSheetCellsPtr FWhole;
 };
 
 class TCalcWorksheets : public IWorksheets {
@@ -477,7 +478,8 @@ IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr
 }
 
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
-                            const Reference<css::table::XCellRange>& sheet, bool whole)
+                            const Reference<css::table::XCellRange>& sheet,
+                            const TSheetCellsPtr& whole)
 {
     return std::make_shared<TCalcWorksheet>(session, document, sheet, whole);
 }

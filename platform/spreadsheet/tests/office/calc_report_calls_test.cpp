@@ -382,9 +382,14 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     auto report = AddReport();
     auto sheets = report->Worksheets();
     auto extra = sheets->Item(QStringLiteral("Extra"));
+    extra->Range("A1")->SetValue(Variant(1.0));
+    extra->Range("A1")->Insert(isShiftDown);
     auto added = sheets->Add(extra, 2);
     EXPECT_EQ(added->Index(), 2);
     EXPECT_EQ(extra->Index(), 4);
+    // Cells moved on a sheet whose place changed move on that sheet.
+    extra->Range("A1")->Insert(isShiftDown);
+    EXPECT_EQ(extra->Range("A3")->Value(), Variant(1.0));
     EXPECT_EQ(sheets->Count(), 4);
     EXPECT_EQ(report->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(), "=Report!$B$4:$D$6");
 
