@@ -218,13 +218,15 @@ public:
     }
     // The office has no sheet hidden from its own unhide command: "very hidden" is hidden. It
     // quietly keeps the last visible sheet shown, which the sheet read back tells: two calls,
-    // where counting the visible sheets first would ask every sheet.
+    // where counting the visible sheets first would ask every sheet. The sheet's properties are
+    // held for both, so they are asked for once.
     void SetVisible(int visible) override
     {
         const bool show = visible == svVisible;
         S->Guard([&] {
-            SetProperty(FSheet, "IsVisible", Any(show));
-            if (!show && GetProperty<bool>(FSheet, "IsVisible"))
+            const auto properties = Query<css::beans::XPropertySet>(FSheet);
+            SetProperty(properties, "IsVisible", Any(show));
+            if (!show && GetProperty<bool>(properties, "IsVisible"))
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
         });
