@@ -682,8 +682,7 @@ public:
         S->Guard([&] {
             const auto controller =
                 Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            Query<css::sheet::XSpreadsheetView>(controller)
-                ->setActiveSheet(Query<css::sheet::XSpreadsheet>(Sheet()));
+            Query<css::sheet::XSpreadsheetView>(controller)->setActiveSheet(SheetCells()->Sheet());
             Query<css::view::XSelectionSupplier>(controller)->select(Any(Uno()));
         });
     }
@@ -1028,8 +1027,8 @@ private:
     const TSheetCellsPtr& SheetCells() const
     {
         if (!FSheet)
-            FSheet = std::make_shared<TSheetCells>(Query<css::table::XCellRange>(
-                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet()));
+            FSheet = std::make_shared<TSheetCells>(
+                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
         return FSheet;
     }
     const CellRangeRef& Sheet() const { return SheetCells()->Cells(); }
@@ -1066,8 +1065,8 @@ private:
     // The range grown to the merged areas it touches.
     CellRangeAddress GrownToMerges(const CellRangeRef& range) const
     {
-        const auto cursor = Query<css::sheet::XSpreadsheet>(Sheet())->createCursorByRange(
-            Query<css::sheet::XSheetCellRange>(range));
+        const auto cursor =
+            SheetCells()->Sheet()->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
         cursor->collapseToMergedArea();
         return Address(Query<css::table::XCellRange>(cursor));
     }

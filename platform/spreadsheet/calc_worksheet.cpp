@@ -251,7 +251,7 @@ public:
     {
         return S->Guard([&] {
             const auto sheet = Whole()->Cells();
-            const auto cursor = Query<css::sheet::XSpreadsheet>(sheet)->createCursor();
+            const auto cursor = Whole()->Sheet()->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
@@ -377,8 +377,8 @@ private:
     const TSheetCellsPtr& Whole() const
     {
         if (!FWhole)
-            FWhole = std::make_shared<TSheetCells>(Query<css::table::XCellRange>(
-                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet()));
+            FWhole = std::make_shared<TSheetCells>(
+                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
         return FWhole;
     }
     Reference<css::sheet::XSpreadsheetView> View() const
