@@ -203,7 +203,8 @@ private:
     QString RecordText();
     // The cells of record RecNo from row FirstRow of Block.
     void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
-    void WriteNamedValues(const ISheetRangePtr& Cells, int Count);
+    // The label and the Count values of the data fields in hidden-sheet row Row.
+    void WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count);
     // A workbook name for each data field's cell of hidden-sheet row Row. The names the
     // application takes as they stand are made in one call from titles written in the next row,
     // which no source has written yet (the rows are handed out in build order), and cleared

@@ -354,12 +354,13 @@ void Tg2DataSource::BuildNamedCells()
     TxlReportG2* report = Report();
     const int row = FOwnsTempRow ? FTempRow : report->NamedRowCounter();
     IWorksheet& sheet = *report->TempSheet();
-    sheet.Cells(row, 1)->SetValue(Variant(FDataSetName + u':'));
+    const QString label = FDataSetName + u':';
     const int count = FFields->DataFieldCount();
-    if (count == 0)
+    if (count == 0) {
+        sheet.Cells(row, 1)->SetValue(Variant(label));
         return;
-    ISheetRangePtr cells = SheetArea(sheet, row, 2, row, count + 1);
-    WriteNamedValues(cells, count);
+    }
+    WriteNamedValues(sheet, row, label, count);
     if (!(report->IsMultisheet() && FOwnsTempRow))
         AddValueNames(row);
     if (!FOwnsTempRow && !IsMultisheetMaster()) {
@@ -368,24 +369,30 @@ void Tg2DataSource::BuildNamedCells()
     }
 }
 
-void Tg2DataSource::WriteNamedValues(const ISheetRangePtr& Cells, int Count)
+void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count)
 {
     const Tg2DataExportMode mode = Report()->GetDataExportMode();
     if (!FDataSet || mode == demVariant) {
-        TCellBlock block(1, Count);
+        // The label goes in with the values, in one change to the sheet, as the text it is.
+        TCellBlock block(1, Count + 1);
+        block.At(0, 0) = Variant(u'\'' + Label);
         for (int i = 0; i < Count; ++i)
             if (FFields->Items(i)->Kind == g2fkData)
-                block.At(0, i) = FieldValue(FFields->Items(i), -1);
-        Cells->SetFormulas(block);
-    } else if (mode == demCSV) {
+                block.At(0, i + 1) = FieldValue(FFields->Items(i), -1);
+        SheetArea(Sheet, Row, 1, Row, Count + 1)->SetFormulas(block);
+        return;
+    }
+    Sheet.Cells(Row, 1)->SetValue(Variant(Label));
+    const ISheetRangePtr cells = SheetArea(Sheet, Row, 2, Row, Count + 1);
+    if (mode == demCSV) {
         QByteArray text;
         qsizetype size = 0;
         AppendUnicodeBlock(RecordText(), text, size);
         PutUnicodeBlock(text, size);
-        Cells->PasteText();
+        cells->PasteText();
     } else {
         Tg2DDEClient& client = *Report()->DDEClient();
-        client.BeginTable(Report()->TempSheet(), Cells, 1, Count);
+        client.BeginTable(Report()->TempSheet(), cells, 1, Count);
         for (int i = 0; i < Count; ++i) {
             Tg2Field* field = FFields->Items(i);
             if (field->Kind == g2fkData)

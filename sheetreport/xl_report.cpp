@@ -345,11 +345,12 @@ void TxlReportG2::BuildReport()
 }
 
 // The hidden sheet is told by its place, asked once: asking every sheet its name would cost a
-// call to the application per sheet.
+// call to the application per sheet. The sheets are counted once too, before the first action.
 void TxlReportG2::ForEachReportSheet(const std::function<void(const IWorksheetPtr&)>& Action)
 {
     const int tempIndex = FITempSheet->Index();
-    for (int i = 1; i <= FIWorksheets->Count(); ++i) {
+    const int count = FIWorksheets->Count();
+    for (int i = 1; i <= count; ++i) {
         if (i != tempIndex)
             Action(FIWorksheets->Item(i));
     }

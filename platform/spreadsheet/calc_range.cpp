@@ -2,6 +2,7 @@
 // and optimal widths, moving cells, pasting the copied range, sorting, subtotals and filters.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/office_formula.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/title_names.h"
@@ -138,7 +139,13 @@ CellRangeAddress Address(const Reference<css::table::XCellRange>& range)
 class TCellMask {
 public:
     TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags)
-        : FOrigin(Address(range))
+        : TCellMask(range, flags, Address(range))
+    {
+    }
+    // A range whose place the caller knows.
+    TCellMask(const Reference<css::table::XCellRange>& range, sal_Int16 flags,
+              const CellRangeAddress& origin)
+        : FOrigin(origin)
     {
         FColumns = FOrigin.EndColumn - FOrigin.StartColumn + 1;
         FCells.resize(size_t(FColumns) * size_t(Rows()));
@@ -276,9 +283,11 @@ public:
                              address.EndRow + 1, address.EndColumn + 1};
         });
     }
-    // A range whose place and sheet its maker already knows: no calls to the office for them.
+    // A range whose place its maker already knows: no calls to the office for it. Without the
+    // office's cells, which are then made from the sheet when first needed, a range costs no
+    // call until it is used.
     TCalcRange(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef range,
-               CellRangeRef sheet, TCellArea area)
+               TSheetCellsPtr sheet, TCellArea area)
         : S(std::move(session)), FDocument(std::move(document)), FRange(std::move(range)),
           FArea(std::move(area)), FSheet(std::move(sheet))
     {
@@ -286,7 +295,7 @@ public:
 
     IWorksheetPtr Worksheet() override
     {
-        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet()); });
+        return S->Guard([&] { return MakeWorksheet(S, FDocument, Sheet(), SheetCells()); });
     }
     int Row() override { return FArea.Top; }
     int Column() override { return FArea.Left; }
@@ -315,7 +324,7 @@ public:
             Sequence<Sequence<rtl::OUString>> data(FArea.Rows());
             for (sal_Int32 i = 0; i < FArea.Rows(); ++i)
                 data.getArray()[i] = row;
-            Query<css::sheet::XCellRangeFormula>(FRange)->setFormulaArray(data);
+            Query<css::sheet::XCellRangeFormula>(Uno())->setFormulaArray(data);
         });
     }
     void SetFormulaR1C1(const QString& formula) override
@@ -326,7 +335,7 @@ public:
                 for (int column = 0; column < FArea.Columns(); ++column)
                     texts.getArray()[row].getArray()[column] = ToOUString(ToOfficeFormula(
                         ConvertR1C1ToA1(formula, FArea.Top + row, FArea.Left + column)));
-            Query<css::sheet::XCellRangeFormula>(FRange)->setFormulaArray(texts);
+            Query<css::sheet::XCellRangeFormula>(Uno())->setFormulaArray(texts);
         });
     }
     void SetFormulas(const TCellBlock& block) override
@@ -365,7 +374,7 @@ public:
     {
         return S->Guard([&] {
             const FormulaArray texts =
-                Query<css::sheet::XCellRangeFormula>(FRange)->getFormulaArray();
+                Query<css::sheet::XCellRangeFormula>(Uno())->getFormulaArray();
             TCellBlock block(FArea.Rows(), FArea.Columns());
             for (int row = 0; row < block.Rows; ++row)
                 for (int column = 0; column < block.Columns; ++column)
@@ -380,8 +389,8 @@ public:
     TCellBlock Values() override
     {
         return S->Guard([&] {
-            const DataArray data = Query<css::sheet::XCellRangeData>(FRange)->getDataArray();
-            const TCellMask formulas(FRange, css::sheet::CellFlags::FORMULA);
+            const DataArray data = Query<css::sheet::XCellRangeData>(Uno())->getDataArray();
+            const TCellMask formulas(Uno(), css::sheet::CellFlags::FORMULA, Place());
             TCellBlock block(FArea.Rows(), FArea.Columns());
             for (int row = 0; row < block.Rows; ++row)
                 for (int column = 0; column < block.Columns; ++column)
@@ -391,15 +400,15 @@ public:
             if (!formulas.Any())
                 return block;
             const auto errors = Query<css::sheet::XSheetCellRanges>(
-                Query<css::sheet::XCellRangesQuery>(FRange)->queryFormulaCells(
+                Query<css::sheet::XCellRangesQuery>(Uno())->queryFormulaCells(
                     css::sheet::FormulaResult::ERROR));
-            const CellRangeAddress origin = Address(FRange);
+            const CellRangeAddress& origin = formulas.Origin();
             for (const auto& area : errors->getRangeAddresses())
                 for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row)
                     for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column)
                         block.At(row - origin.StartRow, column - origin.StartColumn) =
                             Variant::FromError(
-                                ErrorValue(FRange
+                                ErrorValue(Uno()
                                                ->getCellByPosition(column - origin.StartColumn,
                                                                    row - origin.StartRow)
                                                ->getError()));
@@ -413,13 +422,13 @@ public:
         if (VarIsClear(value))
             return ClearContents();
         S->Guard([&] {
-            Query<css::sheet::XCellRangeData>(FRange)->setDataArray(
+            Query<css::sheet::XCellRangeData>(Uno())->setDataArray(
                 Filled(FArea.Rows(), FArea.Columns(), ToAny(value)));
         });
     }
     void ClearContents() override
     {
-        S->Guard([&] { Query<css::sheet::XSheetOperation>(FRange)->clearContents(ContentFlags); });
+        S->Guard([&] { Query<css::sheet::XSheetOperation>(Uno())->clearContents(ContentFlags); });
     }
 
     bool MergeCells() override
@@ -431,10 +440,10 @@ public:
     bool AnyMerged() override
     {
         return S->Guard([&] {
-            const CellRangeAddress grown = GrownToMerges(FRange);
+            const CellRangeAddress grown = GrownToMerges(Uno());
             return grown.StartRow + 1 != FArea.Top || grown.StartColumn + 1 != FArea.Left ||
                    grown.EndRow + 1 != FArea.Bottom || grown.EndColumn + 1 != FArea.Right ||
-                   Query<css::util::XMergeable>(FRange)->getIsMerged();
+                   Query<css::util::XMergeable>(Uno())->getIsMerged();
         });
     }
     ISheetRangePtr MergeArea() override
@@ -448,50 +457,49 @@ public:
     {
         S->Guard([&] {
             if (!across)
-                return Query<css::util::XMergeable>(FRange)->merge(true);
+                return Query<css::util::XMergeable>(Uno())->merge(true);
             for (int row = 0; row < FArea.Rows(); ++row)
                 Query<css::util::XMergeable>(
-                    FRange->getCellRangeByPosition(0, row, FArea.Columns() - 1, row))
+                    Uno()->getCellRangeByPosition(0, row, FArea.Columns() - 1, row))
                     ->merge(true);
         });
     }
     void UnMerge() override
     {
-        S->Guard([&] { Query<css::util::XMergeable>(FRange)->merge(false); });
+        S->Guard([&] { Query<css::util::XMergeable>(Uno())->merge(false); });
     }
 
     void AutoFitRows() override
     {
         S->Guard([&] {
-            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getRows(), "OptimalHeight",
+            SetProperty(Query<css::table::XColumnRowRange>(Uno())->getRows(), "OptimalHeight",
                         Any(true));
         });
     }
     void AutoFitColumns() override
     {
         S->Guard([&] {
-            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getColumns(), "OptimalWidth",
+            SetProperty(Query<css::table::XColumnRowRange>(Uno())->getColumns(), "OptimalWidth",
                         Any(true));
         });
     }
 
     ISheetRangePtr EntireRow() override
     {
-        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
         return At(FArea.Top, 1, FArea.Bottom, sheet.EndColumn + 1);
     }
     ISheetRangePtr EntireColumn() override
     {
-        const auto sheet = S->Guard([&] { return Address(Sheet()); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
         return At(1, FArea.Left, sheet.EndRow + 1, FArea.Right);
     }
+    // The office's rows of a range give the height of their first row.
     double RowHeight() override
     {
         return S->Guard([&] {
-            const auto rows = Query<css::table::XColumnRowRange>(FRange)->getRows();
-            const auto first = Query<css::container::XIndexAccess>(rows)->getByIndex(0);
-            return GetProperty<sal_Int32>(Query<css::uno::XInterface>(first), "Height") /
-                   HundredthMmPerPoint;
+            const auto rows = Query<css::table::XColumnRowRange>(Uno())->getRows();
+            return GetProperty<sal_Int32>(rows, "Height") / HundredthMmPerPoint;
         });
     }
     void SetRowHeight(double points) override
@@ -500,7 +508,7 @@ public:
             throw ESpreadsheetError(
                 QStringLiteral("A row height must lie between 0 and 409 points."));
         S->Guard([&] {
-            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getRows(), "Height",
+            SetProperty(Query<css::table::XColumnRowRange>(Uno())->getRows(), "Height",
                         Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
         });
     }
@@ -509,7 +517,7 @@ public:
         if (points < 0)
             throw ESpreadsheetError(QStringLiteral("A column width cannot be negative."));
         S->Guard([&] {
-            SetProperty(Query<css::table::XColumnRowRange>(FRange)->getColumns(), "Width",
+            SetProperty(Query<css::table::XColumnRowRange>(Uno())->getColumns(), "Width",
                         Any(sal_Int32(std::lround(points * HundredthMmPerPoint))));
         });
     }
@@ -523,14 +531,14 @@ public:
             sal_Int32 key = formats->queryKey(ToOUString(format), english, false);
             if (key < 0)
                 key = formats->addNew(ToOUString(format), english);
-            SetProperty(FRange, "NumberFormat", Any(key));
+            SetProperty(Uno(), "NumberFormat", Any(key));
         });
     }
 
     void SetBold(bool bold) override
     {
         S->Guard([&] {
-            SetProperty(FRange, "CharWeight",
+            SetProperty(Uno(), "CharWeight",
                         Any(bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
         });
     }
@@ -545,39 +553,39 @@ public:
         }
         S->Guard([&] {
             for (const char* edge : {"TopBorder", "BottomBorder", "LeftBorder", "RightBorder"})
-                SetProperty(FRange, edge, Any(line));
+                SetProperty(Uno(), edge, Any(line));
         });
     }
     void SetLeftAligned(bool left) override
     {
         S->Guard([&] {
-            SetProperty(FRange, "HoriJustify",
+            SetProperty(Uno(), "HoriJustify",
                         Any(left ? css::table::CellHoriJustify_LEFT
                                  : css::table::CellHoriJustify_STANDARD));
         });
     }
     void SetWrapText(bool wrap) override
     {
-        S->Guard([&] { SetProperty(FRange, "IsTextWrapped", Any(wrap)); });
+        S->Guard([&] { SetProperty(Uno(), "IsTextWrapped", Any(wrap)); });
     }
 
     // The range keeps its address, as the fake's does; the office would move its own object.
     void Insert(TInsertShift shift) override
     {
         S->Guard([&] {
-            Query<css::sheet::XCellRangeMovement>(Sheet())->insertCells(
-                Address(FRange), shift == isShiftToRight ? css::sheet::CellInsertMode_RIGHT
-                                                         : css::sheet::CellInsertMode_DOWN);
-            FRange = Area(FArea);
+            SheetCells()->Mover()->insertCells(OwnAddress(), shift == isShiftToRight
+                                                                 ? css::sheet::CellInsertMode_RIGHT
+                                                                 : css::sheet::CellInsertMode_DOWN);
+            FRange.clear();
         });
     }
     void Delete(TDeleteShift shift) override
     {
         S->Guard([&] {
-            Query<css::sheet::XCellRangeMovement>(Sheet())->removeRange(
-                Address(FRange), shift == dsShiftToLeft ? css::sheet::CellDeleteMode_LEFT
-                                                        : css::sheet::CellDeleteMode_UP);
-            FRange = Area(FArea);
+            SheetCells()->Mover()->removeRange(OwnAddress(), shift == dsShiftToLeft
+                                                                 ? css::sheet::CellDeleteMode_LEFT
+                                                                 : css::sheet::CellDeleteMode_UP);
+            FRange.clear();
         });
     }
 
@@ -599,7 +607,7 @@ public:
 
     void Copy() override
     {
-        S->CopiedRange = FRange;
+        S->CopiedRange = S->Guard([&] { return Uno(); });
         S->CopiedDocument = FDocument;
     }
     void PasteSpecial(TPasteKind paste, TPasteOperation, bool skipBlanks, bool transpose) override
@@ -647,7 +655,7 @@ public:
                 fields.push_back(field);
             }
         S->Guard([&] {
-            Query<css::util::XSortable>(FRange)->sort(
+            Query<css::util::XSortable>(Uno())->sort(
                 Properties(Property("SortFields", Any(Sequence<css::table::TableSortField>(
                                                       fields.data(), sal_Int32(fields.size())))),
                            Property("ContainsHeader", Any(header == shYes)),
@@ -671,7 +679,7 @@ public:
                                "range."));
         OfficeFunction(function);
         S->Guard([&] {
-            const TCellArea area = AreaOf(FRange);
+            const TCellArea area = AreaOf(Uno());
             auto& levels = FDocument->SubtotalLevels;
             if (replace || FDocument->SubtotalArea.Sheet != area.Sheet ||
                 FDocument->SubtotalArea.Top != area.Top ||
@@ -689,7 +697,7 @@ public:
     void AutoFilter() override
     {
         S->Guard([&] {
-            const CellRangeAddress address = Address(FRange);
+            const CellRangeAddress address = Address(Uno());
             const auto ranges = GetProperty<Reference<css::sheet::XUnnamedDatabaseRanges>>(
                 Query<css::uno::XInterface>(FDocument->Doc), "UnnamedDatabaseRanges");
             const bool filtered =
@@ -707,9 +715,8 @@ public:
         S->Guard([&] {
             const auto controller =
                 Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            Query<css::sheet::XSpreadsheetView>(controller)
-                ->setActiveSheet(Query<css::sheet::XSpreadsheet>(Sheet()));
-            Query<css::view::XSelectionSupplier>(controller)->select(Any(FRange));
+            Query<css::sheet::XSpreadsheetView>(controller)->setActiveSheet(SheetCells()->Sheet());
+            Query<css::view::XSelectionSupplier>(controller)->select(Any(Uno()));
         });
     }
 
@@ -859,8 +866,8 @@ private:
     void CopyTiled(const CellRangeAddress& source)
     {
         const TCellArea area = PasteArea(source);
-        const auto mover = Query<css::sheet::XCellRangeMovement>(Sheet());
-        const sal_Int16 sheet = Address(FRange).Sheet;
+        const auto mover = SheetCells()->Mover();
+        const sal_Int16 sheet = SheetCells()->Address().Sheet;
         mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1), source);
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
@@ -1012,14 +1019,14 @@ private:
             for (int column = 0; column < columns * across; ++column)
                 tiled.getArray()[row].getArray()[column] = data[row % rows][column % columns];
         const auto target =
-            FRange->getCellRangeByPosition(0, 0, columns * across - 1, rows * down - 1);
+            Uno()->getCellRangeByPosition(0, 0, columns * across - 1, rows * down - 1);
         if (skipBlanks)
             tiled = OverExisting(tiled, Query<css::sheet::XCellRangeData>(target)->getDataArray());
         Query<css::sheet::XCellRangeData>(target)->setDataArray(tiled);
     }
     void ApplySubtotals(const QList<TSubtotalLevel>& levels, bool pageBreaks)
     {
-        const auto calculator = Query<css::sheet::XSubTotalCalculatable>(FRange);
+        const auto calculator = Query<css::sheet::XSubTotalCalculatable>(Uno());
         const auto descriptor = calculator->createSubTotalDescriptor(true);
         // The rows come sorted; the office must not order them again.
         SetProperty(descriptor, "EnableSort", Any(false));
@@ -1044,36 +1051,62 @@ private:
     }
     ISheetRangePtr At(int top, int left, int bottom, int right)
     {
-        return S->Guard([&] {
-            const CellRangeRef sheet = Sheet();
-            return std::make_shared<TCalcRange>(
-                S, FDocument,
-                sheet->getCellRangeByPosition(left - 1, top - 1, right - 1, bottom - 1), sheet,
-                TCellArea{QString(), top, left, bottom, right});
-        });
+        const TSheetCellsPtr sheet = S->Guard([&] { return SheetCells(); });
+        return std::make_shared<TCalcRange>(S, FDocument, CellRangeRef(), sheet,
+                                            TCellArea{QString(), top, left, bottom, right});
     }
-    // A range stays on its sheet, so the sheet is asked for once.
-    CellRangeRef Sheet() const
+    // A range stays on its sheet, so the sheet is asked for once; the ranges taken from this
+    // one share it.
+    const TSheetCellsPtr& SheetCells() const
     {
-        if (!FSheet.is())
-            FSheet = Query<css::table::XCellRange>(
+        if (!FSheet)
+            FSheet = std::make_shared<TSheetCells>(
                 Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
         return FSheet;
     }
-    Reference<css::table::XCell> TopLeft() const { return FRange->getCellByPosition(0, 0); }
+    const CellRangeRef& Sheet() const { return SheetCells()->Cells(); }
+    // The office's cells of the range. Cells inserted or deleted move or shrink the office's
+    // object; the range keeps its place, so its cells are then taken anew.
+    CellRangeRef Uno() const
+    {
+        if (!FRange.is())
+            FRange = Area(FArea);
+        return FRange;
+    }
+    // The range's place in its sheet as the office counts, without the sheet's index.
+    CellRangeAddress Place() const
+    {
+        return CellRangeAddress(0, FArea.Left - 1, FArea.Top - 1, FArea.Right - 1,
+                                FArea.Bottom - 1);
+    }
+    // The range's place as the office addresses it; only its sheet's index is asked for.
+    CellRangeAddress OwnAddress() const
+    {
+        CellRangeAddress address = Place();
+        address.Sheet = SheetCells()->Address().Sheet;
+        return address;
+    }
+    // A range of one cell not used yet takes its cell from the sheet: it is all its cells, so a
+    // place past the sheet's end is refused all the same.
+    Reference<css::table::XCell> TopLeft() const
+    {
+        if (FRange.is() || FArea.Rows() > 1 || FArea.Columns() > 1)
+            return Uno()->getCellByPosition(0, 0);
+        return Sheet()->getCellByPosition(FArea.Left - 1, FArea.Top - 1);
+    }
 
     // The range grown to the merged areas it touches.
     CellRangeAddress GrownToMerges(const CellRangeRef& range) const
     {
-        const auto cursor = Query<css::sheet::XSpreadsheet>(Sheet())->createCursorByRange(
-            Query<css::sheet::XSheetCellRange>(range));
+        const auto cursor =
+            SheetCells()->Sheet()->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
         cursor->collapseToMergedArea();
         return Address(Query<css::table::XCellRange>(cursor));
     }
     // The merged area that holds the range's top left cell.
     std::optional<TCellArea> MergedArea() const
     {
-        const CellRangeAddress merged = GrownToMerges(FRange->getCellRangeByPosition(0, 0, 0, 0));
+        const CellRangeAddress merged = GrownToMerges(Uno()->getCellRangeByPosition(0, 0, 0, 0));
         if (merged.StartRow == merged.EndRow && merged.StartColumn == merged.EndColumn)
             return std::nullopt;
         return TCellArea{QString(), merged.StartRow + 1, merged.StartColumn + 1, merged.EndRow + 1,
@@ -1102,9 +1135,9 @@ private:
 
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
-    CellRangeRef FRange;
+    mutable CellRangeRef FRange;
     TCellArea FArea;
-    mutable CellRangeRef FSheet;
+    mutable TSheetCellsPtr FSheet;
 };
 
 } // namespace
@@ -1117,7 +1150,7 @@ ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& doc
 
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range,
-                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area)
+                         const TSheetCellsPtr& sheet, const TCellArea& area)
 {
     return std::make_shared<TCalcRange>(session, document, range, sheet, area);
 }

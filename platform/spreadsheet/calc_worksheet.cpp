@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/detail/calc_pivot_table.h"
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
@@ -186,8 +187,10 @@ private:
 
 class TCalcWorksheet : public IWorksheet {
 public:
-    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet)
-        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet))
+    TCalcWorksheet(TCalcSessionPtr session, TDocumentPtr document, CellRangeRef sheet,
+                   TSheetCellsPtr whole)
+        : S(std::move(session)), FDocument(std::move(document)), FSheet(std::move(sheet)),
+          FWhole(std::move(whole))
     {
     }
 
@@ -215,13 +218,15 @@ public:
     }
     // The office has no sheet hidden from its own unhide command: "very hidden" is hidden. It
     // quietly keeps the last visible sheet shown, which the sheet read back tells: two calls,
-    // where counting the visible sheets first would ask every sheet.
+    // where counting the visible sheets first would ask every sheet. The sheet's properties are
+    // held for both, so they are asked for once.
     void SetVisible(int visible) override
     {
         const bool show = visible == svVisible;
         S->Guard([&] {
-            SetProperty(FSheet, "IsVisible", Any(show));
-            if (!show && GetProperty<bool>(FSheet, "IsVisible"))
+            const auto properties = Query<css::beans::XPropertySet>(FSheet);
+            SetProperty(properties, "IsVisible", Any(show));
+            if (!show && GetProperty<bool>(properties, "IsVisible"))
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
         });
@@ -245,8 +250,8 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto sheet = Whole();
-            const auto cursor = Query<css::sheet::XSpreadsheet>(sheet)->createCursor();
+            const auto sheet = Whole()->Cells();
+            const auto cursor = Whole()->Sheet()->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
@@ -341,16 +346,12 @@ private:
             throw ESpreadsheetError(QStringLiteral("'%1' is not a cell address.").arg(address));
         return *area;
     }
+    // The range's cells are asked of the office when the range is first used.
     ISheetRangePtr Area(const TCellArea& area)
     {
-        return S->Guard([&] {
-            const CellRangeRef sheet = Whole();
-            return MakeRange(S, FDocument,
-                             sheet->getCellRangeByPosition(area.Left - 1, area.Top - 1,
-                                                           area.Right - 1, area.Bottom - 1),
-                             sheet,
-                             TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
-        });
+        const TSheetCellsPtr sheet = S->Guard([&] { return Whole(); });
+        return MakeRange(S, FDocument, CellRangeRef(), sheet,
+                         TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
     }
     // The groups of grand totals the office's subtotals on this sheet add beyond the one the
     // workbook application makes.
@@ -373,10 +374,10 @@ private:
     // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
     // when cells at the end of the sheet are deleted, a new one is whole.
     // A worksheet stays the same sheet, so the office is asked for it once.
-    CellRangeRef Whole() const
+    const TSheetCellsPtr& Whole() const
     {
-        if (!FWhole.is())
-            FWhole = Query<css::table::XCellRange>(
+        if (!FWhole)
+            FWhole = std::make_shared<TSheetCells>(
                 Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
         return FWhole;
     }
@@ -389,7 +390,7 @@ private:
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
     CellRangeRef FSheet;
-    mutable CellRangeRef FWhole;
+    mutable TSheetCellsPtr FWhole;
 };
 
 class TCalcWorksheets : public IWorksheets {
@@ -479,9 +480,10 @@ IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr
 }
 
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
-                            const Reference<css::table::XCellRange>& sheet)
+                            const Reference<css::table::XCellRange>& sheet,
+                            const TSheetCellsPtr& whole)
 {
-    return std::make_shared<TCalcWorksheet>(session, document, sheet);
+    return std::make_shared<TCalcWorksheet>(session, document, sheet, whole);
 }
 
 } // namespace calc

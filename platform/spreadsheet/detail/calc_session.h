@@ -111,19 +111,25 @@ private:
     bool FGone = false;
 };
 using TCalcSessionPtr = std::shared_ptr<TCalcSession>;
+class TSheetCells; // calc_sheet_cells.h
+using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 
 // The object model over a session (calc_*.cpp).
 ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
 IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);
 IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document);
+// Whole: the sheet as a range's own, just asked of the office, so it covers all its cells and
+// is not asked for again; the worksheet's ranges share it.
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
-                            const Reference<css::table::XCellRange>& sheet);
+                            const Reference<css::table::XCellRange>& sheet,
+                            const TSheetCellsPtr& whole = nullptr);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
-// A range whose sheet and place the caller knows: made without asking the office.
+// A range whose place the caller knows: made without asking the office. Either the range or its
+// sheet may be null: a range without its cells takes them from the sheet when first used.
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range,
-                         const Reference<css::table::XCellRange>& sheet, const TCellArea& area);
+                         const TSheetCellsPtr& sheet, const TCellArea& area);
 
 // The process's session: the running one, or a new one when there is none or it is gone.
 TCalcSessionPtr CurrentSession();

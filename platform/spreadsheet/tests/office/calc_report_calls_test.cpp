@@ -97,10 +97,13 @@ TEST_F(CalcApplicationTest, InsertedAndDeletedCellsCarryTheNames)
         Fill(sheet, "A2", {{"21", "22"}, {"31", "32"}, {"41", "42"}, {"51", "52"}});
         book->Names()->Add(QStringLiteral("RangeTable"), QStringLiteral("=Data!R3C1:R4C3"));
         auto range = sheet->Range(QString::fromLatin1(c.Area));
+        range->Values(); // the range's cells in the office, which move with the change
         c.Insert ? range->Insert(isShiftDown) : range->Delete(dsShiftUp);
         EXPECT_EQ(book->Names()->Item(QStringLiteral("RangeTable"))->RefersToR1C1(), c.RangeTable)
             << c.Area;
         EXPECT_EQ(range->Row(), QString::fromLatin1(c.Area).mid(1, 1).toInt()) << "keeps its place";
+        EXPECT_EQ(range->Values().Cells, sheet->Range(QString::fromLatin1(c.Area))->Values().Cells)
+            << c.Area << ": reads the cells now in its place";
         book->Close(false);
     }
     auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
@@ -136,10 +139,19 @@ TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
     EXPECT_EQ(sheet->Range("B13")->MergeArea()->Column(), 1);
     EXPECT_NEAR(sheet->Range("A12")->RowHeight(), 30, 0.1);
     EXPECT_NEAR(sheet->Range("A14")->RowHeight(), block->Cells(2, 1)->RowHeight(), 0.1);
+    EXPECT_NEAR(sheet->Range("A9:C10")->RowHeight(), sheet->Range("A9")->RowHeight(), 0.1)
+        << "the first row's height";
+    EXPECT_NEAR(sheet->Range("A13:C14")->RowHeight(), 30, 0.1);
     auto column = sheet->Range("B2:C3")->EntireColumn();
     EXPECT_EQ(column->Row(), 1);
     EXPECT_EQ(column->RowsCount(), 1048576);
     EXPECT_EQ(sheet->Range("B2")->EntireRow()->ColumnsCount(), 16384);
+    // A range past the sheet's end is refused when it is read or written.
+    for (const char* outside : {"A1048577", "XFE1", "A1048570:A1048577"}) {
+        const auto range = sheet->Range(QString::fromLatin1(outside));
+        EXPECT_THROW(range->Value(), ESpreadsheetError) << outside;
+        EXPECT_THROW(range->SetValue(Variant(1.0)), ESpreadsheetError) << outside;
+    }
 
     sheet->Range("A20:C25")->PasteSpecial(pkAll);
     EXPECT_EQ(FormulaAt(sheet, "C24"), "=A24&\"!\"") << "three copies by doubling";
@@ -370,9 +382,14 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     auto report = AddReport();
     auto sheets = report->Worksheets();
     auto extra = sheets->Item(QStringLiteral("Extra"));
+    extra->Range("A1")->SetValue(Variant(1.0));
+    extra->Range("A1")->Insert(isShiftDown);
     auto added = sheets->Add(extra, 2);
     EXPECT_EQ(added->Index(), 2);
     EXPECT_EQ(extra->Index(), 4);
+    // Cells moved on a sheet whose place changed move on that sheet.
+    extra->Range("A1")->Insert(isShiftDown);
+    EXPECT_EQ(extra->Range("A3")->Value(), Variant(1.0));
     EXPECT_EQ(sheets->Count(), 4);
     EXPECT_EQ(report->Names()->Item(QStringLiteral("RangeTable"))->RefersTo(), "=Report!$B$4:$D$6");
 

@@ -1,0 +1,47 @@
+#pragma once
+// A sheet as the ranges on it share it: the sheet (for its cursors) and its cells, and the
+// interfaces of it that moving cells and addressing ask for, held once asked. The process answers
+// a query for an interface of an office object that it holds already; any other query is a call
+// to the office.
+#include "platform/spreadsheet/detail/uno_properties.h"
+
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <memory>
+
+namespace calc {
+
+class TSheetCells {
+public:
+    explicit TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet)
+        : FSheet(std::move(sheet)), FCells(FSheet.get())
+    {
+    }
+    const css::uno::Reference<css::sheet::XSpreadsheet>& Sheet() const { return FSheet; }
+    const css::uno::Reference<css::table::XCellRange>& Cells() const { return FCells; }
+    const css::uno::Reference<css::sheet::XCellRangeMovement>& Mover()
+    {
+        if (!FMover.is())
+            FMover = Query<css::sheet::XCellRangeMovement>(FCells);
+        return FMover;
+    }
+    // The sheet's whole area with its place among the document's sheets, which may change: it
+    // is asked each time.
+    css::table::CellRangeAddress Address()
+    {
+        if (!FAddressable.is())
+            FAddressable = Query<css::sheet::XCellRangeAddressable>(FCells);
+        return FAddressable->getRangeAddress();
+    }
+
+private:
+    css::uno::Reference<css::sheet::XSpreadsheet> FSheet;
+    css::uno::Reference<css::table::XCellRange> FCells;
+    css::uno::Reference<css::sheet::XCellRangeMovement> FMover;
+    css::uno::Reference<css::sheet::XCellRangeAddressable> FAddressable;
+};
+using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
+
+} // namespace calc
