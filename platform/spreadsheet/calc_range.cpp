@@ -595,13 +595,13 @@ public:
     {
         const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
         S->Guard([&] {
-            const DataArray data = Query<css::sheet::XCellRangeData>(FRange)->getDataArray();
+            const DataArray data = Query<css::sheet::XCellRangeData>(Uno())->getDataArray();
             TCellBlock contents(FArea.Rows(), FArea.Columns());
             for (int row = 0; row < contents.Rows; ++row)
                 for (int column = 0; column < contents.Columns; ++column)
                     contents.At(row, column) = ToVariant(data[row][column]);
             TitleNames(contents, border);
-            NamedRangesOf(*FDocument)->addNewFromTitles(Address(FRange), OfficeBorder(border));
+            NamedRangesOf(*FDocument)->addNewFromTitles(OwnAddress(), OfficeBorder(border));
         });
     }
 
