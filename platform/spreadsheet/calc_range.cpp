@@ -20,6 +20,9 @@
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/CellInsertMode.hpp>
+#include <com/sun/star/sheet/FillDateMode.hpp>
+#include <com/sun/star/sheet/FillDirection.hpp>
+#include <com/sun/star/sheet/FillMode.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/GeneralFunction.hpp>
 #include <com/sun/star/sheet/SubTotalColumn.hpp>
@@ -28,6 +31,7 @@
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XCellSeries.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
@@ -862,12 +866,15 @@ private:
                 FArea.Left + columns * Repeats(FArea.Columns(), columns) - 1};
     }
     // The office copies a range with formats, formulas moved, and merges to one target cell:
-    // the block is copied once and then doubled until it covers the paste area.
+    // the block is copied once and then doubled until it covers the paste area, unless the
+    // block is one row that can be filled upwards over the area.
     void CopyTiled(const CellRangeAddress& source)
     {
         const TCellArea area = PasteArea(source);
-        const auto mover = SheetCells()->Mover();
         const sal_Int16 sheet = SheetCells()->Address().Sheet;
+        if (FilledFromRowBelow(source, area, sheet))
+            return;
+        const auto mover = SheetCells()->Mover();
         mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1), source);
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
@@ -883,6 +890,26 @@ private:
                              CellRangeAddress(sheet, area.Left - 1, area.Top - 1,
                                               area.Left + count - 2, area.Bottom - 1));
         }
+    }
+    // A simple fill up from a row copies it over the rows above as a paste does (formulas moved,
+    // constants, formats, merges and conditional formats, whatever the rows held) in one call,
+    // but leaves the notes: the row's do not come along, and those of the rows stay. So only a
+    // row right below the area is filled, and only where neither holds a note.
+    bool FilledFromRowBelow(const CellRangeAddress& source, const TCellArea& area, sal_Int16 sheet)
+    {
+        if (source.Sheet != sheet || source.StartRow != source.EndRow ||
+            source.StartRow != area.Bottom || source.StartColumn != area.Left - 1 ||
+            source.EndColumn != area.Right - 1)
+            return false;
+        const auto rows = Area({QString(), area.Top, area.Left, area.Bottom + 1, area.Right});
+        const CellRangeAddress place(sheet, source.StartColumn, area.Top - 1, source.EndColumn,
+                                     source.EndRow);
+        if (TCellMask(rows, css::sheet::CellFlags::ANNOTATION, place).Any())
+            return false;
+        Query<css::sheet::XCellSeries>(rows)->fillSeries(
+            css::sheet::FillDirection_TO_TOP, css::sheet::FillMode_SIMPLE,
+            css::sheet::FillDateMode_FILL_DATE_DAY, 1, 0);
+        return true;
     }
     // Formulas (moved to their new cells) and constants of the copied block, repeated over the
     // paste area; skipBlanks keeps the cells under empty ones, and then only the columns under

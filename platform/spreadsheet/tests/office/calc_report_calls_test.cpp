@@ -455,3 +455,59 @@ TEST_F(CalcApplicationTest, TableBlocksArePokedIntoTheActiveWorkbook)
 }
 
 } // namespace
+
+// The sheet's rows as the office stores them in a flat document, from the first through the
+// given one, each cell with its style written out: the name of a style differs between sheets
+// whose conditional formats begin at other cells, and those are compared by their areas.
+QString StoredRows(const QString& document, const QString& sheet, int rows)
+{
+    const QString start = QStringLiteral("<table:table table:name=\"%1\"").arg(sheet);
+    const qsizetype from = document.indexOf(u"<table:table-row", document.indexOf(start));
+    qsizetype to = from;
+    for (int row = 0; row < rows; ++row)
+        to = document.indexOf(u"</table:table-row>", to) + 1;
+    QString stored = document.mid(from, to - from);
+    static const QRegularExpression style(
+        QStringLiteral("<style:style style:name=\"(ce\\d+)\"(.*?)</style:style>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression condition(QStringLiteral("<style:map [^>]*/>"));
+    for (const auto& match : style.globalMatch(document))
+        stored.replace(QStringLiteral("table:style-name=\"%1\"").arg(match.captured(1)),
+                       match.captured(2).remove(condition));
+    return stored;
+}
+
+// One row pasted over the empty rows right above it ("Below") gives the cells a paste from a
+// row further away gives ("Apart"): formulas moved, constants, formats, merges and conditional
+// formats, cell by cell, whatever the rows held. A note on the row comes along, and one on the
+// rows goes, as pasted.
+TEST_F(CalcApplicationTest, ARowPastedOverTheRowsAboveItGivesTheCellsOfAnyPaste)
+{
+    const QString source = Saved(QStringLiteral("Rows.xlsx"));
+    RunProgram(Python, {TestDir + QStringLiteral("/make_row_template.py"), source});
+    auto book = App->Workbooks()->Open(source);
+    for (const char* name : {"Below", "Apart", "Note", "Noted", "Filled"}) {
+        auto sheet = book->Worksheets()->Item(QString::fromLatin1(name));
+        const int row = sheet->Range("A13")->Value().IsEmpty() ? 12 : 13;
+        sheet->Range(QStringLiteral("A%1:L%1").arg(row))->Copy();
+        sheet->Range("A2:L11")->PasteSpecial(pkAll);
+    }
+    EXPECT_EQ(FormulaAt(book->Worksheets()->Item(QStringLiteral("Note")), "C6"), "=$A$1*2");
+    const QString saved = Saved(QStringLiteral("Pasted.xlsx"));
+    book->SaveAs(saved);
+    QTemporaryDir profile;
+    ASSERT_EQ(ConvertInOwnOffice(saved, QStringLiteral("fods"), Dir->path(), profile.path()), "");
+    QFile flat(Saved(QStringLiteral("Pasted.fods")));
+    ASSERT_TRUE(flat.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(flat.readAll());
+    const QString below = StoredRows(document, QStringLiteral("Below"), 11);
+    EXPECT_EQ(below, StoredRows(document, QStringLiteral("Apart"), 11));
+    EXPECT_EQ(below, StoredRows(document, QStringLiteral("Filled"), 11));
+    EXPECT_EQ(below.count(u"=[.D11]*2"), 1) << "the formula moved to the last pasted row";
+    EXPECT_EQ(below.count(u"table:number-columns-spanned=\"2\""), 10) << "merged as the row";
+    for (const char* area : {"Below.A2:Below.B12", "Below.H2:Below.I12"})
+        EXPECT_TRUE(document.contains(QString::fromLatin1(area))) << "conditional over " << area;
+    EXPECT_EQ(StoredRows(document, QStringLiteral("Note"), 11).count(u"<office:annotation"), 10);
+    EXPECT_EQ(StoredRows(document, QStringLiteral("Noted"), 11).count(u"<office:annotation"), 0)
+        << "a note of the rows goes as pasted";
+}
