@@ -235,6 +235,7 @@ private:
     std::unique_ptr<Tg2PivotTables> FPivotTables;
     bool FOwnsTempRow = false;
     int FTempRow = 0;
+    IWorkbookNamePtr FIRangeName;
     IWorksheetPtr FIRangeSheet;
     ISheetRangePtr FIRange;
 };
