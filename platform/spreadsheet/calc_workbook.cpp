@@ -2,6 +2,7 @@
 // protection and the document's named ranges.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
@@ -126,12 +127,15 @@ public:
         return S->Guard([&] {
             const auto named = Named();
             const QString content = ToQString(named->getContent());
-            const auto cells = Cells(named, content);
-            auto area = ParseOfficeReference(content);
+            auto area = Lost(content) ? std::nullopt : ParseOfficeReference(content);
             if (!area)
-                return MakeRange(S, FDocument, cells);
+                return MakeRange(S, FDocument, Cells(named, content));
+            // The sheet the reference names holds the cells: asked for by that name, it gives
+            // the range its worksheet at once, and the range takes its cells when first used.
+            const auto sheet = Query<css::sheet::XSpreadsheet>(
+                SheetsOf(*FDocument)->getByName(ToOUString(area->Sheet)));
             area->Sheet.clear(); // a range asks for its sheet's name where it needs it
-            return MakeRange(S, FDocument, cells, {}, *area);
+            return MakeRange(S, FDocument, nullptr, std::make_shared<TSheetCells>(sheet), *area);
         });
     }
     void Delete() override
