@@ -110,8 +110,8 @@ public:
         });
     }
     // The office's name keeps its place among the names, so the formulas that use it keep it:
-    // only its text is set, after the sheet is known (the office would take a missing sheet's
-    // reference as an invalid one).
+    // only its text is set, once the sheet is known to exist (the office takes a reference to a
+    // missing sheet without a word and makes the name invalid).
     void SetRefersToR1C1(const QString& refersToR1C1) override
     {
         const TCellArea area = CheckedArea(FName, refersToR1C1);
