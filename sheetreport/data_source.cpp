@@ -146,7 +146,8 @@ void Tg2DataSource::ConnectRange()
     if (FRange.trimmed().isEmpty())
         return;
     try {
-        FIRange = Report()->Names()->Item(FRange)->RefersToRange();
+        FIRangeName = Report()->Names()->Item(FRange);
+        FIRange = FIRangeName->RefersToRange();
         FIRangeSheet = FIRange->Worksheet();
     } catch (Exception&) {
         ReleaseRange();
@@ -169,8 +170,7 @@ void Tg2DataSource::RedefineRange(int Top, int Bottom)
                                   .arg(left)
                                   .arg(Bottom)
                                   .arg(right);
-    // The name given again takes the old one's place.
-    Report()->Names()->Add(FRange, reference);
+    FIRangeName->SetRefersToR1C1(reference);
     // The name refers to these cells now: they are taken without asking the name for them.
     FIRange = SheetArea(*FIRangeSheet, Top, left, Bottom, right);
 }
@@ -182,13 +182,14 @@ ISheetRangePtr Tg2DataSource::NamedRange() const
 
 void Tg2DataSource::RefetchRange()
 {
-    FIRange = NamedRange();
+    FIRange = FIRangeName->RefersToRange();
 }
 
 void Tg2DataSource::ReleaseRange()
 {
     FIRange.reset();
     FIRangeSheet.reset();
+    FIRangeName.reset();
 }
 
 void Tg2DataSource::DoBeforeDataTransfer()

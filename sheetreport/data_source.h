@@ -226,6 +226,8 @@ private:
     std::unique_ptr<TStringList> FFieldList;
     int FRangeRows = 0;
     int FRangeColumns = 0;
+    // The text of the range options, read with the template's captions.
+    QString FRangeOptionsText;
     // Whether merged cells touch the template range, and its first row's height.
     bool FTemplateMerged = false;
     double FTemplateRowHeight = 0;
@@ -235,6 +237,7 @@ private:
     std::unique_ptr<Tg2PivotTables> FPivotTables;
     bool FOwnsTempRow = false;
     int FTempRow = 0;
+    IWorkbookNamePtr FIRangeName;
     IWorksheetPtr FIRangeSheet;
     ISheetRangePtr FIRange;
 };

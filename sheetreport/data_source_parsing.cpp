@@ -52,10 +52,11 @@ void Tg2DataSource::ParseTemplateRange()
 {
     FRangeRows = FIRange->RowsCount();
     FRangeColumns = FIRange->ColumnsCount();
-    // The template is read in two calls: its cells' formulas, and the captions (the sheet row
-    // above the range).
+    // The template is read in two calls: its cells' formulas, and the values of the captions (the
+    // sheet row above the range) down to the range options in the options row's first cell.
     const TCellBlock formulas = FIRange->Formulas();
-    const TCellBlock captions = RangeRows(0, 0, 1)->Values();
+    const TCellBlock values = RangeRows(0, FRangeRows, 1)->Values();
+    FRangeOptionsText = CellText(values.At(FRangeRows, 0));
     std::vector<bool> optionsCleared(size_t(FRangeColumns) + 1);
     TTemplateCells cleared;
     TTemplateCells clearedOptions;
@@ -73,7 +74,7 @@ void Tg2DataSource::ParseTemplateRange()
                     clearedOptions.push_back({FRangeRows, column});
                 }
             }
-            field->Caption = CellText(captions.At(0, column - 1));
+            field->Caption = CellText(values.At(0, column - 1));
             FFields->Add(field.release());
         }
         FFields->Add(
@@ -175,7 +176,7 @@ void Tg2DataSource::ParseRangeOptions()
     if (!FIRange)
         return;
     const ISheetRangePtr cell = FIRange->Cells(FIRange->RowsCount(), 1);
-    for (const QString& word : OptionWords(CellText(*cell)))
+    for (const QString& word : OptionWords(FRangeOptionsText))
         ParseRangeWord(word);
     if (FTemplateMerged)
         ClearCellContents(*cell);

@@ -2,6 +2,7 @@
 // protection and the document's named ranges.
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/calc_session.h"
+#include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
@@ -73,6 +74,21 @@ template <typename Edit> void WithNamesLocked(const TDocumentPtr& document, Edit
     lockable->removeActionLock();
 }
 
+// The area of a name's R1C1 reference with its sheet.
+TCellArea CheckedArea(const QString& name, const QString& refersToR1C1)
+{
+    const auto area = ParseR1C1Reference(refersToR1C1);
+    if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
+        throw ESpreadsheetError(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                                    .arg(refersToR1C1, name));
+    return *area;
+}
+
+ESpreadsheetError NoSheet(const QString& sheet)
+{
+    return ESpreadsheetError(QStringLiteral("There is no sheet '%1'.").arg(sheet));
+}
+
 class TCalcName : public IWorkbookName {
 public:
     TCalcName(TCalcSessionPtr session, TDocumentPtr document, QString name)
@@ -93,18 +109,33 @@ public:
             return u'=' + FormatR1C1Reference(area ? *area : AreaOf(Cells(named, content)));
         });
     }
+    // The office's name keeps its place among the names, so the formulas that use it keep it:
+    // only its text is set, once the sheet is known to exist (the office takes a reference to a
+    // missing sheet without a word and makes the name invalid).
+    void SetRefersToR1C1(const QString& refersToR1C1) override
+    {
+        const TCellArea area = CheckedArea(FName, refersToR1C1);
+        S->Guard([&] {
+            if (!SheetsOf(*FDocument)->hasByName(ToOUString(area.Sheet)))
+                throw NoSheet(area.Sheet);
+            Named()->setContent(ToOUString(OfficeReference(area)));
+        });
+    }
     QString RefersTo() override { return ConvertR1C1ToA1(RefersToR1C1()); }
     ISheetRangePtr RefersToRange() override
     {
         return S->Guard([&] {
             const auto named = Named();
             const QString content = ToQString(named->getContent());
-            const auto cells = Cells(named, content);
-            auto area = ParseOfficeReference(content);
+            auto area = Lost(content) ? std::nullopt : ParseOfficeReference(content);
             if (!area)
-                return MakeRange(S, FDocument, cells);
+                return MakeRange(S, FDocument, Cells(named, content));
+            // The sheet the reference names holds the cells: asked for by that name, it gives
+            // the range its worksheet at once, and the range takes its cells when first used.
+            const auto sheet = Query<css::sheet::XSpreadsheet>(
+                SheetsOf(*FDocument)->getByName(ToOUString(area->Sheet)));
             area->Sheet.clear(); // a range asks for its sheet's name where it needs it
-            return MakeRange(S, FDocument, cells, {}, *area);
+            return MakeRange(S, FDocument, nullptr, std::make_shared<TSheetCells>(sheet), *area);
         });
     }
     void Delete() override
@@ -182,14 +213,8 @@ public:
     void AddAll(const TNameDefinitions& definitions) override
     {
         std::vector<TCellArea> areas;
-        for (const auto& [name, refersToR1C1] : definitions) {
-            const auto area = ParseR1C1Reference(refersToR1C1);
-            if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
-                throw ESpreadsheetError(
-                    QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                        .arg(refersToR1C1, name));
-            areas.push_back(*area);
-        }
+        for (const auto& [name, refersToR1C1] : definitions)
+            areas.push_back(CheckedArea(name, refersToR1C1));
         S->Guard([&] {
             // The sheets' names come in the sheets' order.
             const auto sheetNames = SheetsOf(*FDocument)->getElementNames();
@@ -200,8 +225,7 @@ public:
                        ToQString(sheetNames[sheet]).compare(area.Sheet, Qt::CaseInsensitive) != 0)
                     ++sheet;
                 if (sheet == sheetNames.getLength())
-                    throw ESpreadsheetError(
-                        QStringLiteral("There is no sheet '%1'.").arg(area.Sheet));
+                    throw NoSheet(area.Sheet);
                 sheets.push_back(sal_Int16(sheet));
             }
             // The office keeps one range per name: an old one goes first.

@@ -920,6 +920,15 @@ private:
     }
 };
 
+std::optional<TCellArea> CheckedReference(const QString& name, const QString& refersToR1C1)
+{
+    const auto area = ParseR1C1Reference(refersToR1C1);
+    if (!area || name.trimmed().isEmpty())
+        Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
+                   .arg(refersToR1C1, name));
+    return area;
+}
+
 class TFakeName : public IWorkbookName, private TBookObject {
 public:
     TFakeName(TFakeAppPtr app, TFakeBookPtr book, QString name)
@@ -931,6 +940,18 @@ public:
     {
         Call(QStringLiteral("RefersToR1C1"));
         return Entry().second;
+    }
+    // The name keeps its place in the list, its sheet written as the sheet is named.
+    void SetRefersToR1C1(const QString& refersToR1C1) override
+    {
+        Enter(QStringLiteral("Name.SetRefersToR1C1"), {FName, refersToR1C1});
+        auto& entry = Entry();
+        auto area = CheckedReference(FName, refersToR1C1);
+        const TFakeSheet* sheet = FBook->Data.Sheet(area->Sheet);
+        if (!sheet)
+            Refuse(QStringLiteral("There is no sheet '%1'.").arg(area->Sheet));
+        area->Sheet = sheet->Name; // as the office writes it
+        entry.second = u'=' + FormatR1C1Reference(*area);
     }
     QString RefersTo() override
     {
@@ -956,9 +977,9 @@ public:
 private:
     void Call(const QString& name) const { Enter(QStringLiteral("Name.") + name, {FName}); }
     bool Same(const QString& name) const { return name.compare(FName, Qt::CaseInsensitive) == 0; }
-    const std::pair<QString, QString>& Entry() const
+    std::pair<QString, QString>& Entry() const
     {
-        for (const auto& entry : FBook->Data.Names)
+        for (auto& entry : FBook->Data.Names)
             if (Same(entry.first))
                 return entry;
         Refuse(QStringLiteral("The name '%1' was deleted.").arg(FName));
@@ -1010,15 +1031,6 @@ public:
     }
 
 private:
-    std::optional<TCellArea> CheckedReference(const QString& name,
-                                              const QString& refersToR1C1) const
-    {
-        const auto area = ParseR1C1Reference(refersToR1C1);
-        if (!area || name.trimmed().isEmpty())
-            Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                       .arg(refersToR1C1, name));
-        return area;
-    }
     IWorkbookNamePtr Make(const QString& name) const
     {
         return std::make_shared<TFakeName>(FApp, FBook, name);

@@ -22,6 +22,10 @@ public:
     virtual QString Name() = 0;
     // The reference in R1C1 notation with its sheet: "=Sheet1!R1C1:R2C3".
     virtual QString RefersToR1C1() = 0;
+    // Points the name at other cells, given as Add takes them; formulas that use the name follow
+    // it. ESpreadsheetError, the name unchanged, when the reference is invalid or its sheet
+    // missing.
+    virtual void SetRefersToR1C1(const QString& refersToR1C1) = 0;
     // The same in A1 notation with absolute references: "=Sheet1!$A$1:$C$2" (the sheet quoted
     // where it must be: "='My sheet'!$A$1").
     virtual QString RefersTo() = 0;

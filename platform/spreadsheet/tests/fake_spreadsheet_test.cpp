@@ -150,6 +150,26 @@ TEST_F(FakeSpreadsheetTest, NamesReferToRangesInR1C1)
     EXPECT_EQ(names->Item("Second")->RefersToR1C1(), "=Sheet2!R2C2");
 }
 
+// A name pointed elsewhere keeps its place among the names; a reference refused leaves it.
+TEST_F(FakeSpreadsheetTest, NamePointedElsewhereKeepsItsPlace)
+{
+    auto names = AddReport()->Names();
+    names->Add("Later", "=Sheet1!R1C1");
+    auto range = names->Item("RANGETABLE");
+    range->SetRefersToR1C1("=sheet2!R3C1:R5C2");
+    EXPECT_EQ(names->Item(1)->Name(), "RangeTable");
+    EXPECT_EQ(names->Item(1)->RefersToR1C1(), "=Sheet2!R3C1:R5C2");
+    EXPECT_EQ(range->RefersToRange()->Worksheet()->Name(), "Sheet2");
+    EXPECT_EQ(names->Count(), 2);
+    for (const char* refused : {"=Nowhere!R1C1", "R1C1", "A1:B2"}) {
+        EXPECT_THROW(range->SetRefersToR1C1(refused), ESpreadsheetError) << refused;
+        EXPECT_EQ(range->RefersToR1C1(), "=Sheet2!R3C1:R5C2") << refused;
+    }
+    range->Delete();
+    EXPECT_THROW(range->SetRefersToR1C1("=Sheet1!R1C1"), ESpreadsheetError);
+    EXPECT_EQ(names->Count(), 1);
+}
+
 // The template's name, given again in another case, is defined anew in the title's case.
 TEST_F(FakeSpreadsheetTest, TitlesOnEachBorderNameTheCellsBesideThem)
 {

@@ -87,6 +87,45 @@ TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
     EXPECT_EQ(book->Worksheets()->Item(2)->Range(QStringLiteral("C2"))->Value(), Variant(7.0));
 }
 
+// A name pointed at other cells keeps being the one its formulas use; a reference the office
+// could not take leaves it as it was.
+TEST_F(CalcApplicationTest, NamePointedElsewhereCarriesItsFormulas)
+{
+    auto book = AddReport();
+    auto extra = book->Worksheets()->Item(QStringLiteral("Extra"));
+    extra->Range(QStringLiteral("B2"))->SetValue(Variant(3));
+    extra->Range(QStringLiteral("B3"))->SetValue(Variant(4));
+    auto names = book->Names();
+    names->Add(QStringLiteral("Summed"), QStringLiteral("=Extra!R2C2"));
+    auto total = extra->Range(QStringLiteral("D1"));
+    total->SetFormula(QStringLiteral("=SUM(Summed)"));
+    ASSERT_EQ(total->Value(), Variant(3.0));
+
+    auto summed = names->Item(QStringLiteral("summed"));
+    summed->SetRefersToR1C1(QStringLiteral("=extra!R2C2:R3C2"));
+    EXPECT_EQ(summed->RefersToR1C1(), "=Extra!R2C2:R3C2");
+    EXPECT_EQ(total->Value(), Variant(7.0));
+    EXPECT_EQ(total->Formula(), "=SUM(Summed)");
+    const auto cells = names->Item(QStringLiteral("Summed"))->RefersToRange();
+    EXPECT_EQ(cells->Worksheet()->Name(), "Extra");
+    EXPECT_EQ(cells->RowsCount(), 2);
+    EXPECT_EQ(names->Count(), 2);
+
+    for (const char* refused : {"=Nowhere!R1C1", "R1C1", "not a reference"}) {
+        EXPECT_THROW(summed->SetRefersToR1C1(QString::fromLatin1(refused)), ESpreadsheetError)
+            << refused;
+        EXPECT_EQ(summed->RefersToR1C1(), "=Extra!R2C2:R3C2") << refused;
+        EXPECT_EQ(total->Value(), Variant(7.0)) << refused;
+    }
+    try {
+        summed->SetRefersToR1C1(QStringLiteral("=Nowhere!R1C1"));
+    } catch (const ESpreadsheetError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Nowhere"))) << error.what();
+    }
+    summed->Delete();
+    EXPECT_THROW(summed->SetRefersToR1C1(QStringLiteral("=Extra!R1C1")), ESpreadsheetError);
+}
+
 TEST_F(CalcApplicationTest, NamesAreAddedTogetherOrNotAtAll)
 {
     auto names = AddReport()->Names();
