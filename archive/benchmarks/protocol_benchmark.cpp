@@ -241,21 +241,27 @@ void OurOfficeBuildFinished(benchmark::State& state)
     WithReportUnsaved([&] { RunOfficeBuilds(state, true); });
 }
 
-void PeerOfficeBuild(benchmark::State& state, bool save)
+// The rows' values as a block, read once: the hand-written builds only write them.
+TCellBlock ProtocolRowsBlock()
 {
-    if (OfficeMissing(state))
-        return;
     archive::TDM* dm = File().Module.get();
     const archive::TProtocolTypeScale scale = archive::ReadTypeScale(dm->ADOTip);
     std::array<QString, 3> numbers;
     archive::FillGroupProtocolRows(dm->RxMD, dm->ADOQueryRep, RunKey, scale, numbers);
-    // The rows' values as a block, read once: the peer only writes them.
     TDataSet* rows = dm->RxMD;
     TCellBlock block(rows->GetRecordCount(), rows->GetFields()->Count());
     int row = 0;
     for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
         for (int column = 0; column < block.Columns; ++column)
             block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
+    return block;
+}
+
+void PeerOfficeBuild(benchmark::State& state, bool save)
+{
+    if (OfficeMissing(state))
+        return;
+    const TCellBlock block = ProtocolRowsBlock();
     const ISpreadsheetApplicationPtr office = WarmOffice();
     const QString path = ProgramFolder() + QStringLiteral("GReport.xls");
     // The block's last cell from B30: 24 columns end in column Y.
@@ -281,16 +287,7 @@ void FloorOfficeBuild(benchmark::State& state)
 {
     if (OfficeMissing(state))
         return;
-    archive::TDM* dm = File().Module.get();
-    const archive::TProtocolTypeScale scale = archive::ReadTypeScale(dm->ADOTip);
-    std::array<QString, 3> numbers;
-    archive::FillGroupProtocolRows(dm->RxMD, dm->ADOQueryRep, RunKey, scale, numbers);
-    TDataSet* rows = dm->RxMD;
-    TCellBlock block(rows->GetRecordCount(), rows->GetFields()->Count());
-    int row = 0;
-    for (rows->First(); !rows->GetEof(); rows->Next(), ++row)
-        for (int column = 0; column < block.Columns; ++column)
-            block.At(row, column) = rows->GetFields()->Fields(column)->GetValue();
+    const TCellBlock block = ProtocolRowsBlock();
     constexpr int HeaderValues = 16;
     TCellBlock header(1, HeaderValues + 1);
     TCellBlock titles(1, HeaderValues);
