@@ -637,6 +637,36 @@ TEST_F(MRUEditTest, TypedPunctuationReachesTheEditWhileTheListIsOpen)
     EXPECT_EQ(Edit->GetText(), QStringLiteral("(n&!\""));
 }
 
+// A press on an entry of the open list writes that entry into the field, and the list stays
+// closed (the text it put in does not open it again).
+TEST_F(MRUEditTest, APressOnAnEntryWritesThatEntryIntoTheField)
+{
+    Bind("NAME");
+    const QStringList entries{QStringLiteral("ABC"), QStringLiteral("abd")};
+    for (int entry : {0, 1}) {
+        SCOPED_TRACE(entry);
+        Enter();
+        Edit->SelectAll();
+        Type(QStringLiteral("ab"));
+        ASSERT_TRUE(Edit->GetMRUList()->GetDroppedDown());
+        ASSERT_EQ(Shown(), entries);
+        const TRect row = List()->ItemRect(entry);
+        const TPoint centre =
+            List()->ClientToScreen(TPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+        const QPoint at = List()->Host()->mapFromGlobal(centre.ToQPoint());
+        SendHostMouse(List()->Host(), QEvent::MouseMove, at);
+        SendHostMouse(List()->Host(), QEvent::MouseButtonPress, at);
+        Pump();
+        SendHostMouse(List()->Host(), QEvent::MouseButtonRelease, at);
+        Pump();
+        EXPECT_FALSE(Edit->GetMRUList()->GetDroppedDown());
+        EXPECT_FALSE(List()->GetVisible());
+        EXPECT_EQ(Edit->GetText(), entries[entry]);
+        Leave();
+        EXPECT_EQ(FieldOf("NAME")->GetAsString(), entries[entry]);
+    }
+}
+
 TEST_F(MRUEditTest, LeavingTheEditAddsItsTextAndClosesTheList)
 {
     Type(QStringLiteral("a"));

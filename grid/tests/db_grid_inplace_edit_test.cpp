@@ -652,6 +652,40 @@ TEST_F(InplaceEditTest, TheRecentlyUsedTextsFollowTheTypedBeginning)
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("xyz"));
 }
 
+// A press on an entry of the open list writes that entry into the cell and the record, and the
+// list stays closed (the text it put in does not open it again).
+TEST_F(InplaceEditTest, APressOnAnEntryOfTheRecentlyUsedTextsWritesThatEntry)
+{
+    TMRUListEh* mru = Column(NameCol)->GetMRUList();
+    const QStringList entries{QStringLiteral("oak"), QStringLiteral("one"),
+                              QStringLiteral("onion")};
+    for (const QString& text : entries)
+        mru->GetItems()->Add(text);
+    mru->SetActive(true);
+    for (int entry : {0, 1, 2}) {
+        SCOPED_TRACE(entry);
+        Grid->HideEditor();
+        Open(NameCol)->SelectAll();
+        Type(QStringLiteral("o"));
+        ASSERT_TRUE(Edit()->MRUListVisible());
+        TMRUListboxEh* list = Edit()->MRUListBox();
+        ASSERT_EQ(list->GetItems()->Count(), entries.size());
+        const TRect row = list->ItemRect(entry);
+        const TPoint centre =
+            list->ClientToScreen(TPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+        const QPoint at = list->Host()->mapFromGlobal(centre.ToQPoint());
+        SendHostMouse(list->Host(), QEvent::MouseMove, at);
+        SendHostMouse(list->Host(), QEvent::MouseButtonPress, at);
+        Pump();
+        SendHostMouse(list->Host(), QEvent::MouseButtonRelease, at);
+        Pump();
+        EXPECT_FALSE(Edit()->MRUListVisible());
+        EXPECT_EQ(Edit()->GetText(), entries[entry]);
+        Post();
+        EXPECT_EQ(Data->FieldByName(QStringLiteral("NAME"))->GetAsString(), entries[entry]);
+    }
+}
+
 // ---- pictures ---------------------------------------------------------------------------------
 
 // Each open drop-down drawn off-screen to $TMPDIR/lt5192-grid/ for a person to look at; each shows
