@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   clang-format
   poppler-utils
-  xvfb openbox x11-utils imagemagick libxcb1-dev xdotool
+  xvfb openbox x11-utils imagemagick libxcb1-dev xdotool xclip
   locales
 )
 locale=ru_RU.UTF-8

@@ -1,10 +1,13 @@
-// Two processes of ours share the clipboard of a real X server.
+// Processes of ours share the clipboard of a real X server, with each other and with others.
 //   clipboard_demo copy RTF_FILE    puts three records of a grid on the clipboard, writes the RTF
 //                                   writer's bytes of them to RTF_FILE, prints "copied" and serves
 //                                   the clipboard until SIGTERM
 //   clipboard_demo paste RTF_FILE   pastes into an empty grid, prints its records one a line
 //                                   ("NAME|NUM|AMOUNT|DAY") and writes what the clipboard holds as
 //                                   "text/rtf" to RTF_FILE
+//   clipboard_demo window           shows the three records in a grid that copies, pastes and
+//                                   selects all by its keys, prints "shown" and, when the window
+//                                   closes (SIGTERM), prints the records as "paste" does
 #include "grid/db_grid.h"
 #include "grid/db_grid_clipboard.h"
 #include "grid/db_grid_export_rtf.h"
@@ -24,6 +27,7 @@
 #include <QMimeData>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,14 +72,30 @@ bool WriteFile(const QString& Name, const QByteArray& Bytes)
     return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size();
 }
 
+void AppendDemoRecords(TRxMemoryData* Data)
+{
+    const Variant null = Variant::Null();
+    Data->AppendRecord(
+        {Variant(QStringLiteral("Иванов")), Variant(5), Variant(1234.5), Variant(45352.0)});
+    Data->AppendRecord({Variant(QStringLiteral("Ёлка € Ω")), null, Variant(-0.25), null});
+    Data->AppendRecord({null, Variant(-7), null, Variant(45354.0)});
+}
+
+void PrintRecords(TRxMemoryData* Data)
+{
+    for (Data->First(); !Data->GetEof(); Data->Next()) {
+        QStringList cells;
+        for (int i = 0; i < Data->GetFieldCount(); ++i)
+            cells << Data->GetFields()->Fields(i)->GetAsString();
+        std::printf("%s\n", cells.join(QLatin1Char('|')).toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
 int Copy(const QString& RtfFile)
 {
     DemoGrid demo = MakeDemoGrid();
-    const Variant null = Variant::Null();
-    demo.Data->AppendRecord(
-        {Variant(QStringLiteral("Иванов")), Variant(5), Variant(1234.5), Variant(45352.0)});
-    demo.Data->AppendRecord({Variant(QStringLiteral("Ёлка € Ω")), null, Variant(-0.25), null});
-    demo.Data->AppendRecord({null, Variant(-7), null, Variant(45354.0)});
+    AppendDemoRecords(demo.Data);
     Application->SetMainForm(demo.Form);
     demo.Form->Show();
     Application->ProcessMessages();
@@ -98,12 +118,7 @@ int Paste(const QString& RtfFile)
     if (Clipboard()->HasFormat(InterchangeClipboardFormat()))
         std::printf("VCLDBIF\n");
     PasteIntoDBGridEh(demo.Grid, false);
-    for (demo.Data->First(); !demo.Data->GetEof(); demo.Data->Next()) {
-        QStringList cells;
-        for (int i = 0; i < demo.Data->GetFieldCount(); ++i)
-            cells << demo.Data->GetFields()->Fields(i)->GetAsString();
-        std::printf("%s\n", cells.join(QLatin1Char('|')).toUtf8().constData());
-    }
+    PrintRecords(demo.Data);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const bool written =
         WriteFile(RtfFile, data ? data->data(QStringLiteral("text/rtf")) : QByteArray());
@@ -111,20 +126,40 @@ int Paste(const QString& RtfFile)
     return written ? 0 : 1;
 }
 
+// The grid as a user meets it: its keys copy and paste through the desktop's clipboard.
+int Window()
+{
+    DemoGrid demo = MakeDemoGrid();
+    AppendDemoRecords(demo.Data);
+    demo.Data->First();
+    demo.Grid->SetOptions(demo.Grid->GetOptions() | TDBGridOptions{dgMultiSelect});
+    demo.Grid->SetEditActions({geaCopyEh, geaPasteEh, geaSelectAllEh});
+    Application->SetMainForm(demo.Form);
+    demo.Form->Show();
+    demo.Grid->SetFocus();
+    Application->ProcessMessages();
+    std::printf("shown\n");
+    std::fflush(stdout);
+    Application->Run();
+    PrintRecords(demo.Data);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "paste") != 0)) {
-        std::fprintf(stderr, "Usage: %s copy|paste RTF_FILE\n", argv[0]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool window = argc == 2 && mode == "window";
+    if (!window && (argc != 3 || (mode != "copy" && mode != "paste"))) {
+        std::fprintf(stderr, "Usage: %s copy|paste RTF_FILE, or %s window\n", argv[0], argv[0]);
         return 2;
     }
-    const bool copy = std::strcmp(argv[1], "copy") == 0;
-    const QString rtfFile = QString::fromLocal8Bit(argv[2]);
+    const QString rtfFile = window ? QString() : QString::fromLocal8Bit(argv[2]);
     return RunWindowedProgram(argc, argv, [&] {
         Application->Initialize();
         StartGridUnit();
-        const int code = copy ? Copy(rtfFile) : Paste(rtfFile);
+        const int code = window ? Window() : mode == "copy" ? Copy(rtfFile) : Paste(rtfFile);
         EndGridUnit();
         return code;
     });
