@@ -508,10 +508,18 @@ void TDBGridInplaceEdit::AcceptPickList(TColumnEh* Column, const Variant& Value)
     SelectAllIfFocused();
 }
 
+// A text put in while one of the edit's messages runs is looked at when that message is done. One
+// put in outside them (a click in a drop-down list chose it) is the editor's own choice, not the
+// user's typing: it offers no recently used texts.
 void TDBGridInplaceEdit::PutText(const QString& Text)
 {
     FPuttingText = true;
-    auto put = qScopeGuard([this] { FPuttingText = false; });
+    ++FMessageDepth;
+    auto put = qScopeGuard([this] {
+        FPuttingText = false;
+        if (--FMessageDepth == 0)
+            FTextChangedPending = false;
+    });
     SetText(Text);
 }
 

@@ -392,10 +392,6 @@ void TDBGridInplaceEdit::CloseMRUList(bool Accept)
     const int row = FMRUListBox->GetItemIndex();
     if (!Accept || GetReadOnly() || !grid || row < 0 || !EnterEdit())
         return;
-    // Taking the text counts as one message of the edit also when a click in the list takes it:
-    // the text put in is not looked at before its notice is taken back below.
-    ++FMessageDepth;
-    auto depth = qScopeGuard([this] { --FMessageDepth; });
     PutText(FMRUListBox->GetItems()->Strings(row));
     SetGridEditText(GetText());
     // The taken text must not open the list again.

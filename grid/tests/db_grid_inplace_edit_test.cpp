@@ -652,6 +652,21 @@ TEST_F(InplaceEditTest, TheRecentlyUsedTextsFollowTheTypedBeginning)
     EXPECT_EQ(Edit()->GetText(), QStringLiteral("xyz"));
 }
 
+// A press on a row of a list that drops down under the cell, handled as the window system
+// delivers it.
+void PressListRow(TPopupListboxEh* List, int Row)
+{
+    const TRect rect = List->ItemRect(Row);
+    const TPoint centre =
+        List->ClientToScreen(TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    const QPoint at = List->Host()->mapFromGlobal(centre.ToQPoint());
+    SendHostMouse(List->Host(), QEvent::MouseMove, at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        SendHostMouse(List->Host(), type, at);
+        Pump();
+    }
+}
+
 // A press on an entry of the open list writes that entry into the cell and the record, and the
 // list stays closed (the text it put in does not open it again).
 TEST_F(InplaceEditTest, APressOnAnEntryOfTheRecentlyUsedTextsWritesThatEntry)
@@ -668,17 +683,8 @@ TEST_F(InplaceEditTest, APressOnAnEntryOfTheRecentlyUsedTextsWritesThatEntry)
         Open(NameCol)->SelectAll();
         Type(QStringLiteral("o"));
         ASSERT_TRUE(Edit()->MRUListVisible());
-        TMRUListboxEh* list = Edit()->MRUListBox();
-        ASSERT_EQ(list->GetItems()->Count(), entries.size());
-        const TRect row = list->ItemRect(entry);
-        const TPoint centre =
-            list->ClientToScreen(TPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
-        const QPoint at = list->Host()->mapFromGlobal(centre.ToQPoint());
-        SendHostMouse(list->Host(), QEvent::MouseMove, at);
-        SendHostMouse(list->Host(), QEvent::MouseButtonPress, at);
-        Pump();
-        SendHostMouse(list->Host(), QEvent::MouseButtonRelease, at);
-        Pump();
+        ASSERT_EQ(Edit()->MRUListBox()->GetItems()->Count(), entries.size());
+        PressListRow(Edit()->MRUListBox(), entry);
         EXPECT_FALSE(Edit()->MRUListVisible());
         EXPECT_EQ(Edit()->GetText(), entries[entry]);
         Post();
