@@ -1,10 +1,14 @@
 #pragma once
 // The archive program shown on a fresh demo database, for the tests of the type and test-program
 // editors: statements run on its file, a column read back from it, a fresh database on demand,
-// and the errors the program shows.
+// and the errors the program shows; real clicks on the windows' controls and cells, and the rows
+// as python's own sqlite3 reads them.
 #include "archive/tests/archive_program_fixture.h"
+#include "grid/db_grid.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
+#include "testing/forms_fixture.h"
+#include "testing/python_runner.h"
 
 #include <QStringList>
 
@@ -30,6 +34,43 @@ inline QStringList StoredColumn(const QString& Sql)
         values << query->FieldByName(QStringLiteral("V"))->GetAsString();
     query->Close();
     return values;
+}
+
+// The rows of Sql over the program's database file in Folder, as python's sqlite3 reads them: one
+// line per row, the values joined by '|', NULL as nothing.
+inline QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
+{
+    static const QString script = QStringLiteral(R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for row in db.execute(sys.argv[2]):
+    print('|'.join('' if v is None else str(v) for v in row))
+)");
+    const QString output = RunPython(
+        script, {QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
+    if (output.startsWith(QStringLiteral("python failed:")))
+        return {output};
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The window's control of that name.
+inline TWinControl* ControlOf(TComponent* Window, const char* Name)
+{
+    auto* control = dynamic_cast<TWinControl*>(Window->FindComponent(QString::fromLatin1(Name)));
+    EXPECT_NE(control, nullptr) << Name;
+    return control;
+}
+
+// A real click in the middle of a control.
+inline void ClickControl(TWinControl* Control)
+{
+    ClickHostAt(Control->Host(), Control->GetWidth() / 2, Control->GetHeight() / 2);
+}
+
+// A real click in the middle of a grid's cell (columns counted with the indicator).
+inline void ClickCell(TDBGridEh* Grid, int RawCol, int Row)
+{
+    const TRect cell = Grid->CellRect(RawCol, Row);
+    ClickHostAt(Grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
 }
 
 class ReferenceEditorTest : public ArchiveProgramTest {
