@@ -106,8 +106,23 @@ TEST_F(TypeEditorTest, TheUnitLabelFollowsTheConstantUnitThroughTheActionUpdate)
     DM->ADOTip->Cancel();
 }
 
-TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
+// "type|identifier" of the first Count rows, in the order shown.
+QStringList FirstTypes(int Count)
 {
+    QStringList rows;
+    for (DM->ADOTip->First(); !DM->ADOTip->GetEof() && rows.size() < Count; DM->ADOTip->Next())
+        rows << DM->ADOTip->FieldByName(QStringLiteral("PTip"))->GetAsString() + u'|' +
+                    DM->ADOTip->FieldByName(QStringLiteral("PIdentificator"))->GetAsString();
+    return rows;
+}
+
+TEST_F(TypeEditorTest, TitleClicksToggleTheClickedMarkerAndTheRowsFollowEveryMarkedColumn)
+{
+    // Two more types of the last name, which only the identifiers tell apart.
+    for (const char* identifier : {"П9", "П1"})
+        ExecuteAndRefresh(QStringLiteral("insert into TTip (PTip, PIdentificator, PInstrument) "
+                                         "values ('ПРЕОБР-3', '%1', 2)")
+                              .arg(QString::fromUtf8(identifier)));
     FTip->Show();
     TDBGridEh* grid = FTip->DBTip;
     TColumnEh* type = grid->GetColumns()->Items(0);
@@ -115,10 +130,6 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
     auto clickTitle = [&](TColumnEh* Column) {
         const TRect cell = grid->CellRect(grid->DataToRawColumn(Column->Index()), 0);
         ClickHostAt(grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    };
-    auto firstType = [] {
-        DM->ADOTip->First();
-        return DM->ADOTip->FieldByName(QStringLiteral("PTip"))->GetAsString();
     };
     EXPECT_EQ(type->GetTitle()->GetSortMarker(), smDownEh);
     EXPECT_EQ(DM->ADOTip->GetSort(), QStringLiteral("PTip ASC"));
@@ -128,16 +139,16 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
         const char* Sort;
         const char* First;
     } clicks[] = {
-        {smUpEh, "PTip DESC", "ПРЕОБР-3"},
-        {smDownEh, "PTip ASC", "ДЕМО-1Ф"},
-        {smUpEh, "PTip DESC", "ПРЕОБР-3"},
+        {smUpEh, "PTip DESC", "ПРЕОБР-3|П20"},
+        {smDownEh, "PTip", "ДЕМО-1Ф|И1"},
+        {smUpEh, "PTip DESC", "ПРЕОБР-3|П20"},
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.Sort);
         clickTitle(type);
         EXPECT_EQ(type->GetTitle()->GetSortMarker(), c.Marker);
         EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
-        EXPECT_EQ(firstType(), QString::fromUtf8(c.First));
+        EXPECT_EQ(FirstTypes(1), QStringList{QString::fromUtf8(c.First)});
     }
 
     // Without a marker, three clicks sort ascending, descending, ascending.
@@ -145,21 +156,33 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
     const struct {
         TSortMarkerEh Marker;
         const char* Sort;
-    } fromNone[] = {{smDownEh, "PTip ASC"}, {smUpEh, "PTip DESC"}, {smDownEh, "PTip ASC"}};
+    } fromNone[] = {{smDownEh, "PTip"}, {smUpEh, "PTip DESC"}, {smDownEh, "PTip"}};
     for (const auto& c : fromNone) {
         SCOPED_TRACE(c.Sort);
         clickTitle(type);
         EXPECT_EQ(type->GetTitle()->GetSortMarker(), c.Marker);
         EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
     }
-    type->GetTitle()->SetSortMarker(smUpEh);
+    clickTitle(type);
 
-    // A column without a marker sorts ascending first; the other column keeps its marker.
-    clickTitle(identifier);
-    EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), smDownEh);
-    EXPECT_EQ(type->GetTitle()->GetSortMarker(), smUpEh);
-    EXPECT_EQ(DM->ADOTip->GetSort(), QStringLiteral("PIdentificator ASC"));
-    EXPECT_EQ(firstType(), QStringLiteral("ДЕМО-1Ф"));
+    // A column without a marker sorts ascending first and comes second: the other column keeps
+    // its marker, and the rows follow both.
+    const struct {
+        TSortMarkerEh Marker;
+        QStringList First;
+    } identifierClicks[] = {
+        {smDownEh, {"ПРЕОБР-3|П1", "ПРЕОБР-3|П20", "ПРЕОБР-3|П9", "ПРЕОБР-1|П5"}},
+        {smUpEh, {"ПРЕОБР-3|П9", "ПРЕОБР-3|П20", "ПРЕОБР-3|П1", "ПРЕОБР-1|П5"}},
+    };
+    for (const auto& c : identifierClicks) {
+        SCOPED_TRACE(int(c.Marker));
+        clickTitle(identifier);
+        EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), c.Marker);
+        EXPECT_EQ(type->GetTitle()->GetSortMarker(), smUpEh);
+        EXPECT_EQ(type->GetTitle()->GetSortIndex(), 1);
+        EXPECT_EQ(identifier->GetTitle()->GetSortIndex(), 2);
+        EXPECT_EQ(FirstTypes(4), c.First);
+    }
 }
 
 TEST_F(TypeEditorTest, ReleasingTheMouseOverTheToolbarStripClearsTheSelection)
