@@ -5,6 +5,7 @@
 // as python's own sqlite3 reads them.
 #include "archive/tests/archive_program_fixture.h"
 #include "grid/db_grid.h"
+#include "grid/grid_data_link.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 #include "testing/forms_fixture.h"
@@ -71,6 +72,15 @@ inline void ClickCell(TDBGridEh* Grid, int RawCol, int Row)
 {
     const TRect cell = Grid->CellRect(RawCol, Row);
     ClickHostAt(Grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+// A click on the cell of the current record in the column (counted without the indicator),
+// then the text typed.
+inline void TypeIntoCell(TDBGridEh* Grid, int Column, const QString& Text)
+{
+    ClickCell(Grid, Grid->DataToRawColumn(Column),
+              Grid->TitleOffset() + Grid->DataLink()->GetActiveRecord());
+    TypeText(Grid->Host(), Text);
 }
 
 class ReferenceEditorTest : public ArchiveProgramTest {

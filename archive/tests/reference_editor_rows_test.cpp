@@ -2,7 +2,6 @@
 // new while its values go into the window's edits and the grid's cells.
 #include "archive/tests/reference_editor_fixture.h"
 
-#include "grid/grid_data_link.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "testing/qstring_print.h"
@@ -13,16 +12,11 @@ using archive::test_support::ClickControl;
 using archive::test_support::ControlOf;
 using archive::test_support::ReferenceEditorTest;
 using archive::test_support::RowsReadByPython;
+using archive::test_support::TypeIntoCell;
 
 namespace {
 
 using ReferenceEditorRowsTest = ReferenceEditorTest;
-
-// The grid row that shows the dataset's current record.
-int CurrentRecordRow(TDBGridEh* Grid)
-{
-    return Grid->TitleOffset() + Grid->DataLink()->GetActiveRecord();
-}
 
 void ExecuteAction(TComponent* Window, const char* Name)
 {
@@ -87,11 +81,9 @@ TEST_F(ReferenceEditorRowsTest, PointsTypedIntoTheGridOneAfterASaveAreEachANewRo
         SCOPED_TRACE(number);
         PressKey(grid->Host(), Qt::Key_Insert, QString());
         ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
-        ClickCell(grid, 1, CurrentRecordRow(grid));
+        TypeIntoCell(grid, 0, QString::number(number));
         ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
-        TypeText(grid->Host(), QString::number(number));
-        ClickCell(grid, 2, CurrentRecordRow(grid));
-        TypeText(grid->Host(), QString::number(number + 60));
+        TypeIntoCell(grid, 1, QString::number(number + 60));
         ExecuteAction(FTest, "DataSetPost1");
         ASSERT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
     }

@@ -17,6 +17,7 @@ using namespace archive;
 using archive::test_support::ControlOf;
 using archive::test_support::ReferenceEditorTest;
 using archive::test_support::RowsReadByPython;
+using archive::test_support::TypeIntoCell;
 
 namespace {
 
@@ -37,21 +38,20 @@ void Execute(TComponent* Window, const char* Name)
     action->Execute();
 }
 
-// The grid's own cells take no typing here: a focus move away from a grid whose cell editor is
-// shown does not end (the editor is shown again as the grid gets the focus back). The values
-// only the grid shows go in through the dataset; everything else through the window's controls.
-void SetField(TDataSet* DataSet, const char* Name, const Variant& Value)
-{
-    DataSet->FieldByName(QString::fromLatin1(Name))->SetValue(Value);
-}
-
-// One new point of the program shown, through the window's record commands.
+// One new point of the program shown, typed into the points grid's cells: its number and
+// voltage, with a current, frequency and limits of its own.
 void AddPoint(int Number, int PercentU)
 {
-    Execute(FTest, "DataSetInsert1");
-    SetField(DM->ADOTestPoint, "PNumPoint1", Number);
-    SetField(DM->ADOTestPoint, "PPersentU", PercentU);
+    TDBGridEh* grid = FTest->DBTestPoint;
+    PressKey(grid->Host(), Qt::Key_Insert, QString());
+    ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
+    for (const auto& [column, text] :
+         {std::pair{0, QString::number(Number)}, std::pair{1, QString::number(PercentU)},
+          std::pair{5, QStringLiteral("10")}, std::pair{11, QStringLiteral("50")},
+          std::pair{13, QStringLiteral("1")}, std::pair{14, QStringLiteral("-1")}})
+        TypeIntoCell(grid, column, text);
     Execute(FTest, "DataSetPost1");
+    EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
 }
 
 TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreStored)
@@ -61,8 +61,8 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     FTip->DBTip->SetFocus();
     PressKey(FTip->DBTip->Host(), Qt::Key_Insert, QString());
     ASSERT_EQ(DM->ADOTip->GetState(), dsInsert);
-    SetField(DM->ADOTip, "PTip", QStringLiteral("НОВЫЙ-П"));
-    SetField(DM->ADOTip, "PIdentificator", QStringLiteral("Н7"));
+    TypeIntoCell(FTip->DBTip, 0, QStringLiteral("НОВЫЙ-П"));
+    TypeIntoCell(FTip->DBTip, 1, QStringLiteral("Н7"));
     TypeInto(FTip, "DBInstrument", QStringLiteral("Преобразователь"));
     EXPECT_EQ(FTip->Notebook1->GetPageIndex(), 1);
     TypeInto(FTip, "EMaker", QStringLiteral("Завод"));
@@ -78,8 +78,7 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
 
     // A program with five points.
     FTest->Show();
-    // From the name's edit: the programs grid drops an empty new row when it loses the focus.
-    ControlOf(FTest, "ENameTable")->SetFocus();
+    FTest->DBTest->SetFocus();
     Execute(FTest, "DataSetInsert1");
     ASSERT_EQ(DM->ADOTest->GetState(), dsInsert);
     TypeInto(FTest, "ENameTable", QStringLiteral("Новый тест"));
