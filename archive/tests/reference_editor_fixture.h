@@ -8,6 +8,7 @@
 #include "grid/grid_data_link.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
+#include "platform/forms/actions.h"
 #include "testing/forms_fixture.h"
 #include "testing/python_runner.h"
 
@@ -37,20 +38,11 @@ inline QStringList StoredColumn(const QString& Sql)
     return values;
 }
 
-// The rows of Sql over the program's database file in Folder, as python's sqlite3 reads them: one
-// line per row, the values joined by '|', NULL as nothing.
+// The rows of Sql over the program's database file in Folder, as python's sqlite3 reads them.
 inline QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
 {
-    static const QString script = QStringLiteral(R"(import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-for row in db.execute(sys.argv[2]):
-    print('|'.join('' if v is None else str(v) for v in row))
-)");
-    const QString output = RunPython(
-        script, {QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
-    if (output.startsWith(QStringLiteral("python failed:")))
-        return {output};
-    return output.split(u'\n', Qt::SkipEmptyParts);
+    return SqliteRowsReadByPython(
+        QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql);
 }
 
 // The window's control of that name.
@@ -59,6 +51,14 @@ inline TWinControl* ControlOf(TComponent* Window, const char* Name)
     auto* control = dynamic_cast<TWinControl*>(Window->FindComponent(QString::fromLatin1(Name)));
     EXPECT_NE(control, nullptr) << Name;
     return control;
+}
+
+// Runs the window's action of that name.
+inline void ExecuteAction(TComponent* Window, const char* Name)
+{
+    auto* action = dynamic_cast<TAction*>(Window->FindComponent(QString::fromLatin1(Name)));
+    ASSERT_NE(action, nullptr) << Name;
+    action->Execute();
 }
 
 // A real click in the middle of a control.

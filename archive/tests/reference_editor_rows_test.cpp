@@ -7,23 +7,11 @@
 #include "testing/qstring_print.h"
 
 using namespace archive;
-using archive::test_support::ClickCell;
-using archive::test_support::ClickControl;
-using archive::test_support::ControlOf;
-using archive::test_support::ReferenceEditorTest;
-using archive::test_support::RowsReadByPython;
-using archive::test_support::TypeIntoCell;
+using namespace archive::test_support;
 
 namespace {
 
 using ReferenceEditorRowsTest = ReferenceEditorTest;
-
-void ExecuteAction(TComponent* Window, const char* Name)
-{
-    auto* action = dynamic_cast<TAction*>(Window->FindComponent(QString::fromLatin1(Name)));
-    ASSERT_NE(action, nullptr) << Name;
-    action->Execute();
-}
 
 TEST_F(ReferenceEditorRowsTest, ARecordInsertedInTheGridStaysNewWhileItsEditsAreTyped)
 {

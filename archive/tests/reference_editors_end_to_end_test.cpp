@@ -15,6 +15,7 @@
 
 using namespace archive;
 using archive::test_support::ControlOf;
+using archive::test_support::ExecuteAction;
 using archive::test_support::ReferenceEditorTest;
 using archive::test_support::RowsReadByPython;
 using archive::test_support::TypeIntoCell;
@@ -31,13 +32,6 @@ void TypeInto(TComponent* Window, const char* Name, const QString& Text)
     TypeText(control->Host(), Text);
 }
 
-void Execute(TComponent* Window, const char* Name)
-{
-    auto* action = dynamic_cast<TAction*>(Window->FindComponent(QString::fromLatin1(Name)));
-    ASSERT_NE(action, nullptr) << Name;
-    action->Execute();
-}
-
 // One new point of the program shown, typed into the points grid's cells: its number and
 // voltage, with a current, frequency and limits of its own.
 void AddPoint(int Number, int PercentU)
@@ -50,7 +44,7 @@ void AddPoint(int Number, int PercentU)
           std::pair{5, QStringLiteral("10")}, std::pair{11, QStringLiteral("50")},
           std::pair{13, QStringLiteral("1")}, std::pair{14, QStringLiteral("-1")}})
         TypeIntoCell(grid, column, text);
-    Execute(FTest, "DataSetPost1");
+    ExecuteAction(FTest, "DataSetPost1");
     EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
 }
 
@@ -73,13 +67,13 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     TypeInto(FTip, "DBPhase", QStringLiteral("3ф 4п"));
     TypeInto(FTip, "DBEnergy", QStringLiteral("Реактивная"));
     TypeInto(FTip, "DBDiapason", QStringLiteral("(4 до 20) мА"));
-    Execute(FTip, "DataSetPost1");
+    ExecuteAction(FTip, "DataSetPost1");
     EXPECT_EQ(DM->ADOTip->GetState(), dsBrowse);
 
     // A program with five points.
     FTest->Show();
     FTest->DBTest->SetFocus();
-    Execute(FTest, "DataSetInsert1");
+    ExecuteAction(FTest, "DataSetInsert1");
     ASSERT_EQ(DM->ADOTest->GetState(), dsInsert);
     TypeInto(FTest, "ENameTable", QStringLiteral("Новый тест"));
     // Both extra tests on, after the five points.
@@ -90,7 +84,7 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     }
     TypeInto(FTest, "DBSensitivityN", QStringLiteral("8"));
     TypeInto(FTest, "DBSamochodN", QStringLiteral("9"));
-    Execute(FTest, "DataSetPost1");
+    ExecuteAction(FTest, "DataSetPost1");
     FTest->DBTestPoint->SetFocus();
     for (int number = 1; number <= 5; ++number)
         AddPoint(number, 100 + number);
