@@ -9,6 +9,17 @@
 #include "platform/forms/form.h"
 #include "platform/forms/inplace_edit.h"
 
+// A character the cell's field cannot hold never reaches its text; a key-list column takes any,
+// its text being looked up in the list.
+bool TCustomDBGridEh::CanEditAcceptKey(QChar Key)
+{
+    TColumnEh* column = CurrentColumn();
+    TField* field = column ? column->GetField() : nullptr;
+    if (!FDataLink->GetActive() || !field || column->GetKeyList()->Count() > 0)
+        return true;
+    return field->IsValidChar(Key);
+}
+
 bool TCustomDBGridEh::CanEditModify()
 {
     TColumnEh* column = CurrentColumn();

@@ -20,6 +20,7 @@
 #include "platform/forms/panels.h"
 #include "platform/rtl/date_format.h"
 #include "platform/winapi/message_script.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_toolbar.h"
@@ -114,6 +115,41 @@ protected:
                 VisibleColumns()};
     }
 };
+
+// Selects the day of a date picker as the operator does and types the date's digits; the picker
+// moves on to the month and the year by itself.
+void TypeDate(TDateTimePicker* Picker, const QString& Digits)
+{
+    Picker->SetFocus();
+    Pump();
+    PressKey(Picker->Host(), Qt::Key_Home, QString());
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    TypeText(Picker->Host(), Digits);
+}
+
+// An edit's text replaced by typing, as after a click into it and Ctrl+A.
+void TypeOver(TEdit* Edit, const QString& Text)
+{
+    Edit->SetFocus();
+    Pump();
+    PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    TypeText(Edit->Host(), Text);
+}
+
+void Click(TControl* Control)
+{
+    ClickHostAt(static_cast<TWinControl*>(Control)->Host(), 6, 8);
+}
+
+void SavePicture(TWinControl* Window, const char* Name)
+{
+    const QString dir = QStringLiteral(LT_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QImage picture = Window->Host()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QDir(dir).filePath(QString::fromLatin1(Name))));
+}
 
 TEST_F(QueryBuilderTest, AConditionLocksItsFieldsByMouseKeyOrCode)
 {
@@ -217,7 +253,8 @@ TEST_F(QueryBuilderTest, ARadioButtonEnablesItsOwnControlsOnly)
 
 TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoint)
 {
-    ShowDialog(1, [] {
+    TScopedBeepCounter beeps;
+    ShowDialog(1, [&] {
         FSQLShape->CheckBoxResult->SetChecked(true);
         TEdit* edit = FSQLShape->ELess;
         edit->SetText(QString());
@@ -225,10 +262,30 @@ TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoi
         Pump();
         TypeText(edit->Host(), QStringLiteral("1,5a -x7"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-7"));
+        EXPECT_EQ(beeps.Take(), 3) << "each refused key is heard";
         PressKey(edit->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-"));
         TypeText(edit->Host(), QStringLiteral("123456"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-123")) << "seven characters at most";
+
+        const struct {
+            const char* Typed;
+            const char* Shown;
+            int Beeps;
+        } cases[] = {
+            {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "1.52", 1},
+            {"2a3", "23", 1},  {",5", ".5", 0},   {"-0,25", "-0.25", 0},
+        };
+        Click(FSQLShape->RBResultGreater);
+        beeps.Take();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Typed);
+            FSQLShape->EGreater->SetText(QString());
+            Click(FSQLShape->EGreater);
+            TypeText(FSQLShape->EGreater->Host(), QString::fromLatin1(c.Typed));
+            EXPECT_EQ(FSQLShape->EGreater->GetText(), QString::fromLatin1(c.Shown));
+            EXPECT_EQ(beeps.Take(), c.Beeps);
+        }
     });
 }
 
@@ -358,41 +415,6 @@ TEST_F(QueryBuilderTest, AMeterNumberStoredSinceTheLastShowingIsInTheList)
                                            Variant(QStringLiteral("7777777")), {});
     });
     EXPECT_TRUE(found);
-}
-
-// Selects the day of a date picker as the operator does and types the date's digits; the picker
-// moves on to the month and the year by itself.
-void TypeDate(TDateTimePicker* Picker, const QString& Digits)
-{
-    Picker->SetFocus();
-    Pump();
-    PressKey(Picker->Host(), Qt::Key_Home, QString());
-    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
-    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
-    TypeText(Picker->Host(), Digits);
-}
-
-// An edit's text replaced by typing, as after a click into it and Ctrl+A.
-void TypeOver(TEdit* Edit, const QString& Text)
-{
-    Edit->SetFocus();
-    Pump();
-    PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
-    TypeText(Edit->Host(), Text);
-}
-
-void Click(TControl* Control)
-{
-    ClickHostAt(static_cast<TWinControl*>(Control)->Host(), 6, 8);
-}
-
-void SavePicture(TWinControl* Window, const char* Name)
-{
-    const QString dir = QStringLiteral(LT_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    const QImage picture = Window->Host()->grab().toImage();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir(dir).filePath(QString::fromLatin1(Name))));
 }
 
 TEST_F(QueryBuilderTest, TheOperatorsTypedConditionsFillTheQueryWindow)

@@ -1,3 +1,4 @@
+#include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
 
 #include "editors/db_check_box.h"
@@ -8,6 +9,7 @@
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
@@ -101,6 +103,49 @@ void PastePointsInto(const QString& Program)
     GoToProgram(Program);
     FTest->DBTestPoint->SetFocus();
     FTest->APaste->Execute();
+}
+
+// A cell of the points grid's first row typed over as the operator does (a click on it, Enter to
+// edit its whole text, then the keys), and the point saved.
+void TypeIntoFirstPointAndSave(const char* FieldName, const QString& Text)
+{
+    TDBGridEh* grid = FTest->DBTestPoint;
+    DM->ADOTestPoint->First();
+    const int col =
+        grid->DataToRawColumn(grid->ColumnByFieldName(QString::fromLatin1(FieldName))->Index());
+    const TRect cell = grid->CellRect(col, grid->TitleOffset());
+    ClickHostAt(grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PressKey(grid->Host(), Qt::Key_Return, QStringLiteral("\r"));
+    TypeText(grid->Host(), Text);
+    WindowAction("DataSetPost1")->Execute();
+}
+
+TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
+{
+    const struct {
+        const char* Typed;
+        const char* Stored;
+        int Beeps;
+    } cases[] = {
+        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "150", 0},
+        {"2a3", "23", 1},  {",5", "0.5", 0},  {"-0,25", "-0.25", 0},
+    };
+    FTest->Show();
+    GoToProgram(QStringLiteral("Поверка 1ф"));
+    DM->ADOTestPoint->First();
+    const int point = DM->ADOTestPoint->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
+    TScopedBeepCounter beeps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TypeIntoFirstPointAndSave("PKM", QString::fromLatin1(c.Typed));
+        EXPECT_EQ(beeps.Take(), c.Beeps);
+        EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+        EXPECT_EQ(test_support::PythonRows(
+                      FDir.path(),
+                      QStringLiteral("select PKM from TTestPoint where PIndex=%1").arg(point)),
+                  QStringList{QString::fromLatin1(c.Stored)});
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
 }
 
 TEST_F(ProgramEditorTest, PastedPointsAreNumberedAfterTheProgramsHighestNumber)

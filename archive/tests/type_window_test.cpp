@@ -1,3 +1,4 @@
+#include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
 
 #include "editors/db_combo_box.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/std_labels.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_tool_window.h"
@@ -270,6 +272,46 @@ TEST_F(TypeEditorTest, TheGuardedDeleteKeepsTheTypesRunsUseByTheSelectionKind)
         // Answered No, the selection stays for another try.
         EXPECT_EQ(grid->Selection()->GetKind() == gstNon, c.Answer == mrYes);
     }
+}
+
+// A click into a number edit of the type, its text selected and typed over, and the type saved.
+void TypeOverAndSave(const char* Edit, const QString& Text)
+{
+    auto* edit = static_cast<TWinControl*>(FTip->FindComponent(QString::fromLatin1(Edit)));
+    ClickHostAt(edit->Host(), 8, edit->GetHeight() / 2);
+    PressKey(edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    TypeText(edit->Host(), Text);
+    dynamic_cast<TAction*>(FTip->FindComponent(QStringLiteral("DataSetPost1")))->Execute();
+}
+
+TEST_F(TypeEditorTest, ADecimalCommaInANumberEditIsStoredAsTheDecimalPoint)
+{
+    const struct {
+        const char* Edit;
+        const char* Column;
+        const char* Typed;
+        const char* Stored;
+        int Beeps;
+    } cases[] = {
+        {"EClassT", "PClassT", "0,5", "0.5", 0},   {"EClassT", "PClassT", "0.5", "0.5", 0},
+        {"EClassT", "PClassT", "1,5e2", "150", 0}, {"EClassT", "PClassT", "2a3", "23", 1},
+        {"EClassT", "PClassT", ",5", "0.5", 0},    {"EClassT", "PClassT", "-0,25", "-0.25", 0},
+        {"EUnom", "PUnom", "230,5", "230.5", 0},
+    };
+    FTip->Show();
+    GoToType(QStringLiteral("ДЕМО-1Ф"));
+    TScopedBeepCounter beeps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TypeOverAndSave(c.Edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(beeps.Take(), c.Beeps);
+        EXPECT_EQ(DM->ADOTip->GetState(), dsBrowse);
+        EXPECT_EQ(test_support::PythonRows(
+                      FDir.path(), QStringLiteral("select %1 from TTip where PTip='ДЕМО-1Ф'")
+                                       .arg(QString::fromLatin1(c.Column))),
+                  QStringList{QString::fromLatin1(c.Stored)});
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
 }
 
 TEST_F(TypeEditorTest, TheDeleteActsOnlyFromTheGrid)
