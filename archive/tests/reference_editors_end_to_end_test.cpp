@@ -77,6 +77,11 @@ void AddPoint(int Number, int PercentU)
     Execute(FTest, "DataSetInsert1");
     SetField(DM->ADOTestPoint, "PNumPoint1", Number);
     SetField(DM->ADOTestPoint, "PPersentU", PercentU);
+    // What a lab verifies against: the current, the frequency and the limits.
+    SetField(DM->ADOTestPoint, "PPersentI", 100);
+    SetField(DM->ADOTestPoint, "PFrequency", 50);
+    SetField(DM->ADOTestPoint, "PMeasureMax", 1.0);
+    SetField(DM->ADOTestPoint, "PMeasureMin", -1.0);
     Execute(FTest, "DataSetPost1");
 }
 
