@@ -20,6 +20,7 @@
 #include "platform/forms/panels.h"
 #include "platform/rtl/date_format.h"
 #include "platform/winapi/message_script.h"
+#include "testing/application_errors.h"
 #include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
@@ -286,6 +287,36 @@ TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoi
             EXPECT_EQ(FSQLShape->EGreater->GetText(), QString::fromLatin1(c.Shown));
             EXPECT_EQ(beeps.Take(), c.Beeps);
         }
+    });
+}
+
+// The date boxes take a click and typed digits, as the error edits do: the digits typed after a
+// click into a date no longer land in the error limit typed before it, and an impossible date is
+// refused with a message rather than passed on to the statement.
+TEST_F(QueryBuilderTest, AClickIntoADateBoxTakesTheTypedDateAndRefusesAnImpossibleOne)
+{
+    TDialogScript dialogs;
+    ShowDialog(1, [&] {
+        Click(FSQLShape->CheckBoxData);
+        Click(FSQLShape->RBDataAfter);
+        Click(FSQLShape->CheckBoxResult);
+        Click(FSQLShape->RBResultGreater);
+        TypeOver(FSQLShape->EGreater, QStringLiteral("0.25"));
+        TDateTimePicker* after = FSQLShape->DTPAfter;
+        ClickDeepestAt(after->Host(), QPoint(8, after->GetHeight() / 2));
+        EXPECT_TRUE(after->Focused());
+        TypeText(after->Host(), QStringLiteral("31032026"));
+        EXPECT_EQ(FSQLShape->EGreater->GetText(), QStringLiteral("0.25"));
+        EXPECT_DOUBLE_EQ(after->GetDate(), EncodeDate(2026, 3, 31));
+        EXPECT_EQ(dialogs.Calls().size(), 0);
+
+        const TApplicationErrors errors;
+        ClickDeepestAt(after->Host(), QPoint(8, after->GetHeight() / 2));
+        TypeText(after->Host(), QStringLiteral("31022026"));
+        EXPECT_EQ(errors.Messages, QStringList{"Даты 31.02.2026 не существует"});
+        EXPECT_DOUBLE_EQ(after->GetDate(), EncodeDate(2026, 3, 31));
+        ASSERT_TRUE(FSQLShape->Request().Date.has_value());
+        EXPECT_EQ(FSQLShape->Request().Date->First, QStringLiteral("31.03.2026"));
     });
 }
 

@@ -83,6 +83,22 @@ inline void TypeIntoCell(TDBGridEh* Grid, int Column, const QString& Text)
     TypeText(Grid->Host(), Text);
 }
 
+// A new point of the program shown, typed into the points grid's cells: its number and voltage,
+// with the current, frequency and limits a point needs; then saved by the window's command.
+inline void TypeNewPoint(int Number, int PercentU)
+{
+    TDBGridEh* grid = FTest->DBTestPoint;
+    PressKey(grid->Host(), Qt::Key_Insert, QString());
+    ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
+    for (const auto& [column, text] :
+         {std::pair{0, QString::number(Number)}, std::pair{1, QString::number(PercentU)},
+          std::pair{5, QStringLiteral("10")}, std::pair{11, QStringLiteral("50")},
+          std::pair{13, QStringLiteral("1")}, std::pair{14, QStringLiteral("-1")}})
+        TypeIntoCell(grid, column, text);
+    ExecuteAction(FTest, "DataSetPost1");
+    EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+}
+
 class ReferenceEditorTest : public ArchiveProgramTest {
 protected:
     void SetUp() override

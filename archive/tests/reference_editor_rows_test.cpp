@@ -65,16 +65,8 @@ TEST_F(ReferenceEditorRowsTest, PointsTypedIntoTheGridOneAfterASaveAreEachANewRo
     const QStringList others = RowsReadByPython(FDir.path(), points.arg(1));
     TDBGridEh* grid = FTest->DBTestPoint;
     ClickCell(grid, 1, grid->TitleOffset());
-    for (int number : {21, 22, 23}) {
-        SCOPED_TRACE(number);
-        PressKey(grid->Host(), Qt::Key_Insert, QString());
-        ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
-        TypeIntoCell(grid, 0, QString::number(number));
-        ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
-        TypeIntoCell(grid, 1, QString::number(number + 60));
-        ExecuteAction(FTest, "DataSetPost1");
-        ASSERT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
-    }
+    for (int number : {21, 22, 23})
+        TypeNewPoint(number, number + 60);
     EXPECT_TRUE(Errors.empty());
     EXPECT_EQ(RowsReadByPython(FDir.path(), points.arg(2)),
               (QStringList{"1|100", "2|100", "3|100", "5|100", "21|81", "22|82", "23|83"}));

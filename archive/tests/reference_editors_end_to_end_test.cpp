@@ -25,6 +25,7 @@ using archive::test_support::ExecuteAction;
 using archive::test_support::ReferenceEditorTest;
 using archive::test_support::RowsReadByPython;
 using archive::test_support::TypeIntoCell;
+using archive::test_support::TypeNewPoint;
 
 namespace {
 
@@ -80,22 +81,6 @@ void ChooseInCombo(TComponent* Window, const char* Name, const QString& Text)
 QStringList TableRows(const QString& Folder, const char* Table)
 {
     return RowsReadByPython(Folder, QStringLiteral("select * from %1 order by PIndex").arg(Table));
-}
-
-// One new point of the program shown, typed into the points grid's cells: its number and
-// voltage, with a current, frequency and limits of its own.
-void AddPoint(int Number, int PercentU)
-{
-    TDBGridEh* grid = FTest->DBTestPoint;
-    PressKey(grid->Host(), Qt::Key_Insert, QString());
-    ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
-    for (const auto& [column, text] :
-         {std::pair{0, QString::number(Number)}, std::pair{1, QString::number(PercentU)},
-          std::pair{5, QStringLiteral("10")}, std::pair{11, QStringLiteral("50")},
-          std::pair{13, QStringLiteral("1")}, std::pair{14, QStringLiteral("-1")}})
-        TypeIntoCell(grid, column, text);
-    ExecuteAction(FTest, "DataSetPost1");
-    EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
 }
 
 TEST_F(ReferenceEditorsEndToEndTest, ATypeAndAProgramTypedAsAnOperatorTypesThemAreStoredAsTyped)
@@ -265,7 +250,7 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     ExecuteAction(FTest, "DataSetPost1");
     FTest->DBTestPoint->SetFocus();
     for (int number = 1; number <= 5; ++number)
-        AddPoint(number, 100 + number);
+        TypeNewPoint(number, 100 + number);
 
     // Three of them copied into the demo's three-phase program (points 1, 2, 3, 5; its
     // sensitivity point 4): they follow as 6, 7, 8.

@@ -105,19 +105,17 @@ void PastePointsInto(const QString& Program)
     FTest->APaste->Execute();
 }
 
-// A cell of the points grid's first row typed over as the operator does (a click on it, Enter to
-// edit its whole text, then the keys), and the point saved.
-void TypeIntoFirstPointAndSave(const char* FieldName, const QString& Text)
+// A cell of the points grid's first row, the current one, typed over as the operator does: a click
+// on it, Enter to edit its whole text, then the keys.
+void TypeIntoFirstPoint(const char* FieldName, const QString& Text)
 {
     TDBGridEh* grid = FTest->DBTestPoint;
-    DM->ADOTestPoint->First();
     const int col =
         grid->DataToRawColumn(grid->ColumnByFieldName(QString::fromLatin1(FieldName))->Index());
     const TRect cell = grid->CellRect(col, grid->TitleOffset());
     ClickHostAt(grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     PressKey(grid->Host(), Qt::Key_Return, QStringLiteral("\r"));
     TypeText(grid->Host(), Text);
-    WindowAction("DataSetPost1")->Execute();
 }
 
 TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
@@ -137,7 +135,8 @@ TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
     TScopedBeepCounter beeps;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
-        TypeIntoFirstPointAndSave("PKM", QString::fromLatin1(c.Typed));
+        TypeIntoFirstPoint("PKM", QString::fromLatin1(c.Typed));
+        WindowAction("DataSetPost1")->Execute();
         EXPECT_EQ(beeps.Take(), c.Beeps);
         EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
         EXPECT_EQ(test_support::PythonRows(
@@ -146,6 +145,44 @@ TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
                   QStringList{QString::fromLatin1(c.Stored)});
     }
     EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+}
+
+// No lab can verify against a point without its current, frequency or limits, or with its lower
+// limit above the upper one: leaving it names the field, and the stored point stays as it was.
+TEST_F(ProgramEditorTest, APointWithoutAMeasureOrWithItsLimitsCrossedIsRefusedNamingTheField)
+{
+    // The demo's first point: current 5 %, 50 Hz, limits -2.5 and 2.5.
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Refusal;
+    } cases[] = {
+        {"PMeasureMin", "3", "Значение \"% min\" не может быть больше \"% max\"!"},
+        {"PMeasureMax", "-3", "Значение \"% min\" не может быть больше \"% max\"!"},
+        {"PPersentI", "0", "Введите значение \"%I\" точки !"},
+        {"PFrequency", "0", "Введите значение \"Частота, Гц\" точки !"},
+    };
+    FTest->Show();
+    GoToProgram(QStringLiteral("Поверка 1ф"));
+    DM->ADOTestPoint->First();
+    const QString stored =
+        QStringLiteral("select PPersentI, PFrequency, PMeasureMax, PMeasureMin from TTestPoint "
+                       "where PIndex=%1")
+            .arg(DM->ADOTestPoint->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
+    ASSERT_EQ(test_support::PythonRows(FDir.path(), stored), QStringList{"5|50|2.5|-2.5"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        TypeIntoFirstPoint(c.Field, QString::fromLatin1(c.Typed));
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        // Down to the next point saves this one first.
+        PressKey(FTest->DBTestPoint->Host(), Qt::Key_Down, QString());
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_EQ(dialogs.Calls()[0].Text, QString::fromUtf8(c.Refusal));
+        EXPECT_EQ(DM->ADOTestPoint->GetState(), dsEdit) << "the typed value stays for correction";
+        DM->ADOTestPoint->Cancel();
+        EXPECT_EQ(test_support::PythonRows(FDir.path(), stored), QStringList{"5|50|2.5|-2.5"});
+    }
 }
 
 TEST_F(ProgramEditorTest, PastedPointsAreNumberedAfterTheProgramsHighestNumber)
