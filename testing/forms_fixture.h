@@ -126,18 +126,12 @@ inline void ClickHostAt(QWidget* host, int x, int y)
 
 // A real click of the left button where the window system delivers it: to the deepest widget
 // under the point of the host's client area, which may be a Qt part of a control rather than its
-// host. The queue runs after the press and after the release.
+// host.
 inline void ClickDeepestAt(QWidget* host, QPoint local)
 {
     QWidget* target = host->childAt(local) ? host->childAt(local) : host;
-    const QPointF at(target->mapFrom(host, local));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
-        Pump();
-    }
+    const QPoint at = target->mapFrom(host, local);
+    ClickHostAt(target, at.x(), at.y());
 }
 
 class FormsTest : public ::testing::Test {
