@@ -120,6 +120,7 @@ private:
     void CheckTypeIsUnique(TDataSet* DataSet);
     void CheckTestPointNumbers(TDataSet* DataSet);
     void CheckPointNumber(TDataSet* DataSet);
+    static void CheckPointMeasures(TDataSet* DataSet);
     void RenumberPoints();
     // Moves ADOTip (and ADOTest) to the type (and test) of the current run.
     void LocateRunType(bool AlsoTest);

@@ -23,6 +23,7 @@ constexpr int LoadInductive = 1;
 
 const QString RepeatedPointText = QStringLiteral("Повтор номера точки");
 const QString ZeroPointText = QStringLiteral("Номер точки не может быть равным 0!");
+const QString MissingPointValueText = QStringLiteral("Введите значение \"%1\" точки !");
 
 QStringList RequiredTypeFields(int Instrument)
 {
@@ -192,6 +193,7 @@ void TDM::ADOTestPointBeforePost(TDataSet* DataSet)
     if (percentI->GetAsFloat() > MaxPercentI)
         percentI->SetAsFloat(MaxPercentI);
     CheckPointNumber(DataSet);
+    CheckPointMeasures(DataSet);
     TField* factor = DataSet->FieldByName("PKM");
     if (factor->GetAsFloat() == 0)
         factor->SetAsFloat(1);
@@ -223,6 +225,25 @@ void TDM::CheckPointNumber(TDataSet* DataSet)
         (BooleanOf(ADOTest, "PSensitivityCB") && IntegerOf(ADOTest, "PSensitivityN") == number) ||
         (BooleanOf(ADOTest, "PSamochodCB") && IntegerOf(ADOTest, "PSamochodN") == number))
         RefuseRecord(RepeatedPointText);
+}
+
+// A point is verified at its current and frequency against its limits: without one of them, or
+// with the lower limit above the upper one, no lab can run it. The fields are named as the
+// points grid titles them.
+void TDM::CheckPointMeasures(TDataSet* DataSet)
+{
+    const std::pair<const char*, const char*> quantities[] = {{"PPersentI", "%I"},
+                                                              {"PFrequency", "Частота, Гц"}};
+    for (const auto& [name, title] : quantities)
+        if (FieldIsMissing(DataSet->FieldByName(name)))
+            RefuseRecord(MissingPointValueText.arg(QString::fromUtf8(title)));
+    TField* upper = DataSet->FieldByName("PMeasureMax");
+    TField* lower = DataSet->FieldByName("PMeasureMin");
+    for (const auto& [field, title] : {std::pair{upper, "% max"}, std::pair{lower, "% min"}})
+        if (field->IsNull())
+            RefuseRecord(MissingPointValueText.arg(QString::fromUtf8(title)));
+    if (lower->GetAsFloat() > upper->GetAsFloat())
+        RefuseRecord(QStringLiteral("Значение \"% min\" не может быть больше \"% max\"!"));
 }
 
 void TDM::ADOTestPointAfterDelete(TDataSet* /*DataSet*/)

@@ -21,6 +21,7 @@
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/sounds.h"
 #include "toolbars/tb_toolbar.h"
 
 namespace archive {
@@ -172,8 +173,12 @@ void TFSQLShape::EBeforeKeyPress(TObject* /*Sender*/, QChar& Key)
 {
     if (Key == u',')
         Key = u'.';
-    if (Key != u'\b' && Key != u'-' && Key != u'.' && !(Key >= u'0' && Key <= u'9'))
-        Key = QChar();
+    if (Key == u'\b' || Key == u'-' || Key == u'.' || (Key >= u'0' && Key <= u'9'))
+        return;
+    // A character no limit can hold is refused aloud; a control key is dropped quietly.
+    if (Key.unicode() >= 32)
+        MessageBeep(0);
+    Key = QChar();
 }
 
 void TFSQLShape::DBLCTipCloseUp(TObject* /*Sender*/, bool /*Accept*/)

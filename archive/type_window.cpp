@@ -4,6 +4,7 @@
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
 #include "editors/db_combo_box.h"
+#include "grid/ado_dataset_features.h"
 #include "grid/column.h"
 #include "grid/column_title.h"
 #include "grid/db_grid.h"
@@ -101,14 +102,12 @@ void TFTip::UpdateConstantUnitLabel()
 }
 
 // The clicked column's marker turns down (ascending) unless it is down already; the other
-// column keeps its marker.
+// column keeps its marker, and the rows follow every marked column in the markers' order.
 void TFTip::DBTipTitleBtnClick(TObject* /*Sender*/, int /*ACol*/, TColumnEh* Column)
 {
     TColumnTitleEh* title = Column->GetTitle();
-    const bool ascending = title->GetSortMarker() != smDownEh;
-    title->SetSortMarker(ascending ? smDownEh : smUpEh);
-    DM->ADOTip->SetSort(Column->GetFieldName() +
-                        (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    title->SetSortMarker(title->GetSortMarker() != smDownEh ? smDownEh : smUpEh);
+    DM->ADOTip->SetSort(ADOSortText(DBTip));
 }
 
 void TFTip::DataSetDelete1Execute(TObject* /*Sender*/)

@@ -7,6 +7,7 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/number_format.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/sounds.h"
 
 LT_BEGIN_CLASS(TCustomDBNumberEditEh, TCustomDBEditEh)
 LT_END_CLASS
@@ -295,8 +296,10 @@ void TCustomDBNumberEditEh::KeyPress(QChar& Key)
         return;
     if (Key == u',' || Key == u'.')
         Key = FormatSettings.DecimalSeparator;
-    if (Key.unicode() >= 32 && !IsValidChar(Key))
+    if (Key.unicode() >= 32 && !IsValidChar(Key)) {
+        MessageBeep(0);
         Key = QChar();
+    }
 }
 
 void TCustomDBNumberEditEh::KeyDown(WORD& Key, TShiftState Shift)

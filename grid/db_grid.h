@@ -513,6 +513,7 @@ protected:
     void UpdateScrollPos() override;
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override;
     // The editor's gates and callbacks.
+    bool CanEditAcceptKey(QChar Key) override;
     bool CanEditModify() override;
     bool CanEditShow() override;
     QString GetEditText(int ACol, int ARow) override;

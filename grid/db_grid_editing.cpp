@@ -3,9 +3,22 @@
 #include "grid/db_grid.h"
 
 #include "grid/grid_data_link.h"
+#include "platform/db/data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/forms/form.h"
 #include "platform/forms/inplace_edit.h"
+
+// A character the cell's field cannot hold never reaches its text; a key-list column takes any,
+// its text being looked up in the list.
+bool TCustomDBGridEh::CanEditAcceptKey(QChar Key)
+{
+    TColumnEh* column = CurrentColumn();
+    TField* field = column ? column->GetField() : nullptr;
+    if (!FDataLink->GetActive() || !field || column->GetKeyList()->Count() > 0)
+        return true;
+    return field->IsValidChar(Key);
+}
 
 bool TCustomDBGridEh::CanEditModify()
 {
@@ -175,14 +188,31 @@ void TCustomDBGridEh::RecordChanged(TField* Field)
     }
 }
 
+namespace {
+
+// Whether the focus, leaving Grid, goes on to a control that edits DataSet: the user goes on
+// with the same record there.
+bool FocusGoesOnToEditorOf(TControl* Grid, TDataSet* DataSet)
+{
+    TCustomForm* form = GetParentForm(Grid);
+    TWinControl* target = form ? form->FocusTarget() : nullptr;
+    auto* link =
+        target ? reinterpret_cast<TDataLink*>(target->Perform(CM_GETDATALINK, 0, 0)) : nullptr;
+    return link && link->GetDataSet() == DataSet;
+}
+
+} // namespace
+
 void TCustomDBGridEh::DoExit()
 {
     if (FDataLink->GetActive()) {
         try {
             TDataSet* dataSet = FDataLink->GetDataSet();
-            // A record appended but never touched goes again when the user leaves.
+            // A record appended but never touched goes again when the user leaves it, though
+            // not for an edit of the same record.
             if (FOptions.Contains(dgCancelOnExit) && dataSet->GetState() == dsInsert &&
-                !dataSet->GetModified() && !FDataLink->GetCellModified())
+                !dataSet->GetModified() && !FDataLink->GetCellModified() &&
+                !FocusGoesOnToEditorOf(this, dataSet))
                 dataSet->Cancel();
             else
                 FDataLink->UpdateRecord();

@@ -124,6 +124,16 @@ inline void ClickHostAt(QWidget* host, int x, int y)
     }
 }
 
+// A real click of the left button where the window system delivers it: to the deepest widget
+// under the point of the host's client area, which may be a Qt part of a control rather than its
+// host.
+inline void ClickDeepestAt(QWidget* host, QPoint local)
+{
+    QWidget* target = host->childAt(local) ? host->childAt(local) : host;
+    const QPoint at = target->mapFrom(host, local);
+    ClickHostAt(target, at.x(), at.y());
+}
+
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -16,3 +16,19 @@ inline QString RunPython(const QString& Script, const QStringList& Arguments = {
         return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
     return QString::fromUtf8(python.readAllStandardOutput());
 }
+
+// The rows of Sql over an SQLite file as python's own sqlite3 reads them: one line per row, the
+// values as python prints them joined by '|', NULL as nothing. One line "python failed: ..." when
+// the reader failed.
+inline QStringList SqliteRowsReadByPython(const QString& DatabaseFile, const QString& Sql)
+{
+    static const QString script = QStringLiteral(R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for row in db.execute(sys.argv[2]):
+    print('|'.join('' if v is None else str(v) for v in row))
+)");
+    const QString output = RunPython(script, {DatabaseFile, Sql});
+    if (output.startsWith(QStringLiteral("python failed:")))
+        return {output};
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}

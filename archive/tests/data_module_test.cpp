@@ -115,10 +115,21 @@ protected:
                              {"PSamochodCB", false}});
         DM->ADOTest->Post();
     }
+    // A new point with every value a lab verifies against.
+    static void AppendPoint(TDM* DM, int Number1)
+    {
+        Append(DM->ADOTestPoint, {{"PNumPoint1", Number1},
+                                  {"PPersentU", 100},
+                                  {"PPersentI", 100.0},
+                                  {"PKM", 1.0},
+                                  {"PLC", 0},
+                                  {"PFrequency", 50},
+                                  {"PMeasureMax", 1.0},
+                                  {"PMeasureMin", -1.0}});
+    }
     static void StorePoint(TDM* DM, int Number1)
     {
-        Append(DM->ADOTestPoint,
-               {{"PNumPoint1", Number1}, {"PPersentU", 100}, {"PPersentI", 100.0}, {"PKM", 1.0}});
+        AppendPoint(DM, Number1);
         DM->ADOTestPoint->Post();
     }
 
@@ -407,11 +418,38 @@ TEST_F(ArchiveDataModuleTest, PointRulesBoundTheValuesAndRefuseRepeatedNumbers)
         {"number 0", {{"PNumPoint1", 0}}, "Номер точки не может быть равным 0!", ""},
         {"a number of the test", {{"PNumPoint1", 1}}, "Повтор номера точки", ""},
         {"the sensitivity point", {{"PNumPoint1", 9}}, "Повтор номера точки", ""},
+        {"no current",
+         {{"PNumPoint1", 7}, {"PPersentI", Variant::Null()}},
+         "Введите значение \"%I\" точки !",
+         ""},
+        {"current 0",
+         {{"PNumPoint1", 7}, {"PPersentI", 0.0}},
+         "Введите значение \"%I\" точки !",
+         ""},
+        {"no frequency",
+         {{"PNumPoint1", 7}, {"PFrequency", Variant::Null()}},
+         "Введите значение \"Частота, Гц\" точки !",
+         ""},
+        {"no upper limit",
+         {{"PNumPoint1", 7}, {"PMeasureMax", Variant::Null()}},
+         "Введите значение \"% max\" точки !",
+         ""},
+        {"no lower limit",
+         {{"PNumPoint1", 7}, {"PMeasureMin", Variant::Null()}},
+         "Введите значение \"% min\" точки !",
+         ""},
+        {"the lower limit above the upper",
+         {{"PNumPoint1", 7}, {"PMeasureMin", 2.0}, {"PMeasureMax", 1.0}},
+         "Значение \"% min\" не может быть больше \"% max\"!",
+         ""},
+        {"equal limits",
+         {{"PNumPoint1", 8}, {"PMeasureMin", 0.5}, {"PMeasureMax", 0.5}},
+         "",
+         "100|100.0|1.0|0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        Append(dm->ADOTestPoint,
-               {{"PPersentU", 100}, {"PPersentI", 100.0}, {"PKM", 1.0}, {"PLC", 0}});
+        AppendPoint(dm, 0);
         for (const FieldValue& value : c.Values)
             SetFields(dm->ADOTestPoint, {value});
         if (*c.Refusal == 0) {
@@ -490,7 +528,7 @@ TEST_F(ArchiveDataModuleTest, RepeatedNumberRulesLookAtTheTestsOwnPoints)
         if (c.Edit)
             c.DataSet->Edit();
         else
-            Append(c.DataSet, {{"PPersentU", 100}, {"PPersentI", 100.0}, {"PKM", 1.0}});
+            AppendPoint(dm, 0);
         for (const FieldValue& value : c.Values)
             SetFields(c.DataSet, {value});
         if (!c.Refused) {
@@ -538,7 +576,7 @@ TEST_F(ArchiveDataModuleTest, DeletingAPointRenumbersTheRestOfItsTest)
     // The point rules are attached again.
     TDialogScript dialogs;
     dialogs.Answer(mrOk);
-    Append(dm->ADOTestPoint, {{"PNumPoint1", 0}});
+    AppendPoint(dm, 0);
     EXPECT_THROW(dm->ADOTestPoint->Post(), EAbort);
     dm->ADOTestPoint->Cancel();
     EXPECT_FALSE(dm->ADOTestPoint->ControlsDisabled());

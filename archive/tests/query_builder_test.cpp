@@ -20,6 +20,8 @@
 #include "platform/forms/panels.h"
 #include "platform/rtl/date_format.h"
 #include "platform/winapi/message_script.h"
+#include "testing/application_errors.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_toolbar.h"
@@ -114,6 +116,41 @@ protected:
                 VisibleColumns()};
     }
 };
+
+// Selects the day of a date picker as the operator does and types the date's digits; the picker
+// moves on to the month and the year by itself.
+void TypeDate(TDateTimePicker* Picker, const QString& Digits)
+{
+    Picker->SetFocus();
+    Pump();
+    PressKey(Picker->Host(), Qt::Key_Home, QString());
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
+    TypeText(Picker->Host(), Digits);
+}
+
+// An edit's text replaced by typing, as after a click into it and Ctrl+A.
+void TypeOver(TEdit* Edit, const QString& Text)
+{
+    Edit->SetFocus();
+    Pump();
+    PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    TypeText(Edit->Host(), Text);
+}
+
+void Click(TControl* Control)
+{
+    ClickHostAt(static_cast<TWinControl*>(Control)->Host(), 6, 8);
+}
+
+void SavePicture(TWinControl* Window, const char* Name)
+{
+    const QString dir = QStringLiteral(LT_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QImage picture = Window->Host()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QDir(dir).filePath(QString::fromLatin1(Name))));
+}
 
 TEST_F(QueryBuilderTest, AConditionLocksItsFieldsByMouseKeyOrCode)
 {
@@ -217,7 +254,8 @@ TEST_F(QueryBuilderTest, ARadioButtonEnablesItsOwnControlsOnly)
 
 TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoint)
 {
-    ShowDialog(1, [] {
+    TScopedBeepCounter beeps;
+    ShowDialog(1, [&] {
         FSQLShape->CheckBoxResult->SetChecked(true);
         TEdit* edit = FSQLShape->ELess;
         edit->SetText(QString());
@@ -225,10 +263,60 @@ TEST_F(QueryBuilderTest, TheErrorEditsTakeDigitsSignAndPointAndACommaBecomesAPoi
         Pump();
         TypeText(edit->Host(), QStringLiteral("1,5a -x7"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-7"));
+        EXPECT_EQ(beeps.Take(), 3) << "each refused key is heard";
         PressKey(edit->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-"));
         TypeText(edit->Host(), QStringLiteral("123456"));
         EXPECT_EQ(edit->GetText(), QStringLiteral("1.5-123")) << "seven characters at most";
+
+        const struct {
+            const char* Typed;
+            const char* Shown;
+            int Beeps;
+        } cases[] = {
+            {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "1.52", 1},
+            {"2a3", "23", 1},  {",5", ".5", 0},   {"-0,25", "-0.25", 0},
+        };
+        Click(FSQLShape->RBResultGreater);
+        beeps.Take();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Typed);
+            FSQLShape->EGreater->SetText(QString());
+            Click(FSQLShape->EGreater);
+            TypeText(FSQLShape->EGreater->Host(), QString::fromLatin1(c.Typed));
+            EXPECT_EQ(FSQLShape->EGreater->GetText(), QString::fromLatin1(c.Shown));
+            EXPECT_EQ(beeps.Take(), c.Beeps);
+        }
+    });
+}
+
+// The date boxes take a click and typed digits, as the error edits do: the digits typed after a
+// click into a date no longer land in the error limit typed before it, and an impossible date is
+// refused with a message rather than passed on to the statement.
+TEST_F(QueryBuilderTest, AClickIntoADateBoxTakesTheTypedDateAndRefusesAnImpossibleOne)
+{
+    TDialogScript dialogs;
+    ShowDialog(1, [&] {
+        Click(FSQLShape->CheckBoxData);
+        Click(FSQLShape->RBDataAfter);
+        Click(FSQLShape->CheckBoxResult);
+        Click(FSQLShape->RBResultGreater);
+        TypeOver(FSQLShape->EGreater, QStringLiteral("0.25"));
+        TDateTimePicker* after = FSQLShape->DTPAfter;
+        ClickDeepestAt(after->Host(), QPoint(8, after->GetHeight() / 2));
+        EXPECT_TRUE(after->Focused());
+        TypeText(after->Host(), QStringLiteral("31032026"));
+        EXPECT_EQ(FSQLShape->EGreater->GetText(), QStringLiteral("0.25"));
+        EXPECT_DOUBLE_EQ(after->GetDate(), EncodeDate(2026, 3, 31));
+        EXPECT_EQ(dialogs.Calls().size(), 0);
+
+        const TApplicationErrors errors;
+        ClickDeepestAt(after->Host(), QPoint(8, after->GetHeight() / 2));
+        TypeText(after->Host(), QStringLiteral("31022026"));
+        EXPECT_EQ(errors.Messages, QStringList{"Даты 31.02.2026 не существует"});
+        EXPECT_DOUBLE_EQ(after->GetDate(), EncodeDate(2026, 3, 31));
+        ASSERT_TRUE(FSQLShape->Request().Date.has_value());
+        EXPECT_EQ(FSQLShape->Request().Date->First, QStringLiteral("31.03.2026"));
     });
 }
 
@@ -358,41 +446,6 @@ TEST_F(QueryBuilderTest, AMeterNumberStoredSinceTheLastShowingIsInTheList)
                                            Variant(QStringLiteral("7777777")), {});
     });
     EXPECT_TRUE(found);
-}
-
-// Selects the day of a date picker as the operator does and types the date's digits; the picker
-// moves on to the month and the year by itself.
-void TypeDate(TDateTimePicker* Picker, const QString& Digits)
-{
-    Picker->SetFocus();
-    Pump();
-    PressKey(Picker->Host(), Qt::Key_Home, QString());
-    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
-    PressKey(Picker->Host(), Qt::Key_Right, QString(), Qt::ShiftModifier);
-    TypeText(Picker->Host(), Digits);
-}
-
-// An edit's text replaced by typing, as after a click into it and Ctrl+A.
-void TypeOver(TEdit* Edit, const QString& Text)
-{
-    Edit->SetFocus();
-    Pump();
-    PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
-    TypeText(Edit->Host(), Text);
-}
-
-void Click(TControl* Control)
-{
-    ClickHostAt(static_cast<TWinControl*>(Control)->Host(), 6, 8);
-}
-
-void SavePicture(TWinControl* Window, const char* Name)
-{
-    const QString dir = QStringLiteral(LT_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    const QImage picture = Window->Host()->grab().toImage();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir(dir).filePath(QString::fromLatin1(Name))));
 }
 
 TEST_F(QueryBuilderTest, TheOperatorsTypedConditionsFillTheQueryWindow)

@@ -10,43 +10,26 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/pages.h"
+#include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
-
-#include <QProcess>
+#include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_view.h"
 
 using namespace archive;
+using archive::test_support::ClickCell;
+using archive::test_support::ClickControl;
+using archive::test_support::ControlOf;
+using archive::test_support::ExecuteAction;
 using archive::test_support::ReferenceEditorTest;
+using archive::test_support::RowsReadByPython;
+using archive::test_support::TypeIntoCell;
+using archive::test_support::TypeNewPoint;
 
 namespace {
 
 using ReferenceEditorsEndToEndTest = ReferenceEditorTest;
-
-// The rows of Sql over the program's database file, as python's sqlite3 reads them: one line per
-// row, the values joined by '|', NULL as nothing.
-QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
-{
-    static const QString script = QStringLiteral(R"(import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-for row in db.execute(sys.argv[2]):
-    print('|'.join('' if v is None else str(v) for v in row))
-)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), script,
-                  QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("python failed: ") +
-                QString::fromUtf8(python.readAllStandardError())};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-TWinControl* ControlOf(TComponent* Window, const char* Name)
-{
-    auto* control = dynamic_cast<TWinControl*>(Window->FindComponent(QString::fromLatin1(Name)));
-    EXPECT_NE(control, nullptr) << Name;
-    return control;
-}
 
 // Focuses the control and types Text into it, as a user does.
 void TypeInto(TComponent* Window, const char* Name, const QString& Text)
@@ -56,28 +39,176 @@ void TypeInto(TComponent* Window, const char* Name, const QString& Text)
     TypeText(control->Host(), Text);
 }
 
-void Execute(TComponent* Window, const char* Name)
+// A click on the window's toolbar button of the action: the bar's menu loop takes the press,
+// and the release ends it.
+void ClickToolbarButton(TComponent* Window, const char* ActionName)
 {
-    auto* action = dynamic_cast<TAction*>(Window->FindComponent(QString::fromLatin1(Name)));
-    ASSERT_NE(action, nullptr) << Name;
-    action->Execute();
+    auto* bar = dynamic_cast<TTBToolbar*>(Window->FindComponent(QStringLiteral("TBNavigator")));
+    ASSERT_NE(bar, nullptr);
+    TComponent* action = Window->FindComponent(QString::fromLatin1(ActionName));
+    TTBItemViewer* viewer = nullptr;
+    for (int i = 0; i < bar->View()->ViewerCount() && !viewer; ++i)
+        if (bar->View()->Viewers(i)->Item()->GetAction() == action)
+            viewer = bar->View()->Viewers(i);
+    ASSERT_NE(viewer, nullptr) << ActionName;
+    const TRect r = viewer->BoundsRect();
+    const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    TMessageScript script;
+    script.Then([&] { SendHostMouse(bar->Host(), QEvent::MouseButtonRelease, centre); });
+    SendHostMouse(bar->Host(), QEvent::MouseButtonPress, centre);
+    Pump();
+    EXPECT_EQ(script.Remaining(), 0) << ActionName;
 }
 
-// The grid's own cells take no typing here: a focus move away from a grid whose cell editor is
-// shown does not end (the editor is shown again as the grid gets the focus back). The values
-// only the grid shows go in through the dataset; everything else through the window's controls.
-void SetField(TDataSet* DataSet, const char* Name, const Variant& Value)
+// A click into the window's control of that name, then the text typed.
+void ClickAndType(TComponent* Window, const char* Name, const QString& Text)
 {
-    DataSet->FieldByName(QString::fromLatin1(Name))->SetValue(Value);
+    TWinControl* control = ControlOf(Window, Name);
+    ASSERT_TRUE(control && control->Showing()) << Name << " is not shown";
+    ClickControl(control);
+    TypeText(control->Host(), Text);
 }
 
-// One new point of the program shown, through the window's record commands.
-void AddPoint(int Number, int PercentU)
+// A combo box's item chosen by typing its text: the list that opens on the way is closed by
+// Enter.
+void ChooseInCombo(TComponent* Window, const char* Name, const QString& Text)
 {
-    Execute(FTest, "DataSetInsert1");
-    SetField(DM->ADOTestPoint, "PNumPoint1", Number);
-    SetField(DM->ADOTestPoint, "PPersentU", PercentU);
-    Execute(FTest, "DataSetPost1");
+    ClickAndType(Window, Name, Text);
+    PressKey(ControlOf(Window, Name)->Host(), Qt::Key_Return, QStringLiteral("\r"));
+}
+
+// Every row of a table, as python reads it.
+QStringList TableRows(const QString& Folder, const char* Table)
+{
+    return RowsReadByPython(Folder, QStringLiteral("select * from %1 order by PIndex").arg(Table));
+}
+
+TEST_F(ReferenceEditorsEndToEndTest, ATypeAndAProgramTypedAsAnOperatorTypesThemAreStoredAsTyped)
+{
+    const QString folder = FDir.path();
+    const QStringList types = TableRows(folder, "TTip");
+    const QStringList programs = TableRows(folder, "TTest");
+    const QStringList points = TableRows(folder, "TTestPoint");
+
+    // A converter type: its name and identifier in the grid's new row, the rest in the edits.
+    FTip->Show();
+    ClickCell(FTip->DBTip, 1, FTip->DBTip->TitleOffset());
+    PressKey(FTip->DBTip->Host(), Qt::Key_Insert, QString());
+    ASSERT_EQ(DM->ADOTip->GetState(), dsInsert);
+    TypeIntoCell(FTip->DBTip, 0, QStringLiteral("СЕ-Н2"));
+    TypeIntoCell(FTip->DBTip, 1, QStringLiteral("Н2"));
+    ChooseInCombo(FTip, "DBInstrument", QStringLiteral("Преобразователь"));
+    ClickAndType(FTip, "EMaker", QStringLiteral("Завод Н2 ИЗМ"));
+    ClickAndType(FTip, "EClassT", QStringLiteral("0,5"));
+    ClickAndType(FTip, "EUnom", QStringLiteral("230,5"));
+    ClickAndType(FTip, "EInom", QStringLiteral("5"));
+    ClickAndType(FTip, "EImax", QStringLiteral("7,5"));
+    ChooseInCombo(FTip, "DBPhase", QStringLiteral("3ф 4п"));
+    ChooseInCombo(FTip, "DBEnergy", QStringLiteral("Активная"));
+    ChooseInCombo(FTip, "DBDiapason", QStringLiteral("(4 до 20) мА"));
+    ClickToolbarButton(FTip, "DataSetPost1");
+
+    EXPECT_EQ(DM->ADOTip->GetState(), dsBrowse);
+
+    // A program with its sensitivity test, and four points typed into the points grid's cells.
+    FTest->Show();
+    ClickCell(FTest->DBTest, 1, FTest->DBTest->TitleOffset());
+    PressKey(FTest->DBTest->Host(), Qt::Key_Insert, QString());
+    ASSERT_EQ(DM->ADOTest->GetState(), dsInsert);
+    ClickAndType(FTest, "ENameTable", QStringLiteral("Поверка Н2 3ф4п"));
+    ClickAndType(FTest, "EDescription", QStringLiteral("Трехфазные счетчики Н2"));
+    TWinControl* sensitivity = ControlOf(FTest, "DBCBSensitivity");
+    if (!static_cast<TButtonControl*>(sensitivity)->GetChecked())
+        ClickHostAt(sensitivity->Host(), 6, sensitivity->GetHeight() / 2);
+    ClickAndType(FTest, "DBSensitivityT", QStringLiteral("5"));
+    ClickAndType(FTest, "DBSensitivityU", QStringLiteral("115"));
+    ClickAndType(FTest, "DBSensitivityI", QStringLiteral("0,4"));
+    ClickAndType(FTest, "DBSensitivityN", QStringLiteral("9"));
+    ClickToolbarButton(FTest, "DataSetPost1");
+    EXPECT_EQ(DM->ADOTest->GetState(), dsBrowse);
+
+    // Number, %U, %I, KM, frequency, time, % max, % min, count by their columns.
+    const std::vector<std::pair<int, QString>> typed[] = {
+        {{0, "1"},
+         {1, "100"},
+         {5, "5"},
+         {9, "1"},
+         {11, "50"},
+         {12, "10"},
+         {13, "1"},
+         {14, "-1"},
+         {15, "3"}},
+        {{0, "2"},
+         {1, "100"},
+         {5, "10"},
+         {9, "0,5"},
+         {11, "50"},
+         {12, "12"},
+         {13, "1,5"},
+         {14, "-1,5"},
+         {15, "3"}},
+        {{0, "3"},
+         {1, "100"},
+         {5, "120,5"},
+         {9, "-0,8"},
+         {11, "50"},
+         {12, "10"},
+         {13, "2"},
+         {14, "-2"},
+         {15, "2"}},
+        {{0, "4"},
+         {1, "80"},
+         {5, "0,5"},
+         {9, "1"},
+         {11, "60"},
+         {12, "15"},
+         {13, "0,25"},
+         {14, "-0,25"},
+         {15, "4"}},
+    };
+    TDBGridEh* grid = FTest->DBTestPoint;
+    ClickCell(grid, 1, grid->TitleOffset());
+    for (const auto& point : typed) {
+        PressKey(grid->Host(), Qt::Key_Insert, QString());
+        ASSERT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
+        for (const auto& [column, text] : point)
+            TypeIntoCell(grid, column, text);
+        ClickToolbarButton(FTest, "DataSetPost1");
+        ASSERT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+
+    // Each table holds its rows as before and the one new row (the points: four) as typed.
+    const QStringList typesAfter = TableRows(folder, "TTip");
+    ASSERT_EQ(typesAfter.mid(0, types.size()), types);
+    EXPECT_EQ(RowsReadByPython(folder,
+                               QStringLiteral("select PTip, PIdentificator, PInstrument, PMaker, "
+                                              "PClassT, PUnom, PInom, PImax, PPhase, PEnergy, "
+                                              "PDiapason from TTip order by PIndex desc limit 1")),
+              QStringList{"СЕ-Н2|Н2|2|Завод Н2 ИЗМ|0.5|230.5|5.0|7.5|3|1|3"});
+    EXPECT_EQ(typesAfter.size(), types.size() + 1);
+    const QStringList programsAfter = TableRows(folder, "TTest");
+    ASSERT_EQ(programsAfter.size(), programs.size() + 1);
+    EXPECT_EQ(programsAfter.mid(0, programs.size()), programs);
+    const QString key = programsAfter.last().section(u'|', 0, 0);
+    EXPECT_EQ(RowsReadByPython(
+                  folder, QStringLiteral("select PNameTable, PDescription, PSensitivityCB, "
+                                         "PSensitivityT, PSensitivityU, PSensitivityI, "
+                                         "PSensitivityN, PSamochodCB from TTest where PIndex=%1")
+                              .arg(key)),
+              QStringList{"Поверка Н2 3ф4п|Трехфазные счетчики Н2|-1|5|115|0.4|9|"});
+    const QStringList pointsAfter = TableRows(folder, "TTestPoint");
+    EXPECT_EQ(pointsAfter.mid(0, points.size()), points);
+    EXPECT_EQ(RowsReadByPython(folder,
+                               QStringLiteral("select PNumPoint1, PNumPoint, PPersentU, PPersentI, "
+                                              "PKM, PLC, PFrequency, PTimeS, PMeasureMax, "
+                                              "PMeasureMin, PCountMeasure from TTestPoint where "
+                                              "PSecIndex=%1 order by PNumPoint1")
+                                   .arg(key)),
+              (QStringList{
+                  "1|1|100|5.0|1.0||50|10|1.0|-1.0|3", "2|2|100|10.0|0.5|1|50|12|1.5|-1.5|3",
+                  "3|3|100|120.5|-0.8|1|50|10|2.0|-2.0|2", "4|4|80|0.5|1.0||60|15|0.25|-0.25|4"}));
+    EXPECT_EQ(pointsAfter.size(), points.size() + 4);
 }
 
 TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreStored)
@@ -87,8 +218,8 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     FTip->DBTip->SetFocus();
     PressKey(FTip->DBTip->Host(), Qt::Key_Insert, QString());
     ASSERT_EQ(DM->ADOTip->GetState(), dsInsert);
-    SetField(DM->ADOTip, "PTip", QStringLiteral("НОВЫЙ-П"));
-    SetField(DM->ADOTip, "PIdentificator", QStringLiteral("Н7"));
+    TypeIntoCell(FTip->DBTip, 0, QStringLiteral("НОВЫЙ-П"));
+    TypeIntoCell(FTip->DBTip, 1, QStringLiteral("Н7"));
     TypeInto(FTip, "DBInstrument", QStringLiteral("Преобразователь"));
     EXPECT_EQ(FTip->Notebook1->GetPageIndex(), 1);
     TypeInto(FTip, "EMaker", QStringLiteral("Завод"));
@@ -99,14 +230,13 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     TypeInto(FTip, "DBPhase", QStringLiteral("3ф 4п"));
     TypeInto(FTip, "DBEnergy", QStringLiteral("Реактивная"));
     TypeInto(FTip, "DBDiapason", QStringLiteral("(4 до 20) мА"));
-    Execute(FTip, "DataSetPost1");
+    ExecuteAction(FTip, "DataSetPost1");
     EXPECT_EQ(DM->ADOTip->GetState(), dsBrowse);
 
     // A program with five points.
     FTest->Show();
-    // From the name's edit: the programs grid drops an empty new row when it loses the focus.
-    ControlOf(FTest, "ENameTable")->SetFocus();
-    Execute(FTest, "DataSetInsert1");
+    FTest->DBTest->SetFocus();
+    ExecuteAction(FTest, "DataSetInsert1");
     ASSERT_EQ(DM->ADOTest->GetState(), dsInsert);
     TypeInto(FTest, "ENameTable", QStringLiteral("Новый тест"));
     // Both extra tests on, after the five points.
@@ -117,10 +247,10 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     }
     TypeInto(FTest, "DBSensitivityN", QStringLiteral("8"));
     TypeInto(FTest, "DBSamochodN", QStringLiteral("9"));
-    Execute(FTest, "DataSetPost1");
+    ExecuteAction(FTest, "DataSetPost1");
     FTest->DBTestPoint->SetFocus();
     for (int number = 1; number <= 5; ++number)
-        AddPoint(number, 100 + number);
+        TypeNewPoint(number, 100 + number);
 
     // Three of them copied into the demo's three-phase program (points 1, 2, 3, 5; its
     // sensitivity point 4): they follow as 6, 7, 8.

@@ -1,3 +1,4 @@
+#include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
 
 #include "editors/db_check_box.h"
@@ -8,6 +9,7 @@
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
@@ -101,6 +103,86 @@ void PastePointsInto(const QString& Program)
     GoToProgram(Program);
     FTest->DBTestPoint->SetFocus();
     FTest->APaste->Execute();
+}
+
+// A cell of the points grid's first row, the current one, typed over as the operator does: a click
+// on it, Enter to edit its whole text, then the keys.
+void TypeIntoFirstPoint(const char* FieldName, const QString& Text)
+{
+    TDBGridEh* grid = FTest->DBTestPoint;
+    const int col =
+        grid->DataToRawColumn(grid->ColumnByFieldName(QString::fromLatin1(FieldName))->Index());
+    const TRect cell = grid->CellRect(col, grid->TitleOffset());
+    ClickHostAt(grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PressKey(grid->Host(), Qt::Key_Return, QStringLiteral("\r"));
+    TypeText(grid->Host(), Text);
+}
+
+TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
+{
+    const struct {
+        const char* Typed;
+        const char* Stored;
+        int Beeps;
+    } cases[] = {
+        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "150", 0},
+        {"2a3", "23", 1},  {",5", "0.5", 0},  {"-0,25", "-0.25", 0},
+    };
+    FTest->Show();
+    GoToProgram(QStringLiteral("Поверка 1ф"));
+    DM->ADOTestPoint->First();
+    const int point = DM->ADOTestPoint->FieldByName(QStringLiteral("PIndex"))->GetAsInteger();
+    TScopedBeepCounter beeps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TypeIntoFirstPoint("PKM", QString::fromLatin1(c.Typed));
+        WindowAction("DataSetPost1")->Execute();
+        EXPECT_EQ(beeps.Take(), c.Beeps);
+        EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+        EXPECT_EQ(test_support::PythonRows(
+                      FDir.path(),
+                      QStringLiteral("select PKM from TTestPoint where PIndex=%1").arg(point)),
+                  QStringList{QString::fromLatin1(c.Stored)});
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+}
+
+// No lab can verify against a point without its current, frequency or limits, or with its lower
+// limit above the upper one: leaving it names the field, and the stored point stays as it was.
+TEST_F(ProgramEditorTest, APointWithoutAMeasureOrWithItsLimitsCrossedIsRefusedNamingTheField)
+{
+    // The demo's first point: current 5 %, 50 Hz, limits -2.5 and 2.5.
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Refusal;
+    } cases[] = {
+        {"PMeasureMin", "3", "Значение \"% min\" не может быть больше \"% max\"!"},
+        {"PMeasureMax", "-3", "Значение \"% min\" не может быть больше \"% max\"!"},
+        {"PPersentI", "0", "Введите значение \"%I\" точки !"},
+        {"PFrequency", "0", "Введите значение \"Частота, Гц\" точки !"},
+    };
+    FTest->Show();
+    GoToProgram(QStringLiteral("Поверка 1ф"));
+    DM->ADOTestPoint->First();
+    const QString stored =
+        QStringLiteral("select PPersentI, PFrequency, PMeasureMax, PMeasureMin from TTestPoint "
+                       "where PIndex=%1")
+            .arg(DM->ADOTestPoint->FieldByName(QStringLiteral("PIndex"))->GetAsInteger());
+    ASSERT_EQ(test_support::PythonRows(FDir.path(), stored), QStringList{"5|50|2.5|-2.5"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        TypeIntoFirstPoint(c.Field, QString::fromLatin1(c.Typed));
+        TDialogScript dialogs;
+        dialogs.Answer(mrOk);
+        // Down to the next point saves this one first.
+        PressKey(FTest->DBTestPoint->Host(), Qt::Key_Down, QString());
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_EQ(dialogs.Calls()[0].Text, QString::fromUtf8(c.Refusal));
+        EXPECT_EQ(DM->ADOTestPoint->GetState(), dsEdit) << "the typed value stays for correction";
+        DM->ADOTestPoint->Cancel();
+        EXPECT_EQ(test_support::PythonRows(FDir.path(), stored), QStringList{"5|50|2.5|-2.5"});
+    }
 }
 
 TEST_F(ProgramEditorTest, PastedPointsAreNumberedAfterTheProgramsHighestNumber)

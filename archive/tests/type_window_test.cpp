@@ -1,3 +1,4 @@
+#include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
 
 #include "editors/db_combo_box.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/std_labels.h"
+#include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 #include "toolbars/tb_tool_window.h"
@@ -106,8 +108,23 @@ TEST_F(TypeEditorTest, TheUnitLabelFollowsTheConstantUnitThroughTheActionUpdate)
     DM->ADOTip->Cancel();
 }
 
-TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
+// "type|identifier" of the first Count rows, in the order shown.
+QStringList FirstTypes(int Count)
 {
+    QStringList rows;
+    for (DM->ADOTip->First(); !DM->ADOTip->GetEof() && rows.size() < Count; DM->ADOTip->Next())
+        rows << DM->ADOTip->FieldByName(QStringLiteral("PTip"))->GetAsString() + u'|' +
+                    DM->ADOTip->FieldByName(QStringLiteral("PIdentificator"))->GetAsString();
+    return rows;
+}
+
+TEST_F(TypeEditorTest, TitleClicksToggleTheClickedMarkerAndTheRowsFollowEveryMarkedColumn)
+{
+    // Two more types of the last name, which only the identifiers tell apart.
+    for (const char* identifier : {"П9", "П1"})
+        ExecuteAndRefresh(QStringLiteral("insert into TTip (PTip, PIdentificator, PInstrument) "
+                                         "values ('ПРЕОБР-3', '%1', 2)")
+                              .arg(QString::fromUtf8(identifier)));
     FTip->Show();
     TDBGridEh* grid = FTip->DBTip;
     TColumnEh* type = grid->GetColumns()->Items(0);
@@ -115,10 +132,6 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
     auto clickTitle = [&](TColumnEh* Column) {
         const TRect cell = grid->CellRect(grid->DataToRawColumn(Column->Index()), 0);
         ClickHostAt(grid->Host(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    };
-    auto firstType = [] {
-        DM->ADOTip->First();
-        return DM->ADOTip->FieldByName(QStringLiteral("PTip"))->GetAsString();
     };
     EXPECT_EQ(type->GetTitle()->GetSortMarker(), smDownEh);
     EXPECT_EQ(DM->ADOTip->GetSort(), QStringLiteral("PTip ASC"));
@@ -128,16 +141,16 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
         const char* Sort;
         const char* First;
     } clicks[] = {
-        {smUpEh, "PTip DESC", "ПРЕОБР-3"},
-        {smDownEh, "PTip ASC", "ДЕМО-1Ф"},
-        {smUpEh, "PTip DESC", "ПРЕОБР-3"},
+        {smUpEh, "PTip DESC", "ПРЕОБР-3|П20"},
+        {smDownEh, "PTip", "ДЕМО-1Ф|И1"},
+        {smUpEh, "PTip DESC", "ПРЕОБР-3|П20"},
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.Sort);
         clickTitle(type);
         EXPECT_EQ(type->GetTitle()->GetSortMarker(), c.Marker);
         EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
-        EXPECT_EQ(firstType(), QString::fromUtf8(c.First));
+        EXPECT_EQ(FirstTypes(1), QStringList{QString::fromUtf8(c.First)});
     }
 
     // Without a marker, three clicks sort ascending, descending, ascending.
@@ -145,21 +158,33 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheSortOfTheClickedColumnOnly)
     const struct {
         TSortMarkerEh Marker;
         const char* Sort;
-    } fromNone[] = {{smDownEh, "PTip ASC"}, {smUpEh, "PTip DESC"}, {smDownEh, "PTip ASC"}};
+    } fromNone[] = {{smDownEh, "PTip"}, {smUpEh, "PTip DESC"}, {smDownEh, "PTip"}};
     for (const auto& c : fromNone) {
         SCOPED_TRACE(c.Sort);
         clickTitle(type);
         EXPECT_EQ(type->GetTitle()->GetSortMarker(), c.Marker);
         EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
     }
-    type->GetTitle()->SetSortMarker(smUpEh);
+    clickTitle(type);
 
-    // A column without a marker sorts ascending first; the other column keeps its marker.
-    clickTitle(identifier);
-    EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), smDownEh);
-    EXPECT_EQ(type->GetTitle()->GetSortMarker(), smUpEh);
-    EXPECT_EQ(DM->ADOTip->GetSort(), QStringLiteral("PIdentificator ASC"));
-    EXPECT_EQ(firstType(), QStringLiteral("ДЕМО-1Ф"));
+    // A column without a marker sorts ascending first and comes second: the other column keeps
+    // its marker, and the rows follow both.
+    const struct {
+        TSortMarkerEh Marker;
+        QStringList First;
+    } identifierClicks[] = {
+        {smDownEh, {"ПРЕОБР-3|П1", "ПРЕОБР-3|П20", "ПРЕОБР-3|П9", "ПРЕОБР-1|П5"}},
+        {smUpEh, {"ПРЕОБР-3|П9", "ПРЕОБР-3|П20", "ПРЕОБР-3|П1", "ПРЕОБР-1|П5"}},
+    };
+    for (const auto& c : identifierClicks) {
+        SCOPED_TRACE(int(c.Marker));
+        clickTitle(identifier);
+        EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), c.Marker);
+        EXPECT_EQ(type->GetTitle()->GetSortMarker(), smUpEh);
+        EXPECT_EQ(type->GetTitle()->GetSortIndex(), 1);
+        EXPECT_EQ(identifier->GetTitle()->GetSortIndex(), 2);
+        EXPECT_EQ(FirstTypes(4), c.First);
+    }
 }
 
 TEST_F(TypeEditorTest, ReleasingTheMouseOverTheToolbarStripClearsTheSelection)
@@ -247,6 +272,46 @@ TEST_F(TypeEditorTest, TheGuardedDeleteKeepsTheTypesRunsUseByTheSelectionKind)
         // Answered No, the selection stays for another try.
         EXPECT_EQ(grid->Selection()->GetKind() == gstNon, c.Answer == mrYes);
     }
+}
+
+// A click into a number edit of the type, its text selected and typed over, and the type saved.
+void TypeOverAndSave(const char* Edit, const QString& Text)
+{
+    auto* edit = static_cast<TWinControl*>(FTip->FindComponent(QString::fromLatin1(Edit)));
+    ClickHostAt(edit->Host(), 8, edit->GetHeight() / 2);
+    PressKey(edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    TypeText(edit->Host(), Text);
+    dynamic_cast<TAction*>(FTip->FindComponent(QStringLiteral("DataSetPost1")))->Execute();
+}
+
+TEST_F(TypeEditorTest, ADecimalCommaInANumberEditIsStoredAsTheDecimalPoint)
+{
+    const struct {
+        const char* Edit;
+        const char* Column;
+        const char* Typed;
+        const char* Stored;
+        int Beeps;
+    } cases[] = {
+        {"EClassT", "PClassT", "0,5", "0.5", 0},   {"EClassT", "PClassT", "0.5", "0.5", 0},
+        {"EClassT", "PClassT", "1,5e2", "150", 0}, {"EClassT", "PClassT", "2a3", "23", 1},
+        {"EClassT", "PClassT", ",5", "0.5", 0},    {"EClassT", "PClassT", "-0,25", "-0.25", 0},
+        {"EUnom", "PUnom", "230,5", "230.5", 0},
+    };
+    FTip->Show();
+    GoToType(QStringLiteral("ДЕМО-1Ф"));
+    TScopedBeepCounter beeps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TypeOverAndSave(c.Edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(beeps.Take(), c.Beeps);
+        EXPECT_EQ(DM->ADOTip->GetState(), dsBrowse);
+        EXPECT_EQ(test_support::PythonRows(
+                      FDir.path(), QStringLiteral("select %1 from TTip where PTip='ДЕМО-1Ф'")
+                                       .arg(QString::fromLatin1(c.Column))),
+                  QStringList{QString::fromLatin1(c.Stored)});
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
 }
 
 TEST_F(TypeEditorTest, TheDeleteActsOnlyFromTheGrid)

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/image_list.h"
+#include "testing/beep_counter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,6 +250,31 @@ TEST_F(DBEditTest, NumericFieldRefusesLettersWhileUnboundAcceptsThem)
     Edit->SelectAll();
     Type(QStringLiteral("7x"));
     EXPECT_EQ(Edit->GetText(), QStringLiteral("7x"));
+}
+
+// A decimal comma is the decimal point of a number field; a character no number holds beeps and
+// is refused, the rest of the typing kept.
+TEST_F(DBEditTest, ANumberFieldTakesACommaOrAPointAndRefusesOtherCharactersAloud)
+{
+    const struct {
+        const char* Typed;
+        double Stored;
+        int Beeps;
+    } cases[] = {
+        {"0,5", 0.5, 0}, {"0.5", 0.5, 0}, {"1,5e2", 150, 0},
+        {"2a3", 23, 1},  {",5", 0.5, 0},  {"-0,25", -0.25, 0},
+    };
+    Bind("AMOUNT");
+    TScopedBeepCounter beeps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Enter();
+        Edit->SelectAll();
+        Type(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(beeps.Take(), c.Beeps);
+        Leave();
+        EXPECT_DOUBLE_EQ(FieldOf("AMOUNT")->GetAsFloat(), c.Stored);
+    }
 }
 
 TEST_F(DBEditTest, EnterAndLineFeedNeverReachTheText)

@@ -6,6 +6,7 @@
 #include "platform/forms/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
+#include "testing/beep_counter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -246,6 +247,19 @@ TEST_F(NumberEditTest, DecimalPlacesLimitTheTypedDecimals)
     Type(QStringLiteral("5.2"));
     EXPECT_EQ(Edit->GetText(), QStringLiteral("5."));
     EXPECT_EQ(Edit->GetValue().AsDouble(), 5);
+}
+
+// A comma is the decimal point here: a second one is refused as loudly as a second point.
+TEST_F(NumberEditTest, ASecondDecimalSeparatorIsRefusedAloudAsACommaOrAPoint)
+{
+    TScopedBeepCounter beeps;
+    for (const char* typed : {"1.5,", "1,5."}) {
+        SCOPED_TRACE(typed);
+        Edit->SelectAll();
+        Type(QString::fromLatin1(typed));
+        EXPECT_EQ(Edit->GetText(), QStringLiteral("1.5"));
+        EXPECT_EQ(beeps.Take(), 1);
+    }
 }
 
 TEST_F(NumberEditTest, CommaSeparatorTakesTheDotAndReadsPastedGroups)

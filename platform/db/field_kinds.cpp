@@ -292,7 +292,7 @@ TFloatField::TFloatField(TComponent* AOwner) : TFloatField(AOwner, ftFloat) {}
 TFloatField::TFloatField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner)
 {
     SetDataType(DataType);
-    SetValidChars(QStringLiteral("+-0123456789Ee") + FormatSettings.DecimalSeparator);
+    SetValidChars(QStringLiteral("+-0123456789Ee") + TypedDecimalSeparators());
 }
 
 void TFloatField::SetPrecision(int Value)
@@ -339,7 +339,7 @@ void TFloatField::SetAsString(const QString& Value)
     if (Value.trimmed().isEmpty())
         Clear();
     else
-        SetAsFloat(StrToFloat(Value));
+        SetAsFloat(TypedTextToFloat(Value));
 }
 
 QString TFloatField::GetTextValue(bool DisplayText)
@@ -374,7 +374,7 @@ TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner)
 {
     SetDataType(ftBCD);
     SetSizeInternal(4);
-    SetValidChars(QStringLiteral("+-0123456789") + FormatSettings.DecimalSeparator);
+    SetValidChars(QStringLiteral("+-0123456789") + TypedDecimalSeparators());
 }
 
 Currency TBCDField::GetAsCurrency()
@@ -399,7 +399,7 @@ void TBCDField::SetAsString(const QString& Value)
     if (Value.trimmed().isEmpty())
         Clear();
     else
-        SetAsCurrency(Currency::FromDouble(StrToFloat(Value)));
+        SetAsCurrency(Currency::FromDouble(TypedTextToFloat(Value)));
 }
 
 QString TBCDField::GetTextValue(bool DisplayText)

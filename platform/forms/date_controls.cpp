@@ -2,13 +2,16 @@
 
 #include "platform/forms/control_look.h"
 #include "platform/forms/detail/widget_host.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/sounds.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <cmath>
@@ -29,7 +32,10 @@ public:
         : TWidgetHost(Control, Parent), Edit(new QDateTimeEdit(this)) // a Qt child of the host
     {
         Edit->setLocale(DateLocale());
+        // The text part covers most of the edit: a click on it is the control's click too.
         AdoptInnerWidget(Edit);
+        for (QWidget* child : Edit->findChildren<QWidget*>())
+            AdoptInnerWidget(child);
     }
     QWidget* InnerWidget() const override { return Edit; }
 
@@ -60,6 +66,17 @@ public:
 };
 
 namespace {
+
+bool IsPress(UINT Msg)
+{
+    return Msg == WM_KEYDOWN || Msg == WM_SYSKEYDOWN || Msg == WM_LBUTTONDOWN ||
+           Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN || Msg == WM_LBUTTONDBLCLK;
+}
+
+bool IsDateSeparator(QChar Ch)
+{
+    return QStringLiteral("./,- ").contains(Ch);
+}
 
 bool IsInput(const TMessage& Message)
 {
@@ -179,6 +196,7 @@ void TDateTimePicker::CreateWnd()
 
 void TDateTimePicker::DestroyWnd()
 {
+    FTyping.reset();
     FPickerHost = nullptr;
     TWinControl::DestroyWnd();
 }
@@ -205,13 +223,107 @@ void TDateTimePicker::UpdateWidget()
 
 void TDateTimePicker::DefaultHandler(TMessage& Message)
 {
-    if (FPickerHost && IsInput(Message))
-        return DeliverInput(FPickerHost, this, Message);
-    TWinControl::DefaultHandler(Message);
+    if (!FPickerHost || !IsInput(Message))
+        return TWinControl::DefaultHandler(Message);
+    if (TypedByHand(Message))
+        return;
+    if (IsPress(Message.Msg))
+        FinishTyping();
+    DeliverInput(FPickerHost, this, Message);
+    // A click picks the part of the date under it whole, so the digits typed next replace it.
+    if (Message.Msg == WM_LBUTTONUP) {
+        QDateTimeEdit* edit = FPickerHost->Edit;
+        edit->setSelectedSection(edit->currentSection());
+    }
+}
+
+bool TDateTimePicker::TypesItsOwnDigits() const
+{
+    return FKind == dtkDate && FDateFormat == dfShort;
+}
+
+bool TDateTimePicker::TypedByHand(const TMessage& Message)
+{
+    if (!TypesItsOwnDigits())
+        return false;
+    // A key that makes a character waits for its WM_CHAR.
+    if (Message.Msg == WM_KEYDOWN && MakesCharacter(KeptKeyEvent(Message)))
+        return true;
+    if (Message.Msg != WM_CHAR)
+        return false;
+    const QChar ch(char16_t(Message.WParam));
+    if (ch == u'\r')
+        FinishTyping();
+    else if (ch.isDigit() || IsDateSeparator(ch))
+        TypeCharacter(ch);
+    else if (ch.unicode() >= 32)
+        MessageBeep(0);
+    return true;
+}
+
+void TDateTimePicker::TypeCharacter(QChar Ch)
+{
+    if (!FTyping) {
+        FBeforeTyping = FDateTime;
+        FTyping.emplace(FPickerHost->Edit->text(), FPickerHost->Edit->currentSectionIndex());
+    }
+    const int part = FTyping->Part();
+    if (Ch.isDigit() ? FTyping->TypeDigit(Ch) : FTyping->TypeSeparator())
+        return FinishTyping();
+    // A completed part takes effect at once when it makes a date.
+    const QDate date = FTyping->Date();
+    if (FTyping->Part() != part && date.isValid())
+        ChooseDate(QDateTimeToDateTime(date.startOfDay()) + GetTime());
+    ShowTyping();
+}
+
+void TDateTimePicker::FinishTyping()
+{
+    if (!FTyping)
+        return;
+    const TTypedDate typed = *FTyping;
+    FTyping.reset();
+    const QDate date = typed.Date();
+    ChooseDate(date.isValid() ? QDateTimeToDateTime(date.startOfDay()) + GetTime() : FBeforeTyping);
+    QDateTimeEdit* edit = FPickerHost->Edit;
+    ShowText(edit->dateTime().toString(edit->displayFormat()), 0, 0);
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("Даты %1 не существует").arg(typed.Text()));
+}
+
+void TDateTimePicker::ShowTyping()
+{
+    ShowText(FTyping->Text(), FTyping->PartStart(), FTyping->PartWidth());
+}
+
+// The text goes to the widget's line as it stands: neither the widget nor its validator may read
+// it as a date of their own (they would make 30.02 into 28.02).
+void TDateTimePicker::ShowText(const QString& Text, int SelStart, int SelLength)
+{
+    auto* line = FPickerHost->Edit->findChild<QLineEdit*>();
+    if (!line)
+        return;
+    const QSignalBlocker blocker(line);
+    const QValidator* validator = line->validator();
+    line->setValidator(nullptr);
+    line->setText(Text);
+    line->setSelection(SelStart, SelLength);
+    line->setValidator(validator);
+}
+
+void TDateTimePicker::ChooseDate(TDateTime Value)
+{
+    if (Value == FDateTime)
+        return;
+    SetDateTime(Value);
+    if (FOnChange)
+        FOnChange(this);
 }
 
 void TDateTimePicker::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CM_EXIT)
+        FinishTyping();
     if (!WantsArrows(Message))
         TWinControl::Dispatch(Message);
 }

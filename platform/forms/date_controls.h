@@ -2,8 +2,11 @@
 // Date controls shown by real Qt widgets: TDateTimePicker (a date or a time, edited in place or
 // picked from a drop-down calendar) and TMonthCalendar. Values are TDateTime; changes the user
 // makes fire OnChange / OnClick, values set by code do not.
+#include "platform/forms/typed_date.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/date_time.h"
+
+#include <optional>
 
 class TDateTimeHost;
 class TCalendarHost;
@@ -44,12 +47,27 @@ protected:
 
 private:
     void UpdateWidget();
+    // A short date takes its typed digits part by part here rather than in the Qt widget, whose
+    // day cannot pass the days of the month shown: 31 typed over February became 03.
+    bool TypesItsOwnDigits() const;
+    // True when Message was a typed character, handled.
+    bool TypedByHand(const TMessage& Message);
+    void TypeCharacter(QChar Ch);
+    // Takes the typed date when it is a date; otherwise puts back the date from before the typing
+    // and raises an error naming the impossible one.
+    void FinishTyping();
+    void ShowTyping();
+    void ShowText(const QString& Text, int SelStart, int SelLength);
+    // The date the user chose: shown and reported through OnChange.
+    void ChooseDate(TDateTime Value);
 
     TDateTimeHost* FPickerHost = nullptr;
     TDateTime FDateTime = 0;
     TDateTimeKind FKind = dtkDate;
     TDTDateFormat FDateFormat = dfShort;
     bool FSyncing = false;
+    std::optional<TTypedDate> FTyping;
+    TDateTime FBeforeTyping = 0;
 };
 
 // What lies under a point of a month calendar (the classic hit-test codes).

@@ -3,12 +3,18 @@
 #include "platform/forms/form.h"
 #include "platform/winapi/handles.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 bool TFormFocus::SetFocusedControl(TWinControl* Control)
 {
     if (Control == FFocused)
         return true;
     int mine = ++FFocusCount;
     TWinControl* current = FFocused ? FFocused : &FForm;
+    // A handler that moves the focus elsewhere names its own target meanwhile.
+    const auto restoreTarget =
+        qScopeGuard([this, outer = std::exchange(FTarget, Control)] { FTarget = outer; });
     try {
         while (current && !current->ContainsControl(Control)) {
             current->Perform(CM_EXIT, 0, 0);

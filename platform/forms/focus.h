@@ -14,6 +14,9 @@ public:
 
     // The control of this form that has (or last had) the focus.
     TWinControl* FocusedControl() const { return FFocused; }
+    // The control the focus is moving to while the controls on the way are told (OnExit,
+    // OnEnter); null otherwise.
+    TWinControl* FocusTarget() const { return FTarget; }
     // False when a handler moved the focus elsewhere on the way (that move stands).
     bool SetFocusedControl(TWinControl* Control);
     // The control is leaving the form: the focus memory moves to its parent.
@@ -24,5 +27,6 @@ private:
 
     TCustomForm& FForm;
     TWinControl* FFocused = nullptr;
+    TWinControl* FTarget = nullptr;
     int FFocusCount = 0;
 };

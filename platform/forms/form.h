@@ -92,6 +92,9 @@ public:
     void SetActiveControl(TWinControl* Control);
     void FocusControl(TWinControl* Control);
     bool SetFocusedControl(TWinControl* Control);
+    // The control the focus is moving to while the controls on the way are told (OnExit,
+    // OnEnter); null otherwise.
+    TWinControl* FocusTarget() const { return FFocus.FocusTarget(); }
     // Moves the focus out of Control (it is being hidden or removed).
     void DefocusControl(TWinControl* Control, bool Removing);
     void ControlRemoving(TWinControl* Control);

@@ -247,17 +247,19 @@ void TCustomGrid::HideInplaceEdit(bool TakeFocus)
     FEditorMode = false;
     if (!FInplaceEdit || !FInplaceEdit->Visible() || FHidingEditor)
         return;
-    const bool hadFocus = FInplaceEdit->Focused();
     FHidingEditor = true;
     try {
+        // The grid takes the focus (and keeps it) before its editor goes: a hidden editor
+        // that had it would send it on to the form's next control, and the grid would be left
+        // on the way, which drops an untouched new record.
+        if (TakeFocus && FInplaceEdit->Focused() && CanFocus())
+            SetFocus();
         FInplaceEdit->Hide();
     } catch (...) {
         FHidingEditor = false;
         throw;
     }
     FHidingEditor = false;
-    if (TakeFocus && hadFocus && CanFocus())
-        SetFocus();
 }
 
 void TCustomGrid::ShowEditorChar(QChar Ch)
@@ -405,7 +407,8 @@ void TCustomGrid::Dispatch(TMessage& Message)
         return;
     case WM_SETFOCUS:
         TCustomControl::Dispatch(Message);
-        if (FInplaceEdit && FInplaceEdit->Visible() && Focused())
+        // The editor shown takes the focus on, unless it is being hidden.
+        if (FInplaceEdit && FInplaceEdit->Visible() && Focused() && !FHidingEditor)
             FInplaceEdit->SetFocus();
         InvalidateRectOf(GetSelection());
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/grids.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/sounds.h"
 
 LT_BEGIN_CLASS(TInplaceEdit, TCustomMaskEdit)
 LT_END_CLASS
@@ -140,6 +141,7 @@ void TInplaceEdit::KeyPress(QChar& Key)
     } else if (Key == QChar(9)) {
         Key = QChar();
     } else if (Key.unicode() >= 32 && !FGrid->CanEditAcceptKey(Key)) {
+        MessageBeep(0);
         Key = QChar();
     }
 }

@@ -624,6 +624,22 @@ double StrToFloatDef(const QString& text, double fallback)
     return StrToFloatDef(text, fallback, FormatSettings);
 }
 
+QString TypedDecimalSeparators()
+{
+    return QStringLiteral(".,") + FormatSettings.DecimalSeparator;
+}
+
+double TypedTextToFloat(const QString& text)
+{
+    QString number = text;
+    for (QChar separator : TypedDecimalSeparators())
+        number.replace(separator, FormatSettings.DecimalSeparator);
+    double value = 0;
+    if (!TryStrToFloat(number, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
 bool TryStrToInt64(const QString& text, qint64& value)
 {
     return ParseInteger(text, std::numeric_limits<qint64>::min(),

@@ -30,6 +30,11 @@ double StrToFloat(const QString& text, const TFormatSettings& settings);
 bool TryStrToFloat(const QString& text, double& value);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
 double StrToFloatDef(const QString& text, double fallback);
+// A number as an operator types it: a comma and a point are both the decimal separator, whatever
+// the settings' one is. Raises EConvertError as StrToFloat does, naming the text as typed.
+double TypedTextToFloat(const QString& text);
+// The characters TypedTextToFloat takes as the decimal separator.
+QString TypedDecimalSeparators();
 double StrToFloatDef(const QString& text, double fallback, const TFormatSettings& settings);
 
 // Decimal, or hexadecimal with a '$' or "0x" prefix. Raise EConvertError

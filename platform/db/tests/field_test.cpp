@@ -136,8 +136,8 @@ TEST_F(FieldTest, BadValuesAreRefusedAndLeaveTheOldValue)
              f->SetAsInteger(11);
          },
          "11 is not a valid value for field 'I'. The allowed range is 0 to 10"},
-        {"F", [](TField* f) { f->SetAsString(QStringLiteral("2,5")); },
-         "'2,5' is not a valid floating point value"},
+        {"F", [](TField* f) { f->SetAsString(QStringLiteral("2,5.1")); },
+         "'2,5.1' is not a valid floating point value"},
         {"B", [](TField* f) { f->SetAsString(QStringLiteral("maybe")); },
          "'maybe' is not a valid boolean value for field 'B'"},
         {"D", [](TField* f) { f->SetAsString(QStringLiteral("32.13.2024")); },
@@ -263,9 +263,29 @@ TEST_F(FieldTest, ValidCharsFollowTheType)
 {
     EXPECT_TRUE(Field("I")->IsValidChar(u'-'));
     EXPECT_FALSE(Field("I")->IsValidChar(u'.'));
-    EXPECT_TRUE(Field("F")->IsValidChar(u'.'));
+    EXPECT_FALSE(Field("I")->IsValidChar(u','));
     EXPECT_FALSE(Field("W")->IsValidChar(u'-'));
     EXPECT_TRUE(Field("S")->IsValidChar(u'ж'));
+    for (const char* name : {"F", "C"})
+        for (QChar ch : QStringLiteral(".,-5"))
+            EXPECT_TRUE(Field(name)->IsValidChar(ch)) << name << ' ' << ch.toLatin1();
+    EXPECT_TRUE(Field("F")->IsValidChar(u'e'));
+    EXPECT_FALSE(Field("F")->IsValidChar(u'a'));
+}
+
+// Operators type a decimal comma as often as a point: both are the separator of a number field.
+TEST_F(FieldTest, ANumberTextTakesACommaOrAPointAsTheDecimalSeparator)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"0,5", 0.5}, {"0.5", 0.5},     {"1,5e2", 150},
+        {",5", 0.5},  {"-0,25", -0.25}, {" 230,5 ", 230.5},
+    };
+    Table->Edit();
+    for (const char* name : {"F", "C"})
+        for (const auto& [text, value] : cases) {
+            Field(name)->SetText(QString::fromLatin1(text));
+            EXPECT_DOUBLE_EQ(Field(name)->GetAsFloat(), value) << name << ' ' << text;
+        }
 }
 
 TEST_F(FieldTest, FixedCharSwitchesOnlyAPlainTextAndKeepsWideAndGuidTexts)

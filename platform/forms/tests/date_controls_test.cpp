@@ -1,18 +1,51 @@
 #include "testing/forms_fixture.h"
 
 #include "platform/forms/date_controls.h"
+#include "platform/forms/edits.h"
+#include "testing/beep_counter.h"
+#include "testing/qstring_print.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
 
 class DateControlsTest : public ShownFormTest {
 protected:
+    // The keys go where the focus is, whichever window the system gave them to.
+    void TypeKeys(const QString& Text) { TypeText(Form->Host(), Text); }
+    // A picker of 15 February 2026 under an edit that holds the focus.
+    TDateTimePicker* PickerBelowAFocusedEdit()
+    {
+        Edit = new TEdit(Form.get());
+        Edit->SetParent(Form.get());
+        Edit->SetBounds(10, 10, 100, 21);
+        auto* picker = new TDateTimePicker(Form.get());
+        picker->SetParent(Form.get());
+        picker->SetBounds(10, 50, 186, 21);
+        picker->SetDate(EncodeDate(2026, 2, 15));
+        picker->FOnChange = [this](TObject*) { ++Changes; };
+        Pump();
+        Edit->SetFocus();
+        Pump();
+        TypeKeys(QStringLiteral("0.25"));
+        return picker;
+    }
+    static QString Shown(TDateTimePicker* Picker)
+    {
+        return Picker->Host()->findChild<QDateTimeEdit*>()->findChild<QLineEdit*>()->text();
+    }
+    // Where a part of the picker's date shows.
+    static QPoint PartAt(int Part) { return QPoint(8 + Part * 22, 10); }
+
+    TEdit* Edit = nullptr;
+    int Changes = 0;
+
     void Press(TWinControl* Control, int Key)
     {
         Control->SetFocus();
@@ -51,6 +84,68 @@ TEST_F(DateControlsTest, PickerShowsItsKindAndFormatAndReportsOnlyTheUsersChange
     Press(picker, Qt::Key_Up);
     EXPECT_EQ(changes, 1);
     EXPECT_DOUBLE_EQ(picker->GetDateTime(), 45401.75);
+}
+
+// A click on the text of a picker focuses it and picks the part under it; the digits typed then
+// edit the date, never the control that had the focus.
+TEST_F(DateControlsTest, AClickIntoThePickerFocusesItAndTheTypedDigitsMakeTheDate)
+{
+    TDateTimePicker* picker = PickerBelowAFocusedEdit();
+    ClickDeepestAt(picker->Host(), PartAt(0));
+    EXPECT_TRUE(picker->Focused());
+    // A day the month shown has not: the month typed next makes it a date.
+    TypeKeys(QStringLiteral("31032026"));
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("0.25"));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 3, 31));
+    EXPECT_EQ(Shown(picker), QStringLiteral("31.03.2026"));
+    EXPECT_GT(Changes, 0);
+
+    // A separator ends a part early; a day from 4 and a month from 2 end by themselves.
+    const std::pair<const char*, TDateTime> cases[] = {
+        {"1.3.2025", EncodeDate(2025, 3, 1)},
+        {"47.2024", EncodeDate(2024, 7, 4)},
+        {"0512.2026", EncodeDate(2026, 12, 5)},
+    };
+    for (const auto& [typed, date] : cases) {
+        SCOPED_TRACE(typed);
+        ClickDeepestAt(picker->Host(), PartAt(0));
+        TypeKeys(QString::fromLatin1(typed));
+        EXPECT_DOUBLE_EQ(picker->GetDate(), date);
+    }
+    // The year alone, from a click on it.
+    ClickDeepestAt(picker->Host(), PartAt(2));
+    TypeKeys(QStringLiteral("2023"));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2023, 12, 5));
+    EXPECT_TRUE(Errors.empty());
+}
+
+// An impossible date is never passed on: the picker says so and keeps the date it had, whether
+// the whole date was typed or the focus leaves with it half typed.
+TEST_F(DateControlsTest, AnImpossibleDateIsRefusedWithAMessageAndTheDateStays)
+{
+    TDateTimePicker* picker = PickerBelowAFocusedEdit();
+    TScopedBeepCounter beeps;
+    ClickDeepestAt(picker->Host(), PartAt(0));
+    TypeKeys(QStringLiteral("31022026"));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], QStringLiteral("Даты 31.02.2026 не существует."));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 2, 15));
+    EXPECT_EQ(Shown(picker), QStringLiteral("15.02.2026"));
+
+    ClickDeepestAt(picker->Host(), PartAt(0));
+    TypeKeys(QStringLiteral("30"));
+    EXPECT_EQ(Shown(picker), QStringLiteral("30.02.2026"));
+    ClickDeepestAt(Edit->Host(), QPoint(5, 10));
+    ASSERT_EQ(Errors.size(), 2u);
+    EXPECT_EQ(Errors[1], QStringLiteral("Даты 30.02.2026 не существует."));
+    EXPECT_TRUE(picker->Focused()) << "the picker keeps the focus for a date that exists";
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 2, 15));
+    EXPECT_EQ(Shown(picker), QStringLiteral("15.02.2026"));
+
+    // A letter is no part of a date.
+    TypeKeys(QStringLiteral("x"));
+    EXPECT_EQ(beeps.Take(), 1);
+    EXPECT_EQ(Edit->GetText(), QStringLiteral("0.25"));
 }
 
 TEST_F(DateControlsTest, CalendarKeepsWholeDaysAndClicksOnTheUsersChoice)

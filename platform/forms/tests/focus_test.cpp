@@ -1,6 +1,7 @@
 #include "testing/forms_fixture.h"
 
 #include "platform/winapi/handles.h"
+#include "testing/qstring_print.h"
 
 namespace {
 
@@ -45,6 +46,27 @@ TEST_F(FocusTest, MovingTheFocusExitsUpToTheCommonParentAndEntersDown)
     First->SetFocus();
     EXPECT_EQ(Events, (std::vector<QString>{"exit Second", "exit Panel", "enter First"}));
     EXPECT_EQ(GetFocus(), First->Handle());
+}
+
+TEST_F(FocusTest, TheControlsOnTheWayKnowWhereTheFocusGoes)
+{
+    for (TWinControl* c : {static_cast<TWinControl*>(First), static_cast<TWinControl*>(Panel),
+                           static_cast<TWinControl*>(Second)}) {
+        const QString name = c->GetName();
+        auto target = [this] {
+            return Form->FocusTarget() ? Form->FocusTarget()->GetName() : QStringLiteral("none");
+        };
+        c->FOnEnter = [=, this](TObject*) {
+            Events.push_back("enter " + name + " for " + target());
+        };
+        c->FOnExit = [=, this](TObject*) { Events.push_back("exit " + name + " for " + target()); };
+    }
+    Second->SetFocus();
+    First->SetFocus();
+    EXPECT_EQ(Events, (std::vector<QString>{"exit First for Second", "enter Panel for Second",
+                                            "enter Second for Second", "exit Second for First",
+                                            "exit Panel for First", "enter First for First"}));
+    EXPECT_EQ(Form->FocusTarget(), nullptr);
 }
 
 TEST_F(FocusTest, APopupOrAnotherFormDoesNotTakeTheFocusAway)

@@ -6,6 +6,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/stream.h"
+#include "testing/qstring_print.h"
 
 #include <QImage>
 
@@ -151,6 +152,32 @@ TEST_F(StringGridTest, FocusLeavingTheEditorForAnotherControlHidesItAndStaysTher
     edit->SetFocus();
     Pump();
     EXPECT_TRUE(edit->Focused());
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("a"));
+}
+
+// The editor that has the focus goes without the grid being left on the way: the focus stays in
+// the grid, and the control after it is never entered.
+TEST_F(StringGridTest, HidingTheFocusedEditorKeepsTheFocusInTheGrid)
+{
+    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
+    auto* edit = new TEdit(Form.get());
+    edit->SetParent(Form.get());
+    edit->SetBounds(0, 320, 100, 20);
+    std::vector<QString> events;
+    Grid->FOnExit = [&](TObject*) { events.push_back(QStringLiteral("grid left")); };
+    edit->FOnEnter = [&](TObject*) { events.push_back(QStringLiteral("edit entered")); };
+    Grid->SetFocus();
+    TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
+    Pump();
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->Focused());
+
+    Grid->SetEditorMode(false);
+    Pump();
+    EXPECT_EQ(events, std::vector<QString>{});
+    EXPECT_TRUE(Grid->Focused());
+    EXPECT_EQ(Form->GetActiveControl(), Grid);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("a"));
 }
