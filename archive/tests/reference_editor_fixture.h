@@ -1,11 +1,12 @@
 #pragma once
 // The archive program shown on a fresh demo database, for the tests of the type and test-program
 // editors: statements run on its file, a column read back from it, a fresh database on demand,
-// and the errors the program shows.
+// the rows python's own sqlite3 reads from it, and the errors the program shows.
 #include "archive/tests/archive_program_fixture.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 
+#include <QProcess>
 #include <QStringList>
 
 namespace archive::test_support {
@@ -30,6 +31,25 @@ inline QStringList StoredColumn(const QString& Sql)
         values << query->FieldByName(QStringLiteral("V"))->GetAsString();
     query->Close();
     return values;
+}
+
+// The rows of Sql over the program's database file, as python's sqlite3 reads them: one line per
+// row, the values joined by '|', NULL as nothing.
+inline QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
+{
+    static const QString script = QStringLiteral(R"(import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for row in db.execute(sys.argv[2]):
+    print('|'.join('' if v is None else str(v) for v in row))
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script,
+                  QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {QStringLiteral("python failed: ") +
+                QString::fromUtf8(python.readAllStandardError())};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 class ReferenceEditorTest : public ArchiveProgramTest {

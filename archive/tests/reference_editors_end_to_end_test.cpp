@@ -13,33 +13,13 @@
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
-#include <QProcess>
-
 using namespace archive;
 using archive::test_support::ReferenceEditorTest;
+using archive::test_support::RowsReadByPython;
 
 namespace {
 
 using ReferenceEditorsEndToEndTest = ReferenceEditorTest;
-
-// The rows of Sql over the program's database file, as python's sqlite3 reads them: one line per
-// row, the values joined by '|', NULL as nothing.
-QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
-{
-    static const QString script = QStringLiteral(R"(import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-for row in db.execute(sys.argv[2]):
-    print('|'.join('' if v is None else str(v) for v in row))
-)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), script,
-                  QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("python failed: ") +
-                QString::fromUtf8(python.readAllStandardError())};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 TWinControl* ControlOf(TComponent* Window, const char* Name)
 {
