@@ -3,6 +3,7 @@
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_builder.h"
+#include "archive/query_window.h"
 #include "components/speed_form.h"
 #include "grid/db_grid.h"
 #include "platform/forms/actions.h"
@@ -31,6 +32,7 @@ LT_BEGIN_CLASS(TFExpert, TForm)
     LT_METHOD(FormCreate)
     LT_METHOD(FormDestroy)
     LT_METHOD(ASelectExecute)
+    LT_METHOD(ASelectUpdate)
     LT_METHOD(ARefrechExecute)
     LT_METHOD(ASelectAllExecute)
     LT_METHOD(ASaveASExecute)
@@ -203,6 +205,11 @@ void TFExpert::ASelectExecute(TObject* /*Sender*/)
     FSQLShape->ShowModal();
 }
 
+void TFExpert::ASelectUpdate(TObject* /*Sender*/)
+{
+    ASelect->SetEnabled(FSQL && ActiveMDIChild() == FSQL);
+}
+
 void TFExpert::ARefrechExecute(TObject* /*Sender*/)
 {
     DM->RefreshData();
@@ -216,7 +223,6 @@ void TFExpert::SetCurrentGrid(TDBGridEh* Grid)
 
 void TFExpert::SetDataCommands(const TDataCommands& Commands)
 {
-    ASelect->SetEnabled(Commands.Select);
     AGReportXL->SetEnabled(Commands.GroupReport);
     AReportXl->SetEnabled(Commands.Report);
 }

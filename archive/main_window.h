@@ -32,9 +32,8 @@ namespace archive {
 
 class TDM;
 
-// The enabled states of the three data commands that the maximized child decides.
+// The enabled states of the protocol commands that the maximized child decides.
 struct TDataCommands {
-    bool Select = true;
     bool GroupReport = true;
     bool Report = true;
 };
@@ -49,6 +48,8 @@ public:
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
     void ASelectExecute(TObject* Sender);
+    // "Выбор данных из архива" is on while the query window is the active child, whatever its size.
+    void ASelectUpdate(TObject* Sender);
     void ARefrechExecute(TObject* Sender);
     void ASelectAllExecute(TObject* Sender);
     void ASaveASExecute(TObject* Sender);

@@ -60,4 +60,34 @@ TEST_F(ChildWindowTest, TheDeleteCommandIsOffOverAnEmptyTableAndAsksNothing)
     }
 }
 
+// "Выбор данных из архива" follows the query window being the active child, whatever its size:
+// the windows activated by clicks into their grids, the commands updated as the program does
+// when it is idle.
+TEST_F(ChildWindowTest, TheQueryCommandFollowsTheQueryWindowBeingActive)
+{
+    auto activate = [](TDBGridEh* Grid) {
+        ClickIntoGrid(Grid);
+        FExpert->UpdateActions();
+        return FExpert->ASelect->GetEnabled();
+    };
+    const struct {
+        TWindowState QueryWindow;
+        TDBGridEh* (*Grid)();
+        bool Enabled;
+    } steps[] = {
+        {wsNormal, [] { return FTip->DBTip; }, false},
+        {wsNormal, [] { return FSQL->DBSQL; }, true},
+        {wsNormal, [] { return FArchiv->DBTest; }, false},
+        {wsMaximized, [] { return FSQL->DBSQL; }, true},
+        {wsMaximized, [] { return FTest->DBTest; }, false},
+        {wsMaximized, [] { return FSQL->DBSQL; }, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Grid()->GetOwner()->GetName().toStdString());
+        FSQL->SetWindowState(s.QueryWindow);
+        EXPECT_EQ(activate(s.Grid()), s.Enabled);
+        EXPECT_EQ(FExpert->ActiveMDIChild(), s.Grid()->GetOwner());
+    }
+}
+
 } // namespace
