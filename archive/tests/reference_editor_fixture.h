@@ -5,8 +5,8 @@
 #include "archive/tests/archive_program_fixture.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
+#include "testing/python_runner.h"
 
-#include <QProcess>
 #include <QStringList>
 
 namespace archive::test_support {
@@ -33,25 +33,6 @@ inline QStringList StoredColumn(const QString& Sql)
     return values;
 }
 
-// The rows of Sql over the program's database file, as python's sqlite3 reads them: one line per
-// row, the values joined by '|', NULL as nothing.
-inline QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
-{
-    static const QString script = QStringLiteral(R"(import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-for row in db.execute(sys.argv[2]):
-    print('|'.join('' if v is None else str(v) for v in row))
-)");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), script,
-                  QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("python failed: ") +
-                QString::fromUtf8(python.readAllStandardError())};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 class ReferenceEditorTest : public ArchiveProgramTest {
 protected:
     void SetUp() override
@@ -76,6 +57,13 @@ protected:
             QFile::remove(file + suffix);
         dbtool::CreateDatabaseFile(FDir.path(), dbtool::DatabaseContent::Demo);
         CreateShownWindows();
+    }
+
+    // The rows of Sql over the program's database file, as python's own sqlite3 reads them.
+    QStringList StoredRows(const QString& Sql) const
+    {
+        return SqliteRowsReadByPython(FDir.filePath(QString::fromLatin1(dbtool::DatabaseFileName)),
+                                      Sql);
     }
 
     std::vector<QString> Errors;

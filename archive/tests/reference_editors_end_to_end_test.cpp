@@ -15,11 +15,17 @@
 
 using namespace archive;
 using archive::test_support::ReferenceEditorTest;
-using archive::test_support::RowsReadByPython;
 
 namespace {
 
 using ReferenceEditorsEndToEndTest = ReferenceEditorTest;
+
+// The rows of Sql over the program's database file, as python's sqlite3 reads them.
+QStringList RowsReadByPython(const QString& Folder, const QString& Sql)
+{
+    return SqliteRowsReadByPython(
+        QDir(Folder).filePath(QString::fromLatin1(dbtool::DatabaseFileName)), Sql);
+}
 
 TWinControl* ControlOf(TComponent* Window, const char* Name)
 {

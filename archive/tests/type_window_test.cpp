@@ -18,7 +18,6 @@
 using namespace archive;
 using archive::test_support::ExecuteAndRefresh;
 using archive::test_support::ReferenceEditorTest;
-using archive::test_support::RowsReadByPython;
 using archive::test_support::StoredColumn;
 
 namespace {
@@ -112,8 +111,8 @@ TEST_F(TypeEditorTest, TheMeterPageOfTheTypeTheWindowOpensOnTakesTypingAndStays)
     for (const char* control : {"DBReductRate", "DBIdentReductRate", "DBCenaDel"})
         EXPECT_TRUE(OnScreen(control)) << control;
     EXPECT_TRUE(Errors.empty());
-    EXPECT_EQ(RowsReadByPython(FDir.path(), QStringLiteral("select PReductRate from TTip where "
-                                                           "PTip='ДЕМО-3Ф'")),
+    EXPECT_EQ(StoredRows(QStringLiteral("select PReductRate from TTip where "
+                                        "PTip='ДЕМО-3Ф'")),
               QStringList{"10000.0"});
 }
 

@@ -18,7 +18,6 @@
 using namespace archive;
 using archive::test_support::ExecuteAndRefresh;
 using archive::test_support::ReferenceEditorTest;
-using archive::test_support::RowsReadByPython;
 
 namespace {
 
@@ -40,8 +39,7 @@ protected:
     }
     QStringList StoredMaker() const
     {
-        return RowsReadByPython(FDir.path(),
-                                QStringLiteral("select PMaker from TTip where PTip='ДЕМО-1Ф'"));
+        return StoredRows(QStringLiteral("select PMaker from TTip where PTip='ДЕМО-1Ф'"));
     }
     // The main window's close box, as the window system reports a click on it.
     static void ClickCloseBox() { FExpert->Host()->close(); }
