@@ -39,7 +39,7 @@ bool ResultOutsideLimits(TDataSet* Result)
 
 } // namespace
 
-TFArchiv::TFArchiv(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, true, true})
+TFArchiv::TFArchiv(TComponent* AOwner) : TArchiveChildForm(AOwner, {true, true})
 {
     ReadWindowResource(QStringLiteral(":/archive/archive_window.form"));
     FindChild(DBTest, "DBTest");

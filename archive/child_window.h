@@ -1,7 +1,7 @@
 #pragma once
 // TArchiveChildForm: what the archive's MDI child windows share with the main window: the grid
 // that takes the focus becomes the current grid of the table commands, and leaving a grid or an
-// edit clears it; once maximized, a child decides the three data commands, and its active grid
+// edit clears it; once maximized, a child decides the two protocol commands, and its active grid
 // becomes current. Activating a child by its caption or the window list moves no focus, so the
 // child then makes its active grid current itself.
 #include "archive/main_window.h"

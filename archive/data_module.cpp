@@ -126,6 +126,15 @@ std::vector<TCustomADODataSet*> TDM::DatabaseDataSets() const
             ADOPosition, ADOResult, ADOPositionDis, ADOTipDis};
 }
 
+std::vector<TDataSet*> TDM::EditedDataSets() const
+{
+    std::vector<TDataSet*> edited;
+    for (TCustomADODataSet* dataSet : DatabaseDataSets())
+        if (dataSet && (dataSet->GetState() == dsEdit || dataSet->GetState() == dsInsert))
+            edited.push_back(dataSet);
+    return edited;
+}
+
 void TDM::OpenDataSets()
 {
     for (TCustomADODataSet* dataSet : DatabaseDataSets()) {

@@ -69,6 +69,9 @@ public:
     // show what the bench program has stored meanwhile.
     void RefreshData();
 
+    // The datasets over the file in edit or insert state, each master before its details.
+    std::vector<TDataSet*> EditedDataSets() const;
+
     // The grid of the test editor that shows the points: its row position outlives the
     // renumbering. None while that window does not exist.
     TDBGridEh* TestPointGrid = nullptr;

@@ -3,8 +3,10 @@
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_builder.h"
+#include "archive/query_window.h"
 #include "components/speed_form.h"
 #include "grid/db_grid.h"
+#include "platform/db/dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
 #include "platform/forms/check_buttons.h"
@@ -30,7 +32,9 @@ TFExpert* FExpert = nullptr;
 LT_BEGIN_CLASS(TFExpert, TForm)
     LT_METHOD(FormCreate)
     LT_METHOD(FormDestroy)
+    LT_METHOD(FormCloseQuery)
     LT_METHOD(ASelectExecute)
+    LT_METHOD(ASelectUpdate)
     LT_METHOD(ARefrechExecute)
     LT_METHOD(ASelectAllExecute)
     LT_METHOD(ASaveASExecute)
@@ -53,10 +57,19 @@ namespace {
 
 constexpr ushort BackspaceKey = 8;
 const QString MainWindowResource = QStringLiteral("main_window.form");
+const QString SaveQuestionText = QStringLiteral("Сохранить изменения ?");
+const QString SaveQuestionCaption = QStringLiteral("Сохранение данных");
 
 bool IsAsciiDigit(QChar C)
 {
     return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+// Details before their masters.
+void CancelEdits(const std::vector<TDataSet*>& DataSets)
+{
+    for (auto dataSet = DataSets.rbegin(); dataSet != DataSets.rend(); ++dataSet)
+        (*dataSet)->Cancel();
 }
 
 template <class T> void FindInMainWindow(TComponent* Owner, T*& Member, const char* Name)
@@ -134,6 +147,42 @@ void TFExpert::FormDestroy(TObject* /*Sender*/)
     FSettings.reset();
 }
 
+void TFExpert::FormCloseQuery(TObject* /*Sender*/, bool& CanClose)
+{
+    if (!DM)
+        return;
+    if (!Application->StopRequested()) {
+        CanClose = SettleUnstoredChanges();
+        return;
+    }
+    CancelEdits(DM->EditedDataSets());
+}
+
+bool TFExpert::SettleUnstoredChanges()
+{
+    std::vector<TDataSet*> changed;
+    for (TDataSet* dataSet : DM->EditedDataSets()) {
+        // What the focused control holds goes into the record first.
+        dataSet->UpdateRecord();
+        if (dataSet->GetModified())
+            changed.push_back(dataSet);
+    }
+    if (changed.empty())
+        return true;
+    switch (MessageBox(Handle(), SaveQuestionText, SaveQuestionCaption,
+                       MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        for (TDataSet* dataSet : changed)
+            dataSet->Post();
+        return true;
+    case IDNO:
+        CancelEdits(changed);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TFExpert::ReadProtocolData()
 {
     const shared::TProtocolData data =
@@ -203,6 +252,11 @@ void TFExpert::ASelectExecute(TObject* /*Sender*/)
     FSQLShape->ShowModal();
 }
 
+void TFExpert::ASelectUpdate(TObject* /*Sender*/)
+{
+    ASelect->SetEnabled(FSQL && ActiveMDIChild() == FSQL);
+}
+
 void TFExpert::ARefrechExecute(TObject* /*Sender*/)
 {
     DM->RefreshData();
@@ -216,7 +270,6 @@ void TFExpert::SetCurrentGrid(TDBGridEh* Grid)
 
 void TFExpert::SetDataCommands(const TDataCommands& Commands)
 {
-    ASelect->SetEnabled(Commands.Select);
     AGReportXL->SetEnabled(Commands.GroupReport);
     AReportXl->SetEnabled(Commands.Report);
 }

@@ -32,9 +32,8 @@ namespace archive {
 
 class TDM;
 
-// The enabled states of the three data commands that the maximized child decides.
+// The enabled states of the protocol commands that the maximized child decides.
 struct TDataCommands {
-    bool Select = true;
     bool GroupReport = true;
     bool Report = true;
 };
@@ -48,7 +47,13 @@ public:
     // Published handlers, bound by the resource.
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
+    // Closing the program with a change not yet stored asks whether to store it: Yes stores it
+    // (a refusal keeps the program open), No drops it, Cancel keeps the program open. A stop by
+    // the system asks nothing and drops it.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ASelectExecute(TObject* Sender);
+    // "Выбор данных из архива" is on while the query window is the active child, whatever its size.
+    void ASelectUpdate(TObject* Sender);
     void ARefrechExecute(TObject* Sender);
     void ASelectAllExecute(TObject* Sender);
     void ASaveASExecute(TObject* Sender);
@@ -133,6 +138,8 @@ public:
 
 private:
     void FindComponents();
+    // Asks about the changes not yet stored; false: the program stays open.
+    bool SettleUnstoredChanges();
     // Builds a protocol by Make with the protocol data read anew, under the hourglass, and
     // raises the number when it was built.
     void BuildProtocol(bool (TDM::*Make)());

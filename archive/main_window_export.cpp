@@ -48,6 +48,12 @@ bool HasStatement(const TExportStatement& Statement)
     return false;
 }
 
+// A name without any extension gets the target's; one with an extension keeps it.
+QString WithDefaultExtension(const QString& FileName, const QString& Extension)
+{
+    return QFileInfo(FileName).fileName().contains(u'.') ? FileName : FileName + Extension;
+}
+
 TTableFileWriterMaker TableFileWriter(int Target, const QString& TableName)
 {
     if (Target == etDbase3 || Target == etDbase4)
@@ -94,8 +100,10 @@ void TFExpert::ExportCurrentTable(QString FileName, int FilterIndex)
     if (!statement || FilterIndex < etDatabase || FilterIndex > etWorkbook ||
         !HasStatement(*statement))
         return;
-    if (FilterIndex == etDatabase && !QFileInfo(FileName).fileName().contains(u'.'))
-        FileName += QStringLiteral(".mdb");
+    if (FilterIndex == etDatabase)
+        FileName = WithDefaultExtension(FileName, QStringLiteral(".mdb"));
+    else if (FilterIndex == etWorkbook)
+        FileName = WithDefaultExtension(FileName, QStringLiteral(".xls"));
     try {
         if (FilterIndex == etDatabase)
             ExportToDatabase(statement->Text(), FileName);

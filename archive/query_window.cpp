@@ -11,7 +11,7 @@ LT_BEGIN_CLASS(TFSQL, TArchiveChildForm)
 LT_END_CLASS
 
 TFSQL::TFSQL(TComponent* AOwner)
-    : TArchiveChildForm(AOwner, QStringLiteral(":/archive/query_window.form"), {true, false, false})
+    : TArchiveChildForm(AOwner, QStringLiteral(":/archive/query_window.form"), {false, false})
 {
     FindChild(DBSQL, "DBSQL");
 }

@@ -63,7 +63,7 @@ QString DeletePoint(TDataSet* Points)
 
 } // namespace
 
-TFTest::TFTest(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false, false})
+TFTest::TFTest(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false})
 {
     ReadWindowResource(QStringLiteral(":/archive/test_window.form"));
     FindChild(DBTest, "DBTest");

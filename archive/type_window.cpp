@@ -52,7 +52,7 @@ QString ConstantUnitCaption(int UnitCode)
 
 } // namespace
 
-TFTip::TFTip(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false, false})
+TFTip::TFTip(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false})
 {
     ReadWindowResource(QStringLiteral(":/archive/type_window.form"));
     FindChild(DBTip, "DBTip");

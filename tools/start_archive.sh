@@ -7,7 +7,8 @@
 # RUN_DIR holds the demo database (made once), a private settings folder "config" (the program's
 # XDG_CONFIG_HOME, so the user's own settings stay untouched) and the help folder linked as
 # "help/ЛТ5192М". It is the folder tools/start_bench.sh prepares, so both programs share the
-# database, the settings and the help. SIGTERM and SIGINT close the program as its close box does.
+# database, the settings and the help. SIGTERM and SIGINT close the program as its close box does,
+# asking nothing: a change not yet stored is dropped.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "Usage: $0 BUILD RUN_DIR" >&2

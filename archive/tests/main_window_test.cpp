@@ -41,12 +41,12 @@ TEST_F(ArchiveProgramTest, AChildStoredMaximizedEndsMaximizedAndDecidesTheDataCo
 {
     const struct {
         const char* Child;
-        bool Select, GroupReport, Report;
+        bool GroupReport, Report;
     } cases[] = {
-        {"FTip", false, false, false},
-        {"FTest", false, false, false},
-        {"FArchiv", false, true, true},
-        {"FSQL", true, false, false},
+        {"FTip", false, false},
+        {"FTest", false, false},
+        {"FArchiv", true, true},
+        {"FSQL", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Child);
@@ -60,7 +60,6 @@ TEST_F(ArchiveProgramTest, AChildStoredMaximizedEndsMaximizedAndDecidesTheDataCo
         CreateShownWindows();
         ASSERT_TRUE(FTip && FTest && FArchiv && FSQL && FSQLShape);
         EXPECT_EQ(child()->GetWindowState(), wsMaximized);
-        EXPECT_EQ(FExpert->ASelect->GetEnabled(), c.Select);
         EXPECT_EQ(FExpert->AGReportXL->GetEnabled(), c.GroupReport);
         EXPECT_EQ(FExpert->AReportXl->GetEnabled(), c.Report);
         EXPECT_TRUE(FExpert->ARefrech->GetEnabled());

@@ -158,6 +158,32 @@ TEST_F(TableExportTest, DatabaseTargetIsMadeOnlyOnOkAndListsItsTables)
     EXPECT_TRUE(noMessages.Calls().isEmpty());
 }
 
+// Through the command's file dialog: a workbook named without an extension is the ".xls" one,
+// as a database is the ".mdb" one.
+TEST_F(TableExportTest, ANameWithoutAnExtensionTakesTheTargetsOwn)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableAnswer = mrCancel;
+    const struct {
+        const char* File;
+        int Filter;
+        const char* Label;
+    } cases[] = {
+        {"query_h2_wb", 8, "Таблицы книги \"query_h2_wb.xls\""},
+        {"query_h2_wb.xls", 8, "Таблицы книги \"query_h2_wb.xls\""},
+        {"book.ods", 8, "Таблицы книги \"book.ods\""},
+        {"archive", 1, "Таблицы базы \"archive.mdb\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDialogScript dialogs;
+        dialogs.ChooseFile(Out(QString::fromUtf8(c.File)), c.Filter);
+        FExpert->AExport->Execute();
+        EXPECT_EQ(FShownLabel, QString::fromUtf8(c.Label));
+        EXPECT_EQ(dialogs.Remaining(), 0);
+    }
+}
+
 TEST_F(TableExportTest, TableFilesTakeTheirNameFromTheFileWithoutADialog)
 {
     FExpert->SetCurrentGrid(FArchiv->DBTest);

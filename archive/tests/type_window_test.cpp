@@ -74,6 +74,50 @@ TEST_F(TypeEditorTest, ThePageFollowsTheInstrumentKindAtCreationAndOnTheCombo)
     DM->ADOTip->Cancel();
 }
 
+// On the screen: the control has its window and the window system shows it.
+bool OnScreen(const char* Name)
+{
+    auto* control = dynamic_cast<TWinControl*>(FTip->FindComponent(QString::fromLatin1(Name)));
+    return control && control->HandleAllocated() && control->Host()->isVisible();
+}
+
+// The program opens its windows before the main window shows them all at once: the meter page
+// of the type the window opens on must be there to type into, and stay after a save and a sort.
+TEST_F(TypeEditorTest, TheMeterPageOfTheTypeTheWindowOpensOnTakesTypingAndStays)
+{
+    FTip->Show();
+    GoToType(QStringLiteral("ДЕМО-3Ф"));
+    ASSERT_EQ(FTip->Notebook1->GetPageIndex(), 0);
+    for (const char* control : {"DBReductRate", "DBIdentReductRate", "DBCenaDel"})
+        EXPECT_TRUE(OnScreen(control)) << control;
+    EXPECT_FALSE(OnScreen("DBDiapason"));
+    ASSERT_TRUE(OnScreen("DBReductRate"));
+    // To a converter and back: the pages follow.
+    GoToType(QStringLiteral("ПРЕОБР-1"));
+    EXPECT_TRUE(OnScreen("DBDiapason"));
+    EXPECT_FALSE(OnScreen("DBReductRate"));
+    GoToType(QStringLiteral("ДЕМО-3Ф"));
+
+    auto* constant = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("DBReductRate")));
+    ClickHostAt(constant->Host(), 5, constant->GetHeight() / 2);
+    PressKey(constant->Host(), Qt::Key_End, QString());
+    TypeText(constant->Host(), QStringLiteral("0"));
+    dynamic_cast<TAction*>(FTip->FindComponent(QStringLiteral("DataSetPost1")))->Execute();
+    ASSERT_EQ(DM->ADOTip->GetState(), dsBrowse);
+    TColumnEh* type = FTip->DBTip->GetColumns()->Items(0);
+    const TRect title = FTip->DBTip->CellRect(FTip->DBTip->DataToRawColumn(type->Index()), 0);
+    for (int click = 0; click < 2; ++click)
+        ClickHostAt(FTip->DBTip->Host(), (title.left + title.right) / 2,
+                    (title.top + title.bottom) / 2);
+    GoToType(QStringLiteral("ДЕМО-3Ф"));
+    for (const char* control : {"DBReductRate", "DBIdentReductRate", "DBCenaDel"})
+        EXPECT_TRUE(OnScreen(control)) << control;
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(test_support::RowsReadByPython(FDir.path(), QStringLiteral("select PReductRate from TTip where "
+                                        "PTip='ДЕМО-3Ф'")),
+              QStringList{"10000.0"});
+}
+
 TEST_F(TypeEditorTest, TheUnitLabelFollowsTheConstantUnitThroughTheActionUpdate)
 {
     auto* first = dynamic_cast<TAction*>(FTip->FindComponent(QStringLiteral("DataSetFirst1")));

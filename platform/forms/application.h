@@ -64,8 +64,16 @@ public:
     void HandleMessage();
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    // Takes back a Terminate (a new run in the same process, as tests do).
-    void ResetTerminated() { FTerminated = false; }
+    // Takes back a Terminate and a stop request (a new run in the same process, as tests do).
+    void ResetTerminated()
+    {
+        FTerminated = false;
+        FStopRequested = false;
+    }
+    // The system asked the program to end (SIGTERM, SIGINT): no operator is there to answer, so
+    // the close that follows asks nothing.
+    bool StopRequested() const { return FStopRequested; }
+    void SetStopRequested() { FStopRequested = true; }
 
     QString GetTitle() const { return FTitle; }
     void SetTitle(const QString& Value) { FTitle = Value; }
@@ -147,6 +155,7 @@ private:
     void ActivateHint();
 
     bool FTerminated = false;
+    bool FStopRequested = false;
     bool FWatchingActivation = false;
     QString FTitle;
     QString FHelpFile;

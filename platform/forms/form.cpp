@@ -660,6 +660,11 @@ void TCustomForm::Dispatch(TMessage& Message)
     case CM_SHOWINGCHANGED:
     case CM_TEXTCHANGED:
         TWinControl::Dispatch(Message);
+        // Children shown while the frame was hidden show with it: their controls made visible
+        // meanwhile (a notebook's page) get their windows now.
+        if (Message.Msg == CM_SHOWINGCHANGED)
+            for (TCustomForm* child : FMDIChildren)
+                child->UpdateChildrenShowing();
         WindowListChanged();
         if (FChildFrame.Shown() && FHost)
             FHost->update();

@@ -25,11 +25,12 @@ void OnStopSignal(int)
     [[maybe_unused]] const ssize_t written = write(StopPipe[1], &byte, 1);
 }
 
-// The main window is asked to close, as its close box asks it.
+// The main window is asked to close, as its close box asks it, with nobody there to answer.
 void CloseMainWindow()
 {
     if (!Application)
         return;
+    Application->SetStopRequested();
     if (TCustomForm* form = Application->MainForm(); form && form->HandleAllocated())
         PostMessage(form->Handle(), WM_CLOSE, 0, 0);
     else
@@ -104,6 +105,7 @@ private:
 
 int RunProgramBody(const std::function<int()>& Body)
 {
+    const TStopSignals stopSignals;
     const TErrorBoxes errorBoxes;
     try {
         return Body();
@@ -118,6 +120,5 @@ int RunProgramBody(const std::function<int()>& Body)
 int RunWindowedProgram(int argc, char** argv, const std::function<int()>& Body)
 {
     QApplication app(argc, argv);
-    const TStopSignals stopSignals;
     return RunProgramBody(Body);
 }

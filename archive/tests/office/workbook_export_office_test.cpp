@@ -102,6 +102,14 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
     QFile csv(converted + QStringLiteral("/book-Query.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readLine().startsWith("PDate,PTip,PNameTable,PSensitivityCB"));
+
+    // Named without its extension, the workbook is the same one.
+    FExpert->SetCurrentGrid(FTest->DBTest);
+    FTableName = QStringLiteral("Программы");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("book")), 8);
+    EXPECT_EQ(FShownTables.back(), QStringLiteral("Типы;Query;"));
+    EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")});
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
 }
 
 TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)

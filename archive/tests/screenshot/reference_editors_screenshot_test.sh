@@ -16,7 +16,8 @@ source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 QT_QPA_PLATFORM=xcb LT_ARCHIVE_SCREENSHOT_DIR="$out" "$tests" \
   --gtest_filter='ReferenceEditorScreenshots.*'
-for picture in types_meter_page types_converter_page tests_with_points; do
+for picture in types_opened_on_meter types_meter_page types_converter_page tests_with_points \
+  close_question; do
   [ -s "$out/$picture.png" ] || { echo "No picture $picture.png"; exit 1; }
 done
 echo "Pictures of the reference editors in $out"

@@ -216,6 +216,33 @@ TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)
     Application->SetMainForm(nullptr);
 }
 
+// A program makes its children before it shows the frame: a control made visible in a child
+// meanwhile (a notebook's page turned to) shows with the frame.
+TEST_F(FormTest, AControlShownInAChildWhileTheFrameIsHiddenShowsWithTheFrame)
+{
+    FormPtr frame = MakeForm("Frame");
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    Application->SetMainForm(frame.get());
+    FormPtr child = MakeForm();
+    child->SetFormStyle(fsMDIChild);
+    child->Show();
+    auto* outer = new TPanel(child.get());
+    outer->SetParent(child.get());
+    auto* inner = new TPanel(child.get());
+    inner->SetVisible(false);
+    inner->SetParent(outer);
+    inner->SetVisible(true);
+    ASSERT_TRUE(outer->HandleAllocated());
+
+    frame->Show();
+    Pump();
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_TRUE(inner->Host()->isVisible());
+    child.reset();
+    Application->SetMainForm(nullptr);
+}
+
 // A toolbar strip along the frame's top stays in view: the children sit, maximize, tile and move
 // in what the aligned controls leave, and follow when the strip goes.
 TEST_F(FormTest, MdiChildrenShareTheRoomTheFramesAlignedControlsLeave)

@@ -4,6 +4,11 @@
 #include "platform/winapi/handles.h"
 #include "testing/forms_fixture.h"
 
+#include <QElapsedTimer>
+#include <csignal>
+#include <optional>
+#include <unistd.h>
+
 namespace {
 
 using ProgramBodyTest = FormsTest;
@@ -45,6 +50,30 @@ TEST_F(ProgramBodyTest, ShowsTheErrorsOfHandlersAndOfTheBodyInErrorBoxes)
     Application->ShowException(EConvertError(QStringLiteral("После")));
     EXPECT_EQ(Errors, std::vector<QString>{QStringLiteral("После.")});
     Application->SetTitle({});
+}
+
+// SIGTERM while the body runs closes the main window through its own close handling, with the
+// stop requested: its close query knows nobody is there to answer.
+TEST_F(ProgramBodyTest, SigtermClosesTheMainWindowWithTheStopRequested)
+{
+    FormPtr main = MakeForm(QStringLiteral("Main"));
+    Application->SetMainForm(main.get());
+    main->Show();
+    std::optional<bool> stopRequested;
+    main->FOnCloseQuery = [&](TObject*, bool&) { stopRequested = Application->StopRequested(); };
+    const int code = RunProgramBody([] {
+        ::kill(::getpid(), SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        while (!Application->Terminated() && clock.elapsed() < 10000)
+            Application->ProcessMessages();
+        return Application->Terminated() ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(stopRequested, std::optional<bool>(true));
+    Application->ResetTerminated();
+    EXPECT_FALSE(Application->StopRequested());
+    Application->SetMainForm(nullptr);
 }
 
 } // namespace
