@@ -1,5 +1,7 @@
 #include "platform/forms/typed_date.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PartCount = 3;

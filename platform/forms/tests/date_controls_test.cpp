@@ -93,8 +93,14 @@ TEST_F(DateControlsTest, AClickIntoThePickerFocusesItAndTheTypedDigitsMakeTheDat
     TDateTimePicker* picker = PickerBelowAFocusedEdit();
     ClickDeepestAt(picker->Host(), PartAt(0));
     EXPECT_TRUE(picker->Focused());
-    // A day the month shown has not: the month typed next makes it a date.
-    TypeKeys(QStringLiteral("31032026"));
+    // A day the month shown has not is shown as typed, but no date yet; the month typed next
+    // makes it one, which takes effect before the year is typed.
+    TypeKeys(QStringLiteral("31"));
+    EXPECT_EQ(Shown(picker), QStringLiteral("31.02.2026"));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 2, 15));
+    TypeKeys(QStringLiteral("03"));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 3, 31));
+    TypeKeys(QStringLiteral("2026"));
     EXPECT_EQ(Edit->GetText(), QStringLiteral("0.25"));
     EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(2026, 3, 31));
     EXPECT_EQ(Shown(picker), QStringLiteral("31.03.2026"));
