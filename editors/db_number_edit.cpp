@@ -236,7 +236,7 @@ void TCustomDBNumberEditEh::ReformatEditText(const QString& Text)
     QString text = Text;
     if (!text.isEmpty() && text != QStringLiteral("-"))
         text = NormalizeNumberText(text);
-    text = InsertThousandSeparators(text, FEditFormat.contains(u','));
+    text = InsertThousandSeparators(text, GroupsDigits());
     if (text == GetText())
         return;
     int oldLength = int(GetText().size());
@@ -322,7 +322,18 @@ void TCustomDBNumberEditEh::StepValue(bool Up)
         SelectAll();
 }
 
-// A paste that does not make a number puts the old text back.
+bool TCustomDBNumberEditEh::GroupsDigits() const
+{
+    return FEditFormat.contains(u',');
+}
+
+// A pasted comma is a decimal separator as a typed one is, unless it groups the digits.
+QString TCustomDBNumberEditEh::TextToPaste() const
+{
+    return PastedNumberText(TCustomDBEditEh::TextToPaste(), GroupsDigits());
+}
+
+// A paste that does not make a number puts the old text back, with a beep.
 void TCustomDBNumberEditEh::PasteNumber(TMessage& Message)
 {
     QString old = GetEditText();
@@ -331,6 +342,7 @@ void TCustomDBNumberEditEh::PasteNumber(TMessage& Message)
     double value = 0;
     if (text.isEmpty() || IsValidNumberText(text, value))
         return ParseEditText();
+    MessageBeep(0);
     SetTextGuarded(old);
     ParseEditText();
     SelectAll();

@@ -65,6 +65,7 @@ protected:
     void Change() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
+    QString TextToPaste() const override;
     bool HasSteps() const override { return true; }
     void StepUpDown(bool Up) override { StepValue(Up); }
     virtual void ReformatEditText(const QString& Text);
@@ -73,6 +74,8 @@ private:
     void SetTextGuarded(const QString& Text);
     void ParseEditText();
     void PasteNumber(TMessage& Message);
+    // Whether the edit format groups the integer digits in threes.
+    bool GroupsDigits() const;
     QString FieldDisplayFormat() const;
 
     bool FDisplayFormatAssigned = false;

@@ -14,6 +14,25 @@ bool IsNumberChar(QChar Ch)
            Ch == FormatSettings.DecimalSeparator;
 }
 
+QString TrimBlanks(const QString& Text)
+{
+    QString result = Text;
+    while (result.startsWith(u' '))
+        result.remove(0, 1);
+    while (result.endsWith(u' '))
+        result.chop(1);
+    return result;
+}
+
+// "1,234" is a grouped number only where the edit groups its own numbers so; "1,234.5" anywhere.
+bool IsGroupedInThrees(const QString& Text, bool EditGroups)
+{
+    QString plain = NormalizeNumberText(Text);
+    if (!EditGroups && !plain.contains(FormatSettings.DecimalSeparator))
+        return false;
+    return InsertThousandSeparators(plain, true) == Text;
+}
+
 } // namespace
 
 bool IsValidNumberText(const QString& Text, double& Value)
@@ -29,11 +48,7 @@ bool IsValidNumberText(const QString& Text, double& Value)
 
 QString NormalizeNumberText(const QString& Text)
 {
-    QString result = Text;
-    while (result.startsWith(u' '))
-        result.remove(0, 1);
-    while (result.endsWith(u' '))
-        result.chop(1);
+    QString result = TrimBlanks(Text);
     QChar decimal = FormatSettings.DecimalSeparator;
     QChar thousand = FormatSettings.ThousandSeparator;
     if (decimal != thousand)
@@ -63,6 +78,17 @@ QString InsertThousandSeparators(const QString& Text, bool Group)
         for (int pos = int(integer.size()) - 3; pos > 0; pos -= 3)
             integer.insert(pos, FormatSettings.ThousandSeparator);
     return sign + integer + rest;
+}
+
+QString PastedNumberText(const QString& Text, bool EditGroups)
+{
+    QString text = TrimBlanks(Text);
+    QChar decimal = FormatSettings.DecimalSeparator;
+    QChar thousand = FormatSettings.ThousandSeparator;
+    bool typedAsDecimal = thousand != decimal && TypedDecimalSeparators().contains(thousand);
+    if (typedAsDecimal && !IsGroupedInThrees(text, EditGroups))
+        text.replace(thousand, decimal);
+    return NormalizeNumberText(text);
 }
 
 QString CurrencyEditFormat()

@@ -9,6 +9,11 @@
 bool IsValidNumberText(const QString& Text, double& Value);
 QString NormalizeNumberText(const QString& Text);
 QString InsertThousandSeparators(const QString& Text, bool Group);
+// A pasted fragment in normalised form. A thousand separator that is ',' or '.' counts as one only
+// where the fragment groups its digits in threes and is thus no decimal number: with a decimal
+// separator after the groups, or in an edit that groups its own text (EditGroups). Anywhere else
+// it is the decimal separator, as typed.
+QString PastedNumberText(const QString& Text, bool EditGroups);
 // ",#." and one '0' per currency decimal of the format settings.
 QString CurrencyEditFormat();
 // The digits pattern of a display format's first section, without quoted texts and units.

@@ -277,6 +277,57 @@ TEST_F(NumberEditTest, CommaSeparatorTakesTheDotAndReadsPastedGroups)
     EXPECT_EQ(Edit->GetValue().AsDouble(), 1234.5);
 }
 
+// A pasted comma is the decimal point as a typed one is, unless the fragment groups its digits in
+// threes as the edit groups its own text; a paste that makes no number beeps and changes nothing.
+TEST_F(NumberEditTest, APastedCommaIsTheDecimalPointUnlessItGroupsTheDigits)
+{
+    struct Case {
+        QChar Decimal; // the thousand separator is the other of ',' and '.'
+        const char* DisplayFormat;
+        const char* Pasted;
+        const char* Text; // nullptr: the text before the paste is kept
+        double Value;
+    };
+    const Case cases[] = {
+        {u'.', "", "0,5", "0.5", 0.5},
+        {u'.', "", "-0,25", "-0.25", -0.25},
+        {u'.', "", ",5", ".5", 0.5},
+        {u'.', "", "1,5e2", "1.5e2", 150},
+        {u'.', "", " 0,5 ", "0.5", 0.5},
+        {u'.', "", "1,234", "1.234", 1.234},
+        {u'.', "", "1,234.5", "1234.5", 1234.5},
+        {u'.', "", "-1,234,567.5", "-1234567.5", -1234567.5},
+        {u'.', "", "1,2,3", nullptr, 7},
+        {u'.', "", "12,34.5", nullptr, 7},
+        {u'.', "", "2a3", nullptr, 7},
+        {u'.', "#,##0.000", "1,234", "1,234", 1234},
+        {u'.', "#,##0.000", "0,5", "0.5", 0.5},
+        {u'.', "#,##0.000", "12,34", "12.34", 12.34},
+        {u',', "", "0.5", "0,5", 0.5},
+        {u',', "", "1.234,5", "1234,5", 1234.5},
+    };
+    const std::pair<int, Qt::KeyboardModifier> pasteKeys[] = {{Qt::Key_V, Qt::ControlModifier},
+                                                               {Qt::Key_Insert, Qt::ShiftModifier}};
+    Edit->SetDecimalPlaces(3);
+    TScopedBeepCounter beeps;
+    for (const Case& c : cases)
+        for (auto [key, modifier] : pasteKeys) {
+            SCOPED_TRACE(testing::Message() << c.Pasted << " in \"" << c.DisplayFormat << "\" key "
+                                            << key);
+            ScopedSeparators separators(c.Decimal, c.Decimal == u'.' ? u',' : u'.');
+            Edit->SetDisplayFormat(QString::fromLatin1(c.DisplayFormat));
+            Edit->SelectAll();
+            Type(QStringLiteral("7"));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.Pasted));
+            Edit->SelectAll();
+            PressKey(Edit->Host(), key, key == Qt::Key_V ? QStringLiteral("\x16") : QString(),
+                     modifier);
+            EXPECT_EQ(Edit->GetText(), QString::fromLatin1(c.Text ? c.Text : "7"));
+            EXPECT_DOUBLE_EQ(Edit->GetValue().AsDouble(), c.Value);
+            EXPECT_EQ(beeps.Take(), c.Text ? 0 : 1);
+        }
+}
+
 TEST_F(NumberEditTest, LimitsHoldForTypingAssigningSteppingAndTheCalculator)
 {
     Edit->SetMinValue(0.01);

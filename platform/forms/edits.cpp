@@ -319,6 +319,11 @@ QString TCustomEdit::FoldCase(const QString& Text) const
     return Text;
 }
 
+QString TCustomEdit::TextToPaste() const
+{
+    return Clipboard()->GetAsText();
+}
+
 void TCustomEdit::ReplaceSelection(const QString& Text)
 {
     if (FEditHost) {
@@ -454,7 +459,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
         return SetTextRect(reinterpret_cast<const TRect*>(Message.LParam));
     case WM_PASTE:
         if (CanEdit())
-            ReplaceSelection(AdjustInsertedText(Clipboard()->GetAsText()));
+            ReplaceSelection(AdjustInsertedText(TextToPaste()));
         return;
     case WM_COPY:
         if (FPasswordChar.isNull() && GetSelLength() > 0)

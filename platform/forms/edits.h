@@ -97,6 +97,8 @@ protected:
     }
     // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
     QString AdjustInsertedText(const QString& Text) const;
+    // What a paste puts in place of the selection, before AdjustInsertedText: the clipboard's text.
+    virtual QString TextToPaste() const;
     // Replaces the selection as the user would: undoable, within MaxLength, and reported as a
     // change that the user made. A paste, a cut, a deletion and SelText come here.
     virtual void ReplaceSelection(const QString& Text);
