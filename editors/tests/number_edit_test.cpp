@@ -285,7 +285,7 @@ TEST_F(NumberEditTest, APastedCommaIsTheDecimalPointUnlessItGroupsTheDigits)
         QChar Decimal; // the thousand separator is the other of ',' and '.'
         const char* DisplayFormat;
         const char* Pasted;
-        const char* Text; // nullptr: the text before the paste is kept
+        const char* Text; // nullptr: refused with a beep, the "7" typed before kept
         double Value;
     };
     const Case cases[] = {
@@ -307,13 +307,13 @@ TEST_F(NumberEditTest, APastedCommaIsTheDecimalPointUnlessItGroupsTheDigits)
         {u',', "", "1.234,5", "1234,5", 1234.5},
     };
     const std::pair<int, Qt::KeyboardModifier> pasteKeys[] = {{Qt::Key_V, Qt::ControlModifier},
-                                                               {Qt::Key_Insert, Qt::ShiftModifier}};
+                                                              {Qt::Key_Insert, Qt::ShiftModifier}};
     Edit->SetDecimalPlaces(3);
     TScopedBeepCounter beeps;
     for (const Case& c : cases)
         for (auto [key, modifier] : pasteKeys) {
-            SCOPED_TRACE(testing::Message() << c.Pasted << " in \"" << c.DisplayFormat << "\" key "
-                                            << key);
+            SCOPED_TRACE(testing::Message()
+                         << c.Pasted << " in \"" << c.DisplayFormat << "\" key " << key);
             ScopedSeparators separators(c.Decimal, c.Decimal == u'.' ? u',' : u'.');
             Edit->SetDisplayFormat(QString::fromLatin1(c.DisplayFormat));
             Edit->SelectAll();
