@@ -113,8 +113,9 @@ TEST_F(TypeEditorTest, TheMeterPageOfTheTypeTheWindowOpensOnTakesTypingAndStays)
     for (const char* control : {"DBReductRate", "DBIdentReductRate", "DBCenaDel"})
         EXPECT_TRUE(OnScreen(control)) << control;
     EXPECT_TRUE(Errors.empty());
-    EXPECT_EQ(test_support::RowsReadByPython(FDir.path(), QStringLiteral("select PReductRate from TTip where "
-                                        "PTip='ДЕМО-3Ф'")),
+    EXPECT_EQ(test_support::RowsReadByPython(FDir.path(),
+                                             QStringLiteral("select PReductRate from TTip where "
+                                                            "PTip='ДЕМО-3Ф'")),
               QStringList{"10000.0"});
 }
 

@@ -39,7 +39,8 @@ protected:
     }
     QStringList StoredMaker() const
     {
-        return test_support::RowsReadByPython(FDir.path(), QStringLiteral("select PMaker from TTip where PTip='ДЕМО-1Ф'"));
+        return test_support::RowsReadByPython(
+            FDir.path(), QStringLiteral("select PMaker from TTip where PTip='ДЕМО-1Ф'"));
     }
     // The main window's close box, as the window system reports a click on it.
     static void ClickCloseBox() { FExpert->Host()->close(); }
