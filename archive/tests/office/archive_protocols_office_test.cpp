@@ -22,6 +22,7 @@
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
 #include "testing/office_tests.h"
+#include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 
@@ -141,6 +142,50 @@ TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
         EXPECT_TRUE(singleCsv.contains(u',' + shown + u',') ||
                     singleCsv.contains(u'"' + shown + u'"'))
             << shown.toStdString();
+    }
+}
+
+// The widest values a protocol's cells can be asked to show: a type of four-digit voltage and
+// three-digit current, each with three decimals, at the editors' highest percentages (120 % of
+// the voltage, 1500 % of the current), the longest load factor, an angle of 359, the limits and
+// errors of a wide miss, the longest meter numbers; and protocol data never entered. The printed
+// pages (PDF text through the office) show every value whole, and nothing as "0".
+TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredPrintsBlank)
+{
+    TRegIniFile ini{QString()};
+    shared::WriteProtocolData(ini, {});
+    FExpert->ENumProt->SetText(QStringLiteral("0"));
+    for (const char* statement :
+         {"update TTip set PUnom = 9999.999, PInom = 999.987, PImax = 9999.999, PClassT = 0.005, "
+          "PCenaDel = 0.0001, PReductRate = 999999.999 where PIndex = 2",
+          "update TResult set PPersentU = 120, PPersentI = 1499.999, PKM = '-0.866 C', "
+          "PAngle = 359, PTimeS = '99999', PMeasureMax = -99.999, PMeasureMin = -99.999, "
+          "PMeasure = -100.123, PSKOMeasure = 100.123, PCountMeasure = 9999",
+          "update TResult set PPersentI = 1499 where PPointNumber = 2",
+          "update TResult set PPointNumber = 1234 where PPointNumber = 5",
+          "update TPositionCH set PNumber = '123456789012345'"})
+        DM->ADOConnectionLT001->Execute(QString::fromUtf8(statement));
+    DM->RefreshData();
+    const QString group = MakeProtocol(FExpert->AGReportXL, 2, 3, QStringLiteral("group.xls"));
+    const QString single = MakeProtocol(FExpert->AReportXl, 2, 3, QStringLiteral("place.xls"));
+    for (const QString& workbook : {group, single}) {
+        SCOPED_TRACE(workbook.toStdString());
+        const QString pdfFolder = FSaved.filePath(QStringLiteral("pdf"));
+        ASSERT_EQ(ConvertInOwnOffice(workbook, QStringLiteral("pdf"), pdfFolder, FProfile.path()),
+                  "");
+        const QString pdf = pdfFolder + u'/' + QFileInfo(workbook).completeBaseName() + ".pdf";
+        ASSERT_EQ(PdfPageCount(pdf), 1);
+        const QString page = PdfPageText(pdf, 1).simplified();
+        EXPECT_FALSE(page.contains(QStringLiteral("###"))) << page.toStdString();
+        for (const char* shown : {"9999.999", "999.987", "0.0001", "11999.999", "1499.999",
+                                  "14989.8051", "-0.866 C", "359.0", "-99.999", "9999",
+                                  "-100.123", "100.123", "№123456789012345", "1234"})
+            EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n"
+                                                                 << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("ПОВЕРКИ № ОТ "))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("установка типа ЛТ5192М, № (свидетельство о "
+                                                 "поверке № от , срок действия до ).")))
+            << page.toStdString();
     }
 }
 
