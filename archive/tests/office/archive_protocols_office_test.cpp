@@ -15,16 +15,21 @@
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/forms_fixture.h"
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
 #include "testing/office_tests.h"
 #include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_view.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -77,6 +82,43 @@ protected:
         }
         ArchiveProgramTest::TearDown();
     }
+    static QPoint CentreOf(const TTBItemViewer* Viewer)
+    {
+        const TRect r = Viewer->BoundsRect();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static TTBItemViewer* ViewerOf(TTBView* View, const std::function<bool(TTBCustomItem*)>& Is)
+    {
+        for (int i = 0; i < View->ViewerCount(); ++i)
+            if (Is(View->Viewers(i)->Item()))
+                return View->Viewers(i);
+        return nullptr;
+    }
+    // Command chosen as the operator does: a click on "Даные" in the menu bar, then on its entry.
+    void ClickDataMenuEntry(TAction* Command)
+    {
+        auto* menu = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBMenu")));
+        ASSERT_NE(menu, nullptr);
+        TTBItemViewer* data = ViewerOf(
+            menu->View(), [](TTBCustomItem* Item) { return Item == FExpert->TBActionsData; });
+        ASSERT_NE(data, nullptr);
+        QWidget* bar = menu->Host();
+        TMessageScript script;
+        script.Then([&] { SendHostMouse(bar, QEvent::MouseButtonRelease, CentreOf(data)); })
+            .Then([&] {
+                TTBView* popup = menu->View()->OpenView();
+                ASSERT_NE(popup, nullptr) << "the press opened \"Даные\"";
+                TTBItemViewer* entry = ViewerOf(
+                    popup, [Command](TTBCustomItem* Item) { return Item->GetAction() == Command; });
+                ASSERT_NE(entry, nullptr);
+                QWidget* host = popup->Window()->Host();
+                SendHostMouse(host, QEvent::MouseButtonPress, CentreOf(entry));
+                SendHostMouse(host, QEvent::MouseButtonRelease, CentreOf(entry));
+            });
+        SendHostMouse(bar, QEvent::MouseButtonPress, CentreOf(data));
+        Pump();
+        EXPECT_EQ(script.Remaining(), 0);
+    }
     // The protocol of Command on the run (and place) made current; the saved workbook's path.
     // The headless office cannot show the protocol: its one message names the file.
     QString MakeProtocol(TAction* Command, int Run, int Place, const QString& SaveAs)
@@ -86,7 +128,7 @@ protected:
         EXPECT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(Place), {}));
         TDialogScript script;
         script.Answer(mrOk);
-        EXPECT_TRUE(Command->Execute());
+        ClickDataMenuEntry(Command);
         const QString saved = FSaved.filePath(SaveAs);
         EXPECT_EQ(script.Calls().size(), 1) << "one message: where the protocol is";
         if (!script.Calls().isEmpty()) {
@@ -177,9 +219,9 @@ TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredP
         ASSERT_EQ(PdfPageCount(pdf), 1);
         const QString page = PdfPageText(pdf, 1).simplified();
         EXPECT_FALSE(page.contains(QStringLiteral("###"))) << page.toStdString();
-        for (const char* shown : {"9999.999", "999.987", "0.0001", "11999.999", "1499.999",
-                                  "14989.8051", "-0.866 C", "359.0", "-99.999", "9999",
-                                  "-100.123", "100.123", "№123456789012345", "1234"})
+        for (const char* shown :
+             {"9999.999", "999.987", "0.0001", "11999.999", "1499.999", "14989.8051", "-0.866 C",
+              "359.0", "-99.999", "9999", "-100.123", "100.123", "№123456789012345", "1234"})
             EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n"
                                                                  << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("ПОВЕРКИ № ОТ "))) << page.toStdString();
@@ -198,7 +240,7 @@ TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
     ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(4), {}));
     TDialogScript script;
     script.Answer(mrOk);
-    ASSERT_TRUE(FExpert->AGReportXL->Execute());
+    ClickDataMenuEntry(FExpert->AGReportXL);
     ASSERT_EQ(script.Calls().size(), 1);
     EXPECT_EQ(script.Calls()[0].Text,
               QStringLiteral("Для преобразователя невозможно создать групповой протокол."));
