@@ -189,9 +189,10 @@ TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
 
 // The widest values a protocol's cells can be asked to show: a type of four-digit voltage and
 // three-digit current, each with three decimals, at the editors' highest percentages (120 % of
-// the voltage, 1500 % of the current), the longest load factor, an angle of 359, the limits and
-// errors of a wide miss, the longest meter numbers; and protocol data never entered. The printed
-// pages (PDF text through the office) show every value whole, and nothing as "0".
+// the voltage, 1500 % of the current), a four-digit point number, a load factor of the stored
+// text's ten characters, the limits and errors of a wide miss, the longest meter numbers; and
+// protocol data never entered. The printed pages (PDF text through the office) show every number
+// whole, neither as "###" nor rounded to fit, and no never-entered value as "0".
 TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredPrintsBlank)
 {
     TRegIniFile ini{QString()};
@@ -200,7 +201,7 @@ TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredP
     for (const char* statement :
          {"update TTip set PUnom = 9999.999, PInom = 999.987, PImax = 9999.999, PClassT = 0.005, "
           "PCenaDel = 0.0001, PReductRate = 999999.999 where PIndex = 2",
-          "update TResult set PPersentU = 120, PPersentI = 1499.999, PKM = '-0.866 C', "
+          "update TResult set PPersentU = 120, PPersentI = 1499.999, PKM = '-0.12345 C', "
           "PAngle = 359, PTimeS = '99999', PMeasureMax = -99.999, PMeasureMin = -99.999, "
           "PMeasure = -100.123, PSKOMeasure = 100.123, PCountMeasure = 9999",
           "update TResult set PPersentI = 1499 where PPointNumber = 2",
@@ -220,7 +221,7 @@ TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredP
         const QString page = PdfPageText(pdf, 1).simplified();
         EXPECT_FALSE(page.contains(QStringLiteral("###"))) << page.toStdString();
         for (const char* shown :
-             {"9999.999", "999.987", "0.0001", "11999.999", "1499.999", "14989.8051", "-0.866 C",
+             {"9999.999", "999.987", "0.0001", "11999.999", "1499.999", "14989.8051", "-0.12345 C",
               "359.0", "-99.999", "9999", "-100.123", "100.123", "№123456789012345", "1234"})
             EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n"
                                                                  << page.toStdString();
