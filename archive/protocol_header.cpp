@@ -18,56 +18,53 @@ QString Utf8(const char* Text)
 
 QString TitleLine(const TArchiveProtocolHeader& H)
 {
-    return Utf8("ПРОТОКОЛ  ПОВЕРКИ  № ") + H.Data.NumProt + QStringLiteral("  ОТ  ") + H.Today;
+    return Utf8("ПРОТОКОЛ  ПОВЕРКИ  № ") + shared::EnteredText(H.Data.NumProt) +
+           QStringLiteral("  ОТ  ") + H.Today;
 }
 
-QString InstallationLine(const shared::TProtocolData& D)
-{
-    return Utf8("установка типа ЛТ5192М, № ") + D.NumUst + Utf8(" (свидетельство о поверке № ") +
-           D.NumSv + Utf8(" от ") + D.Ot + Utf8(", срок действия до ") + D.Do +
-           QStringLiteral(").");
-}
-
-QString VerdictLine(int Total)
+Variant VerdictLine(int Total)
 {
     static const char* const verdicts[] = {"Нет данных", "Годен", "Не годен"};
     if (Total < 0 || Total > 2)
         return {};
-    return Utf8("Результат поверки: ") + Utf8(verdicts[Total]);
+    return Variant(Utf8("Результат поверки: ") + Utf8(verdicts[Total]));
 }
 
-QString ReductRateLine(const TArchiveProtocolHeader& H)
+// A text with nothing in it leaves the field blank.
+Variant TextValue(const QString& Text)
 {
-    return H.Group ? H.ReductRate : H.ReductRate + shared::ReductRateUnit(H.IdentReductRate);
+    return Text.isEmpty() ? Variant() : Variant(Text);
 }
 
-using THeaderText = std::function<QString(const TArchiveProtocolHeader&)>;
+using THeaderValue = std::function<Variant(const TArchiveProtocolHeader&)>;
 
-const std::map<QString, THeaderText>& HeaderTexts()
+const std::map<QString, THeaderValue>& HeaderValues()
 {
     using H = const TArchiveProtocolHeader&;
-    static const std::map<QString, THeaderText> texts{
-        {"NumProtokol", TitleLine},
-        {"NumUst", [](H h) { return InstallationLine(h.Data); }},
-        {"EntTest", [](H h) { return h.Data.PPover; }},
-        {"MakerTest", [](H h) { return Utf8("Поверку произвел: ") + h.Data.MakerPov; }},
-        {"Tip", [](H h) { return h.Tip; }},
-        {"Ident", [](H h) { return h.Ident; }},
-        {"Maker", [](H h) { return h.Maker; }},
-        {"Unom", [](H h) { return h.Unom; }},
-        {"Inom", [](H h) { return h.Inom; }},
-        {"ClassT", [](H h) { return h.ClassT; }},
-        {"CenaDel", [](H h) { return h.CenaDel; }},
-        {"Imax", [](H h) { return h.Imax; }},
-        {"ReductRate", ReductRateLine},
-        {"Diapason", [](H h) { return shared::DiapasonText(h.Diapason); }},
-        {"NumCh", [](H h) { return h.PlaceNumber; }},
+    using shared::TypeNumber;
+    static const std::map<QString, THeaderValue> values{
+        {"NumProtokol", [](H h) { return TextValue(TitleLine(h)); }},
+        {"NumUst",
+         [](H h) { return TextValue(shared::InstallationText(Utf8("ЛТ5192М"), h.Data)); }},
+        {"EntTest", [](H h) { return TextValue(h.Data.PPover); }},
+        {"MakerTest", [](H h) { return TextValue(Utf8("Поверку произвел: ") + h.Data.MakerPov); }},
+        {"Tip", [](H h) { return TextValue(h.Tip); }},
+        {"Ident", [](H h) { return TextValue(h.Ident); }},
+        {"Maker", [](H h) { return TextValue(h.Maker); }},
+        {"Unom", [](H h) { return TypeNumber(h.Unom); }},
+        {"Inom", [](H h) { return TypeNumber(h.Inom); }},
+        {"ClassT", [](H h) { return TypeNumber(h.ClassT); }},
+        {"CenaDel", [](H h) { return TypeNumber(h.CenaDel); }},
+        {"Imax", [](H h) { return TypeNumber(h.Imax); }},
+        {"ReductRate", [](H h) { return shared::ReductRateText(h.ReductRate, h.IdentReductRate); }},
+        {"Diapason", [](H h) { return TextValue(shared::DiapasonText(h.Diapason)); }},
+        {"NumCh", [](H h) { return shared::MeterNumberText(h.PlaceNumber); }},
         {"Total", [](H h) { return VerdictLine(h.PlaceTotal); }},
-        {"NumCh1", [](H h) { return Utf8("№") + h.MeterNumbers[0]; }},
-        {"NumCh2", [](H h) { return Utf8("№") + h.MeterNumbers[1]; }},
-        {"NumCh3", [](H h) { return Utf8("№") + h.MeterNumbers[2]; }},
+        {"NumCh1", [](H h) { return shared::MeterNumberText(h.MeterNumbers[0]); }},
+        {"NumCh2", [](H h) { return shared::MeterNumberText(h.MeterNumbers[1]); }},
+        {"NumCh3", [](H h) { return shared::MeterNumberText(h.MeterNumbers[2]); }},
     };
-    return texts;
+    return values;
 }
 
 } // namespace
@@ -80,12 +77,15 @@ void ReadHeaderType(TArchiveProtocolHeader& Header, TDataSet* Tip)
     Header.Tip = text("PTip");
     Header.Ident = text("PIdentificator");
     Header.Maker = text("PMaker");
-    Header.Unom = text("PUnom");
-    Header.Inom = text("PInom");
-    Header.ReductRate = text("PReductRate");
-    Header.ClassT = text("PClassT");
-    Header.CenaDel = text("PCenaDel");
-    Header.Imax = text("PImax");
+    auto number = [Tip](const char* Name) {
+        return Tip->FieldByName(QLatin1String(Name))->GetAsFloat();
+    };
+    Header.Unom = number("PUnom");
+    Header.Inom = number("PInom");
+    Header.ReductRate = number("PReductRate");
+    Header.ClassT = number("PClassT");
+    Header.CenaDel = number("PCenaDel");
+    Header.Imax = number("PImax");
     Header.IdentReductRate = Tip->FieldByName(QStringLiteral("PIdentReductRate"))->GetAsInteger();
     Header.Diapason = Tip->FieldByName(QStringLiteral("PDiapason"))->GetAsInteger();
 }
@@ -103,12 +103,9 @@ QStringList ArchiveHeaderFields(bool Group)
 
 Variant ArchiveHeaderValue(const TArchiveProtocolHeader& Header, const QString& Field)
 {
-    const auto& texts = HeaderTexts();
-    const auto found = texts.find(Field);
-    if (found == texts.end())
-        return {};
-    const QString text = found->second(Header);
-    return text.isEmpty() ? Variant() : Variant(text);
+    const auto& values = HeaderValues();
+    const auto found = values.find(Field);
+    return found == values.end() ? Variant() : found->second(Header);
 }
 
 } // namespace archive

@@ -16,16 +16,17 @@ struct TArchiveProtocolHeader {
     bool Group = false;
     shared::TProtocolData Data; // the dialog's edits
     QString Today;              // in the locale's short date format
-    // The type's texts as its fields give them (an empty field gives an empty text).
+    // The type's texts and numbers as its fields give them (an empty field gives an empty text
+    // or 0, which the header leaves blank).
     QString Tip;
     QString Ident;
     QString Maker;
-    QString Unom;
-    QString Inom;
-    QString ReductRate;
-    QString ClassT;
-    QString CenaDel;
-    QString Imax;
+    double Unom = 0;
+    double Inom = 0;
+    double ReductRate = 0;
+    double ClassT = 0;
+    double CenaDel = 0;
+    double Imax = 0;
     int IdentReductRate = 0;
     int Diapason = 0;
     // The single protocol's place: its meter number and verdict (PTotal).

@@ -35,26 +35,6 @@ QString Text(const char* Utf8)
     return QString::fromUtf8(Utf8);
 }
 
-// A type's value of 0 is one the type does not have (a transducer has no constant): no value.
-Variant TypeNumber(double Value)
-{
-    return Value == 0 ? Variant() : Variant(Value);
-}
-
-Variant ReductRateText(double Rate, int Unit)
-{
-    if (Rate == 0)
-        return {};
-    return Variant(FloatToStr(Rate) + shared::ReductRateUnit(Unit));
-}
-
-// The settings give "0" to a protocol-data text never entered; the protocol leaves it blank
-// rather than print "№ 0".
-QString EnteredText(const QString& Text)
-{
-    return Text == u"0" ? QString() : Text;
-}
-
 Variant DiapasonText(int Code)
 {
     const QString text = shared::DiapasonText(Code);
@@ -64,24 +44,14 @@ Variant DiapasonText(int Code)
 QString TitleText(const TProtocolHeader& H)
 {
     const char* title = H.Group ? "ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № " : "ПРОТОКОЛ  ПОВЕРКИ  № ";
-    return Text(title) + EnteredText(H.Data.NumProt) + QStringLiteral("  ОТ  ") + H.Today;
+    return Text(title) + shared::EnteredText(H.Data.NumProt) + QStringLiteral("  ОТ  ") + H.Today;
 }
 
-QString InstallationText(const shared::TProtocolData& D)
-{
-    // The installation's name keeps its Latin M, as the protocols have always printed it.
-    return Text("установка типа ЛТ5192M, № ") + EnteredText(D.NumUst) +
-           Text(" (свидетельство о поверке № ") + EnteredText(D.NumSv) + Text(" от ") +
-           EnteredText(D.Ot) + Text(", срок действия до ") + EnteredText(D.Do) +
-           QStringLiteral(").");
-}
-
-// No value for a place without a number: a lone "№" reads as a number left out.
 Variant PlaceNumber(const TProtocolHeader& H, int Place)
 {
-    if (Place < 1 || Place > 3 || H.MeterNumbers[Place - 1].isEmpty())
+    if (Place < 1 || Place > 3)
         return {};
-    return Variant(Text("№") + H.MeterNumbers[Place - 1]);
+    return shared::MeterNumberText(H.MeterNumbers[Place - 1]);
 }
 
 QString ModeLetter(int Mode)
@@ -206,7 +176,8 @@ Variant ProtocolHeaderValue(const TProtocolHeader& H, int Position)
     case 0:
         return Variant(TitleText(H));
     case 1:
-        return Variant(InstallationText(H.Data));
+        // The installation's name keeps its Latin M, as the protocols have always printed it.
+        return Variant(shared::InstallationText(QStringLiteral("ЛТ5192M"), H.Data));
     case 2:
         return Variant(H.Data.PPover);
     case 3:
@@ -216,21 +187,21 @@ Variant ProtocolHeaderValue(const TProtocolHeader& H, int Position)
     case 5:
         return Variant(H.TipIdent);
     case 6:
-        return TypeNumber(H.Unom);
+        return shared::TypeNumber(H.Unom);
     case 7:
-        return TypeNumber(H.Inom);
+        return shared::TypeNumber(H.Inom);
     case 8:
-        return ReductRateText(H.ReductRate, H.IdentReductRate);
+        return shared::ReductRateText(H.ReductRate, H.IdentReductRate);
     case 9:
         return DiapasonText(H.Diapason);
     case 10:
         return Variant(H.TipMaker);
     case 11:
-        return TypeNumber(H.ClassT);
+        return shared::TypeNumber(H.ClassT);
     case 12:
-        return TypeNumber(H.CenaDel);
+        return shared::TypeNumber(H.CenaDel);
     case 13:
-        return TypeNumber(H.Imax);
+        return shared::TypeNumber(H.Imax);
     case 14:
     case 15:
     case 16:

@@ -138,7 +138,7 @@ TEST_F(ArchiveProtocolTest, TheSingleProtocolShowsTheCurrentPlaceSortedByPoint)
                                       "6|п|100|400|220|20|100100|1|10|2|-2|3|0.06|-0.2||||",
                                       "7|с|115|0|253|0|111111|1|10|0|0|0|Нет|Нет||||",
                                   }));
-    EXPECT_EQ(Header("NumCh"), "0012345");
+    EXPECT_EQ(Header("NumCh"), "№0012345");
     EXPECT_EQ(Header("Total"), "Результат поверки: Годен");
     EXPECT_EQ(Header("ReductRate"), "1600 имп/кВт*час");
 }
@@ -206,7 +206,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
           "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
           "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
           "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
-         {"№1100456", "№", "№1100458"}},
+         {"№1100456", "", "№1100458"}},
         // A place beyond the installation's three has no columns: it is left out.
         {"a place numbered 4",
          "insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, "
@@ -221,7 +221,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
           "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
           "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
           "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
-         {"№1100456", "№", "№1100458"}},
+         {"№1100456", "", "№1100458"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -388,8 +388,10 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
     single.Data.Do = "01.02.2027";
     single.Data.MakerPov = "Иванов";
     single.Today = "14.12.2026";
-    single.ReductRate = "1600";
-    single.Unom = "220";
+    single.ReductRate = 1600;
+    single.Unom = 2305.5;
+    single.PlaceNumber = "0012345";
+    TArchiveProtocolHeader unset; // the settings' defaults, nothing entered, no meter number
     TArchiveProtocolHeader group = single;
     group.Group = true;
     group.MeterNumbers = {"11", "", "33"};
@@ -404,12 +406,18 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
          "установка типа ЛТ5192М, № 17 (свидетельство о поверке № 0451 от 01.02.2026, срок "
          "действия до 01.02.2027)."},
         {&single, "MakerTest", 0, 0, 0, "Поверку произвел: Иванов"},
-        {&single, "Unom", 0, 0, 0, "220"},
+        {&single, "Unom", 0, 0, 0, "2305.5"},
+        {&single, "Inom", 0, 0, 0, ""},
+        {&single, "NumCh", 0, 0, 0, "№0012345"},
+        {&unset, "NumProtokol", 0, 0, 0, "ПРОТОКОЛ  ПОВЕРКИ  №   ОТ  "},
+        {&unset, "NumUst", 0, 0, 0,
+         "установка типа ЛТ5192М, №  (свидетельство о поверке №  от , срок действия до )."},
+        {&unset, "NumCh", 0, 0, 0, ""},
         {&single, "ReductRate", 1, 0, 0, "1600 имп/кВт*час"},
         {&single, "ReductRate", 2, 0, 0, "1600 кВт*час/имп"},
         {&single, "ReductRate", 3, 0, 0, "1600 Вт*сек/имп"},
         {&single, "ReductRate", 4, 0, 0, "1600"},
-        {&group, "ReductRate", 1, 0, 0, "1600"},
+        {&group, "ReductRate", 1, 0, 0, "1600 имп/кВт*час"},
         {&single, "Diapason", 0, 3, 0, "(4 до 20) мА"},
         {&single, "Diapason", 0, 7, 0, "2.0 В"},
         {&single, "Diapason", 0, 8, 0, ""},
@@ -417,7 +425,7 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
         {&single, "Total", 0, 0, 2, "Результат поверки: Не годен"},
         {&single, "Total", 0, 0, 3, ""},
         {&group, "NumCh1", 0, 0, 0, "№11"},
-        {&group, "NumCh2", 0, 0, 0, "№"},
+        {&group, "NumCh2", 0, 0, 0, ""},
         {&group, "NumCh3", 0, 0, 0, "№33"},
     };
     for (const auto& c : cases) {

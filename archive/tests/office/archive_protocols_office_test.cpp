@@ -15,15 +15,21 @@
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/forms_fixture.h"
 #include "testing/office_csv.h"
 #include "testing/office_processes.h"
 #include "testing/office_tests.h"
+#include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "toolbars/tb_item_viewer.h"
+#include "toolbars/tb_toolbar.h"
+#include "toolbars/tb_toolbar_view.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -76,6 +82,43 @@ protected:
         }
         ArchiveProgramTest::TearDown();
     }
+    static QPoint CentreOf(const TTBItemViewer* Viewer)
+    {
+        const TRect r = Viewer->BoundsRect();
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static TTBItemViewer* ViewerOf(TTBView* View, const std::function<bool(TTBCustomItem*)>& Is)
+    {
+        for (int i = 0; i < View->ViewerCount(); ++i)
+            if (Is(View->Viewers(i)->Item()))
+                return View->Viewers(i);
+        return nullptr;
+    }
+    // Command chosen as the operator does: a click on "Даные" in the menu bar, then on its entry.
+    void ClickDataMenuEntry(TAction* Command)
+    {
+        auto* menu = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBMenu")));
+        ASSERT_NE(menu, nullptr);
+        TTBItemViewer* data = ViewerOf(
+            menu->View(), [](TTBCustomItem* Item) { return Item == FExpert->TBActionsData; });
+        ASSERT_NE(data, nullptr);
+        QWidget* bar = menu->Host();
+        TMessageScript script;
+        script.Then([&] { SendHostMouse(bar, QEvent::MouseButtonRelease, CentreOf(data)); })
+            .Then([&] {
+                TTBView* popup = menu->View()->OpenView();
+                ASSERT_NE(popup, nullptr) << "the press opened \"Даные\"";
+                TTBItemViewer* entry = ViewerOf(
+                    popup, [Command](TTBCustomItem* Item) { return Item->GetAction() == Command; });
+                ASSERT_NE(entry, nullptr);
+                QWidget* host = popup->Window()->Host();
+                SendHostMouse(host, QEvent::MouseButtonPress, CentreOf(entry));
+                SendHostMouse(host, QEvent::MouseButtonRelease, CentreOf(entry));
+            });
+        SendHostMouse(bar, QEvent::MouseButtonPress, CentreOf(data));
+        Pump();
+        EXPECT_EQ(script.Remaining(), 0);
+    }
     // The protocol of Command on the run (and place) made current; the saved workbook's path.
     // The headless office cannot show the protocol: its one message names the file.
     QString MakeProtocol(TAction* Command, int Run, int Place, const QString& SaveAs)
@@ -85,7 +128,7 @@ protected:
         EXPECT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(Place), {}));
         TDialogScript script;
         script.Answer(mrOk);
-        EXPECT_TRUE(Command->Execute());
+        ClickDataMenuEntry(Command);
         const QString saved = FSaved.filePath(SaveAs);
         EXPECT_EQ(script.Calls().size(), 1) << "one message: where the protocol is";
         if (!script.Calls().isEmpty()) {
@@ -144,6 +187,51 @@ TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
     }
 }
 
+// The widest values a protocol's cells can be asked to show: a type of four-digit voltage and
+// three-digit current, each with three decimals, at the editors' highest percentages (120 % of
+// the voltage, 1500 % of the current), a four-digit point number, a load factor of the stored
+// text's ten characters, the limits and errors of a wide miss, the longest meter numbers; and
+// protocol data never entered. The printed pages (PDF text through the office) show every number
+// whole, neither as "###" nor rounded to fit, and no never-entered value as "0".
+TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredPrintsBlank)
+{
+    TRegIniFile ini{QString()};
+    shared::WriteProtocolData(ini, {});
+    FExpert->ENumProt->SetText(QStringLiteral("0"));
+    for (const char* statement :
+         {"update TTip set PUnom = 9999.999, PInom = 999.987, PImax = 9999.999, PClassT = 0.005, "
+          "PCenaDel = 0.0001, PReductRate = 999999.999 where PIndex = 2",
+          "update TResult set PPersentU = 120, PPersentI = 1499.999, PKM = '-0.12345 C', "
+          "PAngle = 359, PTimeS = '99999', PMeasureMax = -99.999, PMeasureMin = -99.999, "
+          "PMeasure = -100.123, PSKOMeasure = 100.123, PCountMeasure = 9999",
+          "update TResult set PPersentI = 1499 where PPointNumber = 2",
+          "update TResult set PPointNumber = 1234 where PPointNumber = 5",
+          "update TPositionCH set PNumber = '123456789012345'"})
+        DM->ADOConnectionLT001->Execute(QString::fromUtf8(statement));
+    DM->RefreshData();
+    const QString group = MakeProtocol(FExpert->AGReportXL, 2, 3, QStringLiteral("group.xls"));
+    const QString single = MakeProtocol(FExpert->AReportXl, 2, 3, QStringLiteral("place.xls"));
+    for (const QString& workbook : {group, single}) {
+        SCOPED_TRACE(workbook.toStdString());
+        const QString pdfFolder = FSaved.filePath(QStringLiteral("pdf"));
+        ASSERT_EQ(ConvertInOwnOffice(workbook, QStringLiteral("pdf"), pdfFolder, FProfile.path()),
+                  "");
+        const QString pdf = pdfFolder + u'/' + QFileInfo(workbook).completeBaseName() + ".pdf";
+        ASSERT_EQ(PdfPageCount(pdf), 1);
+        const QString page = PdfPageText(pdf, 1).simplified();
+        EXPECT_FALSE(page.contains(QStringLiteral("###"))) << page.toStdString();
+        for (const char* shown :
+             {"9999.999", "999.987", "0.0001", "11999.999", "1499.999", "14989.8051", "-0.12345 C",
+              "359.0", "-99.999", "9999", "-100.123", "100.123", "№123456789012345", "1234"})
+            EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n"
+                                                                 << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("ПОВЕРКИ № ОТ "))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("установка типа ЛТ5192М, № (свидетельство о "
+                                                 "поверке № от , срок действия до ).")))
+            << page.toStdString();
+    }
+}
+
 TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
 {
     DM->ADOConnectionLT001->Execute(
@@ -153,7 +241,7 @@ TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
     ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(4), {}));
     TDialogScript script;
     script.Answer(mrOk);
-    ASSERT_TRUE(FExpert->AGReportXL->Execute());
+    ClickDataMenuEntry(FExpert->AGReportXL);
     ASSERT_EQ(script.Calls().size(), 1);
     EXPECT_EQ(script.Calls()[0].Text,
               QStringLiteral("Для преобразователя невозможно создать групповой протокол."));
