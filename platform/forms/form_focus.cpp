@@ -50,6 +50,11 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
 {
     if (Removing && Control->ContainsControl(FActiveControl))
         FActiveControl = Control->GetParent() == this ? nullptr : Control->GetParent();
+    // The focus already on its way to a control outside (a handler on the way hides the control
+    // it leaves) goes there: sent on from here it would leave the controls on the way twice and
+    // land elsewhere.
+    if (TWinControl* target = FocusTarget(); target && !Control->ContainsControl(target))
+        return;
     if (Control->Focused() || Control->ContainsControl(FFocus.FocusedControl())) {
         TWinControl* next =
             FindNextControl(ObjectAs<TWinControl>(FActiveControl), true, true, false);

@@ -45,6 +45,25 @@ protected:
         return marks;
     }
 
+    // An edit below the grid, after it in the tab order.
+    TEdit* AddEdit(int Left)
+    {
+        auto* edit = new TEdit(Form.get());
+        edit->SetParent(Form.get());
+        edit->SetBounds(Left, 320, 100, 20);
+        return edit;
+    }
+
+    // The editing grid focused and "a" typed: its editor, which has the focus then.
+    TInplaceEdit* TypeIntoFirstCell()
+    {
+        Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
+        Grid->SetFocus();
+        TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
+        Pump();
+        return Grid->InplaceEditor();
+    }
+
     FormPtr Form;
     TStringGrid* Grid = nullptr;
 };
@@ -139,14 +158,8 @@ TEST_F(StringGridTest, TypingEditsTheCurrentCellInPlace)
 
 TEST_F(StringGridTest, FocusLeavingTheEditorForAnotherControlHidesItAndStaysThere)
 {
-    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
-    auto* edit = new TEdit(Form.get());
-    edit->SetParent(Form.get());
-    edit->SetBounds(0, 320, 100, 20);
-    Grid->SetFocus();
-    TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
-    Pump();
-    TInplaceEdit* editor = Grid->InplaceEditor();
+    TEdit* edit = AddEdit(0);
+    TInplaceEdit* editor = TypeIntoFirstCell();
     ASSERT_TRUE(editor && editor->Focused());
 
     edit->SetFocus();
@@ -160,17 +173,11 @@ TEST_F(StringGridTest, FocusLeavingTheEditorForAnotherControlHidesItAndStaysTher
 // the grid, and the control after it is never entered.
 TEST_F(StringGridTest, HidingTheFocusedEditorKeepsTheFocusInTheGrid)
 {
-    Grid->SetOptions(Grid->GetOptions() | TGridOptions{goEditing});
-    auto* edit = new TEdit(Form.get());
-    edit->SetParent(Form.get());
-    edit->SetBounds(0, 320, 100, 20);
+    TEdit* edit = AddEdit(0);
     std::vector<QString> events;
     Grid->FOnExit = [&](TObject*) { events.push_back(QStringLiteral("grid left")); };
     edit->FOnEnter = [&](TObject*) { events.push_back(QStringLiteral("edit entered")); };
-    Grid->SetFocus();
-    TypeKey(Grid->Host(), Qt::Key_A, QStringLiteral("a"));
-    Pump();
-    TInplaceEdit* editor = Grid->InplaceEditor();
+    TInplaceEdit* editor = TypeIntoFirstCell();
     ASSERT_TRUE(editor && editor->Focused());
 
     Grid->SetEditorMode(false);
@@ -178,6 +185,28 @@ TEST_F(StringGridTest, HidingTheFocusedEditorKeepsTheFocusInTheGrid)
     EXPECT_EQ(events, std::vector<QString>{});
     EXPECT_TRUE(Grid->Focused());
     EXPECT_EQ(Form->GetActiveControl(), Grid);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("a"));
+}
+
+// A click on another control while the editor has the focus leaves the grid once, for the control
+// clicked: the editor hidden on the way sends the focus nowhere else (here the control after the
+// grid in the tab order).
+TEST_F(StringGridTest, AClickElsewhereFromTheEditorLeavesTheGridOnceForTheControlClicked)
+{
+    TEdit* next = AddEdit(0);
+    TEdit* clicked = AddEdit(200);
+    std::vector<QString> events;
+    Grid->FOnExit = [&](TObject*) { events.push_back(QStringLiteral("grid left")); };
+    next->FOnEnter = [&](TObject*) { events.push_back(QStringLiteral("next entered")); };
+    clicked->FOnEnter = [&](TObject*) { events.push_back(QStringLiteral("clicked entered")); };
+    TInplaceEdit* editor = TypeIntoFirstCell();
+    ASSERT_TRUE(editor && editor->Focused());
+
+    ClickHostAt(clicked->Host(), 10, 10);
+    EXPECT_EQ(events, (std::vector<QString>{"grid left", "clicked entered"}));
+    EXPECT_TRUE(clicked->Focused());
+    EXPECT_EQ(Form->GetActiveControl(), clicked);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(Grid->GetCells(1, 1), QStringLiteral("a"));
 }
