@@ -3,10 +3,12 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
+#include "shared/protocol_rows.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace archive {
 
@@ -67,9 +69,8 @@ void AppendStartTestRow(TDataSet* Rows, TDataSet* Place, const TStartTestColumns
     Column(Rows, "KM")->SetAsString(QStringLiteral("1"));
     Column(Rows, "Angle")->SetAsFloat(0);
     Column(Rows, "TimeS")->SetAsString(Column(Place, Test.TimeM)->GetAsString());
-    Column(Rows, "MeasureMax")->SetAsFloat(0);
-    Column(Rows, "MeasureMin")->SetAsFloat(0);
-    Column(Rows, "CountMeasure")->SetAsInteger(0);
+    // A start test has no limits: they stay empty rather than print 0.
+    Column(Rows, "CountMeasure")->SetAsInteger(shared::StartTestMeasurements);
     Column(Rows, "Mode")->SetAsString(Test.Mode);
     Rows->Post();
 }
@@ -100,11 +101,15 @@ void AppendPointRow(TDataSet* Rows, TDataSet* Result, const TProtocolTypeScale& 
     Rows->Post();
 }
 
+QString ResultText(TField* Stored)
+{
+    return Stored->IsNull() ? QString() : shared::ResultText(Stored->GetAsFloat());
+}
+
 // The deviation and the mean error of the current result.
 std::pair<QString, QString> ResultTexts(TDataSet* Result)
 {
-    return {Column(Result, "PSKOMeasure")->GetAsString(),
-            Column(Result, "PMeasure")->GetAsString()};
+    return {ResultText(Column(Result, "PSKOMeasure")), ResultText(Column(Result, "PMeasure"))};
 }
 
 void SetLastRowPlaceTexts(TDataSet* Rows, int Place, const std::pair<QString, QString>& Texts)
@@ -134,11 +139,24 @@ void StartRows(TRxMemoryData* Rows)
     if (!Rows->GetActive())
         Rows->Open();
     Rows->ClearRecords();
+    shared::PassTextsAsTyped(Rows);
 }
 
+// Orders the rows by their stored numbers and numbers them 1 to n in that order, as the bench
+// numbers a run's rows (the stored numbers are the test program's own, which may have gaps).
 void OrderRows(TRxMemoryData* Rows)
 {
     Rows->SortByFields(QStringLiteral("NumPoint"));
+    std::vector<TBookmark> order;
+    for (Rows->First(); !Rows->GetEof(); Rows->Next())
+        order.push_back(Rows->GetBookmark());
+    // By bookmark: a row whose number changes may move in the sorted order meanwhile.
+    for (size_t k = 0; k < order.size(); ++k) {
+        Rows->GotoBookmark(order[k]);
+        Rows->Edit();
+        Column(Rows, "NumPoint")->SetAsInteger(int(k + 1));
+        Rows->Post();
+    }
     Rows->First();
 }
 
@@ -293,14 +311,7 @@ TProtocolTypeScale ReadTypeScale(TDataSet* Tip)
 
 QString StartVerdictText(int Code)
 {
-    switch (Code) {
-    case 1:
-        return QString::fromUtf8("Есть");
-    case 2:
-        return QString::fromUtf8("Нет");
-    default:
-        return {};
-    }
+    return Code == 1 || Code == 2 ? shared::StartVerdictText(Code == 1) : QString();
 }
 
 void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Results,

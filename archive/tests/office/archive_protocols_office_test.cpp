@@ -133,11 +133,11 @@ TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
 
     const QString singleCsv = ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
     ExpectGolden(group, QStringLiteral("group_protocol.csv"));
-    // Every stored mean error of the place stands in its protocol.
+    // Every stored mean error of the place stands in its protocol, with three decimals.
     const QStringList means = StoredMeans(2);
     ASSERT_EQ(means.size(), 6) << means.join(u'\n').toStdString();
     for (const QString& mean : means) {
-        const QString shown = QString::number(mean.toDouble(), 'g', 15);
+        const QString shown = QString::number(mean.toDouble(), 'f', 3);
         EXPECT_TRUE(singleCsv.contains(u',' + shown + u',') ||
                     singleCsv.contains(u'"' + shown + u'"'))
             << shown.toStdString();
