@@ -36,9 +36,10 @@ QString VerdictLine(int Total)
     return Utf8("Результат поверки: ") + Utf8(verdicts[Total]);
 }
 
+// The constant with its unit in both protocols, as the bench prints it.
 QString ReductRateLine(const TArchiveProtocolHeader& H)
 {
-    return H.Group ? H.ReductRate : H.ReductRate + shared::ReductRateUnit(H.IdentReductRate);
+    return H.ReductRate + shared::ReductRateUnit(H.IdentReductRate);
 }
 
 using THeaderText = std::function<QString(const TArchiveProtocolHeader&)>;
@@ -54,20 +55,26 @@ const std::map<QString, THeaderText>& HeaderTexts()
         {"Tip", [](H h) { return h.Tip; }},
         {"Ident", [](H h) { return h.Ident; }},
         {"Maker", [](H h) { return h.Maker; }},
-        {"Unom", [](H h) { return h.Unom; }},
-        {"Inom", [](H h) { return h.Inom; }},
-        {"ClassT", [](H h) { return h.ClassT; }},
-        {"CenaDel", [](H h) { return h.CenaDel; }},
-        {"Imax", [](H h) { return h.Imax; }},
         {"ReductRate", ReductRateLine},
         {"Diapason", [](H h) { return shared::DiapasonText(h.Diapason); }},
-        {"NumCh", [](H h) { return h.PlaceNumber; }},
+        {"NumCh", [](H h) { return shared::MeterNumberText(h.PlaceNumber); }},
         {"Total", [](H h) { return VerdictLine(h.PlaceTotal); }},
-        {"NumCh1", [](H h) { return Utf8("№") + h.MeterNumbers[0]; }},
-        {"NumCh2", [](H h) { return Utf8("№") + h.MeterNumbers[1]; }},
-        {"NumCh3", [](H h) { return Utf8("№") + h.MeterNumbers[2]; }},
+        {"NumCh1", [](H h) { return shared::MeterNumberText(h.MeterNumbers[0]); }},
+        {"NumCh2", [](H h) { return shared::MeterNumberText(h.MeterNumbers[1]); }},
+        {"NumCh3", [](H h) { return shared::MeterNumberText(h.MeterNumbers[2]); }},
     };
     return texts;
+}
+
+// The type's numbers print as numbers, as in the bench's header.
+const std::map<QString, double TArchiveProtocolHeader::*>& HeaderNumbers()
+{
+    using H = TArchiveProtocolHeader;
+    static const std::map<QString, double H::*> numbers{
+        {"Unom", &H::Unom},       {"Inom", &H::Inom}, {"ClassT", &H::ClassT},
+        {"CenaDel", &H::CenaDel}, {"Imax", &H::Imax},
+    };
+    return numbers;
 }
 
 } // namespace
@@ -80,12 +87,15 @@ void ReadHeaderType(TArchiveProtocolHeader& Header, TDataSet* Tip)
     Header.Tip = text("PTip");
     Header.Ident = text("PIdentificator");
     Header.Maker = text("PMaker");
-    Header.Unom = text("PUnom");
-    Header.Inom = text("PInom");
+    auto number = [Tip](const char* Name) {
+        return Tip->FieldByName(QLatin1String(Name))->GetAsFloat();
+    };
     Header.ReductRate = text("PReductRate");
-    Header.ClassT = text("PClassT");
-    Header.CenaDel = text("PCenaDel");
-    Header.Imax = text("PImax");
+    Header.Unom = number("PUnom");
+    Header.Inom = number("PInom");
+    Header.ClassT = number("PClassT");
+    Header.CenaDel = number("PCenaDel");
+    Header.Imax = number("PImax");
     Header.IdentReductRate = Tip->FieldByName(QStringLiteral("PIdentReductRate"))->GetAsInteger();
     Header.Diapason = Tip->FieldByName(QStringLiteral("PDiapason"))->GetAsInteger();
 }
@@ -103,6 +113,8 @@ QStringList ArchiveHeaderFields(bool Group)
 
 Variant ArchiveHeaderValue(const TArchiveProtocolHeader& Header, const QString& Field)
 {
+    if (const auto number = HeaderNumbers().find(Field); number != HeaderNumbers().end())
+        return shared::TypeNumber(Header.*number->second);
     const auto& texts = HeaderTexts();
     const auto found = texts.find(Field);
     if (found == texts.end())

@@ -20,12 +20,13 @@ struct TArchiveProtocolHeader {
     QString Tip;
     QString Ident;
     QString Maker;
-    QString Unom;
-    QString Inom;
     QString ReductRate;
-    QString ClassT;
-    QString CenaDel;
-    QString Imax;
+    // The type's numbers (an empty field gives 0).
+    double Unom = 0;
+    double Inom = 0;
+    double ClassT = 0;
+    double CenaDel = 0;
+    double Imax = 0;
     int IdentReductRate = 0;
     int Diapason = 0;
     // The single protocol's place: its meter number and verdict (PTotal).

@@ -36,12 +36,6 @@ QString Text(const char* Utf8)
     return QString::fromUtf8(Utf8);
 }
 
-// A type's value of 0 is one the type does not have (a transducer has no constant): no value.
-Variant TypeNumber(double Value)
-{
-    return Value == 0 ? Variant() : Variant(Value);
-}
-
 Variant ReductRateText(double Rate, int Unit)
 {
     if (Rate == 0)
@@ -77,12 +71,12 @@ QString InstallationText(const shared::TProtocolData& D)
            QStringLiteral(").");
 }
 
-// No value for a place without a number: a lone "№" reads as a number left out.
+// No value for a place without a number.
 Variant PlaceNumber(const TProtocolHeader& H, int Place)
 {
-    if (Place < 1 || Place > 3 || H.MeterNumbers[Place - 1].isEmpty())
-        return {};
-    return Variant(Text("№") + H.MeterNumbers[Place - 1]);
+    const QString text =
+        Place >= 1 && Place <= 3 ? shared::MeterNumberText(H.MeterNumbers[Place - 1]) : QString();
+    return text.isEmpty() ? Variant() : Variant(text);
 }
 
 QString ModeLetter(int Mode)
@@ -204,9 +198,9 @@ Variant ProtocolHeaderValue(const TProtocolHeader& H, int Position)
     case 5:
         return Variant(H.TipIdent);
     case 6:
-        return TypeNumber(H.Unom);
+        return shared::TypeNumber(H.Unom);
     case 7:
-        return TypeNumber(H.Inom);
+        return shared::TypeNumber(H.Inom);
     case 8:
         return ReductRateText(H.ReductRate, H.IdentReductRate);
     case 9:
@@ -214,11 +208,11 @@ Variant ProtocolHeaderValue(const TProtocolHeader& H, int Position)
     case 10:
         return Variant(H.TipMaker);
     case 11:
-        return TypeNumber(H.ClassT);
+        return shared::TypeNumber(H.ClassT);
     case 12:
-        return TypeNumber(H.CenaDel);
+        return shared::TypeNumber(H.CenaDel);
     case 13:
-        return TypeNumber(H.Imax);
+        return shared::TypeNumber(H.Imax);
     case 14:
     case 15:
     case 16:

@@ -16,4 +16,14 @@ QString DiapasonText(int Code)
     return Code >= 1 && Code <= 7 ? QString::fromUtf8(ranges[Code - 1]) : QString();
 }
 
+QString MeterNumberText(const QString& Number)
+{
+    return Number.isEmpty() ? QString() : QString::fromUtf8("№") + Number;
+}
+
+Variant TypeNumber(double Value)
+{
+    return Value == 0 ? Variant() : Variant(Value);
+}
+
 } // namespace shared

@@ -140,7 +140,7 @@ TEST_F(ArchiveProtocolTest, TheSingleProtocolShowsTheCurrentPlaceSortedByPoint)
                                       "7|п|100|400|220|20|100100|1|10|2|-2|3|0.060|-0.200||||",
                                       "8|с|115|0|253|0|111111|1|10|||1|нет|нет||||",
                                   }));
-    EXPECT_EQ(Header("NumCh"), "0012345");
+    EXPECT_EQ(Header("NumCh"), "№0012345");
     EXPECT_EQ(Header("Total"), "Результат поверки: Годен");
     EXPECT_EQ(Header("ReductRate"), "1600 имп/кВт*час");
 }
@@ -208,7 +208,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
           "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
           "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
           "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"},
-         {"№1100456", "№", "№1100458"}},
+         {"№1100456", "", "№1100458"}},
         // A place beyond the installation's three has no columns: it is left out.
         {"a place numbered 4",
          "insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, "
@@ -223,7 +223,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
           "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
           "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
           "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"},
-         {"№1100456", "№", "№1100458"}},
+         {"№1100456", "", "№1100458"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -391,7 +391,7 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
     single.Data.MakerPov = "Иванов";
     single.Today = "14.12.2026";
     single.ReductRate = "1600";
-    single.Unom = "220";
+    single.Unom = 220;
     TArchiveProtocolHeader group = single;
     group.Group = true;
     group.MeterNumbers = {"11", "", "33"};
@@ -407,11 +407,12 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
          "действия до 01.02.2027)."},
         {&single, "MakerTest", 0, 0, 0, "Поверку произвел: Иванов"},
         {&single, "Unom", 0, 0, 0, "220"},
+        {&single, "Inom", 0, 0, 0, ""}, // a number the type does not have
         {&single, "ReductRate", 1, 0, 0, "1600 имп/кВт*час"},
         {&single, "ReductRate", 2, 0, 0, "1600 кВт*час/имп"},
         {&single, "ReductRate", 3, 0, 0, "1600 Вт*сек/имп"},
         {&single, "ReductRate", 4, 0, 0, "1600"},
-        {&group, "ReductRate", 1, 0, 0, "1600"},
+        {&group, "ReductRate", 1, 0, 0, "1600 имп/кВт*час"},
         {&single, "Diapason", 0, 3, 0, "(4 до 20) мА"},
         {&single, "Diapason", 0, 7, 0, "2.0 В"},
         {&single, "Diapason", 0, 8, 0, ""},
@@ -419,7 +420,7 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
         {&single, "Total", 0, 0, 2, "Результат поверки: Не годен"},
         {&single, "Total", 0, 0, 3, ""},
         {&group, "NumCh1", 0, 0, 0, "№11"},
-        {&group, "NumCh2", 0, 0, 0, "№"},
+        {&group, "NumCh2", 0, 0, 0, ""}, // no lone "№" for a place without a meter
         {&group, "NumCh3", 0, 0, 0, "№33"},
     };
     for (const auto& c : cases) {

@@ -150,13 +150,14 @@ TEST_F(TestWindowSaveTest, ARunIsStoredWithItsPlacesAndResults)
     // Place 1 lacks a mean at point 2: no verdict. Place 3's sensitivity found nothing.
     EXPECT_EQ(NewPlaces(), (QStringList{QStringLiteral("1|111|1|14|100|10.0|10|2|15|100|10|0"),
                                         QStringLiteral("3|333|2|14|100|10.0|10|1|15|100|10|2")}));
-    EXPECT_EQ(NewResults(),
-              (QStringList{
-                  QStringLiteral("1|11|100|-1|0|10.0|0|0.5 L|0.123|0.088|10|text|60|1.0|-1.0|2|"),
-                  QStringLiteral("1|13|100|-1|0|10.0|0|1|0.2|0.088|10|text|0|1.0|-1.0|2|"),
-                  QStringLiteral("3|11|100|-1|0|10.0|0|0.5 L|-0.088|0.088|10|text|60|1.0|-1.0|2|"),
-                  QStringLiteral("3|12|100|-1|0|10.0|0|0.8 |0.5|0.088|10|text||1.0|-1.0|2|"),
-                  QStringLiteral("3|13|100|-1|0|10.0|0|1|0.3|0.088|10|text|0|1.0|-1.0|2|")}));
+    EXPECT_EQ(
+        NewResults(),
+        (QStringList{
+            QStringLiteral("1|11|100|-1|0|10.0|0|0.5 L|0.123|0.088|10|text|60.0|1.0|-1.0|2|"),
+            QStringLiteral("1|13|100|-1|0|10.0|0|1|0.2|0.088|10|text|0.0|1.0|-1.0|2|"),
+            QStringLiteral("3|11|100|-1|0|10.0|0|0.5 L|-0.088|0.088|10|text|60.0|1.0|-1.0|2|"),
+            QStringLiteral("3|12|100|-1|0|10.0|0|0.8 |0.5|0.088|10|text||1.0|-1.0|2|"),
+            QStringLiteral("3|13|100|-1|0|10.0|0|1|0.3|0.088|10|text|0.0|1.0|-1.0|2|")}));
     // The working table is in run order again.
     EXPECT_EQ(DM->ADOTestBuf->GetSort(), QStringLiteral("PNumPoint1"));
 }
@@ -207,11 +208,11 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
         const char* Stored; // PKM|PAngle
     };
     const Case cases[] = {
-        {0.8, 1, "0.8 L|37"},  // 36.87 degrees, rounded
-        {0.8, 2, "0.8 C|323"}, // the factor of the row before, another character
-        {-1, 1, "-1|180"},     // a factor of magnitude 1 has no load character
-        {0.5, 1, "0.5 L|60"},  // the character of the row before, another factor
-        {-0.5, 2, "-0.5 C|120"},
+        {0.8, 1, "0.8 L|36.87"},  // 36.8699 degrees, in the hundredths the protocols print
+        {0.8, 2, "0.8 C|323.13"}, // the factor of the row before, another character
+        {-1, 1, "-1|180.0"},      // a factor of magnitude 1 has no load character
+        {0.5, 1, "0.5 L|60.0"},   // the character of the row before, another factor
+        {-0.5, 2, "-0.5 C|120.0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases)
