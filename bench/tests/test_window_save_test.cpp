@@ -15,6 +15,7 @@
 #include "platform/winapi/message_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/python_runner.h"
 
 #include <QDir>
 #include <QProcess>
@@ -226,6 +227,30 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
     for (const Case& c : cases)
         expected << QString::fromUtf8(c.Stored);
     EXPECT_EQ(stored, expected);
+}
+
+TEST_F(TestWindowSaveTest, AnOlderFileWithWholeDegreesStillStoresTheRun)
+{
+    // Files made before the angle kept its hundredths declare the column INTEGER.
+    RunPython(
+        QStringLiteral("import sqlite3, sys\n"
+                       "db = sqlite3.connect(sys.argv[1])\n"
+                       "(sql,) = db.execute(\"select sql from sqlite_master where name='TResult'\")"
+                       ".fetchone()\n"
+                       "db.execute('alter table TResult rename to TResultNew')\n"
+                       "db.execute(sql.replace('PAngle FLOAT', 'PAngle INTEGER'))\n"
+                       "db.execute('drop table TResultNew')\n"
+                       "db.commit()\n"),
+        {FDir.filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
+    ASSERT_EQ(Stored(QStringLiteral("SELECT type FROM pragma_table_info('TResult') WHERE "
+                                    "name = 'PAngle'")),
+              QStringList{QStringLiteral("INTEGER")});
+    FinishedRun({{0, 1, 0.8, 2, 2, {0.5}}}, {1});
+    TDialogScript none;
+    Save({QStringLiteral("7")});
+    EXPECT_TRUE(none.Calls().isEmpty());
+    ASSERT_EQ(NewResults().size(), 1);
+    EXPECT_EQ(NewResults()[0].section(u'|', 12, 12), QStringLiteral("323"));
 }
 
 TEST_F(TestWindowSaveTest, CloseStoresNothingAndASavedRunCannotBeSavedAgain)
