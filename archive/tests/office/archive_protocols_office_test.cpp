@@ -201,9 +201,11 @@ TEST_F(ArchiveProtocolsOfficeTest, ABenchRunPrintsAsTheBenchPrintedIt)
                                      .arg(run));
     // As the bench made them: the group protocol numbered 12, then the single one of place 2.
     const QString group =
-        MakeProtocol(FExpert->AGReportXL, run, place2, QStringLiteral("group.xls"));
+        MakeProtocol(FExpert->AGReportXL, run, place2, QStringLiteral("archive_group.xls"));
     const QString single =
-        MakeProtocol(FExpert->AReportXl, run, place2, QStringLiteral("place2.xls"));
+        MakeProtocol(FExpert->AReportXl, run, place2, QStringLiteral("archive_place2.xls"));
+    KeepProtocol(group);
+    KeepProtocol(single);
 
     // The installation's name: the bench's keeps its Latin M, the archive's is written in Cyrillic.
     const std::pair<QString, QString> installation{QStringLiteral("установка типа ЛТ5192M"),

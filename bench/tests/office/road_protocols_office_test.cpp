@@ -125,8 +125,7 @@ protected:
     void ExpectGolden(const QString& Workbook, const QString& Golden)
     {
         ASSERT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
-        if (const QString keep = qEnvironmentVariable("LT5192_KEEP_PROTOCOLS"); !keep.isEmpty())
-            QFile::copy(Workbook, QDir(keep).filePath(QFileInfo(Workbook).fileName()));
+        KeepProtocol(Workbook);
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
         ExpectCsvGolden(csv, QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
