@@ -178,6 +178,13 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
 
 TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesColumns)
 {
+    // The rows once place 2 is gone: its columns stay empty.
+    const QStringList withoutPlace2{
+        "1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|||0.010|-0.300",
+        "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|||0.020|0.000",
+        "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
+        "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
+        "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"};
     const struct {
         const char* Name;
         QString Change;
@@ -203,11 +210,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
          {"№1100456", "№1100457", "№1100458"}},
         {"place 2 left out",
          "delete from TResult where PSecIndex = 4; delete from TPositionCH where PIndex = 4",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|||0.010|-0.300",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|||0.020|0.000",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
-          "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"},
+         withoutPlace2,
          {"№1100456", "", "№1100458"}},
         // A place beyond the installation's three has no columns: it is left out.
         {"a place numbered 4",
@@ -218,11 +221,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
          "PMeasureMin, PCountMeasure, PTimeS, PAngle) select 7, PPointNumber, PPersentU, "
          "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, 9, 9, "
          "PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle from TResult where PSecIndex = 5",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|||0.010|-0.300",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|||0.020|0.000",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
-          "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"},
+         withoutPlace2,
          {"№1100456", "", "№1100458"}},
     };
     for (const auto& c : cases) {
