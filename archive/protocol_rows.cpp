@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace archive {
@@ -142,22 +143,43 @@ void StartRows(TRxMemoryData* Rows)
     shared::PassTextsAsTyped(Rows);
 }
 
-// Orders the rows by their stored numbers and numbers them 1 to n in that order, as the bench
-// numbers a run's rows (the stored numbers are the test program's own, which may have gaps).
-void OrderRows(TRxMemoryData* Rows)
+// A row of a run by its stored number (the test program's own, which may have gaps) and kind.
+using TRunRow = std::pair<int, QString>;
+// A run's rows in the order the bench runs them: by stored number, a point and a start test
+// under one number by kind.
+using TRunRows = std::set<TRunRow>;
+
+TRunRow RowOf(TDataSet* Rows)
 {
-    Rows->SortByFields(QStringLiteral("NumPoint"));
-    std::vector<TBookmark> order;
+    return {Column(Rows, "NumPoint")->GetAsInteger(), Column(Rows, "Mode")->GetAsString()};
+}
+
+// Numbers the rows as the bench numbers the run's rows, 1 to n over all of Run (a place's
+// protocol keeps the number of a point it has no result at), and orders them so.
+void NumberRows(TRxMemoryData* Rows, const TRunRows& Run)
+{
+    std::vector<TBookmark> rows;
     for (Rows->First(); !Rows->GetEof(); Rows->Next())
-        order.push_back(Rows->GetBookmark());
+        rows.push_back(Rows->GetBookmark());
     // By bookmark: a row whose number changes may move in the sorted order meanwhile.
-    for (size_t k = 0; k < order.size(); ++k) {
-        Rows->GotoBookmark(order[k]);
+    for (const TBookmark& row : rows) {
+        Rows->GotoBookmark(row);
+        const auto position = std::distance(Run.begin(), Run.find(RowOf(Rows)));
         Rows->Edit();
-        Column(Rows, "NumPoint")->SetAsInteger(int(k + 1));
+        Column(Rows, "NumPoint")->SetAsInteger(int(position + 1));
         Rows->Post();
     }
+    Rows->SortByFields(QStringLiteral("NumPoint"));
     Rows->First();
+}
+
+// The rows of Rows themselves: a group protocol holds every row of its run.
+TRunRows RowsOf(TDataSet* Rows)
+{
+    TRunRows run;
+    for (Rows->First(); !Rows->GetEof(); Rows->Next())
+        run.insert(RowOf(Rows));
+    return run;
 }
 
 // ---- the group protocol's queries ----
@@ -290,6 +312,21 @@ void FillPlaceVerdicts(TDataSet* Rows, TGroupRowIndex& Index, TDataSet* Places,
     }
 }
 
+// Every row the run stored: its places' points and start tests.
+TRunRows StoredRunRows(TADOQuery* Query, const QString& RunIndex)
+{
+    TRunRows run;
+    OpenQuery(Query, PointQuery(RunIndex));
+    for (Query->First(); !Query->GetEof(); Query->Next())
+        run.insert({Column(Query, "PPointNumber")->GetAsInteger(), PointMode});
+    OpenQuery(Query, PlaceQuery(RunIndex));
+    for (Query->First(); !Query->GetEof(); Query->Next())
+        for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns})
+            if (Column(Query, test->Done)->GetAsInteger() != 0)
+                run.insert({Column(Query, test->NumPoint)->GetAsInteger(), test->Mode});
+    return run;
+}
+
 void FillPlaceResults(TGroupRowIndex& Index, TDataSet* Results)
 {
     for (Results->First(); !Results->GetEof(); Results->Next()) {
@@ -315,7 +352,8 @@ QString StartVerdictText(int Code)
 }
 
 void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Results,
-                            const TProtocolTypeScale& Scale)
+                            const TProtocolTypeScale& Scale, TADOQuery* Query,
+                            const QString& RunIndex)
 {
     StartRows(Rows);
     AppendStartTestRows(Rows, Place, Scale, 1);
@@ -330,7 +368,7 @@ void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Resu
         throw;
     }
     Results->EnableControls();
-    OrderRows(Rows);
+    NumberRows(Rows, StoredRunRows(Query, RunIndex));
 }
 
 bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString& RunIndex,
@@ -351,7 +389,7 @@ bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString&
     OpenQuery(Query, PlaceResultQuery(RunIndex));
     FillPlaceResults(index, Query);
     index.WriteTexts();
-    OrderRows(Rows);
+    NumberRows(Rows, RowsOf(Rows));
     return true;
 }
 

@@ -176,6 +176,23 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
     }
 }
 
+// The bench numbers a run's rows 1 to n in the order of the test program's own numbers, which the
+// run stores; a place's protocol keeps the number of a point only another place has a result at.
+TEST_F(ArchiveProtocolTest, APlacesProtocolNumbersItsRowsAsTheBenchNumberedTheRun)
+{
+    // Run 2's program numbers its points 11 to 15 (sensitivity at 14); its place 2 (key 4) has
+    // no result at point 12.
+    Exec("update TResult set PPointNumber = PPointNumber + 10 where PSecIndex in (3, 4, 5)");
+    Exec("update TPositionCH set PSensitivityNumPoint = 14 where PSecIndex = 2");
+    Exec("delete from TResult where PSecIndex = 4 and PPointNumber = 12");
+    ShowRun(2, 4);
+    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    QStringList numbers;
+    for (const QString& row : ProtocolRowsText())
+        numbers << row.section(u'|', 0, 1);
+    EXPECT_EQ(numbers, QStringList({"1|п", "3|п", "4|ч", "5|п"}));
+}
+
 TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesColumns)
 {
     // The rows once place 2 is gone: its columns stay empty.
