@@ -51,7 +51,8 @@ bool TDM::MakeSingleProtocol()
     const bool meter = ADOTip->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger() == 1;
     xlReport1->SetXLSTemplate(
         TemplatePath(meter ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls")));
-    FillSingleProtocolRows(RxMD, ADOPosition, ADOResult, ReadTypeScale(ADOTip));
+    FillSingleProtocolRows(RxMD, ADOPosition, ADOResult, ReadTypeScale(ADOTip), ADOQueryRep,
+                           ADOMeasure->FieldByName(QStringLiteral("PIndex"))->GetAsString());
     return xlReport1->MakeReport(false);
 }
 

@@ -3,10 +3,13 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
+#include "shared/protocol_rows.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace archive {
 
@@ -67,9 +70,8 @@ void AppendStartTestRow(TDataSet* Rows, TDataSet* Place, const TStartTestColumns
     Column(Rows, "KM")->SetAsString(QStringLiteral("1"));
     Column(Rows, "Angle")->SetAsFloat(0);
     Column(Rows, "TimeS")->SetAsString(Column(Place, Test.TimeM)->GetAsString());
-    Column(Rows, "MeasureMax")->SetAsFloat(0);
-    Column(Rows, "MeasureMin")->SetAsFloat(0);
-    Column(Rows, "CountMeasure")->SetAsInteger(0);
+    // A start test has no limits: they stay empty rather than print 0.
+    Column(Rows, "CountMeasure")->SetAsInteger(shared::StartTestMeasurements);
     Column(Rows, "Mode")->SetAsString(Test.Mode);
     Rows->Post();
 }
@@ -100,11 +102,15 @@ void AppendPointRow(TDataSet* Rows, TDataSet* Result, const TProtocolTypeScale& 
     Rows->Post();
 }
 
+QString ResultText(TField* Stored)
+{
+    return Stored->IsNull() ? QString() : shared::ResultText(Stored->GetAsFloat());
+}
+
 // The deviation and the mean error of the current result.
 std::pair<QString, QString> ResultTexts(TDataSet* Result)
 {
-    return {Column(Result, "PSKOMeasure")->GetAsString(),
-            Column(Result, "PMeasure")->GetAsString()};
+    return {ResultText(Column(Result, "PSKOMeasure")), ResultText(Column(Result, "PMeasure"))};
 }
 
 void SetLastRowPlaceTexts(TDataSet* Rows, int Place, const std::pair<QString, QString>& Texts)
@@ -134,12 +140,46 @@ void StartRows(TRxMemoryData* Rows)
     if (!Rows->GetActive())
         Rows->Open();
     Rows->ClearRecords();
+    shared::PassTextsAsTyped(Rows);
 }
 
-void OrderRows(TRxMemoryData* Rows)
+// A row of a run by its stored number (the test program's own, which may have gaps) and kind.
+using TRunRow = std::pair<int, QString>;
+// A run's rows in the order the bench runs them: by stored number, a point and a start test
+// under one number by kind.
+using TRunRows = std::set<TRunRow>;
+
+TRunRow RowOf(TDataSet* Rows)
 {
+    return {Column(Rows, "NumPoint")->GetAsInteger(), Column(Rows, "Mode")->GetAsString()};
+}
+
+// Numbers the rows as the bench numbers the run's rows, 1 to n over all of Run (a place's
+// protocol keeps the number of a point it has no result at), and orders them so.
+void NumberRows(TRxMemoryData* Rows, const TRunRows& Run)
+{
+    std::vector<TBookmark> rows;
+    for (Rows->First(); !Rows->GetEof(); Rows->Next())
+        rows.push_back(Rows->GetBookmark());
+    // By bookmark: a row whose number changes may move in the sorted order meanwhile.
+    for (const TBookmark& row : rows) {
+        Rows->GotoBookmark(row);
+        const auto position = std::distance(Run.begin(), Run.find(RowOf(Rows)));
+        Rows->Edit();
+        Column(Rows, "NumPoint")->SetAsInteger(int(position + 1));
+        Rows->Post();
+    }
     Rows->SortByFields(QStringLiteral("NumPoint"));
     Rows->First();
+}
+
+// The rows of Rows themselves: a group protocol holds every row of its run.
+TRunRows RowsOf(TDataSet* Rows)
+{
+    TRunRows run;
+    for (Rows->First(); !Rows->GetEof(); Rows->Next())
+        run.insert(RowOf(Rows));
+    return run;
 }
 
 // ---- the group protocol's queries ----
@@ -272,6 +312,21 @@ void FillPlaceVerdicts(TDataSet* Rows, TGroupRowIndex& Index, TDataSet* Places,
     }
 }
 
+// Every row the run stored: its places' points and start tests.
+TRunRows StoredRunRows(TADOQuery* Query, const QString& RunIndex)
+{
+    TRunRows run;
+    OpenQuery(Query, PointQuery(RunIndex));
+    for (Query->First(); !Query->GetEof(); Query->Next())
+        run.insert({Column(Query, "PPointNumber")->GetAsInteger(), PointMode});
+    OpenQuery(Query, PlaceQuery(RunIndex));
+    for (Query->First(); !Query->GetEof(); Query->Next())
+        for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns})
+            if (Column(Query, test->Done)->GetAsInteger() != 0)
+                run.insert({Column(Query, test->NumPoint)->GetAsInteger(), test->Mode});
+    return run;
+}
+
 void FillPlaceResults(TGroupRowIndex& Index, TDataSet* Results)
 {
     for (Results->First(); !Results->GetEof(); Results->Next()) {
@@ -293,18 +348,12 @@ TProtocolTypeScale ReadTypeScale(TDataSet* Tip)
 
 QString StartVerdictText(int Code)
 {
-    switch (Code) {
-    case 1:
-        return QString::fromUtf8("Есть");
-    case 2:
-        return QString::fromUtf8("Нет");
-    default:
-        return {};
-    }
+    return Code == 1 || Code == 2 ? shared::StartVerdictText(Code == 1) : QString();
 }
 
 void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Results,
-                            const TProtocolTypeScale& Scale)
+                            const TProtocolTypeScale& Scale, TADOQuery* Query,
+                            const QString& RunIndex)
 {
     StartRows(Rows);
     AppendStartTestRows(Rows, Place, Scale, 1);
@@ -319,7 +368,7 @@ void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Resu
         throw;
     }
     Results->EnableControls();
-    OrderRows(Rows);
+    NumberRows(Rows, StoredRunRows(Query, RunIndex));
 }
 
 bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString& RunIndex,
@@ -340,7 +389,7 @@ bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString&
     OpenQuery(Query, PlaceResultQuery(RunIndex));
     FillPlaceResults(index, Query);
     index.WriteTexts();
-    OrderRows(Rows);
+    NumberRows(Rows, RowsOf(Rows));
     return true;
 }
 

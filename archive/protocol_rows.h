@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the archive's protocols in the report's row dataset ("RxMD"): the sensitivity row
-// (Mode "ч"), the creep row ("с") and one row per test point ("п"), ordered by the point number.
+// (Mode "ч"), the creep row ("с") and one row per test point ("п"), ordered by the stored point
+// number and numbered 1 to n over the run's rows in that order, as the bench prints the run.
 // The single protocol shows one place with its verdicts and results; the group protocol shows a
 // run's points once with each place's verdicts and results in the columns of that place.
 #include <QString>
@@ -21,14 +22,16 @@ struct TProtocolTypeScale {
 
 TProtocolTypeScale ReadTypeScale(TDataSet* Tip);
 
-// The verdict of a sensitivity or creep test by its stored code: 1 "Есть" (the meter started),
-// 2 "Нет"; empty for a test not run.
+// The verdict of a sensitivity or creep test by its stored code: 1 "есть" (the meter started),
+// 2 "нет", the words of the bench's protocol; empty for a test not run.
 QString StartVerdictText(int Code);
 
 // Empties Rows and fills them from the place's current row of Place (its sensitivity and creep
-// tests) and every row of Results (its points), then orders them by NumPoint.
+// tests) and every row of Results (its points), numbered among the rows of the run RunIndex,
+// which Query reads.
 void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Results,
-                            const TProtocolTypeScale& Scale);
+                            const TProtocolTypeScale& Scale, TADOQuery* Query,
+                            const QString& RunIndex);
 
 // Empties Rows and fills them for the run RunIndex through Query, which ends holding the run's
 // results per place; MeterNumbers gets the meter number of each place (empty for a place the

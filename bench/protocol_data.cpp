@@ -11,8 +11,8 @@
 #include "platform/forms/edits.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
-#include "platform/rtl/number_format.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_rows.h"
 #include "shared/protocol_texts.h"
 #include "sheetreport/data_source.h"
 
@@ -83,30 +83,17 @@ std::optional<std::pair<QString, QString>> PlaceResult(int Mode, bool InUse,
     if (Mode == 0) {
         if (!InUse || Stats.Mean[i] == NoValue)
             return std::pair<QString, QString>{};
-        return std::pair{FloatToStrF(Stats.Mean[i], ffFixed, 6, 3),
-                         FloatToStrF(Stats.SKO[i], ffFixed, 6, 3)};
+        return std::pair{shared::ResultText(Stats.Mean[i]), shared::ResultText(Stats.SKO[i])};
     }
     if (Mode == 1 || Mode == 2) {
         if (!InUse)
             return std::pair<QString, QString>{};
         // Only "Есть" is a found start, for sensitivity and creep alike: "= = =" is shown as
         // "Нет" and stored as such.
-        const QString verdict = Stats.Count[i] == VerdictFound ? Text("есть") : Text("нет");
+        const QString verdict = shared::StartVerdictText(Stats.Count[i] == VerdictFound);
         return std::pair{verdict, verdict};
     }
     return std::nullopt;
-}
-
-// The results, the load factor and the time are texts that mostly read as numbers. Handed to the
-// report by a text handler they go into the sheet as if typed (read with "." whatever the
-// office's locale): "1.300" becomes the number 1.3, shown with the column's decimals, while
-// "есть" or "0.866 C" stays a text.
-void PassTextsAsTyped(TDataSet* Rows)
-{
-    const auto asTyped = [](TField* Sender, QString& Text, bool) { Text = Sender->GetAsString(); };
-    for (const char* name : {"KM", "TimeS", "MeasureAverage1", "MeasureSKO1", "MeasureAverage2",
-                             "MeasureSKO2", "MeasureAverage3", "MeasureSKO3"})
-        Rows->FieldByName(QString::fromLatin1(name))->SetOnGetText(asTyped);
 }
 
 void AppendRow(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 3>& Use,
@@ -218,7 +205,7 @@ void FillProtocolRows(TDataSet* TestBuf, TDataSet* Rows, const std::array<bool, 
 {
     Rows->Close();
     Rows->Open();
-    PassTextsAsTyped(Rows);
+    shared::PassTextsAsTyped(Rows);
     TestBuf->DisableControls();
     try {
         for (TestBuf->First(); !TestBuf->GetEof(); TestBuf->Next())

@@ -12,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
+#include "shared/protocol_rows.h"
 
 #include <optional>
 
@@ -89,7 +90,7 @@ void TFTest::AppendExtraPoint(int Mode, int PercentU, int Number, double Percent
     SetAddedRowValues(buf, Mode, PercentU, PercentI, Minutes);
     Field(buf, "PNumPoint1")->SetAsInteger(Number);
     Field(buf, "PFrequency")->SetAsInteger(NominalFrequency);
-    Field(buf, "PCountMeasure")->SetAsInteger(1);
+    Field(buf, "PCountMeasure")->SetAsInteger(shared::StartTestMeasurements);
     buf->Post();
     ++PointCounter;
 }

@@ -35,10 +35,10 @@ constexpr int NoData = 0;
 constexpr int Fit = 1;
 constexpr int Unfit = 2;
 
-// Three decimals, halves to even.
-double RoundToThousandths(double Value)
+// Value with Scale (10, 100, 1000) parts to the unit, halves to even.
+double RoundedTo(double Value, double Scale)
 {
-    return double(Round(Value * 1000)) / 1000;
+    return double(Round(Value * Scale)) / Scale;
 }
 
 // The sensitivity (Prefix "PSensitivity") or creep ("PSamochod") columns of a place from the
@@ -176,11 +176,12 @@ bool TFTest::AppendResult(int Place, const TPointStats& Stats, TSavedResultField
     for (const auto& [to, from] : Fields.Copied)
         to->SetValue(from->GetValue());
     Fields.PKM->SetAsString(Fields.LoadFactorText());
-    Fields.Measure->SetAsFloat(RoundToThousandths(Stats.Mean[Place - 1]));
-    Fields.SKOMeasure->SetAsFloat(RoundToThousandths(Stats.SKO[Place - 1]));
+    Fields.Measure->SetAsFloat(RoundedTo(Stats.Mean[Place - 1], 1000));
+    Fields.SKOMeasure->SetAsFloat(RoundedTo(Stats.SKO[Place - 1], 1000));
     Fields.TimeS->SetAsString(Fields.RowTimeS->GetAsString());
+    // The angle keeps the hundredths the protocols print (323.13), in both programs alike.
     if (!Fields.RowAngle->IsNull())
-        Fields.Angle->SetAsInteger(int(Round(Fields.RowAngle->GetAsFloat())));
+        Fields.Angle->SetAsFloat(RoundedTo(Fields.RowAngle->GetAsFloat(), 100));
     result->Post();
     const double measure = Fields.Measure->GetAsFloat();
     return measure > Fields.MeasureMax->GetAsFloat() || measure < Fields.MeasureMin->GetAsFloat();

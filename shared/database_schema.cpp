@@ -143,7 +143,8 @@ const std::vector<TableDef>& Tables()
           {"PPosition", "INTEGER"},
           {"PCountDevice", "INTEGER"}},
          {"PSecIndex"}},
-        // PKM holds texts such as "-0.866 C", which need more than six characters.
+        // PKM holds texts such as "-0.866 C", which need more than six characters; PAngle keeps
+        // the hundredths of a degree that the protocols print.
         {"TResult",
          {{"PIndex", Key},          {"PSecIndex", "INTEGER"},     {"PPointNumber", "INTEGER"},
           {"PPersentU", "INTEGER"}, {"PPhaseUA", "BOOLEAN"},      {"PPhaseUB", "BOOLEAN"},
@@ -151,7 +152,7 @@ const std::vector<TableDef>& Tables()
           {"PPhaseIB", "BOOLEAN"},  {"PPhaseIC", "BOOLEAN"},      {"PKM", "VARCHAR(10)"},
           {"PMeasure", "FLOAT"},    {"PSKOMeasure", "FLOAT"},     {"PMeasureMax", "FLOAT"},
           {"PMeasureMin", "FLOAT"}, {"PCountMeasure", "INTEGER"}, {"PTimeS", "VARCHAR(20)"},
-          {"PAngle", "INTEGER"},    {"PFictive", "BOOLEAN"}},
+          {"PAngle", "FLOAT"},      {"PFictive", "BOOLEAN"}},
          {"PSecIndex"}},
     };
     return tables;

@@ -1,6 +1,6 @@
 #pragma once
-// What the programs' office tests share: the binary's skip where no office is installed, and a
-// protocol's CSV compared with its golden file.
+// What the programs' office tests share: the binary's skip where no office is installed, a
+// protocol kept to be looked at, and a protocol's CSV compared with its golden file.
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
@@ -24,6 +24,14 @@ public:
 private:
     const char* FTests;
 };
+
+// With LT5192_KEEP_PROTOCOLS=FOLDER a built protocol is copied into FOLDER, to be looked at.
+inline void KeepProtocol(const QString& Workbook)
+{
+    const QString keep = qEnvironmentVariable("LT5192_KEEP_PROTOCOLS");
+    if (!keep.isEmpty())
+        QFile::copy(Workbook, keep + u'/' + Workbook.section(u'/', -1));
+}
 
 // Csv against the golden file Golden, where "{TODAY}" stands for Today; with LT5192_WRITE_GOLDEN
 // set, Csv is written into the golden file instead.

@@ -127,16 +127,18 @@ TEST_F(ArchiveProtocolTest, TheSingleProtocolShowsTheCurrentPlaceSortedByPoint)
     ASSERT_TRUE(FExpert->AReportXl->Execute());
     EXPECT_EQ(DM->xlReport1->GetXLSTemplate(), FDir.filePath("Report.xls"));
     EXPECT_EQ(Workbooks(), 1);
-    // Sensitivity at point 0 comes first; creep code 2 is a creep not found: "Нет".
+    // Sensitivity at stored point 0 comes first; the rows are numbered 1 to 8 as the bench numbers
+    // its run; creep code 2 is a creep not found: "нет". Start tests have no limits and one
+    // measurement; results have three decimals.
     EXPECT_EQ(ProtocolRowsText(), QStringList({
-                                      "0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Есть|Есть||||",
-                                      "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
-                                      "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||",
-                                      "3|п|100|100|220|5|100100|1|10|2|-2|3|0.03|0||||",
-                                      "4|п|100|100|220|5|100100|0.5 L|10|2|-2|3|0.04|0.3||||",
-                                      "5|п|100|100|220|5|100100|0.8 C|10|2|-2|3|0.05|-0.5||||",
-                                      "6|п|100|400|220|20|100100|1|10|2|-2|3|0.06|-0.2||||",
-                                      "7|с|115|0|253|0|111111|1|10|0|0|0|Нет|Нет||||",
+                                      "1|ч|100|0.4|220|0.02|111111|1|5|||1|есть|есть||||",
+                                      "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.010|0.500||||",
+                                      "3|п|100|10|220|0.5|100100|1|10|2|-2|3|0.020|-0.300||||",
+                                      "4|п|100|100|220|5|100100|1|10|2|-2|3|0.030|0.000||||",
+                                      "5|п|100|100|220|5|100100|0.5 L|10|2|-2|3|0.040|0.300||||",
+                                      "6|п|100|100|220|5|100100|0.8 C|10|2|-2|3|0.050|-0.500||||",
+                                      "7|п|100|400|220|20|100100|1|10|2|-2|3|0.060|-0.200||||",
+                                      "8|с|115|0|253|0|111111|1|10|||1|нет|нет||||",
                                   }));
     EXPECT_EQ(Header("NumCh"), "№0012345");
     EXPECT_EQ(Header("Total"), "Результат поверки: Годен");
@@ -152,15 +154,15 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
     } cases[] = {
         {"no sensitivity or creep test: point rows only",
          "update TPositionCH set PSensitivity = 0, PSamochod = 0 where PIndex = 6",
-         {"1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
-          "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.02|-0.3||||"}},
+         {"1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.010|0.500||||",
+          "2|п|100|10|220|0.5|100100|1|10|2|-2|3|0.020|-0.300||||"}},
         {"a creep found and texts too long for the row",
          "update TPositionCH set PSensitivity = 2, PSamochod = 1 where PIndex = 6; "
          "update TResult set PKM = '-0.866 CCCC', PTimeS = '12345678901234' where PIndex = 26",
-         {"0|ч|100|0.4|220|0.02|111111|1|5|0|0|0|Нет|Нет||||",
-          "1|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.01|0.5||||",
-          "2|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.02|-0.3||||",
-          "7|с|115|0|253|0|111111|1|10|0|0|0|Есть|Есть||||"}},
+         {"1|ч|100|0.4|220|0.02|111111|1|5|||1|нет|нет||||",
+          "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.010|0.500||||",
+          "3|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.020|-0.300||||",
+          "4|с|115|0|253|0|111111|1|10|||1|есть|есть||||"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -174,8 +176,32 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
     }
 }
 
+// The bench numbers a run's rows 1 to n in the order of the test program's own numbers, which the
+// run stores; a place's protocol keeps the number of a point only another place has a result at.
+TEST_F(ArchiveProtocolTest, APlacesProtocolNumbersItsRowsAsTheBenchNumberedTheRun)
+{
+    // Run 2's program numbers its points 11 to 15 (sensitivity at 14); its place 2 (key 4) has
+    // no result at point 12.
+    Exec("update TResult set PPointNumber = PPointNumber + 10 where PSecIndex in (3, 4, 5)");
+    Exec("update TPositionCH set PSensitivityNumPoint = 14 where PSecIndex = 2");
+    Exec("delete from TResult where PSecIndex = 4 and PPointNumber = 12");
+    ShowRun(2, 4);
+    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    QStringList numbers;
+    for (const QString& row : ProtocolRowsText())
+        numbers << row.section(u'|', 0, 1);
+    EXPECT_EQ(numbers, QStringList({"1|п", "3|п", "4|ч", "5|п"}));
+}
+
 TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesColumns)
 {
+    // The rows once place 2 is gone: its columns stay empty.
+    const QStringList withoutPlace2{
+        "1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|||0.010|-0.300",
+        "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|||0.020|0.000",
+        "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
+        "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
+        "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200"};
     const struct {
         const char* Name;
         QString Change;
@@ -184,28 +210,24 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
     } cases[] = {
         {"three places",
          "",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|0.01|0.1|0.01|-0.3",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|0.02|0.4|0.02|0",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|0.03|-0.4|0.03|0.3",
-          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|Есть|Есть|Есть|Есть",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|0.05|0.2|0.05|-0.2"},
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|0.010|0.100|0.010|-0.300",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|0.020|0.400|0.020|0.000",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|0.030|-0.400|0.030|0.300",
+          "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|есть|есть|есть|есть",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|0.050|0.200|0.050|-0.200"},
          {"№1100456", "№1100457", "№1100458"}},
         // The changes add up: this case keeps the verdicts of the one before.
         {"places with different verdicts",
          "update TPositionCH set PSensitivity = 2, PTotal = 2 where PIndex = 5",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|0.01|0.1|0.01|-0.3",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|0.02|0.4|0.02|0",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|0.03|-0.4|0.03|0.3",
-          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|Есть|Есть|Нет|Нет",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|0.05|0.2|0.05|-0.2"},
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|0.010|0.100|0.010|-0.300",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|0.020|0.400|0.020|0.000",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|0.030|-0.400|0.030|0.300",
+          "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|есть|есть|нет|нет",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|0.050|0.200|0.050|-0.200"},
          {"№1100456", "№1100457", "№1100458"}},
         {"place 2 left out",
          "delete from TResult where PSecIndex = 4; delete from TPositionCH where PIndex = 4",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|||0.01|-0.3",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|||0.02|0",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
-          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
+         withoutPlace2,
          {"№1100456", "", "№1100458"}},
         // A place beyond the installation's three has no columns: it is left out.
         {"a place numbered 4",
@@ -216,11 +238,7 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
          "PMeasureMin, PCountMeasure, PTimeS, PAngle) select 7, PPointNumber, PPersentU, "
          "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, 9, 9, "
          "PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle from TResult where PSecIndex = 5",
-         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.01|0.5|||0.01|-0.3",
-          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.02|-0.3|||0.02|0",
-          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.03|0|||0.03|0.3",
-          "4|ч|100|0.2|220|0.01|111111|1|3|0|0|0|Есть|Есть|||Нет|Нет",
-          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.05|-0.5|||0.05|-0.2"},
+         withoutPlace2,
          {"№1100456", "", "№1100458"}},
     };
     for (const auto& c : cases) {
@@ -279,7 +297,7 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
     EXPECT_EQ(Workbooks(), 1);
     // Its one result, scaled by the converter's 220 V and 5 A, with no phase stored.
     EXPECT_EQ(ProtocolRowsText(),
-              QStringList({"1|п|100|100|220|5|000000|1|10|0.5|-0.5|3|0.01|0.1||||"}));
+              QStringList({"1|п|100|100|220|5|000000|1|10|0.5|-0.5|3|0.010|0.100||||"}));
     // A run without places has no single protocol to give.
     Exec("delete from TPositionCH where PSecIndex = 3");
     ShowRun(3);
@@ -407,7 +425,7 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
          "действия до 01.02.2027)."},
         {&single, "MakerTest", 0, 0, 0, "Поверку произвел: Иванов"},
         {&single, "Unom", 0, 0, 0, "2305.5"},
-        {&single, "Inom", 0, 0, 0, ""},
+        {&single, "Inom", 0, 0, 0, ""}, // a number the type does not have
         {&single, "NumCh", 0, 0, 0, "№0012345"},
         {&unset, "NumProtokol", 0, 0, 0, "ПРОТОКОЛ  ПОВЕРКИ  №   ОТ  "},
         {&unset, "NumUst", 0, 0, 0,
@@ -425,7 +443,7 @@ TEST(ArchiveProtocolHeader, ValuesByFieldForBothProtocols)
         {&single, "Total", 0, 0, 2, "Результат поверки: Не годен"},
         {&single, "Total", 0, 0, 3, ""},
         {&group, "NumCh1", 0, 0, 0, "№11"},
-        {&group, "NumCh2", 0, 0, 0, ""},
+        {&group, "NumCh2", 0, 0, 0, ""}, // no lone "№" for a place without a meter
         {&group, "NumCh3", 0, 0, 0, "№33"},
     };
     for (const auto& c : cases) {

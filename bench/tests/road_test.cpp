@@ -33,10 +33,10 @@ const QString NotAnswering = QStringLiteral("Источник не отвеча�
 
 // Points 1 and 3 of the road's program at places 1 and 2 as stored: place, point number, the
 // point's values, measurement count, mean and deviation.
-const QStringList PointResults = {QStringLiteral("1|1|100|10.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
-                                  QStringLiteral("1|3|100|50.0|1|10|0|1.0|-1.0|2|0.2|0.1"),
-                                  QStringLiteral("2|1|100|10.0|1|10|0|1.0|-1.0|2|1.3|0.1"),
-                                  QStringLiteral("2|3|100|50.0|1|10|0|1.0|-1.0|2|1.3|0.1")};
+const QStringList PointResults = {QStringLiteral("1|1|100|10.0|1|10|0.0|1.0|-1.0|2|0.2|0.1"),
+                                  QStringLiteral("1|3|100|50.0|1|10|0.0|1.0|-1.0|2|0.2|0.1"),
+                                  QStringLiteral("2|1|100|10.0|1|10|0.0|1.0|-1.0|2|1.3|0.1"),
+                                  QStringLiteral("2|3|100|50.0|1|10|0.0|1.0|-1.0|2|1.3|0.1")};
 
 TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
 {

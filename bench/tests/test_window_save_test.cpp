@@ -15,6 +15,7 @@
 #include "platform/winapi/message_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
+#include "testing/python_runner.h"
 
 #include <QDir>
 #include <QProcess>
@@ -150,13 +151,14 @@ TEST_F(TestWindowSaveTest, ARunIsStoredWithItsPlacesAndResults)
     // Place 1 lacks a mean at point 2: no verdict. Place 3's sensitivity found nothing.
     EXPECT_EQ(NewPlaces(), (QStringList{QStringLiteral("1|111|1|14|100|10.0|10|2|15|100|10|0"),
                                         QStringLiteral("3|333|2|14|100|10.0|10|1|15|100|10|2")}));
-    EXPECT_EQ(NewResults(),
-              (QStringList{
-                  QStringLiteral("1|11|100|-1|0|10.0|0|0.5 L|0.123|0.088|10|text|60|1.0|-1.0|2|"),
-                  QStringLiteral("1|13|100|-1|0|10.0|0|1|0.2|0.088|10|text|0|1.0|-1.0|2|"),
-                  QStringLiteral("3|11|100|-1|0|10.0|0|0.5 L|-0.088|0.088|10|text|60|1.0|-1.0|2|"),
-                  QStringLiteral("3|12|100|-1|0|10.0|0|0.8 |0.5|0.088|10|text||1.0|-1.0|2|"),
-                  QStringLiteral("3|13|100|-1|0|10.0|0|1|0.3|0.088|10|text|0|1.0|-1.0|2|")}));
+    EXPECT_EQ(
+        NewResults(),
+        (QStringList{
+            QStringLiteral("1|11|100|-1|0|10.0|0|0.5 L|0.123|0.088|10|text|60.0|1.0|-1.0|2|"),
+            QStringLiteral("1|13|100|-1|0|10.0|0|1|0.2|0.088|10|text|0.0|1.0|-1.0|2|"),
+            QStringLiteral("3|11|100|-1|0|10.0|0|0.5 L|-0.088|0.088|10|text|60.0|1.0|-1.0|2|"),
+            QStringLiteral("3|12|100|-1|0|10.0|0|0.8 |0.5|0.088|10|text||1.0|-1.0|2|"),
+            QStringLiteral("3|13|100|-1|0|10.0|0|1|0.3|0.088|10|text|0.0|1.0|-1.0|2|")}));
     // The working table is in run order again.
     EXPECT_EQ(DM->ADOTestBuf->GetSort(), QStringLiteral("PNumPoint1"));
 }
@@ -207,11 +209,11 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
         const char* Stored; // PKM|PAngle
     };
     const Case cases[] = {
-        {0.8, 1, "0.8 L|37"},  // 36.87 degrees, rounded
-        {0.8, 2, "0.8 C|323"}, // the factor of the row before, another character
-        {-1, 1, "-1|180"},     // a factor of magnitude 1 has no load character
-        {0.5, 1, "0.5 L|60"},  // the character of the row before, another factor
-        {-0.5, 2, "-0.5 C|120"},
+        {0.8, 1, "0.8 L|36.87"},  // 36.8699 degrees, in the hundredths the protocols print
+        {0.8, 2, "0.8 C|323.13"}, // the factor of the row before, another character
+        {-1, 1, "-1|180.0"},      // a factor of magnitude 1 has no load character
+        {0.5, 1, "0.5 L|60.0"},   // the character of the row before, another factor
+        {-0.5, 2, "-0.5 C|120.0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases)
@@ -225,6 +227,30 @@ TEST_F(TestWindowSaveTest, TheStoredPowerFactorAndAngle)
     for (const Case& c : cases)
         expected << QString::fromUtf8(c.Stored);
     EXPECT_EQ(stored, expected);
+}
+
+TEST_F(TestWindowSaveTest, AnOlderFileWithWholeDegreesStillStoresTheRun)
+{
+    // Files made before the angle kept its hundredths declare the column INTEGER.
+    RunPython(
+        QStringLiteral("import sqlite3, sys\n"
+                       "db = sqlite3.connect(sys.argv[1])\n"
+                       "(sql,) = db.execute(\"select sql from sqlite_master where name='TResult'\")"
+                       ".fetchone()\n"
+                       "db.execute('alter table TResult rename to TResultNew')\n"
+                       "db.execute(sql.replace('PAngle FLOAT', 'PAngle INTEGER'))\n"
+                       "db.execute('drop table TResultNew')\n"
+                       "db.commit()\n"),
+        {FDir.filePath(QString::fromLatin1(dbtool::DatabaseFileName))});
+    ASSERT_EQ(Stored(QStringLiteral("SELECT type FROM pragma_table_info('TResult') WHERE "
+                                    "name = 'PAngle'")),
+              QStringList{QStringLiteral("INTEGER")});
+    FinishedRun({{0, 1, 0.8, 2, 2, {0.5}}}, {1});
+    TDialogScript none;
+    Save({QStringLiteral("7")});
+    EXPECT_TRUE(none.Calls().isEmpty());
+    ASSERT_EQ(NewResults().size(), 1);
+    EXPECT_EQ(NewResults()[0].section(u'|', 12, 12), QStringLiteral("323"));
 }
 
 TEST_F(TestWindowSaveTest, CloseStoresNothingAndASavedRunCannotBeSavedAgain)

@@ -156,13 +156,14 @@ QString KMText(const DemoPoint& p)
                                     : QStringLiteral(" "));
 }
 
-int Angle(const DemoPoint& p)
+// The angle as the bench stores it: in hundredths of a degree.
+double Angle(const DemoPoint& p)
 {
     const double degrees = std::acos(p.KM) * 57.295779513082320877;
     if (p.KM == 1 || p.LC == 0)
         return 0;
     const bool direct = (p.KM >= 0) == (p.LC == 1);
-    return int(std::lround(direct ? degrees : 360 - degrees));
+    return std::round((direct ? degrees : 360 - degrees) * 100) / 100;
 }
 
 // The run's test program: sensitivity present and, where the program has one, no creep.
@@ -194,7 +195,7 @@ QString ResultRow(int placeKey, int placeNumber, const DemoPoint& p)
         .arg(p.PersentU)
         .arg(Phases(p.PhasesU), Num(p.PersentI), Phases(p.PhasesI), KMText(p), Num(mean),
              Num(0.01 * p.Number1), Num(p.Max), Num(p.Min))
-        .arg(Angle(p));
+        .arg(Num(Angle(p)));
 }
 
 QStringList RunRows()

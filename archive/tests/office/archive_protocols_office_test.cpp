@@ -161,6 +161,15 @@ protected:
         return out.split(u'\n', Qt::SkipEmptyParts);
     }
 
+    // The one key Sql reads from the database file, read by Python's sqlite3.
+    int StoredKey(const QString& Sql)
+    {
+        const QStringList rows =
+            SqliteRowsReadByPython(FDir.filePath(QStringLiteral("LT5192MDB.mdb")), Sql);
+        EXPECT_EQ(rows.size(), 1) << rows.join(u'\n').toStdString();
+        return rows.value(0).toInt();
+    }
+
     QTemporaryDir FSaved;
     QString FSaveAs;
     // The conversion office's profile, made once for the suite's conversions.
@@ -176,11 +185,11 @@ TEST_F(ArchiveProtocolsOfficeTest, TheSingleAndTheGroupProtocolOfStoredRuns)
 
     const QString singleCsv = ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
     ExpectGolden(group, QStringLiteral("group_protocol.csv"));
-    // Every stored mean error of the place stands in its protocol.
+    // Every stored mean error of the place stands in its protocol, with three decimals.
     const QStringList means = StoredMeans(2);
     ASSERT_EQ(means.size(), 6) << means.join(u'\n').toStdString();
     for (const QString& mean : means) {
-        const QString shown = QString::number(mean.toDouble(), 'g', 15);
+        const QString shown = QString::number(mean.toDouble(), 'f', 3);
         EXPECT_TRUE(singleCsv.contains(u',' + shown + u',') ||
                     singleCsv.contains(u'"' + shown + u'"'))
             << shown.toStdString();
@@ -230,6 +239,79 @@ TEST_F(ArchiveProtocolsOfficeTest, TheWidestValuesPrintWholeAndDataNeverEnteredP
                                                  "поверке № от , срок действия до ).")))
             << page.toStdString();
     }
+}
+
+// The "Протокол" sheet of a protocol's CSV, from its line "== Протокол" to the next sheet.
+QString ProtocolSheet(const QString& Csv)
+{
+    const QString start = QStringLiteral("== Протокол\n");
+    const qsizetype from = Csv.indexOf(start);
+    if (from < 0)
+        return Csv;
+    const qsizetype to = Csv.indexOf(QStringLiteral("\n== "), from + start.size());
+    return Csv.mid(from, to < 0 ? -1 : to + 1 - from);
+}
+
+// The bench's protocol of the road run (its golden file) with the differences the archive's
+// protocol has on purpose made: what the archive's protocol must read, cell by cell.
+QString BenchProtocolAsArchived(const QString& Golden,
+                                const QList<std::pair<QString, QString>>& Differences)
+{
+    QFile file(QStringLiteral(LT_BENCH_GOLDEN_DIR "/") + Golden);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Golden.toStdString();
+    QString sheet = ProtocolSheet(QString::fromUtf8(file.readAll()))
+                        .replace(QStringLiteral("{TODAY}"), DateToStr(Date()));
+    for (const auto& [bench, archive] : Differences) {
+        EXPECT_TRUE(sheet.contains(bench)) << bench.toStdString();
+        sheet.replace(bench, archive);
+    }
+    return sheet;
+}
+
+// A run stored by the bench (the rows its road test stored, kept beside its golden protocols)
+// prints from the archive as it printed from the bench: the same rows, numbers and words in the
+// same cells and formats.
+TEST_F(ArchiveProtocolsOfficeTest, ABenchRunPrintsAsTheBenchPrintedIt)
+{
+    QFile rows(QStringLiteral(LT_BENCH_GOLDEN_DIR "/road_run_rows.sql"));
+    ASSERT_TRUE(rows.open(QIODevice::ReadOnly));
+    for (const QString& statement :
+         QString::fromUtf8(rows.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        DM->ADOConnectionLT001->Execute(statement);
+    const int run = StoredKey(QStringLiteral("select max(PIndex) from TMeasure"));
+    // The road's own test program is not in this file; the archive shows a run with its program,
+    // which no protocol prints.
+    DM->ADOConnectionLT001->Execute(
+        QStringLiteral("update TMeasure set PPointerTest = 2 where PIndex = %1").arg(run));
+    DM->RefreshData();
+    const int place2 = StoredKey(QStringLiteral("select PIndex from TPositionCH where PPositionCh "
+                                                "= 2 and PSecIndex = %1")
+                                     .arg(run));
+    // As the bench made them: the group protocol numbered 12, then the single one of place 2.
+    const QString group =
+        MakeProtocol(FExpert->AGReportXL, run, place2, QStringLiteral("archive_group.xls"));
+    const QString single =
+        MakeProtocol(FExpert->AReportXl, run, place2, QStringLiteral("archive_place2.xls"));
+    KeepProtocol(group);
+    KeepProtocol(single);
+
+    // The installation's name: the bench's keeps its Latin M, the archive's is written in Cyrillic.
+    const std::pair<QString, QString> installation{QStringLiteral("установка типа ЛТ5192M"),
+                                                   QStringLiteral("установка типа ЛТ5192М")};
+    EXPECT_EQ(ProtocolSheet(ConvertedToCsv(group, FProfile.path())),
+              BenchProtocolAsArchived(QStringLiteral("group_protocol.csv"),
+                                      {installation,
+                                       // The archive titles its group protocol as its single one.
+                                       {QStringLiteral("ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ"),
+                                        QStringLiteral("ПРОТОКОЛ  ПОВЕРКИ")}}));
+    EXPECT_EQ(ProtocolSheet(ConvertedToCsv(single, FProfile.path())),
+              BenchProtocolAsArchived(
+                  QStringLiteral("place2_protocol.csv"),
+                  {installation,
+                   // The archive's single protocol states the place's stored verdict below its
+                   // meter number: a creep found makes it unfit.
+                   {QStringLiteral("\n,\"\",,,,,,,,,,,,,,,,,,,\n"),
+                    QStringLiteral("\n,\"Результат поверки: Не годен\",,,,,,,,,,,,,,,,,,,\n")}}));
 }
 
 TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)

@@ -13,6 +13,8 @@
 // After a deliberate change of the templates or of the protocol's data, write the golden files
 // anew and read their difference before committing it:
 //   LT5192_WRITE_GOLDEN=1 build/bench/bench_office_tests
+// The stored run of the meter protocols is kept beside them (road_run_rows.sql): the archive's
+// office tests print it from their side and compare their protocols with these golden files.
 #include "bench/protocol_data_dialog.h"
 #include "bench/tests/road_fixture.h"
 #include "components/toolbar_button.h"
@@ -123,8 +125,7 @@ protected:
     void ExpectGolden(const QString& Workbook, const QString& Golden)
     {
         ASSERT_TRUE(QFileInfo::exists(Workbook)) << Workbook.toStdString();
-        if (const QString keep = qEnvironmentVariable("LT5192_KEEP_PROTOCOLS"); !keep.isEmpty())
-            QFile::copy(Workbook, QDir(keep).filePath(QFileInfo(Workbook).fileName()));
+        KeepProtocol(Workbook);
         const QString csv = ConvertedToCsv(Workbook, FProfile.path());
         EXPECT_EQ(BadCells(csv), QStringList()) << csv.toStdString();
         ExpectCsvGolden(csv, QStringLiteral(LT_ROAD_GOLDEN_DIR "/") + Golden, DateToStr(Date()));
@@ -163,6 +164,10 @@ TEST_F(RoadProtocolsOfficeTest, TheGroupAndThePlacesProtocolsOfAMeterRun)
 
     ExpectGolden(group, QStringLiteral("group_protocol.csv"));
     ExpectGolden(single, QStringLiteral("place2_protocol.csv"));
+    // The stored run these protocols show, which the archive's office tests print from their
+    // side and compare with these protocols.
+    ExpectCsvGolden(LastRunAsInserts(FDir.path()),
+                    QStringLiteral(LT_ROAD_GOLDEN_DIR "/road_run_rows.sql"), DateToStr(Date()));
 }
 
 TEST_F(RoadProtocolsOfficeTest, ATransducerRunGetsTheTransducersLayout)

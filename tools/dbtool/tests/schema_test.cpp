@@ -208,7 +208,7 @@ const std::vector<ExpectedColumn>& ExpectedColumns()
         {"TResult", "PMeasureMin", "float"},
         {"TResult", "PCountMeasure", "integer"},
         {"TResult", "PTimeS", "text 20"},
-        {"TResult", "PAngle", "integer"},
+        {"TResult", "PAngle", "float"}, // 323.13 degrees, as the protocols print it
         {"TResult", "PFictive", "Boolean"},
     };
     return columns;
