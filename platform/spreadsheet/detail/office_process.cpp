@@ -17,6 +17,10 @@
 
 namespace {
 
+// What the program tells the watchdog before it lets go of it.
+constexpr char OfficeEnded = 1;    // the office is gone and its profile with it
+constexpr char OfficeLeftOpen = 2; // the office stays with the user: remove its profile after it
+
 QString UniquePipeName()
 {
     static std::atomic<int> counter{0};
@@ -96,11 +100,18 @@ void TOfficeProcess::StartWatchdog()
         do
             got = read(3, &word, 1);
         while (got < 0 && errno == EINTR);
-        if (got != 0)
+        if (got == 1 && word == OfficeEnded)
             _exit(0);
-        // The writing end closed without a word: the program is gone, and so is the office,
-        // with the profile the program would have removed.
-        kill(-FPid, SIGKILL);
+        if (got == 1 && word == OfficeLeftOpen) {
+            // The user closes it when done with its documents; its group is gone then.
+            const timespec pause{0, 250'000'000};
+            while (kill(-FPid, 0) == 0)
+                nanosleep(&pause, nullptr);
+        } else {
+            // The writing end closed without a word: the program is gone, and so is the office.
+            kill(-FPid, SIGKILL);
+        }
+        // Nobody else removes what the office leaves behind.
         unlink(socket.constData());
         char* const remove[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
                                 const_cast<char*>(profile.constData()), nullptr};
@@ -115,22 +126,30 @@ void TOfficeProcess::StartWatchdog()
     FWatchdogPipe = ends[1];
 }
 
-void TOfficeProcess::StopWatchdog()
+void TOfficeProcess::StopWatchdog(char word)
 {
     if (FWatchdog < 0)
         return;
-    const char word = 1; // "done": this program has ended the office or left it to the user
     (void)!write(FWatchdogPipe, &word, 1);
     close(FWatchdogPipe);
-    waitpid(FWatchdog, nullptr, 0);
+    // A watchdog waiting for the user's office would hold the program up: it is left to end
+    // by itself.
+    if (word == OfficeEnded)
+        waitpid(FWatchdog, nullptr, 0);
     FWatchdog = -1;
 }
 
 TOfficeProcess::~TOfficeProcess()
 {
+    if (FLeaveRunning && FWatchdog >= 0) {
+        // Still in use by the office the user looks at: the watchdog removes it after.
+        FProfile.setAutoRemove(false);
+        StopWatchdog(OfficeLeftOpen);
+        return;
+    }
     if (!FLeaveRunning)
         Kill();
-    StopWatchdog();
+    StopWatchdog(OfficeEnded);
 }
 
 QString TOfficeProcess::PipeSocket() const
@@ -151,8 +170,9 @@ bool TOfficeProcess::Reap(int options)
     const pid_t result = waitpid(FPid, &status, options);
     if (result == FPid || (result < 0 && errno == ECHILD)) {
         FExited = true;
-        // Nothing is left to watch: the office ended, by itself or killed.
-        StopWatchdog();
+        // Nothing is left to watch or keep: the office ended, by itself or killed.
+        StopWatchdog(OfficeEnded);
+        FProfile.remove();
     }
     return FExited;
 }

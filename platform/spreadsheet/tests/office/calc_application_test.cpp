@@ -545,6 +545,8 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     auto book = AddReport();
     const QString before = OfficeProcesses();
     ASSERT_FALSE(before.isEmpty());
+    const QStringList profiles = OfficeProfiles();
+    ASSERT_FALSE(profiles.isEmpty());
     for (const QString& pid : before.split(u'\n'))
         kill(-getpgid(pid.toInt()), SIGKILL);
     for (int i = 0; i < 100 && !OfficeProcesses().isEmpty(); ++i)
@@ -554,6 +556,9 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     EXPECT_EQ(ErrorMessageOf<ESpreadsheetDisconnected>([&] { book->Name(); }),
               "The office is gone.");
     EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
+    // The dead office's profile goes once the program knows, though its objects are still held.
+    for (const QString& profile : profiles)
+        EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
     EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);

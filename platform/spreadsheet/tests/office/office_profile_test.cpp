@@ -37,22 +37,6 @@ TEST_F(CalcApplicationTest, ASeededProfileConvertsWithoutTheGraphicsSelfTests)
     EXPECT_TRUE(QFile::exists(SelfTestLog(unseeded)));
 }
 
-// The profile folders of the offices this binary started, from their command lines.
-QStringList OfficeProfiles()
-{
-    QStringList profiles;
-    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!commandLine.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& argument : commandLine.readAll().split('\0'))
-            if (argument.startsWith("-env:UserInstallation="))
-                profiles << QUrl(QString::fromUtf8(argument.mid(22))).toLocalFile();
-    }
-    profiles.removeDuplicates();
-    return profiles;
-}
-
 TEST_F(CalcApplicationTest, TheProgramsOfficeRunsInASeededProfile)
 {
     App->Workbooks()->Count();
