@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,26 @@ QString UniquePipeName()
         .arg(getpid())
         .arg(++counter)
         .arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+}
+
+// Whether the office with this leader has ended, asked from outside its parent: its group is
+// gone, or its leader is a zombie its parent (a program still running) has not reaped; the
+// leader ends only after the office itself. Async-signal-safe, for the watchdog.
+bool OfficeGroupEnded(pid_t leader, const char* leaderStat)
+{
+    if (kill(-leader, 0) != 0)
+        return true;
+    const int file = open(leaderStat, O_RDONLY);
+    if (file < 0)
+        return true;
+    char text[512];
+    const ssize_t size = read(file, text, sizeof text - 1);
+    close(file);
+    if (size <= 0)
+        return true;
+    text[size] = 0;
+    const char* name = strrchr(text, ')'); // the state follows the parenthesised name
+    return name && name[1] == ' ' && name[2] == 'Z';
 }
 
 } // namespace
@@ -84,6 +105,7 @@ void TOfficeProcess::StartWatchdog()
         return; // no watchdog: the office is still ended by this object as usual
     const QByteArray profile = QFile::encodeName(FProfile.path());
     const QByteArray socket = QFile::encodeName(PipeSocket());
+    const QByteArray leaderStat = QStringLiteral("/proc/%1/stat").arg(FPid).toLatin1();
     FWatchdog = fork();
     if (FWatchdog == 0) {
         // Only async-signal-safe calls from here on. A group of its own outlives a kill of the
@@ -105,7 +127,7 @@ void TOfficeProcess::StartWatchdog()
         if (got == 1 && word == OfficeLeftOpen) {
             // The user closes it when done with its documents; its group is gone then.
             const timespec pause{0, 250'000'000};
-            while (kill(-FPid, 0) == 0)
+            while (!OfficeGroupEnded(FPid, leaderStat.constData()))
                 nanosleep(&pause, nullptr);
         } else {
             // The writing end closed without a word: the program is gone, and so is the office.
