@@ -40,7 +40,7 @@ grep -q "^\[  PASSED  \] 1 test" "$work/log" || { echo "The shown protocol's tes
 window=$(xwininfo -root -tree | awk '/"libreoffice-calc"/ && !found { print $1; found = 1 }')
 [ -n "$window" ] || { echo "The protocol did not stay open when the program ended"; exit 1; }
 [ -n "$(profiles)" ] || { echo "The open office's profile is gone"; exit 1; }
-# Closed as a user closes the office: the unsaved protocol asks first, answered "Не сохранять"
+# Closed as a user closes the office: the unsaved protocol asks first, answered "Don't Save"
 # (the leftmost button, in the dialog's bottom row).
 dont_save() {
   local dialog size

@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -51,6 +52,29 @@ bool OfficeGroupEnded(pid_t leader, const char* leaderStat)
     return name && name[1] == ' ' && name[2] == 'Z';
 }
 
+// The pointers to Texts' bytes, as exec takes them.
+std::vector<char*> NullTerminated(std::vector<QByteArray>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The program's environment with the office's temporary files in TempFolder: inside the profile,
+// they go with it, also those of an office that was killed.
+std::vector<QByteArray> OfficeEnvironment(const QString& tempFolder)
+{
+    QDir().mkpath(tempFolder);
+    std::vector<QByteArray> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0)
+            environment.emplace_back(*variable);
+    environment.push_back("TMPDIR=" + QFile::encodeName(tempFolder));
+    return environment;
+}
+
 } // namespace
 
 TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipeName())
@@ -73,10 +97,9 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
     };
     if (!shown)
         args.insert(args.begin() + 1, QByteArrayLiteral("--headless"));
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(args);
+    std::vector<QByteArray> environment = OfficeEnvironment(FProfile.filePath("tmp"));
+    std::vector<char*> envp = NullTerminated(environment);
 
     FPid = fork();
     if (FPid < 0)
@@ -91,7 +114,7 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
         dup2(null, 1);
         dup2(null, 2);
         close_range(3, ~0U, 0);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     setpgid(FPid, FPid); // both sides set it, so no kill can come before the child did
