@@ -29,8 +29,6 @@ trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 
 profiles() { find "$work" -maxdepth 1 -name "$(basename "$tests")-*" -type d; }
-# The shown office's windows: its documents' and its own frame (the Start Center once they close).
-office_windows() { xwininfo -root -tree | grep -c "LibreOffice" || true; }
 
 TMPDIR=$work QT_QPA_PLATFORM=xcb LT5192_SHOWN_PROTOCOL_DIR="$out" "$tests" \
   --gtest_filter="$filter" | tee "$work/log"
