@@ -1,9 +1,10 @@
 // The single protocol shown in the desktop office: run by testing/shown_protocol_test.sh on a
 // virtual X server, where the program's office has a display. On the demo database, "Протокол в
-// MSExcel" for a place of a stored run opens the protocol as a Calc window of its own (found from
-// outside), the built sheet read back through the office; the screen is left in the script's
-// folder. The protocol stays open when the test ends, as it does for the operator.
+// MSExcel" chosen from the menu bar for a place of a stored run opens the protocol as a Calc window
+// of its own (found from outside), the built sheet read back through the office; the screen is left
+// in the script's folder. The protocol stays open when the test ends, as it does for the operator.
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/tests/office/data_menu.h"
 
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace archive;
 using archive::test_support::ArchiveProgramTest;
+using archive::test_support::ClickDataMenuEntry;
 
 class ShownProtocolOfficeTest : public ArchiveProgramTest {
 protected:
@@ -41,7 +43,7 @@ TEST_F(ShownProtocolOfficeTest, TheSingleProtocolOpensAsACalcWindow)
     ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(1), {}));
     ASSERT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(2), {}));
     TDialogScript script;
-    ASSERT_TRUE(FExpert->AReportXl->Execute());
+    ClickDataMenuEntry(FExpert->AReportXl);
     EXPECT_TRUE(script.Calls().isEmpty()) << "no message: the protocol is shown, not saved";
 
     const QString window = ViewableWindowOfClass(QStringLiteral("libreoffice-calc"), 60000);
