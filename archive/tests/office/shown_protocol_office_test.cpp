@@ -18,6 +18,8 @@
 #include "testing/qstring_print.h"
 #include "testing/shown_office_window.h"
 
+#include <QWindow>
+
 namespace {
 
 using namespace archive;
@@ -40,6 +42,13 @@ TEST_F(ShownProtocolOfficeTest, TheSingleProtocolOpensAsACalcWindow)
     shared::WriteProtocolData(ini, {true, QStringLiteral("12"), QString(), QString(), QString(),
                                     QString(), QString(), QString()});
     CreateShownWindows();
+    // A click reaches the menu bar once the window manager has shown the window.
+    QWindow* main = FExpert->Host()->windowHandle();
+    QElapsedTimer timer;
+    timer.start();
+    while (!main->isExposed() && timer.elapsed() < 10000)
+        Pump();
+    ASSERT_TRUE(main->isExposed());
     ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(1), {}));
     ASSERT_TRUE(DM->ADOPosition->Locate(QStringLiteral("PIndex"), Variant(2), {}));
     TDialogScript script;
