@@ -3,8 +3,9 @@
 # (exit code 77) without the X tools, empties the pictures of an earlier run, starts Xvfb with a
 # window manager and the built archive program on a demo database in a temporary working folder
 # (tools/start_archive.sh), and sets "starter" to the starter's id; everything ends with the
-# script. fail MESSAGE prints the message and the program's output and ends the test. A test that
-# defines prepare_run_folder has it called with the working folder before the program starts.
+# script. The program's temporary folder is "$work/tmp". fail MESSAGE prints the message and the
+# program's output and ends the test. A test that defines prepare_run_folder has it called with
+# the working folder before the program starts.
 #   open_query_builder MAIN   opens "Выбор данных" from the query window's toolbar and sets
 #                             "query_builder" to its window's id
 #   run_query_builder DIALOG  "Выполнить запрос": waits until the dialog has closed, the query
@@ -25,8 +26,9 @@ if declare -F prepare_run_folder >/dev/null; then
 fi
 
 # A runtime folder of its own: an archive program the user runs meanwhile is no first copy here.
-mkdir -m 700 "$work/runtime"
-(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+# A temporary folder of its own, where what the program leaves behind can be seen.
+mkdir -m 700 "$work/runtime" "$work/tmp"
+(cd "$work" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
   exec bash "$root/tools/start_archive.sh" "$build" run) >"$out/program.log" 2>&1 &
 starter=$!
 pids+=("$starter")

@@ -183,4 +183,11 @@ kill -TERM "$starter"
 status=0
 wait "$starter" || status=$?
 [ "$status" -eq 0 ] || fail "The program ended with $status"
+# The office that wrote the workbooks ended with the program, and its profile with it.
+for _ in $(seq 100); do
+  [ -z "$(find "$work/tmp" -maxdepth 1 -name 'BaseLT5192M-*')" ] && break
+  sleep 0.2
+done
+leftover=$(find "$work/tmp" -maxdepth 1 -name 'BaseLT5192M-*')
+[ -z "$leftover" ] || fail "The office's profile was left behind: $leftover"
 echo "Every target of both grids read back equal to their rows; the pictures are in $out"

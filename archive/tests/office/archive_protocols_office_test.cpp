@@ -8,6 +8,7 @@
 // anew and read their difference before committing it:
 //   LT5192_WRITE_GOLDEN=1 build/archive/archive_office_tests
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/tests/office/data_menu.h"
 
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
@@ -15,7 +16,6 @@
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
-#include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
@@ -27,9 +27,6 @@
 #include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
-#include "toolbars/tb_item_viewer.h"
-#include "toolbars/tb_toolbar.h"
-#include "toolbars/tb_toolbar_view.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -40,6 +37,7 @@ namespace {
 
 using namespace archive;
 using archive::test_support::ArchiveProgramTest;
+using archive::test_support::ClickDataMenuEntry;
 
 const ::testing::Environment* const ArchiveOffice =
     ::testing::AddGlobalTestEnvironment(new OfficeInstalledOrSkipped("the archive's office tests"));
@@ -81,43 +79,6 @@ protected:
                 books->Item(1)->Close(false);
         }
         ArchiveProgramTest::TearDown();
-    }
-    static QPoint CentreOf(const TTBItemViewer* Viewer)
-    {
-        const TRect r = Viewer->BoundsRect();
-        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-    static TTBItemViewer* ViewerOf(TTBView* View, const std::function<bool(TTBCustomItem*)>& Is)
-    {
-        for (int i = 0; i < View->ViewerCount(); ++i)
-            if (Is(View->Viewers(i)->Item()))
-                return View->Viewers(i);
-        return nullptr;
-    }
-    // Command chosen as the operator does: a click on "Даные" in the menu bar, then on its entry.
-    void ClickDataMenuEntry(TAction* Command)
-    {
-        auto* menu = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBMenu")));
-        ASSERT_NE(menu, nullptr);
-        TTBItemViewer* data = ViewerOf(
-            menu->View(), [](TTBCustomItem* Item) { return Item == FExpert->TBActionsData; });
-        ASSERT_NE(data, nullptr);
-        QWidget* bar = menu->Host();
-        TMessageScript script;
-        script.Then([&] { SendHostMouse(bar, QEvent::MouseButtonRelease, CentreOf(data)); })
-            .Then([&] {
-                TTBView* popup = menu->View()->OpenView();
-                ASSERT_NE(popup, nullptr) << "the press opened \"Даные\"";
-                TTBItemViewer* entry = ViewerOf(
-                    popup, [Command](TTBCustomItem* Item) { return Item->GetAction() == Command; });
-                ASSERT_NE(entry, nullptr);
-                QWidget* host = popup->Window()->Host();
-                SendHostMouse(host, QEvent::MouseButtonPress, CentreOf(entry));
-                SendHostMouse(host, QEvent::MouseButtonRelease, CentreOf(entry));
-            });
-        SendHostMouse(bar, QEvent::MouseButtonPress, CentreOf(data));
-        Pump();
-        EXPECT_EQ(script.Remaining(), 0);
     }
     // The protocol of Command on the run (and place) made current; the saved workbook's path.
     // The headless office cannot show the protocol: its one message names the file.

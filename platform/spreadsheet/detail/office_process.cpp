@@ -4,18 +4,24 @@
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// What the program tells the watchdog before it lets go of it.
+constexpr char OfficeEnded = 1;    // the office is gone and its profile with it
+constexpr char OfficeLeftOpen = 2; // the office stays with the user: remove its profile after it
 
 QString UniquePipeName()
 {
@@ -24,6 +30,49 @@ QString UniquePipeName()
         .arg(getpid())
         .arg(++counter)
         .arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+}
+
+// Whether the office with this leader has ended, asked from outside its parent: its group is
+// gone, or its leader is a zombie its parent (a program still running) has not reaped; the
+// leader ends only after the office itself. Async-signal-safe, for the watchdog.
+bool OfficeGroupEnded(pid_t leader, const char* leaderStat)
+{
+    if (kill(-leader, 0) != 0)
+        return true;
+    const int file = open(leaderStat, O_RDONLY);
+    if (file < 0)
+        return true;
+    char text[512];
+    const ssize_t size = read(file, text, sizeof text - 1);
+    close(file);
+    if (size <= 0)
+        return true;
+    text[size] = 0;
+    const char* name = strrchr(text, ')'); // the state follows the parenthesised name
+    return name && name[1] == ' ' && name[2] == 'Z';
+}
+
+// The pointers to Texts' bytes, as exec takes them.
+std::vector<char*> NullTerminated(std::vector<QByteArray>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The program's environment with the office's temporary files in TempFolder: inside the profile,
+// they go with it, also those of an office that was killed.
+std::vector<QByteArray> OfficeEnvironment(const QString& tempFolder)
+{
+    QDir().mkpath(tempFolder);
+    std::vector<QByteArray> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0)
+            environment.emplace_back(*variable);
+    environment.push_back("TMPDIR=" + QFile::encodeName(tempFolder));
+    return environment;
 }
 
 } // namespace
@@ -48,10 +97,9 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
     };
     if (!shown)
         args.insert(args.begin() + 1, QByteArrayLiteral("--headless"));
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(args);
+    std::vector<QByteArray> environment = OfficeEnvironment(FProfile.filePath("tmp"));
+    std::vector<char*> envp = NullTerminated(environment);
 
     FPid = fork();
     if (FPid < 0)
@@ -66,7 +114,7 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
         dup2(null, 1);
         dup2(null, 2);
         close_range(3, ~0U, 0);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     setpgid(FPid, FPid); // both sides set it, so no kill can come before the child did
@@ -80,6 +128,7 @@ void TOfficeProcess::StartWatchdog()
         return; // no watchdog: the office is still ended by this object as usual
     const QByteArray profile = QFile::encodeName(FProfile.path());
     const QByteArray socket = QFile::encodeName(PipeSocket());
+    const QByteArray leaderStat = QStringLiteral("/proc/%1/stat").arg(FPid).toLatin1();
     FWatchdog = fork();
     if (FWatchdog == 0) {
         // Only async-signal-safe calls from here on. A group of its own outlives a kill of the
@@ -96,11 +145,18 @@ void TOfficeProcess::StartWatchdog()
         do
             got = read(3, &word, 1);
         while (got < 0 && errno == EINTR);
-        if (got != 0)
+        if (got == 1 && word == OfficeEnded)
             _exit(0);
-        // The writing end closed without a word: the program is gone, and so is the office,
-        // with the profile the program would have removed.
-        kill(-FPid, SIGKILL);
+        if (got == 1 && word == OfficeLeftOpen) {
+            // The user closes it when done with its documents; its group is gone then.
+            const timespec pause{0, 250'000'000};
+            while (!OfficeGroupEnded(FPid, leaderStat.constData()))
+                nanosleep(&pause, nullptr);
+        } else {
+            // The writing end closed without a word: the program is gone, and so is the office.
+            kill(-FPid, SIGKILL);
+        }
+        // Nobody else removes what the office leaves behind.
         unlink(socket.constData());
         char* const remove[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"),
                                 const_cast<char*>(profile.constData()), nullptr};
@@ -115,22 +171,30 @@ void TOfficeProcess::StartWatchdog()
     FWatchdogPipe = ends[1];
 }
 
-void TOfficeProcess::StopWatchdog()
+void TOfficeProcess::StopWatchdog(char word)
 {
     if (FWatchdog < 0)
         return;
-    const char word = 1; // "done": this program has ended the office or left it to the user
     (void)!write(FWatchdogPipe, &word, 1);
     close(FWatchdogPipe);
-    waitpid(FWatchdog, nullptr, 0);
+    // A watchdog waiting for the user's office would hold the program up: it is left to end
+    // by itself.
+    if (word == OfficeEnded)
+        waitpid(FWatchdog, nullptr, 0);
     FWatchdog = -1;
 }
 
 TOfficeProcess::~TOfficeProcess()
 {
+    if (FLeaveRunning && FWatchdog >= 0) {
+        // Still in use by the office the user looks at: the watchdog removes it after.
+        FProfile.setAutoRemove(false);
+        StopWatchdog(OfficeLeftOpen);
+        return;
+    }
     if (!FLeaveRunning)
         Kill();
-    StopWatchdog();
+    StopWatchdog(OfficeEnded);
 }
 
 QString TOfficeProcess::PipeSocket() const
@@ -151,8 +215,9 @@ bool TOfficeProcess::Reap(int options)
     const pid_t result = waitpid(FPid, &status, options);
     if (result == FPid || (result < 0 && errno == ECHILD)) {
         FExited = true;
-        // Nothing is left to watch: the office ended, by itself or killed.
-        StopWatchdog();
+        // Nothing is left to watch or keep: the office ended, by itself or killed.
+        StopWatchdog(OfficeEnded);
+        FProfile.remove();
     }
     return FExited;
 }

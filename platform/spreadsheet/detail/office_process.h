@@ -23,7 +23,8 @@ public:
     bool WaitForExit(int milliseconds);
     // Ends every process of the group at once.
     void Kill();
-    // The office stays when this object goes (shown to the user with open documents).
+    // The office stays when this object goes (shown to the user with open documents); its
+    // profile goes when the office ends.
     void LeaveRunning() { FLeaveRunning = true; }
     pid_t ProcessId() const { return FPid; }
 
@@ -32,7 +33,7 @@ private:
     // The socket file of the office's pipe.
     QString PipeSocket() const;
     void StartWatchdog();
-    void StopWatchdog();
+    void StopWatchdog(char word);
 
     bool FShown;
     QTemporaryDir FProfile;
@@ -41,7 +42,8 @@ private:
     bool FExited = false;
     bool FLeaveRunning = false;
     // A process of ours that ends the office's group when this program dies without doing so
-    // (a crash, a kill): it waits on a pipe whose writing end only this program holds.
+    // (a crash, a kill), or waits for the end of an office left to the user, and then removes
+    // the office's profile: it waits on a pipe whose writing end only this program holds.
     pid_t FWatchdog = -1;
     int FWatchdogPipe = -1;
 };

@@ -545,6 +545,12 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     auto book = AddReport();
     const QString before = OfficeProcesses();
     ASSERT_FALSE(before.isEmpty());
+    const QStringList profiles = OfficeProfiles();
+    ASSERT_FALSE(profiles.isEmpty());
+    // The temporary folders the office made for itself, named after its processes' ids.
+    QStringList temporary;
+    for (const QString& pid : before.split(u'\n'))
+        temporary << QStringLiteral("lu%1*.tmp").arg(pid);
     for (const QString& pid : before.split(u'\n'))
         kill(-getpgid(pid.toInt()), SIGKILL);
     for (int i = 0; i < 100 && !OfficeProcesses().isEmpty(); ++i)
@@ -554,6 +560,10 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     EXPECT_EQ(ErrorMessageOf<ESpreadsheetDisconnected>([&] { book->Name(); }),
               "The office is gone.");
     EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
+    // The dead office's profile goes once the program knows, though its objects are still held.
+    for (const QString& profile : profiles)
+        EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
+    EXPECT_EQ(QDir::temp().entryList(temporary, QDir::Dirs), QStringList());
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
     EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -68,6 +69,22 @@ inline long OfficeResidentKb()
                 total += line.mid(6).trimmed().split(' ').first().toLong();
     }
     return total;
+}
+
+// The profile folders of the offices this binary started, from their command lines.
+inline QStringList OfficeProfiles()
+{
+    QStringList profiles;
+    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& argument : commandLine.readAll().split('\0'))
+            if (argument.startsWith("-env:UserInstallation="))
+                profiles << QUrl(QString::fromUtf8(argument.mid(22))).toLocalFile();
+    }
+    profiles.removeDuplicates();
+    return profiles;
 }
 
 // The office's own conversion of a saved workbook's first sheet to CSV, in a process of its own

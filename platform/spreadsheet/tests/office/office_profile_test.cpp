@@ -2,7 +2,11 @@
 // self-tests (seconds of processor time at every start in a fresh profile) and still works.
 #include "calc_fixture.h"
 
+#include "platform/spreadsheet/detail/office_process.h"
 #include "platform/spreadsheet/office_profile.h"
+
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -37,22 +41,6 @@ TEST_F(CalcApplicationTest, ASeededProfileConvertsWithoutTheGraphicsSelfTests)
     EXPECT_TRUE(QFile::exists(SelfTestLog(unseeded)));
 }
 
-// The profile folders of the offices this binary started, from their command lines.
-QStringList OfficeProfiles()
-{
-    QStringList profiles;
-    for (const QString& pid : OfficeProcesses().split(u'\n', Qt::SkipEmptyParts)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!commandLine.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& argument : commandLine.readAll().split('\0'))
-            if (argument.startsWith("-env:UserInstallation="))
-                profiles << QUrl(QString::fromUtf8(argument.mid(22))).toLocalFile();
-    }
-    profiles.removeDuplicates();
-    return profiles;
-}
-
 TEST_F(CalcApplicationTest, TheProgramsOfficeRunsInASeededProfile)
 {
     App->Workbooks()->Count();
@@ -76,6 +64,31 @@ TEST_F(CalcApplicationTest, SeedingLeavesAProfileThatHoldsSettingsAlone)
     EXPECT_TRUE(SeedOfficeProfile(profile.path()));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_EQ(settings.readAll(), "<oor:items/>");
+}
+
+// An office left running when the program lets go of it keeps its profile while it runs; once it
+// has ended the profile goes, though the program that started it runs on and has not reaped it.
+TEST_F(CalcApplicationTest, AnOfficeLeftRunningTakesItsProfileWhenItEnds)
+{
+    const QStringList suites = OfficeProfiles();
+    auto office = std::make_unique<TOfficeProcess>(false);
+    const pid_t pid = office->ProcessId();
+    QStringList profiles;
+    for (int i = 0; i < 250 && profiles.isEmpty(); ++i, usleep(20000)) {
+        profiles = OfficeProfiles();
+        for (const QString& profile : suites)
+            profiles.removeAll(profile);
+    }
+    ASSERT_EQ(profiles.size(), 1);
+    office->LeaveRunning();
+    office.reset();
+    EXPECT_TRUE(QFileInfo::exists(profiles[0] + QStringLiteral("/user")));
+
+    kill(-pid, SIGKILL); // the office ends; its leader stays a zombie of this process
+    for (int i = 0; i < 250 && QFileInfo::exists(profiles[0]); ++i)
+        usleep(20000);
+    EXPECT_FALSE(QFileInfo::exists(profiles[0])) << profiles[0].toStdString();
+    waitpid(pid, nullptr, 0);
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// The group protocol shown in the desktop office: run by testing/shown_protocol_test.sh on a
+// virtual X server, where the program's office has a display. After a whole automatic run and its
+// save, a click on "Групповой протокол в MSExcel" opens the protocol as a Calc window of its own
+// (found from outside), the built sheet read back through the office; the screen is left in the
+// script's folder. The protocol stays open when the test ends, as it does for the operator.
+#include "bench/tests/road_fixture.h"
+#include "components/toolbar_button.h"
+#include "platform/spreadsheet/sheet_range.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/worksheet.h"
+#include "sheetreport/events_sink.h"
+#include "testing/forms_fixture.h"
+#include "testing/qstring_print.h"
+#include "testing/shown_office_window.h"
+
+namespace {
+
+using namespace bench;
+using namespace bench::test_support;
+
+class ShownProtocolOfficeTest : public RoadTest {
+protected:
+    void SetUp() override
+    {
+        if (ShownProtocolFolder().isEmpty())
+            GTEST_SKIP() << "run on a virtual X server by testing/shown_protocol_test.sh";
+        RoadTest::SetUp();
+    }
+};
+
+// A real click in the middle of a tool button, on the window that holds it.
+void ClickToolButton(TabcToolbarButton* Button)
+{
+    ClickHostAt(Button->GetParent()->Host(), Button->GetLeft() + Button->GetWidth() / 2,
+                Button->GetTop() + Button->GetHeight() / 2);
+}
+
+TEST_F(ShownProtocolOfficeTest, TheGroupProtocolOpensAsACalcWindow)
+{
+    Installation installation;
+    TDialogScript script;
+    RunToTheEnd(installation, script);
+    SaveRun();
+    ASSERT_EQ(script.Calls().size(), 1) << "stored without an error";
+    FdataReport->ENumProt->SetText(QStringLiteral("12"));
+
+    TMessageScript numbers;
+    AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()});
+    ClickToolButton(FTest->BReportG);
+    EXPECT_EQ(numbers.Remaining(), 0) << "the meter-number dialog was shown";
+    EXPECT_EQ(script.Calls().size(), 1) << "no message: the protocol is shown, not saved";
+
+    const QString window = ViewableWindowOfClass(QStringLiteral("libreoffice-calc"), 60000);
+    ASSERT_FALSE(window.isEmpty())
+        << "no Calc window of the protocol among\n"
+        << ProgramOutput(QStringLiteral("xwininfo"),
+                         {QStringLiteral("-root"), QStringLiteral("-tree")})
+               .toStdString();
+    IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
+    ASSERT_EQ(books->Count(), 1);
+    IWorksheetPtr sheet = books->Item(1)->Worksheets()->Item(QStringLiteral("Протокол"));
+    EXPECT_TRUE(sheet->Range(QStringLiteral("B1"))
+                    ->Value()
+                    .AsString()
+                    .startsWith(QStringLiteral("ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № 12")));
+    EXPECT_EQ(sheet->Range(QStringLiteral("H6"))->Value().AsString(), QStringLiteral("ДЕМО-3Ф"));
+    ShootScreenWithWindow(window, QDir(ShownProtocolFolder()).filePath("bench_group_protocol.png"),
+                          20000);
+}
+
+} // namespace
