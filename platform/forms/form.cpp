@@ -16,6 +16,7 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 
+#include <algorithm>
 #include <utility>
 
 LT_BEGIN_CLASS(TCustomForm, TWinControl)
@@ -304,6 +305,39 @@ void TCustomForm::UpdateShowing()
 
 void TCustomForm::PlaceOnScreen()
 {
+    CentreByPosition();
+    if (!FHost->isWindow())
+        return;
+    FitFrameToWorkArea();
+    FFrameToFit = true;
+}
+
+// A top-level window keeps its whole frame, title bar included, within the work area; one larger
+// than the work area is made smaller to fit. The window manager's frame is known only once the
+// window is shown: then it is fitted once more (FollowedWindowSystem).
+void TCustomForm::FitFrameToWorkArea()
+{
+    if (!FHost || !FHost->isWindow())
+        return;
+    const QRect area = Screen->WorkAreaRect().ToQRect();
+    const QSize frame = FHost->frameGeometry().size() - FHost->size();
+    const int width = std::min(FWidth, area.width() - frame.width());
+    const int height = std::min(FHeight, area.height() - frame.height());
+    const int left = std::clamp(FLeft, area.left(), area.right() + 1 - width - frame.width());
+    const int top = std::clamp(FTop, area.top(), area.bottom() + 1 - height - frame.height());
+    SetBounds(left, top, width, height);
+}
+
+void TCustomForm::FollowedWindowSystem()
+{
+    if (!FFrameToFit || FHost->frameGeometry() == FHost->geometry())
+        return;
+    FFrameToFit = false;
+    FitFrameToWorkArea();
+}
+
+void TCustomForm::CentreByPosition()
+{
     TRect area = Screen->WorkAreaRect();
     TCustomForm* reference = nullptr;
     if (FPosition == poMainFormCenter && Application)
@@ -529,6 +563,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
         break;
     case wsMaximized:
         SetBoundsRect(frame ? frame->MDIChildArea() : Screen->WorkAreaRect());
+        FitFrameToWorkArea();
         break;
     case wsMinimized:
         if (frame)

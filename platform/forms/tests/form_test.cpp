@@ -181,7 +181,9 @@ TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
     form->Show();
     TRect normal = form->BoundsRect();
     form->SetWindowState(wsMaximized);
-    EXPECT_EQ(form->BoundsRect(), Screen->WorkAreaRect());
+    // The whole frame, title bar included, fills the work area.
+    ASSERT_NE(form->Host()->frameGeometry(), form->Host()->geometry());
+    EXPECT_EQ(TRect::FromQRect(form->Host()->frameGeometry()), Screen->WorkAreaRect());
     EXPECT_EQ(form->NormalBounds(), normal);
     form->SetWindowState(wsNormal);
     EXPECT_EQ(form->BoundsRect(), normal);
@@ -480,7 +482,9 @@ TEST_F(FormTest, AMenuBarLeavesTheBottomBandInView)
         EXPECT_EQ(form->GetHeight(), clientHeight + menuHeight) << clientSize;
         // Centred with the height it has under its menu bar.
         const TRect area = Screen->WorkAreaRect();
-        EXPECT_EQ(form->GetTop(), area.top + (area.Height() - form->GetHeight()) / 2) << clientSize;
+        EXPECT_EQ(form->Host()->geometry().top(),
+                  area.top + (area.Height() - form->GetHeight()) / 2)
+            << clientSize;
         auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
         EXPECT_EQ(bottom->BoundsRect(), TRect(0, clientHeight - 24, 320, clientHeight))
             << clientSize;
