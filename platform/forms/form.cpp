@@ -270,7 +270,7 @@ void TCustomForm::UpdateShowing()
         if (!FActiveControl)
             FActiveControl = FindNextControl(nullptr, true, true, false);
         DoShow();
-        FHost->show();
+        ShowHost();
         Perform(CM_SHOWINGCHANGED, 0, 0);
         SendWindowPosNotice(FHandle, BoundsRect(), SWP_SHOWWINDOW);
         if (MDIFrame()) {
@@ -303,6 +303,17 @@ void TCustomForm::UpdateShowing()
     }
 }
 
+// A platform that knows the frame as soon as it makes the window may take the frame's place for the
+// client's: the window is placed once more, now that it exists, and its frame fitted.
+void TCustomForm::ShowHost()
+{
+    FPlacingHost = true;
+    FHost->show();
+    FPlacingHost = false;
+    PlaceHost();
+    FollowedWindowSystem();
+}
+
 void TCustomForm::PlaceOnScreen()
 {
     CentreByPosition();
@@ -312,14 +323,14 @@ void TCustomForm::PlaceOnScreen()
     FFrameToFit = true;
 }
 
-// A top-level window keeps its whole frame, title bar included, within the work area; one larger
-// than the work area is made smaller to fit. The window manager's frame is known only once the
-// window is shown: then it is fitted once more (FollowedWindowSystem).
+// A top-level window keeps its whole frame, title bar included, within the work area of its
+// monitor; one larger than the work area is made smaller to fit. The window manager's frame is
+// known only once the window is shown: then it is fitted once more (FollowedWindowSystem).
 void TCustomForm::FitFrameToWorkArea()
 {
     if (!FHost || !FHost->isWindow())
         return;
-    const QRect area = Screen->WorkAreaRect().ToQRect();
+    const QRect area = Screen->MonitorFromRect(BoundsRect()).WorkareaRect.ToQRect();
     const QSize frame = FHost->frameGeometry().size() - FHost->size();
     const int width = std::min(FWidth, area.width() - frame.width());
     const int height = std::min(FHeight, area.height() - frame.height());

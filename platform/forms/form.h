@@ -194,6 +194,7 @@ private:
     // Before the window is shown: centred as its position asks, its frame within the work area.
     void PlaceOnScreen();
     void CentreByPosition();
+    void ShowHost();
     void FitFrameToWorkArea();
     // Sizes the window to the client size asked for; kept until the window exists.
     void ApplyClientSize();

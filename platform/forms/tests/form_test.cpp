@@ -482,9 +482,7 @@ TEST_F(FormTest, AMenuBarLeavesTheBottomBandInView)
         EXPECT_EQ(form->GetHeight(), clientHeight + menuHeight) << clientSize;
         // Centred with the height it has under its menu bar.
         const TRect area = Screen->WorkAreaRect();
-        EXPECT_EQ(form->Host()->geometry().top(),
-                  area.top + (area.Height() - form->GetHeight()) / 2)
-            << clientSize;
+        EXPECT_EQ(form->GetTop(), area.top + (area.Height() - form->GetHeight()) / 2) << clientSize;
         auto* bottom = ObjectAs<TPanel>(form->FindComponent("PBottom"));
         EXPECT_EQ(bottom->BoundsRect(), TRect(0, clientHeight - 24, 320, clientHeight))
             << clientSize;
