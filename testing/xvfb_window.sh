@@ -1,8 +1,8 @@
 # Sourced by the screenshot tests (bash): a virtual X server with a window manager, and the windows
 # shown on it.
-#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display, exports DISPLAY and starts openbox
-#                               on it, so that windows get the frames, title bars and placement
-#                               a user sees; Xvfb, openbox and every process whose id is added to
+#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display (its screen "xvfb_screen", 800x600
+#                               unless set), exports DISPLAY and starts openbox on it, so that
+#                               windows get the frames, title bars and placement a user sees; Xvfb, openbox and every process whose id is added to
 #                               the array "pids" end with the script
 #   find_window CLASS GEOMETRY  prints the id of the top-level window of that program class and
 #                               size ("380x236"; "" for any), waiting up to 10 s; fails when none
@@ -36,7 +36,7 @@ start_xvfb() {
   # display answers nobody and a new server is started.
   for attempt in 1 2 3; do
     rm -f "$xvfb_out/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xvfb_out/display" \
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600}x24" -nolisten tcp 3>"$xvfb_out/display" \
       2>"$xvfb_out/xvfb.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")
