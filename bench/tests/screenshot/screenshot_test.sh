@@ -166,6 +166,7 @@ shoot_dialog() {
   wait_for_line "$log" dialog || exit 1
   dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }
   frame=$(frame_of "$dialog")
+  wait_frame_on_screen "$dialog" >/dev/null || { echo "The $mode's frame is off the screen"; exit 1; }
   for _ in $(seq 50); do
     import -window "$frame" "$picture"
     [ "$(black_pixels "$picture")" -gt 100 ] && break
