@@ -7,7 +7,7 @@
 # program's output and ends the test. A test that defines prepare_run_folder has it called with
 # the working folder before the program starts.
 #   open_query_builder MAIN   opens "Выбор данных" from the query window's toolbar and sets
-#                             "query_builder" to its window's id
+#                             "query_builder" to its window's id; its frame must be on the screen
 #   run_query_builder DIALOG  "Выполнить запрос": waits until the dialog has closed, the query
 #                             window showing the result
 for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
@@ -48,6 +48,7 @@ open_query_builder() {
     query_builder=$(find_window BaseLT5192M 560x420) && break
   done
   [ -n "$query_builder" ] || fail "A click on \"Выбор данных из архива\" opened no dialog"
+  wait_frame_on_screen "$query_builder" >/dev/null || fail "The dialog's frame is off the screen"
   sleep 0.5
 }
 

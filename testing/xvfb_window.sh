@@ -1,14 +1,19 @@
 # Sourced by the screenshot tests (bash): a virtual X server with a window manager, and the windows
 # shown on it.
-#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display, exports DISPLAY and starts openbox
-#                               on it, so that windows get the frames, title bars and placement
-#                               a user sees; Xvfb, openbox and every process whose id is added to
+#   start_xvfb OUTPUT_DIR       starts Xvfb on a free display (its screen "xvfb_screen", 800x600
+#                               unless set), exports DISPLAY and starts openbox on it, so that
+#                               windows get the frames, title bars and placement a user sees; Xvfb, openbox and every process whose id is added to
 #                               the array "pids" end with the script
 #   find_window CLASS GEOMETRY  prints the id of the top-level window of that program class and
-#                               size ("380x236"), waiting up to 10 s; fails when none appears
+#                               size ("380x236"; "" for any), waiting up to 10 s; fails when none
+#                               appears
 #   show_program CLASS GEOMETRY LOG COMMAND...
 #                               starts COMMAND (a Qt program) on the display with its output in LOG
 #                               and sets "window" to its window's id and "program_pid" to its id
+#   window_frame WINDOW         prints "X Y WIDTH HEIGHT" of the window manager's frame around the
+#                               top-level window WINDOW, title bar included
+#   wait_frame_on_screen WINDOW prints the frame as window_frame does once the whole frame lies on
+#                               the screen, waiting up to 10 s; fails with the frame otherwise
 #   shoot_until_pixels_match LOG SHOT COUNT
 #                               takes screenshots of the root window into SHOT (for up to 10 s)
 #                               until LOG holds COUNT or more lines "check X Y #RRGGBB" and every
@@ -31,7 +36,7 @@ start_xvfb() {
   # display answers nobody and a new server is started.
   for attempt in 1 2 3; do
     rm -f "$xvfb_out/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xvfb_out/display" \
+    Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-800x600}x24" -nolisten tcp 3>"$xvfb_out/display" \
       2>"$xvfb_out/xvfb.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")
@@ -72,7 +77,7 @@ find_window() {
   for _ in $(seq 100); do
     window=$(xwininfo -root -tree 2>/dev/null |
       awk -v tag="(\"$class\" \"$class\")" -v size=" $geometry+" \
-        'index($0, tag) && index($0, size) && !found { print $1; found = 1 }')
+        'index($0, tag) && (size == " +" || index($0, size)) && !found { print $1; found = 1 }')
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -99,6 +104,41 @@ show_program() {
     kill "$xvfb_pid" 2>/dev/null || true
     start_xvfb "$xvfb_out" || return 1
   done
+  return 1
+}
+
+# The frame is the window's ancestor that is a child of the root window; a window no window
+# manager framed yet has none.
+window_frame() {
+  local frame=$1 root parent
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ { print $4 }') &&
+    [ "$parent" != "$root" ]; do
+    frame=$parent
+  done
+  [ "$frame" != "$1" ] || return 1
+  xwininfo -id "$frame" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# The window manager frames a window after it was mapped, and the program may fit it after that.
+wait_frame_on_screen() {
+  local frame x y w h screen_width screen_height deadline=$((SECONDS + 10))
+  read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ { w = $NF }
+    /Height:/ { h = $NF } END { print w, h }')
+  while :; do
+    frame=$(window_frame "$1") || frame="none"
+    read -r x y w h <<<"$frame"
+    if [ "$frame" != none ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+      [ $((x + w)) -le "$screen_width" ] && [ $((y + h)) -le "$screen_height" ]; then
+      echo "$frame"
+      return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  echo "The frame ($frame: x y width height) of window $1 is not within the screen" \
+    "${screen_width}x$screen_height" >&2
   return 1
 }
 

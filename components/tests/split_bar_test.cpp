@@ -10,14 +10,19 @@ protected:
     {
         FormsTest::SetUp();
         Form = MakeForm();
-        Form->SetClientWidth(801);
+        Form->SetClientWidth(600);
         Form->SetClientHeight(300);
+        // The bar's parent is 801 wide, wider than a window may be on the test screen.
+        auto* room = new TPanel(Form.get());
+        room->SetParent(Form.get());
+        room->SetBevelOuter(bvNone);
+        room->SetBounds(0, 0, 801, 300);
         A = new TPanel(Form.get());
-        A->SetParent(Form.get());
+        A->SetParent(room);
         B = new TPanel(Form.get());
-        B->SetParent(Form.get());
+        B->SetParent(room);
         Bar = new TabcSplitBar(Form.get());
-        Bar->SetParent(Form.get());
+        Bar->SetParent(room);
         Bar->SetWindowA(A);
         Bar->SetWindowB(B);
         Form->Show();

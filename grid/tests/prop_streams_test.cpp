@@ -173,7 +173,8 @@ TEST_F(PropStreamsTest, AMaximisedFormComesBackMaximisedOverItsStoredNormalBound
                                  QStringLiteral("WindowState = wsMaximized")}));
 
     EXPECT_EQ(Form->GetWindowState(), wsMaximized);
-    EXPECT_EQ(Form->BoundsRect(), Screen->WorkAreaRect());
+    // Its whole frame fills the work area.
+    EXPECT_EQ(TRect::FromQRect(Form->Host()->frameGeometry()), Screen->WorkAreaRect());
     EXPECT_EQ(Form->NormalBounds(), Bounds(120, 108, 480, 360));
     Form->SetWindowState(wsNormal);
     EXPECT_EQ(Form->BoundsRect(), Bounds(120, 108, 480, 360));

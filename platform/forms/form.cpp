@@ -16,6 +16,7 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/system_colors.h"
 
+#include <algorithm>
 #include <utility>
 
 LT_BEGIN_CLASS(TCustomForm, TWinControl)
@@ -269,7 +270,7 @@ void TCustomForm::UpdateShowing()
         if (!FActiveControl)
             FActiveControl = FindNextControl(nullptr, true, true, false);
         DoShow();
-        FHost->show();
+        ShowHost();
         Perform(CM_SHOWINGCHANGED, 0, 0);
         SendWindowPosNotice(FHandle, BoundsRect(), SWP_SHOWWINDOW);
         if (MDIFrame()) {
@@ -302,7 +303,51 @@ void TCustomForm::UpdateShowing()
     }
 }
 
+// A platform that knows the frame as soon as it makes the window may take the frame's place for the
+// client's: the window is placed once more, now that it exists, and its frame fitted.
+void TCustomForm::ShowHost()
+{
+    FPlacingHost = true;
+    FHost->show();
+    FPlacingHost = false;
+    PlaceHost();
+    FollowedWindowSystem();
+}
+
 void TCustomForm::PlaceOnScreen()
+{
+    CentreByPosition();
+    if (!FHost->isWindow())
+        return;
+    FitFrameToWorkArea();
+    FFrameToFit = true;
+}
+
+// A top-level window keeps its whole frame, title bar included, within the work area of its
+// monitor; one larger than the work area is made smaller to fit. The window manager's frame is
+// known only once the window is shown: then it is fitted once more (FollowedWindowSystem).
+void TCustomForm::FitFrameToWorkArea()
+{
+    if (!FHost || !FHost->isWindow())
+        return;
+    const QRect area = Screen->MonitorFromRect(BoundsRect()).WorkareaRect.ToQRect();
+    const QSize frame = FHost->frameGeometry().size() - FHost->size();
+    const int width = std::min(FWidth, area.width() - frame.width());
+    const int height = std::min(FHeight, area.height() - frame.height());
+    const int left = std::clamp(FLeft, area.left(), area.right() + 1 - width - frame.width());
+    const int top = std::clamp(FTop, area.top(), area.bottom() + 1 - height - frame.height());
+    SetBounds(left, top, width, height);
+}
+
+void TCustomForm::FollowedWindowSystem()
+{
+    if (!FFrameToFit || FHost->frameGeometry() == FHost->geometry())
+        return;
+    FFrameToFit = false;
+    FitFrameToWorkArea();
+}
+
+void TCustomForm::CentreByPosition()
 {
     TRect area = Screen->WorkAreaRect();
     TCustomForm* reference = nullptr;
@@ -529,6 +574,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
         break;
     case wsMaximized:
         SetBoundsRect(frame ? frame->MDIChildArea() : Screen->WorkAreaRect());
+        FitFrameToWorkArea();
         break;
     case wsMinimized:
         if (frame)

@@ -181,6 +181,7 @@ protected:
     void PaintWindow(HDC DC) override;
     TPoint HostOrigin() const override;
     void ChildrenAligned(const TRect& Room) override;
+    void FollowedWindowSystem() override;
     virtual void DoShow();
     virtual void DoHide();
     virtual void Activate();
@@ -190,7 +191,11 @@ protected:
 private:
     void SetActive(bool Value);
     void ActivateWindowFocus();
+    // Before the window is shown: centred as its position asks, its frame within the work area.
     void PlaceOnScreen();
+    void CentreByPosition();
+    void ShowHost();
+    void FitFrameToWorkArea();
     // Sizes the window to the client size asked for; kept until the window exists.
     void ApplyClientSize();
     bool SelectByDialogKey(WORD Key);
@@ -216,6 +221,7 @@ private:
     bool FCreated = false;
     bool FCreatingWnd = false;
     bool FDestroyed = false;
+    bool FFrameToFit = false; // to be fitted again once the window manager has framed it
     TModalResult FModalResult = mrNone;
     TFormStyle FFormStyle = fsNormal;
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -216,8 +216,9 @@ void THostWidget::FollowWindowSystem()
 {
     if (!isWindow() || !FControl->FHandle || FControl->FPlacingHost)
         return;
-    QRect g = geometry();
-    FControl->SetBounds(g.x(), g.y(), g.width(), g.height());
+    // A window's place is its frame's (see TWinControl::PlaceWindowHost).
+    FControl->SetBounds(x(), y(), width(), height());
+    FControl->FollowedWindowSystem();
 }
 
 void THostWidget::changeEvent(QEvent* Event)

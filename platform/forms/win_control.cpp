@@ -640,17 +640,37 @@ void TWinControl::PlaceHost()
 {
     if (!FHost)
         return;
-    QRect geometry(FLeft, FTop, FWidth, FHeight);
-    if (!FHost->isWindow()) {
-        const TPoint origin = HostOrigin();
-        geometry.translate(origin.x, origin.y);
-        ClipHostToParentClient(geometry);
+    if (FHost->isWindow()) {
+        PlaceWindowHost();
+        return;
     }
+    QRect geometry(FLeft, FTop, FWidth, FHeight);
+    const TPoint origin = HostOrigin();
+    geometry.translate(origin.x, origin.y);
+    ClipHostToParentClient(geometry);
     if (FHost->geometry() == geometry)
         return;
     FPlacingHost = true;
     FHost->setGeometry(geometry);
     FPlacingHost = false;
+    SendPlacedNotice();
+}
+
+// A top-level window is placed by its frame, title bar included, as a window manager draws it:
+// its left and top are the frame's, its width and height the window's own.
+void TWinControl::PlaceWindowHost()
+{
+    if (FHost->pos() == QPoint(FLeft, FTop) && FHost->size() == QSize(FWidth, FHeight))
+        return;
+    FPlacingHost = true;
+    FHost->move(FLeft, FTop);
+    FHost->resize(FWidth, FHeight);
+    FPlacingHost = false;
+    SendPlacedNotice();
+}
+
+void TWinControl::SendPlacedNotice()
+{
     WINDOWPOS place{FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0};
     SendMessage(FHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
 }

@@ -133,6 +133,8 @@ protected:
     // Each alignment ends here with the room the aligned children left.
     virtual void ChildrenAligned(const TRect& Room) { (void)Room; }
     void PlaceHost();
+    // The window system moved or sized the top-level window: the control has followed it.
+    virtual void FollowedWindowSystem() {}
     void ClipHostToParentClient(const QRect& Geometry);
 
     HWND FHandle = nullptr;
@@ -150,6 +152,8 @@ private:
     void MakeClickThroughWhenTransparent();
     // Sends WM_WINDOWPOSCHANGING for a new place and takes what the handler leaves in it.
     void AskWindowPosChanging(int& ALeft, int& ATop, int& AWidth, int& AHeight);
+    void PlaceWindowHost();
+    void SendPlacedNotice();
     // Asks WM_NCCALCSIZE for the insets and places the windowed children within them.
     void CalcInsets();
     void AnchorChildren(int OldWidth, int OldHeight);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The archive's run command on a virtual X server: the built archive program started by
 # tools/start_archive.sh on a demo database in a temporary working folder. The main window with
-# its four children is taken from outside (ImageMagick's import) once they are drawn, then again
+# its four children, its frame on the screen, is taken from outside (ImageMagick's import) once they
+# are drawn, then again
 # with the menu bar's "Таблица" opened by a click (xdotool); SIGTERM closes the program, which
 # ends with 0. Without Xvfb the test is skipped (exit code 77).
 #   run_archive_command_test.sh BUILD OUTPUT_DIR   (leaves the picture in OUTPUT_DIR)
@@ -30,6 +31,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "The main window did not appear"
+# Its whole frame, title bar included, on the screen.
+wait_frame_on_screen "$window" >/dev/null || fail "The main window's frame is off the screen"
 [ -L "$work/run/help/ЛТ5192М" ] || fail "The help folder is not linked into the working folder"
 
 # Pixels of one colour (hex RGB) in a picture.

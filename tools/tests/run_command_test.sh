@@ -53,6 +53,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "The main window did not appear"
+# Its whole frame, title bar included, on the screen.
+wait_frame_on_screen "$window" >/dev/null || fail "The main window's frame is off the screen"
 
 # Pixels of one colour (hex RGB) in a region (WxH+X+Y) of a picture.
 count_colour() {

@@ -17,6 +17,9 @@ mkdir -p "$out"
 rm -f "$out"/test_window_*.png "$out"/dialog_*.png
 
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+# The test window keeps its whole frame on the screen: openbox's frame (a pixel at each side, the
+# title bar and the bottom edge 25 pixels high together) around its 800x600 fills this screen.
+xvfb_screen=802x625
 start_xvfb "$out"
 
 # Pixels of one colour (hex RGB) in a region (WxH+X+Y) of a picture.
@@ -66,6 +69,7 @@ for mode in hand regulation verification; do
   done
   [ "$(identify -format "%wx%h" "$picture")" = 800x600 ] ||
     { echo "The $mode picture is not 800x600"; exit 1; }
+  wait_frame_on_screen "$window" >/dev/null || { echo "The test window in $mode mode"; exit 1; }
   check "$mode" "$picture" || { echo "The test window in $mode mode: $picture"; exit 1; }
   kill -TERM "$pid"
   wait "$pid" || { echo "The program ended with $? in $mode mode"; cat "$out/$mode.log"; exit 1; }
@@ -162,6 +166,7 @@ shoot_dialog() {
   wait_for_line "$log" dialog || exit 1
   dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }
   frame=$(frame_of "$dialog")
+  wait_frame_on_screen "$dialog" >/dev/null || { echo "The $mode's frame is off the screen"; exit 1; }
   for _ in $(seq 50); do
     import -window "$frame" "$picture"
     [ "$(black_pixels "$picture")" -gt 100 ] && break

@@ -181,7 +181,9 @@ TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
     form->Show();
     TRect normal = form->BoundsRect();
     form->SetWindowState(wsMaximized);
-    EXPECT_EQ(form->BoundsRect(), Screen->WorkAreaRect());
+    // The whole frame, title bar included, fills the work area.
+    ASSERT_NE(form->Host()->frameGeometry(), form->Host()->geometry());
+    EXPECT_EQ(TRect::FromQRect(form->Host()->frameGeometry()), Screen->WorkAreaRect());
     EXPECT_EQ(form->NormalBounds(), normal);
     form->SetWindowState(wsNormal);
     EXPECT_EQ(form->BoundsRect(), normal);
