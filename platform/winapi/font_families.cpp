@@ -69,7 +69,13 @@ void FitFontWidth(QFont& Font, const QString& Name)
     const int height = Font.pixelSize();
     if (!m || m->AverageWidth <= 0 || height <= 0)
         return;
+    // Measured in the regular style: a bold or italic face is as much wider as the original's.
+    QFont regular(Font.family());
+    regular.setStyleStrategy(Font.styleStrategy());
+    regular.setKerning(Font.kerning());
+    regular.setPixelSize(height);
     const double allowed = m->AverageWidth * height;
-    while (Font.pixelSize() > 1 && AverageLatinWidth(Font) > allowed)
-        Font.setPixelSize(Font.pixelSize() - 1);
+    while (regular.pixelSize() > 1 && AverageLatinWidth(regular) > allowed)
+        regular.setPixelSize(regular.pixelSize() - 1);
+    Font.setPixelSize(regular.pixelSize());
 }

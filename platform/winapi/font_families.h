@@ -13,6 +13,7 @@ QString MapFontFamily(const QString& Name, const QStringList& Installed);
 // The same against the families of the font database.
 QString MapFontFamily(const QString& Name);
 // Lowers the pixel size of Font, drawn in the family mapped for the face Name, until the average
-// width of its Latin letters is no wider than the face's own at the pixel size asked for: the
-// forms keep the sizes laid out for the face, and a wider family would cut their captions.
+// width of its Latin letters, in the regular style, is no wider than the face's own at the pixel
+// size asked for: the forms keep the sizes laid out for the face, and a wider family would cut
+// their captions.
 void FitFontWidth(QFont& Font, const QString& Name);
