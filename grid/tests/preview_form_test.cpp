@@ -163,8 +163,10 @@ TEST_F(PreviewFormTest, TheToolbarsButtonsAreAsWideAsTheirCaptions)
         TToolButton* button = bar->Buttons(i);
         const int room = button->GetWidth() - (button->GetStyle() == tbsDropDown ? 13 : 0);
         EXPECT_GE(room, widest + 2 * 4) << button->GetCaption().toStdString();
-        if (i > 0)
-            EXPECT_EQ(button->GetLeft(), bar->Buttons(i - 1)->GetLeft() + bar->Buttons(i - 1)->GetWidth());
+        if (i > 0) {
+            const TToolButton* before = bar->Buttons(i - 1);
+            EXPECT_EQ(button->GetLeft(), before->GetLeft() + before->GetWidth());
+        }
     }
     bar->SetShowCaptions(false);
     EXPECT_EQ(Window->tbtPrint->GetWidth(), 20);
