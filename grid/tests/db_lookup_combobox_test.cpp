@@ -579,4 +579,3 @@ TEST_F(LookupComboboxTest, TheDropDownBoxsListServesWhileTheControlIsEdited)
 }
 
 } // namespace
-

@@ -4,9 +4,9 @@
 // of labels that size themselves are held to the width the designer stored for them: wider, they
 // run under the control beside them.
 #include "platform/forms/graphics.h"
-#include "platform/rtl/stream.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/stream.h"
 #include "platform/winapi/gdi.h"
 
 #include <QDir>
@@ -209,7 +209,8 @@ void CheckCaption(const QString& Place, const TFontSpec& Font, const QString& Ca
         return;
     const int text = TextWidth(Font, Caption);
     if (text > Room)
-        Offenders.push_back({Place + QStringLiteral(" \"") + Caption + QLatin1Char('"'), text, Room});
+        Offenders.push_back(
+            {Place + QStringLiteral(" \"") + Caption + QLatin1Char('"'), text, Room});
 }
 
 void CheckObject(const QString& Form, const TFormObject& Object, const TFormObject& Parent,
@@ -221,10 +222,9 @@ void CheckObject(const QString& Form, const TFormObject& Object, const TFormObje
                  CaptionRoom(Object, Parent), Offenders);
     // Grid columns: a title has its cell's width less the cell's margins.
     for (const auto& column : Object.Collections.value(QStringLiteral("Columns")))
-        CheckCaption(place + QStringLiteral(".Columns"), font,
-                     column.value(QStringLiteral("Title.Caption")),
-                     column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2,
-                     Offenders);
+        CheckCaption(
+            place + QStringLiteral(".Columns"), font, column.value(QStringLiteral("Title.Caption")),
+            column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2, Offenders);
     // A combo box shows its items beside its button, within its sunken frame.
     if (Object.ClassName == QLatin1String("TComboBox") ||
         Object.ClassName == QLatin1String("TDBComboBoxEh"))
