@@ -193,6 +193,8 @@ int CaptionRoom(const TFormObject& Object, const TFormObject& Parent)
         return width - (13 + 4);
     if (c == QLatin1String("TGroupBox") || c == QLatin1String("TRadioGroup"))
         return width - 2 * 8;
+    if (c == QLatin1String("TPanel"))
+        return width - 2 * 2;
     return -1;
 }
 
@@ -202,46 +204,52 @@ struct TOffender {
     int Room;
 };
 
+struct TCheck {
+    std::vector<TOffender> Offenders;
+    int Captions = 0;
+};
+
 void CheckCaption(const QString& Place, const TFontSpec& Font, const QString& Caption, int Room,
-                  std::vector<TOffender>& Offenders)
+                  TCheck& Check)
 {
     if (Caption.isEmpty() || Room < 0)
         return;
+    ++Check.Captions;
     const int text = TextWidth(Font, Caption);
     if (text > Room)
-        Offenders.push_back(
+        Check.Offenders.push_back(
             {Place + QStringLiteral(" \"") + Caption + QLatin1Char('"'), text, Room});
 }
 
 void CheckObject(const QString& Form, const TFormObject& Object, const TFormObject& Parent,
-                 const TFontSpec& ParentFont, std::vector<TOffender>& Offenders)
+                 const TFontSpec& ParentFont, TCheck& Check)
 {
     const TFontSpec font = FontOf(Object, ParentFont);
     const QString place = Form + QLatin1Char(':') + Object.Name;
     CheckCaption(place, font, Object.Properties.value(QStringLiteral("Caption")),
-                 CaptionRoom(Object, Parent), Offenders);
+                 CaptionRoom(Object, Parent), Check);
     // Grid columns: a title has its cell's width less the cell's margins.
     for (const auto& column : Object.Collections.value(QStringLiteral("Columns")))
         CheckCaption(
             place + QStringLiteral(".Columns"), font, column.value(QStringLiteral("Title.Caption")),
-            column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2, Offenders);
+            column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2, Check);
     // A combo box shows its items beside its button, within its sunken frame.
     if (Object.ClassName == QLatin1String("TComboBox") ||
         Object.ClassName == QLatin1String("TDBComboBoxEh"))
         for (const QString& item :
              Object.Properties.value(QStringLiteral("Items.Strings")).split(QLatin1Char('\n')))
             CheckCaption(place + QStringLiteral(".Items"), font, item,
-                         Value(Object, "Width") - (16 + 2 * 2), Offenders);
+                         Value(Object, "Width") - (16 + 2 * 2), Check);
     // A radio group splits its width among its columns; each item is a radio button.
     if (Object.ClassName == QLatin1String("TRadioGroup")) {
         const int columns = std::max(1, Object.Properties.value(QStringLiteral("Columns")).toInt());
         const int room = (Value(Object, "Width") - 2 * 8) / columns;
         for (const QString& item :
              Object.Properties.value(QStringLiteral("Items.Strings")).split(QLatin1Char('\n')))
-            CheckCaption(place + QStringLiteral(".Items"), font, item, room - (13 + 4), Offenders);
+            CheckCaption(place + QStringLiteral(".Items"), font, item, room - (13 + 4), Check);
     }
     for (const TFormObject& child : Object.Children)
-        CheckObject(Form, child, Object, font, Offenders);
+        CheckObject(Form, child, Object, font, Check);
 }
 
 QStringList ProgramForms()
@@ -259,18 +267,20 @@ QStringList ProgramForms()
 
 TEST(FormCaptions, EveryCaptionFitsItsControlInTheMappedFont)
 {
-    std::vector<TOffender> offenders;
+    TCheck check;
     const QStringList forms = ProgramForms();
     ASSERT_GE(forms.size(), 10);
     for (const QString& path : forms) {
         const QString form = QDir(QStringLiteral(LT_PROJECT_DIR)).relativeFilePath(path);
         const TFormObject root = ReadForm(path);
-        CheckObject(form, root, TFormObject(), TFontSpec(), offenders);
+        CheckObject(form, root, TFormObject(), TFontSpec(), check);
     }
+    EXPECT_GT(check.Captions, 200) << "the forms were read whole";
     QString list;
-    for (const TOffender& o : offenders)
+    for (const TOffender& o : check.Offenders)
         list += QStringLiteral("%1: %2 px in %3\n").arg(o.Place).arg(o.Text).arg(o.Room);
-    EXPECT_TRUE(offenders.empty()) << offenders.size() << " captions cut:\n" << list.toStdString();
+    EXPECT_TRUE(check.Offenders.empty()) << check.Offenders.size() << " captions cut:\n"
+                                         << list.toStdString();
 }
 
 } // namespace
