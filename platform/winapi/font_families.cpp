@@ -18,10 +18,12 @@ struct Mapping {
 constexpr double DialogFacesAverageWidth = 5.77 / 11.0;
 
 const Mapping Mappings[] = {
-    {{"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma",
-      "Verdana", "System", "Default"},
+    {{"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "System",
+      "Default"},
      {"DejaVu Sans"},
      DialogFacesAverageWidth},
+    // DejaVu Sans has the wide letters of this face.
+    {{"Verdana"}, {"DejaVu Sans"}},
     {{"Arial", "Arial Cyr", "Helvetica"}, {"Liberation Sans", "DejaVu Sans"}},
     {{"Times New Roman", "Times New Roman Cyr", "Times"},
      {"Liberation Serif", "DejaVu Serif", "DejaVu Sans"}},
@@ -56,7 +58,7 @@ QString MapFontFamily(const QString& Name)
     return MapFontFamily(Name, QFontDatabase::families());
 }
 
-double AverageLatinWidth(const QFont& Font)
+static double AverageLatinWidth(const QFont& Font)
 {
     static const QString sample =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

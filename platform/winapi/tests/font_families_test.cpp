@@ -53,10 +53,12 @@ TEST(FontFamilies, DialogFacesKeepTheirAverageCharacterWidth)
         EXPECT_GT(average(font), 5.77 * height / 11) << height;
     }
     // Families that match the faces they stand for keep their size.
-    QFont arial(MapFontFamily(QStringLiteral("Arial")));
-    arial.setPixelSize(11);
-    FitFontWidth(arial, QStringLiteral("Arial"));
-    EXPECT_EQ(arial.pixelSize(), 11);
+    for (const char* face : {"Arial", "Verdana"}) {
+        QFont font(MapFontFamily(QLatin1String(face)));
+        font.setPixelSize(11);
+        FitFontWidth(font, QLatin1String(face));
+        EXPECT_EQ(font.pixelSize(), 11) << face;
+    }
 }
 
 } // namespace
