@@ -4,6 +4,7 @@
 #include "editors/lookup_first_row.h"
 #include "editors/mru_list.h"
 #include "grid/column_defaults.h"
+#include "grid/column_title.h"
 #include "grid/db_grid.h"
 #include "grid/grid_columns.h"
 #include "grid/grid_data_link.h"
@@ -213,7 +214,14 @@ int TColumnEh::DefaultWidth() const
     if (!field)
         return grid->GetDefaultColWidth();
     // Qt fonts have no overhang: the width is that of DisplayWidth zeros and the margins.
-    return grid->TextWidthIn(GetFont(), QStringLiteral("0")) * field->GetDisplayWidth() + 4;
+    const int values = grid->TextWidthIn(GetFont(), QStringLiteral("0")) * field->GetDisplayWidth();
+    if (!grid->GetOptions().Contains(dgTitles))
+        return values + 4;
+    // The title widens the column to its text; of a multi-level title, to its own bottom level.
+    QString title = FTitle->GetCaption();
+    if (grid->GetUseMultiTitle())
+        title = title.section(QLatin1Char('|'), -1);
+    return std::max(values, grid->TextWidthIn(FTitle->GetFont(), title)) + 4;
 }
 
 bool TColumnEh::DefaultWordWrap() const

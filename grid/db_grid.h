@@ -489,6 +489,8 @@ public:
     virtual void UpdateActive();
     // The vertical bar from record numbers (top, middle, bottom for an unsequenced dataset).
     virtual void UpdateScrollBar();
+    // Shows or hides the vertical bar, keeping the horizontal one as it is.
+    void ShowVertScrollBar(bool Shown);
     // The data rows between the titles and the footers.
     int VisibleDataRowCount() const;
     // The current record and its place on screen, kept while code walks the dataset.

@@ -164,14 +164,18 @@ void TCustomDBGridEh::UpdateScrollBar()
     if (mode == sbNeverShowEh || external)
         own.Max = own.Min;
     const bool nothingToScroll = own.Min >= own.Max || own.Page >= own.Max - own.Min;
-    const bool shown = (mode == sbAlwaysShowEh && !external) || !nothingToScroll;
-    const bool horizontal = GetScrollBars() == ssHorizontal || GetScrollBars() == ssBoth;
-    const TScrollStyle style =
-        shown ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
-    if (style != GetScrollBars())
-        SetScrollBars(style);
+    ShowVertScrollBar((mode == sbAlwaysShowEh && !external) || !nothingToScroll);
     SetScrollInfo(SB_VERT, own);
     FVertScrollBar->WriteExtScrollInfo(info);
+}
+
+void TCustomDBGridEh::ShowVertScrollBar(bool Shown)
+{
+    const bool horizontal = GetScrollBars() == ssHorizontal || GetScrollBars() == ssBoth;
+    const TScrollStyle style =
+        Shown ? (horizontal ? ssBoth : ssVertical) : (horizontal ? ssHorizontal : ssNone);
+    if (style != GetScrollBars())
+        SetScrollBars(style);
 }
 
 void TCustomDBGridEh::UpdateScrollRange()

@@ -564,6 +564,8 @@ void TDBLookupGridEh::UpdateScrollBar()
         info.Max = 4;
         info.Pos = dataSet->GetBof() ? 0 : dataSet->GetEof() ? 4 : 2;
     }
+    // The bar shows while there is more than a page to scroll: a list longer than its rows.
+    ShowVertScrollBar(info.Max > info.Min && (info.Page == 0 || info.Page <= info.Max - info.Min));
     const TScrollInfo old = GetScrollInfo(SB_VERT);
     if (old.Min != info.Min || old.Max != info.Max || old.Page != info.Page || old.Pos != info.Pos)
         SetScrollInfo(SB_VERT, info);

@@ -1,5 +1,7 @@
 #include "editors/popup_month_calendar.h"
 #include "editors_fixture.h"
+#include "platform/forms/graphics.h"
+#include "platform/winapi/gdi.h"
 
 namespace {
 
@@ -38,8 +40,14 @@ protected:
 
 TEST_F(MonthCalendarTest, OpensAtTheSizeOfAWholeMonthAndTellsItsParts)
 {
-    EXPECT_GT(Calendar->ClientWidth(), 100);
-    EXPECT_GT(Calendar->ClientHeight(), 100);
+    // Seven columns of days, and rows of the title, the day names and six weeks.
+    TFontMeasuringDC dc(Calendar->GetFont());
+    TEXTMETRIC metrics;
+    GetTextMetrics(dc, &metrics);
+    SIZE day;
+    GetTextExtentPoint32(dc, QStringLiteral("00"), &day);
+    EXPECT_GT(Calendar->ClientWidth(), 7 * day.cx);
+    EXPECT_GT(Calendar->ClientHeight(), 8 * metrics.tmHeight);
     EXPECT_EQ(Calendar->HitTest(TPoint(Calendar->ClientWidth() / 2, 3)) & MCHT_TITLE,
               int(MCHT_TITLE));
     EXPECT_NE(DatePoint().y, -1);

@@ -132,16 +132,18 @@ TEST(WriteCellText, WrappedTextGoesThroughTheWorkBitmapAndKeepsItsLayout)
     const QString text = QStringLiteral("Meter error at nominal current");
     const TRect cell(5, 5, 85, 105);
     TRect inks[3];
+    int line = 0;
     for (TTextLayout layout : {tlTop, tlCenter, tlBottom}) {
         auto bitmap = FilledBitmap(100, 120);
         TCanvas* canvas = bitmap->GetCanvas();
+        line = canvas->TextHeight(text);
         canvas->GetBrush()->SetColor(clSilver);
         WriteCellText(canvas, cell, 2, 2, text, taLeftJustify, layout, true, false, 0, 0, false);
         inks[layout] = InkBox(*bitmap, cell, clSilver);
         EXPECT_EQ(canvas->GetPixels(cell.right - 1, cell.bottom - 1), clSilver);
         EXPECT_EQ(canvas->GetPixels(cell.right, cell.bottom), clWhite);
     }
-    EXPECT_GT(inks[tlTop].Height(), 2 * 11); // more than one line
+    EXPECT_GT(inks[tlTop].Height(), line); // more than one line
     EXPECT_LE(inks[tlTop].right, cell.right);
     EXPECT_LT(inks[tlTop].top, cell.top + 6);
     EXPECT_GT(inks[tlBottom].bottom, cell.bottom - 6);

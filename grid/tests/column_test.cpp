@@ -44,6 +44,40 @@ TEST_F(ColumnTest, NewColumnWidthFollowsTheFieldOrTheGrid)
     EXPECT_EQ(static_cast<TColumnEh*>(standalone.Add())->GetWidth(), 64);
 }
 
+// A title wider than the field's values widens the column it sizes, as the grid shows it; of a
+// multi-level title only the column's own level counts, and a grid without titles keeps the values'
+// width.
+TEST_F(ColumnTest, NewColumnIsAsWideAsItsTitle)
+{
+    struct Case {
+        const char* Title;
+        bool Titles;
+        bool MultiTitle;
+        const char* Measured;
+    };
+    Data->FieldByName(QStringLiteral("NUM"))->SetDisplayWidth(2);
+    for (const Case& c : {Case{"Погрешность, %", true, false, "Погрешность, %"},
+                          Case{"Кол. изм.", true, false, "Кол. изм."},
+                          Case{"Погрешность, %|Кол.", true, true, "Кол."},
+                          Case{"Погрешность, %", false, false, "00"}}) {
+        TDBGridEh* grid = MakeGrid(MakeSource(Data));
+        TDBGridOptions options = grid->GetOptions();
+        if (!c.Titles)
+            options.Exclude(dgTitles);
+        grid->SetOptions(options);
+        grid->SetUseMultiTitle(c.MultiTitle);
+        TColumnEh* num = AddColumn(grid, QStringLiteral("NUM"));
+        num->GetTitle()->SetCaption(QString::fromUtf8(c.Title));
+        const int expected =
+            std::max(ZeroWidth(grid) * 2,
+                     grid->TextWidthIn(num->GetTitle()->GetFont(), QString::fromUtf8(c.Measured))) +
+            4;
+        EXPECT_EQ(num->GetWidth(), expected) << c.Title;
+        EXPECT_EQ(grid->GetColWidths(grid->DataToRawColumn(0)), expected) << c.Title;
+        EXPECT_FALSE(num->IsAssigned(cvWidth)) << c.Title;
+    }
+}
+
 TEST_F(ColumnTest, WidthIsKeptWithinItsLimits)
 {
     struct Case {

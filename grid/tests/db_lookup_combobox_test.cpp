@@ -287,6 +287,33 @@ TEST_F(LookupComboboxTest, TheDropDownShowsAShortSequencedListWholeAndKeepsAUser
     Combo->CloseUp(false);
 }
 
+// A list longer than the drop-down's rows shows its vertical bar, sequenced or not; a list that
+// fits shows none.
+TEST_F(LookupComboboxTest, TheDropDownOfALongerListShowsItsScrollBar)
+{
+    Bind();
+    Enter();
+    const auto openByClick = [this] {
+        ClickHostAt(Combo->Host(), Combo->ClientWidth() - 6, Combo->ClientHeight() / 2);
+        EXPECT_TRUE(Combo->DroppedDown());
+        return Combo->PopupGrid();
+    };
+    TPopupDataGridEh* grid = openByClick();
+    EXPECT_EQ(grid->GetDisplayRows(), 5);
+    EXPECT_FALSE(grid->GetVertScrollBar()->IsShowing()) << "five records in five rows";
+    Combo->CloseUp(false);
+    for (int i = 0; i < 4; ++i)
+        AppendRecord(List, {Variant(10 + i), Variant(i), Variant(QStringLiteral("N%1").arg(i))});
+    for (bool sequenced : {true, false}) {
+        List->SetOnFilterRecord([](TDataSet*, bool& Accept) { Accept = true; });
+        List->SetFiltered(!sequenced);
+        grid = openByClick();
+        EXPECT_EQ(grid->GetDisplayRows(), 7) << sequenced;
+        EXPECT_TRUE(grid->GetVertScrollBar()->IsShowing()) << "nine records in seven rows";
+        Combo->CloseUp(false);
+    }
+}
+
 TEST_F(LookupComboboxTest, OnlyATextReadRightToLeftOpensTheListFromTheOtherSide)
 {
     struct Case {

@@ -142,6 +142,36 @@ TEST_F(PreviewFormTest, TheSplitterSwitchesTheToolbarsLooks)
     }
 }
 
+// With captions shown every button is as wide as the widest caption asks ("Printer setup" is not
+// cut), the buttons side by side; without captions they keep the bar's button width.
+TEST_F(PreviewFormTest, TheToolbarsButtonsAreAsWideAsTheirCaptions)
+{
+    TToolBar* bar = Window->tbrMain;
+    Window->Show();
+    RecordPages(1);
+    const auto captionWidth = [&](TToolButton* Button) {
+        TFontMeasuringDC dc(bar->GetFont());
+        SIZE size;
+        GetTextExtentPoint32(dc, Button->GetCaption(), &size);
+        return size.cx;
+    };
+    bar->SetButtonWidth(20);
+    int widest = 0;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        widest = std::max(widest, captionWidth(bar->Buttons(i)));
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        TToolButton* button = bar->Buttons(i);
+        const int room = button->GetWidth() - (button->GetStyle() == tbsDropDown ? 13 : 0);
+        EXPECT_GE(room, widest + 2 * 4) << button->GetCaption().toStdString();
+        if (i > 0) {
+            const TToolButton* before = bar->Buttons(i - 1);
+            EXPECT_EQ(button->GetLeft(), before->GetLeft() + before->GetWidth());
+        }
+    }
+    bar->SetShowCaptions(false);
+    EXPECT_EQ(Window->tbtPrint->GetWidth(), 20);
+}
+
 TEST_F(PreviewFormTest, EscStopsARunningPrintAndASecondEscCloses)
 {
     ResultsGrid({"PIndex", "PPointNumber"}, 120);

@@ -106,7 +106,7 @@ TEST_F(TitleTreeTest, BandHeightsComeFromTheCaptionsInTheTitleFont)
 
     // A caption too long for its column wraps and makes its band higher; the others follow.
     grid->GetColumns()->Items(2)->GetTitle()->SetCaption(
-        QStringLiteral("Number of the meter under the test"));
+        QStringLiteral("Number of the meter under the test at the first place of the bench"));
     EXPECT_GT(grid->TitleNodes()[2]->Height, 2 * band);
     EXPECT_EQ(grid->TitleNodes()[0]->Height + grid->TitleNodes()[0]->Parent->Height, root->Height);
     EXPECT_EQ(grid->TitleNodes()[2]->Height, root->Height);

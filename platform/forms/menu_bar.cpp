@@ -4,8 +4,10 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/win_control.h"
+#include "platform/winapi/system_colors.h"
 
 #include <QMenuBar>
+#include <algorithm>
 
 namespace {
 
@@ -52,9 +54,10 @@ void TFormMenuBar::WindowCreated()
     Rebuild();
 }
 
+// The system's menu bar height at least, whatever the form's font: the forms' sizes count on it.
 int TFormMenuBar::Height() const
 {
-    return FBar ? FBar->sizeHint().height() : 0;
+    return FBar ? std::max(FBar->sizeHint().height(), GetSystemMetrics(SM_CYMENU)) : 0;
 }
 
 void TFormMenuBar::Place()

@@ -1,6 +1,7 @@
 #include "platform/forms/tool_bar.h"
 
 #include "platform/forms/canvas.h"
+#include "platform/forms/graphics.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/menus.h"
 #include "platform/rtl/type_registry.h"
@@ -32,6 +33,8 @@ namespace {
 
 // The arrow part of a drop-down button.
 constexpr int DropDownArrowWidth = 13;
+// The room on either side of a caption within its button's edge.
+constexpr int CaptionMargin = 4;
 
 } // namespace
 
@@ -135,6 +138,10 @@ void TToolButton::Dispatch(TMessage& Message)
         Invalidate();
         break;
     case CM_TEXTCHANGED:
+        if (TToolBar* bar = Bar(); bar && bar->GetShowCaptions())
+            bar->ArrangeButtons();
+        Invalidate();
+        break;
     case CM_ENABLEDCHANGED:
         Invalidate();
         break;
@@ -217,14 +224,29 @@ TToolButton* TToolBar::Buttons(int Index) const
     return nullptr;
 }
 
+int TToolBar::ShownButtonWidth()
+{
+    if (!FShowCaptions)
+        return FButtonWidth;
+    int width = FButtonWidth;
+    TFontMeasuringDC dc(GetFont());
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TRect text(0, 0, 0, 0);
+        DrawText(dc, Buttons(i)->GetCaption(), &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        width = std::max(width, text.Width() + 2 * CaptionMargin);
+    }
+    return width;
+}
+
 void TToolBar::ArrangeButtons()
 {
+    const int buttonWidth = ShownButtonWidth();
     int x = 0;
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Buttons(i);
-        int width = FButtonWidth;
+        int width = buttonWidth;
         if (button->GetStyle() == tbsDropDown)
-            width = std::max(button->GetWidth(), FButtonWidth + DropDownArrowWidth);
+            width = std::max(button->GetWidth(), buttonWidth + DropDownArrowWidth);
         else if (button->GetStyle() == tbsSeparator || button->GetStyle() == tbsDivider)
             width = 8;
         button->SetBounds(x, 2, width, FButtonHeight);

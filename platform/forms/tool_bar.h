@@ -72,7 +72,8 @@ public:
     int ButtonCount() const;
     TToolButton* Buttons(int Index) const;
     // Places the buttons left to right in the order they were added (a drop-down button keeps
-    // its own width) and, when auto-sized, fits the bar's height to them.
+    // its own width) and, when auto-sized, fits the bar's height to them. With captions shown,
+    // every button is as wide as the widest caption asks, ButtonWidth at least.
     void ArrangeButtons();
 
 protected:
@@ -80,6 +81,8 @@ protected:
     void PaintWindow(HDC DC) override;
 
 private:
+    int ShownButtonWidth();
+
     int FButtonWidth = 23;
     int FButtonHeight = 22;
     bool FShowCaptions = false;

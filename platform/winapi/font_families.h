@@ -1,5 +1,6 @@
 #pragma once
 // The Windows font families the forms name, mapped to families installed here.
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -11,3 +12,8 @@
 QString MapFontFamily(const QString& Name, const QStringList& Installed);
 // The same against the families of the font database.
 QString MapFontFamily(const QString& Name);
+// Lowers the pixel size of Font, drawn in the family mapped for the face Name, until the average
+// width of its Latin letters, in the regular style, is no wider than the face's own at the pixel
+// size asked for: the forms keep the sizes laid out for the face, and a wider family would cut
+// their captions.
+void FitFontWidth(QFont& Font, const QString& Name);

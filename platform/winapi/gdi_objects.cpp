@@ -266,6 +266,7 @@ QFont MakeFont(const LOGFONT& L)
         const int measured = QFontMetrics(font).height();
         font.setPixelSize(std::max(1, measured > 0 ? cell * cell / measured : cell));
     }
+    FitFontWidth(font, L.lfFaceName);
     return font;
 }
 

@@ -28,7 +28,7 @@ TEST(Graphics, FontSizeAndHeightConvertAtNinetySixPixelsPerInch)
     EXPECT_EQ(font.GetSize(), 8);
     font.SetSize(10);
     EXPECT_EQ(font.GetHeight(), -13);
-    EXPECT_EQ(FontOf(font.GetHandle()).pixelSize(), 13);
+    EXPECT_EQ(FontOf(font.GetHandle()).pixelSize(), 11) << "drawn no wider than the dialog face";
     EXPECT_EQ(FontOf(font.GetHandle()).family(), QStringLiteral("DejaVu Sans"));
 }
 

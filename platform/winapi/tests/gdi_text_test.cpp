@@ -307,7 +307,7 @@ TEST(GdiText, EqualFontDescriptionsShareOneHandle)
     EXPECT_NE(a, bold);
     EXPECT_EQ(FontOf(bold).weight(), QFont::Bold);
     EXPECT_EQ(FontOf(a).family(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(FontOf(a).pixelSize(), 11);
+    EXPECT_EQ(FontOf(a).pixelSize(), 9) << "drawn no wider than the dialog face";
     EXPECT_TRUE(DeleteObject(a));
     EXPECT_EQ(GetObjectType(b), UINT(OBJ_FONT)); // still held by its second creator
     EXPECT_TRUE(DeleteObject(b));
