@@ -1,0 +1,20 @@
+#pragma once
+// The texts of the table export that an operator reads, in Russian, with %1, %2... for the
+// arguments. Raise them with DatabaseError (db_error.h).
+
+inline constexpr const char SExportFileExists[] = "Файл «%1» уже существует";
+// The file's name and the reason (FileFailure, platform/rtl/system_error.h).
+inline constexpr const char SExportFileWriteFailed[] = "Не удалось записать файл «%1»: %2";
+inline constexpr const char SExportDatabaseWriteFailed[] = "Не удалось записать базу данных «%1»";
+inline constexpr const char SExportTransactionOpen[] = "Открыта транзакция";
+// The value, the field, the file and one of the reasons below.
+inline constexpr const char SExportValueRefused[] =
+    "Значение «%1» поля «%2» нельзя записать в «%3»: %4";
+inline constexpr const char SExportTextTooLong[] = "текст длиннее %1 символов";
+inline constexpr const char SExportNumberTooWide[] = "число шире %1 символов";
+inline constexpr const char SExportNumberBeyond[] = "число вне пределов ±%1";
+inline constexpr const char SExportNotANumber[] = "это не число";
+inline constexpr const char SExportParadoxRecordTooLong[] =
+    "Запись в %1 байт слишком длинна для таблицы Paradox «%2»";
+inline constexpr const char SExportParadoxTooManyBlocks[] =
+    "Таблица Paradox вмещает не более %1 блоков записей";
