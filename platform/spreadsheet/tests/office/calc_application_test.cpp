@@ -552,7 +552,7 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
 
     // The bridge's own text means nothing to the user.
     EXPECT_EQ(ErrorMessageOf<ESpreadsheetDisconnected>([&] { book->Name(); }),
-              "The office is gone.");
+              "Программа электронных таблиц завершилась.");
     EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
