@@ -126,7 +126,8 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
         const char* Sheet;
         const char* Says;
     };
-    const TCase cases[] = {{"book.xls", "типы", "has a sheet"}, {"notes.xls", "Лист", "notes.xls"}};
+    const TCase cases[] = {{"book.xls", "типы", "уже есть лист «типы»"},
+                           {"notes.xls", "Лист", "notes.xls» не является книгой"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         TDialogScript dialogs;
@@ -201,7 +202,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
     };
     // The office dies of the full disk; the closed folder takes the saved workbook's copy.
     for (const TCase& c : {TCase{TTrouble::FullDisk, "book.xls"},
-                           TCase{TTrouble::ClosedFolder, "Cannot write the workbook"}}) {
+                           TCase{TTrouble::ClosedFolder, "Не удалось записать книгу"}}) {
         SCOPED_TRACE(c.Says);
         TDialogScript dialogs;
         dialogs.Answer(mrOk);
