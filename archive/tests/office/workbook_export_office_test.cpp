@@ -226,7 +226,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
         // The next office has no limit.
         QuitSpreadsheetForTests();
         ASSERT_EQ(dialogs.Calls().size(), 1);
-        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String(c.Says)))
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
             << dialogs.Calls()[0].Text.toStdString();
         EXPECT_EQ(BookBytes(), before);
         EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";
