@@ -1,6 +1,17 @@
 #pragma once
-// The texts of the table export that an operator reads, in Russian, with %1, %2... for the
+// The texts of the data access that an operator reads, in Russian, with %1, %2... for the
 // arguments. Raise them with DatabaseError (db_error.h).
+
+// The database's file and the reason: the system's (FileErrorText, platform/rtl/system_error.h),
+// SQLite's, or one of those below.
+inline constexpr const char SDatabaseOpenFailed[] = "Не удалось открыть базу данных «%1»: %2";
+inline constexpr const char SDatabaseNotAFile[] = "это не файл";
+inline constexpr const char SDatabaseNotSqlite[] = "файл не является базой данных SQLite";
+inline constexpr const char SDatabaseJetFile[] =
+    "это файл базы данных Jet, которую программа не читает: его нужно сначала преобразовать в "
+    "SQLite";
+
+// The table export's.
 
 inline constexpr const char SExportFileExists[] = "Файл «%1» уже существует";
 // The file's name and the reason (FileFailure, platform/rtl/system_error.h).
