@@ -184,7 +184,7 @@ TEST_F(ExportTest, NothingSelectedIsAnErrorThatTouchesNoFile)
         for (const QString& name : {fresh, existing})
             EXPECT_EQ(ErrorMessageOf<Exception>(
                           [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
-                      "Nothing is selected to export");
+                      "Для экспорта ничего не выделено");
         EXPECT_FALSE(QFile::exists(fresh));
         EXPECT_EQ(ContentOf(existing), "old");
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
