@@ -1,10 +1,12 @@
 #include "archive/workbook_table_export.h"
 
+#include "archive/message_texts.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/export_field.h"
 #include "platform/db/jet_sql.h"
 #include "platform/db/sqlite_statement.h"
+#include "platform/rtl/system_error.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 
 #include <QFile>
@@ -79,9 +81,7 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
                 block.At(rows, column) =
                     SheetValue(Select.ColumnValue(column), fields[column].Kind);
         if (nextRow + rows - 1 > WorkbookSheetRows)
-            throw ESpreadsheetError(
-                QStringLiteral("A sheet of the workbook holds at most %1 rows with the header")
-                    .arg(WorkbookSheetRows));
+            throw ESpreadsheetError(QString::fromUtf8(SWorkbookSheetFull).arg(WorkbookSheetRows));
         block.Rows = rows;
         block.Cells.resize(qsizetype(rows) * columns);
         Sheet.Cells(nextRow, 1)->SetValues(block);
@@ -96,7 +96,7 @@ void CheckWorkbookFile(const QString& File)
     QFile file(File);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
     if (head != QByteArray::fromHex("d0cf11e0a1b11ae1") && !head.startsWith("PK\x03\x04"))
-        throw ESpreadsheetError(QStringLiteral("The file \"%1\" is not a workbook").arg(File));
+        throw ESpreadsheetError(QString::fromUtf8(SNotAWorkbook).arg(File));
 }
 
 // The office works on copies in a folder of its own: what it leaves there when a save fails or it
@@ -108,14 +108,14 @@ public:
     {
         if (!FDir.isValid())
             throw ESpreadsheetError(
-                QStringLiteral("Cannot make a temporary folder: %1").arg(FDir.errorString()));
+                QString::fromUtf8(STemporaryFolderFailed).arg(FileErrorText(FDir.errorString())));
     }
     // A copy of the workbook File in the folder, under its own name.
     QString CopyOf(const QString& File) const
     {
         const QString copy = FDir.filePath(QFileInfo(File).fileName());
         if (!QFile::copy(File, copy))
-            throw ESpreadsheetError(QStringLiteral("Cannot read the workbook \"%1\"").arg(File));
+            throw ESpreadsheetError(QString::fromUtf8(SWorkbookReadFailed).arg(File));
         return copy;
     }
     // Where the office saves the workbook.
@@ -134,8 +134,7 @@ void ReplaceWorkbook(const QString& Saved, const QString& File)
     target.setDirectWriteFallback(false);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
         target.write(source.readAll()) != source.size() || !target.commit())
-        DatabaseError(
-            QStringLiteral("Cannot write the workbook \"%1\": %2").arg(File, target.errorString()));
+        DatabaseError(FileFailure(SWorkbookWriteFailed, File, target));
 }
 
 } // namespace
@@ -166,8 +165,7 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     const IWorksheetsPtr sheets = workbook->Worksheets();
     for (int i = 1; exists && i <= sheets->Count(); ++i)
         if (sheets->Item(i)->Name().compare(Sheet, Qt::CaseInsensitive) == 0)
-            DatabaseError(
-                QStringLiteral("The workbook \"%1\" has a sheet \"%2\" already").arg(File, Sheet));
+            DatabaseError(QString::fromUtf8(SWorkbookHasSheet).arg(File, Sheet));
     // A new workbook's first empty sheet takes the table; an open one gets a sheet of its own.
     const IWorksheetPtr sheet = exists ? sheets->Add() : sheets->Item(1);
     sheet->SetName(Sheet);

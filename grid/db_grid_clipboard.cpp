@@ -10,6 +10,7 @@
 #include "grid/db_grid_import_text.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
+#include "grid/message_texts.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -59,9 +60,9 @@ QString DeleteQuestion(TCustomDBGridEh* Grid, TDBGridEhSelectionType Kind)
     case gstRectangle:
         return QStringLiteral("Clear selected cells?");
     case gstColumns:
-        return QStringLiteral("Clear selected columns?");
+        return QString::fromUtf8(SClearSelectedColumns);
     case gstAll:
-        return QStringLiteral("Delete all records?");
+        return QString::fromUtf8(SDeleteAllRecords);
     case gstNon:
         break;
     }
@@ -126,8 +127,7 @@ void DeleteAllRecords(TDataSet* DataSet)
         DataSet->Delete();
         // A handler may keep the record without an error; deleting it again would never end.
         if (!DataSet->GetEof() && DataSet->CompareBookmarks(before, DataSet->GetBookmark()) == 0)
-            throw EInvalidGridOperation(
-                QStringLiteral("A record was not deleted; the remaining records are kept"));
+            throw EInvalidGridOperation(QString::fromUtf8(SRecordNotDeleted));
     }
 }
 

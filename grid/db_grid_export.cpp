@@ -4,6 +4,7 @@
 #include "grid/footer_value_text.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
+#include "grid/message_texts.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/graphics.h"
 #include "platform/rtl/math_utils.h"
@@ -68,7 +69,7 @@ void TDBGridEhExport::ExportGridToStream(TStream* Stream, bool WholeGrid)
 {
     const TDBGridEhSelectionType kind = WalkKind(WholeGrid);
     if (kind == gstNon)
-        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+        throw EInvalidGridOperation(QString::fromUtf8(SNothingSelectedToExport));
     StartExport(Stream);
     try {
         WithRowPositionKept([&] { Walk(kind); });
@@ -85,7 +86,7 @@ void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& E
     TDBGridEhExport* lead = Exports.front();
     const TDBGridEhSelectionType kind = lead->WalkKind(WholeGrid);
     if (kind == gstNon)
-        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+        throw EInvalidGridOperation(QString::fromUtf8(SNothingSelectedToExport));
     for (size_t i = 0; i < Exports.size(); ++i)
         Exports[i]->StartExport(Streams.at(i));
     const auto finish = [&Exports](bool Succeeded) {
@@ -151,7 +152,7 @@ void TDBGridEhExport::ExportGridToFile(const QString& FileName, bool WholeGrid)
 {
     // Checked before a temporary file is made: nothing selected touches no file at all.
     if (WalkKind(WholeGrid) == gstNon)
-        throw EInvalidGridOperation(QStringLiteral("Nothing is selected to export"));
+        throw EInvalidGridOperation(QString::fromUtf8(SNothingSelectedToExport));
     TSaveFileStream file(FileName);
     ExportGridToStream(&file, WholeGrid);
     file.Commit();

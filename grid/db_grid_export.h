@@ -59,7 +59,7 @@ public:
     void ShareRecordCells(TExportRecordCells* Cells) { FSharedCells = Cells; }
 
     // Writes the grid's selection, or every record of the grid with WholeGrid, to Stream. Raises
-    // EInvalidGridOperation "Nothing is selected to export" without writing anything when there
+    // EInvalidGridOperation "Для экспорта ничего не выделено" without writing anything when there
     // is no selection. Any other error ends the export with that error.
     virtual void ExportGridToStream(TStream* Stream, bool WholeGrid);
     // The same into a file. The content goes to a temporary file beside it that replaces the file

@@ -42,10 +42,7 @@ void TDBGridEhExportAsXLS::ExportGridToStream(TStream* Stream, bool WholeGrid)
         (Grid->GetOptions().Contains(dgTitles) ? 1 : 0) + Grid->GetFooterRowCount();
     const int records = CountRecords(WalkKind(WholeGrid), XlsMaxRows - fixedRows);
     if (fixedRows + records > XlsMaxRows)
-        throw EInvalidGridOperation(
-            QStringLiteral("A spreadsheet file holds at most %1 lines with the title and the "
-                           "footers, and this export has more. Export it as CSV instead.")
-                .arg(XlsMaxRows));
+        throw EInvalidGridOperation(QString::fromUtf8(SSpreadsheetFileFull).arg(XlsMaxRows));
     TDBGridEhExport::ExportGridToStream(Stream, WholeGrid);
 }
 

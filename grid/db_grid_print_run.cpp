@@ -1,5 +1,6 @@
 // The print run: geometry, scaling, page groups, the page-count pass and the body.
 #include "grid/detail/db_grid_print_run.h"
+#include "grid/message_texts.h"
 
 #include "grid/db_grid.h"
 #include "grid/virtual_printer.h"
@@ -98,7 +99,7 @@ void TDBGridEhPrintRun::ComputeMarginArea()
                            TSize(FPrinter->GetFullPageWidth(), FPrinter->GetFullPageHeight()),
                            FResolutionX, FResolutionY);
     if (FArea.Width() <= FLineWidth || FArea.Height() <= FLineWidth)
-        throw EPrintDBGridEhError(QStringLiteral("The margins leave no room on the page"));
+        throw EPrintDBGridEhError(QString::fromUtf8(SMarginsLeaveNoRoom));
 }
 
 void TDBGridEhPrintRun::PrintPrepared()

@@ -79,7 +79,7 @@ public:
     void PrinterSetupDialogPreview();
     // The whole run into Printer. Other forms take no input meanwhile, all but InputWindow (a
     // preview window whose Stop and page buttons work while it prints). Raises
-    // EPrintDBGridEhError "The margins leave no room on the page" before the printer starts.
+    // EPrintDBGridEhError "Поля не оставляют места на странице" before the printer starts.
     void PrintTo(TVirtualPrinter* Printer, TCustomForm* InputWindow = nullptr);
     // Values are pairs of a search text and its replacement for the texts before and after the
     // grid; they replace the pairs given before. Raises EPrintDBGridEhError "Text substitutions

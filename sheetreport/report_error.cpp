@@ -23,15 +23,15 @@ QString ReportErrorText(int Id)
         {sg2WorksheetNotFound, QStringLiteral("Worksheet '%s' not found.")},
         {sg2WorkbookNotFound, QStringLiteral("Workbook '%s' not found.")},
         {sg2CreateApplication, QStringLiteral("Can't create Excel.Application.")},
-        {sg2DdeBlock, QStringLiteral("Data block could not be written to '%s'.")},
-        {sg2MultiRowSort,
-         QStringLiteral(
-             "Range '%s' can't be sorted or grouped: its records take more than one row.")},
-        {sg2NotShownSaved, QStringLiteral("The report can't be shown: no spreadsheet window can "
-                                          "be opened here. It was saved as '%s'.")},
+        // The texts below are this system's own, in the operator's language.
+        {sg2DdeBlock, QStringLiteral("Блок данных не удалось записать в '%s'.")},
+        {sg2MultiRowSort, QStringLiteral("Диапазон '%s' нельзя сортировать или группировать: его "
+                                         "записи занимают больше одной строки.")},
+        {sg2NotShownSaved, QStringLiteral("Отчёт нельзя показать: окно электронных таблиц здесь "
+                                          "не открывается. Он сохранён как '%s'.")},
         {sg2NotShownNotSaved,
-         QStringLiteral("The report can't be shown: no spreadsheet window can be opened here, "
-                        "and it could not be saved in '%s'.")},
+         QStringLiteral("Отчёт нельзя показать: окно электронных таблиц здесь не открывается, "
+                        "и сохранить его в '%s' не удалось.")},
     };
     return texts.value(Id);
 }

@@ -174,7 +174,7 @@ void PutUnicodeBlock(QByteArray& Block, qsizetype& Size)
     Block.resize(Size, '\0');
     const QByteArray text = std::exchange(Block, QByteArray());
     if (!OpenClipboard(nullptr))
-        throw Exception(QStringLiteral("The clipboard is open elsewhere."));
+        throw Exception(QStringLiteral("Буфер обмена занят другой программой."));
     const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, text);
     CloseClipboard();
     if (!put)

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ clang lld pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
+  qt6-translations-l10n
   libsqlite3-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

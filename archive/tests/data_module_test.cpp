@@ -190,8 +190,9 @@ TEST_F(ArchiveDataModuleTest, AnOpeningFailureSaysWhyAndEndsTheProgramWithTheDat
         QByteArray Content; // empty: no file at all
         const char* Reason;
     } cases[] = {
-        {"no database file", QByteArray(), "does not exist"},
-        {"a text file", QByteArray("just some text, not a database\n"), "not an SQLite"},
+        {"no database file", QByteArray(), "нет такого файла"},
+        {"a text file", QByteArray("just some text, not a database\n"),
+         "не является базой данных SQLite"},
         {"a Jet file", QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\0'), "Jet"},
     };
     for (const auto& c : cases) {
@@ -210,7 +211,7 @@ TEST_F(ArchiveDataModuleTest, AnOpeningFailureSaysWhyAndEndsTheProgramWithTheDat
             dialogs.Calls()[0].Text.startsWith(QStringLiteral("You have lost data due to ")))
             << dialogs.Calls()[0].Text.toStdString();
         EXPECT_TRUE(
-            dialogs.Calls()[0].Text.contains(QString::fromLatin1(c.Reason), Qt::CaseInsensitive))
+            dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Reason), Qt::CaseInsensitive))
             << dialogs.Calls()[0].Text.toStdString();
         EXPECT_EQ(dialogs.Calls()[0].Icon, TDialogIcon::Error);
         ASSERT_TRUE(Application);

@@ -8,6 +8,7 @@
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/check_buttons.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/pages.h"
 #include "platform/winapi/message_script.h"
@@ -304,6 +305,23 @@ TEST_F(ReferenceEditorsEndToEndTest, TypesAndProgramsKeptThroughTheEditorsAreSto
     EXPECT_EQ(RowsReadByPython(folder, points.arg(2)),
               (QStringList{"1|7|100|1.0|0", "2|8|100|0.5|1", "3|9|100|0.8|2", "5|10|100|-0.866|2",
                            "6|11|102|1.0|", "7|12|104|1.0|", "8|13|105|1.0|"}));
+}
+
+// A number pasted wrong into a type's edit (typing keeps only what a number holds) is refused,
+// when the edit is left, in the operator's language; nothing of it reaches the database.
+TEST_F(ReferenceEditorsEndToEndTest, ANumberPastedWrongIsRefusedInTheOperatorsLanguage)
+{
+    const QStringList types = TableRows(FDir.path(), "TTip");
+    FTip->Show();
+    TWinControl* edit = ControlOf(FTip, "EUnom");
+    ClickControl(edit);
+    Clipboard()->SetAsText(QStringLiteral("2a3"));
+    PressKey(edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    PressKey(edit->Host(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    ClickControl(ControlOf(FTip, "EInom"));
+    EXPECT_EQ(Errors, std::vector<QString>{QStringLiteral("«2a3» не является числом.")});
+    DM->ADOTip->Cancel();
+    EXPECT_EQ(TableRows(FDir.path(), "TTip"), types);
 }
 
 } // namespace

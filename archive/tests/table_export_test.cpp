@@ -5,8 +5,10 @@
 #include "archive/tests/table_export_fixture.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_dataset.h"
+#include "platform/forms/buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/dialogs.h"
+#include "platform/winapi/message_script.h"
 #include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
@@ -158,6 +160,31 @@ TEST_F(TableExportTest, DatabaseTargetIsMadeOnlyOnOkAndListsItsTables)
     EXPECT_TRUE(noMessages.Calls().isEmpty());
 }
 
+// The table dialog speaks the operator's language; its "Отмена", clicked, makes no file.
+TEST_F(TableExportTest, TheTableDialogsButtonsReadInRussianAndItsCancelMakesNoFile)
+{
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FExpert->SFTable->FOnShow = nullptr;
+    QStringList captions;
+    // Once the dialog waits for the user: its buttons read, and the one that reads "Отмена"
+    // clicked; a dialog without one is left waiting, and the script that ran out fails the test.
+    TMessageScript script;
+    script.Then([&captions] {
+        for (const char* name : {"BTableOk", "BTableCancel"}) {
+            auto* button = dynamic_cast<TButton*>(FExpert->FindComponent(name));
+            ASSERT_NE(button, nullptr) << name;
+            captions << button->GetCaption();
+            if (button->GetCaption() == QStringLiteral("Отмена"))
+                ClickHostAt(button->Host(), button->GetWidth() / 2, button->GetHeight() / 2);
+        }
+    });
+    TDialogScript noMessages;
+    FExpert->ExportCurrentTable(Out(QStringLiteral("archive")), 1);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+    EXPECT_EQ(OutFiles(), QStringList());
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+}
+
 // Through the command's file dialog: a workbook named without an extension is the ".xls" one,
 // as a database is the ".mdb" one.
 TEST_F(TableExportTest, ANameWithoutAnExtensionTakesTheTargetsOwn)
@@ -261,8 +288,8 @@ TEST_F(TableExportTest, BadNamesAndTargetsAreRefusedLeavingTheFolderAsItWas)
         {QStringLiteral("new.xls"), 8, QStringLiteral("a/b"), "недопустимый"},
         {QStringLiteral("new.xls"), 8, QStringLiteral("a?b"), "недопустимый"},
         {QStringLiteral("new.xls"), 8, QStringLiteral("a*b"), "недопустимый"},
-        {QStringLiteral("old.dbf"), 3, QString(), "old.dbf"},
-        {QStringLiteral("old.db"), 7, QString(), "old.db"},
+        {QStringLiteral("old.dbf"), 3, QString(), "old.dbf» уже существует"},
+        {QStringLiteral("old.db"), 7, QString(), "old.db» уже существует"},
         {QStringLiteral("notes.mdb"), 1, QString(), "notes.mdb"},
         {QStringLiteral(".dbf"), 2, QString(), "имя"},
     };

@@ -120,8 +120,8 @@ TEST_F(DataModuleTest, AFailureToOpenShowsTheLostDataMessageAndEndsTheProgram)
     auto* dm = new TDM(&Owner);
     ASSERT_EQ(dialogs.Calls().size(), 1);
     const TDialogCall& call = dialogs.Calls()[0];
-    EXPECT_TRUE(call.Text.startsWith(QLatin1String("You have lost data due to Cannot open the "
-                                                   "database \"")))
+    EXPECT_TRUE(call.Text.startsWith(
+        QStringLiteral("You have lost data due to Не удалось открыть базу данных «")))
         << call.Text.toStdString();
     EXPECT_TRUE(call.Text.contains(QLatin1String("LT5192MDB.mdb")));
     EXPECT_EQ(call.Icon, TDialogIcon::Error);

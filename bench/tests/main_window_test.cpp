@@ -336,7 +336,12 @@ TEST_F(BenchProgramTest, AnUnreadableSettingsFileEndsTheProgramWithItsErrorAndCo
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(errors.contains("Cannot read the settings file")) << errors.toStdString();
+    // In the operator's language, the system's reason too, whatever the locale.
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, "
+                                       "а не файл")
+                            .arg(config.filePath("LT5192/registry.ini"))))
+        << errors.toStdString();
 }
 
 TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)

@@ -208,25 +208,25 @@ TEST_F(GridClipboardTest, CtrlDeleteAsksPerSelectionKindAndDeletesOrClears)
          [this] { Grid->Selection()->Columns()->SelectColumn(Grid->GetColumns()->Items(1), true); },
          true,
          mrOk,
-         "Clear selected columns?",
+         "Очистить выделенные столбцы?",
          {"R1||False", "R2||True", "R3||False", "R4||True"}},
         {"columns, refused",
          [this] { Grid->Selection()->Columns()->SelectColumn(Grid->GetColumns()->Items(1), true); },
          true,
          mrCancel,
-         "Clear selected columns?",
+         "Очистить выделенные столбцы?",
          {"R1|1|False", "R2|2|True", "R3|3|False", "R4|4|True"}},
         {"everything",
          [this] { Grid->Selection()->SelectAll(); },
          true,
          mrOk,
-         "Delete all records?",
+         "Удалить все записи?",
          {}},
         {"everything, refused",
          [this] { Grid->Selection()->SelectAll(); },
          true,
          mrCancel,
-         "Delete all records?",
+         "Удалить все записи?",
          {"R1|1|False", "R2|2|True", "R3|3|False", "R4|4|True"}},
         {"everything without confirmation",
          [this] { Grid->Selection()->SelectAll(); },
@@ -306,7 +306,7 @@ TEST_F(GridClipboardTest, DeletingEverythingStopsWhenADeleteKeepsItsRecord)
     Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgConfirmDelete});
     data->KeepRecords = true;
     EXPECT_EQ(ErrorMessageOf<EInvalidGridOperation>([&] { DeleteDBGridEhSelection(Grid, true); }),
-              QStringLiteral("A record was not deleted; the remaining records are kept"));
+              QStringLiteral("Запись не удалена; остальные записи сохранены"));
     EXPECT_EQ(Data->GetRecordCount(), 3);
     data->KeepRecords = false;
     DeleteDBGridEhSelection(Grid, true);

@@ -184,7 +184,7 @@ TEST_F(ExportTest, NothingSelectedIsAnErrorThatTouchesNoFile)
         for (const QString& name : {fresh, existing})
             EXPECT_EQ(ErrorMessageOf<Exception>(
                           [&] { ExportDBGridEhToFile(writer.Class, Grid, name, false); }),
-                      "Nothing is selected to export");
+                      "Для экспорта ничего не выделено");
         EXPECT_FALSE(QFile::exists(fresh));
         EXPECT_EQ(ContentOf(existing), "old");
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -488,7 +488,7 @@ TEST_F(ExportTest, RefusedFilesGiveThePlatformsErrorAndKeepThePreviousFile)
         EXPECT_TRUE(ErrorMessageOf<Exception>([&] {
                         ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsHTML>, Grid, name,
                                              false);
-                    }).startsWith("Cannot write file \"" + name + "\". "));
+                    }).startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(name)));
     }
     EXPECT_EQ(ContentOf(name), "old");
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"results.htm"});
@@ -499,7 +499,7 @@ TEST_F(ExportTest, RefusedFilesGiveThePlatformsErrorAndKeepThePreviousFile)
     EXPECT_TRUE(ErrorMessageOf<Exception>([&] {
                     ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsCSV>, Grid, name,
                                          false);
-                }).startsWith("Cannot create file \"" + name + "\". "));
+                }).startsWith(QStringLiteral("Не удалось создать файл «%1»: ").arg(name)));
     EXPECT_EQ(ContentOf(name), "old");
 }
 

@@ -560,7 +560,7 @@ TEST_F(PrintRunTest, WhatCannotPrintPrintsNothing)
         Print->Print();
         FAIL() << "printed without room";
     } catch (const EPrintDBGridEhError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The margins leave no room on the page"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Поля не оставляют места на странице"));
     }
     EXPECT_FALSE(QFile::exists(Pdf));
     EXPECT_FALSE(Printer()->GetPrinting());

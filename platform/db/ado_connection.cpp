@@ -3,13 +3,16 @@
 #include "platform/db/ado_dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/jet_sql.h"
+#include "platform/db/message_texts.h"
 #include "platform/db/sqlite_statement.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/system_error.h"
 #include "platform/rtl/type_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
 
 LT_BEGIN_CLASS(TADOConnection, TComponent)
@@ -86,7 +89,7 @@ namespace {
 
 [[noreturn]] void FileError(const QString& Path, const QString& Reason)
 {
-    DatabaseError(QStringLiteral("Cannot open the database \"%1\": %2").arg(Path, Reason));
+    DatabaseError(QString::fromUtf8(SDatabaseOpenFailed).arg(Path, Reason));
 }
 
 // Refuses what SQLite would not read as the programs' database, naming the file.
@@ -94,17 +97,18 @@ void CheckDatabaseFile(const QString& Path)
 {
     QFileInfo info(Path);
     if (!info.exists())
-        FileError(Path, QStringLiteral("the file does not exist"));
+        FileError(Path, SystemErrorText(ENOENT));
+    if (!info.isFile())
+        FileError(Path, QString::fromUtf8(SDatabaseNotAFile));
     QFile file(Path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        FileError(Path, QStringLiteral("the file cannot be read"));
+    if (!file.open(QIODevice::ReadOnly))
+        FileError(Path, FileErrorText(file.errorString()));
     const QByteArray head = file.read(100);
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return;
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-        FileError(Path, QStringLiteral("it is a Jet database file, which this program cannot "
-                                       "read; it has to be converted to SQLite first"));
-    FileError(Path, QStringLiteral("the file is not an SQLite database"));
+        FileError(Path, QString::fromUtf8(SDatabaseJetFile));
+    FileError(Path, QString::fromUtf8(SDatabaseNotSqlite));
 }
 
 } // namespace

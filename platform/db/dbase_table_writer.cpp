@@ -1,5 +1,6 @@
 #include "platform/db/dbase_table_writer.h"
 
+#include "platform/db/message_texts.h"
 #include "platform/rtl/ansi_text.h"
 
 #include <QtEndian>
@@ -126,8 +127,7 @@ QByteArray TDbaseTableWriter::FieldBytes(const TColumn& Column, const Variant& V
     case TExportFieldKind::Text:
         text = TextToAnsi(Value.AsString());
         if (text.size() > Column.Width)
-            ValueError(Column.Name, Value,
-                       QStringLiteral("the text is longer than %1 characters").arg(Column.Width));
+            ValueError(Column.Name, Value, QString::fromUtf8(SExportTextTooLong).arg(Column.Width));
         return text + QByteArray(Column.Width - text.size(), ' ');
     case TExportFieldKind::Boolean:
         return Value.AsDouble() != 0 ? "T" : "F";
@@ -136,7 +136,7 @@ QByteArray TDbaseTableWriter::FieldBytes(const TColumn& Column, const Variant& V
     case TExportFieldKind::Float: {
         const double number = Value.AsDouble();
         if (!std::isfinite(number))
-            ValueError(Column.Name, Value, QStringLiteral("it is not a number"));
+            ValueError(Column.Name, Value, QString::fromUtf8(SExportNotANumber));
         text = QByteArray::number(number, 'f', Column.Decimals);
         break;
     }
@@ -145,8 +145,7 @@ QByteArray TDbaseTableWriter::FieldBytes(const TColumn& Column, const Variant& V
         break;
     }
     if (text.size() > Column.Width)
-        ValueError(Column.Name, Value,
-                   QStringLiteral("the number is wider than %1 characters").arg(Column.Width));
+        ValueError(Column.Name, Value, QString::fromUtf8(SExportNumberTooWide).arg(Column.Width));
     return RightAligned(text, Column.Width);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/paradox_table_writer.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 #include "platform/rtl/ansi_text.h"
 
 #include <QtEndian>
@@ -125,9 +126,7 @@ TParadoxTableWriter::TParadoxTableWriter(const QString& Path, const QString& Tab
             ParadoxBlockHeader + FRecordSize <= kilobytes * 1024)
             FBlockKilobytes = kilobytes;
     if (FBlockKilobytes == 0)
-        DatabaseError(QStringLiteral("A record of %1 bytes is too long for a Paradox table \"%2\"")
-                          .arg(FRecordSize)
-                          .arg(Path));
+        DatabaseError(QString::fromUtf8(SExportParadoxRecordTooLong).arg(FRecordSize).arg(Path));
     FHeaderSize = int(Header().size());
     Write(Header());
 }
@@ -198,8 +197,7 @@ QByteArray TParadoxTableWriter::FieldBytes(const TColumn& Column, const Variant&
     case ParadoxAlpha: {
         const QByteArray text = TextToAnsi(Value.AsString());
         if (text.size() > Column.Size)
-            ValueError(Column.Name, Value,
-                       QStringLiteral("the text is longer than %1 characters").arg(Column.Size));
+            ValueError(Column.Name, Value, QString::fromUtf8(SExportTextTooLong).arg(Column.Size));
         return text.leftJustified(Column.Size, '\0');
     }
     case ParadoxLogical:
@@ -216,7 +214,7 @@ QByteArray TParadoxTableWriter::FieldBytes(const TColumn& Column, const Variant&
     case ParadoxNumber: {
         const double number = Value.AsDouble();
         if (!std::isfinite(number))
-            ValueError(Column.Name, Value, QStringLiteral("it is not a number"));
+            ValueError(Column.Name, Value, QString::fromUtf8(SExportNotANumber));
         return SortableDouble(number);
     }
     default:
@@ -228,8 +226,7 @@ QByteArray TParadoxTableWriter::FieldBytes(const TColumn& Column, const Variant&
     if (Column.Kind == TExportFieldKind::Boolean)
         return SortableInteger(number != 0 ? 1 : 0, Column.Size);
     if (!std::isfinite(number) || std::abs(number) > limit)
-        ValueError(Column.Name, Value,
-                   QStringLiteral("the number is beyond ±%1").arg(qint64(limit)));
+        ValueError(Column.Name, Value, QString::fromUtf8(SExportNumberBeyond).arg(qint64(limit)));
     return SortableInteger(std::llround(number), Column.Size);
 }
 
@@ -237,8 +234,7 @@ void TParadoxTableWriter::WriteBlock(bool Last)
 {
     constexpr int MostBlocks = 0xFFFF;
     if (FBlocks == MostBlocks)
-        DatabaseError(
-            QStringLiteral("A Paradox table holds at most %1 blocks of records").arg(MostBlocks));
+        DatabaseError(QString::fromUtf8(SExportParadoxTooManyBlocks).arg(MostBlocks));
     ++FBlocks;
     QByteArray head(ParadoxBlockHeader, '\0');
     qToLittleEndian<quint16>(quint16(Last ? 0 : FBlocks + 1), head.data());

@@ -3,6 +3,7 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/jet_sql.h"
+#include "platform/db/message_texts.h"
 #include "platform/db/sqlite_statement.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
                                const QString& Path, const QString& Table)
 {
     if (Connection->GetInTransaction())
-        DatabaseError(QStringLiteral("A transaction is open"), Connection);
+        DatabaseError(QString::fromUtf8(SExportTransactionOpen), Connection);
     const QString select = TranslateJetSql(Select);
     const bool isNew = !QFileInfo::exists(Path);
     const QFileInfo target(Path);
@@ -69,7 +70,7 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
               : Path;
     // The connection opens no new files: an empty file is an empty database to it.
     if (isNew && !QFile(written).open(QIODevice::NewOnly))
-        DatabaseError(QStringLiteral("Cannot write the database \"%1\"").arg(Path));
+        DatabaseError(QString::fromUtf8(SExportDatabaseWriteFailed).arg(Path));
     sqlite3* db = Connection->Handle();
     try {
         SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
@@ -89,6 +90,6 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
     }
     if (isNew && !QFile::rename(written, Path)) {
         QFile::remove(written);
-        DatabaseError(QStringLiteral("Cannot write the database \"%1\"").arg(Path));
+        DatabaseError(QString::fromUtf8(SExportDatabaseWriteFailed).arg(Path));
     }
 }

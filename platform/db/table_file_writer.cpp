@@ -3,7 +3,9 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/jet_sql.h"
+#include "platform/db/message_texts.h"
 #include "platform/db/sqlite_statement.h"
+#include "platform/rtl/system_error.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -12,7 +14,7 @@
 TTableFileWriter::TTableFileWriter(const QString& Path) : FPath(Path), FFile(Path)
 {
     if (QFileInfo::exists(Path))
-        DatabaseError(QStringLiteral("The file \"%1\" exists already").arg(Path));
+        DatabaseError(QString::fromUtf8(SExportFileExists).arg(Path));
     FFile.setDirectWriteFallback(false);
     if (!FFile.open(QIODevice::WriteOnly))
         FileError();
@@ -25,7 +27,7 @@ void TTableFileWriter::Finish()
     WriteEnd();
     // The check just before the rename keeps a file made meanwhile by someone else.
     if (QFileInfo::exists(FPath))
-        DatabaseError(QStringLiteral("The file \"%1\" exists already").arg(FPath));
+        DatabaseError(QString::fromUtf8(SExportFileExists).arg(FPath));
     if (!FFile.commit())
         FileError();
 }
@@ -48,16 +50,14 @@ void TTableFileWriter::WriteAt(qint64 Offset, const QByteArray& Bytes)
 
 void TTableFileWriter::FileError() const
 {
-    DatabaseError(
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(FPath, FFile.errorString()));
+    DatabaseError(FileFailure(SExportFileWriteFailed, FPath, FFile));
 }
 
 void TTableFileWriter::ValueError(const QString& Field, const Variant& Value,
                                   const QString& Reason) const
 {
     DatabaseError(
-        QStringLiteral("The value \"%1\" of the field \"%2\" cannot be written to \"%3\": %4")
-            .arg(Value.AsString(), Field, FPath, Reason));
+        QString::fromUtf8(SExportValueRefused).arg(Value.AsString(), Field, FPath, Reason));
 }
 
 void ExportQueryToTableFile(TADOConnection* Connection, const QString& Select, const QString& Path,

@@ -2,6 +2,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/graphics.h"
+#include "platform/forms/message_texts.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/type_registry.h"
 
@@ -268,9 +269,8 @@ bool TSaveDialog::Confirm(const QString& FileName)
     if (!GetOptions().Contains(ofOverwritePrompt) || !QFileInfo::exists(FileName))
         return true;
     return MessageBox(nullptr,
-                      QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                          .arg(QFileInfo(FileName).fileName()),
-                      GetTitle().isEmpty() ? QStringLiteral("Save As") : GetTitle(),
+                      QString::fromUtf8(SReplaceExistingFile).arg(QFileInfo(FileName).fileName()),
+                      GetTitle().isEmpty() ? QString::fromUtf8(SSaveAsCaption) : GetTitle(),
                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 

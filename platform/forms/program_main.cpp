@@ -6,7 +6,10 @@
 #include "platform/winapi/message_queue.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -101,12 +104,32 @@ private:
     TShowErrorHook FPrevious;
 };
 
+// Qt's own dialogs (file dialogs, their questions and buttons) speak Russian while it lives, as
+// the programs' own windows do, whatever the locale the program was started under. Without Qt's
+// translations installed they stay as Qt wrote them.
+class TRussianQtTexts {
+public:
+    TRussianQtTexts()
+    {
+        if (FTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qt"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&FTranslator);
+    }
+    ~TRussianQtTexts() { QCoreApplication::removeTranslator(&FTranslator); }
+    TRussianQtTexts(const TRussianQtTexts&) = delete;
+    TRussianQtTexts& operator=(const TRussianQtTexts&) = delete;
+
+private:
+    QTranslator FTranslator;
+};
+
 } // namespace
 
 int RunProgramBody(const std::function<int()>& Body)
 {
     const TStopSignals stopSignals;
     const TErrorBoxes errorBoxes;
+    const TRussianQtTexts russianQtTexts;
     try {
         return Body();
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "platform/rtl/number_format.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/message_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -636,7 +637,7 @@ double TypedTextToFloat(const QString& text)
         number.replace(separator, FormatSettings.DecimalSeparator);
     double value = 0;
     if (!TryStrToFloat(number, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw EConvertError(QString::fromUtf8(STypedTextNotANumber).arg(text));
     return value;
 }
 

@@ -31,7 +31,8 @@ bool TryStrToFloat(const QString& text, double& value);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
 double StrToFloatDef(const QString& text, double fallback);
 // A number as an operator types it: a comma and a point are both the decimal separator, whatever
-// the settings' one is. Raises EConvertError as StrToFloat does, naming the text as typed.
+// the settings' one is. Raises EConvertError "«x» не является числом", naming the text as typed
+// in the operator's language.
 double TypedTextToFloat(const QString& text);
 // The characters TypedTextToFloat takes as the decimal separator.
 QString TypedDecimalSeparators();

@@ -1,6 +1,8 @@
 #include "platform/rtl/save_file_stream.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/message_texts.h"
+#include "platform/rtl/system_error.h"
 
 LT_DEFINE_CLASS(TSaveFileStream, TStream)
 
@@ -10,8 +12,7 @@ TSaveFileStream::TSaveFileStream(const QString& FileName) : FFileName(FileName),
     FFile.setDirectWriteFallback(false);
     // Unbuffered: the commit ignores a failure of the last buffered bytes, a direct write does not.
     if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FFile.errorString()));
+        throw EFCreateError(FileFailure(SFileCreateFailed, FileName, FFile));
 }
 
 int64_t TSaveFileStream::Read(void* Buffer, int64_t Count)
@@ -47,6 +48,5 @@ void TSaveFileStream::Commit()
 
 void TSaveFileStream::RaiseWriteError()
 {
-    throw EWriteError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FFile.errorString()));
+    throw EWriteError(FileFailure(SFileWriteFailed, FFileName, FFile));
 }

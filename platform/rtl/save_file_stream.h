@@ -11,14 +11,14 @@
 class TSaveFileStream : public TStream {
     LT_DECLARE_CLASS(TSaveFileStream)
 public:
-    // Raises EFCreateError "Cannot create file "<name>". <reason>" when the temporary file cannot
-    // be made (a folder without write permission, a missing folder).
+    // Raises EFCreateError "Не удалось создать файл «<name>»: <reason>" when the temporary file
+    // cannot be made (a folder without write permission, a missing folder).
     explicit TSaveFileStream(const QString& FileName);
 
     // The content is write-only: nothing is read back.
     int64_t Read(void* Buffer, int64_t Count) override;
-    // Raises EWriteError "Cannot write file "<name>". <reason>" when the system refuses the bytes
-    // (a full disk).
+    // Raises EWriteError "Не удалось записать файл «<name>»: <reason>" when the system refuses the
+    // bytes (a full disk).
     int64_t Write(const void* Buffer, int64_t Count) override;
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() override { return FFile.size(); }

@@ -1,6 +1,8 @@
 #include "platform/rtl/stream.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/message_texts.h"
+#include "platform/rtl/system_error.h"
 
 #include <QtNumeric>
 #include <algorithm>
@@ -198,8 +200,7 @@ TFileStream::TFileStream(const QString& FileName, uint16_t Mode)
 {
     if ((Mode & fmCreate) == fmCreate) {
         if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw EFCreateError(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FFile.errorString()));
+            throw EFCreateError(FileFailure(SFileCreateFailed, FileName, FFile));
         return;
     }
     QIODevice::OpenMode OpenMode = QIODevice::ReadOnly;
@@ -208,8 +209,7 @@ TFileStream::TFileStream(const QString& FileName, uint16_t Mode)
     else if ((Mode & 3) == fmOpenReadWrite)
         OpenMode = QIODevice::ReadWrite | QIODevice::ExistingOnly;
     if (!FFile.open(OpenMode))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, FFile.errorString()));
+        throw EFOpenError(FileFailure(SFileOpenFailed, FileName, FFile));
 }
 
 int64_t TFileStream::Read(void* Buffer, int64_t Count)
@@ -237,6 +237,5 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 void TFileStream::SetSize(int64_t NewSize)
 {
     if (!FFile.resize(NewSize))
-        throw EStreamError(
-            QStringLiteral("Cannot resize file \"%1\". %2").arg(FFileName, FFile.errorString()));
+        throw EStreamError(FileFailure(SFileResizeFailed, FFileName, FFile));
 }

@@ -107,9 +107,9 @@ enum : uint16_t {
     fmCreate = 0xFF00,
 };
 
-// A stream over a file. Failing to open raises EFOpenError "Cannot open file "<name>". <reason>";
-// failing to create raises EFCreateError "Cannot create file "<name>". <reason>". A seek that the
-// file refuses (before its start) returns -1 and leaves the position where it was.
+// A stream over a file. Failing to open raises EFOpenError "Не удалось открыть файл «<name>»:
+// <reason>"; failing to create raises EFCreateError "Не удалось создать файл «<name>»: <reason>". A
+// seek that the file refuses (before its start) returns -1 and leaves the position where it was.
 class TFileStream : public TStream {
     LT_DECLARE_CLASS(TFileStream)
 public:

@@ -1,7 +1,9 @@
 #include "platform/winapi/settings_store.h"
 
+#include "platform/rtl/system_error.h"
 #include "platform/winapi/detail/file_lock.h"
 #include "platform/winapi/detail/settings_text.h"
+#include "platform/winapi/message_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,8 +40,7 @@ void WriteWhole(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ERegistryException(QStringLiteral("Cannot write the settings file %1: %2")
-                                     .arg(fileName, file.errorString()));
+        throw ERegistryException(FileFailure(SSettingsWriteFailed, fileName, file));
 }
 
 } // namespace
@@ -73,8 +74,8 @@ void SettingsStore::Update(const std::function<bool(SettingsTree&)>& change)
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     const FileLock lock(FFileName + QStringLiteral(".lock"), FileLock::WaitForIt);
     if (!lock.IsLocked())
-        throw ERegistryException(QStringLiteral("Cannot lock the settings file %1: %2")
-                                     .arg(FFileName, lock.ErrorString()));
+        throw ERegistryException(
+            QString::fromUtf8(SSettingsLockFailed).arg(FFileName, lock.ErrorString()));
     const QByteArray bytes = ReadBytes();
     SettingsText text = ReadSettingsText(bytes);
     WarnOnce(FFileName, text.Problems);
@@ -91,8 +92,7 @@ QByteArray SettingsStore::ReadBytes() const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw ERegistryException(QStringLiteral("Cannot read the settings file %1: %2")
-                                     .arg(FFileName, file.errorString()));
+        throw ERegistryException(FileFailure(SSettingsReadFailed, FFileName, file));
     return file.readAll();
 }
 

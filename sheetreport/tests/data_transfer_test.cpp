@@ -407,7 +407,7 @@ TEST_F(DataTransfer, BlockThatCannotBeWrittenFailsTheReport)
     Dialogs.Answer(mrCancel);
     EXPECT_FALSE(Report->MakeReport(false));
     EXPECT_EQ(Dialogs.Calls().value(0).Text,
-              QStringLiteral("Data block could not be written to 'Sheet1!R5C2:R10C4'."));
+              QStringLiteral("Блок данных не удалось записать в 'Sheet1!R5C2:R10C4'."));
     EXPECT_EQ(Data->FieldByName(QStringLiteral("NUM"))->GetAsInteger(), 3);
     EXPECT_FALSE(Data->ControlsDisabled());
 }

@@ -189,7 +189,7 @@ TEST_F(DdeClient, FailuresRaiseAndStillEndTheBlock)
     };
     const Case cases[] = {
         {"block refused", [&] { Fake.FailOn(QStringLiteral("Range.SetValues"), "Refused."); },
-         sg2DdeBlock, "Data block could not be written to 'Лист1!R2C2:R2C4'."},
+         sg2DdeBlock, "Блок данных не удалось записать в 'Лист1!R2C2:R2C4'."},
         {"no spreadsheet", [&] { App.reset(); }, sg2DdeServer, "Excel DDE Server not available."},
     };
     for (const Case& c : cases) {

@@ -207,9 +207,9 @@ TEST_F(RangeOptions, SortingOrGroupingRecordsOfSeveralRowsIsRefusedNamingTheRang
         Source->Rows.clear();
         Fill(4);
         EXPECT_FALSE(Run());
-        EXPECT_EQ(Errors.join(u'|'), QStringLiteral("Range 'RangeTable' can't be sorted or "
-                                                    "grouped: its records take more than one "
-                                                    "row."));
+        EXPECT_EQ(Errors.join(u'|'), QStringLiteral("Диапазон 'RangeTable' нельзя сортировать "
+                                                    "или группировать: его записи занимают "
+                                                    "больше одной строки."));
     }
     // Functions alone are fine.
     Errors.clear();

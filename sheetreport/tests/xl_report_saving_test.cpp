@@ -176,8 +176,8 @@ TEST_F(ReportSavingTest, AReportThatCannotBeShownIsSavedUnderAFreeNameAndNamed)
     const QString saved = documents + "GReport1 (2).xls";
     EXPECT_EQ(Saves(), QStringList{"Workbook.SaveAs(GReport1, " + saved + ")"});
     ASSERT_EQ(Dialogs.Calls().size(), 1);
-    EXPECT_EQ(Dialogs.Calls()[0].Text, "The report can't be shown: no spreadsheet window can be "
-                                       "opened here. It was saved as '" +
+    EXPECT_EQ(Dialogs.Calls()[0].Text, "Отчёт нельзя показать: окно электронных таблиц здесь не "
+                                       "открывается. Он сохранён как '" +
                                            saved + "'.");
     EXPECT_EQ(Dialogs.Calls()[0].Icon, TDialogIcon::Information);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
@@ -216,7 +216,7 @@ TEST_F(ReportSavingTest, OnlyAReportLeftUnseenIsTold)
         EXPECT_EQ(Saves(), QStringList(c.saves).replaceInStrings("{book}", book));
         ASSERT_EQ(Dialogs.Calls().size(), before + (c.named.isEmpty() ? 0 : 1));
         if (!c.named.isEmpty()) {
-            EXPECT_TRUE(Dialogs.Calls().back().Text.endsWith(" saved as '" + c.named + "'."))
+            EXPECT_TRUE(Dialogs.Calls().back().Text.endsWith(" сохранён как '" + c.named + "'."))
                 << Dialogs.Calls().back().Text.toStdString();
         }
     }
@@ -227,9 +227,9 @@ TEST_F(ReportSavingTest, AReportThatCannotBeShownNorSavedIsAnError)
     Fake.SetCanShow(false);
     Fake.FailOn("Workbook.SaveAs");
     EXPECT_FALSE(Run({}));
-    EXPECT_EQ(Errors, QStringList{"The report can't be shown: no spreadsheet window can be opened "
-                                  "here, and it could not be saved in '" +
-                                  Folder.filePath("Documents") + "/'."});
+    EXPECT_EQ(Errors, QStringList{"Отчёт нельзя показать: окно электронных таблиц здесь не "
+                                  "открывается, и сохранить его в '" +
+                                  Folder.filePath("Documents") + "/' не удалось."});
     EXPECT_TRUE(Dialogs.Calls().isEmpty());
 }
 

@@ -69,11 +69,12 @@ find_shown_dialog() {
   return 1
 }
 
-# The file dialog: the filter by its place in the list, then the name typed over the proposed
-# one. The filter comes first: choosing one in a save dialog changes the typed name's extension.
+# The file dialog (Qt's, in Russian: its labels make it 636 pixels wide): the filter by its place
+# in the list, then the name typed over the proposed one. The filter comes first: choosing one in
+# a save dialog changes the typed name's extension.
 answer_file_dialog() {
   local picture=$1 filter=$2 file=$3 dialog
-  dialog=$(find_shown_dialog 624x412) || fail "No file dialog appeared for $file"
+  dialog=$(find_shown_dialog 636x412) || fail "No file dialog appeared for $file"
   sleep 1
   xdotool mousemove --window "$dialog" 312 388 click 1
   sleep 0.5

@@ -93,8 +93,8 @@ protected:
         const QString saved = FSaved.filePath(SaveAs);
         EXPECT_EQ(script.Calls().size(), 1) << "one message: where the protocol is";
         if (!script.Calls().isEmpty()) {
-            EXPECT_TRUE(
-                script.Calls().back().Text.endsWith(QStringLiteral(" saved as '%1'.").arg(saved)))
+            EXPECT_TRUE(script.Calls().back().Text.endsWith(
+                QStringLiteral(" сохранён как '%1'.").arg(saved)))
                 << script.Calls().back().Text.toStdString();
         }
         return saved;

@@ -126,7 +126,8 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
         const char* Sheet;
         const char* Says;
     };
-    const TCase cases[] = {{"book.xls", "типы", "has a sheet"}, {"notes.xls", "Лист", "notes.xls"}};
+    const TCase cases[] = {{"book.xls", "типы", "уже есть лист «типы»"},
+                           {"notes.xls", "Лист", "notes.xls» не является книгой"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         TDialogScript dialogs;
@@ -201,7 +202,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
     };
     // The office dies of the full disk; the closed folder takes the saved workbook's copy.
     for (const TCase& c : {TCase{TTrouble::FullDisk, "book.xls"},
-                           TCase{TTrouble::ClosedFolder, "Cannot write the workbook"}}) {
+                           TCase{TTrouble::ClosedFolder, "Не удалось записать книгу"}}) {
         SCOPED_TRACE(c.Says);
         TDialogScript dialogs;
         dialogs.Answer(mrOk);
@@ -225,7 +226,7 @@ TEST_F(WorkbookExportOfficeTest, AFailedSaveLeavesTheWorkbookAndItsFolderAsTheyW
         // The next office has no limit.
         QuitSpreadsheetForTests();
         ASSERT_EQ(dialogs.Calls().size(), 1);
-        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String(c.Says)))
+        EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QString::fromUtf8(c.Says)))
             << dialogs.Calls()[0].Text.toStdString();
         EXPECT_EQ(BookBytes(), before);
         EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("book.xls")}) << "nothing of the office";

@@ -108,7 +108,7 @@ protected:
         const QString saved = FSaved.filePath(SaveAs);
         EXPECT_EQ(Script.Calls().size(), before + 1) << "one message: where the protocol is";
         EXPECT_TRUE(
-            Script.Calls().back().Text.endsWith(QStringLiteral(" saved as '%1'.").arg(saved)))
+            Script.Calls().back().Text.endsWith(QStringLiteral(" сохранён как '%1'.").arg(saved)))
             << Script.Calls().back().Text.toStdString();
         return saved;
     }

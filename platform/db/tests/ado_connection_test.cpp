@@ -63,15 +63,17 @@ TEST_F(AdoConnectionTest, BadFilesGiveAnErrorNamingTheFile)
         const char* Reason;
     };
     const Case cases[] = {
-        {missing, "the file does not exist"},
-        {text, "the file is not an SQLite database"},
-        {jet, "it is a Jet database file"},
+        {missing, "нет такого файла или папки"},
+        {text, "файл не является базой данных SQLite"},
+        {jet, "это файл базы данных Jet"},
     };
     for (const Case& c : cases) {
         Connection->SetConnectionString(JetConnectionString(c.Path));
         const QString error = ErrorOf([&] { Connection->Open(); });
         EXPECT_TRUE(error.contains(c.Path)) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.Reason))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось открыть базу данных «%1»: %2")
+                                         .arg(c.Path, QString::fromUtf8(c.Reason))))
+            << error.toStdString();
         EXPECT_FALSE(Connection->GetConnected());
     }
 }

@@ -137,7 +137,7 @@ TEST_F(FieldTest, BadValuesAreRefusedAndLeaveTheOldValue)
          },
          "11 is not a valid value for field 'I'. The allowed range is 0 to 10"},
         {"F", [](TField* f) { f->SetAsString(QStringLiteral("2,5.1")); },
-         "'2,5.1' is not a valid floating point value"},
+         "«2,5.1» не является числом"},
         {"B", [](TField* f) { f->SetAsString(QStringLiteral("maybe")); },
          "'maybe' is not a valid boolean value for field 'B'"},
         {"D", [](TField* f) { f->SetAsString(QStringLiteral("32.13.2024")); },

@@ -306,10 +306,10 @@ TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
     };
     // The last row changes, so the refusal comes after rows were written.
     const TCase cases[] = {
-        {"a dBASE text", "PText = 'thirteen char'", false, "longer than 12"},
-        {"a dBASE number", "PFloat = 1e15", false, "wider than 20"},
-        {"a Paradox text", "PText = 'thirteen char'", true, "longer than 12"},
-        {"a Paradox short integer", "PSmall = 40000", true, "beyond"},
+        {"a dBASE text", "PText = 'thirteen char'", false, "текст длиннее 12 символов"},
+        {"a dBASE number", "PFloat = 1e15", false, "число шире 20 символов"},
+        {"a Paradox text", "PText = 'thirteen char'", true, "текст длиннее 12 символов"},
+        {"a Paradox short integer", "PSmall = 40000", true, "число вне пределов ±32767"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -323,7 +323,7 @@ TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
                 ExportDbase(Out(QStringLiteral("bad.dbf")), TDbaseLevel::IV);
         });
         Connection.RollbackTrans();
-        EXPECT_TRUE(message.contains(QLatin1String(c.Refusal))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Refusal))) << message.toStdString();
         EXPECT_EQ(OutFiles(), QStringList());
     }
 }
@@ -372,9 +372,8 @@ TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
     }
-    EXPECT_TRUE(DatabaseErrorOf([&] {
-                    ExportDbase(existing, TDbaseLevel::III);
-                }).contains(QLatin1String("exists already")));
+    EXPECT_EQ(DatabaseErrorOf([&] { ExportDbase(existing, TDbaseLevel::III); }),
+              QStringLiteral("Файл «%1» уже существует").arg(existing));
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("kept"));

@@ -301,7 +301,9 @@ TEST_F(FileDialogTest, AnExistingFileIsReplacedOnlyAfterTheUserAgrees)
         kinds << call.Kind;
     EXPECT_EQ(kinds, (QList<TDialogKind>{TDialogKind::File, TDialogKind::Message, TDialogKind::File,
                                          TDialogKind::File, TDialogKind::Message}));
-    EXPECT_TRUE(script.Calls()[1].Text.startsWith(QStringLiteral("report.TXT already exists.")));
+    EXPECT_EQ(script.Calls()[1].Text,
+              QStringLiteral("report.TXT уже существует.\nХотите заменить его?"));
+    EXPECT_EQ(script.Calls()[1].Caption, QStringLiteral("Сохранить как"));
     EXPECT_EQ(script.Calls()[1].DefaultButton, mrNo);
 
     dialog.SetOptions({});

@@ -1,10 +1,18 @@
 #include "platform/forms/program_main.h"
 
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/dialogs.h"
 #include "platform/winapi/handles.h"
 #include "testing/forms_fixture.h"
+#include "testing/qstring_print.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
 #include <csignal>
 #include <optional>
 #include <unistd.h>
@@ -74,6 +82,53 @@ TEST_F(ProgramBodyTest, SigtermClosesTheMainWindowWithTheStopRequested)
     Application->ResetTerminated();
     EXPECT_FALSE(Application->StopRequested());
     Application->SetMainForm(nullptr);
+}
+
+// The texts of the save dialog's window as the user reads them: its title, the labels of its
+// fields and its buttons. Empty until the dialog shows; then the dialog is cancelled. A dialog that
+// has not shown within the time is closed, so that the body always ends.
+QStringList ReadSaveDialogOnceShown()
+{
+    QStringList texts;
+    QElapsedTimer clock;
+    clock.start();
+    std::function<void()> readWhenShown = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (clock.elapsed() < 20000)
+                QTimer::singleShot(50, readWhenShown);
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        texts << dialog->windowTitle();
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog->findChild<QLabel*>(QLatin1String(label))->text();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            texts << button->text();
+        dialog->reject();
+    };
+    QTimer::singleShot(50, readWhenShown);
+    TSaveDialog save(nullptr);
+    EXPECT_FALSE(save.Execute());
+    return texts;
+}
+
+// Qt's own dialogs speak the programs' language whatever the locale the program was started under
+// (the test runs under LANG=C.UTF-8 on a virtual X server): the save dialog a program opens reads
+// in Russian, title, labels and buttons.
+TEST_F(ProgramBodyTest, QtsOwnSaveDialogReadsInRussianUnderAnyLocale)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a real file dialog is opened on a virtual X server only";
+    QStringList texts;
+    RunProgramBody([&] {
+        texts = ReadSaveDialogOnceShown();
+        return 0;
+    });
+    EXPECT_EQ(texts.join(QStringLiteral(" | ")),
+              QStringLiteral("Сохранить как | Перейти к: | &Имя файла: | Типы файлов: | "
+                             "&Сохранить | Отмена"));
 }
 
 } // namespace

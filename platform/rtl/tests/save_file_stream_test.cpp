@@ -74,8 +74,9 @@ TEST(SaveFileStream, RefusedFilesRaiseErrorsNamingTheFileAndKeepTheOldOne)
         TSaveFileStream stream(missingFolder);
         ADD_FAILURE() << "created";
     } catch (const EFCreateError& e) {
-        EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + missingFolder + "\". "))
-            << e.what();
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Не удалось создать файл «%1»: нет такого файла или папки")
+                      .arg(missingFolder));
     }
 
     const QString name = dir.filePath("full.csv");
@@ -95,7 +96,8 @@ TEST(SaveFileStream, RefusedFilesRaiseErrorsNamingTheFileAndKeepTheOldOne)
         }
     }
     ASSERT_TRUE(error.has_value()) << "a write past the limit went through";
-    EXPECT_TRUE(error->startsWith("Cannot write file \"" + name + "\". ")) << error->toStdString();
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(name)))
+        << error->toStdString();
     EXPECT_EQ(SavedContent(name), "old");
     EXPECT_EQ(FilesIn(dir), QStringList{"full.csv"});
 

@@ -213,20 +213,25 @@ TEST(FileStream, WritesReadsAndResizesFiles)
     EXPECT_EQ(Copy.readAll(), "hello");
 }
 
-TEST(FileStream, OpenAndCreateErrorsNameTheFile)
+// The file and the system's reason, both in the operator's language.
+TEST(FileStream, OpenAndCreateErrorsNameTheFileAndTheReason)
 {
     QTemporaryDir Dir;
     const QString Missing = Dir.filePath("missing.txt");
     const QString InMissingDir = Dir.filePath("no/such/dir/new.txt");
+    const QString NoFile = QStringLiteral("нет такого файла или папки");
+    const QString Open = QStringLiteral("Не удалось открыть файл «%1»: %2");
     const struct {
         QString Name;
         uint16_t Mode;
-        QString Prefix;
+        QString Message;
     } Cases[] = {
-        {Missing, fmOpenRead, "Cannot open file \"" + Missing + "\". "},
-        {Missing, fmOpenWrite, "Cannot open file \"" + Missing + "\". "},
-        {Missing, fmOpenReadWrite | fmShareDenyWrite, "Cannot open file \"" + Missing + "\". "},
-        {InMissingDir, fmCreate, "Cannot create file \"" + InMissingDir + "\". "},
+        {Missing, fmOpenRead, Open.arg(Missing, NoFile)},
+        {Missing, fmOpenWrite, Open.arg(Missing, NoFile)},
+        {Missing, fmOpenReadWrite | fmShareDenyWrite, Open.arg(Missing, NoFile)},
+        {Dir.path(), fmOpenRead, Open.arg(Dir.path(), QStringLiteral("это папка, а не файл"))},
+        {InMissingDir, fmCreate,
+         QStringLiteral("Не удалось создать файл «%1»: %2").arg(InMissingDir, NoFile)},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Mode);
@@ -234,8 +239,7 @@ TEST(FileStream, OpenAndCreateErrorsNameTheFile)
             TFileStream Stream(Case.Name, Case.Mode);
             ADD_FAILURE() << "opened";
         } catch (const EStreamError& E) {
-            EXPECT_TRUE(E.Message().startsWith(Case.Prefix)) << E.what();
-            EXPECT_GT(E.Message().size(), Case.Prefix.size()) << "no reason given";
+            EXPECT_EQ(E.Message(), Case.Message);
             EXPECT_EQ(Case.Mode == fmCreate, dynamic_cast<const EFCreateError*>(&E) != nullptr);
         }
     }

@@ -88,14 +88,13 @@ TCalcSession::TCalcSession() : FProcess(CanShowWindows())
                 FContext.set(resolver->resolve(url), css::uno::UNO_QUERY_THROW);
             } catch (const css::connection::NoConnectException&) {
                 if (!FProcess.IsRunning() || waited >= ConnectTimeoutMs)
-                    throw ESpreadsheetError(QStringLiteral("The office could not be started."));
+                    throw ESpreadsheetError(QString::fromUtf8(SOfficeNotStarted));
                 QThread::msleep(ConnectIntervalMs);
             }
         }
         FDesktop = css::frame::Desktop::create(FContext);
     } catch (const css::uno::Exception& error) {
-        throw ESpreadsheetError(
-            QStringLiteral("The office could not be reached: %1").arg(ToQString(error.Message)));
+        throw ESpreadsheetError(QString::fromUtf8(SOfficeNotReached).arg(ToQString(error.Message)));
     }
 }
 

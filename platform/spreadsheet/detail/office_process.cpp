@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/detail/office_process.h"
 
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/office_profile.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
@@ -80,7 +81,7 @@ std::vector<QByteArray> OfficeEnvironment(const QString& tempFolder)
 TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipeName())
 {
     if (!FProfile.isValid())
-        throw ESpreadsheetError(QStringLiteral("No temporary folder for the office's profile."));
+        throw ESpreadsheetError(QString::fromUtf8(SOfficeNoProfileFolder));
     SeedOfficeProfile(FProfile.path());
     // A write to the pipe of an office or a watchdog that has died must fail with EPIPE, not end
     // the program.
@@ -103,7 +104,7 @@ TOfficeProcess::TOfficeProcess(bool shown) : FShown(shown), FPipeName(UniquePipe
 
     FPid = fork();
     if (FPid < 0)
-        throw ESpreadsheetError(QStringLiteral("The office could not be started."));
+        throw ESpreadsheetError(QString::fromUtf8(SOfficeNotStarted));
     if (FPid == 0) {
         // Its own group: the office and its helpers are ended together, and a signal meant for
         // the program's group does not reach them.

@@ -2,6 +2,7 @@
 // Conversions between the system's types and UNO's, and the guard that turns UNO's exceptions
 // into the spreadsheet's own.
 #include "platform/rtl/variant.h"
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ Variant ToVariant(const css::uno::Any& value);
 // What the user is told when the office died: the bridge's own text means nothing to them.
 inline QString OfficeGoneMessage()
 {
-    return QStringLiteral("The office is gone.");
+    return QString::fromUtf8(SOfficeGone);
 }
 
 // Runs Call and maps what UNO throws: a disposed bridge or a dead office to
@@ -43,14 +44,13 @@ auto UnoGuard(Call call, IsGone isGone) -> decltype(call())
     } catch (const css::lang::DisposedException&) {
         if (isGone())
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
-        throw ESpreadsheetError(QStringLiteral("The document or sheet was closed."));
+        throw ESpreadsheetError(QString::fromUtf8(SOfficeDocumentClosed));
     } catch (const css::uno::RuntimeException& error) {
         if (isGone())
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
         throw ESpreadsheetError(ToQString(error.Message));
     } catch (const css::uno::Exception& error) {
-        throw ESpreadsheetError(error.Message.isEmpty()
-                                    ? QStringLiteral("The office refused the call.")
-                                    : ToQString(error.Message));
+        throw ESpreadsheetError(error.Message.isEmpty() ? QString::fromUtf8(SOfficeRefusedCall)
+                                                        : ToQString(error.Message));
     }
 }

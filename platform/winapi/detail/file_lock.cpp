@@ -1,8 +1,9 @@
 #include "platform/winapi/detail/file_lock.h"
 
+#include "platform/rtl/system_error.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ FileLock::FileLock(const QString& fileName, Mode mode)
     const int handle =
         ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (handle < 0) {
-        FError = QString::fromLocal8Bit(std::strerror(errno));
+        FError = SystemErrorText(errno);
         return;
     }
     const int operation = LOCK_EX | (mode == TryOnce ? LOCK_NB : 0);
@@ -22,7 +23,7 @@ FileLock::FileLock(const QString& fileName, Mode mode)
     while (result < 0 && errno == EINTR);
     if (result < 0) {
         FHeldElsewhere = errno == EWOULDBLOCK;
-        FError = QString::fromLocal8Bit(std::strerror(errno));
+        FError = SystemErrorText(errno);
         ::close(handle);
         return;
     }

@@ -238,8 +238,9 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsAClearError)
         store.Load();
         FAIL() << "no error";
     } catch (const ERegistryException& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot read the settings file ")))
-            << e.Message().toStdString();
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл")
+                      .arg(FileName()));
     }
     EXPECT_THROW(store.Update([](SettingsTree& tree) {
         tree.CreateKey(QStringLiteral("A"));

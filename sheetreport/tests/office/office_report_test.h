@@ -23,8 +23,8 @@
 inline QString FileNamedAsUnshown(const TDialogCall& Call)
 {
     static const QRegularExpression unshown(
-        QStringLiteral("^The report can't be shown: no spreadsheet window can be opened here\\. "
-                       "It was saved as '(.+)'\\.$"));
+        QStringLiteral("^Отчёт нельзя показать: окно электронных таблиц здесь не открывается\\. "
+                       "Он сохранён как '(.+)'\\.$"));
     return unshown.match(Call.Text).captured(1);
 }
 

@@ -120,7 +120,7 @@ TEST(ReportOffice, OfficeKilledUnderTheReportIsReportedGone)
     };
     EXPECT_FALSE(report->MakeReport(false));
     ASSERT_EQ(dialogs.Calls().size(), 1);
-    EXPECT_EQ(dialogs.Calls()[0].Text, QStringLiteral("The office is gone."));
+    EXPECT_EQ(dialogs.Calls()[0].Text, QStringLiteral("Программа электронных таблиц завершилась."));
     report->Free();
     TxlEventsSink::Release();
     EXPECT_TRUE(DescendantProcesses().isEmpty());

@@ -558,7 +558,7 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
 
     // The bridge's own text means nothing to the user.
     EXPECT_EQ(ErrorMessageOf<ESpreadsheetDisconnected>([&] { book->Name(); }),
-              "The office is gone.");
+              "Программа электронных таблиц завершилась.");
     EXPECT_THROW(App->Workbooks()->Count(), ESpreadsheetDisconnected);
     // The dead office's profile goes once the program knows, though its objects are still held.
     for (const QString& profile : profiles)

@@ -1,0 +1,31 @@
+#pragma once
+// The texts of the data access that an operator reads, in Russian, with %1, %2... for the
+// arguments. Raise them with DatabaseError (db_error.h).
+
+// The database's file and the reason: the system's (FileErrorText, platform/rtl/system_error.h),
+// SQLite's, or one of those below.
+inline constexpr const char SDatabaseOpenFailed[] = "Не удалось открыть базу данных «%1»: %2";
+inline constexpr const char SDatabaseNotAFile[] = "это не файл";
+inline constexpr const char SDatabaseNotSqlite[] = "файл не является базой данных SQLite";
+inline constexpr const char SDatabaseJetFile[] =
+    "это файл базы данных Jet, которую программа не читает: его нужно сначала преобразовать в "
+    "SQLite";
+
+// The table export's.
+
+inline constexpr const char SExportFileExists[] = "Файл «%1» уже существует";
+// The file's name and the reason (FileFailure, platform/rtl/system_error.h).
+inline constexpr const char SExportFileWriteFailed[] = "Не удалось записать файл «%1»: %2";
+inline constexpr const char SExportDatabaseWriteFailed[] = "Не удалось записать базу данных «%1»";
+inline constexpr const char SExportTransactionOpen[] = "Открыта транзакция";
+// The value, the field, the file and one of the reasons below.
+inline constexpr const char SExportValueRefused[] =
+    "Значение «%1» поля «%2» нельзя записать в «%3»: %4";
+inline constexpr const char SExportTextTooLong[] = "текст длиннее %1 символов";
+inline constexpr const char SExportNumberTooWide[] = "число шире %1 символов";
+inline constexpr const char SExportNumberBeyond[] = "число вне пределов ±%1";
+inline constexpr const char SExportNotANumber[] = "это не число";
+inline constexpr const char SExportParadoxRecordTooLong[] =
+    "Запись в %1 байт слишком длинна для таблицы Paradox «%2»";
+inline constexpr const char SExportParadoxTooManyBlocks[] =
+    "Таблица Paradox вмещает не более %1 блоков записей";

@@ -1,0 +1,7 @@
+#pragma once
+// The texts of the forms layer that an operator reads, in Russian, with %1, %2... for the
+// arguments. They read as Qt's own dialogs read in Russian.
+
+// The save dialog's question over a file that exists (its name), and its caption without a title.
+inline constexpr const char SReplaceExistingFile[] = "%1 уже существует.\nХотите заменить его?";
+inline constexpr const char SSaveAsCaption[] = "Сохранить как";

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Qt's own dialogs in the programs' language under a locale that is not Russian: the forms tests'
+# save dialog test run under LANG=C.UTF-8 on a virtual X server with a window manager, where a real
+# file dialog opens. Without Xvfb the test is skipped (exit code 77).
+#   qt_dialogs_language_test.sh FORMS_TESTS WORK_DIR
+set -euo pipefail
+tests=$1
+out=$2
+for tool in Xvfb openbox xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+start_xvfb "$out"
+LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=xcb "$tests" \
+  --gtest_filter='ProgramBodyTest.QtsOwnSaveDialogReadsInRussianUnderAnyLocale'

@@ -1,0 +1,8 @@
+#pragma once
+// The texts of the window-system layer that an operator reads, in Russian, with %1, %2... for the
+// arguments: the settings file's name and the reason (FileFailure, platform/rtl/system_error.h).
+
+inline constexpr const char SSettingsReadFailed[] = "Не удалось прочитать файл настроек «%1»: %2";
+inline constexpr const char SSettingsWriteFailed[] = "Не удалось записать файл настроек «%1»: %2";
+inline constexpr const char SSettingsLockFailed[] =
+    "Не удалось заблокировать файл настроек «%1»: %2";
