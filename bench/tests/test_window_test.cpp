@@ -24,7 +24,10 @@
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
+#include "platform/winapi/gdi.h"
 #include "testing/forms_fixture.h"
+
+#include <QFontMetrics>
 
 #include <cmath>
 
@@ -211,6 +214,30 @@ TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
         EXPECT_EQ(FMain->PointStats.size(), c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
         Close();
         EXPECT_EQ(FMain->WorkMode(), 0);
+    }
+}
+
+// The source parameters and the result cells lie inside their group boxes, under the captions
+// "Параметры источника" and "Результат " and inside the frames, in hand mode and in verification.
+TEST_F(TestWindowTest, TheParameterAndResultGroupsShowTheirCaptionsAndFrames)
+{
+    for (TAction* TFMain::*mode : {&TFMain::AHand, &TFMain::AAutoMistake}) {
+        Open(FMain->*mode, Meter);
+        const std::pair<TGroupBox*, TControl*> groups[] = {
+            {FTest->GBParam, FTest->PHand->GetVisible() ? FTest->PHand : FTest->PMistake},
+            {FTest->GBResult, FTest->GridTest}};
+        for (const auto& [group, content] : groups) {
+            const int caption = QFontMetrics(FontOf(group->GetFont()->GetHandle())).height();
+            const TRect inner(1, caption, group->GetWidth() - 1, group->GetHeight() - 1);
+            const TRect bounds = content->BoundsRect();
+            EXPECT_TRUE(bounds.left >= inner.left && bounds.top >= inner.top &&
+                        bounds.right <= inner.right && bounds.bottom <= inner.bottom)
+                << content->GetName().toStdString() << " at " << bounds.left << "," << bounds.top
+                << "-" << bounds.right << "," << bounds.bottom << " in "
+                << group->GetName().toStdString();
+            EXPECT_GT(bounds.bottom - bounds.top, group->GetHeight() / 2);
+        }
+        Close();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"
 
+#include <QFontMetrics>
 #include <QtEndian>
 
 void Frame3D(HDC DC, TRect& Rect, TColor TopColor, TColor BottomColor, int Width)
@@ -236,7 +237,16 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
 void TCustomGroupBox::SetCtl3D(bool Value)
 {
     FCtl3D = Value;
+    Realign();
     Invalidate();
+}
+
+// Below the caption's line and inside the frame: one pixel flat, two etched.
+void TCustomGroupBox::AdjustClientRect(TRect& Rect) const
+{
+    Rect.top += QFontMetrics(FontOf(GetFont()->GetHandle())).height();
+    const int frame = FCtl3D ? 2 : 1;
+    InflateRect(&Rect, -frame, -frame);
 }
 
 void TCustomGroupBox::Paint()

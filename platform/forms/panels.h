@@ -99,6 +99,7 @@ public:
     void SetCtl3D(bool Value);
 
 protected:
+    void AdjustClientRect(TRect& Rect) const override;
     void Paint() override;
 
     bool FCtl3D = true;

@@ -130,6 +130,9 @@ protected:
     void UpdateChildrenShowing();
     // Where the window's host sits in its parent's host: at its place in the parent's client area.
     virtual TPoint HostOrigin() const;
+    // The room the aligned children share within the client area; a control whose own drawing
+    // takes part of it (a group box's caption and frame) keeps that part.
+    virtual void AdjustClientRect(TRect& Rect) const { (void)Rect; }
     // Each alignment ends here with the room the aligned children left.
     virtual void ChildrenAligned(const TRect& Room) { (void)Room; }
     void PlaceHost();

@@ -47,6 +47,7 @@ void TWinControl::Realign()
 void TWinControl::AlignChildren()
 {
     TRect room = GetClientRect();
+    AdjustClientRect(room);
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* child : FControls) {
             if (child->GetAlign() != kind || !child->GetVisible())

@@ -1,6 +1,9 @@
 #include "testing/forms_fixture.h"
 
 #include "platform/forms/panels.h"
+#include "platform/winapi/gdi.h"
+
+#include <QFontMetrics>
 
 namespace {
 
@@ -56,6 +59,37 @@ TEST_F(SplitterTest, DraggingSizesThePanelAboveWithinTheMinimumOfEachSide)
         for (TControl* control :
              std::initializer_list<TControl*>{bottom, second, middle, first, top})
             delete control;
+    }
+}
+
+using GroupBoxTest = ShownFormTest;
+
+// Children aligned in a group box fill the room inside its frame and below its caption, so that
+// neither is hidden under them; a flat frame is one pixel thinner than an etched one.
+TEST_F(GroupBoxTest, AlignedChildrenLeaveTheCaptionAndTheFrameVisible)
+{
+    for (bool ctl3D : {true, false}) {
+        auto* group = new TGroupBox(Form.get());
+        group->SetCtl3D(ctl3D);
+        group->SetBounds(10, 10, 300, 200);
+        group->SetCaption(QStringLiteral("Результат "));
+        group->SetParent(Form.get());
+        auto* band = new TPanel(Form.get());
+        band->SetAlign(alTop);
+        band->SetHeight(40);
+        band->SetParent(group);
+        auto* fill = new TPanel(Form.get());
+        fill->SetAlign(alClient);
+        fill->SetParent(group);
+        Pump();
+        const int frame = ctl3D ? 2 : 1;
+        const int caption = QFontMetrics(FontOf(group->GetFont()->GetHandle())).height();
+        const TRect room(frame, caption + frame, 300 - frame, 200 - frame);
+        EXPECT_EQ(band->BoundsRect(), TRect(room.left, room.top, room.right, room.top + 40))
+            << "Ctl3D " << ctl3D;
+        EXPECT_EQ(fill->BoundsRect(), TRect(room.left, room.top + 40, room.right, room.bottom))
+            << "Ctl3D " << ctl3D;
+        delete group;
     }
 }
 
