@@ -1,7 +1,15 @@
 #pragma once
 // What the tests of a protocol shown in the desktop office share, run on a virtual X server by
 // testing/shown_protocol_test.sh: the folder of its pictures, the office's window found from
-// outside with xwininfo, and the screen taken with ImageMagick's import.
+// outside with xwininfo, the built sheet read back through the office, and the screen taken with
+// ImageMagick's import.
+#include "platform/spreadsheet/sheet_range.h"
+#include "platform/spreadsheet/spreadsheet_application.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/worksheet.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,6 +52,31 @@ inline QString ViewableWindowOfClass(const QString& Class, int TimeoutMs)
         QThread::msleep(200);
     } while (timer.elapsed() < TimeoutMs);
     return {};
+}
+
+// The Calc window a protocol opened in, waited for up to a minute; empty, with a failure listing
+// the windows there are, when none appeared.
+inline QString ShownCalcWindow()
+{
+    const QString window = ViewableWindowOfClass(QStringLiteral("libreoffice-calc"), 60000);
+    if (window.isEmpty())
+        ADD_FAILURE() << "no Calc window of the protocol among\n"
+                      << ProgramOutput(QStringLiteral("xwininfo"),
+                                       {QStringLiteral("-root"), QStringLiteral("-tree")})
+                             .toStdString();
+    return window;
+}
+
+// The office holds the one shown workbook, whose sheet "Протокол" starts with Title and names the
+// meter type Type.
+inline void ExpectShownProtocol(ISpreadsheetApplication& Office, const QString& Title,
+                                const QString& Type)
+{
+    IWorkbooksPtr books = Office.Workbooks();
+    ASSERT_EQ(books->Count(), 1);
+    IWorksheetPtr sheet = books->Item(1)->Worksheets()->Item(QStringLiteral("Протокол"));
+    EXPECT_TRUE(sheet->Range(QStringLiteral("B1"))->Value().AsString().startsWith(Title));
+    EXPECT_EQ(sheet->Range(QStringLiteral("H6"))->Value().AsString(), Type);
 }
 
 // The colours in a picture of the window: a window the office has painted shows many.

@@ -8,10 +8,6 @@
 
 #include "platform/forms/actions.h"
 #include "platform/forms/dialog_script.h"
-#include "platform/spreadsheet/sheet_range.h"
-#include "platform/spreadsheet/spreadsheet_application.h"
-#include "platform/spreadsheet/workbook.h"
-#include "platform/spreadsheet/worksheet.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"
@@ -55,20 +51,10 @@ TEST_F(ShownProtocolOfficeTest, TheSingleProtocolOpensAsACalcWindow)
     ClickDataMenuEntry(FExpert->AReportXl);
     EXPECT_TRUE(script.Calls().isEmpty()) << "no message: the protocol is shown, not saved";
 
-    const QString window = ViewableWindowOfClass(QStringLiteral("libreoffice-calc"), 60000);
-    ASSERT_FALSE(window.isEmpty())
-        << "no Calc window of the protocol among\n"
-        << ProgramOutput(QStringLiteral("xwininfo"),
-                         {QStringLiteral("-root"), QStringLiteral("-tree")})
-               .toStdString();
-    IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
-    ASSERT_EQ(books->Count(), 1);
-    IWorksheetPtr sheet = books->Item(1)->Worksheets()->Item(QStringLiteral("Протокол"));
-    EXPECT_TRUE(sheet->Range(QStringLiteral("B1"))
-                    ->Value()
-                    .AsString()
-                    .startsWith(QStringLiteral("ПРОТОКОЛ  ПОВЕРКИ  № 12")));
-    EXPECT_EQ(sheet->Range(QStringLiteral("H6"))->Value().AsString(), QStringLiteral("ДЕМО-1Ф"));
+    const QString window = ShownCalcWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ExpectShownProtocol(*TxlEventsSink::Instance()->Application(),
+                        QStringLiteral("ПРОТОКОЛ  ПОВЕРКИ  № 12"), QStringLiteral("ДЕМО-1Ф"));
     ShootScreenWithWindow(
         window, QDir(ShownProtocolFolder()).filePath("archive_single_protocol.png"), 20000);
 }

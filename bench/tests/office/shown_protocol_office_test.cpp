@@ -5,9 +5,6 @@
 // script's folder. The protocol stays open when the test ends, as it does for the operator.
 #include "bench/tests/road_fixture.h"
 #include "components/toolbar_button.h"
-#include "platform/spreadsheet/sheet_range.h"
-#include "platform/spreadsheet/workbook.h"
-#include "platform/spreadsheet/worksheet.h"
 #include "sheetreport/events_sink.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
@@ -50,20 +47,11 @@ TEST_F(ShownProtocolOfficeTest, TheGroupProtocolOpensAsACalcWindow)
     EXPECT_EQ(numbers.Remaining(), 0) << "the meter-number dialog was shown";
     EXPECT_EQ(script.Calls().size(), 1) << "no message: the protocol is shown, not saved";
 
-    const QString window = ViewableWindowOfClass(QStringLiteral("libreoffice-calc"), 60000);
-    ASSERT_FALSE(window.isEmpty())
-        << "no Calc window of the protocol among\n"
-        << ProgramOutput(QStringLiteral("xwininfo"),
-                         {QStringLiteral("-root"), QStringLiteral("-tree")})
-               .toStdString();
-    IWorkbooksPtr books = TxlEventsSink::Instance()->Application()->Workbooks();
-    ASSERT_EQ(books->Count(), 1);
-    IWorksheetPtr sheet = books->Item(1)->Worksheets()->Item(QStringLiteral("Протокол"));
-    EXPECT_TRUE(sheet->Range(QStringLiteral("B1"))
-                    ->Value()
-                    .AsString()
-                    .startsWith(QStringLiteral("ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № 12")));
-    EXPECT_EQ(sheet->Range(QStringLiteral("H6"))->Value().AsString(), QStringLiteral("ДЕМО-3Ф"));
+    const QString window = ShownCalcWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ExpectShownProtocol(*TxlEventsSink::Instance()->Application(),
+                        QStringLiteral("ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № 12"),
+                        QStringLiteral("ДЕМО-3Ф"));
     ShootScreenWithWindow(window, QDir(ShownProtocolFolder()).filePath("bench_group_protocol.png"),
                           20000);
 }
