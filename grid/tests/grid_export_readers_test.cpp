@@ -286,6 +286,33 @@ TEST_F(ExportReadersTest, TheOfficeReadsTheSpreadsheetAndRtfFiles)
     EXPECT_EQ(ReadHtml(html), RtfTitle + Mapped(DisplayedBody(), ShownFromRtf));
 }
 
+// Texts whose only character RTF must escape is a brace or a backslash: unescaped, a brace
+// ends a group early and a reader loses the rows after it.
+TEST_F(ExportReadersTest, ReadersFindEveryRowOfTextsWithBracesAndBackslashes)
+{
+    auto* data = new TRxMemoryData(&Owner);
+    AddField<TStringField>(data, QStringLiteral("TEXT"), 20);
+    data->Open();
+    const QStringList texts{"a}b", "}", "{c", "d\\e", "f}g", "plain"};
+    for (const QString& text : texts)
+        AppendRecord(data, {Variant(text)});
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    grid->SetOptions(grid->GetOptions() - TDBGridOptions{dgTitles});
+    const QString file = Dir.filePath(QStringLiteral("braces.rtf"));
+    ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsRTF>, grid, file, true);
+    TExportRows expected;
+    for (const QString& text : texts)
+        expected << QStringList{text};
+    if (!QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) {
+        EXPECT_EQ(ReadRtfThroughUnrtf(file), expected);
+    }
+    if (!OfficeInstalled())
+        GTEST_SKIP() << "no office installed";
+    EXPECT_EQ(
+        ReadHtml(Converted(file, QStringLiteral("html:HTML (StarWriter)"), QStringLiteral("html"))),
+        expected);
+}
+
 TEST_F(ExportReadersTest, TheOfficeReadsAFullSpreadsheetFileToItsLastLine)
 {
     if (!OfficeInstalled())
