@@ -102,11 +102,17 @@ private:
     }
 
     // To the first non-blank; when only blanks remain the position stays.
+    // The first position from Pos on that is not a blank (the end when only blanks follow).
+    qsizetype PastBlanks(qsizetype Pos) const
+    {
+        while (Pos < FText.size() && FText[Pos] == u' ')
+            ++Pos;
+        return Pos;
+    }
+
     void SkipBlanks()
     {
-        qsizetype pos = FPos;
-        while (pos < FText.size() && FText[pos] == u' ')
-            ++pos;
+        const qsizetype pos = PastBlanks(FPos);
         if (pos < FText.size())
             FPos = pos;
     }
@@ -213,9 +219,7 @@ private:
             if (c == u'(' || c == u')' || (FListMode && c == u','))
                 break;
             if (c == u' ') {
-                qsizetype next = end;
-                while (CharAt(next) == u' ')
-                    ++next;
+                const qsizetype next = PastBlanks(end);
                 if (next < FText.size() && OperatorAt(next))
                     break;
             }
@@ -228,8 +232,9 @@ private:
     Variant ReadValueList()
     {
         std::vector<Variant> values{ReadValue()};
-        while (!values.back().IsNull() && FListMode && CharAt(FPos) == u',') {
-            ++FPos;
+        // Blanks around a listed value only set it apart from the commas, also a quoted one.
+        while (!values.back().IsNull() && FListMode && CharAt(PastBlanks(FPos)) == u',') {
+            FPos = PastBlanks(PastBlanks(FPos) + 1);
             values.push_back(ReadValue());
         }
         if (values.size() == 1)

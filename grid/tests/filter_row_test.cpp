@@ -4,6 +4,7 @@
 #include "testing/control_pixels.h"
 
 #include "grid/column_filter.h"
+#include "grid/filter_text.h"
 #include "grid/inplace_filter_edit.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/form_resource.h"
@@ -121,6 +122,22 @@ TEST_F(FilterRowTest, EnterAppliesTheTypedFilterAndABadTextIsReportedAndKept)
     EXPECT_EQ(Errors[0], QStringLiteral("Incorrect expression: =1 OR =2 OR =3."));
     EXPECT_EQ(Grid->FilterEditor()->GetText(), QStringLiteral("=1 OR =2 OR =3"));
     EXPECT_EQ(Grid->ColumnFilterText(1), QStringLiteral("=1 OR =2 OR =3"));
+}
+
+// Blanks around a listed value only separate it from the commas and brackets; blanks inside a
+// value belong to it, and a quoted value keeps every blank it holds.
+TEST_F(FilterRowTest, AListDropsTheBlanksAroundItsValuesButKeepsThoseInside)
+{
+    MakeFilterGrid();
+    Press(Qt::Key_Up);
+    ASSERT_TRUE(EditingIn(0));
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("In ( New  York , ' R3 ' ,R4 )"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Grid->GetColumns()->Items(0)->GetSTFilter()->GetExpressionText(),
+              QStringLiteral("In ('New  York',' R3 ','R4')"));
+    EXPECT_EQ(BuildGridFilterText(Grid, LocalFilterTerm, nullptr, false),
+              QStringLiteral(" ([NAME] = 'New  York' OR [NAME] = ' R3 ' OR [NAME] = 'R4') "));
 }
 
 TEST_F(FilterRowTest, AFailingApplyStillRestoresTheLeftColumnAndTheEditor)
