@@ -26,6 +26,7 @@ LT_BEGIN_CLASS(TTBDock, TCustomControl)
     LT_PROPERTY_DEFAULT(BoundLines, GetBoundLines, SetBoundLines, TTBDockBoundLines())
     LT_EVENT(OnInsertRemoveBar)
     LT_EVENT(OnRequestDock)
+    LT_EVENT(OnResize)
 LT_END_CLASS
 
 TTBDock::TTBDock(TComponent* AOwner) : TCustomControl(AOwner)
@@ -203,6 +204,11 @@ void TTBDock::Dispatch(TMessage& Message)
         TCustomControl::Dispatch(Message);
         if (UsingBackground())
             Invalidate();
+        return;
+    case WM_SIZE:
+        TCustomControl::Dispatch(Message);
+        if (FOnResize && !GetComponentState().Contains(csLoading))
+            FOnResize(this);
         return;
     case WM_SYSCOLORCHANGE:
         TCustomControl::Dispatch(Message);

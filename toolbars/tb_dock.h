@@ -45,6 +45,7 @@ public:
     void SetBackground(TTBBasicBackground* Value);
     TTBInsertRemoveEvent FOnInsertRemoveBar;
     TTBRequestDockEvent FOnRequestDock;
+    TNotifyEvent FOnResize;
 
     bool Vertical() const { return FPosition == dpLeft || FPosition == dpRight; }
     // Whether the shared background is painted behind the dock and, with BackgroundOnToolbars,

@@ -1,10 +1,33 @@
 #include "toolbars/tb_dock.h"
 
+#include "platform/forms/forms_registration.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/type_registry.h"
 #include "testing/forms_fixture.h"
+#include "testing/published_properties.h"
 #include "toolbars/tb_tool_window.h"
+#include "toolbars/toolbars_registration.h"
 
 #include <gtest/gtest.h>
+
+// The owner of a dock in a resource: its handlers note who sent them.
+class TDockOwnerForm : public TForm {
+    LT_DECLARE_CLASS(TDockOwnerForm)
+public:
+    using TForm::TForm;
+    void DockResize(TObject* Sender) { Resized.push_back(Sender); }
+    void DockInsertRemove(TObject*, bool, TTBCustomDockableWindow*) {}
+    void DockRequest(TObject*, TTBCustomDockableWindow*, bool&) {}
+    std::vector<TObject*> Resized;
+};
+
+// clang-format off
+LT_BEGIN_CLASS(TDockOwnerForm, TForm)
+    LT_METHOD(DockResize)
+    LT_METHOD(DockInsertRemove)
+    LT_METHOD(DockRequest)
+LT_END_CLASS
+// clang-format on
 
 namespace {
 
@@ -198,6 +221,40 @@ TEST_F(DockTest, BoundLinesTakeAPixelOfTheClientAreaOnTheirEdges)
     EXPECT_EQ(dock->GetHeight(), 24 + 2);
     EXPECT_EQ(dock->ClientWidth(), 299);
     EXPECT_EQ(bar->BoundsRect(), Bounds(0, 0, 44, 24));
+}
+
+// A dock of a form resource reports its size changes to the handler the resource bound, as when
+// the user makes the window wider.
+TEST(DockStream, AFormResourceSetsEveryPublishedEventAndAWiderWindowResizesTheDock)
+{
+    RegisterToolbarClasses();
+    RegisterFormsClasses();
+    RegisterClasses({TDockOwnerForm::StaticClass()});
+    const QString text = QStringLiteral("object Form: TDockOwnerForm\n"
+                                        "  Width = 300\n"
+                                        "  Height = 200\n"
+                                        "  object Dock1: TTBDock\n"
+                                        "    AllowDrag = False\n"
+                                        "    BoundLines = [blTop, blBottom]\n"
+                                        "    FixAlign = True\n"
+                                        "    LimitToOneRow = True\n"
+                                        "    OnInsertRemoveBar = DockInsertRemove\n"
+                                        "    OnRequestDock = DockRequest\n"
+                                        "    OnResize = DockResize\n"
+                                        "  end\n"
+                                        "end\n");
+    std::unique_ptr<TDockOwnerForm, FormDeleter> form(new TDockOwnerForm(nullptr));
+    EXPECT_EQ(LostPublishedProperties(text, form.get()), "");
+    auto* dock = static_cast<TTBDock*>(form->FindComponent(QStringLiteral("Dock1")));
+    ASSERT_NE(dock, nullptr);
+    form->Show();
+    Pump();
+    form->Resized.clear();
+    QWidget* window = form->Host();
+    window->resize(window->width() + 40, window->height());
+    Pump();
+    EXPECT_EQ(dock->GetWidth(), form->ClientWidth());
+    EXPECT_EQ(form->Resized, std::vector<TObject*>{dock});
 }
 
 } // namespace
