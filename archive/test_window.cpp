@@ -21,6 +21,7 @@ LT_BEGIN_CLASS(TFTest, TArchiveChildForm)
     LT_METHOD(DBCBSensitivityClick)
     LT_METHOD(DBTestEnter)
     LT_METHOD(DBNumberEditEh1Enter)
+    LT_METHOD(DBNumberEditEh1Exit)
     LT_METHOD(DBTestPointExit)
     LT_METHOD(AcopyExecute)
     LT_METHOD(APasteExecute)
@@ -112,6 +113,11 @@ void TFTest::DBNumberEditEh1Enter(TObject* Sender)
 {
     if (auto* edit = dynamic_cast<TDBNumberEditEh*>(Sender))
         SetRecordCommandsSource(edit->GetDataSource());
+}
+
+void TFTest::DBNumberEditEh1Exit(TObject* Sender)
+{
+    ControlExit(Sender);
 }
 
 void TFTest::DBTestPointExit(TObject* Sender)

@@ -23,6 +23,7 @@ public:
     void DBCBSensitivityClick(TObject* Sender);
     void DBTestEnter(TObject* Sender);
     void DBNumberEditEh1Enter(TObject* Sender);
+    void DBNumberEditEh1Exit(TObject* Sender);
     void DBTestPointExit(TObject* Sender);
     void AcopyExecute(TObject* Sender);
     void APasteExecute(TObject* Sender);

@@ -22,6 +22,8 @@ LT_BEGIN_CLASS(TFTip, TArchiveChildForm)
     LT_METHOD(DBInstrumentChange)
     LT_METHOD(DataSetFirst1Update)
     LT_METHOD(DBTipTitleBtnClick)
+    LT_METHOD(DBTipEnter)
+    LT_METHOD(DBEditEh1Exit)
     LT_METHOD(DataSetDelete1Execute)
 LT_END_CLASS
 
@@ -108,6 +110,16 @@ void TFTip::DBTipTitleBtnClick(TObject* /*Sender*/, int /*ACol*/, TColumnEh* Col
     TColumnTitleEh* title = Column->GetTitle();
     title->SetSortMarker(title->GetSortMarker() != smDownEh ? smDownEh : smUpEh);
     DM->ADOTip->SetSort(ADOSortText(DBTip));
+}
+
+void TFTip::DBTipEnter(TObject* Sender)
+{
+    GridEnter(Sender);
+}
+
+void TFTip::DBEditEh1Exit(TObject* Sender)
+{
+    ControlExit(Sender);
 }
 
 void TFTip::DataSetDelete1Execute(TObject* /*Sender*/)

@@ -22,6 +22,8 @@ public:
     void DBInstrumentChange(TObject* Sender);
     void DataSetFirst1Update(TObject* Sender);
     void DBTipTitleBtnClick(TObject* Sender, int ACol, TColumnEh* Column);
+    void DBTipEnter(TObject* Sender);
+    void DBEditEh1Exit(TObject* Sender);
     void DataSetDelete1Execute(TObject* Sender);
 
     // The unit of the meter constant under the scale interval, by the current type's unit code.

@@ -118,14 +118,29 @@ TEST_F(ArchiveProgramTest, TheFocusedGridIsTheCurrentGridAndLeavingItClearsIt)
 TEST_F(ArchiveProgramTest, LeavingAnEditOfTheParametersClearsTheCurrentGrid)
 {
     CreateShownWindows();
-    FTip->Show();
-    auto* maker = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("EMaker")));
-    auto* classT = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("EClassT")));
-    maker->SetFocus();
-    FExpert->SetCurrentGrid(FTip->DBTip);
-    classT->SetFocus();
-    EXPECT_EQ(FExpert->CurrentGrid(), nullptr);
-    EXPECT_FALSE(FExpert->TBActionsTable->GetEnabled());
+    const struct {
+        TArchiveChildForm* Window;
+        TDBGridEh* Grid;
+        const char* Edit;
+        const char* Next;
+    } cases[] = {
+        {FTip, FTip->DBTip, "EMaker", "EClassT"},
+        {FTest, FTest->DBTest, "DBSamochodT", "DBSamochodU"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        c.Window->Show();
+        auto* edit =
+            static_cast<TWinControl*>(c.Window->FindComponent(QString::fromLatin1(c.Edit)));
+        auto* next =
+            static_cast<TWinControl*>(c.Window->FindComponent(QString::fromLatin1(c.Next)));
+        ASSERT_TRUE(edit && next && edit->GetEnabled() && next->GetEnabled());
+        edit->SetFocus();
+        FExpert->SetCurrentGrid(c.Grid);
+        next->SetFocus();
+        EXPECT_EQ(FExpert->CurrentGrid(), nullptr);
+        EXPECT_FALSE(FExpert->TBActionsTable->GetEnabled());
+    }
 }
 
 // Switching windows by their captions or the window list moves no focus inside them: the
