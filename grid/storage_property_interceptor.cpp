@@ -4,7 +4,9 @@
 #include "platform/forms/form.h"
 #include "platform/rtl/type_registry.h"
 
-LT_DEFINE_CLASS(TStoragePropertyInterceptor, TPersistent)
+LT_BEGIN_CLASS(TStoragePropertyInterceptor, TPersistent)
+    LT_PROPERTY(Target, Target, SetTarget)
+LT_END_CLASS
 
 namespace {
 

@@ -16,6 +16,7 @@ public:
     explicit TStoragePropertyInterceptor(TObject* Target) : FTarget(Target) {}
 
     TObject* Target() const { return FTarget; }
+    void SetTarget(TObject* Value) { FTarget = Value; }
     // Called once the target's stored properties were read into the interceptor.
     virtual void ApplyToTarget() {}
 

@@ -383,6 +383,17 @@ TEST_F(PropStreamsTest, AReferenceOfTheWrongClassIsSkipped)
     EXPECT_EQ(probe->FControl, Child<TEdit>("ETip"));
 }
 
+// The interceptor publishes the object it stands for: a path to it writes the form, and a stream
+// that names it loads, the stored bounds reaching that form.
+TEST_F(PropStreamsTest, TheInterceptorsTargetIsPublished)
+{
+    const QString text = Written(Form.get(), {QStringLiteral("<P>.Target")});
+    EXPECT_TRUE(text.contains(QLatin1String("Target = Owner"))) << text.toStdString();
+    Form->Show();
+    Read(Form.get(), RootStream({QStringLiteral("Target = Owner"), QStringLiteral("Width = 410")}));
+    EXPECT_EQ(Form->GetWidth(), 410);
+}
+
 TEST_F(PropStreamsTest, StreamsNestedTooDeepAreRefused)
 {
     TMemoryStream stream;
