@@ -299,6 +299,12 @@ void TDBGridEhPrintRun::PrintBody()
     for (;;) {
         TPolyBookmark next = pageStart;
         FitRows(next);
+        if (FRowHeights.empty() && !next.AtEnd) {
+            // The text before the grid left no room for a row: the titles go with the rows.
+            StartNewPage();
+            FOffset = 0;
+            continue;
+        }
         DrawPageGroups(pageStart);
         int drawn = FDataTop + FOffset - FArea.top;
         for (int height : FRowHeights)
@@ -325,8 +331,8 @@ void TDBGridEhPrintRun::FitRows(TPolyBookmark& Next)
         for (size_t col = 0; col < FColumns.size(); ++col)
             height = std::max(height,
                               DrawCell(int(col), TRect(0, 0, FPrintedWidths[col], 0), Next, true));
-        // A row taller than the page still takes a page of its own, cut at its bottom.
-        if (y + height > FArea.bottom && !FRowHeights.empty())
+        // A row taller than the page still takes a fresh page of its own, cut at its bottom.
+        if (y + height > FArea.bottom && (!FRowHeights.empty() || FOffset > 0))
             break;
         FRowHeights.push_back(height);
         if (Next.InData)

@@ -1,9 +1,11 @@
 #pragma once
 // The poppler tools as an independent reader of the PDF files the programs print.
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Runs one of the PDF tools on File and returns what it printed (pdftotext writes to standard
 // output); a text in angle brackets when the tool failed.
@@ -34,4 +36,21 @@ inline QString PdfPageText(const QString& File, int Page)
     return PdfTool(
         QStringLiteral("pdftotext"),
         {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"), page}, File);
+}
+
+// Page Page of File (1 the first) as pdftoppm draws it at Dpi dots per inch; a null image when
+// it failed.
+inline QImage PdfPageImage(const QString& File, int Page, int Dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const QString page = QString::number(Page);
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi),
+                   QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                   QStringLiteral("-singlefile"), File, prefix});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
 }

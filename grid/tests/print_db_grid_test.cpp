@@ -333,6 +333,66 @@ TEST_F(PrintRunTest, AWideGridContinuesOnPagesOfItsOwnGroupByGroup)
                 16 + (339 + 8 * 756 / 2) * 72.0 / 600, 2);
 }
 
+// Where a page has ink outside the rectangle Margin points in from each edge of the sheet: "x,y"
+// of the first such pixel, in points, or empty when there is none.
+QString InkOutsideMargins(const QImage& Page, double Margin)
+{
+    constexpr int dpi = 100;
+    // Half a millimetre for the lines drawn on the margin's edge.
+    const int inset = int(Margin * dpi / 72 - dpi / 50.8);
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = 0; x < Page.width(); ++x) {
+            const bool inside =
+                x >= inset && x < Page.width() - inset && y >= inset && y < Page.height() - inset;
+            if (!inside && qGray(Page.pixel(x, y)) < 250)
+                return QStringLiteral("%1,%2").arg(x * 72.0 / dpi).arg(y * 72.0 / dpi);
+        }
+    return {};
+}
+
+// A grid three pages wide with rows of more than half a page, after a text that leaves less than
+// a row's room at the foot of the first page: every page keeps its rows and columns within the
+// margins, and the grid starts on a page of its own with its titles.
+TEST_F(PrintRunTest, EveryPageKeepsItsRowsAndColumnsWithinTheMargins)
+{
+    Print->SetOptions({pghColored});
+    Print->GetTitle()->Clear();
+    const QStringList fields{"PIndex",      "PSecIndex",   "PPointNumber",  "PPersentU",
+                             "PPersentI",   "PKM",         "PMeasure",      "PSKOMeasure",
+                             "PMeasureMax", "PMeasureMin", "PCountMeasure", "PAngle"};
+    // Five columns of 756 printer pixels fit the 4016 between the margins: groups of 5, 5 and 2.
+    const QString where = QStringLiteral("where PIndex <= 3");
+    TDBGridEh* grid = ResultsGrid(fields, 120, where);
+    grid->SetRowHeight(540);
+    // About two thirds of a page: the rest is less than a row.
+    TStringList lines;
+    for (int i = 1; i <= 45; ++i)
+        lines.Add(QStringLiteral("Строка%1").arg(i));
+    Print->SetBeforeGridText(&lines);
+    Print->Print();
+    KeepPdf(QStringLiteral("within-margins.pdf"));
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 3);
+    const double margin = 2 / 2.54 * 72;
+    std::vector<int> keys;
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s"));
+    for (int page = 1; page <= pages; ++page) {
+        const QImage image = PdfPageImage(Pdf, page, 100);
+        ASSERT_FALSE(image.isNull()) << page;
+        EXPECT_EQ(InkOutsideMargins(image, margin), QString()) << "page " << page;
+        const QString text = PdfPageText(Pdf, page);
+        if (!text.contains(QStringLiteral("PIndex")))
+            continue;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch m = row.match(line); m.hasMatch())
+                keys.push_back(m.captured(1).toInt());
+    }
+    const QString first = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Строка45"))) << "the text fits its page";
+    EXPECT_FALSE(first.contains(QStringLiteral("PIndex"))) << "no titles without their rows";
+    EXPECT_EQ(keys, KeysOf(where));
+}
+
 // Fitting by the columns' widths narrows them instead of shrinking the page: every column is
 // on the page and the text keeps its size.
 TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
