@@ -331,7 +331,8 @@ void TDBGridEhPrintRun::FitRows(TPolyBookmark& Next)
         for (size_t col = 0; col < FColumns.size(); ++col)
             height = std::max(height,
                               DrawCell(int(col), TRect(0, 0, FPrintedWidths[col], 0), Next, true));
-        // A row taller than the page still takes a fresh page of its own, cut at its bottom.
+        // Only a fresh page takes a row that does not fit: a row taller than the page gets a
+        // page of its own, cut at its bottom.
         if (y + height > FArea.bottom && (!FRowHeights.empty() || FOffset > 0))
             break;
         FRowHeights.push_back(height);

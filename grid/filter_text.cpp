@@ -101,7 +101,6 @@ private:
         return !(FExpression.ValueKind == vkNumber && FormatSettings.DecimalSeparator == u',');
     }
 
-    // To the first non-blank; when only blanks remain the position stays.
     // The first position from Pos on that is not a blank (the end when only blanks follow).
     qsizetype PastBlanks(qsizetype Pos) const
     {
@@ -110,6 +109,7 @@ private:
         return Pos;
     }
 
+    // To the first non-blank; when only blanks remain the position stays.
     void SkipBlanks()
     {
         const qsizetype pos = PastBlanks(FPos);
