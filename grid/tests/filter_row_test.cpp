@@ -5,11 +5,13 @@
 
 #include "grid/column_filter.h"
 #include "grid/inplace_filter_edit.h"
+#include "platform/db/ado_dataset.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/stream.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,6 +123,46 @@ TEST_F(FilterRowTest, EnterAppliesTheTypedFilterAndABadTextIsReportedAndKept)
     EXPECT_EQ(Errors[0], QStringLiteral("Incorrect expression: =1 OR =2 OR =3."));
     EXPECT_EQ(Grid->FilterEditor()->GetText(), QStringLiteral("=1 OR =2 OR =3"));
     EXPECT_EQ(Grid->ColumnFilterText(1), QStringLiteral("=1 OR =2 OR =3"));
+}
+
+// The local filter writes a number as "1E-7"; the dataset's filter reads it back.
+TEST_F(FilterRowTest, ATinyNumberTypedIntoALocalFilterFindsItsRecords)
+{
+    QTemporaryDir dir;
+    auto* results = new TADODataSet(&Owner);
+    results->SetConnection(ConnectToDemoDatabase(dir.path()));
+    results->SetCommandText(QStringLiteral("select PIndex, PMeasure from TResult"));
+    results->Open();
+    for (double measure : {5e-8, 2e-7}) {
+        results->Append();
+        results->FieldByName(QStringLiteral("PMeasure"))->SetAsFloat(measure);
+        results->Post();
+    }
+    QStringList tiny;
+    for (results->First(); !results->GetEof(); results->Next())
+        if (const double measure = results->FieldByName(QStringLiteral("PMeasure"))->GetAsFloat();
+            measure > 0 && measure < 1e-7)
+            tiny << results->FieldByName(QStringLiteral("PIndex"))->GetAsString();
+    ASSERT_FALSE(tiny.isEmpty());
+    results->SetFiltered(true);
+    results->First();
+    Grid = MakeGrid(MakeSource(results));
+    Grid->GetSTFilter()->SetVisible(true);
+    Grid->GetSTFilter()->SetLocal(true);
+    Grid->SetFocus();
+    Pump();
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Up);
+    ASSERT_TRUE(EditingIn(1));
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("> 0 AND < 0.0000001"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Errors, std::vector<QString>{});
+    EXPECT_TRUE(results->GetFilter().contains(QStringLiteral("1E-7")))
+        << results->GetFilter().toStdString();
+    QStringList shown;
+    for (results->First(); !results->GetEof(); results->Next())
+        shown << results->FieldByName(QStringLiteral("PIndex"))->GetAsString();
+    EXPECT_EQ(shown, tiny);
 }
 
 TEST_F(FilterRowTest, AFailingApplyStillRestoresTheLeftColumnAndTheEditor)
