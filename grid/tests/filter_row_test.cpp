@@ -125,6 +125,22 @@ TEST_F(FilterRowTest, EnterAppliesTheTypedFilterAndABadTextIsReportedAndKept)
     EXPECT_EQ(Grid->ColumnFilterText(1), QStringLiteral("=1 OR =2 OR =3"));
 }
 
+TEST_F(FilterRowTest, AListAfterAComparisonIsRefusedWhenTypedNamingTheColumn)
+{
+    MakeFilterGrid();
+    Grid->GetColumns()->Items(0)->GetTitle()->SetCaption(QStringLiteral("Номер"));
+    Press(Qt::Key_Up);
+    ASSERT_TRUE(EditingIn(0));
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("=R1,R2"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Applied, 0);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], QStringLiteral("Фильтр столбца «Номер»: несколько значений через запятую "
+                                        "пишутся только в In (...) или !In (...): =R1,R2."));
+    EXPECT_EQ(Grid->ColumnFilterText(0), QStringLiteral("=R1,R2"));
+    EXPECT_EQ(Grid->GetColumns()->Items(0)->GetSTFilter()->GetExpression().FirstOperator, opNone);
+}
+
 // The local filter writes a number as "1E-7"; the dataset's filter reads it back.
 TEST_F(FilterRowTest, ATinyNumberTypedIntoALocalFilterFindsItsRecords)
 {
