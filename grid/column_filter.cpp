@@ -126,7 +126,7 @@ void TSTColumnFilterEh::SetFilterText(const QString& Text)
     if (TField* field = FColumn->GetField())
         FExpression.ValueKind = FilterValueKindOf(field->GetDataType());
     try {
-        ParseFilterExpression(Text, FExpression);
+        ParseFilterExpression(Text, FColumn->GetTitle()->GetCaption(), FExpression);
     } catch (...) {
         // Half a condition would filter on what the user did not mean: nothing until mended.
         ClearFilterExpression(FExpression);

@@ -96,7 +96,7 @@ void TDBGridEhExportAsHTML::PutFontText(TFont* Font, const QString& Text)
 void TDBGridEhExportAsHTML::PutFontTextOnly(const QString& Text)
 {
     if (Text.isEmpty())
-        return Put("&nbsp");
+        return Put("&nbsp;");
     const qsizetype from = PutUtf8(Text);
     const QByteArrayView bytes = OutputFrom(from);
     if (std::any_of(bytes.begin(), bytes.end(),

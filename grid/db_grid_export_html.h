@@ -21,7 +21,7 @@ protected:
 private:
     void EmitPlainTitle(const TColumnsEhList& Columns);
     void EmitMultiTitle(const TColumnsEhList& Columns);
-    // "<FONT ...>", the style tags, the text with "&", "<", ">" and quotes escaped ("&nbsp" for
+    // "<FONT ...>", the style tags, the text with "&", "<", ">" and quotes escaped ("&nbsp;" for
     // an empty text), the closing tags.
     void PutFontText(TFont* Font, const QString& Text);
     void PutCell(int Width, TAlignment Alignment, TColor Background, TFont* Font,
@@ -37,7 +37,7 @@ private:
         QByteArray Closing;
     };
     const TFontTags& FontTags(TFont* Font);
-    // The text between the font tags: escaped, "&nbsp" when empty.
+    // The text between the font tags: escaped, "&nbsp;" when empty.
     void PutFontTextOnly(const QString& Text);
     // The start of a data or footer cell up to its text, made once per look of a cell.
     struct TCellTags {

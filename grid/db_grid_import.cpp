@@ -4,12 +4,17 @@
 #include "grid/db_grid_export_interchange.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_selection.h"
+#include "grid/message_texts.h"
 #include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/field_kinds.h"
 #include "platform/forms/dialogs.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/number_format.h"
 #include "platform/rtl/stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,6 +25,27 @@ constexpr qsizetype ImportInputBlock = 64 * 1024;
 bool EditingOrInserting(TDataSet* DataSet)
 {
     return DataSet->GetState() == dsEdit || DataSet->GetState() == dsInsert;
+}
+
+bool IsNumber(const Variant& Value)
+{
+    const TVarType type = Value.VarType();
+    return type == varDouble || type == varSingle || type == varDate || type == varCurrency ||
+           Value.IsInteger();
+}
+
+bool IsDateField(TField* Field)
+{
+    const TFieldType type = Field->GetDataType();
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+bool OnACalendarDay(double Value)
+{
+    static const double first = EncodeDate(1, 1, 1);
+    static const double last = EncodeDate(9999, 12, 31);
+    const double day = std::trunc(Value);
+    return day >= first && day <= last;
 }
 
 } // namespace
@@ -201,6 +227,15 @@ bool TDBGridEhImport::FillBuffer()
     return !FBuffer.isEmpty();
 }
 
+QByteArray TDBGridEhImport::RemainingInput(TStream* Stream)
+{
+    QByteArray bytes;
+    QByteArray block(ImportInputBlock, Qt::Uninitialized);
+    for (int64_t read; (read = Stream->Read(block.data(), ImportInputBlock)) > 0;)
+        bytes.append(block.constData(), qsizetype(read));
+    return bytes;
+}
+
 bool TDBGridEhImport::ReadBytes(char* Bytes, qsizetype Count)
 {
     while (Count > 0) {
@@ -237,6 +272,27 @@ void TDBGridEhImport::WriteCell(TColumnEh* Column,
         if (!IgnoreAllErrors)
             AskToIgnore(error.Message(), dataSet);
     }
+}
+
+void TDBGridEhImport::CheckValueFits(TField* Field, const Variant& Value)
+{
+    const QString name = Field->GetDisplayName();
+    if (IsNumber(Value)) {
+        const double number = Value.AsDouble();
+        if (!std::isfinite(number))
+            throw EDatabaseError(
+                QString::fromUtf8(SImportNotANumber).arg(FloatToStr(number), name));
+        if (IsDateField(Field) && !OnACalendarDay(number))
+            throw EDatabaseError(
+                QString::fromUtf8(SImportNotACalendarDay).arg(FloatToStr(number), name));
+    }
+    auto* text = ObjectAs<TStringField>(Field);
+    if (text && text->GetSize() > 0 && Value.VarType() == varString &&
+        Value.StringValue().size() > text->GetSize())
+        throw EDatabaseError(QString::fromUtf8(SImportTextTooLong)
+                                 .arg(Value.StringValue().size())
+                                 .arg(name)
+                                 .arg(text->GetSize()));
 }
 
 void TDBGridEhImport::AskToIgnore(const QString& Error, TDataSet* DataSet)

@@ -52,11 +52,17 @@ protected:
     }
     // Up to Count bytes of the input into Bytes; false when fewer were left.
     bool ReadBytes(char* Bytes, qsizetype Count);
+    // The whole of Stream from its position on, for a reader that looks at all of it first.
+    static QByteArray RemainingInput(TStream* Stream);
 
     // Writes a cell into Column's field, or into the key field of a lookup column, when the
     // column may be changed: Assign gets that field once the record is in edit or insert state.
     // A value the field refuses goes to the per-cell question.
     void WriteCell(TColumnEh* Column, const std::function<void(TColumnEh*, TField*)>& Assign);
+    // Refuses, as a field refuses a value, what Field would take without a word but not keep as
+    // it came: a text longer than a text field (it would be cut), a number that is none (NaN, an
+    // infinity), a date or time outside the days of the years 1 to 9999 (no calendar shows it).
+    static void CheckValueFits(TField* Field, const Variant& Value);
 
     TCustomDBGridEh* Grid = nullptr;
     TStream* InStream = nullptr;

@@ -111,15 +111,6 @@ bool InterchangeStreamValid(const QByteArray& Bytes)
     return InterchangeCellsValid(checker);
 }
 
-QByteArray RemainingBytes(TStream* Stream)
-{
-    QByteArray bytes;
-    char block[64 * 1024];
-    for (int64_t read; (read = Stream->Read(block, sizeof block)) > 0;)
-        bytes.append(block, qsizetype(read));
-    return bytes;
-}
-
 } // namespace
 
 void CheckInterchangeStream(const QByteArray& Bytes)
@@ -130,13 +121,11 @@ void CheckInterchangeStream(const QByteArray& Bytes)
 
 void TDBGridEhImportAsVCLDBIF::ImportGridFromStream(TStream* Stream, bool WholeGrid)
 {
+    const QByteArray bytes = RemainingInput(Stream);
+    CheckInterchangeStream(bytes);
     TMemoryStream checked;
-    {
-        const QByteArray bytes = RemainingBytes(Stream);
-        CheckInterchangeStream(bytes);
-        checked.WriteBuffer(bytes.constData(), bytes.size());
-        checked.SetPosition(0);
-    }
+    checked.WriteBytes(bytes);
+    checked.SetPosition(0);
     IgnoreAllErrors = false;
     HeaderNames.clear();
     try {
@@ -233,6 +222,9 @@ void TDBGridEhImportAsVCLDBIF::ImportRecord(const TColumnsEhList& Columns)
 void TDBGridEhImportAsVCLDBIF::ImportDataCell(TColumnEh* Column)
 {
     if (!CurrentValue.IsEmpty() && Column)
-        WriteCell(Column, [this](TColumnEh*, TField* Field) { Field->SetValue(CurrentValue); });
+        WriteCell(Column, [this](TColumnEh*, TField* Field) {
+            CheckValueFits(Field, CurrentValue);
+            Field->SetValue(CurrentValue);
+        });
     ReadNextValue();
 }

@@ -3,14 +3,24 @@
 #include "grid/column.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/ansi_text.h"
+#include "platform/rtl/stream.h"
 
 #include <algorithm>
 
 void TDBGridEhImportAsText::ImportGridFromStream(TStream* Stream, bool WholeGrid)
 {
+    // Other programs write the Cyrillic code page as often as UTF-8; the whole input is one or the
+    // other, and Cyrillic in the code page is almost never valid UTF-8.
+    QByteArray text = RemainingInput(Stream);
+    if (!QByteArrayView(text).isValidUtf8())
+        text = AnsiToText(text).toUtf8();
+    TMemoryStream input;
+    input.WriteBytes(text);
+    input.SetPosition(0);
     IgnoreAllErrors = false;
     FHasPendingByte = false;
-    TDBGridEhImport::ImportGridFromStream(Stream, WholeGrid);
+    TDBGridEhImport::ImportGridFromStream(&input, WholeGrid);
 }
 
 TDBGridEhImportAsText::TTextState TDBGridEhImportAsText::CheckState()
@@ -80,11 +90,11 @@ void TDBGridEhImportAsText::ImportDataCell(TColumnEh* Column)
 {
     WriteCell(Column, [this](TColumnEh* Target, TField* Field) {
         if (Target->GetField()->GetFieldKind() == fkLookup)
-            AssignLookupText(Target, Field, CellText);
-        else if (Target->ColumnKind() == ckKeyedPickList)
-            AssignKeyListText(Target, Field, CellText);
-        else
-            Field->SetAsString(CellText);
+            return AssignLookupText(Target, Field, CellText);
+        if (Target->ColumnKind() == ckKeyedPickList)
+            return AssignKeyListText(Target, Field, CellText);
+        CheckValueFits(Field, CellText);
+        Field->SetAsString(CellText);
     });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// TDBGridEhImportAsText: tab-separated text (UTF-8) into a grid, one line per record and one cell
-// per column in order. Lines end with CR LF, LF or CR, as other programs write them. A line with
-// fewer cells leaves the remaining columns unchanged, cells beyond the last column are dropped, an
-// empty line changes nothing and a TAB that ends a line delivers no cell after it.
+// TDBGridEhImportAsText: tab-separated text into a grid, one line per record and one cell per
+// column in order. The text is UTF-8, or Windows-1251 when the input is not valid UTF-8. Lines
+// end with CR LF, LF or CR, as other programs write them. A line with fewer cells leaves the
+// remaining columns unchanged, cells beyond the last column are dropped, an empty line changes
+// nothing and a TAB that ends a line delivers no cell after it.
 //
-// A cell's text goes into the field as text; a lookup column takes the key of the list record
-// whose shown text equals it (case ignored), else of the first that starts with it; a column that
-// shows a key list through a pick list takes the key at the line of the equal pick-list text.
+// A cell's text goes into the field as text (a text longer than a text field is refused, not
+// cut); a lookup column takes the key of the list record whose shown text equals it (case
+// ignored), else of the first that starts with it; a column that shows a key list through a pick
+// list takes the key at the line of the equal pick-list text.
 #include "grid/db_grid_import.h"
 
 class TDBGridEhImportAsText : public TDBGridEhImport {

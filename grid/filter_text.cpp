@@ -2,6 +2,7 @@
 
 #include "grid/column_filter.h"
 #include "grid/db_grid.h"
+#include "grid/message_texts.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -55,8 +56,9 @@ enum TFilterToken { ftkNot = 100, ftkOpenParen = 101 };
 
 class TFilterTextParser {
 public:
-    TFilterTextParser(const QString& Text, TSTFilterExpressionEh& Expression)
-        : FText(Text), FExpression(Expression)
+    TFilterTextParser(const QString& Text, const QString& ColumnName,
+                      TSTFilterExpressionEh& Expression)
+        : FText(Text), FColumnName(ColumnName), FExpression(Expression)
     {
         FListMode = InitialListMode();
     }
@@ -91,6 +93,11 @@ private:
     [[noreturn]] void Fail(const char* Message) const
     {
         throw Exception(QString::fromLatin1(Message) + FText);
+    }
+    // A fault the user is told of in the column's own words.
+    [[noreturn]] void FailInColumn(const char* Message) const
+    {
+        throw Exception(QString::fromUtf8(Message).arg(FColumnName, FText));
     }
 
     bool AtEnd() const { return FPos >= FText.size(); }
@@ -239,6 +246,10 @@ private:
         }
         if (values.size() == 1)
             return values.front();
+        // A comma with nothing on one side ("1,", ",") would filter on a value nobody typed.
+        for (const Variant& value : values)
+            if (value.IsNull() || value.AsString().isEmpty())
+                FailInColumn(SFilterListValueEmpty);
         Variant list = VarArrayCreate(0, int(values.size()) - 1);
         for (int i = 0; i < int(values.size()); ++i)
             list.SetElement(i, values[i]);
@@ -335,6 +346,8 @@ private:
         }
         if (next != opValue)
             Fail("Unexpected expression after operator: ");
+        if (value.IsArray() && !list)
+            FailInColumn(SFilterListAfterComparison);
         Operand = value;
         if (list) {
             SkipBlanks();
@@ -373,6 +386,7 @@ private:
     }
 
     const QString FText;
+    const QString FColumnName;
     TSTFilterExpressionEh& FExpression;
     qsizetype FPos = 0;
     bool FListMode = true;
@@ -478,13 +492,14 @@ void ClearFilterExpression(TSTFilterExpressionEh& Expression)
     Expression.ValueKind = kind;
 }
 
-bool ParseFilterExpression(const QString& Text, TSTFilterExpressionEh& Expression)
+bool ParseFilterExpression(const QString& Text, const QString& ColumnName,
+                           TSTFilterExpressionEh& Expression)
 {
     ClearFilterExpression(Expression);
     const QString text = Text.trimmed();
     if (text.isEmpty())
         return false;
-    return TFilterTextParser(text, Expression).Parse();
+    return TFilterTextParser(text, ColumnName, Expression).Parse();
 }
 
 void LocalFilterTerm(TFilterOperator Operator, const Variant& Value, const QString& FieldName,

@@ -55,10 +55,13 @@ extern QString SQLFilterMarker;
 
 // Both terms and the link emptied; the value kind stays.
 void ClearFilterExpression(TSTFilterExpressionEh& Expression);
-// Parses Text into Expression; true when a second term was read. A malformed text raises
-// Exception with the fault followed by the trimmed text ("Incorrect expression: =1 OR =2 OR =3");
-// Expression then keeps what was read before the fault.
-bool ParseFilterExpression(const QString& Text, TSTFilterExpressionEh& Expression);
+// Parses Text, typed into the filter cell of the column ColumnName, into Expression; true when a
+// second term was read. A malformed text raises Exception with the fault followed by the trimmed
+// text ("Incorrect expression: =1 OR =2 OR =3"); a list of values after a comparison ("=1,2") or
+// with a value missing ("1,") is refused in a message that names the column. Expression then
+// keeps what was read before the fault.
+bool ParseFilterExpression(const QString& Text, const QString& ColumnName,
+                           TSTFilterExpressionEh& Expression);
 
 // Writes the literal of a date value in a dataset's SQL dialect.
 using TDateLiteralFunction = void (*)(TDataSet* DataSet, const Variant& Value, QString& Text);

@@ -85,12 +85,16 @@ void TPrintDBGridEh::SetAfterGridText(TStrings* Value)
 void TPrintDBGridEh::DefineProperties(TFiler* Filer)
 {
     TComponent::DefineProperties(Filer);
-    for (auto [name, text] :
+    for (const auto& property :
          {std::pair{QStringLiteral("BeforeGridText_Data"), FBeforeGridText.get()},
-          std::pair{QStringLiteral("AfterGridText_Data"), FAfterGridText.get()}})
+          std::pair{QStringLiteral("AfterGridText_Data"), FAfterGridText.get()}}) {
+        // A named variable, not a structured binding: the lambdas capture it, which clang takes
+        // of a binding only from version 16 on.
+        TRichEditStrings* text = property.second;
         Filer->DefineBinaryProperty(
-            name, [text](TStream* Stream) { text->LoadFromStream(Stream); },
+            property.first, [text](TStream* Stream) { text->LoadFromStream(Stream); },
             [text](TStream* Stream) { text->SaveToStream(Stream); }, text->Count() > 0);
+    }
 }
 
 void TPrintDBGridEh::Notification(TComponent* AComponent, TOperation Operation)

@@ -26,6 +26,8 @@ packages+=(libreoffice-calc libreoffice-gtk3 libreoffice-dev python3-xlrd python
 # The grid's exported RTF files are read back by unrtf and by the office's Writer (in the variant of
 # the Calc above): an office without Writer refuses to load an RTF file.
 packages+=(unrtf libreoffice-writer)
+# The grid's exported HTML pages are read back by libxml2's HTML parser (lxml) as well as python's.
+packages+=(python3-lxml)
 # The exported dBASE and Paradox tables are read back by readers not ours: dbfread, and gnumeric's
 # converter (which reads Paradox through pxlib).
 packages+=(python3-dbfread gnumeric)

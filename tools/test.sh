@@ -25,4 +25,13 @@ phase setup bash "$root/tools/setup.sh"
 # The layer rule and the format first: either fails in seconds, before the build.
 phase checks bash -c "bash '$root/tools/check_layers.sh' && bash '$root/tools/check_format.sh'"
 phase build env BUILD_DIR="$build" bash "$root/tools/build.sh" $mode
+# The fuzz targets build only with clang, so the build above never compiles them. The plain pass
+# builds them (README.md says how to run them) without the sanitizers a fuzzing run adds: the
+# compile alone keeps them building, at a small part of the cost.
+build_fuzzers() {
+  cmake -S "$root" -B "$build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DLT_FUZZ=ON >/dev/null
+  cmake --build "$build/fuzz" -j "$(nproc)" --target bench_link_fuzzer grid_import_fuzzer
+}
+if [ "$pass" = plain ]; then phase fuzz build_fuzzers; fi
 phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

@@ -59,27 +59,32 @@ else:
 
 // The sheet as xlrd reads it against Statement's rows on the demo database, a header row of the
 // column names first: "same N" or the first difference. Dates and Booleans must be cells of
-// their kinds. Arguments: the workbook, the sheet, the database, the statement, the columns' kinds
-// ("date", "bool", else as read) joined by commas, and "any" when the rows may come in any order.
+// their kinds, a date shown with its time ("dd.mm.yyyy hh:mm:ss", the cell's number format).
+// Arguments: the workbook, the sheet, the database, the statement, the columns' kinds ("date",
+// "bool", else as read) joined by commas, and "any" when the rows may come in any order.
 inline const char* const CompareSheetScript = R"(
-import sys, sqlite3, xlrd
+import re, sys, sqlite3, xlrd
 path, sheet, source, statement = sys.argv[1:5]
 db = sqlite3.connect(source)
 cursor = db.execute(statement)
 want = [tuple(d[0] for d in cursor.description)] + [tuple(r) for r in cursor.fetchall()]
-book = xlrd.open_workbook(path)
+book = xlrd.open_workbook(path, formatting_info=True)
 s = book.sheet_by_name(sheet)
+def shown(cell):
+    # The office writes the format with a language tag and escapes: [$-409]dd\.mm\.yyyy...
+    format = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+    return re.sub(r'^\[\$-[0-9A-Fa-f]+\]', '', format).replace('\\', '').lower()
 def read(cell):
     if cell.ctype == xlrd.XL_CELL_EMPTY: return None
     if cell.ctype == xlrd.XL_CELL_BOOLEAN: return ('bool', bool(cell.value))
-    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6))
+    if cell.ctype == xlrd.XL_CELL_DATE: return ('date', round(cell.value, 6), shown(cell))
     return cell.value
 got = [tuple(read(c) for c in s.row(i)) for i in range(s.nrows)]
 kinds = sys.argv[5].split(',')
 def conv(k, v):
     if v is None: return None
     if k == 'bool': return ('bool', v != 0)
-    if k == 'date': return ('date', round(v, 6))
+    if k == 'date': return ('date', round(v, 6), 'dd.mm.yyyy hh:mm:ss')
     return float(v) if isinstance(v, int) else v
 want = [want[0]] + [tuple(conv(k, v) for k, v in zip(kinds, r)) for r in want[1:]]
 got = [tuple(v for v in r) + (None,) * (len(want[0]) - len(r)) for r in got]

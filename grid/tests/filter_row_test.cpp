@@ -6,11 +6,13 @@
 #include "grid/column_filter.h"
 #include "grid/filter_text.h"
 #include "grid/inplace_filter_edit.h"
+#include "platform/db/ado_dataset.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/stream.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -138,6 +140,62 @@ TEST_F(FilterRowTest, AListDropsTheBlanksAroundItsValuesButKeepsThoseInside)
               QStringLiteral("In ('New  York',' R3 ','R4')"));
     EXPECT_EQ(BuildGridFilterText(Grid, LocalFilterTerm, nullptr, false),
               QStringLiteral(" ([NAME] = 'New  York' OR [NAME] = ' R3 ' OR [NAME] = 'R4') "));
+}
+
+TEST_F(FilterRowTest, AListAfterAComparisonIsRefusedWhenTypedNamingTheColumn)
+{
+    MakeFilterGrid();
+    Grid->GetColumns()->Items(0)->GetTitle()->SetCaption(QStringLiteral("Номер"));
+    Press(Qt::Key_Up);
+    ASSERT_TRUE(EditingIn(0));
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("=R1,R2"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Applied, 0);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], QStringLiteral("Фильтр столбца «Номер»: несколько значений через запятую "
+                                        "пишутся только в In (...) или !In (...): =R1,R2."));
+    EXPECT_EQ(Grid->ColumnFilterText(0), QStringLiteral("=R1,R2"));
+    EXPECT_EQ(Grid->GetColumns()->Items(0)->GetSTFilter()->GetExpression().FirstOperator, opNone);
+}
+
+// The local filter writes a number as "1E-7"; the dataset's filter reads it back.
+TEST_F(FilterRowTest, ATinyNumberTypedIntoALocalFilterFindsItsRecords)
+{
+    QTemporaryDir dir;
+    auto* results = new TADODataSet(&Owner);
+    results->SetConnection(ConnectToDemoDatabase(dir.path()));
+    results->SetCommandText(QStringLiteral("select PIndex, PMeasure from TResult"));
+    results->Open();
+    for (double measure : {5e-8, 2e-7}) {
+        results->Append();
+        results->FieldByName(QStringLiteral("PMeasure"))->SetAsFloat(measure);
+        results->Post();
+    }
+    QStringList tiny;
+    for (results->First(); !results->GetEof(); results->Next())
+        if (const double measure = results->FieldByName(QStringLiteral("PMeasure"))->GetAsFloat();
+            measure > 0 && measure < 1e-7)
+            tiny << results->FieldByName(QStringLiteral("PIndex"))->GetAsString();
+    ASSERT_FALSE(tiny.isEmpty());
+    results->SetFiltered(true);
+    results->First();
+    Grid = MakeGrid(MakeSource(results));
+    Grid->GetSTFilter()->SetVisible(true);
+    Grid->GetSTFilter()->SetLocal(true);
+    Grid->SetFocus();
+    Pump();
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Up);
+    ASSERT_TRUE(EditingIn(1));
+    TypeText(Grid->FilterEditor()->Host(), QStringLiteral("> 0 AND < 0.0000001"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Errors, std::vector<QString>{});
+    EXPECT_TRUE(results->GetFilter().contains(QStringLiteral("1E-7")))
+        << results->GetFilter().toStdString();
+    QStringList shown;
+    for (results->First(); !results->GetEof(); results->Next())
+        shown << results->FieldByName(QStringLiteral("PIndex"))->GetAsString();
+    EXPECT_EQ(shown, tiny);
 }
 
 TEST_F(FilterRowTest, AFailingApplyStillRestoresTheLeftColumnAndTheEditor)

@@ -56,7 +56,9 @@ TEST(FilterTextParser, ReadsOneOrTwoTermsWithTheirImpliedOperators)
         SCOPED_TRACE(c.Text);
         TSTFilterExpressionEh expression;
         expression.ValueKind = c.Kind;
-        EXPECT_EQ(ParseFilterExpression(QString::fromUtf8(c.Text), expression), c.Second != opNone);
+        EXPECT_EQ(
+            ParseFilterExpression(QString::fromUtf8(c.Text), QStringLiteral("Число"), expression),
+            c.Second != opNone);
         EXPECT_EQ(expression.ValueKind, c.Kind);
         EXPECT_EQ(expression.FirstOperator, c.First);
         EXPECT_TRUE(expression.FirstOperand == c.FirstOperand)
@@ -71,7 +73,8 @@ TEST(FilterTextParser, ALinkWithoutASecondTermIsKeptAlone)
 {
     TSTFilterExpressionEh expression;
     expression.ValueKind = vkNumber;
-    EXPECT_FALSE(ParseFilterExpression(QStringLiteral("> 1 AND"), expression));
+    EXPECT_FALSE(
+        ParseFilterExpression(QStringLiteral("> 1 AND"), QStringLiteral("Число"), expression));
     EXPECT_EQ(expression.FirstOperator, opGreater);
     EXPECT_EQ(expression.Link, opAnd);
     EXPECT_EQ(expression.SecondOperator, opNone);
@@ -97,10 +100,50 @@ TEST(FilterTextParser, MalformedTextsRaiseTheFaultFollowedByTheText)
         TSTFilterExpressionEh expression;
         expression.ValueKind = vkNumber;
         try {
-            ParseFilterExpression(QString::fromUtf8(text), expression);
+            ParseFilterExpression(QString::fromUtf8(text), QStringLiteral("Число"), expression);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(message));
+        }
+    }
+}
+
+// Such lists parsed once and failed only when the filter was written, in words of the variant
+// machinery; the column's filter cell is named instead.
+TEST(FilterTextParser, AListAfterAComparisonAndAnEmptyListValueAreRefusedNamingTheColumn)
+{
+    const QString afterComparison = QStringLiteral(
+        "Фильтр столбца «Дата»: несколько значений через запятую пишутся только в In (...) или "
+        "!In (...): ");
+    const QString empty =
+        QStringLiteral("Фильтр столбца «Дата»: в списке значений через запятую есть пустое "
+                       "значение: ");
+    const struct {
+        const char* Text;
+        TFilterValueKind Kind;
+        QString Fault;
+    } cases[] = {
+        {"=1,2", vkString, afterComparison},
+        {">= 1,5", vkDateTime, afterComparison},
+        {"<>True,False", vkBoolean, afterComparison},
+        {"~ab,cd", vkString, afterComparison},
+        {"> a AND <b,c", vkString, afterComparison},
+        {",", vkString, empty},
+        {"1,", vkString, empty},
+        {",1", vkString, empty},
+        {"a,,b", vkString, empty},
+        {"In (1,)", vkNumber, empty},
+        {"=a OR b,", vkString, empty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TSTFilterExpressionEh expression;
+        expression.ValueKind = c.Kind;
+        try {
+            ParseFilterExpression(QString::fromUtf8(c.Text), QStringLiteral("Дата"), expression);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.Fault + QString::fromUtf8(c.Text).trimmed());
         }
     }
 }
@@ -111,7 +154,7 @@ TEST(FilterTextParser, ADecimalCommaKeepsANumberWhole)
     FormatSettings.DecimalSeparator = u',';
     TSTFilterExpressionEh expression;
     expression.ValueKind = vkNumber;
-    ParseFilterExpression(QStringLiteral("1,2"), expression);
+    ParseFilterExpression(QStringLiteral("1,2"), QStringLiteral("Число"), expression);
     FormatSettings.DecimalSeparator = separator;
     EXPECT_EQ(expression.FirstOperator, opEqual);
     EXPECT_TRUE(expression.FirstOperand == Variant(1.2));

@@ -2,6 +2,7 @@
 // each reads back as, the paste's preference for the interchange data, and the questions and
 // effects of deleting each kind of selection.
 #include "grid_fixture.h"
+#include "interchange_bytes.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/db_grid_clipboard.h"
@@ -9,15 +10,22 @@
 #include "grid/db_grid_export_rtf.h"
 #include "grid/db_grid_export_text.h"
 #include "grid/grid_selection.h"
+#include "platform/db/ado_dataset.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/rtl/ansi_text.h"
+#include "platform/rtl/date_time.h"
 #include "platform/rtl/stream.h"
 #include "testing/error_message_of.h"
+#include "testing/python_runner.h"
+#include "tools/dbtool/database_file.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <limits>
 
 namespace {
 
@@ -157,6 +165,86 @@ TEST_F(GridClipboardTest, PastePrefersTheInterchangeDataAndReadsTextUpToItsZeroB
     Data->SetRecNo(3);
     Press(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Rows(), QStringList({"R2||True", "R3|3|False", "X|7|False"}));
+}
+
+// A value that a field would take without a word but not keep as it came gets the question a
+// value the field refuses gets; Yes goes on, and the stored value stays as it was.
+TEST_F(GridClipboardTest, PastedValuesAFieldWouldChangeAreAskedAboutAndLeaveTheStoredValue)
+{
+    QTemporaryDir dir;
+    TADOConnection* connection = ConnectToDemoDatabase(dir.path());
+    const QString file = QDir(dir.path()).filePath(QLatin1String(dbtool::DatabaseFileName));
+    const QString tooLong(21, u'Ж');
+    const auto interchange = [](const QByteArray& Cell) {
+        return [Cell] {
+            Clipboard()->SetAsHandle(InterchangeClipboardFormat(),
+                                     InterchangeStream(1, Cell + EndTag));
+        };
+    };
+    const struct {
+        const char* Name;
+        const char* Table;
+        const char* Field;
+        std::function<void()> Put;
+        QString Message;
+        QByteArray Fits;
+    } cases[] = {
+        {"a text longer than its field, from another program", "TTip", "PTip",
+         [&] { Clipboard()->SetAsText(tooLong); },
+         QStringLiteral("Текст из 21 символов не помещается в поле «PTip»: в нём не более 20 "
+                        "символов"),
+         TextCell("ok")},
+        {"a text longer than its field, in the interchange format", "TTip", "PTip",
+         interchange(TextCell(tooLong.toUtf8())),
+         QStringLiteral("Текст из 21 символов не помещается в поле «PTip»: в нём не более 20 "
+                        "символов"),
+         TextCell(QString(20, u'Ж').toUtf8())},
+        {"NaN into a float field", "TTip", "PClassT",
+         interchange(FloatCell(std::numeric_limits<double>::quiet_NaN())),
+         QStringLiteral("NAN — не число: в поле «PClassT» его не записать"), FloatCell(1e308)},
+        {"an infinity into a float field", "TTip", "PClassT",
+         interchange(FloatCell(-std::numeric_limits<double>::infinity())),
+         QStringLiteral("не число: в поле «PClassT» его не записать"), FloatCell(-0.25)},
+        {"a date of 1e20 days", "TMeasure", "PDate", interchange(FloatCell(1e20)),
+         QStringLiteral("1E20 — не дата: поле «PDate» принимает дни с 01.01.0001 по 31.12.9999"),
+         FloatCell(EncodeDate(9999, 12, 31) + 0.75)},
+        {"a date a day before the first calendar day", "TMeasure", "PDate",
+         interchange(FloatCell(EncodeDate(1, 1, 1) - 1)),
+         QStringLiteral("не дата: поле «PDate» принимает дни с 01.01.0001 по 31.12.9999"),
+         FloatCell(EncodeDate(1, 1, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString rows = QStringLiteral("select PIndex, %1 from %2 order by PIndex")
+                                 .arg(QLatin1String(c.Field), QLatin1String(c.Table));
+        const QStringList before = SqliteRowsReadByPython(file, rows);
+        ASSERT_GT(before.size(), 1) << before.join(u'\n').toStdString();
+        auto* dataSet = new TADODataSet(&Owner);
+        dataSet->SetConnection(connection);
+        dataSet->SetCommandText(rows);
+        dataSet->Open();
+        Grid = MakeGrid(MakeSource(dataSet));
+        Grid->GetColumns()->Add()->SetFieldName(QLatin1String(c.Field));
+        Grid->SetEditActions({geaPasteEh});
+        Grid->SetFocus();
+        Pump();
+        c.Put();
+        TDialogScript script;
+        script.Answer(mrYes);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(script.Calls().size(), 1);
+        EXPECT_TRUE(script.Calls().value(0).Text.contains(c.Message))
+            << script.Calls().value(0).Text.toStdString();
+        EXPECT_EQ(dataSet->GetState(), dsBrowse);
+        EXPECT_EQ(Errors, std::vector<QString>{});
+        EXPECT_EQ(SqliteRowsReadByPython(file, rows), before);
+        // The values at the field's limits go in: the question was about the value.
+        interchange(c.Fits)();
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(script.Calls().size(), 1);
+        EXPECT_NE(SqliteRowsReadByPython(file, rows), before);
+        Grid->SetVisible(false);
+    }
 }
 
 TEST_F(GridClipboardTest, CtrlDeleteAsksPerSelectionKindAndDeletesOrClears)

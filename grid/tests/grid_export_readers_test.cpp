@@ -48,7 +48,9 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
 
 // The table cells of an HTML page as a browser shows their texts: runs of white space as one
 // blank, a line break element as a line break, the non-breaking space of an empty cell as
-// nothing. A cell that spans is written "text [columns x rows]".
+// nothing. A cell that spans is written "text [columns x rows]". The page is read by python's
+// html.parser, or with "lxml" as the second argument by libxml2's HTML parser, whose tree is
+// walked through the same handlers.
 const char* const HtmlCellsScript = R"(import sys, json, re
 from html.parser import HTMLParser
 class Cells(HTMLParser):
@@ -75,14 +77,27 @@ class Cells(HTMLParser):
     def handle_data(self, data):
         if self.cell is not None:
             self.cell[0] += re.sub(r'[ \t\r\n]+', ' ', data)
+def walk(element):
+    if isinstance(element.tag, str):
+        cells.handle_starttag(element.tag, element.attrib.items())
+        cells.handle_data(element.text or '')
+        for child in element:
+            walk(child)
+        cells.handle_endtag(element.tag)
+    cells.handle_data(element.tail or '')
 cells = Cells()
-cells.feed(sys.stdin.read() if sys.argv[1] == '-' else open(sys.argv[1], encoding='utf-8').read())
+page = sys.stdin.read() if sys.argv[1] == '-' else open(sys.argv[1], encoding='utf-8').read()
+if sys.argv[2:] == ['lxml']:
+    import lxml.html
+    walk(lxml.html.document_fromstring(page))
+else:
+    cells.feed(page)
 print(json.dumps([row for row in cells.rows if row]))
 )";
 
-TExportRows ReadHtml(const QString& File)
+TExportRows ReadHtml(const QString& File, const QString& Parser = QStringLiteral("html.parser"))
 {
-    const QString printed = RunPython(QString::fromUtf8(HtmlCellsScript), {File});
+    const QString printed = RunPython(QString::fromUtf8(HtmlCellsScript), {File, Parser});
     EXPECT_FALSE(printed.startsWith("python failed")) << printed.toStdString();
     return RowsFromJson(printed);
 }
@@ -230,10 +245,16 @@ TEST_F(ExportReadersTest, CsvAndTextReadersFindTheShownTexts)
               Mapped(shown, TabSafe));
 }
 
-TEST_F(ExportReadersTest, HtmlParserFindsTheShownTextsAndTheTitlesSpans)
+TEST_F(ExportReadersTest, HtmlParsersFindTheShownTextsAndTheTitlesSpans)
 {
     const QString file = ExportAll(NewDBGridEhExport<TDBGridEhExportAsHTML>, "all.htm");
-    EXPECT_EQ(ReadHtml(file), HtmlTitle + Mapped(DisplayedBody(), ShownInHtml));
+    // libxml2 takes a character reference only with its semicolon: an empty cell must not read
+    // as the text "&nbsp".
+    for (const char* parser : {"html.parser", "lxml"}) {
+        SCOPED_TRACE(parser);
+        EXPECT_EQ(ReadHtml(file, QString::fromLatin1(parser)),
+                  HtmlTitle + Mapped(DisplayedBody(), ShownInHtml));
+    }
 }
 
 TEST_F(ExportReadersTest, XlrdFindsNumbersLabelsAndBlanks)

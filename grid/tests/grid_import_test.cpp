@@ -2,6 +2,7 @@
 // text reader's lines and cells, lookup and key-list texts, the per-cell error box, and the walk
 // by selection kind over a memory dataset and the demo database.
 #include "grid_fixture.h"
+#include "interchange_bytes.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/db_grid_clipboard.h"
@@ -11,13 +12,13 @@
 #include "grid/grid_selection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/rtl/ansi_text.h"
 #include "platform/rtl/stream.h"
 #include "testing/error_message_of.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 namespace {
 
@@ -42,39 +43,16 @@ void ImportText(TCustomDBGridEh* Grid, const QByteArray& Text)
     ImportBytes(NewDBGridEhImport<TDBGridEhImportAsText>, Grid, Text);
 }
 
-QByteArray Int32Bytes(int32_t Value)
-{
-    char bytes[4];
-    qToLittleEndian(Value, bytes);
-    return QByteArray(bytes, 4);
-}
-
-// A header of Columns columns with empty names, then Cells.
-QByteArray InterchangeStream(int32_t Columns, const QByteArray& Cells)
-{
-    QByteArray bytes = QByteArray("VCLDBIF\x01", 8) + Int32Bytes(Columns);
-    for (int i = 0; i < Columns; ++i)
-        bytes.append("\x01\x00", 2);
-    return bytes + Cells;
-}
-
-QByteArray TextCell(const QByteArray& Text)
-{
-    return QByteArray(1, char(itText)) + Int32Bytes(int32_t(Text.size())) + Text;
-}
-
-const QByteArray EndTag(1, char(itEnd));
-
 } // namespace
 
 class GridImportTest : public GridTest {
 protected:
-    // A dataset of string columns A, B, C and a grid showing them.
-    TDBGridEh* MakeTextGrid(QList<QStringList> Rows)
+    // A dataset of string columns A, B, C of Size characters and a grid showing them.
+    TDBGridEh* MakeTextGrid(QList<QStringList> Rows, int Size = 20)
     {
         Data = new TRxMemoryData(&Owner);
         for (const char* name : {"A", "B", "C"})
-            AddField<TStringField>(Data, QString::fromLatin1(name), 20);
+            AddField<TStringField>(Data, QString::fromLatin1(name), Size);
         Data->Open();
         for (const QStringList& row : Rows)
             AppendRecord(Data,
@@ -275,6 +253,10 @@ TEST_F(GridImportTest, TextReaderSplitsLinesAndCellsAsOtherProgramsWriteThem)
         {"more cells are dropped", "1\t2\t3\t4\t5\r\n6", {"1|2|3", "6|b2|c2", "a3|b3|c3"}},
         {"an empty line changes nothing", "1\r\n\r\n3", {"1|b1|c1", "a2|b2|c2", "3|b3|c3"}},
         {"UTF-8", "Ёлка\t€ Ω", {"Ёлка|€ Ω|c1", "a2|b2|c2", "a3|b3|c3"}},
+        // The whole input decides: "Сё" alone in the code page would pass for UTF-8.
+        {"Windows-1251 when not UTF-8",
+         TextToAnsi(QStringLiteral("Ёлка\tСё\r\nЯ")),
+         {"Ёлка|Сё|c1", "Я|b2|c2", "a3|b3|c3"}},
         {"input beyond the records is appended",
          "1\r\n2\r\n3\r\n4\t5",
          {"1|b1|c1", "2|b2|c2", "3|b3|c3", "4|5|"}},
@@ -291,18 +273,26 @@ TEST_F(GridImportTest, TextReaderSplitsLinesAndCellsAsOtherProgramsWriteThem)
 
 TEST_F(GridImportTest, ALargeTextIsReadInOnePass)
 {
-    MakeTextGrid({});
+    MakeTextGrid({}, 40);
     QByteArray text;
     const QByteArray line = QByteArray(40, 'x') + '\t' + QByteArray(40, 'y') + "\n";
     while (text.size() < 50 * 1024 * 1024)
         text += line;
     const int lines = int(text.size() / line.size());
-    // One cell of the whole text has no line end at all.
+    // One cell of the whole text has no line end at all: read whole, it is too long for its field,
+    // which the user hears of instead of finding it cut.
     text += QByteArray(1024 * 1024, 'z');
+    TDialogScript script;
+    script.Answer(mrYes);
     ImportText(Grid, text);
     EXPECT_EQ(Data->GetRecordCount(), lines + 1);
+    ASSERT_EQ(script.Calls().size(), 1);
+    EXPECT_TRUE(script.Calls()[0].Text.contains(QStringLiteral("Текст из 1048576 символов")))
+        << script.Calls()[0].Text.toStdString();
+    Data->First();
+    EXPECT_EQ(Data->FieldByName(QStringLiteral("B"))->GetAsString(), QString(40, u'y'));
     Data->Last();
-    EXPECT_EQ(Data->FieldByName(QStringLiteral("A"))->GetAsString().size(), 20);
+    EXPECT_TRUE(Data->FieldByName(QStringLiteral("A"))->IsNull());
 }
 
 TEST_F(GridImportTest, LookupAndKeyListTextsTakeTheirKeys)

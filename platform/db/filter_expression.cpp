@@ -97,6 +97,13 @@ private:
         return FToken.Kind == Tok::Symbol && FToken.Text == QLatin1String(Symbol);
     }
 
+    // Digits, the point and the exponent with its sign ("1E-7", as numbers are written).
+    static bool IsNumberChar(QChar C, QChar Before)
+    {
+        const bool exponentSign = (C == u'-' || C == u'+') && (Before == u'e' || Before == u'E');
+        return C.isDigit() || C == u'.' || C == u'e' || C == u'E' || exponentSign;
+    }
+
     void Advance()
     {
         while (FPos < FText.size() && FText[FPos].isSpace())
@@ -115,8 +122,7 @@ private:
                    (c == u'-' && FPos + 1 < FText.size() &&
                     (FText[FPos + 1].isDigit() || FText[FPos + 1] == u'.'))) {
             qsizetype start = FPos++;
-            while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == u'.' ||
-                                           FText[FPos] == u'e' || FText[FPos] == u'E'))
+            while (FPos < FText.size() && IsNumberChar(FText[FPos], FText[FPos - 1]))
                 ++FPos;
             FToken = {Tok::Number, FText.mid(start, FPos - start)};
         } else if (c.isLetter() || c == u'_') {

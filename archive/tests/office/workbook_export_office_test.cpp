@@ -112,6 +112,24 @@ TEST_F(WorkbookExportOfficeTest, SheetsOfANewAndAnExistingWorkbookReadBackEqualT
     EXPECT_TRUE(noMessages.Calls().isEmpty());
 }
 
+// The runs grid's dates carry the time of the run: the sheet shows it in the date column.
+TEST_F(WorkbookExportOfficeTest, TheRunsGridsSheetShowsEachRunsDateWithItsTime)
+{
+    TDialogScript noMessages;
+    FExpert->SetCurrentGrid(FArchiv->DBTest);
+    FTableName = QStringLiteral("Runs");
+    FExpert->ExportCurrentTable(Out(QStringLiteral("runs.xls")), 8);
+    const QString runs = CompareSheet(
+        Out(QStringLiteral("runs.xls")), FTableName,
+        QStringLiteral("select TMeasure.PDate, TTip.PTip, TTip.PIdentificator, TTest.PNameTable "
+                       "from TTip, TTest, TMeasure where TMeasure.PPointerTip = TTip.PIndex and "
+                       "TMeasure.PPointerTest = TTest.PIndex"),
+        QStringLiteral("date,t,t,t"));
+    EXPECT_TRUE(runs.startsWith(QLatin1String("same ")) && runs != QLatin1String("same 0"))
+        << runs.toStdString();
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+}
+
 TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefused)
 {
     const QByteArray before = ExportTypesToBook();

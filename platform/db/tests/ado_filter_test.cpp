@@ -63,6 +63,11 @@ TEST(FilterExpressionTest, EvaluatesComparisonsAndLogic)
         {"PMaker = 'x' OR PMaker <> 'x'", false}, // an empty value compares to nothing
         {"PFlag = True", true},
         {"PUnom = -220", false},
+        {"PUnom = 2.2E2", true},
+        {"PUnom = 2.2e+2", true},
+        {"PUnom > 2.2E-7", true},
+        {"PUnom < -1E-7", false},
+        {"PUnom = 22000E-2", true},
         {"pinstrument=1", true},
     };
     for (const Case& c : cases)
@@ -71,8 +76,9 @@ TEST(FilterExpressionTest, EvaluatesComparisonsAndLogic)
 
 TEST(FilterExpressionTest, RefusesBadTextsWithAMessage)
 {
-    for (const char* text : {"PTip =", "PTip = 'open", "Nope = 1", "(PUnom > 1", "PUnom > 1 )",
-                             "PDate = #31/31/2003#", "PTip 'x'", "PUnom IS 1"})
+    for (const char* text :
+         {"PTip =", "PTip = 'open", "Nope = 1", "(PUnom > 1", "PUnom > 1 )", "PDate = #31/31/2003#",
+          "PTip 'x'", "PUnom IS 1", "PUnom > 1E-", "PUnom > 1-7"})
         EXPECT_TRUE(ErrorOf([&] {
                         Matches(QString::fromUtf8(text));
                     }).startsWith(QLatin1String("Invalid filter")))

@@ -30,6 +30,15 @@ TRegDataType TypeNamed(QStringView name)
     return rdUnknown;
 }
 
+// A surrogate without its partner: UTF-8 has no form for it.
+bool LoneSurrogateAt(const QString& text, qsizetype i)
+{
+    const QChar ch = text[i];
+    if (ch.isHighSurrogate())
+        return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+    return ch.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 QString Escaped(const QString& text, const QString& specials = {}, const QString& leadSpecials = {})
 {
     QString out;
@@ -39,8 +48,8 @@ QString Escaped(const QString& text, const QString& specials = {}, const QString
         if (ch == QLatin1Char('%') || ch.unicode() < 0x20 || ch.unicode() == 0x7F || edgeSpace ||
             specials.contains(ch) || (i == 0 && leadSpecials.contains(ch)))
             out += QStringLiteral("%%1").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else if (ch == ByteOrderMark)
-            out += QStringLiteral("%uFEFF");
+        else if (ch == ByteOrderMark || LoneSurrogateAt(text, i))
+            out += QStringLiteral("%u") + QString::number(ch.unicode(), 16).toUpper();
         else
             out += ch;
     }

@@ -8,7 +8,9 @@
 //
 // "%" followed by two hexadecimal digits stands for a character that would break this form:
 // "%" itself, control characters, spaces at either end, and in value names "=", ":" and a
-// leading "[", ";" or "#"; "%uFEFF" stands for U+FEFF, which would pass for a byte-order mark.
+// leading "[", ";" or "#"; "%uFEFF" stands for U+FEFF, which would pass for a byte-order mark,
+// and "%uD800".."%uDFFF" for a surrogate without its partner, which UTF-8 cannot hold: a key or
+// value holding one (as the registry allows) is saved again as it was read.
 // Lines starting with ";" or "#" are comments.
 #include "platform/winapi/settings_tree.h"
 

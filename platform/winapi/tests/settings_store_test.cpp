@@ -151,6 +151,36 @@ TEST_F(SettingsStoreTest, OnlyTheFileStartCarriesAByteOrderMark)
     EXPECT_FALSE(FileBytes().contains("\xEF\xBB\xBF")) << "the writer escapes U+FEFF";
 }
 
+// The registry keeps any UTF-16 units; a hand-edited surrogate without its partner, which UTF-8
+// cannot hold, stays escaped through a save of something else, as do those the program writes.
+TEST_F(SettingsStoreTest, SurrogatesWithoutTheirPartnerAreSavedAgainAsTheyWereRead)
+{
+    PutFile("[%uDC0d]\n"
+            "%uD800=a%uDBFFb\n"
+            "pair=%uD83D%uDE00\n"
+            "reversed=%uDE00%uD83D\n");
+    const QString key = QString(QChar(0xDC0D));
+    TRegIniFile settings(QString{});
+    settings.WriteString(QStringLiteral("Other"), QStringLiteral("Written"),
+                         QString(QChar(0xD834)) + u'x');
+    settings.WriteString(QStringLiteral("Other"), QString(QChar(0xDFFF)), QStringLiteral("y"));
+
+    const QByteArray saved = FileBytes();
+    for (const char* line : {"\n[%uDC0D]\n", "\n%uD800=a%uDBFFb\n", "\npair=\xF0\x9F\x98\x80\n",
+                             "\nreversed=%uDE00%uD83D\n", "\nWritten=%uD834x\n", "\n%uDFFF=y\n"})
+        EXPECT_TRUE(saved.contains(line)) << line << "\n" << saved.toStdString();
+    const SettingsText read = ReadSettingsText(saved);
+    EXPECT_TRUE(read.Problems.isEmpty()) << read.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(settings.ReadString(key, QString(QChar(0xD800)), {}),
+              QStringLiteral("a") + QChar(0xDBFF) + u'b');
+    EXPECT_EQ(settings.ReadString(key, QStringLiteral("pair"), {}), QStringLiteral("😀"));
+    EXPECT_EQ(settings.ReadString(key, QStringLiteral("reversed"), {}),
+              QString(QChar(0xDE00)) + QChar(0xD83D));
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Other"), QString(QChar(0xDFFF)), {}),
+              QStringLiteral("y"));
+    EXPECT_FALSE(QFile::exists(FileName() + QStringLiteral(".damaged")));
+}
+
 TEST(SettingsTree, KeysAndValuesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     SettingsTree tree;
