@@ -309,6 +309,8 @@ void TWinControl::Dispatch(TMessage& Message)
     case CM_FONTCHANGED:
         return FontChanged();
     case CM_ENABLEDCHANGED:
+        if (!FEnabled)
+            RemoveFocus();
         if (FHost)
             EnableWindow(FHandle, FEnabled);
         Invalidate();
@@ -751,9 +753,12 @@ void TWinControl::Update()
 
 void TWinControl::VisibleChanging()
 {
-    if (!FVisible)
-        return;
-    // Hiding the control that has the focus moves the focus out first.
+    if (FVisible)
+        RemoveFocus();
+}
+
+void TWinControl::RemoveFocus()
+{
     if (TCustomForm* form = ParentForm();
         form && form != this && ContainsControl(form->GetActiveControl()))
         form->DefocusControl(this, false);
