@@ -177,24 +177,19 @@ TEST_F(RunControlTest, AnAutomaticRunStartsAtTheFirstPointWithMeasurements)
 TEST_F(RunControlTest, TheWorkModeChoiceTakesNoClickWhileARunGoesOn)
 {
     ChooseProgram({{10, 2}, {20, 2}});
-    auto click = [](TRadioButton* button) {
-        const QPoint centre = button->Host()->mapTo(
-            FTest->Host(), QPoint(button->GetWidth() / 2, button->GetHeight() / 2));
-        ClickDeepestAt(FTest->Host(), centre);
-    };
     for (TAction* TFMain::*mode : {&TFMain::AAutoRegul, &TFMain::AHand}) {
         Open(FMain->*mode);
-        click(FTest->RBMeasureCH);
+        ClickInTheMiddle(FTest->RBMeasureCH);
         ASSERT_TRUE(FTest->RBMeasureCH->GetChecked());
         ASSERT_TRUE(FTest->AGo->Execute());
         Take();
-        click(FTest->RBKalib);
+        ClickInTheMiddle(FTest->RBKalib);
         EXPECT_TRUE(FTest->RBMeasureCH->GetChecked()) << "a click changed the mode mid-run";
         EXPECT_TRUE(Take().isEmpty());
         // Stopped, the choice is the operator's again.
         FTest->AStop->Execute();
         Take();
-        click(FTest->RBKalib);
+        ClickInTheMiddle(FTest->RBKalib);
         EXPECT_TRUE(FTest->RBKalib->GetChecked());
         FTest->Close();
     }

@@ -711,13 +711,8 @@ TEST_F(WindowedControlTest, ADisabledContainerKeepsMouseAndKeysFromWhatItHolds)
         container->SetEnabled(false);
         Pump();
         EXPECT_FALSE(edit->Focused()) << "the focus stays inside a disabled container";
-        auto clickCentre = [&](TWinControl* control) {
-            const QPoint centre = control->Host()->mapTo(
-                form->Host(), QPoint(control->GetWidth() / 2, control->GetHeight() / 2));
-            ClickDeepestAt(form->Host(), centre);
-        };
         for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
-            clickCentre(control);
+            ClickInTheMiddle(control);
         PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
                  Qt::Key_X, QStringLiteral("x"));
         EXPECT_FALSE(radio->GetChecked());
@@ -729,7 +724,7 @@ TEST_F(WindowedControlTest, ADisabledContainerKeepsMouseAndKeysFromWhatItHolds)
         container->SetEnabled(true);
         Pump();
         for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
-            clickCentre(control);
+            ClickInTheMiddle(control);
         PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
                  Qt::Key_X, QStringLiteral("x"));
         EXPECT_TRUE(radio->GetChecked());
