@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -707,29 +708,23 @@ TEST_F(WindowedControlTest, ADisabledContainerKeepsMouseAndKeysFromWhatItHolds)
         edit->SetFocus();
         Pump();
         ASSERT_TRUE(edit->Focused());
+        // A click on each of the three, then a key typed: what reached them.
+        auto clicksAndKeysReach = [&] {
+            for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
+                ClickInTheMiddle(control);
+            PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
+                     Qt::Key_X, QStringLiteral("x"));
+            return std::vector<bool>{radio->GetChecked(), check->GetChecked(), edit->Focused(),
+                                     edit->GetText() == QStringLiteral("x")};
+        };
 
         container->SetEnabled(false);
         Pump();
         EXPECT_FALSE(edit->Focused()) << "the focus stays inside a disabled container";
-        for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
-            ClickInTheMiddle(control);
-        PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
-                 Qt::Key_X, QStringLiteral("x"));
-        EXPECT_FALSE(radio->GetChecked());
-        EXPECT_FALSE(check->GetChecked());
-        EXPECT_FALSE(edit->Focused());
-        EXPECT_EQ(edit->GetText(), QString());
-
+        EXPECT_EQ(clicksAndKeysReach(), std::vector<bool>(4, false));
         // Enabled again, the same clicks and keys reach them.
         container->SetEnabled(true);
         Pump();
-        for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
-            ClickInTheMiddle(control);
-        PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
-                 Qt::Key_X, QStringLiteral("x"));
-        EXPECT_TRUE(radio->GetChecked());
-        EXPECT_TRUE(check->GetChecked());
-        EXPECT_TRUE(edit->Focused());
-        EXPECT_EQ(edit->GetText(), QStringLiteral("x"));
+        EXPECT_EQ(clicksAndKeysReach(), std::vector<bool>(4, true));
     }
 }
