@@ -9,6 +9,7 @@
 #include "platform/winapi/message_queue.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -154,10 +155,12 @@ inline void ClickInTheMiddle(TControl* control)
     ClickHostAt(target, at.x(), at.y());
 }
 
-// The pointer moved over the middle of a control; the queue runs after it.
+// The pointer moved over the middle of a control (on a window system that has one, the pointer
+// itself is put there); the queue runs after it.
 inline void MoveMouseToTheMiddle(TControl* control)
 {
     const auto [target, at] = MiddleOf(control);
+    QCursor::setPos(target->mapToGlobal(at));
     SendHostMouse(target, QEvent::MouseMove, at);
     Pump();
 }

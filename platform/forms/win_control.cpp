@@ -308,6 +308,10 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_FONTCHANGED:
         return FontChanged();
+    case CM_SHOWHINTCHANGED:
+        for (TControl* child : FControls)
+            child->Perform(CM_PARENTSHOWHINTCHANGED, 0, LPARAM(FShowHint));
+        return;
     case CM_ENABLEDCHANGED:
         if (!FEnabled)
             RemoveFocus();
@@ -426,6 +430,7 @@ void TWinControl::InsertControl(TControl* AControl)
     }
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, LPARAM(FColor));
     AControl->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
+    AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, LPARAM(FShowHint));
     AControl->Invalidate();
     Realign();
     Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
