@@ -239,6 +239,7 @@ TEST_F(WorkbookExportOfficeTest, AFormatTheExportCannotKeepIsRefusedBeforeAnythi
               (QStringList{QStringLiteral("book.xls"), QStringLiteral("disguised.xlsx")}));
 }
 
+// The older binary format's sheet is too short for the table; the XML format's is long enough.
 TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritten)
 {
     TADOConnection* db = DM->ADOConnectionLT001;
@@ -256,6 +257,19 @@ TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritt
     EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("65536")))
         << dialogs.Calls()[0].Text.toStdString();
     EXPECT_EQ(OutFiles(), QStringList());
+
+    TDialogScript none;
+    FExpert->ExportCurrentTable(Out(QStringLiteral("long.xlsx")), 8);
+    EXPECT_TRUE(none.Calls().isEmpty());
+    EXPECT_EQ(RunPython(QStringLiteral(R"(
+import sys, openpyxl, sqlite3
+rows = sum(1 for _ in openpyxl.load_workbook(sys.argv[1], read_only=True)['Типы'].iter_rows())
+print(rows - 1 == sqlite3.connect(sys.argv[2]).execute('select count(*) from TTip').fetchone()[0])
+)"),
+                        {Out(QStringLiteral("long.xlsx")),
+                         FDir.filePath(QStringLiteral("LT5192MDB.mdb"))})
+                  .trimmed(),
+              QStringLiteral("True"));
 }
 
 TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)
