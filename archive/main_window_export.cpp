@@ -165,8 +165,7 @@ void TFExpert::ExportToTableFile(const QString& Statement, const QString& FileNa
 
 void TFExpert::ExportToWorkbook(const QString& Statement, const QString& FileName)
 {
-    const QStringList sheets =
-        QFileInfo::exists(FileName) ? WorkbookSheetNames(FileName) : QStringList();
+    const QStringList sheets = WorkbookSheetNames(FileName);
     const std::optional<QString> sheet = AskExportTableName(
         QStringLiteral("Таблицы книги \"%1\"").arg(QFileInfo(FileName).fileName()), sheets, true);
     if (sheet)

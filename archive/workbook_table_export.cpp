@@ -20,8 +20,48 @@ namespace {
 
 // Rows written to the sheet in one call: few calls, and a bounded block in memory.
 constexpr int WorkbookRowsPerBlock = 2000;
-// The rows of a sheet of the older binary workbook format the export saves.
-constexpr int WorkbookSheetRows = 65536;
+
+// What a workbook file holds, told by its first bytes.
+enum class TWorkbookContent { Binary, OfficeXml, OpenDocument, Other };
+
+// A workbook format the export writes: the file name's extension that asks for it, what such a
+// file holds and the rows a sheet of it has.
+struct TWorkbookFormat {
+    const char* Suffix;
+    TWorkbookContent Content;
+    int SheetRows;
+};
+
+constexpr TWorkbookFormat WorkbookFormats[] = {
+    {"xls", TWorkbookContent::Binary, 65536},
+    {"xlsx", TWorkbookContent::OfficeXml, 1048576},
+    {"ods", TWorkbookContent::OpenDocument, 1048576},
+};
+
+// The format File's name asks for; a name the export has no format for is refused.
+const TWorkbookFormat& WorkbookFormatOf(const QString& File)
+{
+    const QString suffix = QFileInfo(File).suffix();
+    for (const TWorkbookFormat& format : WorkbookFormats)
+        if (suffix.compare(QLatin1String(format.Suffix), Qt::CaseInsensitive) == 0)
+            return format;
+    throw ESpreadsheetError(QString::fromUtf8(SWorkbookFormatUnknown).arg(File));
+}
+
+// A binary workbook is a compound document; the zipped ones differ in the type the OpenDocument
+// file names first.
+TWorkbookContent ContentOf(const QString& File)
+{
+    QFile file(File);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(128) : QByteArray();
+    if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+        return TWorkbookContent::Binary;
+    if (!head.startsWith("PK\x03\x04"))
+        return TWorkbookContent::Other;
+    return head.contains("application/vnd.oasis.opendocument.spreadsheet")
+               ? TWorkbookContent::OpenDocument
+               : TWorkbookContent::OfficeXml;
+}
 
 // Closes the workbook unsaved however the export ends.
 class TOpenWorkbook {
@@ -57,7 +97,7 @@ Variant SheetValue(const Variant& Value, TExportFieldKind Kind)
     }
 }
 
-void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
+void WriteRows(IWorksheet& Sheet, SqliteStatement& Select, int SheetRows)
 {
     const std::vector<TExportField> fields = ExportFieldsOf(Select);
     const int columns = int(fields.size());
@@ -80,8 +120,8 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
             for (int column = 0; column < columns; ++column)
                 block.At(rows, column) =
                     SheetValue(Select.ColumnValue(column), fields[column].Kind);
-        if (nextRow + rows - 1 > WorkbookSheetRows)
-            throw ESpreadsheetError(QString::fromUtf8(SWorkbookSheetFull).arg(WorkbookSheetRows));
+        if (nextRow + rows - 1 > SheetRows)
+            throw ESpreadsheetError(QString::fromUtf8(SWorkbookSheetFull).arg(SheetRows));
         block.Rows = rows;
         block.Cells.resize(qsizetype(rows) * columns);
         Sheet.Cells(nextRow, 1)->SetValues(block);
@@ -89,14 +129,21 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select)
     }
 }
 
-// A binary workbook (a compound document) or a zipped one; the office would open any text as a
-// table of its own, so anything else is refused before it is opened.
-void CheckWorkbookFile(const QString& File)
+// The format File is saved in. An existing file must hold a workbook of the format its name
+// asks for: the office would open any text as a table of its own, and saved in the name's format
+// a workbook of another would change its format, or lose the rows the name's format has no room
+// for.
+const TWorkbookFormat& CheckWorkbookFile(const QString& File)
 {
-    QFile file(File);
-    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
-    if (head != QByteArray::fromHex("d0cf11e0a1b11ae1") && !head.startsWith("PK\x03\x04"))
+    const TWorkbookFormat& format = WorkbookFormatOf(File);
+    if (!QFileInfo::exists(File))
+        return format;
+    const TWorkbookContent content = ContentOf(File);
+    if (content == TWorkbookContent::Other)
         throw ESpreadsheetError(QString::fromUtf8(SNotAWorkbook).arg(File));
+    if (content != format.Content)
+        throw ESpreadsheetError(QString::fromUtf8(SWorkbookFormatMismatch).arg(File));
+    return format;
 }
 
 // The office works on copies in a folder of its own: what it leaves there when a save fails or it
@@ -118,8 +165,11 @@ public:
             throw ESpreadsheetError(QString::fromUtf8(SWorkbookReadFailed).arg(File));
         return copy;
     }
-    // Where the office saves the workbook.
-    QString Saved() const { return FDir.filePath(QStringLiteral("export.xls")); }
+    // Where the office saves the workbook in the format of File.
+    QString SavedAs(const QString& File) const
+    {
+        return FDir.filePath(QStringLiteral("export.") + QFileInfo(File).suffix());
+    }
 
 private:
     QTemporaryDir FDir;
@@ -142,6 +192,8 @@ void ReplaceWorkbook(const QString& Saved, const QString& File)
 QStringList WorkbookSheetNames(const QString& File)
 {
     CheckWorkbookFile(File);
+    if (!QFileInfo::exists(File))
+        return {};
     const TOfficeWorkFolder work;
     TOpenWorkbook workbook(CreateSpreadsheetApplication()->Workbooks()->Open(work.CopyOf(File)));
     QStringList names;
@@ -155,9 +207,8 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
                            const QString& Sheet)
 {
     SqliteStatement select(Connection->Handle(), TranslateJetSql(Select));
+    const TWorkbookFormat& format = CheckWorkbookFile(File);
     const bool exists = QFileInfo::exists(File);
-    if (exists)
-        CheckWorkbookFile(File);
     const ISpreadsheetApplicationPtr office = CreateSpreadsheetApplication();
     const TOfficeWorkFolder work;
     TOpenWorkbook workbook(exists ? office->Workbooks()->Open(work.CopyOf(File))
@@ -169,9 +220,10 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     // A new workbook's first empty sheet takes the table; an open one gets a sheet of its own.
     const IWorksheetPtr sheet = exists ? sheets->Add() : sheets->Item(1);
     sheet->SetName(Sheet);
-    WriteRows(*sheet, select);
-    workbook->SaveAs(work.Saved());
-    ReplaceWorkbook(work.Saved(), File);
+    WriteRows(*sheet, select, format.SheetRows);
+    const QString saved = work.SavedAs(File);
+    workbook->SaveAs(saved);
+    ReplaceWorkbook(saved, File);
 }
 
 } // namespace archive

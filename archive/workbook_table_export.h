@@ -8,13 +8,16 @@ class TADOConnection;
 
 namespace archive {
 
-// The names of the sheets of the workbook File.
+// The names of the sheets of the workbook File, none when there is no such file yet. Raises an
+// error for a file whose format the export cannot keep (see below).
 QStringList WorkbookSheetNames(const QString& File);
 
-// Adds the sheet Sheet to the workbook File (a new workbook when there is none) and saves it as a
-// workbook of the older binary format. The office works on a copy in a folder of its own; the
-// saved workbook is written under a temporary name beside File and takes its name when complete.
-// Raises the office's or the database's error; nothing is written then.
+// Adds the sheet Sheet to the workbook File (a new workbook when there is none) and saves it in
+// the format its name gives: ".xls" the older binary one, ".xlsx" the XML one, ".ods" the
+// OpenDocument one. Any other name, or a file whose content is of another format than its name
+// says, is refused before the office opens it. The office works on a copy in a folder of its own;
+// the saved workbook is written under a temporary name beside File and takes its name when
+// complete. Raises the office's or the database's error; nothing is written then.
 void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, const QString& File,
                            const QString& Sheet);
 

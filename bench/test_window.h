@@ -120,6 +120,8 @@ public:
     // The single protocol of one place and the group protocol of every place in use.
     void BReportClick(TObject* Sender);
     void BReportGClick(TObject* Sender);
+    // The meter numbers asked for ahead of the save or the protocols, for every place in use.
+    void BNumberClick(TObject* Sender);
     // What a protocol button asks for: the report's Tag (0 single, 1 group), its template and
     // its place (0 every place in use).
     struct TProtocolRequest {
@@ -344,6 +346,9 @@ private:
     bool AppendResult(int Place, const TPointStats& Stats, TSavedResultFields& Fields);
     void RereadSaveDataSets();
     void MakeProtocol(const TProtocolRequest& Request);
+    // Shows the meter-number dialog, its place choice shown or hidden; true when it closed with
+    // the numbers given.
+    static bool AskMeterNumbers(bool PlaceChoice);
 
     // Run control (test_window_run.cpp).
     void GoHand(int Kind, bool Running);

@@ -143,8 +143,7 @@ void TFTest::OpenSaveDataSets()
 
 void TFTest::ADateinBaseExecute(TObject*)
 {
-    FNumber->GBChan->SetVisible(false);
-    if (FNumber->ShowModal() != mrOk)
+    if (!AskMeterNumbers(false))
         return;
     try {
         OpenSaveDataSets();
@@ -292,8 +291,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
 
 void TFTest::BReportClick(TObject*)
 {
-    FNumber->GBChan->SetVisible(true);
-    if (FNumber->ShowModal() != mrOk)
+    if (!AskMeterNumbers(true))
         return;
     const QString report =
         FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
@@ -302,10 +300,20 @@ void TFTest::BReportClick(TObject*)
 
 void TFTest::BReportGClick(TObject*)
 {
-    FNumber->GBChan->SetVisible(false);
-    if (FNumber->ShowModal() != mrOk)
+    if (!AskMeterNumbers(false))
         return;
     MakeProtocol({1, QStringLiteral("GReport.xls"), 0});
+}
+
+void TFTest::BNumberClick(TObject*)
+{
+    AskMeterNumbers(false);
+}
+
+bool TFTest::AskMeterNumbers(bool PlaceChoice)
+{
+    FNumber->GBChan->SetVisible(PlaceChoice);
+    return FNumber->ShowModal() == mrOk;
 }
 
 } // namespace bench

@@ -289,8 +289,9 @@ void TxlReportG2::ConnectExcel()
 void TxlReportG2::OpenTemplate()
 {
     const QString path = GetTemplateFileName();
+    // The whole path tells the operator where the template was looked for.
     if (!QFileInfo(path).isFile())
-        throw Eg2ReportError(sg2TemplateNotFound, FileNamePart(FXLSTemplate));
+        throw Eg2ReportError(sg2TemplateNotFound, path);
     FIWorkbook = FIWorkbooks->Add(path);
 }
 

@@ -9,10 +9,12 @@
 #include "platform/winapi/message_queue.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 // A focusable control that writes down the messages named in Watched.
 class TRecordingControl : public TCustomControl {
@@ -132,6 +134,35 @@ inline void ClickDeepestAt(QWidget* host, QPoint local)
     QWidget* target = host->childAt(local) ? host->childAt(local) : host;
     const QPoint at = target->mapFrom(host, local);
     ClickHostAt(target, at.x(), at.y());
+}
+
+// The deepest widget under the middle of a control, windowed or not, and the point there: where
+// the window system delivers the pointer.
+inline std::pair<QWidget*, QPoint> MiddleOf(TControl* control)
+{
+    const TPoint screen =
+        control->ClientToScreen(TPoint(control->GetWidth() / 2, control->GetHeight() / 2));
+    QWidget* window = GetParentForm(control)->Host();
+    const QPoint local = window->mapFromGlobal(screen.ToQPoint());
+    QWidget* target = window->childAt(local) ? window->childAt(local) : window;
+    return {target, target->mapFrom(window, local)};
+}
+
+// A real click in the middle of a control.
+inline void ClickInTheMiddle(TControl* control)
+{
+    const auto [target, at] = MiddleOf(control);
+    ClickHostAt(target, at.x(), at.y());
+}
+
+// The pointer moved over the middle of a control (on a window system that has one, the pointer
+// itself is put there); the queue runs after it.
+inline void MoveMouseToTheMiddle(TControl* control)
+{
+    const auto [target, at] = MiddleOf(control);
+    QCursor::setPos(target->mapToGlobal(at));
+    SendHostMouse(target, QEvent::MouseMove, at);
+    Pump();
 }
 
 class FormsTest : public ::testing::Test {

@@ -321,7 +321,7 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
         {"as wide as before", true, "041", None, "041", "042", ""},
         {"not ticked", false, "41", None, "41", "41", ""},
         {"a failed build", true, "41", TemplateMissing, "", "41",
-         "Template 'GReport.xls' not found."},
+         "Template '<folder>/GReport.xls' not found."},
         {"no office", true, "41", NoOffice, "", "41", "Can't create Excel.Application."},
         {"raised by the bench meanwhile", true, "41", BenchRaised, "57", "58", ""},
         {"no decimal integer", true, "1.05", None, "1.05", "1.05",
@@ -352,7 +352,7 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
         QStringList shown;
         for (const TDialogCall& call : dialogs.Calls())
             shown << call.Text;
-        EXPECT_EQ(shown.join(u'|'), c.Dialog);
+        EXPECT_EQ(shown.join(u'|'), QString(c.Dialog).replace("<folder>", FDir.path()));
         if (!c.Shown.isEmpty()) {
             ASSERT_EQ(Workbooks(), before + 1);
             EXPECT_EQ(Header("NumProtokol"),

@@ -12,6 +12,7 @@
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "components/speed_form.h"
+#include "components/toolbar_button.h"
 #include "editors/db_combo_box.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -19,14 +20,17 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/dialog_script.h"
+#include "platform/forms/hint_window.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/std_labels.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
+#include "platform/winapi/screen_capture.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/single_instance.h"
+#include "platform/winapi/system_colors.h"
 #include "testing/fast_installation_settings.h"
 #include "testing/forms_fixture.h"
 #include "tools/simulator/simulator_thread.h"
@@ -212,6 +216,60 @@ QString PictureFile(const QString& Name)
 bool SavePicture(TWinControl* Control, const QString& Name)
 {
     return Control->Host()->grab().toImage().save(PictureFile(Name), "PNG");
+}
+
+// The pixels of a picture in a colour.
+int PixelsOf(const QImage& Picture, TColor Color)
+{
+    const COLORREF rgb = ColorToRGB(Color);
+    const QRgb wanted = qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    int count = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            count += Picture.pixel(x, y) == wanted;
+    return count;
+}
+
+// The main window's tool buttons are pictures alone: the pointer resting over each shows its
+// hint on the screen. The hints stay while the pointer does, so each is waited for and taken
+// ($TMPDIR/lt5192-bench/hint_*.png).
+TEST_F(BenchProgramTest, TheToolButtonsShowTheirHintsWhereThePointerRests)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"});
+    ASSERT_TRUE(CreateBenchWindows());
+    FMain->Show();
+    Pump();
+    const int hidePause = std::exchange(Application->HintHidePause, 0);
+    const struct {
+        TControl* Button;
+        QString Hint;
+        QString Picture;
+    } cases[] = {
+        {FMain->BHand, QStringLiteral("Ручной режим"), QStringLiteral("hint_hand.png")},
+        {FMain->BAutoRegul, QStringLiteral("Режим регулировки"), QStringLiteral("hint_regul.png")},
+        {FMain->BAutoMistake, QStringLiteral("Автоматический режим"),
+         QStringLiteral("hint_auto.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Hint.toStdString());
+        MoveMouseToTheMiddle(c.Button);
+        EXPECT_TRUE(RunUntil([&] {
+            const THintWindow* hint = Application->HintWindow();
+            return hint && hint->IsShowing() && hint->GetCaption() == c.Hint;
+        }));
+        // The screen below the button, where the hint is.
+        const TPoint corner = c.Button->ClientToScreen(TPoint(0, 0));
+        const TRect below(corner.x, corner.y, corner.x + 300, corner.y + 120);
+        QImage picture;
+        EXPECT_TRUE(RunUntil([&] {
+            picture = GrabScreenRect(below);
+            return PixelsOf(picture, clInfoBk) > 300;
+        })) << "the hint is not on the screen";
+        picture.save(PictureFile(c.Picture), "PNG");
+    }
+    Application->HintHidePause = hidePause;
+    Application->CancelHint();
 }
 
 TEST_F(BenchProgramTest, AThreeWireInstallationShowsItsLabel)

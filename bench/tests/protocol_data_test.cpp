@@ -405,7 +405,8 @@ TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
         {"not a number", "12/2024", true, None, NumberNotRaisedText("12/2024")},
         {"auto-increment off", "12", false, None, ""},
         {"office unavailable", "12", true, NoOffice, "Can't create Excel.Application."},
-        {"template missing", "12", true, TemplateMissing, "Template 'GReport.xls' not found."}};
+        {"template missing", "12", true, TemplateMissing,
+         "Template '<folder>/GReport.xls' not found."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TRegIniFile ini{QString()};
@@ -430,7 +431,7 @@ TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
         QStringList shown;
         for (const TDialogCall& call : dialogs.Calls())
             shown << call.Text;
-        EXPECT_EQ(shown.join(u'|'), c.Dialog);
+        EXPECT_EQ(shown.join(u'|'), QString(c.Dialog).replace("<folder>", FDir.path()));
     }
 }
 

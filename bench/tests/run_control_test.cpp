@@ -21,6 +21,7 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
+#include "testing/forms_fixture.h"
 #include "testing/pseudo_terminal_pair.h"
 
 namespace bench {
@@ -169,6 +170,27 @@ TEST_F(RunControlTest, AnAutomaticRunStartsAtTheFirstPointWithMeasurements)
         EXPECT_TRUE(FTest->GlobalTime->GetEnabled());
         EXPECT_FALSE(FTest->RGReg->GetEnabled());
         FTest->AStop->Execute();
+        FTest->Close();
+    }
+}
+
+TEST_F(RunControlTest, TheWorkModeChoiceTakesNoClickWhileARunGoesOn)
+{
+    ChooseProgram({{10, 2}, {20, 2}});
+    for (TAction* TFMain::*mode : {&TFMain::AAutoRegul, &TFMain::AHand}) {
+        Open(FMain->*mode);
+        ClickInTheMiddle(FTest->RBMeasureCH);
+        ASSERT_TRUE(FTest->RBMeasureCH->GetChecked());
+        ASSERT_TRUE(FTest->AGo->Execute());
+        Take();
+        ClickInTheMiddle(FTest->RBKalib);
+        EXPECT_TRUE(FTest->RBMeasureCH->GetChecked()) << "a click changed the mode mid-run";
+        EXPECT_TRUE(Take().isEmpty());
+        // Stopped, the choice is the operator's again.
+        FTest->AStop->Execute();
+        Take();
+        ClickInTheMiddle(FTest->RBKalib);
+        EXPECT_TRUE(FTest->RBKalib->GetChecked());
         FTest->Close();
     }
 }

@@ -17,6 +17,7 @@
 #include "sheetreport/xl_report.h"
 #include "testing/python_runner.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <optional>
@@ -161,6 +162,45 @@ TEST_F(TestWindowSaveTest, ARunIsStoredWithItsPlacesAndResults)
             QStringLiteral("3|13|100|-1|0|10.0|0|1|0.3|0.088|10|text|0.0|1.0|-1.0|2|")}));
     // The working table is in run order again.
     EXPECT_EQ(DM->ADOTestBuf->GetSort(), QStringLiteral("PNumPoint1"));
+}
+
+// The text typed into an edit of the number dialog after a click on it.
+void TypeInto(TEdit* Edit, const QString& Text)
+{
+    ClickInTheMiddle(Edit);
+    TypeText(QApplication::focusWidget() ? QApplication::focusWidget() : Edit->Host(), Text);
+}
+
+TEST_F(TestWindowSaveTest, TheNumbersButtonAsksForThePlacesInUseAndTheSaveStoresTheirNumbers)
+{
+    FinishedRun({{0, 1, 1, 0, 2, {0.1, 0.2, 0.3}}}, {1, 3});
+    TMessageScript script;
+    bool choiceShown = true;
+    bool secondPlaceOpen = true;
+    script.Then([&] {
+        choiceShown = FNumber->GBChan->GetVisible();
+        secondPlaceOpen = FNumber->ENum2->GetEnabled();
+        ClickInTheMiddle(FNumber->Button2);
+        TypeInto(FNumber->ENum1, QStringLiteral("А-101"));
+        TypeInto(FNumber->ENum3, QStringLiteral("303"));
+        ClickInTheMiddle(FNumber->Button1);
+    });
+    ClickInTheMiddle(ObjectAs<TControl>(FTest->FindComponent(QStringLiteral("BNumber"))));
+    ASSERT_EQ(script.Remaining(), 0) << "the button shows the dialog";
+    EXPECT_FALSE(FNumber->GetVisible());
+    EXPECT_FALSE(choiceShown);
+    EXPECT_FALSE(secondPlaceOpen) << "place 2 is not in use";
+    EXPECT_EQ(FNumber->Number(1), QStringLiteral("А-101"));
+
+    // The save asks again with the numbers kept, and stores them.
+    script.Then([] { ClickInTheMiddle(FNumber->Button1); });
+    ASSERT_TRUE(FTest->ADateinBase->Execute());
+    EXPECT_EQ(script.Remaining(), 0);
+    const QStringList places = Stored(
+        QStringLiteral(
+            "SELECT PPositionCh, PNumber FROM TPositionCH WHERE PSecIndex > %1 ORDER BY PIndex")
+            .arg(FLastRun));
+    EXPECT_EQ(places, (QStringList{QStringLiteral("1|А-101"), QStringLiteral("3|303")}));
 }
 
 TEST_F(TestWindowSaveTest, ThePlacesVerdict)

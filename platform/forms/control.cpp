@@ -433,10 +433,16 @@ void TControl::SetShowHint(bool Value)
 void TControl::SetParentShowHint(bool Value)
 {
     FParentShowHint = Value;
-    if (Value && FParent && FShowHint != FParent->GetShowHint()) {
-        FShowHint = FParent->GetShowHint();
-        Perform(CM_SHOWHINTCHANGED, 0, 0);
-    }
+    if (FParent)
+        ParentShowHintChanged(FParent->GetShowHint());
+}
+
+void TControl::ParentShowHintChanged(bool Value)
+{
+    if (!FParentShowHint || Value == FShowHint)
+        return;
+    FShowHint = Value;
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor Value)
@@ -574,6 +580,9 @@ void TControl::Dispatch(TMessage& Message)
         return;
     case CM_PARENTFONTCHANGED:
         ParentFontChanged(reinterpret_cast<TFont*>(Message.LParam));
+        return;
+    case CM_PARENTSHOWHINTCHANGED:
+        ParentShowHintChanged(Message.LParam != 0);
         return;
     case CM_VISIBLECHANGED:
     case CM_ENABLEDCHANGED:

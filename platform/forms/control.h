@@ -355,6 +355,8 @@ protected:
     void ParentColorChanged(TColor Value);
     // The parent's font changed (or ParentFont was set): take it over, still following it.
     void ParentFontChanged(TFont* Value);
+    // The parent's ShowHint changed (or ParentShowHint was set): take it over, still following it.
+    void ParentShowHintChanged(bool Value);
     // Tells the children (windowed controls override).
     virtual void VisibleChanging() {}
     TPoint MessagePoint(const TMessage& Message) const;

@@ -73,6 +73,9 @@ void THintWindow::Paint()
 {
     TRect r = GetClientRect();
     Canvas()->FillRect(r);
+    // Its thin border: no window manager frames a pop-up.
+    Canvas()->GetBrush()->SetColor(clWindowFrame);
+    Canvas()->FrameRect(r);
     InflateRect(&r, -HintMargin, -HintMargin);
     Canvas()->GetFont()->SetColor(clInfoText);
     Canvas()->RequiredState({csHandleValid, csFontValid});

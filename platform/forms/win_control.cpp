@@ -308,7 +308,13 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_FONTCHANGED:
         return FontChanged();
+    case CM_SHOWHINTCHANGED:
+        for (TControl* child : FControls)
+            child->Perform(CM_PARENTSHOWHINTCHANGED, 0, LPARAM(FShowHint));
+        return;
     case CM_ENABLEDCHANGED:
+        if (!FEnabled)
+            RemoveFocus();
         if (FHost)
             EnableWindow(FHandle, FEnabled);
         Invalidate();
@@ -424,6 +430,7 @@ void TWinControl::InsertControl(TControl* AControl)
     }
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, LPARAM(FColor));
     AControl->Perform(CM_PARENTFONTCHANGED, 0, reinterpret_cast<LPARAM>(FFont.get()));
+    AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, LPARAM(FShowHint));
     AControl->Invalidate();
     Realign();
     Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
@@ -751,9 +758,12 @@ void TWinControl::Update()
 
 void TWinControl::VisibleChanging()
 {
-    if (!FVisible)
-        return;
-    // Hiding the control that has the focus moves the focus out first.
+    if (FVisible)
+        RemoveFocus();
+}
+
+void TWinControl::RemoveFocus()
+{
     if (TCustomForm* form = ParentForm();
         form && form != this && ContainsControl(form->GetActiveControl()))
         form->DefocusControl(this, false);

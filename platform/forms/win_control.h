@@ -125,6 +125,9 @@ protected:
 
     void BoundsChanged() override;
     void VisibleChanging() override;
+    // The focus inside the control, on it or on a child, moves to a control outside (the control
+    // is hidden or disabled and can keep no focus).
+    void RemoveFocus();
     // The window is shown when the control is showing; a form overrides how.
     virtual void UpdateShowing();
     void UpdateChildrenShowing();

@@ -411,6 +411,17 @@ QWidget* InputWidgetAt(QPoint Point)
     return nullptr;
 }
 
+// A disabled window and every window inside it take no input: the point belongs to the window
+// that holds the outermost disabled one, and to none when the top-level window is disabled.
+QWidget* SkipDisabled(QWidget* Widget)
+{
+    QWidget* result = Widget;
+    for (QWidget* w = Widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!w->isEnabled())
+            result = w->isWindow() ? nullptr : w->parentWidget();
+    return result;
+}
+
 } // namespace
 
 HWND WindowFromPoint(TPoint Point)
@@ -420,7 +431,7 @@ HWND WindowFromPoint(TPoint Point)
     // the point on its own, it does not.
     if (IsClickThrough(widget))
         widget = InputWidgetAt(Point.ToQPoint());
-    return WidgetWindow(widget);
+    return WidgetWindow(SkipDisabled(widget));
 }
 
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase)

@@ -116,7 +116,7 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
          [](XlReportRun& t) {
              t.Report->SetXLSTemplate(t.Folder.filePath(QStringLiteral("Nope.xls")));
          },
-         QStringLiteral("Template 'Nope.xls' not found.")},
+         QStringLiteral("Template '<folder>/Nope.xls' not found.")},
         {"template open",
          [](XlReportRun& t) {
              // The same file name from another folder counts as open.
@@ -160,7 +160,7 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
         dialogs.Answer(mrCancel);
         EXPECT_FALSE(Report->MakeReport(false));
         ASSERT_EQ(dialogs.Calls().size(), 1);
-        EXPECT_EQ(dialogs.Calls()[0].Text, c.Message);
+        EXPECT_EQ(dialogs.Calls()[0].Text, QString(c.Message).replace("<folder>", Folder.path()));
         EXPECT_EQ(dialogs.Calls()[0].Icon, TDialogIcon::Error);
         EXPECT_EQ(dialogs.Calls()[0].Buttons, QList<TModalResult>{mrCancel});
         // No final (0, 0) after a failure, and the component is idle again.

@@ -3,8 +3,9 @@
 # against the simulator in a temporary working folder. The simulator must log the status request
 # ">" within 10 s; the main window is taken from outside (ImageMagick's import) once its mode line
 # and its toolbar glyphs show; SIGTERM closes the program, which writes its settings, ends with 0
-# and leaves no simulator behind. The about box and the protocol-data dialog are taken by the
-# bench tests that show them. Without Xvfb the test is skipped (exit code 77).
+# and leaves no simulator behind. The about box, the protocol-data dialog and the hints of the
+# main window's tool buttons (the pointer put over each) are taken by the bench tests that show
+# them. Without Xvfb the test is skipped (exit code 77).
 #   run_command_test.sh BUILD BENCH_TESTS OUTPUT_DIR   (leaves the pictures in OUTPUT_DIR)
 set -euo pipefail
 build=$1
@@ -85,11 +86,12 @@ simulator=$(cat "$work/run/simulator.pid")
 ! kill -0 "$simulator" 2>/dev/null || fail "The simulator ($simulator) is still running"
 grep -rqi '^ComNo=1' "$work/run/config" || fail "The program did not write its settings on close"
 
-# The about box and the protocol-data dialog, drawn by the bench test that shows them.
-TMPDIR="$out" "$bench_tests" --gtest_brief=1 \
-  --gtest_filter=BenchProgramTest.TheAboutBoxShowsModallyAndClosesWithOk >"$out/bench_tests.log" 2>&1 ||
-  { cat "$out/bench_tests.log"; exit 1; }
-for picture in about protocol_data; do
+# The about box and the protocol-data dialog, drawn by the bench test that shows them, and the
+# screen with each tool button's hint under the pointer.
+QT_QPA_PLATFORM=xcb TMPDIR="$out" "$bench_tests" --gtest_brief=1 \
+  --gtest_filter=BenchProgramTest.TheAboutBoxShowsModallyAndClosesWithOk:BenchProgramTest.TheToolButtonsShowTheirHintsWhereThePointerRests \
+  >"$out/bench_tests.log" 2>&1 || { cat "$out/bench_tests.log"; exit 1; }
+for picture in about protocol_data hint_hand hint_regul hint_auto; do
   mv "$out/lt5192-bench/$picture.png" "$out/$picture.png"
 done
 # The about box's picture: the dark display of the meter drawn in its top left corner.

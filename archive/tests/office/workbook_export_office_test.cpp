@@ -14,6 +14,7 @@
 #include "testing/refusing_files.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <memory>
 
@@ -160,6 +161,103 @@ TEST_F(WorkbookExportOfficeTest, AnExistingSheetAndAFileThatIsNoWorkbookAreRefus
     EXPECT_EQ(OutFiles(), (QStringList{QStringLiteral("book.xls"), QStringLiteral("notes.xls")}));
 }
 
+// What `file` says a file is.
+QString FileKind(const QString& Path)
+{
+    QProcess file;
+    file.start(QStringLiteral("file"), {QStringLiteral("-b"), Path});
+    file.waitForFinished(-1);
+    return QString::fromUtf8(file.readAllStandardOutput()).trimmed();
+}
+
+// Each workbook is saved in its own format, and a sheet it had keeps all its rows: an XML
+// workbook made by a writer not ours with a sheet longer than the older format allows, and new
+// workbooks of each format, through the command and its file dialog.
+TEST_F(WorkbookExportOfficeTest, AWorkbookKeepsItsFormatAndItsSheetsTheirRows)
+{
+    const QString big = Out(QStringLiteral("big.xlsx"));
+    ASSERT_EQ(RunPython(QStringLiteral(R"(
+import sys, openpyxl
+book = openpyxl.Workbook(write_only=True)
+sheet = book.create_sheet('Старый')
+sheet.append(['N', 'Name'])
+for i in range(1, 70001):
+    sheet.append([i, 'r%d' % i])
+book.save(sys.argv[1])
+)"),
+                        {big})
+                  .trimmed(),
+              QString());
+    FExpert->SetCurrentGrid(FTip->DBTip);
+    FTableName = QStringLiteral("Типы");
+    const struct {
+        const char* File;
+        const char* Kind;
+    } cases[] = {
+        {"big.xlsx", "Microsoft Excel 2007+"},
+        {"new.xlsx", "Microsoft Excel 2007+"},
+        {"new.ods", "OpenDocument Spreadsheet"},
+        {"new.xls", "Composite Document File V2 Document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString path = Out(QString::fromUtf8(c.File));
+        TDialogScript dialogs;
+        dialogs.ChooseFile(path, 8);
+        FExpert->AExport->Execute();
+        EXPECT_EQ(dialogs.Remaining(), 0);
+        EXPECT_EQ(dialogs.Calls().size(), 1) << "the file dialog alone";
+        EXPECT_TRUE(FileKind(path).startsWith(QString::fromUtf8(c.Kind)))
+            << FileKind(path).toStdString();
+    }
+    // Read back by a reader not ours: the old sheet whole, the new one after it.
+    EXPECT_EQ(RunPython(QStringLiteral(R"(
+import sys, openpyxl, sqlite3
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+old = list(book['Старый'].iter_rows(values_only=True))
+types = sqlite3.connect(sys.argv[2]).execute('select count(*) from TTip').fetchone()[0]
+new = len(list(book['Типы'].iter_rows(values_only=True)))
+print(book.sheetnames, len(old), old[-1], new == types + 1)
+)"),
+                        {big, FDir.filePath(QStringLiteral("LT5192MDB.mdb"))})
+                  .trimmed(),
+              QStringLiteral("['Старый', 'Типы'] 70001 (70000, 'r70000') True"));
+}
+
+TEST_F(WorkbookExportOfficeTest, AFormatTheExportCannotKeepIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray binary = ExportTypesToBook();
+    ASSERT_FALSE(binary.isEmpty());
+    {
+        QFile disguised(Out(QStringLiteral("disguised.xlsx")));
+        ASSERT_TRUE(disguised.open(QIODevice::WriteOnly));
+        disguised.write(binary);
+    }
+    const struct {
+        const char* File;
+        const char* Says;
+    } cases[] = {
+        {"book.xlsm", "форматов .xls, .xlsx и .ods"},
+        {"disguised.xlsx", "другого формата, чем указывает расширение"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDialogScript dialogs;
+        dialogs.ChooseFile(Out(QString::fromUtf8(c.File)), 8).Answer(mrOk);
+        FExpert->AExport->Execute();
+        ASSERT_EQ(dialogs.Calls().size(), 2);
+        EXPECT_TRUE(dialogs.Calls()[1].Text.contains(QString::fromUtf8(c.Says)))
+            << dialogs.Calls()[1].Text.toStdString();
+    }
+    EXPECT_EQ(FShownTables.size(), 1) << "refused before the sheet is asked for";
+    QFile disguised(Out(QStringLiteral("disguised.xlsx")));
+    ASSERT_TRUE(disguised.open(QIODevice::ReadOnly));
+    EXPECT_EQ(disguised.readAll(), binary);
+    EXPECT_EQ(OutFiles(),
+              (QStringList{QStringLiteral("book.xls"), QStringLiteral("disguised.xlsx")}));
+}
+
+// The older binary format's sheet is too short for the table; the XML format's is long enough.
 TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritten)
 {
     TADOConnection* db = DM->ADOConnectionLT001;
@@ -177,6 +275,19 @@ TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritt
     EXPECT_TRUE(dialogs.Calls()[0].Text.contains(QLatin1String("65536")))
         << dialogs.Calls()[0].Text.toStdString();
     EXPECT_EQ(OutFiles(), QStringList());
+
+    TDialogScript none;
+    FExpert->ExportCurrentTable(Out(QStringLiteral("long.xlsx")), 8);
+    EXPECT_TRUE(none.Calls().isEmpty());
+    EXPECT_EQ(RunPython(QStringLiteral(R"(
+import sys, openpyxl, sqlite3
+rows = sum(1 for _ in openpyxl.load_workbook(sys.argv[1], read_only=True)['Типы'].iter_rows())
+print(rows - 1 == sqlite3.connect(sys.argv[2]).execute('select count(*) from TTip').fetchone()[0])
+)"),
+                        {Out(QStringLiteral("long.xlsx")),
+                         FDir.filePath(QStringLiteral("LT5192MDB.mdb"))})
+                  .trimmed(),
+              QStringLiteral("True"));
 }
 
 TEST_F(WorkbookExportOfficeTest, AnOfficeThatCannotStartIsNamedInTheMessage)

@@ -136,6 +136,77 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     Application->CancelHint();
 }
 
+// A form that shows hints shows them for the controls on it that follow it, however deep, and
+// not for one that says otherwise; a change of the form's choice reaches them.
+TEST_F(ApplicationTest, ControlsFollowTheirParentsShowHint)
+{
+    FormPtr form = LoadForm(QStringLiteral(R"(object FHints: TForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  ShowHint = True
+  object Panel1: TPanel
+    Left = 10
+    Top = 10
+    Width = 300
+    Height = 100
+    object Start: TButton
+      Left = 10
+      Top = 10
+      Width = 80
+      Height = 30
+      Caption = 'Пуск'
+      Hint = 'Начать тест'
+    end
+    object Note: TLabel
+      Left = 100
+      Top = 10
+      Width = 80
+      Height = 30
+      Caption = 'Метка'
+      Hint = 'Подпись'
+    end
+    object Quiet: TButton
+      Left = 200
+      Top = 10
+      Width = 80
+      Height = 30
+      Caption = 'Тихо'
+      Hint = 'Не видна'
+      ShowHint = False
+    end
+  end
+  object Away: TButton
+    Left = 10
+    Top = 200
+    Width = 80
+    Height = 30
+    Caption = 'Прочь'
+  end
+end
+)"));
+    form->Show();
+    Pump();
+    // The hint shown once the pointer rested over the control, or none.
+    auto hintOver = [&](const char* Name) {
+        MoveMouseToTheMiddle(ObjectAs<TControl>(form->FindComponent("Away")));
+        MoveMouseToTheMiddle(ObjectAs<TControl>(form->FindComponent(Name)));
+        Clock.Advance(Application->HintPause);
+        Pump();
+        THintWindow* hint = Application->HintWindow();
+        return hint && hint->IsShowing() ? hint->GetCaption() : QString();
+    };
+    EXPECT_EQ(hintOver("Start"), QStringLiteral("Начать тест"));
+    EXPECT_EQ(hintOver("Note"), QStringLiteral("Подпись"));
+    EXPECT_EQ(hintOver("Quiet"), QString());
+    form->SetShowHint(false);
+    EXPECT_EQ(hintOver("Start"), QString());
+    form->SetShowHint(true);
+    EXPECT_EQ(hintOver("Start"), QStringLiteral("Начать тест"));
+    Application->CancelHint();
+}
+
 // The control under the cursor hears CM_HINTSHOW before its hint shows: it may change the text
 // and the time it stays, or refuse the hint.
 TEST_F(ApplicationTest, AControlMayChangeOrRefuseItsHint)

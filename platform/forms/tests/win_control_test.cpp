@@ -1,9 +1,13 @@
 #include "testing/forms_fixture.h"
 
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/edits.h"
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/graphic_control.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
+#include "platform/forms/pages.h"
+#include "platform/forms/panels.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
@@ -11,7 +15,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -641,5 +647,84 @@ TEST_F(WindowedControlTest, OnlyAWholeCaptionGivesAPopupAFrame)
         const Qt::WindowFlags flags = window.Host()->windowFlags();
         EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), c.Frameless) << std::hex << c.Style;
         EXPECT_EQ(bool(flags & Qt::WindowDoesNotAcceptFocus), c.Frameless) << std::hex << c.Style;
+    }
+}
+
+namespace {
+
+// A radio button, a check box and an edit inside a container that can be disabled.
+struct TDisabledContainerCase {
+    const char* Kind;
+    // Makes the container on the form and returns the control the three are put on.
+    std::function<std::pair<TWinControl*, TWinControl*>(TForm*)> Make;
+};
+
+} // namespace
+
+TEST_F(WindowedControlTest, ADisabledContainerKeepsMouseAndKeysFromWhatItHolds)
+{
+    const TDisabledContainerCase cases[] = {
+        {"group box",
+         [](TForm* form) -> std::pair<TWinControl*, TWinControl*> {
+             auto* box = new TGroupBox(form);
+             box->SetParent(form);
+             return {box, box};
+         }},
+        {"panel",
+         [](TForm* form) -> std::pair<TWinControl*, TWinControl*> {
+             auto* panel = new TPanel(form);
+             panel->SetParent(form);
+             return {panel, panel};
+         }},
+        {"page control",
+         [](TForm* form) -> std::pair<TWinControl*, TWinControl*> {
+             auto* pages = new TPageControl(form);
+             pages->SetParent(form);
+             auto* sheet = new TTabSheet(form);
+             sheet->SetPageControl(pages);
+             pages->SetActivePage(sheet);
+             return {pages, sheet};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        FormPtr form = MakeForm();
+        auto [container, holder] = c.Make(form.get());
+        container->SetBounds(10, 10, 260, 200);
+        auto* radio = new TRadioButton(form.get());
+        auto* check = new TCheckBox(form.get());
+        auto* edit = new TEdit(form.get());
+        int top = 30;
+        for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit}) {
+            control->SetParent(holder);
+            control->SetBounds(20, top, 150, 24);
+            top += 40;
+        }
+        auto* outside = new TEdit(form.get());
+        outside->SetParent(form.get());
+        outside->SetBounds(280, 10, 100, 24);
+        form->Show();
+        Pump();
+        edit->SetFocus();
+        Pump();
+        ASSERT_TRUE(edit->Focused());
+        // A click on each of the three, then a key typed: what reached them.
+        auto clicksAndKeysReach = [&] {
+            for (TWinControl* control : std::initializer_list<TWinControl*>{radio, check, edit})
+                ClickInTheMiddle(control);
+            PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : form->Host(),
+                     Qt::Key_X, QStringLiteral("x"));
+            return std::vector<bool>{radio->GetChecked(), check->GetChecked(), edit->Focused(),
+                                     edit->GetText() == QStringLiteral("x")};
+        };
+
+        container->SetEnabled(false);
+        Pump();
+        EXPECT_FALSE(edit->Focused()) << "the focus stays inside a disabled container";
+        EXPECT_EQ(clicksAndKeysReach(), std::vector<bool>(4, false));
+        // Enabled again, the same clicks and keys reach them.
+        container->SetEnabled(true);
+        Pump();
+        EXPECT_EQ(clicksAndKeysReach(), std::vector<bool>(4, true));
     }
 }
