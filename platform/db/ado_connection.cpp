@@ -186,6 +186,31 @@ void TADOConnection::DoConnect()
         FileError(path, e.Message());
     }
     FDb = std::move(db);
+    CreatePrivateTables();
+}
+
+void TADOConnection::SetPrivateTables(const QStringList& Tables)
+{
+    FPrivateTables = Tables;
+    if (FDb)
+        CreatePrivateTables();
+}
+
+void TADOConnection::CreatePrivateTables()
+{
+    for (const QString& table : FPrivateTables) {
+        SqliteStatement definition(FDb.get(),
+                                   QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = "
+                                                  "'table' AND name = ?1 COLLATE NOCASE"));
+        definition.Bind(1, table);
+        if (!definition.Step())
+            continue;
+        // SQLite keeps the statement's head as "CREATE TABLE", whatever was typed.
+        QString sql = definition.ColumnText(0);
+        sql.replace(0, int(qstrlen("CREATE TABLE")),
+                    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
+        ExecuteInternal(sql);
+    }
 }
 
 void TADOConnection::DoDisconnect()

@@ -182,4 +182,41 @@ TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
               QStringList{QString::number(2 * RowsPerProcess)});
 }
 
+// Two programs keep their working rows in a table of that name: each reads its own rows only, the
+// file's table stays as it was, and a new connection starts empty.
+TEST_F(AdoConnectionTest, APrivateTableHoldsThisConnectionsRowsOnly)
+{
+    TComponent owner(nullptr);
+    auto* other = new TADOConnection(&owner);
+    other->SetConnectionString(JetConnectionString(FPath));
+    other->SetPrivateTables({QStringLiteral("TPositionCH")});
+    other->Execute(QStringLiteral("INSERT INTO TPositionCH (PSecIndex, PNumber) VALUES (7, 'X')"));
+    Connection->Open();
+    Connection->SetPrivateTables({QStringLiteral("tpositionch"), QStringLiteral("TNoSuchTable")});
+
+    TADODataSet* places = DataSet(QStringLiteral("select * from TPositionCH"));
+    places->Open();
+    places->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    EXPECT_EQ(places->GetRecordCount(), 0);
+    places->Append();
+    places->FieldByName(QStringLiteral("PNumber"))->SetAsString(QStringLiteral("Y"));
+    places->Post();
+    EXPECT_EQ(places->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 1)
+        << "the key counts from the start";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PNumber FROM TPositionCH")), QStringList{"Y"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM main.TPositionCH")), QStringList{"4"});
+    SqliteStatement others(other->Handle(), QStringLiteral("SELECT PNumber FROM TPositionCH"));
+    ASSERT_TRUE(others.Step());
+    EXPECT_EQ(others.ColumnText(0), QStringLiteral("X"));
+    EXPECT_FALSE(others.Step());
+
+    Connection->Close();
+    Connection->Open();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT sql LIKE 'CREATE TABLE TPositionCH%' FROM "
+                                  "sqlite_temp_master WHERE name = 'TPositionCH'")),
+              QStringList{"1"})
+        << "the file's definition";
+}
+
 } // namespace
