@@ -1,6 +1,8 @@
 #include "ado_fixture.h"
 
+#include "platform/db/message_texts.h"
 #include "platform/rtl/string_list.h"
+#include "testing/python_runner.h"
 
 #include <QFile>
 #include <sys/wait.h>
@@ -217,6 +219,108 @@ TEST_F(AdoConnectionTest, APrivateTableHoldsThisConnectionsRowsOnly)
                                   "sqlite_temp_master WHERE name = 'TPositionCH'")),
               QStringList{"1"})
         << "the file's definition";
+}
+
+// A file whose journal beside it cannot be made (a read-only folder or share; here the journal's
+// names taken by folders, which stops root too) is browsed read-only, an edit says why it cannot
+// be made, and no file is left beside it.
+TEST_F(AdoConnectionTest, AFileWhoseJournalCannotBeMadeIsReadOnly)
+{
+    for (const char* journal : {"-wal", "-shm"})
+        ASSERT_TRUE(QDir().mkdir(FPath + QLatin1String(journal)));
+    TADODataSet* types = DataSet(QStringLiteral("select * from TTip"));
+    EXPECT_EQ(ErrorOf([&] { types->Open(); }), QString());
+    EXPECT_EQ(types->GetRecordCount(), 5);
+    const QString error = ErrorOf([&] {
+        Connection->Execute(QStringLiteral("UPDATE TTip SET PTip = 'Марс' WHERE PIndex = 1"));
+    });
+    EXPECT_TRUE(error.contains(QStringLiteral("можно только читать"))) << error.toStdString();
+    Connection->Close();
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("test.db")});
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(FPath + QLatin1String(journal));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PTip FROM TTip WHERE PIndex = 1")),
+              QStringList{"Сатурн"});
+}
+
+// A database in a folder the program may not write (chmod'ed; root, whom modes do not stop, gives
+// up its rights in the child that opens it) is browsed, an edit says why it cannot be made, and
+// nothing is left beside the file.
+TEST_F(AdoConnectionTest, ADatabaseInAReadOnlyFolderIsBrowsedAndRefusesEdits)
+{
+    constexpr uid_t Nobody = 65534;
+    ASSERT_TRUE(QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                       QFile::ReadGroup | QFile::ExeGroup |
+                                                       QFile::ReadOther | QFile::ExeOther));
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        QString report;
+        const auto browse = [&] {
+            TComponent owner(nullptr);
+            auto* connection = new TADOConnection(&owner);
+            connection->SetConnectionString(JetConnectionString(FPath));
+            SqliteStatement types(connection->Handle(),
+                                  QStringLiteral("SELECT count(*) FROM TTip"));
+            types.Step();
+            const qint64 count = types.ColumnInt64(0);
+            const QString edit =
+                ErrorOf([&] { connection->Execute(QStringLiteral("DELETE FROM TTip")); });
+            report = QStringLiteral("%1 types; %2").arg(count).arg(edit);
+        };
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            report = QStringLiteral("cannot give up root");
+        else if (const QString failure = ErrorOf(browse); !failure.isEmpty())
+            report = failure;
+        const QByteArray bytes = report.toUtf8();
+        const bool written =
+            write(channel[1], bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray bytes;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    close(channel[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(QString::fromUtf8(bytes),
+              QStringLiteral("5 types; ") + QString::fromUtf8(SDatabaseReadOnly));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("test.db")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip")), QStringList{"5"});
+}
+
+// A second connection of the same process opened on the file and closed again (the archive
+// lists a file's tables so) leaves the first one's hold on it: another program that opens and
+// closes the file afterwards does not take the journal away from under it, and its later writes
+// are in the file.
+TEST_F(AdoConnectionTest, ASecondConnectionClosedLeavesTheFirstOnesWritesInTheFile)
+{
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Третий')"));
+    {
+        TComponent owner(nullptr);
+        auto* listing = new TADOConnection(&owner);
+        listing->SetConnectionString(JetConnectionString(FPath));
+        TStringList tables;
+        listing->GetTableNames(&tables);
+        listing->Close();
+    }
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"3"});
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Четвёртый')"));
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"4"});
+    Connection->Close();
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"4"});
 }
 
 } // namespace
