@@ -4,12 +4,17 @@
 #include "bench/tests/road_fixture.h"
 #include "components/toolbar_button.h"
 #include "platform/forms/panels.h"
+#include "platform/winapi/screen_capture.h"
 #include "testing/child_test_environment.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QThread>
 #include <cstdio>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +22,9 @@ using namespace bench;
 using namespace bench::test_support;
 
 const char SecondBenchFolder[] = "LT5192_SECOND_BENCH_FOLDER";
+// Set on a virtual X server: the folder of the picture of both benches.
+const char ScreenshotFolder[] = "LT_BENCH_SCREENSHOT_DIR";
+constexpr int TestWindowWidth = 800;
 
 // The second bench: the program on the parent's database file with an installation of its own;
 // the operator chooses the demo's three-phase verification and opens it, which loads its points.
@@ -50,14 +58,39 @@ TEST_F(SecondBenchChild, LoadsTheThreePhaseVerificationAndStays)
     ASSERT_TRUE(FMain->AAutoMistake->Execute());
     ASSERT_TRUE(FTest->GetVisible());
     ASSERT_GT(DM->ADOTestBuf->GetRecordCount(), 2);
+    // Beside the first bench's window in its picture.
+    if (qEnvironmentVariableIsSet(ScreenshotFolder))
+        FTest->SetBounds(TestWindowWidth + 10, 0, FTest->GetWidth(), FTest->GetHeight());
     std::puts("loaded");
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
+    // Its windows stay drawn until the parent closes its input.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    char byte = 0;
+    for (;;) {
+        Pump();
+        if (poll(&input, 1, 50) > 0 && read(STDIN_FILENO, &byte, 1) <= 0)
+            break;
     }
 }
 
 class SharedDatabaseTest : public RoadTest {
 protected:
+    // On a virtual X server, a picture of the screen with both benches' test windows; the
+    // second bench's window is given a moment to be drawn.
+    static void ShootBothBenches()
+    {
+        const QString folder = qEnvironmentVariable(ScreenshotFolder);
+        if (folder.isEmpty())
+            return;
+        FTest->SetBounds(0, 0, FTest->GetWidth(), FTest->GetHeight());
+        for (int i = 0; i < 20; ++i) {
+            Pump();
+            QThread::msleep(50);
+        }
+        const QImage picture = GrabScreenRect(TRect(0, 0, 2 * TestWindowWidth + 10, 640));
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("two_benches.png"))));
+    }
     // A click on "В базу" of the finished run, the meters' numbers answered.
     static void ClickSave()
     {
@@ -106,6 +139,7 @@ TEST_F(SharedDatabaseTest, ARunIsSavedWithItsOwnPointsWhileAnotherBenchLoadedAno
         output += second.readAllStandardOutput();
     }
 
+    ShootBothBenches();
     ClickSave();
     second.closeWriteChannel();
     ASSERT_TRUE(second.waitForFinished(StartTimeoutMs));
