@@ -149,24 +149,27 @@ TOpened OpenAndRead(const QByteArray& Name, int Flags, int BusyTimeoutMs)
     return opened;
 }
 
-// The file opened for writing; where it cannot be written because its journal beside it cannot
-// be made (a read-only folder or share), opened for reading only: through the journal files that
-// are there, or, with none there, as a file nobody changes. Nothing is made beside the file then.
+// The file opened for writing; where it may not be written, or its journal beside it cannot be
+// made (a read-only folder or share), opened for reading only. A journal that is there then
+// serves the reading; with none there, the file is read as one nobody changes, so that nothing
+// of this program's is made beside a file it may not write.
 TOpened OpenDatabase(const QString& Path, int BusyTimeoutMs)
 {
-    const TOpened writable =
-        OpenAndRead(QFile::encodeName(Path), SQLITE_OPEN_READWRITE, BusyTimeoutMs);
-    if (writable.Db ||
-        ((writable.Code & 0xff) != SQLITE_CANTOPEN && (writable.Code & 0xff) != SQLITE_READONLY))
-        return writable;
-    const QByteArray uri = QUrl::fromLocalFile(Path).toEncoded();
-    for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
-        const TOpened readOnly =
-            OpenAndRead(uri + query, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, BusyTimeoutMs);
-        if (readOnly.Db)
-            return readOnly;
+    TOpened writable;
+    if (QFileInfo(Path).isWritable()) {
+        writable = OpenAndRead(QFile::encodeName(Path), SQLITE_OPEN_READWRITE, BusyTimeoutMs);
+        if (writable.Db || ((writable.Code & 0xff) != SQLITE_CANTOPEN &&
+                            (writable.Code & 0xff) != SQLITE_READONLY))
+            return writable;
     }
-    return writable;
+    const QByteArray uri = QUrl::fromLocalFile(Path).toEncoded();
+    constexpr int ReadOnly = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    TOpened readOnly;
+    if (QFileInfo::exists(Path + QStringLiteral("-shm")))
+        readOnly = OpenAndRead(uri + "?mode=ro", ReadOnly, BusyTimeoutMs);
+    if (!readOnly.Db)
+        readOnly = OpenAndRead(uri + "?mode=ro&immutable=1", ReadOnly, BusyTimeoutMs);
+    return readOnly.Db || writable.Reason.isEmpty() ? readOnly : writable;
 }
 
 } // namespace

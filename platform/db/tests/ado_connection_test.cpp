@@ -244,26 +244,23 @@ TEST_F(AdoConnectionTest, AFileWhoseJournalCannotBeMadeIsReadOnly)
               QStringList{"Сатурн"});
 }
 
-// A database in a folder the program may not write (chmod'ed; root, whom modes do not stop, gives
-// up its rights in the child that opens it) is browsed, an edit says why it cannot be made, and
-// nothing is left beside the file.
-TEST_F(AdoConnectionTest, ADatabaseInAReadOnlyFolderIsBrowsedAndRefusesEdits)
+// What a program without rights on the database file reads and is told: the count of types and
+// the error of a delete, or the error of the open. Root, whom modes do not stop, gives up its
+// rights in the child that opens the file.
+QString BrowsedWithoutRights(const QString& Path)
 {
     constexpr uid_t Nobody = 65534;
-    ASSERT_TRUE(QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::ExeOwner |
-                                                       QFile::ReadGroup | QFile::ExeGroup |
-                                                       QFile::ReadOther | QFile::ExeOther));
     int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
+    if (pipe(channel) != 0)
+        return QStringLiteral("no pipe");
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         close(channel[0]);
         QString report;
         const auto browse = [&] {
             TComponent owner(nullptr);
             auto* connection = new TADOConnection(&owner);
-            connection->SetConnectionString(JetConnectionString(FPath));
+            connection->SetConnectionString(JetConnectionString(Path));
             SqliteStatement types(connection->Handle(),
                                   QStringLiteral("SELECT count(*) FROM TTip"));
             types.Step();
@@ -289,12 +286,40 @@ TEST_F(AdoConnectionTest, ADatabaseInAReadOnlyFolderIsBrowsedAndRefusesEdits)
     close(channel[0]);
     int status = -1;
     waitpid(child, &status, 0);
-    QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(QString::fromUtf8(bytes),
-              QStringLiteral("5 types; ") + QString::fromUtf8(SDatabaseReadOnly));
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("test.db")});
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child failed");
+    return QString::fromUtf8(bytes);
+}
+
+// A database in a folder the program may not write, or a file it may not write in a folder it
+// may (chmod'ed), is browsed, an edit says why it cannot be made, and nothing of the program's
+// is left beside the file.
+TEST_F(AdoConnectionTest, ADatabaseThatMayNotBeWrittenIsBrowsedAndRefusesEdits)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    const QFile::Permissions enterable = readable | P::ExeOwner | P::ExeGroup | P::ExeOther;
+    const QFile::Permissions everyone = enterable | P::WriteOwner | P::WriteGroup | P::WriteOther;
+    struct Case {
+        const char* Name;
+        QFile::Permissions Folder;
+        QFile::Permissions File;
+    };
+    const Case cases[] = {
+        {"a read-only folder", enterable, readable | P::WriteOwner},
+        {"a read-only file in a folder everyone writes", everyone, readable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QFile::setPermissions(FPath, c.File));
+        ASSERT_TRUE(QFile::setPermissions(FDir.path(), c.Folder));
+        const QString report = BrowsedWithoutRights(FPath);
+        QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+        QFile::setPermissions(FPath, readable | P::WriteOwner);
+        EXPECT_EQ(report, QStringLiteral("5 types; ") + QString::fromUtf8(SDatabaseReadOnly));
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("test.db")});
+    }
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip")), QStringList{"5"});
 }
 
