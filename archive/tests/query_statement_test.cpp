@@ -4,6 +4,7 @@
 #include "archive/query_statement.h"
 #include "archive/tests/query_fixture.h"
 #include "platform/db/ado_dataset.h"
+#include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
 namespace {
@@ -48,7 +49,9 @@ TEST_F(QueryStatementTest, ARunWhoseTypeAndProgramAreGoneIsListedAndFound)
                                                         "%1, 999, 998)")
                                              .arg(Day(2004, 1, 2))}),
               QString());
-    DM->RefreshData();
+    // "Обновить данные" by its key, as the operator sees another program's changes.
+    FExpert->SetFocus();
+    PressKey(FExpert->Host(), Qt::Key_F5, QString());
     const QStringList stored =
         PythonRows(FDir.path(), QStringLiteral("SELECT count(*) FROM TMeasure"));
     EXPECT_EQ(QStringList{QString::number(DM->ADOMeasure->GetRecordCount())}, stored);
