@@ -46,9 +46,9 @@ template <class T> void FindInArchiveModule(TComponent* Owner, T*& Member, const
 
 const QString MeasureResyncCommand = QStringLiteral(
     "select TMeasure.PIndex, TMeasure.PDate, TMeasure.PPointerTip, "
-    "TMeasure.PPointerTest,TTip.PTip, "
-    "TTip.PIdentificator, TTest.PNameTable  from TTip, TTest,TMeasure where (TMeasure.PPointerTip "
-    "= TTip.PIndex)   and (TMeasure.PPointerTest=TTest.PIndex) and (TMeasure.PIndex=?)");
+    "TMeasure.PPointerTest,TTip.PTip, TTip.PIdentificator, TTest.PNameTable  from (TMeasure "
+    "LEFT JOIN TTip ON TMeasure.PPointerTip = TTip.PIndex) LEFT JOIN TTest ON "
+    "TMeasure.PPointerTest = TTest.PIndex where (TMeasure.PIndex=?)");
 
 } // namespace
 

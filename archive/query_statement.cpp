@@ -96,11 +96,12 @@ TTableList TablesOf(const TQueryRequest& Request)
         return position ? TTableList{QStringLiteral("TPositionCH"), true}
                         : TTableList{QStringLiteral("TResult "), false};
     }
+    // A run whose type or program was deleted is found all the same, its names empty.
     QString tables = result ? J2 : position ? J1 : QStringLiteral("TMeasure ");
     if (Request.Has(Tip) || Request.Has(Identificator))
-        tables += QStringLiteral(",TTip ");
+        tables += QStringLiteral(" LEFT JOIN TTip ON (TMeasure.PPointerTip = TTip.PIndex)");
     if (Request.Has(Test))
-        tables += QStringLiteral(",TTest ");
+        tables += QStringLiteral(" LEFT JOIN TTest ON (TMeasure.PPointerTest=TTest.PIndex)");
     return {tables, !result};
 }
 
@@ -246,10 +247,6 @@ TQueryComposition ComposeQuery(const TQueryRequest& Asked)
     }
     if (request.Total)
         conditions << QStringLiteral("(TPositionCh.PTotal =%1)").arg(*request.Total);
-    if (request.Has(Tip) || request.Has(Identificator))
-        conditions << QStringLiteral("(TMeasure.PPointerTip = TTip.PIndex)");
-    if (request.Has(Test))
-        conditions << QStringLiteral("(TMeasure.PPointerTest=TTest.PIndex)");
 
     const TTableList tables = TablesOf(request);
     TQueryComposition ready;

@@ -137,6 +137,9 @@ void TDM::FindComponents()
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)
 {
+    // A second bench on the same file (another login, another user) loads its own program: the
+    // working table is each bench's own, so a save never stores another bench's points.
+    ADOConnection1->SetPrivateTables({QStringLiteral("TTestBuf")});
     try {
         OpenResynced(ADOTipStend1);
         ADOTipStend1->SetSort(QStringLiteral("PTip ASC"));

@@ -8,6 +8,7 @@
 #include "bench/protocol_data.h"
 #include "bench/test_window.h"
 
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialogs.h"
@@ -30,6 +31,9 @@ namespace {
 // PSensitivity and PSamochod: 1 for "Есть", 2 for "- - -" and "= = =", 0 when not tested.
 constexpr int ExtraFound = 1;
 constexpr int ExtraNotFound = 2;
+// The save's failure on another program's write lock: the run is kept for another try.
+const char SSaveRetry[] = "Результаты поверки не записаны: %1.\nОни не потеряны: нажмите «В базу» "
+                          "ещё раз, чтобы повторить запись.";
 // PTotal.
 constexpr int NoData = 0;
 constexpr int Fit = 1;
@@ -271,6 +275,10 @@ bool TFTest::SaveResults()
             connection->RollbackTrans();
             throw;
         }
+    } catch (const EDatabaseBusy& e) {
+        RereadSaveDataSets();
+        MessageBox(nullptr, QString::fromUtf8(SSaveRetry).arg(e.Message()),
+                   QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
     } catch (const Exception& e) {
         RereadSaveDataSets();
         MessageBox(nullptr, e.Message(), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);

@@ -4,6 +4,7 @@
 #include "archive/query_statement.h"
 #include "archive/tests/query_fixture.h"
 #include "platform/db/ado_dataset.h"
+#include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
 namespace {
@@ -19,11 +20,15 @@ const QString J2 = J1 + QStringLiteral("INNER JOIN TResult ON (TPositionCH.PInde
 const QString J3 =
     QStringLiteral("(TPositionCH INNER JOIN TResult ON TPositionCH.PIndex = TResult.PSecIndex)");
 
+// A run's type and program: a run whose type or program was deleted keeps its row.
+const QString LinkTip = QStringLiteral(" LEFT JOIN TTip ON (TMeasure.PPointerTip = TTip.PIndex)");
+const QString LinkTest = QStringLiteral(" LEFT JOIN TTest ON (TMeasure.PPointerTest=TTest.PIndex)");
+
 // The joins of the hand-written statements.
 const QString ByPlace = QStringLiteral(" JOIN TPositionCH p ON p.PSecIndex = m.PIndex");
 const QString ByResult = QStringLiteral(" JOIN TResult r ON r.PSecIndex = p.PIndex");
-const QString ByTip = QStringLiteral(" JOIN TTip t ON t.PIndex = m.PPointerTip");
-const QString ByTest = QStringLiteral(" JOIN TTest s ON s.PIndex = m.PPointerTest");
+const QString ByTip = QStringLiteral(" LEFT JOIN TTip t ON t.PIndex = m.PPointerTip");
+const QString ByTest = QStringLiteral(" LEFT JOIN TTest s ON s.PIndex = m.PPointerTest");
 
 TQueryRequest Ticked(std::initializer_list<TQueryField> Fields)
 {
@@ -34,6 +39,36 @@ TQueryRequest Ticked(std::initializer_list<TQueryField> Fields)
 }
 
 using QueryStatementTest = QueryArchiveTest;
+
+// A run stored after its type and program were deleted (under a running bench) stays in the
+// runs grid and in a query on the types and programs, its names empty.
+TEST_F(QueryStatementTest, ARunWhoseTypeAndProgramAreGoneIsListedAndFound)
+{
+    ASSERT_EQ(PythonChange(FDir.path(), {QStringLiteral("INSERT INTO TMeasure (PIndex, PDate, "
+                                                        "PPointerTip, PPointerTest) VALUES (101, "
+                                                        "%1, 999, 998)")
+                                             .arg(Day(2004, 1, 2))}),
+              QString());
+    // "Обновить данные" by its key, as the operator sees another program's changes.
+    FExpert->SetFocus();
+    PressKey(FExpert->Host(), Qt::Key_F5, QString());
+    const QStringList stored =
+        PythonRows(FDir.path(), QStringLiteral("SELECT count(*) FROM TMeasure"));
+    EXPECT_EQ(QStringList{QString::number(DM->ADOMeasure->GetRecordCount())}, stored);
+    ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(101), {}));
+    EXPECT_EQ(DM->ADOMeasure->FieldByName(QStringLiteral("PTip"))->GetAsString(), QString());
+    EXPECT_EQ(DM->ADOMeasure->FieldByName(QStringLiteral("PNameTable"))->GetAsString(), QString());
+
+    const TQueryComposition composition = ComposeQuery(Ticked({Tip, TQueryField::Test}));
+    ASSERT_EQ(composition.Outcome, TQueryComposition::Ready);
+    const QStringList found = RowsOf(composition.Statement.Text());
+    EXPECT_TRUE(found.contains(QStringLiteral("|"))) << "a run without names";
+    EXPECT_EQ(found.size(),
+              PythonRows(FDir.path(), QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT "
+                                                     "PPointerTip, PPointerTest FROM TMeasure)"))
+                  .value(0)
+                  .toInt());
+}
 
 TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
 {
@@ -70,24 +105,20 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
          QStringLiteral("SELECT m.PDate, p.PNumber, r.PMeasure FROM TMeasure m") + ByPlace +
              ByResult + QStringLiteral(" WHERE m.PDate >= ") + Day(2003, 3, 1)},
         {"runs: type and test linked", Ticked({Tip, TQueryField::Test}),
-         QStringLiteral(
-             " Select  DISTINCT TTip.PTip ,TTest.PNameTable  From TMeasure ,TTip ,TTest  "
-             "Where (TMeasure.PPointerTip = TTip.PIndex) and "
-             "(TMeasure.PPointerTest=TTest.PIndex)"),
+         QStringLiteral(" Select  DISTINCT TTip.PTip ,TTest.PNameTable  From TMeasure ") + LinkTip +
+             LinkTest,
          QStringLiteral("SELECT DISTINCT t.PTip, s.PNameTable FROM TMeasure m") + ByTip + ByTest},
         {"runs: the type condition ticks its fields",
          with(TQueryRequest{}, [](TQueryRequest& r) { r.TipKey = QStringLiteral("2"); }),
-         QStringLiteral(" Select  DISTINCT TTip.PTip ,TTip.PIdentificator  From TMeasure ,TTip  "
-                        "Where (TMeasure.PPointerTip = 2) and (TMeasure.PPointerTip = "
-                        "TTip.PIndex)"),
+         QStringLiteral(" Select  DISTINCT TTip.PTip ,TTip.PIdentificator  From TMeasure ") +
+             LinkTip + QStringLiteral(" Where (TMeasure.PPointerTip = 2)"),
          QStringLiteral("SELECT DISTINCT t.PTip, t.PIdentificator FROM TMeasure m") + ByTip +
              QStringLiteral(" WHERE m.PPointerTip = 2")},
         {"runs and places: a number with a double quote",
          with(Ticked({TQueryField::Test}),
               [](TQueryRequest& r) { r.Number = QStringLiteral("A\"1"); }),
          QStringLiteral(" Select  DISTINCT TTest.PNameTable ,TPositionCH.PNumber  From ") + J1 +
-             QStringLiteral(",TTest  Where (TPositionCh.PNumber = \"A\"\"1\") and "
-                            "(TMeasure.PPointerTest=TTest.PIndex)"),
+             LinkTest + QStringLiteral(" Where (TPositionCh.PNumber = \"A\"\"1\")"),
          QStringLiteral("SELECT DISTINCT s.PNameTable, p.PNumber FROM TMeasure m") + ByPlace +
              ByTest + QStringLiteral(" WHERE p.PNumber = 'A\"1'")},
         {"runs and places: the verdict",
@@ -112,10 +143,8 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
               }),
          QStringLiteral(" Select TMeasure.PDate ,TTip.PTip ,TTest.PNameTable ,TResult.PMeasure  "
                         "From ") +
-             J2 +
-             QStringLiteral(",TTip ,TTest  Where ((TResult.PMeasure >=-0.2) and (TResult.PMeasure "
-                            "<= 0.3)) and (TMeasure.PPointerTip = TTip.PIndex) and "
-                            "(TMeasure.PPointerTest=TTest.PIndex)"),
+             J2 + LinkTip + LinkTest +
+             QStringLiteral(" Where ((TResult.PMeasure >=-0.2) and (TResult.PMeasure <= 0.3))"),
          QStringLiteral("SELECT m.PDate, t.PTip, s.PNameTable, r.PMeasure FROM TMeasure m") +
              ByPlace + ByResult + ByTip + ByTest +
              QStringLiteral(" WHERE r.PMeasure >= -0.2 AND r.PMeasure <= 0.3")},
@@ -145,13 +174,12 @@ TEST_F(QueryStatementTest, TheTicksAndConditionsGiveTheStatementAndItsRows)
                   r.Number = QStringLiteral("0012347");
                   r.Total = 1;
               }),
-         QStringLiteral(" Select ") + allFields + QStringLiteral(" From ") + J2 +
-             QStringLiteral(",TTip ,TTest  Where ((TMeasure.PDate >= DateValue(\"02.03.2003\")) "
+         QStringLiteral(" Select ") + allFields + QStringLiteral(" From ") + J2 + LinkTip +
+             LinkTest +
+             QStringLiteral(" Where ((TMeasure.PDate >= DateValue(\"02.03.2003\")) "
                             "and (TMeasure.PDate < DateValue(\"05.03.2003\") + 1)) and "
                             "(TResult.PMeasure < 1) and (TMeasure.PPointerTip = 1) and "
-                            "(TPositionCh.PNumber = \"0012347\") and (TPositionCh.PTotal =1) and "
-                            "(TMeasure.PPointerTip = TTip.PIndex) and "
-                            "(TMeasure.PPointerTest=TTest.PIndex)"),
+                            "(TPositionCh.PNumber = \"0012347\") and (TPositionCh.PTotal =1)"),
          QStringLiteral("SELECT m.PDate, t.PTip, t.PIdentificator, s.PNameTable, p.PPositionCh, "
                         "p.PNumber, p.PSensitivity, p.PSamochod, p.PTotal, r.PPointNumber, "
                         "r.PPersentU, r.PPhaseUA, r.PPhaseUB, r.PPhaseUC, r.PPersentI, "

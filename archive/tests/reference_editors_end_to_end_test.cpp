@@ -324,4 +324,37 @@ TEST_F(ReferenceEditorsEndToEndTest, ANumberPastedWrongIsRefusedInTheOperatorsLa
     EXPECT_EQ(TableRows(FDir.path(), "TTip"), types);
 }
 
+// A database whose journal cannot be made beside it (a read-only share; here the journal's names
+// taken by folders, which stops root too) is browsed; an edit says why it cannot be stored and
+// changes nothing.
+TEST_F(ReferenceEditorsEndToEndTest, ADatabaseThatCannotBeWrittenIsBrowsedAndAnEditSaysWhy)
+{
+    const QStringList types = TableRows(FDir.path(), "TTip");
+    const int runs = RowsReadByPython(FDir.path(), QStringLiteral("select count(*) from TMeasure"))
+                         .value(0)
+                         .toInt();
+    FreeArchiveWindows();
+    const QString file = FDir.filePath(QString::fromLatin1(dbtool::DatabaseFileName));
+    for (const char* journal : {"-wal", "-shm"}) {
+        QFile::remove(file + QLatin1String(journal));
+        ASSERT_TRUE(QDir().mkdir(file + QLatin1String(journal)));
+    }
+    CreateShownWindows();
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(DM->ADOMeasure->GetRecordCount(), runs);
+    EXPECT_GT(DM->ADOTip->GetRecordCount(), 0);
+
+    FTip->Show();
+    ClickAndType(FTip, "EUnom", QStringLiteral("1"));
+    ClickToolbarButton(FTip, "DataSetPost1");
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Errors.front().contains(QStringLiteral("можно только читать")))
+        << Errors.front().toStdString();
+    DM->ADOTip->Cancel();
+    FreeArchiveWindows();
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(file + QLatin1String(journal));
+    EXPECT_EQ(TableRows(FDir.path(), "TTip"), types);
+}
+
 } // namespace

@@ -160,6 +160,31 @@ TEST_F(TableExportTest, DatabaseTargetIsMadeOnlyOnOkAndListsItsTables)
     EXPECT_TRUE(noMessages.Calls().isEmpty());
 }
 
+// The archive's own file chosen as the target gets the new table through the open connection: no
+// wait on its own write lock, and the archive goes on browsing.
+TEST_F(TableExportTest, TheArchivesOwnFileTakesTheTableAtOnce)
+{
+    const QString own = FDir.filePath(QStringLiteral("LT5192MDB.mdb"));
+    const QString link = Out(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(own, link));
+    TDialogScript noMessages;
+    int number = 0;
+    for (const QString& target : {own, link}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString table = QStringLiteral("Копия%1").arg(++number);
+        FExpert->SetCurrentGrid(FTip->DBTip);
+        Export(target, 1, table);
+        const QString result =
+            Compare(QStringLiteral("sqlite"), own, SourceStatement(FTip->DBTip), table);
+        EXPECT_TRUE(result.startsWith(QLatin1String("same ")) && result != QLatin1String("same 0"))
+            << result.toStdString();
+    }
+    EXPECT_TRUE(noMessages.Calls().isEmpty());
+    EXPECT_FALSE(DM->ADOConnectionLT001->GetInTransaction());
+    DM->ADOTip->Requery();
+    EXPECT_GT(DM->ADOTip->GetRecordCount(), 0);
+}
+
 // The table dialog speaks the operator's language; its "Отмена", clicked, makes no file.
 TEST_F(TableExportTest, TheTableDialogsButtonsReadInRussianAndItsCancelMakesNoFile)
 {

@@ -169,14 +169,11 @@ TEST(ProtocolNumber, RaisedOnlyWhenItIsDecimalDigits)
 // The working table of a run in the demo database, read by the data module.
 class ProtocolRows : public bench::test_support::BenchProgramTest {
 protected:
-    void SetUp() override
+    // The run's rows in the working table of Dm, each bench program's own.
+    static void FillWorkingTable(TDM* Dm)
     {
-        BenchProgramTest::SetUp();
-        MakeDemoDatabase();
-        Module = new TDM(&Owner);
-        Module->SetNominalValues(220, 5);
-        Module->ADOCommand1->SetCommandText("delete from TTestBuf");
-        Module->ADOCommand1->Execute();
+        Dm->ADOCommand1->SetCommandText("delete from TTestBuf");
+        Dm->ADOCommand1->Execute();
         // PNumPoint1, PPersentU, phases UA UB UC IA IB IC, PPersentI, PKM, PLC, PTimeS, PMode
         const char* const rows[] = {
             "0, 100, 1,1,1, 1,1,1, 100, 1, 0, 120, 5",   // warm-up
@@ -187,18 +184,27 @@ protected:
             "5, 115, 1,1,1, 0,0,0, 0, -1, 1, 900, 2",       // creep, a factor of -1: no letter
         };
         for (const char* values : rows) {
-            Module->ADOCommand1->SetCommandText(
+            Dm->ADOCommand1->SetCommandText(
                 QStringLiteral("insert into TTestBuf (PNumPoint1, PPersentU, PPhaseUA, PPhaseUB, "
                                "PPhaseUC, PPhaseIA, PPhaseIB, PPhaseIC, PPersentI, PKM, PLC, "
                                "PTimeS, PMode, PMeasureMax, PMeasureMin, PCountMeasure) values (") +
                 values + ", 1, -1, 3)");
-            Module->ADOCommand1->Execute();
+            Dm->ADOCommand1->Execute();
         }
         // The run's sensitivity and creep rows have no limits.
-        Module->ADOCommand1->SetCommandText("update TTestBuf set PMeasureMax = null, "
-                                            "PMeasureMin = null where PMode in (1, 2)");
-        Module->ADOCommand1->Execute();
-        Module->ADOTestBuf->Open();
+        Dm->ADOCommand1->SetCommandText("update TTestBuf set PMeasureMax = null, "
+                                        "PMeasureMin = null where PMode in (1, 2)");
+        Dm->ADOCommand1->Execute();
+        Dm->ADOTestBuf->Close();
+        Dm->ADOTestBuf->Open();
+    }
+    void SetUp() override
+    {
+        BenchProgramTest::SetUp();
+        MakeDemoDatabase();
+        Module = new TDM(&Owner);
+        Module->SetNominalValues(220, 5);
+        FillWorkingTable(Module);
         Stats.resize(6);
         Stats[1].Mean[0] = 0.12345;
         Stats[1].SKO[0] = 0.0104;
@@ -313,7 +319,7 @@ protected:
         FMain->TipName = "ДЕМО-3Ф";
         FMain->Unom = 220;
         DM->SetNominalValues(220, 5);
-        DM->ADOTestBuf->Open();
+        FillWorkingTable(DM);
         FNumber->ENum1->SetText("1001");
         FNumber->ENum2->SetText("1002");
         FdataReport->CBAuto->SetChecked(true);

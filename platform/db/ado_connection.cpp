@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <cerrno>
 #include <sqlite3.h>
 
@@ -92,23 +93,83 @@ namespace {
     DatabaseError(QString::fromUtf8(SDatabaseOpenFailed).arg(Path, Reason));
 }
 
-// Refuses what SQLite would not read as the programs' database, naming the file.
-void CheckDatabaseFile(const QString& Path)
+// Refuses a name that is no file; only its entry is looked at.
+void CheckDatabasePath(const QString& Path)
 {
     QFileInfo info(Path);
     if (!info.exists())
         FileError(Path, SystemErrorText(ENOENT));
     if (!info.isFile())
         FileError(Path, QString::fromUtf8(SDatabaseNotAFile));
+}
+
+// Why SQLite could not open the file: the system's reason, a file that is no SQLite database, or
+// SQLite's own Reason. The file is read only once its open has failed: closing a descriptor of a
+// file drops every lock this process holds on it, those of its open connections included.
+[[noreturn]] void OpenFailed(const QString& Path, const QString& Reason)
+{
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         FileError(Path, FileErrorText(file.errorString()));
     const QByteArray head = file.read(100);
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return;
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         FileError(Path, QString::fromUtf8(SDatabaseJetFile));
-    FileError(Path, QString::fromUtf8(SDatabaseNotSqlite));
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        FileError(Path, QString::fromUtf8(SDatabaseNotSqlite));
+    FileError(Path, Reason);
+}
+
+// An open database whose schema was read, the first real access; or the code and text of the
+// failure.
+struct TOpened {
+    sqlite3* Db = nullptr;
+    int Code = SQLITE_OK;
+    QString Reason;
+};
+
+TOpened OpenAndRead(const QByteArray& Name, int Flags, int BusyTimeoutMs)
+{
+    TOpened opened;
+    // The connection, its statement cache and its datasets belong to the thread that made
+    // them, as every component does; SQLite's own lock around each call would guard nothing
+    // more, and reading a row's columns would take it once per column.
+    opened.Code =
+        sqlite3_open_v2(Name.constData(), &opened.Db, Flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened.Code == SQLITE_OK) {
+        sqlite3_busy_timeout(opened.Db, BusyTimeoutMs);
+        opened.Code = sqlite3_exec(opened.Db, "SELECT count(*) FROM sqlite_master", nullptr,
+                                   nullptr, nullptr);
+    }
+    if (opened.Code != SQLITE_OK) {
+        opened.Reason =
+            QString::fromUtf8(opened.Db ? sqlite3_errmsg(opened.Db) : sqlite3_errstr(opened.Code));
+        sqlite3_close_v2(opened.Db);
+        opened.Db = nullptr;
+    }
+    return opened;
+}
+
+// The file opened for writing; where it may not be written, or its journal beside it cannot be
+// made (a read-only folder or share), opened for reading only. A journal that is there then
+// serves the reading; with none there, the file is read as one nobody changes, so that nothing
+// of this program's is made beside a file it may not write.
+TOpened OpenDatabase(const QString& Path, int BusyTimeoutMs)
+{
+    TOpened writable;
+    if (QFileInfo(Path).isWritable()) {
+        writable = OpenAndRead(QFile::encodeName(Path), SQLITE_OPEN_READWRITE, BusyTimeoutMs);
+        if (writable.Db || ((writable.Code & 0xff) != SQLITE_CANTOPEN &&
+                            (writable.Code & 0xff) != SQLITE_READONLY))
+            return writable;
+    }
+    const QByteArray uri = QUrl::fromLocalFile(Path).toEncoded();
+    constexpr int ReadOnly = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    TOpened readOnly;
+    if (QFileInfo::exists(Path + QStringLiteral("-shm")))
+        readOnly = OpenAndRead(uri + "?mode=ro", ReadOnly, BusyTimeoutMs);
+    if (!readOnly.Db)
+        readOnly = OpenAndRead(uri + "?mode=ro&immutable=1", ReadOnly, BusyTimeoutMs);
+    return readOnly.Db || writable.Reason.isEmpty() ? readOnly : writable;
 }
 
 } // namespace
@@ -166,26 +227,46 @@ void TADOConnection::DoConnect()
     if (source.isEmpty())
         DatabaseError(QStringLiteral("The connection string names no Data Source"), this);
     const QString path = QDir::current().absoluteFilePath(source);
-    CheckDatabaseFile(path);
-    sqlite3* raw = nullptr;
-    // The connection, its statement cache and its datasets belong to the thread that made
-    // them, as every component does; SQLite's own lock around each call would guard nothing
-    // more, and reading a row's columns would take it once per column.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-    if (rc != SQLITE_OK)
-        FileError(path, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    CheckDatabasePath(path);
+    const TOpened opened = OpenDatabase(path, BusyTimeoutMs);
+    if (!opened.Db)
+        OpenFailed(path, opened.Reason);
+    std::unique_ptr<sqlite3, CloseDatabase> db(opened.Db);
+    sqlite3* raw = opened.Db;
     try {
-        // Reading the header is the first real access: a damaged file fails here.
-        SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
+        if (!sqlite3_db_readonly(raw, "main"))
+            SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
         SqliteStatement(raw, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
         RegisterDateValue(raw);
     } catch (const EDatabaseError& e) {
         FileError(path, e.Message());
     }
     FDb = std::move(db);
+    CreatePrivateTables();
+}
+
+void TADOConnection::SetPrivateTables(const QStringList& Tables)
+{
+    FPrivateTables = Tables;
+    if (FDb)
+        CreatePrivateTables();
+}
+
+void TADOConnection::CreatePrivateTables()
+{
+    for (const QString& table : FPrivateTables) {
+        SqliteStatement definition(FDb.get(),
+                                   QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = "
+                                                  "'table' AND name = ?1 COLLATE NOCASE"));
+        definition.Bind(1, table);
+        if (!definition.Step())
+            continue;
+        // SQLite keeps the statement's head as "CREATE TABLE", whatever was typed.
+        QString sql = definition.ColumnText(0);
+        sql.replace(0, int(qstrlen("CREATE TABLE")),
+                    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
+        ExecuteInternal(sql);
+    }
 }
 
 void TADOConnection::DoDisconnect()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     void Close() { SetConnected(false); }
     void Loaded() override;
 
+    // Tables whose rows belong to this connection alone. On every connect each of them that the
+    // file holds gets an empty temporary table of the same definition under the same name; it
+    // hides the file's table from this connection's statements, so two programs working on one
+    // file never read each other's rows there, and the file's table keeps its format. Its rows
+    // are gone when the connection closes. Takes effect at once on an open connection.
+    void SetPrivateTables(const QStringList& Tables);
+
     // The datasets using this connection, in the order they were attached.
     int GetDataSetCount() const { return int(FDataSets.size()); }
     TCustomADODataSet* GetDataSets(int Index) const { return FDataSets.at(Index); }
@@ -81,6 +89,7 @@ private:
     void DetachDataSet(TCustomADODataSet* DataSet);
     void DoConnect();
     void DoDisconnect();
+    void CreatePrivateTables();
     void ExecuteInternal(const QString& Sql);
 
     struct CloseDatabase {
@@ -93,6 +102,7 @@ private:
     bool FInTransaction = false;
     std::unique_ptr<sqlite3, CloseDatabase> FDb;
     std::vector<TCustomADODataSet*> FDataSets;
+    QStringList FPrivateTables;
     // The statements the datasets run again and again (a row's update by its key, its re-reading),
     // prepared once and kept across the datasets' closing and opening again; finalized when the
     // connection closes. SQLite prepares a kept statement again by itself after a change of

@@ -10,6 +10,11 @@ inline constexpr const char SDatabaseNotSqlite[] = "файл не являетс
 inline constexpr const char SDatabaseJetFile[] =
     "это файл базы данных Jet, которую программа не читает: его нужно сначала преобразовать в "
     "SQLite";
+// Why a statement failed, in place of SQLite's own words.
+inline constexpr const char SDatabaseBusy[] =
+    "другая программа сейчас записывает в базу данных и не закончила запись за %1 с";
+inline constexpr const char SDatabaseReadOnly[] =
+    "базу данных можно только читать: у программы нет права записи в её файл или папку";
 
 // The table export's.
 

@@ -1,12 +1,23 @@
 #include "platform/db/sqlite_statement.h"
 
+#include "platform/db/ado_connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 
 #include <sqlite3.h>
 
 void SqliteError(sqlite3* Db)
 {
-    DatabaseError(QString::fromUtf8(sqlite3_errmsg(Db)));
+    // The two failures an operator meets on a shared file are told in words of their own.
+    switch (sqlite3_errcode(Db) & 0xff) {
+    case SQLITE_BUSY:
+        throw EDatabaseBusy(
+            QString::fromUtf8(SDatabaseBusy).arg(TADOConnection::BusyTimeoutMs / 1000));
+    case SQLITE_READONLY:
+        DatabaseError(QString::fromUtf8(SDatabaseReadOnly));
+    default:
+        DatabaseError(QString::fromUtf8(sqlite3_errmsg(Db)));
+    }
 }
 
 void SqliteStatement::Finalize::operator()(sqlite3_stmt* Statement) const

@@ -61,5 +61,6 @@ private:
 // Whether Column of Table is the table's INTEGER PRIMARY KEY (its row id).
 bool IsRowIdColumn(sqlite3* Db, const QString& Table, const QString& Column);
 
-// SQLite's text of its last error on Db, as an EDatabaseError.
+// The last error on Db as an EDatabaseError with SQLite's text; another program's write lock
+// raises EDatabaseBusy, and a file that may only be read says so in Russian.
 [[noreturn]] void SqliteError(sqlite3* Db);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,30 +22,38 @@ void RunOn(sqlite3* Db, const QString& Sql)
     SqliteStatement(Db, Sql).Execute();
 }
 
-QString CreateTableSql(const SqliteStatement& Select, const QString& Table)
+QString CreateTableSql(const SqliteStatement& Select, const QString& Schema, const QString& Table)
 {
     QStringList columns;
     for (int column = 0; column < Select.ColumnCount(); ++column)
         columns.append(QuotedSqlName(Select.ColumnName(column)) + u' ' +
                        Select.ColumnDeclType(column));
     return QStringLiteral("CREATE TABLE %1.%2 (%3)")
-        .arg(ExportSchema, QuotedSqlName(Table), columns.join(QStringLiteral(", ")));
+        .arg(Schema, QuotedSqlName(Table), columns.join(QStringLiteral(", ")));
 }
 
-void CopyInto(sqlite3* Db, const QString& Select, const QString& Table)
+void CopyInto(sqlite3* Db, const QString& Select, const QString& Schema, const QString& Table)
 {
     RunOn(Db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        RunOn(Db, CreateTableSql(SqliteStatement(Db, Select), Table));
-        RunOn(
-            Db,
-            QStringLiteral("INSERT INTO %1.%2 %3").arg(ExportSchema, QuotedSqlName(Table), Select));
+        RunOn(Db, CreateTableSql(SqliteStatement(Db, Select), Schema, Table));
+        RunOn(Db, QStringLiteral("INSERT INTO %1.%2 %3").arg(Schema, QuotedSqlName(Table), Select));
         RunOn(Db, QStringLiteral("COMMIT"));
     } catch (...) {
         if (!sqlite3_get_autocommit(Db))
             sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+// Whether Path names the connection's own database file, under whatever name or link.
+bool IsOpenDatabase(sqlite3* Db, const QString& Path)
+{
+    const char* open = sqlite3_db_filename(Db, "main");
+    struct stat target {};
+    struct stat own {};
+    return open && *open && ::stat(QFile::encodeName(Path).constData(), &target) == 0 &&
+           ::stat(open, &own) == 0 && target.st_dev == own.st_dev && target.st_ino == own.st_ino;
 }
 
 } // namespace
@@ -61,6 +70,13 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
     if (Connection->GetInTransaction())
         DatabaseError(QString::fromUtf8(SExportTransactionOpen), Connection);
     const QString select = TranslateJetSql(Select);
+    sqlite3* db = Connection->Handle();
+    // The open file is written through its own connection: attached a second time, it would
+    // wait for the write lock that this very connection holds.
+    if (IsOpenDatabase(db, Path)) {
+        CopyInto(db, select, QStringLiteral("main"), Table);
+        return;
+    }
     const bool isNew = !QFileInfo::exists(Path);
     const QFileInfo target(Path);
     const QString written =
@@ -71,12 +87,11 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
     // The connection opens no new files: an empty file is an empty database to it.
     if (isNew && !QFile(written).open(QIODevice::NewOnly))
         DatabaseError(QString::fromUtf8(SExportDatabaseWriteFailed).arg(Path));
-    sqlite3* db = Connection->Handle();
     try {
         SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
         attach.Bind(1, written);
         attach.Execute();
-        CopyInto(db, select, Table);
+        CopyInto(db, select, ExportSchema, Table);
         RunOn(db, QStringLiteral("DETACH DATABASE ") + ExportSchema);
     } catch (...) {
         sqlite3_exec(db,

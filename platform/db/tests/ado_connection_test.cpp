@@ -1,6 +1,8 @@
 #include "ado_fixture.h"
 
+#include "platform/db/message_texts.h"
 #include "platform/rtl/string_list.h"
+#include "testing/python_runner.h"
 
 #include <QFile>
 #include <sys/wait.h>
@@ -180,6 +182,170 @@ TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH WHERE PSecIndex = 9")),
               QStringList{QString::number(2 * RowsPerProcess)});
+}
+
+// Two programs keep their working rows in a table of that name: each reads its own rows only, the
+// file's table stays as it was, and a new connection starts empty.
+TEST_F(AdoConnectionTest, APrivateTableHoldsThisConnectionsRowsOnly)
+{
+    TComponent owner(nullptr);
+    auto* other = new TADOConnection(&owner);
+    other->SetConnectionString(JetConnectionString(FPath));
+    other->SetPrivateTables({QStringLiteral("TPositionCH")});
+    other->Execute(QStringLiteral("INSERT INTO TPositionCH (PSecIndex, PNumber) VALUES (7, 'X')"));
+    Connection->Open();
+    Connection->SetPrivateTables({QStringLiteral("tpositionch"), QStringLiteral("TNoSuchTable")});
+
+    TADODataSet* places = DataSet(QStringLiteral("select * from TPositionCH"));
+    places->Open();
+    places->GetRecordset()->SetProperty(QStringLiteral("Update Resync"), adResyncAll);
+    EXPECT_EQ(places->GetRecordCount(), 0);
+    places->Append();
+    places->FieldByName(QStringLiteral("PNumber"))->SetAsString(QStringLiteral("Y"));
+    places->Post();
+    EXPECT_EQ(places->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), 1)
+        << "the key counts from the start";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PNumber FROM TPositionCH")), QStringList{"Y"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM main.TPositionCH")), QStringList{"4"});
+    SqliteStatement others(other->Handle(), QStringLiteral("SELECT PNumber FROM TPositionCH"));
+    ASSERT_TRUE(others.Step());
+    EXPECT_EQ(others.ColumnText(0), QStringLiteral("X"));
+    EXPECT_FALSE(others.Step());
+
+    Connection->Close();
+    Connection->Open();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT sql LIKE 'CREATE TABLE TPositionCH%' FROM "
+                                  "sqlite_temp_master WHERE name = 'TPositionCH'")),
+              QStringList{"1"})
+        << "the file's definition";
+}
+
+// A file whose journal beside it cannot be made (a read-only folder or share; here the journal's
+// names taken by folders, which stops root too) is browsed read-only, an edit says why it cannot
+// be made, and no file is left beside it.
+TEST_F(AdoConnectionTest, AFileWhoseJournalCannotBeMadeIsReadOnly)
+{
+    for (const char* journal : {"-wal", "-shm"})
+        ASSERT_TRUE(QDir().mkdir(FPath + QLatin1String(journal)));
+    TADODataSet* types = DataSet(QStringLiteral("select * from TTip"));
+    EXPECT_EQ(ErrorOf([&] { types->Open(); }), QString());
+    EXPECT_EQ(types->GetRecordCount(), 5);
+    const QString error = ErrorOf([&] {
+        Connection->Execute(QStringLiteral("UPDATE TTip SET PTip = 'Марс' WHERE PIndex = 1"));
+    });
+    EXPECT_TRUE(error.contains(QStringLiteral("можно только читать"))) << error.toStdString();
+    Connection->Close();
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("test.db")});
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(FPath + QLatin1String(journal));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PTip FROM TTip WHERE PIndex = 1")),
+              QStringList{"Сатурн"});
+}
+
+// What a program without rights on the database file reads and is told: the count of types and
+// the error of a delete, or the error of the open. Root, whom modes do not stop, gives up its
+// rights in the child that opens the file.
+QString BrowsedWithoutRights(const QString& Path)
+{
+    constexpr uid_t Nobody = 65534;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QString report;
+        const auto browse = [&] {
+            TComponent owner(nullptr);
+            auto* connection = new TADOConnection(&owner);
+            connection->SetConnectionString(JetConnectionString(Path));
+            SqliteStatement types(connection->Handle(),
+                                  QStringLiteral("SELECT count(*) FROM TTip"));
+            types.Step();
+            const qint64 count = types.ColumnInt64(0);
+            const QString edit =
+                ErrorOf([&] { connection->Execute(QStringLiteral("DELETE FROM TTip")); });
+            report = QStringLiteral("%1 types; %2").arg(count).arg(edit);
+        };
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            report = QStringLiteral("cannot give up root");
+        else if (const QString failure = ErrorOf(browse); !failure.isEmpty())
+            report = failure;
+        const QByteArray bytes = report.toUtf8();
+        const bool written =
+            write(channel[1], bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray bytes;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    close(channel[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child failed");
+    return QString::fromUtf8(bytes);
+}
+
+// A database in a folder the program may not write, or a file it may not write in a folder it
+// may (chmod'ed), is browsed, an edit says why it cannot be made, and nothing of the program's
+// is left beside the file.
+TEST_F(AdoConnectionTest, ADatabaseThatMayNotBeWrittenIsBrowsedAndRefusesEdits)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    const QFile::Permissions enterable = readable | P::ExeOwner | P::ExeGroup | P::ExeOther;
+    const QFile::Permissions everyone = enterable | P::WriteOwner | P::WriteGroup | P::WriteOther;
+    struct Case {
+        const char* Name;
+        QFile::Permissions Folder;
+        QFile::Permissions File;
+    };
+    const Case cases[] = {
+        {"a read-only folder", enterable, readable | P::WriteOwner},
+        {"a read-only file in a folder everyone writes", everyone, readable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QFile::setPermissions(FPath, c.File));
+        ASSERT_TRUE(QFile::setPermissions(FDir.path(), c.Folder));
+        const QString report = BrowsedWithoutRights(FPath);
+        QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+        QFile::setPermissions(FPath, readable | P::WriteOwner);
+        EXPECT_EQ(report, QStringLiteral("5 types; ") + QString::fromUtf8(SDatabaseReadOnly));
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("test.db")});
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip")), QStringList{"5"});
+}
+
+// A second connection of the same process opened on the file and closed again (the archive
+// lists a file's tables so) leaves the first one's hold on it: another program that opens and
+// closes the file afterwards does not take the journal away from under it, and its later writes
+// are in the file.
+TEST_F(AdoConnectionTest, ASecondConnectionClosedLeavesTheFirstOnesWritesInTheFile)
+{
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Третий')"));
+    {
+        TComponent owner(nullptr);
+        auto* listing = new TADOConnection(&owner);
+        listing->SetConnectionString(JetConnectionString(FPath));
+        TStringList tables;
+        listing->GetTableNames(&tables);
+        listing->Close();
+    }
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"3"});
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Четвёртый')"));
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"4"});
+    Connection->Close();
+    EXPECT_EQ(SqliteRowsReadByPython(FPath, QStringLiteral("SELECT count(*) FROM TTest")),
+              QStringList{"4"});
 }
 
 } // namespace
