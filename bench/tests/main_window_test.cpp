@@ -255,6 +255,11 @@ TEST_F(BenchProgramTest, TheToolButtonsShowTheirHintsWhereThePointerRests)
         SCOPED_TRACE(c.Hint.toStdString());
         MoveMouseToTheMiddle(c.Button);
         EXPECT_TRUE(RunUntil([&] {
+            // While the window manager still settles the window just shown, a pointer event can
+            // reach the program for another place: the pointer is moved again until the program
+            // knows it rests over the button.
+            if (Application->GetHint() != c.Hint)
+                MoveMouseToTheMiddle(c.Button);
             const THintWindow* hint = Application->HintWindow();
             return hint && hint->IsShowing() && hint->GetCaption() == c.Hint;
         }));
