@@ -32,11 +32,17 @@ public:
         for (const Run& run : Report) {
             FErrors += run.error_occurred ? 1 : 0;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                FMedians[run.run_name.function_name] = run;
+                FMedians[NameWithArguments(run.run_name)] = run;
         }
     }
 
     int Errors() const { return FErrors; }
+
+    // "Name", or "Name/1000" for a benchmark that takes arguments.
+    static std::string NameWithArguments(const benchmark::BenchmarkName& Name)
+    {
+        return Name.args.empty() ? Name.function_name : Name.function_name + '/' + Name.args;
+    }
 
     void PrintRatios() const
     {
