@@ -134,6 +134,7 @@ void CountMicrosecondsPerRow(benchmark::State& state, std::chrono::duration<doub
 
 void OurDbase(benchmark::State& state)
 {
+    Source();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         ExportDbase(int(state.range(0)));
@@ -142,6 +143,7 @@ void OurDbase(benchmark::State& state)
 
 void OurParadox(benchmark::State& state)
 {
+    Source();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         ExportTableFile(QStringLiteral("out.db"), int(state.range(0)),
