@@ -1,5 +1,6 @@
 # One static library per folder, its tests in <folder>/tests as one GoogleTest binary, and its
-# benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, never run by CTest).
+# benchmarks in <folder>/benchmarks as Google Benchmark binaries (built, and run by CTest only as
+# the one smoke test of them all that lt_benchmark_smoke_test adds).
 #
 #   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>]
 #              [SHARDS <count>])
@@ -41,6 +42,7 @@ function(lt_library)
       add_executable(${ARG_NAME}_${stem} ${src})
       target_link_libraries(${ARG_NAME}_${stem} PRIVATE ${ARG_NAME} ${ARG_PRIVATE_LINKS}
                             lt_benchmark_main)
+      set_property(GLOBAL APPEND PROPERTY LT_BENCHMARKS ${ARG_NAME}_${stem})
     endforeach()
   endif()
 endfunction()
@@ -67,4 +69,21 @@ function(lt_binary_test target environment shards)
       PROPERTIES ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
                  TIMEOUT 1800)
   endforeach()
+endfunction()
+
+# One CTest entry that runs every benchmark binary as a smoke test (testing/benchmark_main.h): each
+# once at its smallest size, so that a benchmark that no longer runs is noticed. Called once all
+# folders are added.
+function(lt_benchmark_smoke_test)
+  get_property(benchmarks GLOBAL PROPERTY LT_BENCHMARKS)
+  if(NOT benchmarks)
+    return()
+  endif()
+  set(binaries)
+  foreach(target ${benchmarks})
+    list(APPEND binaries $<TARGET_FILE:${target}>)
+  endforeach()
+  add_test(NAME Benchmarks.EveryOneRunsAsSmokeTest
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tools/benchmark_smoke.sh ${binaries})
+  set_tests_properties(Benchmarks.EveryOneRunsAsSmokeTest PROPERTIES TIMEOUT 600)
 endfunction()

@@ -29,9 +29,19 @@ public:
     void ReportRuns(const std::vector<Run>& Report) override
     {
         ConsoleReporter::ReportRuns(Report);
-        for (const Run& run : Report)
+        for (const Run& run : Report) {
+            FErrors += run.error_occurred ? 1 : 0;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                FMedians[run.run_name.function_name] = run;
+                FMedians[NameWithArguments(run.run_name)] = run;
+        }
+    }
+
+    int Errors() const { return FErrors; }
+
+    // "Name", or "Name/1000" for a benchmark that takes arguments.
+    static std::string NameWithArguments(const benchmark::BenchmarkName& Name)
+    {
+        return Name.args.empty() ? Name.function_name : Name.function_name + '/' + Name.args;
     }
 
     void PrintRatios() const
@@ -80,6 +90,7 @@ private:
     }
 
     std::map<std::string, Run> FMedians;
+    int FErrors = 0;
 };
 
 } // namespace
@@ -90,15 +101,40 @@ bool AddMedianRatio(MedianRatio Ratio)
     return true;
 }
 
+bool BenchmarkSmoke()
+{
+    return qEnvironmentVariableIsSet("LT_BENCHMARK_SMOKE");
+}
+
+int BenchmarkSize(int Full, int Smallest)
+{
+    return BenchmarkSmoke() ? Smallest : Full;
+}
+
+std::vector<int64_t> BenchmarkSizes(std::initializer_list<int64_t> Sizes)
+{
+    if (BenchmarkSmoke())
+        return {*Sizes.begin()};
+    return Sizes;
+}
+
 int main(int argc, char** argv)
 {
     // The same platform whatever desktop a run by hand starts on.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool smoke = BenchmarkSmoke();
     char repetitions[] = "--benchmark_repetitions=5";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_display_aggregates_only=true";
-    std::vector<char*> args{argv[0], repetitions, interleaving, aggregates};
+    // A smoke test runs one iteration where a benchmark does not fix their number.
+    char once[] = "--benchmark_repetitions=1";
+    char shortest[] = "--benchmark_min_time=0";
+    std::vector<char*> args{argv[0]};
+    if (smoke)
+        args.insert(args.end(), {once, shortest});
+    else
+        args.insert(args.end(), {repetitions, interleaving, aggregates});
     args.insert(args.end(), argv + 1, argv + argc);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
@@ -106,7 +142,9 @@ int main(int argc, char** argv)
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    if (!smoke)
+        reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that could not run fails the binary, so that a broken one is noticed.
+    return reporter.Errors() > 0 ? 1 : 0;
 }

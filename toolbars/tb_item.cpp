@@ -31,8 +31,11 @@ LT_END_CLASS
 LT_BEGIN_CLASS(TTBImageChangeLink, TChangeLink)
 LT_END_CLASS
 
+// A form may own thousands of entries: each asks for free notification of what it refers to (its
+// action, images, skin, linked items, control) and hears nothing else of its owner.
 TTBCustomItem::TTBCustomItem(TComponent* AOwner) : TComponent(AOwner)
 {
+    HearOnlyOfReferencedComponents();
     ++tb_detail::ThreadItemState().LiveItems;
 }
 

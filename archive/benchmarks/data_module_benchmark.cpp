@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Runs = 10000;
+const int Runs = BenchmarkSize(10000, 200);
 constexpr int PlacesPerRun = 3;
 constexpr int ResultsPerPlace = 10;
 

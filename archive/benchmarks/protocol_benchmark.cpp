@@ -3,11 +3,12 @@
 // file that gives the same rows with every value read. The whole build in the office: the data
 // module's group protocol (rows, template, header, saved by the report's auto-save), against
 // opening the same template through the spreadsheet layer and writing the same cells in one
-// SetValues. The report must save the protocol a headless office cannot show, which the peer
-// does not: three more comparisons tell the save apart, the build against a peer that saves its
-// workbook too, the build left unsaved (the report closes it) against the peer, and the build
-// timed up to the finished workbook, before it is saved or closed, as the peer is timed. Run by
-// hand; the office side is skipped without soffice.
+// SetValues. The report must save the protocol a headless office cannot show, so the figure is
+// the build against the peer that saves its workbook too (at most 1.5). Two more comparisons tell
+// the save apart: the build left unsaved, which the report closes, against the peer that closes
+// its workbook within the timing too, and the build timed up to the finished workbook, before it
+// is saved or closed, against the peer that neither saves nor closes. Run by hand; the office side
+// is skipped without soffice.
 #include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/protocol_rows.h"
@@ -257,7 +258,10 @@ TCellBlock ProtocolRowsBlock()
     return block;
 }
 
-void PeerOfficeBuild(benchmark::State& state, bool save)
+// The peer's workbook is saved, or closed within the timing, as the build it is compared with.
+enum class PeerEnd { Open, Saved, Closed };
+
+void PeerOfficeBuild(benchmark::State& state, PeerEnd End)
 {
     if (OfficeMissing(state))
         return;
@@ -270,8 +274,10 @@ void PeerOfficeBuild(benchmark::State& state, bool save)
         IWorkbookPtr book = office->Workbooks()->Add(path);
         IWorksheetPtr sheet = book->Worksheets()->Item(1);
         sheet->Range(QStringLiteral("B30"), end)->SetValues(block);
-        if (save)
+        if (End == PeerEnd::Saved)
             book->SaveAs(File().Saved.filePath(QStringLiteral("peer.xls")));
+        if (End == PeerEnd::Closed)
+            book->Close(false);
         state.PauseTiming();
         CloseWorkbooks(office);
         state.ResumeTiming();
@@ -342,12 +348,17 @@ void FloorOfficeBuild(benchmark::State& state)
 
 void PeerOfficeWrite(benchmark::State& state)
 {
-    PeerOfficeBuild(state, false);
+    PeerOfficeBuild(state, PeerEnd::Open);
 }
 
 void PeerOfficeWriteSaved(benchmark::State& state)
 {
-    PeerOfficeBuild(state, true);
+    PeerOfficeBuild(state, PeerEnd::Saved);
+}
+
+void PeerOfficeWriteClosed(benchmark::State& state)
+{
+    PeerOfficeBuild(state, PeerEnd::Closed);
 }
 
 BENCHMARK(OurRows)->Unit(benchmark::kMillisecond);
@@ -358,16 +369,18 @@ BENCHMARK(OurOfficeBuildFinished)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FloorOfficeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PeerOfficeWriteSaved)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PeerOfficeWriteClosed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 LT_MEDIAN_RATIO("group protocol rows through the three queries / one hand-written join", "OurRows",
                 "PeerRows");
 LT_MEDIAN_RATIO("group protocol built and saved in the office / the template opened and written at "
                 "once",
                 "OurOfficeBuild", "PeerOfficeWrite");
-LT_MEDIAN_RATIO("group protocol built and saved / the template written at once and saved",
+LT_MEDIAN_RATIO("group protocol built and saved / the template written at once and saved (at "
+                "most 1.5)",
                 "OurOfficeBuild", "PeerOfficeWriteSaved");
-LT_MEDIAN_RATIO("group protocol built, not saved / the template opened and written at once",
-                "OurOfficeBuildUnsaved", "PeerOfficeWrite");
+LT_MEDIAN_RATIO("group protocol built, not saved, closed / the template written at once and closed",
+                "OurOfficeBuildUnsaved", "PeerOfficeWriteClosed");
 LT_MEDIAN_RATIO("group protocol built up to the finished workbook / the template opened and "
                 "written at once",
                 "OurOfficeBuildFinished", "PeerOfficeWrite");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int QueryRuns = 10000;
+const int QueryRuns = BenchmarkSize(10000, 200);
 constexpr int QueryPlacesPerRun = 3;
 constexpr int QueryResultsPerPlace = 10;
 

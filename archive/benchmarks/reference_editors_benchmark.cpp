@@ -71,6 +71,10 @@ archive::TDM* Module()
             dm->RxCopy->FieldByName(QStringLiteral("PKM"))->SetAsFloat(i % 2 ? 0.5 : 1);
             dm->RxCopy->FieldByName(QStringLiteral("PTimeS"))->SetAsInteger(10);
             dm->RxCopy->FieldByName(QStringLiteral("PCountMeasure"))->SetAsInteger(3);
+            // A point is stored only with its frequency and its limits.
+            dm->RxCopy->FieldByName(QStringLiteral("PFrequency"))->SetAsFloat(50);
+            dm->RxCopy->FieldByName(QStringLiteral("PMeasureMax"))->SetAsFloat(1);
+            dm->RxCopy->FieldByName(QStringLiteral("PMeasureMin"))->SetAsFloat(-1);
             dm->RxCopy->Post();
         }
         return dm;
@@ -115,7 +119,7 @@ void PeerPaste(benchmark::State& state)
                            "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, "
                            "PPhaseIC, PKM, PLC, PFrequency, PTimeS, PMeasureMax, PMeasureMin, "
                            "PCountMeasure) values (?, ?, ?, 100, 1, 0, 0, ?, 1, 0, 0, ?, ?, "
-                           "NULL, 10, NULL, NULL, 3)",
+                           "50, 10, 1, -1, 3)",
                            -1, &insert, nullptr);
         for (int i = 0; i < PastedPoints; ++i) {
             sqlite3_bind_int(insert, 1, TargetProgram);

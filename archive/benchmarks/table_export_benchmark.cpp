@@ -3,7 +3,8 @@
 // shell; into dBASE and Paradox tables against a buffered QFile loop writing fixed-width records
 // of the same rows; into a workbook sheet against the office converting a CSV of the same rows
 // (60,000 of them: a sheet of the older workbook format holds 65,536 rows). The peak memory of
-// the dBASE copy of 300,000 rows is compared with that of 3,000 rows.
+// the dBASE copy of 300,000 rows is compared with that of 3,000 rows. The dBASE and Paradox
+// copies also run at 100,000 and 1,000,000 rows: their time per row stays the same.
 #include "archive/workbook_table_export.h"
 #include "grid/benchmarks/results_file.h"
 #include "platform/db/ado_connection.h"
@@ -20,14 +21,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int ExportRows = 300000;
-constexpr int SmallExportRows = 3000;
-constexpr int WorkbookRows = 60000;
+// The rows of the source table: as many as the largest copy takes.
+const int TableRows = BenchmarkSize(1000000, 2000);
+const int ExportRows = BenchmarkSize(300000, 2000);
+const int SmallExportRows = BenchmarkSize(3000, 200);
+const int WorkbookRows = BenchmarkSize(60000, 200);
 const char* const ExportChildVariable = "LT_TABLE_EXPORT_BENCHMARK_CHILD_FILE";
 
 const QString TestColumns = QStringLiteral(
@@ -56,7 +60,7 @@ struct ExportSource {
                 QStringLiteral("INSERT INTO TTest (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?)")
                     .arg(TestColumns),
-                ExportRows, [](QSqlQuery& insert, int i) {
+                TableRows, [](QSqlQuery& insert, int i) {
                     insert.addBindValue(QStringLiteral("Программа %1").arg(i));
                     insert.addBindValue(QStringLiteral("Проверка счетчиков, вариант %1").arg(i));
                     for (int group = 0; group < 3; ++group) {
@@ -122,20 +126,32 @@ void ExportDbase(int Rows)
                     });
 }
 
+// The time per row of a copy of state.range(0) rows.
+void CountMicrosecondsPerRow(benchmark::State& state, std::chrono::duration<double> Took)
+{
+    state.counters["us/row"] = Took.count() * 1e6 / double(state.iterations() * state.range(0));
+}
+
 void OurDbase(benchmark::State& state)
 {
+    Source();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        ExportDbase(ExportRows);
+        ExportDbase(int(state.range(0)));
+    CountMicrosecondsPerRow(state, std::chrono::steady_clock::now() - start);
 }
 
 void OurParadox(benchmark::State& state)
 {
+    Source();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        ExportTableFile(QStringLiteral("out.db"), ExportRows,
+        ExportTableFile(QStringLiteral("out.db"), int(state.range(0)),
                         [](const QString& Path, const std::vector<TExportField>& Fields) {
                             return std::make_unique<TParadoxTableWriter>(
                                 Path, QStringLiteral("out"), Fields, TParadoxLevel::V7);
                         });
+    CountMicrosecondsPerRow(state, std::chrono::steady_clock::now() - start);
 }
 
 // The same rows, each value as text right-aligned in a fixed width, through QFile's buffer.
@@ -187,7 +203,7 @@ void PeerCsvConverted(benchmark::State& state)
 }
 
 // In a child run: one dBASE copy of Rows rows and the growth of the peak resident size.
-template <int Rows> void DbasePeakChild(benchmark::State& state)
+template <const int& Rows> void DbasePeakChild(benchmark::State& state)
 {
     Source();
     for (auto _ : state) {
@@ -231,8 +247,14 @@ void SmallDbasePeak(benchmark::State& state)
 
 BENCHMARK(OurDatabaseFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PeerSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(OurDbase)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(OurParadox)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OurDbase)
+    ->ArgsProduct({BenchmarkSizes({100000, 300000, 1000000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(OurParadox)
+    ->ArgsProduct({BenchmarkSizes({100000, 300000, 1000000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(PeerFixedWidthRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OurWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PeerCsvConverted)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -241,9 +263,14 @@ BENCHMARK(SmallDbasePeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 LT_MEDIAN_RATIO("database file / sqlite3 shell (at most 1.3)", "OurDatabaseFile",
                 "PeerSqliteShell");
-LT_MEDIAN_RATIO("dBASE / fixed-width QFile loop (at most 2)", "OurDbase", "PeerFixedWidthRecords");
-LT_MEDIAN_RATIO("Paradox / fixed-width QFile loop (at most 2)", "OurParadox",
+LT_MEDIAN_RATIO("dBASE / fixed-width QFile loop (at most 2)", "OurDbase/300000",
                 "PeerFixedWidthRecords");
+LT_MEDIAN_RATIO("Paradox / fixed-width QFile loop (at most 2)", "OurParadox/300000",
+                "PeerFixedWidthRecords");
+LT_MEDIAN_RATIO("dBASE time per row, 1,000,000 / 100,000 rows", "OurDbase/1000000",
+                "OurDbase/100000", "us/row");
+LT_MEDIAN_RATIO("Paradox time per row, 1,000,000 / 100,000 rows", "OurParadox/1000000",
+                "OurParadox/100000", "us/row");
 LT_MEDIAN_RATIO("workbook / office converting a CSV (at most 1.5)", "OurWorkbook",
                 "PeerCsvConverted");
 LT_MEDIAN_RATIO("peak memory, 300,000 / 3,000 rows (at most 1.2 plus 20 MB)", "LargeDbasePeak",

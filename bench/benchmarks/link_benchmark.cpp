@@ -73,6 +73,8 @@ struct OpenLink {
     TReplyDispatcher Dispatcher{Engine, Host};
 };
 
+const int IdleMilliseconds = BenchmarkSize(10000, 200);
+
 // The program's own loop, idle for 10 s: the CPU share of the GUI thread and of the whole
 // process (the simulator's thread included), in percent of one core.
 void MeasureIdle(benchmark::State& state)
@@ -81,8 +83,8 @@ void MeasureIdle(benchmark::State& state)
         const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const Steady::time_point start = Steady::now();
-        const UINT_PTR end = SetTimer(nullptr, 0, 10000, nullptr);
-        while (Steady::now() - start < std::chrono::seconds(10))
+        const UINT_PTR end = SetTimer(nullptr, 0, IdleMilliseconds, nullptr);
+        while (Steady::now() - start < std::chrono::milliseconds(IdleMilliseconds))
             Application->HandleMessage();
         KillTimer(nullptr, end);
         const double wall = std::chrono::duration<double>(Steady::now() - start).count();
@@ -141,6 +143,9 @@ void ResultFrameLatency(benchmark::State& state)
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
-BENCHMARK(ResultFrameLatency)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResultFrameLatency)
+    ->Iterations(BenchmarkSize(500, 5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -35,9 +35,9 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 constexpr int Places = 3;
-constexpr int HandResultsPerPlace = 50000;
+const int HandResultsPerPlace = BenchmarkSize(50000, 100);
 // The frames timed at the start and at the end of the hand-mode series, per place.
-constexpr int TimedRounds = 1000;
+const int TimedRounds = BenchmarkSize(1000, 10);
 
 // One result per place as the installation sends them, on the wire. The values wander inside
 // and outside the limits ±1, so that the cells change colour now and then.

@@ -143,7 +143,7 @@ std::optional<double> SecondsToFinalPicture(Steady::time_point Start, const QByt
                                             int Rows, const std::function<bool()>& Settled)
 {
     VirtualDisplay& display = Display();
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(60000);
     std::optional<xcb_window_t> window;
     QByteArray picture;
     Steady::time_point shownAt;

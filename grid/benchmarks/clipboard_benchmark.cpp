@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int PasteRows = 10000;
+const int PasteRows = BenchmarkSize(10000, 500);
 constexpr int CopyWarmUps = 2;
 constexpr int PasteColumns = 12;
 

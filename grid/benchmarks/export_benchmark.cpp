@@ -92,7 +92,8 @@ void CountGrowth(benchmark::State& state, long PeakGrowthKb, const QString& File
     state.counters["file"] = double(QFileInfo(File).size());
 }
 
-template <class Writer, int Rows> void OurExport(benchmark::State& state)
+// Rows is read when the benchmark runs, once every static is set.
+template <class Writer, const int& Rows> void OurExport(benchmark::State& state)
 {
     GridOverResults view(Rows);
     const QString file = OutputFile("ours.out");
@@ -106,7 +107,7 @@ template <class Writer, int Rows> void OurExport(benchmark::State& state)
     CountGrowth(state, growth, file);
 }
 
-template <int Rows> void PeerDisplayTexts(benchmark::State& state)
+template <const int& Rows> void PeerDisplayTexts(benchmark::State& state)
 {
     GridOverResults view(Rows);
     const QString file = OutputFile("peer.out");
@@ -134,26 +135,25 @@ template <int Rows> void PeerDisplayTexts(benchmark::State& state)
     CountGrowth(state, 0, file);
 }
 
-constexpr int AllRows = grid_benchmarks::Rows;
-constexpr int SheetRows = 60000;
+const int SheetRows = BenchmarkSize(60000, 2000);
 
-BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsText, AllRows)
+BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsText, grid_benchmarks::Rows)
     ->Name("OurText")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsCSV, AllRows)
+BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsCSV, grid_benchmarks::Rows)
     ->Name("OurCSV")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsHTML, AllRows)
+BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsHTML, grid_benchmarks::Rows)
     ->Name("OurHTML")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsRTF, AllRows)
+BENCHMARK_TEMPLATE(OurExport, TDBGridEhExportAsRTF, grid_benchmarks::Rows)
     ->Name("OurRTF")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_TEMPLATE(PeerDisplayTexts, AllRows)
+BENCHMARK_TEMPLATE(PeerDisplayTexts, grid_benchmarks::Rows)
     ->Name("PeerDisplayTexts")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int Rows = 10'000;
+const int Rows = BenchmarkSize(10'000, 100);
 constexpr int Columns = 12;
 
 QString PdfFile()

@@ -5,6 +5,7 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/data_source.h"
+#include "testing/benchmark_main.h"
 #include "tools/dbtool/database_file.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@
 
 namespace grid_benchmarks {
 
-constexpr int Rows = 100000;
+inline const int Rows = BenchmarkSize(100000, 2000);
 
 inline void Check(bool Ok, const QSqlQuery& Query)
 {

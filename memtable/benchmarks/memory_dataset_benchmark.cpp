@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int AppendCount = 1'000'000;
-constexpr int LocateCount = 100'000;
+const int AppendCount = BenchmarkSize(1'000'000, 10'000);
+const int LocateCount = BenchmarkSize(100'000, 1'000);
 // Near the end, but not the last record.
-constexpr int LocateKey = LocateCount - 10;
+const int LocateKey = LocateCount - 10;
 
 // The values of record I, the same for both sides. KIND repeats so that the second sort field
 // decides among equal first ones.

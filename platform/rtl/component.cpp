@@ -112,13 +112,29 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 void TComponent::Insert(TComponent* AComponent)
 {
     FComponents.append(AComponent);
+    if (AComponent->FHearsOfOthers)
+        FHearers.append(AComponent);
     AComponent->FOwner = this;
 }
 
+// Components go mostly in the reverse order of their coming (an owner frees the last one first, a
+// parent its last child first): looked for from the end, each is found at once, and the list
+// closes the gap at its end without moving the others.
 void TComponent::Remove(TComponent* AComponent)
 {
-    FComponents.removeOne(AComponent);
+    FComponents.removeAt(FComponents.lastIndexOf(AComponent));
+    if (AComponent->FHearsOfOthers)
+        FHearers.removeAt(FHearers.lastIndexOf(AComponent));
     AComponent->FOwner = nullptr;
+}
+
+void TComponent::HearOnlyOfReferencedComponents()
+{
+    if (!FHearsOfOthers)
+        return;
+    FHearsOfOthers = false;
+    if (FOwner)
+        FOwner->FHearers.removeAt(FOwner->FHearers.lastIndexOf(this));
 }
 
 void TComponent::DestroyComponents()
@@ -135,15 +151,15 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove && AComponent)
         RemoveFreeNotification(AComponent);
     // A notified component may free others; the index follows the shrinking list.
-    for (qsizetype i = FComponents.size() - 1; i >= 0; --i) {
-        FComponents.at(i)->Notification(AComponent, Operation);
-        i = std::min(i, FComponents.size());
+    for (qsizetype i = FHearers.size() - 1; i >= 0; --i) {
+        FHearers.at(i)->Notification(AComponent, Operation);
+        i = std::min(i, FHearers.size());
     }
 }
 
 void TComponent::FreeNotification(TComponent* AComponent)
 {
-    if (!FOwner || AComponent->FOwner != FOwner) {
+    if (!FOwner || AComponent->FOwner != FOwner || !FHearsOfOthers || !AComponent->FHearsOfOthers) {
         if (!FFreeNotifies.contains(AComponent)) {
             FFreeNotifies.append(AComponent);
             AComponent->FreeNotification(this);

@@ -2,7 +2,10 @@
 // TComponent: a named object with an owner. The owner frees the components it owns (the last one
 // first), and every component under an owner hears of insertions and removals through
 // Notification. A component that refers to one outside its owner asks to be told when it dies
-// with FreeNotification.
+// with FreeNotification. A kind of component that a form may own by the thousand (menu and
+// toolbar entries) hears of no insertion or removal (HearOnlyOfReferencedComponents): each of its
+// references asks for free notification, whoever owns the other side, so that adding and freeing
+// a component costs the same whatever its owner holds.
 //
 // Free() is the way to destroy a component: it marks it (and everything it owns) csDestroying
 // before any destructor runs, so code in a descendant's destructor sees the flag. Destructors of
@@ -76,7 +79,8 @@ public:
     // removed component's free notification.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     // AComponent (and this component in turn) will be told when the other dies. Components of
-    // the same owner hear of each other through the owner and need no entry.
+    // the same owner hear of each other through the owner and need no entry, unless one of them
+    // hears only of the components it refers to.
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
@@ -112,6 +116,10 @@ public:
     QString GetNamePath() override;
 
 protected:
+    // Called by the constructor of a kind of component that asks for free notification of every
+    // component it refers to: from then on it hears of no insertion into its owner nor removal
+    // from it, and so passes none on to the components it owns.
+    void HearOnlyOfReferencedComponents();
     // Raises "A component named ... already exists" when AComponent, owned here or being
     // inserted here, may not be named NewName instead of CurName.
     virtual void ValidateRename(TComponent* AComponent, const QString& CurName,
@@ -127,6 +135,9 @@ private:
     QString FName;
     int FTag = 0;
     QList<TComponent*> FComponents;
+    // The owned components that hear of insertions and removals, in the order they came.
+    QList<TComponent*> FHearers;
+    bool FHearsOfOthers = true;
     QList<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
 };

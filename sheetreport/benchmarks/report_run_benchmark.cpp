@@ -2,10 +2,9 @@
 // office, a second run finds it kept. Each side repeats (a "first" run after the instance was quit
 // again), and the office's resident memory after the run is kept as a counter.
 #include "../tests/office_files.h"
+#include "sheetreport/benchmarks/saved_report.h"
 
-#include "platform/forms/dialog_script.h"
 #include "sheetreport/events_sink.h"
-#include "sheetreport/xl_report.h"
 #include "testing/benchmark_main.h"
 #include "testing/office_processes.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 struct TReportBench {
     QTemporaryDir Folder;
-    TDialogScript NoDialogs;
     TxlReportG2* Report = nullptr;
 
     TReportBench()
@@ -27,6 +25,7 @@ struct TReportBench {
             qFatal("%s", qPrintable(failure));
         Report = new TxlReportG2(nullptr);
         Report->SetXLSTemplate(path);
+        SaveReportInto(Report, Folder.path(), QStringLiteral("Report1.xls"));
     }
     ~TReportBench()
     {
@@ -37,7 +36,7 @@ struct TReportBench {
 
     void Run(benchmark::State& State)
     {
-        if (!Report->MakeReport(false))
+        if (!MakeSavedReport(Report))
             State.SkipWithError("the report was not built");
     }
 

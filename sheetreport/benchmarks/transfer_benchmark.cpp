@@ -1,9 +1,11 @@
 // A protocol of 1,000 records through MakeReport with the real office, against the same template
-// filled directly through the adapter with one row insert and one block write; both repeat in
+// filled directly through the adapter with one row insert and one block write, each saved into the
+// benchmark's folder (a headless office cannot show the workbook); both repeat in
 // random interleaving and the ratio of their medians is printed (at most 3). The adapter calls a
 // report makes are counted on the fake for 1,000 and 4,000 records: they grow per block or chunk,
 // not per record.
 #include "../tests/office_files.h"
+#include "sheetreport/benchmarks/saved_report.h"
 
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
@@ -47,7 +49,6 @@ class TProtocolBench {
 public:
     QTemporaryDir Folder;
     QString TemplatePath;
-    TDialogScript NoDialogs;
     TComponent Owner{nullptr};
     TxlReportG2* Report = nullptr;
     TRxMemoryData* Data = nullptr;
@@ -60,6 +61,7 @@ public:
             qFatal("%s", qPrintable(failure));
         Data = MakeRecords(&Owner, Records);
         Report = MakeReport(&Owner, TemplatePath, Data);
+        SaveReportInto(Report, Folder.path(), QStringLiteral("Protocol1.xls"));
     }
     ~TProtocolBench()
     {
@@ -120,6 +122,7 @@ public:
         sheet->Range(QStringLiteral("B5"))->SetValues(block);
         sheet->Range(QStringLiteral("F5"), QStringLiteral("F%1").arg(4 + Records))
             ->SetFormulaR1C1(QStringLiteral("=RC[-2]*2"));
+        book->SaveAs(Folder.filePath(QStringLiteral("Adapter.xls")));
     }
 
     // Paused: the office running with no workbook open, as every repetition starts.
@@ -127,7 +130,7 @@ public:
     {
         CloseReports();
         if (!TxlEventsSink::Instance())
-            Report->MakeReport(false);
+            MakeSavedReport(Report);
         CloseReports();
     }
 
@@ -182,7 +185,7 @@ void BM_ProtocolReport(benchmark::State& State)
         State.PauseTiming();
         Bench().StartClean();
         State.ResumeTiming();
-        if (!Bench().Report->MakeReport(false))
+        if (!MakeSavedReport(Bench().Report))
             State.SkipWithError("the report was not built");
     }
 }

@@ -3,8 +3,10 @@
 // with a listener on every submenu, checks every entry (a notice to its submenu's listener) and
 // frees it, measuring the time (both sides build the same number of entries, so the ratio is the
 // one per entry) and the heap per entry held; the other offers a key that no entry has, which our
-// side answers by searching the tree, the peer by scanning the shortcuts of its actions. Run by
-// hand; the ratios of the medians (ours / Qt) follow the table.
+// side answers by searching the tree, the peer by scanning the shortcuts of its actions. The tree
+// owned by one form is also built with 10 and 30 submenus: its time per entry stays the same
+// whatever the number of entries the form owns. Run by hand; the ratios of the medians (ours / Qt)
+// follow the table.
 #include "platform/forms/shortcuts.h"
 #include "platform/winapi/messages.h"
 #include "testing/benchmark_main.h"
@@ -15,13 +17,18 @@
 
 #include <QActionEvent>
 #include <QMenu>
+#include <chrono>
 #include <memory>
 
 namespace {
 
 constexpr int Submenus = 100;
 constexpr int EntriesPerSubmenu = 100;
-constexpr int Entries = Submenus * (EntriesPerSubmenu + 1);
+
+constexpr int EntriesOf(int SubmenuCount)
+{
+    return SubmenuCount * (EntriesPerSubmenu + 1);
+}
 
 // Entry J's shortcut: Ctrl or Ctrl+Shift with a letter; the key offered is none of them.
 WORD EntryKey(int J)
@@ -60,11 +67,11 @@ struct OurTree {
     NoticeCounter Counter;
     std::unique_ptr<TTBRootItem> Root;
 
-    explicit OurTree(TComponent* ItemOwner = nullptr)
+    explicit OurTree(int SubmenuCount, TComponent* ItemOwner = nullptr)
         : Root(std::make_unique<TTBRootItem>(ItemOwner))
     {
         const auto listener = TTBItemChangedProc::Of<&NoticeCounter::Changed>(&Counter);
-        for (int i = 0; i < Submenus; ++i) {
+        for (int i = 0; i < SubmenuCount; ++i) {
             auto* submenu = new TTBSubmenuItem(ItemOwner);
             submenu->SetCaption(QStringLiteral("Menu %1").arg(i));
             submenu->RegisterListener(listener);
@@ -97,7 +104,7 @@ struct FormHolder {
 };
 
 struct OurFormOwnedTree : FormHolder, OurTree {
-    OurFormOwnedTree() : OurTree(Form.get()) {}
+    explicit OurFormOwnedTree(int SubmenuCount) : OurTree(SubmenuCount, Form.get()) {}
 };
 
 // ---- Qt
@@ -125,9 +132,9 @@ struct PeerTree {
     ActionEventCounter Counter;
     std::unique_ptr<QMenu> Root = std::make_unique<QMenu>();
 
-    PeerTree()
+    explicit PeerTree(int SubmenuCount)
     {
-        for (int i = 0; i < Submenus; ++i) {
+        for (int i = 0; i < SubmenuCount; ++i) {
             auto* submenu = new QMenu(QStringLiteral("Menu %1").arg(i), Root.get());
             submenu->installEventFilter(&Counter);
             Root->addMenu(submenu);
@@ -164,23 +171,30 @@ struct PeerTree {
 
 // ---- the cases
 
+// The argument: the number of submenus.
 template <class Tree> void BuildNotifyFree(benchmark::State& State)
 {
+    const int submenus = int(State.range(0));
+    const int entries = EntriesOf(submenus);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : State) {
         const size_t before = HeapInUse();
-        auto tree = std::make_unique<Tree>();
+        auto tree = std::make_unique<Tree>(submenus);
         tree->CheckAll();
         const size_t held = HeapInUse() - before;
-        if (tree->Counter.Notices < Entries)
+        if (tree->Counter.Notices < entries)
             State.SkipWithError("the listeners missed notices");
         tree.reset();
-        State.counters["bytes/entry"] = double(held) / Entries;
+        State.counters["bytes/entry"] = double(held) / entries;
     }
+    const std::chrono::duration<double, std::micro> elapsed =
+        std::chrono::steady_clock::now() - start;
+    State.counters["us/entry"] = elapsed.count() / double(State.iterations()) / entries;
 }
 
 template <class Tree> void OfferMissingShortCut(benchmark::State& State)
 {
-    Tree tree;
+    Tree tree(Submenus);
     for (auto _ : State)
         if (tree.OfferMissingKey())
             State.SkipWithError("a key no entry has was found");
@@ -188,12 +202,15 @@ template <class Tree> void OfferMissingShortCut(benchmark::State& State)
 
 BENCHMARK_TEMPLATE(BuildNotifyFree, OurTree)
     ->Name("OurBuildNotifyFree")
+    ->ArgsProduct({BenchmarkSizes({10, 30, Submenus})})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BuildNotifyFree, PeerTree)
     ->Name("PeerBuildNotifyFree")
+    ->ArgsProduct({BenchmarkSizes({10, 30, Submenus})})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BuildNotifyFree, OurFormOwnedTree)
     ->Name("OurFormOwnedBuildNotifyFree")
+    ->ArgsProduct({BenchmarkSizes({10, 30, Submenus})})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(OfferMissingShortCut, OurTree)
     ->Name("OurOfferMissingShortCut")
@@ -202,11 +219,17 @@ BENCHMARK_TEMPLATE(OfferMissingShortCut, PeerTree)
     ->Name("PeerOfferMissingShortCut")
     ->Unit(benchmark::kMicrosecond);
 
-LT_MEDIAN_RATIO("build, check and free 100 x 100 entries", "OurBuildNotifyFree",
-                "PeerBuildNotifyFree");
-LT_MEDIAN_RATIO("the same, every entry owned by one form", "OurFormOwnedBuildNotifyFree",
-                "PeerBuildNotifyFree");
-LT_MEDIAN_RATIO("heap per entry while held", "OurBuildNotifyFree", "PeerBuildNotifyFree",
+LT_MEDIAN_RATIO("build, check and free 100 x 100 entries", "OurBuildNotifyFree/100",
+                "PeerBuildNotifyFree/100");
+LT_MEDIAN_RATIO("the same, every entry owned by one form", "OurFormOwnedBuildNotifyFree/100",
+                "PeerBuildNotifyFree/100");
+LT_MEDIAN_RATIO("the same, 10 x 100 entries owned by one form", "OurFormOwnedBuildNotifyFree/10",
+                "PeerBuildNotifyFree/10");
+LT_MEDIAN_RATIO("the same, 30 x 100 entries owned by one form", "OurFormOwnedBuildNotifyFree/30",
+                "PeerBuildNotifyFree/30");
+LT_MEDIAN_RATIO("form-owned time per entry, 10,100 entries / 1,010",
+                "OurFormOwnedBuildNotifyFree/100", "OurFormOwnedBuildNotifyFree/10", "us/entry");
+LT_MEDIAN_RATIO("heap per entry while held", "OurBuildNotifyFree/100", "PeerBuildNotifyFree/100",
                 "bytes/entry");
 LT_MEDIAN_RATIO("offer a key no entry of 100 x 100 has", "OurOfferMissingShortCut",
                 "PeerOfferMissingShortCut");

@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "platform/forms/image_list.h"
 #include "platform/rtl/type_registry.h"
 #include "testing/application_errors.h"
 #include "testing/forms_fixture.h"
@@ -8,6 +9,7 @@
 #include "toolbars/tb_control_item.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_item_containers.h"
+#include "toolbars/tb_skin.h"
 
 #include <gtest/gtest.h>
 
@@ -446,6 +448,85 @@ TEST_F(ItemActionTest, AnItemTakesTheActionsValuesAndRunsIt)
     EXPECT_EQ(item->GetHint(), "Mine") << "a value set on the item is no longer linked";
     Action->Free();
     EXPECT_EQ(item->GetAction(), nullptr);
+}
+
+// Counts the notices an entry hears of other components.
+class TCountingItem : public TTBItem {
+public:
+    using TTBItem::TTBItem;
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        ++Notices;
+        TTBItem::Notification(AComponent, Operation);
+    }
+    static inline int Notices = 0;
+};
+
+// A form may own thousands of entries: adding or freeing one must not cost a notice to each of
+// the others, in whatever order they go.
+TEST_F(ItemTreeTest, EntriesOfOneOwnerHearNothingOfEachOthersComingAndGoing)
+{
+    constexpr int Entries = 200;
+    TCountingItem::Notices = 0;
+    for (bool lastFirst : {true, false}) {
+        SCOPED_TRACE(lastFirst ? "freed last first" : "freed first first");
+        QList<TTBCustomItem*> entries;
+        for (int i = 0; i < Entries; ++i)
+            entries.append(new TCountingItem(&Owner));
+        while (!entries.isEmpty())
+            (lastFirst ? entries.takeLast() : entries.takeFirst())->Free();
+        EXPECT_EQ(TCountingItem::Notices, 0);
+        EXPECT_EQ(Owner.GetComponentCount(), 0);
+    }
+}
+
+// What an entry refers to on its own form, freed: the entry lets go of it.
+TEST_F(ItemTreeTest, AnEntryForgetsWhatItReferredToOnItsFormWhenThatIsFreed)
+{
+    struct Reference {
+        const char* Name;
+        std::function<TComponent*(TTBCustomItem*)> Refer;
+        std::function<bool(TTBCustomItem*)> Refers;
+    };
+    const Reference references[] = {
+        {"images",
+         [this](TTBCustomItem* Item) {
+             auto* images = new TImageList(&Owner);
+             Item->SetImages(images);
+             return images;
+         },
+         [](TTBCustomItem* Item) { return Item->GetImages() != nullptr; }},
+        {"submenu images",
+         [this](TTBCustomItem* Item) {
+             auto* images = new TImageList(&Owner);
+             Item->SetSubMenuImages(images);
+             return images;
+         },
+         [](TTBCustomItem* Item) { return Item->GetSubMenuImages() != nullptr; }},
+        {"skin",
+         [this](TTBCustomItem* Item) {
+             auto* skin = new TTBSkin(&Owner);
+             Item->SetSkin(skin);
+             return skin;
+         },
+         [](TTBCustomItem* Item) { return Item->GetSkin() != nullptr; }},
+        {"linked entries",
+         [this](TTBCustomItem* Item) {
+             TTBCustomItem* linked = NewItem(QStringLiteral("Linked"));
+             Item->SetLinkSubitems(linked);
+             return linked;
+         },
+         [](TTBCustomItem* Item) { return Item->GetLinkSubitems() != nullptr; }},
+    };
+    for (const Reference& reference : references) {
+        SCOPED_TRACE(reference.Name);
+        TTBCustomItem* item = NewItem(QStringLiteral("Entry"));
+        TComponent* referred = reference.Refer(item);
+        ASSERT_TRUE(reference.Refers(item));
+        referred->Free();
+        EXPECT_FALSE(reference.Refers(item));
+        item->Free();
+    }
 }
 
 // A component that holds items read from a form resource, as a toolbar does.

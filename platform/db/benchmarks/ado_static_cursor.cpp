@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int ResultRows = 1000000;
-constexpr int Runs = 10000;
+const int ResultRows = BenchmarkSize(1000000, 10000);
+const int Runs = BenchmarkSize(10000, 100);
 constexpr int PlacesPerRun = 3;
 
 const char* const ChildFileVariable = "LT_STATIC_CURSOR_BENCHMARK_CHILD_FILE";
@@ -56,34 +56,40 @@ private:
         FPath = QDir(FDir.path()).filePath(QStringLiteral("bench.db"));
         sqlite3* db = nullptr;
         sqlite3_open(FPath.toUtf8().constData(), &db);
-        Exec(db,
-             "PRAGMA journal_mode=WAL;"
-             "CREATE TABLE TResult (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PSecIndex INTEGER,"
-             " PPointNumber INTEGER, PPersentU INTEGER, PPhaseUA BOOLEAN, PPhaseUB BOOLEAN,"
-             " PPhaseUC BOOLEAN, PPersentI FLOAT, PPhaseIA BOOLEAN, PPhaseIB BOOLEAN,"
-             " PPhaseIC BOOLEAN, PKM VARCHAR(10), PMeasure FLOAT, PSKOMeasure FLOAT,"
-             " PMeasureMax FLOAT, PMeasureMin FLOAT, PCountMeasure INTEGER, PTimeS VARCHAR(20),"
-             " PAngle INTEGER, PFictive BOOLEAN);"
-             "CREATE INDEX TResult_PSecIndex ON TResult (PSecIndex);"
-             "CREATE TABLE TMeasure (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PDate DATETIME,"
-             " PPointerTip INTEGER, PPointerTest INTEGER);"
-             "CREATE TABLE TPositionCH (PIndex INTEGER PRIMARY KEY AUTOINCREMENT,"
-             " PSecIndex INTEGER, PPositionCh INTEGER, PNumber VARCHAR(15));"
-             "CREATE INDEX TPositionCH_PSecIndex ON TPositionCH (PSecIndex);"
-             "BEGIN;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
-             " INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB,"
-             " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, PSKOMeasure,"
-             " PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, PFictive)"
-             " SELECT i / 10, i % 10, 100, -1, -1, 0, i % 400, -1, 0, -1, '0.5 L',"
-             " (i % 997) / 500.0, 0.012, 2, -2, 5, '10', 60, 0 FROM n;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
-             " INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
-             " SELECT 46000 + i / 10.0, 1 + i % 5, 1 + i % 2 FROM n;"
-             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29999)"
-             " INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
-             " SELECT 1 + i / 3, 1 + i % 3, 'N' || i FROM n;"
-             "COMMIT;");
+        const QByteArray script =
+            QStringLiteral(
+                "PRAGMA journal_mode=WAL;"
+                "CREATE TABLE TResult (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PSecIndex INTEGER,"
+                " PPointNumber INTEGER, PPersentU INTEGER, PPhaseUA BOOLEAN, PPhaseUB BOOLEAN,"
+                " PPhaseUC BOOLEAN, PPersentI FLOAT, PPhaseIA BOOLEAN, PPhaseIB BOOLEAN,"
+                " PPhaseIC BOOLEAN, PKM VARCHAR(10), PMeasure FLOAT, PSKOMeasure FLOAT,"
+                " PMeasureMax FLOAT, PMeasureMin FLOAT, PCountMeasure INTEGER, PTimeS VARCHAR(20),"
+                " PAngle INTEGER, PFictive BOOLEAN);"
+                "CREATE INDEX TResult_PSecIndex ON TResult (PSecIndex);"
+                "CREATE TABLE TMeasure (PIndex INTEGER PRIMARY KEY AUTOINCREMENT, PDate DATETIME,"
+                " PPointerTip INTEGER, PPointerTest INTEGER);"
+                "CREATE TABLE TPositionCH (PIndex INTEGER PRIMARY KEY AUTOINCREMENT,"
+                " PSecIndex INTEGER, PPositionCh INTEGER, PNumber VARCHAR(15));"
+                "CREATE INDEX TPositionCH_PSecIndex ON TPositionCH (PSecIndex);"
+                "BEGIN;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                " INSERT INTO TResult (PSecIndex, PPointNumber, PPersentU, PPhaseUA, PPhaseUB,"
+                " PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, PPhaseIC, PKM, PMeasure, PSKOMeasure,"
+                " PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle, PFictive)"
+                " SELECT i / 10, i % 10, 100, -1, -1, 0, i % 400, -1, 0, -1, '0.5 L',"
+                " (i % 997) / 500.0, 0.012, 2, -2, 5, '10', 60, 0 FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+                " INSERT INTO TMeasure (PDate, PPointerTip, PPointerTest)"
+                " SELECT 46000 + i / 10.0, 1 + i % 5, 1 + i % 2 FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %3)"
+                " INSERT INTO TPositionCH (PSecIndex, PPositionCh, PNumber)"
+                " SELECT 1 + i / 3, 1 + i % 3, 'N' || i FROM n;"
+                "COMMIT;")
+                .arg(ResultRows)
+                .arg(Runs)
+                .arg(Runs * PlacesPerRun - 1)
+                .toUtf8();
+        Exec(db, script.constData());
         sqlite3_close(db);
     }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Rows = 100000;
+const int Rows = BenchmarkSize(100000, 1000);
 constexpr int Cols = 20;
 constexpr int Width = 1000;
 constexpr int Height = 600;
