@@ -256,14 +256,16 @@ void TReplyDispatcher::ActOnError(int Number)
         FEngine.WaitUnwatched([] { Delay(7000); });
         break;
     case 12:
-        if (FHost.StopEnabled())
+        if (FHost.StopEnabled()) {
             StopWithMessage(QStringLiteral("Превышение предельного напряжения, заданного "
                                            "переключателем \"Uпред,В\"."));
-        else
+        } else {
+            // The installation answers once the operator has reset it.
             FEngine.WaitUnwatched([this] {
                 FHost.ShowMessage(
                     QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
             });
+        }
         break;
     case 13:
         StopWithMessage(

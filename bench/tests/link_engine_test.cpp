@@ -351,19 +351,34 @@ TEST_F(LinkEngineTest, TheWaitAfterAnOverloadIsNotTheInstallationsSilence)
     }
 }
 
-// While the operator thinks about the regulation-limit question the installation waits too; once
-// the answer went out, the command's reply is owed again and watched.
-TEST_F(LinkEngineTest, TheCommandBeforeAQuestionIsWatchedFromItsAnswer)
+// While the operator answers the regulation-limit question, or resets the installation after an
+// over-voltage outside a run, the installation waits too; afterwards the command's reply is owed
+// again and watched.
+TEST_F(LinkEngineTest, TheCommandBeforeAnOperatorsAnswerIsWatchedFromTheAnswer)
 {
-    const qint64 start = FClock.MonotonicMs();
+    struct Case {
+        QByteArray Error; // in display code
+        QByteArray Written;
+        qint64 OwedFrom; // the error at 100 ms, the operator's 8 s, the answer's 20 ms
+    };
+    const Case cases[] = {{">SS15", "50=0", 100 + 8000 + 20}, {">SS12", "50=", 100 + 8000}};
+    FHost.Stop = false;
     FHost.OnMessage = [&] { Delay(8000); };
-    FEngine->QueueCommand({"50=", "CC"});
-    FClock.At(start + 100, [&] { Receive(WireFrame(8, ">SS15")); });
-    Run(100 + 8000 + 20 + 4990);
-    EXPECT_EQ(FPort.WrittenText(), "50=0");
-    EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
-    Run(20);
-    EXPECT_EQ(Messages(SourceNotAnsweringText), 1) << "the reply never came after the answer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error.toStdString());
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+        FPort = FakePort();
+        FHost.Calls.clear();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand({"50=", "CC"});
+        FClock.At(start + 100, [&] { Receive(WireFrame(8, c.Error)); });
+        Run(int(c.OwedFrom) + 4990);
+        EXPECT_EQ(FPort.WrittenText(), c.Written);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        Run(20);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1) << "the reply never came after the answer";
+    }
 }
 
 // The countdown of a sensitivity or creep test ran out: the verdict is owed from then on.
