@@ -34,6 +34,19 @@ protected:
             [this](int source, const QByteArray& text) { FFrames.emplace_back(source, text); });
     }
     int Messages(const QString& text) const { return int(FHost.Calls.count("message: " + text)); }
+    // What the stop action does to the link.
+    void ClearLink()
+    {
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+    }
+    // The next case of a table starts afresh: the link cleared, nothing written, nothing shown.
+    void NextCase()
+    {
+        ClearLink();
+        FPort = FakePort();
+        FHost.Calls.clear();
+    }
 
     SteppingClock FClock;
     FakePort FPort;
@@ -169,10 +182,7 @@ TEST_F(LinkEngineTest, NoPollStartsWhileAPollWaitsInADelay)
 TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatchdogMessage)
 {
     for (const TTrans& item : {TTrans{"=", "T"}, TTrans{"C", "0"}}) {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         FEngine->QueueCommand(item);
         Run(7000);
@@ -206,10 +216,7 @@ TEST_F(LinkEngineTest, ARepeatedCommandIsWatchedFromItsFirstSending)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         // Display texts come between the repeats.
         for (const qint64 at : {500, 2500, 4500})
@@ -250,8 +257,7 @@ TEST_F(LinkEngineTest, WatchdogStaysSilentWhileItsMessageIsOpen)
     // action clears the link and the next command goes unanswered too.
     FHost.OnMessage = [&] { Delay(20000); };
     FClock.At(start + 6000, [&] {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
+        ClearLink();
         FEngine->QueueCommand({"1=", "IP"});
     });
     Run(30000);
@@ -299,15 +305,11 @@ TEST_F(LinkEngineTest, ClearingTheLinkEndsItsWatchdogAndItsRepeats)
     for (const TTrans& item :
          {TTrans{"=", "T"}, TTrans{"C", "0"}, TTrans{"5=", "IP"}, TTrans{"mode", "CE"}}) {
         SCOPED_TRACE(item.Command.toStdString());
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         FEngine->QueueCommand(item);
         FClock.At(start + 1500, [&] {
-            FEngine->ClearQueue();
-            FEngine->SetBusy(false);
+            ClearLink();
             FEngine->QueueCommand({">", "go"});
         });
         Run(12000);
@@ -329,10 +331,7 @@ TEST_F(LinkEngineTest, TheWaitAfterAnOverloadIsNotTheInstallationsSilence)
     const Case cases[] = {{">SS10", true}, {">SS11", true}, {">SS10", false}, {">SS11", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Error.toStdString() + (c.Answered ? " answered" : " unanswered"));
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         FEngine->QueueCommand({"50=", "CC"});
         FEngine->QueueCommand({"X", "go"});
@@ -366,10 +365,7 @@ TEST_F(LinkEngineTest, TheCommandBeforeAnOperatorsAnswerIsWatchedFromTheAnswer)
     FHost.OnMessage = [&] { Delay(8000); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Error.toStdString());
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         FEngine->QueueCommand({"50=", "CC"});
         FClock.At(start + 100, [&] { Receive(WireFrame(8, c.Error)); });
@@ -399,9 +395,7 @@ TEST_F(LinkEngineTest, TheVerdictOfATimedTestIsWatchedFromTheEndOfItsCountdown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FHost.Calls.clear();
+        NextCase();
         FEngine->QueueCommand({"mode", DecodeDisplayText(c.Mode)});
         Run(50);
         Receive(WireFrame(1, c.Mode));
@@ -457,8 +451,7 @@ TEST_F(LinkEngineTest, ClearingTheLinkDuringAPauseKeepsTheNewQueue)
     FEngine->QueueCommand({"B", "X"});
     // The stop action clears the link and a new run queues its first command mid-pause.
     FClock.At(start + 100, [&] {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
+        ClearLink();
         FEngine->QueueCommand({"N", "U"});
     });
     Run(1000);
