@@ -10,6 +10,7 @@
 // when it prints the commands it decoded, one a line as the simulator does, the road test compares
 // them with the run's sequences.
 #include "bench/data_module.h"
+#include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
@@ -244,6 +245,12 @@ protected:
     bool MeasuringFirstPoint()
     {
         return RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }, 20000);
+    }
+    // Nothing queued, nothing current, nothing awaited.
+    static bool LinkIdle()
+    {
+        const TLinkEngine* engine = FMain->Engine();
+        return !engine->Busy() && engine->Queue().isEmpty() && engine->Current().Command.isEmpty();
     }
 };
 

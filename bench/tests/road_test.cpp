@@ -292,13 +292,7 @@ TEST_F(NegativeRoadTest, AStopDuringTheFrequencysSettlingSendsNothingButTheStop)
     ASSERT_TRUE(RunUntil([&] { return !FTest->AStop->GetEnabled(); }, 15000));
     const qsizetype after = SimulatorLog().indexOf("55=") + 1;
     // Whatever the link still had to send has gone out once it is idle.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            TLinkEngine* engine = FMain->Engine();
-            return !engine->Busy() && engine->Queue().isEmpty() &&
-                   engine->Current().Command.isEmpty();
-        },
-        8000));
+    ASSERT_TRUE(RunUntil([] { return LinkIdle(); }, 8000));
     ASSERT_TRUE(RunUntil([&] { return SimulatorLog().mid(after).contains(">"); }));
     EXPECT_EQ(SimulatorLog().mid(after), QList<QByteArray>{">"})
         << SimulatorLog().mid(after).join(' ').toStdString();

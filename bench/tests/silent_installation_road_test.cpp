@@ -2,7 +2,6 @@
 // (road_fixture.h): every wait for it ends with "Источник не отвечает !", once, no sooner than the
 // watchdog's time, whatever frames came meanwhile; the waits the program makes itself do not
 // count; the stop leaves nothing behind; and the run can stop or go on afterwards.
-#include "bench/link_engine.h"
 #include "bench/tests/road_fixture.h"
 #include "bench/threaded_timer.h"
 #include "platform/forms/std_labels.h"
@@ -32,11 +31,6 @@ protected:
     static bool Awaiting(const TTrans& Item)
     {
         return FMain->Engine()->Current() == Item && FMain->Engine()->Busy();
-    }
-    static bool LinkIdle()
-    {
-        const TLinkEngine* engine = FMain->Engine();
-        return !engine->Busy() && engine->Queue().isEmpty() && engine->Current().Command.isEmpty();
     }
     void Simulate(const std::function<void(InstallationSimulator&)>& Fault)
     {
@@ -73,11 +67,8 @@ TEST_F(SilentInstallationRoadTest, AModeThatIsNeverConfirmedIsReportedOnce)
     QElapsedTimer since;
     since.start();
     MoveToTheNextPoint();
-    ASSERT_TRUE(RunUntil(
-        [] {
-            return Awaiting({"mode", "CE"});
-        },
-        BoundMs))
+    const TTrans modeWait{"mode", "CE"};
+    ASSERT_TRUE(RunUntil([&] { return Awaiting(modeWait); }, BoundMs))
         << "every command before the mode wait is answered";
     const qint64 after = SilenceReportedAfter(since);
     ASSERT_NE(after, -1) << "the mode wait ended without a word";
