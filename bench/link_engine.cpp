@@ -95,15 +95,24 @@ void TLinkEngine::QueueCommand(const TTrans& Item)
 
 void TLinkEngine::ClearQueue()
 {
+    StopWaiting();
     FQueue.ClearQueue();
-    FSent = false;
-    ++FGeneration;
 }
 
 bool TLinkEngine::NextCommand()
 {
-    FSent = false;
+    StopWaiting();
     return FQueue.NextCommand();
+}
+
+// The current item is done with: no reply counts for it any more, and nothing of it is watched
+// or repeated.
+void TLinkEngine::StopWaiting()
+{
+    FSent = false;
+    FDog->SetEnabled(false);
+    FRecuest->SetEnabled(false);
+    ++FGeneration;
 }
 
 void TLinkEngine::SetBusy(bool Value)
@@ -116,9 +125,30 @@ void TLinkEngine::ReplyMatched()
 {
     NextCommand();
     FBusy = false;
-    FRecuest->SetEnabled(false);
     FRecuest->SetInterval(1000);
     SchedulePoll();
+}
+
+void TLinkEngine::AwaitAnswer()
+{
+    if (!FDog->GetEnabled())
+        StartWatchdog();
+}
+
+void TLinkEngine::AnswerCame()
+{
+    FDog->SetEnabled(false);
+}
+
+void TLinkEngine::WaitUnwatched(const std::function<void()>& Wait)
+{
+    const bool watched = FDog->GetEnabled();
+    FDog->SetEnabled(false);
+    const unsigned generation = FGeneration;
+    const std::weak_ptr<int> alive = FAlive;
+    Wait();
+    if (!alive.expired() && watched && generation == FGeneration)
+        StartWatchdog();
 }
 
 void TLinkEngine::SendText(const QByteArray& Text)
@@ -142,26 +172,23 @@ void TLinkEngine::SendNext()
     if (Current().Command.isEmpty() && !NextCommand())
         return;
     const TTrans item = Current();
-    if (item.Command == "mode") {
-        if (item.Expected.isEmpty()) {
-            ClearQueue();
-            return;
-        }
-        FBusy = true; // waits, sending nothing, until the installation confirms the mode
-        FSent = true;
+    const bool mode = item.Command == "mode";
+    if (mode && item.Expected.isEmpty()) {
+        ClearQueue();
         return;
     }
-    if (item.Expected == "go" || DirectiveWaitMs(item.Expected) >= 0) {
+    if (!mode && (item.Expected == "go" || DirectiveWaitMs(item.Expected) >= 0)) {
         SendDirective(item);
         return;
     }
-    // A repeat does not restart a running watchdog, so it counts from the first sending; one that
-    // a frame or its own message stopped starts again, so an installation that falls silent
-    // between two repeats is heard of.
-    if (!FDog->GetEnabled())
-        FDog->SetEnabled(true);
+    // The wait for the reply is watched from the first sending, or from the start of a mode wait;
+    // a repeat leaves the count running, so the installation is heard of once per wait.
+    if (!FSent)
+        StartWatchdog();
     FBusy = true;
     FSent = true;
+    if (mode)
+        return; // sends nothing: waits until the installation confirms the mode
     const unsigned generation = FGeneration;
     const std::weak_ptr<int> alive = FAlive;
     SendText(item.Command);
@@ -225,11 +252,8 @@ void TLinkEngine::FrameComplete()
 {
     FAwaitSource = true;
     const QByteArray text = std::exchange(FFrameText, QByteArray());
-    const std::weak_ptr<int> alive = FAlive;
     if (FOnFrame)
         FOnFrame(FFrameSource, text);
-    if (!alive.expired())
-        FDog->SetEnabled(false);
 }
 
 void TLinkEngine::InputArrived()
@@ -298,6 +322,13 @@ void TLinkEngine::WindowProcedure(HWND Wnd, TMessage& Message)
     } else {
         Message.Result = DefWindowProc(Wnd, Message.Msg, Message.WParam, Message.LParam);
     }
+}
+
+// A fresh count of the watchdog's whole time.
+void TLinkEngine::StartWatchdog()
+{
+    FDog->SetEnabled(false);
+    FDog->SetEnabled(true);
 }
 
 void TLinkEngine::DogTimer()

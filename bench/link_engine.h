@@ -56,6 +56,17 @@ public:
     // The awaited reply came: the next item becomes current and the repeat stops.
     void ReplyMatched();
 
+    // Every wait for the installation is watched: the watchdog starts when a command goes out
+    // or a mode wait begins (not again for a repeat), and only the awaited reply, the next item
+    // or a cleared link stop it; other frames meanwhile do not. An answer the installation owes
+    // outside the queue (the verdict of a timed test) is watched the same way until AnswerCame.
+    void AwaitAnswer();
+    void AnswerCame();
+    // Runs a wait the program makes itself while a reply is owed (the recovery from an overload,
+    // a question to the operator): that time is not the installation's silence, and a reply
+    // still owed afterwards gets the watchdog's whole time again.
+    void WaitUnwatched(const std::function<void()>& Wait);
+
     // Encodes and writes a text at once, outside the queue, 20 ms after every byte.
     void SendText(const QByteArray& Text);
     // One sender step.
@@ -77,6 +88,8 @@ private:
     void FrameComplete();
     // Sends the current directive item, takes the next one and waits as the directive says.
     void SendDirective(const TTrans& Item);
+    void StartWatchdog();
+    void StopWaiting();
     void DogTimer();
     void RecuestTimer();
     void WindowProcedure(HWND Wnd, TMessage& Message);
@@ -85,8 +98,9 @@ private:
     TLinkPort* FPort = nullptr;
     TFrameEvent FOnFrame;
     TCommandQueue FQueue;
-    // Counts the clearings of the queue, so a step that waited knows whether its item still
-    // stands (the stop action may have cleared the link meanwhile).
+    // Counts the ends of the current item (the next one taken, the queue cleared), so a step that
+    // waited knows whether its item still stands (the stop action may have cleared the link
+    // meanwhile).
     unsigned FGeneration = 0;
     bool FBusy = false;
     bool FSent = false;

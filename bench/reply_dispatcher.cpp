@@ -17,6 +17,9 @@ constexpr int SourceStatus = 12;
 constexpr int HandWorkMode = 3;
 constexpr int RegulationWorkMode = 1;
 constexpr int WarmUpPoint = 5;
+// The measurement modes of the timed tests.
+constexpr int SensitivityTest = 4;
+constexpr int CreepTest = 5;
 
 const std::array<QString, 18> ErrorTexts = {
     QStringLiteral("  Err1 - Нет сигнала синхронизации"),
@@ -134,6 +137,18 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
     FEngine.ReplyMatched();
 }
 
+void TReplyDispatcher::TimedTestEnded()
+{
+    if ((FCurMode == SensitivityTest || FCurMode == CreepTest) && FSensCreepDone == 0)
+        FEngine.AwaitAnswer();
+}
+
+void TReplyDispatcher::TimedTestDone()
+{
+    FSensCreepDone = 1;
+    FEngine.AnswerCame();
+}
+
 void TReplyDispatcher::ParseResults(const QByteArray& Text)
 {
     switch (FCurMode) {
@@ -145,10 +160,10 @@ void TReplyDispatcher::ParseResults(const QByteArray& Text)
     case 2:
         FHost.ParseResult(TResultParser::ErrorLine, Text);
         break;
-    case 4:
+    case SensitivityTest:
         FHost.ParseResult(TResultParser::SensitivityLine, Text);
         break;
-    case 5:
+    case CreepTest:
         FHost.ParseResult(TResultParser::CreepLine, Text);
         break;
     case 7:
@@ -191,9 +206,9 @@ void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
         FCurMode = 3;
         goOrNavigate();
     } else if (Expected == SensitivityModeReply) {
-        timedTest(4);
+        timedTest(SensitivityTest);
     } else if (Expected == "CC1") {
-        timedTest(5);
+        timedTest(CreepTest);
     } else if (Expected == TransducerModeReply) {
         FCurMode = 6;
         goOrNavigate();
@@ -237,24 +252,34 @@ void TReplyDispatcher::ActOnError(int Number)
         break;
     case 10:
     case 11:
-        Delay(7000); // the installation recovers from an overload by itself; the run goes on
+        // The installation recovers from an overload by itself; the run goes on.
+        FEngine.WaitUnwatched([] { Delay(7000); });
         break;
     case 12:
-        if (FHost.StopEnabled())
+        if (FHost.StopEnabled()) {
             StopWithMessage(QStringLiteral("Превышение предельного напряжения, заданного "
                                            "переключателем \"Uпред,В\"."));
-        else
-            FHost.ShowMessage(QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
+        } else {
+            // The installation answers once the operator has reset it.
+            FEngine.WaitUnwatched([this] {
+                FHost.ShowMessage(
+                    QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
+            });
+        }
         break;
     case 13:
         StopWithMessage(
             QStringLiteral("Включите правильную комбинацию фаз и запустите тест повторно."));
         break;
     case 15:
-        FEngine.SendText(FHost.AskYesNo(QStringLiteral("Изменить предел регулирования?"),
-                                        QStringLiteral("Выход за допустимые пределы регулирования"))
-                             ? "0"
-                             : "=");
+        // The installation answers the command once it has the operator's answer.
+        FEngine.WaitUnwatched([this] {
+            FEngine.SendText(
+                FHost.AskYesNo(QStringLiteral("Изменить предел регулирования?"),
+                               QStringLiteral("Выход за допустимые пределы регулирования"))
+                    ? "0"
+                    : "=");
+        });
         break;
     case 17:
         if (FHost.StopEnabled())

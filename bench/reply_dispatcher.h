@@ -39,6 +39,11 @@ public:
     int ExtSyncReported() const { return FExtSyncReported; }
     int SensCreepDone() const { return FSensCreepDone; }
     void SetSensCreepDone(int Value) { FSensCreepDone = Value; }
+    // The countdown of a sensitivity or creep test has run out: its verdict is owed from now on,
+    // and watched like a reply.
+    void TimedTestEnded();
+    // The test has its verdict: further results of it are ignored.
+    void TimedTestDone();
     TTimer* ErrorTimer() const { return FError.get(); }
 
 private:

@@ -241,7 +241,7 @@ void ParseExtraTestLine(const QString& Text, const TExtraTest& Test)
     if (!Text.endsWith(u'E') && !EveryPlaceFound(*stats))
         return;
     FTest->ShowExtraTestVerdicts();
-    FMain->Dispatcher()->SetSensCreepDone(1);
+    FMain->Dispatcher()->TimedTestDone();
     FTest->UpdateNavigation();
     FTest->LTimeDec->SetCaption(QStringLiteral("0:00"));
     FTest->CountdownSeconds = 0;

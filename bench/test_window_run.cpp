@@ -384,8 +384,10 @@ void TFTest::TTimeTimer(TObject*)
     if (CountdownSeconds > 0)
         return;
     TTime->SetEnabled(false);
-    if (FMain->PointKind() != WarmUpPoint)
+    if (FMain->PointKind() != WarmUpPoint) {
+        FMain->Dispatcher()->TimedTestEnded();
         return;
+    }
     if (ANext->GetEnabled())
         ANext->Execute();
     else

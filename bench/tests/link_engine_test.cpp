@@ -1,5 +1,6 @@
 #include "bench/command_queue.h"
 #include "bench/delay.h"
+#include "bench/display_codes.h"
 #include "bench/link_engine.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/tests/link_fakes.h"
@@ -33,6 +34,19 @@ protected:
             [this](int source, const QByteArray& text) { FFrames.emplace_back(source, text); });
     }
     int Messages(const QString& text) const { return int(FHost.Calls.count("message: " + text)); }
+    // What the stop action does to the link.
+    void ClearLink()
+    {
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+    }
+    // The next case of a table starts afresh: the link cleared, nothing written, nothing shown.
+    void NextCase()
+    {
+        ClearLink();
+        FPort = FakePort();
+        FHost.Calls.clear();
+    }
 
     SteppingClock FClock;
     FakePort FPort;
@@ -168,10 +182,7 @@ TEST_F(LinkEngineTest, NoPollStartsWhileAPollWaitsInADelay)
 TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatchdogMessage)
 {
     for (const TTrans& item : {TTrans{"=", "T"}, TTrans{"C", "0"}}) {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
         FEngine->QueueCommand(item);
         Run(7000);
@@ -188,9 +199,10 @@ TEST_F(LinkEngineTest, StatusAndTemperatureRequestsRepeatEverySecondWithOneWatch
     }
 }
 
-// A frame stops the watchdog; the next sending of a repeated command starts it again, so an
-// installation that falls silent after that frame is heard of, also when its reply comes late.
-TEST_F(LinkEngineTest, ARepeatStartsTheWatchdogThatAFrameStopped)
+// A repeated command is watched from its first sending: neither its repeats nor the frames that
+// come meanwhile start the count again, and the watchdog speaks once. A late reply ends the
+// repeats.
+TEST_F(LinkEngineTest, ARepeatedCommandIsWatchedFromItsFirstSending)
 {
     struct Case {
         const char* Name;
@@ -204,24 +216,22 @@ TEST_F(LinkEngineTest, ARepeatStartsTheWatchdogThatAFrameStopped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
-        FEngine->Dog()->SetEnabled(false);
-        FPort = FakePort();
-        FHost.Calls.clear();
+        NextCase();
         const qint64 start = FClock.MonotonicMs();
-        // A display text arrives right after the first sending, then nothing.
-        FClock.At(start + 500, [&] { Receive(WireFrame(1, "5")); });
+        // Display texts come between the repeats.
+        for (const qint64 at : {500, 2500, 4500})
+            FClock.At(start + at, [&] { Receive(WireFrame(1, "5")); });
         if (c.ReplyAt >= 0)
             FClock.At(start + c.ReplyAt,
                       [&] { Receive(WireFrame(8, c.Item.Expected == "T" ? "I" : "0")); });
         FEngine->QueueCommand(c.Item);
-        Run(6000);
-        EXPECT_EQ(Messages(SourceNotAnsweringText), 0) << "it counts from the second sending";
-        Run(100);
+        Run(4990);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        Run(20);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1) << "5 s after the first sending";
+        Run(8000);
         EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
-        Run(3000);
-        EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+        EXPECT_GE(FPort.SentAt(c.Item.Command, 5), 0) << "the repeats went on";
         EXPECT_EQ(FEngine->Recuest()->GetEnabled(), c.ReplyAt < 0);
     }
 }
@@ -247,8 +257,7 @@ TEST_F(LinkEngineTest, WatchdogStaysSilentWhileItsMessageIsOpen)
     // action clears the link and the next command goes unanswered too.
     FHost.OnMessage = [&] { Delay(20000); };
     FClock.At(start + 6000, [&] {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
+        ClearLink();
         FEngine->QueueCommand({"1=", "IP"});
     });
     Run(30000);
@@ -256,14 +265,153 @@ TEST_F(LinkEngineTest, WatchdogStaysSilentWhileItsMessageIsOpen)
     EXPECT_EQ(FPort.WrittenText(), "5=1=");
 }
 
-TEST_F(LinkEngineTest, AnyFrameSilencesTheWatchdog)
+// Frames that are not the awaited reply (results, display texts, an error without an action) do
+// not silence the watchdog: the unanswered command is reported in its time all the same.
+TEST_F(LinkEngineTest, FramesThatAreNotTheReplyLeaveTheWatchdogCounting)
 {
+    const qint64 start = FClock.MonotonicMs();
     FEngine->QueueCommand({"5=", "IP"});
-    Run(3000);
-    Receive(WireFrame(8, "00")); // not the reply
-    Run(3000);
+    FClock.At(start + 1000, [&] { Receive(WireFrame(8, "<1@0:10")); });
+    FClock.At(start + 2000, [&] { Receive(WireFrame(1, "5")); });
+    FClock.At(start + 3000, [&] { Receive(WireFrame(8, ">SS7")); }); // "ERR7"
+    Run(4990);
     EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+    Run(20);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
     EXPECT_EQ(FEngine->Current(), (TTrans{"5=", "IP"}));
+}
+
+// A mode wait sends nothing, but the installation owes its confirmation all the same; one that
+// comes after the message still moves the queue on.
+TEST_F(LinkEngineTest, AModeWaitIsWatchedAndALateConfirmationStillMovesOn)
+{
+    FEngine->QueueCommand({"mode", "CP"});
+    FEngine->QueueCommand({"X", "T"});
+    Run(4990);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+    Run(20);
+    EXPECT_EQ(Messages(SourceNotAnsweringText), 1);
+    EXPECT_EQ(FPort.WrittenText(), "");
+    Receive(WireFrame(8, "CF")); // the display shows "CP"
+    Run(100);
+    EXPECT_EQ(FPort.WrittenText(), "X");
+    EXPECT_EQ(FDispatcher.CurMode(), 1);
+}
+
+// The stop clears the link (queue, current item, Busy): what was awaited is neither watched nor
+// repeated any more, whatever the item was.
+TEST_F(LinkEngineTest, ClearingTheLinkEndsItsWatchdogAndItsRepeats)
+{
+    for (const TTrans& item :
+         {TTrans{"=", "T"}, TTrans{"C", "0"}, TTrans{"5=", "IP"}, TTrans{"mode", "CE"}}) {
+        SCOPED_TRACE(item.Command.toStdString());
+        NextCase();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand(item);
+        FClock.At(start + 1500, [&] {
+            ClearLink();
+            FEngine->QueueCommand({">", "go"});
+        });
+        Run(12000);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        EXPECT_FALSE(FEngine->Dog()->GetEnabled());
+        EXPECT_FALSE(FEngine->Recuest()->GetEnabled());
+        EXPECT_TRUE(FPort.WrittenText().endsWith(">"));
+    }
+}
+
+// The 7 s the program waits after an overload are its own: a reply that comes meanwhile moves the
+// link on after them, and one still owed gets the watchdog's whole time from their end.
+TEST_F(LinkEngineTest, TheWaitAfterAnOverloadIsNotTheInstallationsSilence)
+{
+    struct Case {
+        QByteArray Error; // in display code
+        bool Answered;    // the command's reply comes during the wait
+    };
+    const Case cases[] = {{">SS10", true}, {">SS11", true}, {">SS10", false}, {">SS11", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error.toStdString() + (c.Answered ? " answered" : " unanswered"));
+        NextCase();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand({"50=", "CC"});
+        FEngine->QueueCommand({"X", "go"});
+        // The error comes right after the command went out.
+        FClock.At(start + 100, [&] { Receive(WireFrame(8, c.Error)); });
+        if (c.Answered)
+            FClock.At(start + 3000, [&] { Receive(WireFrame(1, "<<")); });
+        Run(12090);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        Run(20);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), c.Answered ? 0 : 1);
+        EXPECT_EQ(FPort.WrittenText(), c.Answered ? "50=X" : "50=");
+        if (c.Answered) {
+            EXPECT_EQ(FPort.SentAt("X") - start, 7100 + 30) << "at once after the wait";
+        }
+    }
+}
+
+// While the operator answers the regulation-limit question, or resets the installation after an
+// over-voltage outside a run, the installation waits too; afterwards the command's reply is owed
+// again and watched.
+TEST_F(LinkEngineTest, TheCommandBeforeAnOperatorsAnswerIsWatchedFromTheAnswer)
+{
+    struct Case {
+        QByteArray Error; // in display code
+        QByteArray Written;
+        qint64 OwedFrom; // the error at 100 ms, the operator's 8 s, the answer's 20 ms
+    };
+    const Case cases[] = {{">SS15", "50=0", 100 + 8000 + 20}, {">SS12", "50=", 100 + 8000}};
+    FHost.Stop = false;
+    FHost.OnMessage = [&] { Delay(8000); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error.toStdString());
+        NextCase();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand({"50=", "CC"});
+        FClock.At(start + 100, [&] { Receive(WireFrame(8, c.Error)); });
+        Run(int(c.OwedFrom) + 4990);
+        EXPECT_EQ(FPort.WrittenText(), c.Written);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        Run(20);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 1) << "the reply never came after the answer";
+    }
+}
+
+// The countdown of a sensitivity or creep test ran out: the verdict is owed from then on.
+TEST_F(LinkEngineTest, TheVerdictOfATimedTestIsWatchedFromTheEndOfItsCountdown)
+{
+    struct Case {
+        const char* Name;
+        QByteArray Mode;
+        bool VerdictCame; // before the countdown's end
+        qint64 VerdictAt; // after the countdown's end, -1 never
+        int Messages;
+    };
+    const Case cases[] = {
+        {"sensitivity, no verdict", "W<1", false, -1, 1},
+        {"creep, no verdict", "<<1", false, -1, 1},
+        {"sensitivity, verdict 3 s late", "W<1", false, 3000, 0},
+        {"creep, verdict before the end", "<<1", true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        FEngine->QueueCommand({"mode", DecodeDisplayText(c.Mode)});
+        Run(50);
+        Receive(WireFrame(1, c.Mode));
+        ASSERT_NE(FDispatcher.SensCreepDone(), 1);
+        if (c.VerdictCame)
+            FDispatcher.TimedTestDone();
+        Run(20000); // results without a verdict may come for the test's whole time
+        const qint64 end = FClock.MonotonicMs();
+        FDispatcher.TimedTestEnded();
+        if (c.VerdictAt >= 0)
+            FClock.At(end + c.VerdictAt, [&] { FDispatcher.TimedTestDone(); });
+        Run(4990);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), 0);
+        Run(6000);
+        EXPECT_EQ(Messages(SourceNotAnsweringText), c.Messages);
+    }
 }
 
 TEST_F(LinkEngineTest, ReplyMatchesByContainment)
@@ -303,8 +451,7 @@ TEST_F(LinkEngineTest, ClearingTheLinkDuringAPauseKeepsTheNewQueue)
     FEngine->QueueCommand({"B", "X"});
     // The stop action clears the link and a new run queues its first command mid-pause.
     FClock.At(start + 100, [&] {
-        FEngine->ClearQueue();
-        FEngine->SetBusy(false);
+        ClearLink();
         FEngine->QueueCommand({"N", "U"});
     });
     Run(1000);

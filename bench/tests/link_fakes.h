@@ -124,7 +124,7 @@ public:
     std::vector<std::pair<TResultParser, QByteArray>> Results;
 
     void ShowErrorLine(const QString& Text) override { Calls << "error line: " + Text; }
-    // Runs inside a message box, as the operator would keep it open.
+    // Runs inside a message box or a question, as the operator would keep it open.
     std::function<void()> OnMessage;
 
     void ShowMessage(const QString& Text) override
@@ -136,6 +136,8 @@ public:
     bool AskYesNo(const QString& Text, const QString& Caption) override
     {
         Calls << "ask: " + Text + " / " + Caption;
+        if (OnMessage)
+            OnMessage();
         return Yes;
     }
     bool StopEnabled() override { return Stop; }

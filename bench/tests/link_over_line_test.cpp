@@ -245,6 +245,9 @@ TEST_F(LinkOverLineFakeTimeTest, AnInstallationThatDiesMidRunIsHeardOf)
     Start();
     Queue(FullSetup + MeterErrorStart);
     ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    // Only the wait that follows counts: in the set-up's mode wait this clock runs ahead of the
+    // installation's own, which is real.
+    FHost.Calls.clear();
     Simulate([](InstallationSimulator& s) { s.SetLateReply("T", 600000); });
     const qsizetype sent = Log().size();
     Queue({{"=", "T"}});
@@ -255,6 +258,7 @@ TEST_F(LinkOverLineFakeTimeTest, AnInstallationThatDiesMidRunIsHeardOf)
     });
     const QString silent = "message: " + SourceNotAnsweringText;
     EXPECT_TRUE(RunUntil([&] { return Called(silent); }, 20000));
+    Delay(12000); // the repeats go on
     EXPECT_EQ(FHost.Calls.count(silent), 1);
 }
 

@@ -10,11 +10,14 @@
 // when it prints the commands it decoded, one a line as the simulator does, the road test compares
 // them with the run's sequences.
 #include "bench/data_module.h"
+#include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
+#include "bench/reply_dispatcher.h"
 #include "bench/test_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/stored_runs.h"
+#include "components/toolbar_button.h"
 #include "editors/db_number_edit.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/buttons.h"
@@ -23,6 +26,7 @@
 #include "platform/forms/edits.h"
 #include "platform/forms/list_controls.h"
 #include "platform/winapi/message_script.h"
+#include "testing/forms_fixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -87,6 +91,13 @@ private:
     QString FPath;
     QString FLog;
 };
+
+// A real click in the middle of a tool button, on the window that holds it.
+inline void ClickToolButton(TabcToolbarButton* Button)
+{
+    ClickHostAt(Button->GetParent()->Host(), Button->GetLeft() + Button->GetWidth() / 2,
+                Button->GetTop() + Button->GetHeight() / 2);
+}
 
 class RoadTest : public BenchProgramTest {
 protected:
@@ -217,6 +228,29 @@ protected:
         for (buf->First(); !buf->GetEof(); buf->Next())
             modes << buf->FieldByName(QStringLiteral("PMode"))->GetAsInteger();
         return modes;
+    }
+};
+
+// The same windows on the simulator in this process, whose faults the test switches on mid-run.
+class NegativeRoadTest : public RoadTest {
+protected:
+    static constexpr int KeepsMeasuring = 100000;
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        StartSimulator({"Com1"});
+        ASSERT_TRUE(CreateBenchWindows());
+        ASSERT_TRUE(RunUntil([] { return FMain->AAutoMistake->GetEnabled(); }));
+    }
+    bool MeasuringFirstPoint()
+    {
+        return RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }, 20000);
+    }
+    // Nothing queued, nothing current, nothing awaited.
+    static bool LinkIdle()
+    {
+        const TLinkEngine* engine = FMain->Engine();
+        return !engine->Busy() && engine->Queue().isEmpty() && engine->Current().Command.isEmpty();
     }
 };
 

@@ -177,23 +177,6 @@ TEST_F(RoadTest, APointNumberedAboveTheRowCountKeepsItsResults)
                                      QStringLiteral("2|0.200|0.100|1.300|0.100")}));
 }
 
-// The same windows on the simulator in this process, whose faults the test switches on mid-run.
-class NegativeRoadTest : public RoadTest {
-protected:
-    static constexpr int KeepsMeasuring = 100000;
-    void SetUp() override
-    {
-        RoadTest::SetUp();
-        StartSimulator({"Com1"});
-        ASSERT_TRUE(CreateBenchWindows());
-        ASSERT_TRUE(RunUntil([] { return FMain->AAutoMistake->GetEnabled(); }));
-    }
-    bool MeasuringFirstPoint()
-    {
-        return RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }, 20000);
-    }
-};
-
 TEST_F(NegativeRoadTest, ASilentInstallationIsReportedOnceAndTheStopStillWorks)
 {
     TDialogScript script;
@@ -309,13 +292,7 @@ TEST_F(NegativeRoadTest, AStopDuringTheFrequencysSettlingSendsNothingButTheStop)
     ASSERT_TRUE(RunUntil([&] { return !FTest->AStop->GetEnabled(); }, 15000));
     const qsizetype after = SimulatorLog().indexOf("55=") + 1;
     // Whatever the link still had to send has gone out once it is idle.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            TLinkEngine* engine = FMain->Engine();
-            return !engine->Busy() && engine->Queue().isEmpty() &&
-                   engine->Current().Command.isEmpty();
-        },
-        8000));
+    ASSERT_TRUE(RunUntil([] { return LinkIdle(); }, 8000));
     ASSERT_TRUE(RunUntil([&] { return SimulatorLog().mid(after).contains(">"); }));
     EXPECT_EQ(SimulatorLog().mid(after), QList<QByteArray>{">"})
         << SimulatorLog().mid(after).join(' ').toStdString();

@@ -38,6 +38,9 @@ struct InstallationSettings {
     int SettleMs = 2000;
     // The same after a change of frequency or synchronisation (the host waits 5000 ms there).
     int FrequencySettleMs = 5500;
+    // From an overload error that met a command to that command's answer: the installation
+    // recovers by itself, well within the host's 7 s wait after the error.
+    int OverloadRecoveryMs = 3000;
 };
 
 } // namespace simulator

@@ -12,6 +12,8 @@ namespace simulator {
 
 namespace {
 
+constexpr int CurrentOverloadError = 10;
+constexpr int VoltageOverloadError = 11;
 constexpr int RegulationLimitError = 15;
 
 } // namespace
@@ -50,6 +52,11 @@ void InstallationSimulator::SetLateReply(const QString& text, int delayMs)
     FLateMs = std::max(0, delayMs);
 }
 
+void InstallationSimulator::SetSilentFrom(const QString& text)
+{
+    FSilentFrom = EncodeDisplayText(text);
+}
+
 void InstallationSimulator::SetErrorOnCommand(const QByteArray& command, int number, int place)
 {
     FErrorOnCommand = ErrorOnCommand{command, number, place};
@@ -81,6 +88,10 @@ void InstallationSimulator::SetResultsDuringSetup(bool on)
 
 void InstallationSimulator::SendFrame(const QByteArray& frame)
 {
+    if (!FSilentFrom.isEmpty() && frame.contains(FSilentFrom)) {
+        FSilentFrom.clear();
+        FSilent = true;
+    }
     if (FSilent)
         return;
     QByteArray bytes = frame;
@@ -149,6 +160,9 @@ void InstallationSimulator::HandleKey(char key)
         Reply(MakeErrorFrame(error.Number, error.Place), command);
         if (error.Number == RegulationLimitError)
             FQuestion = HeldOutcome{outcome, command};
+        else if (error.Number == CurrentOverloadError || error.Number == VoltageOverloadError)
+            QTimer::singleShot(FModel.Settings().OverloadRecoveryMs, this,
+                               [this, outcome, command] { SendOutcome(outcome, command); });
         return;
     }
     SendOutcome(outcome, command);

@@ -41,12 +41,16 @@ public:
 
     // Faults.
     void SetSilent(bool silent) { FSilent = silent; }
+    // The installation falls silent at the first frame that holds `text` (as the display shows
+    // it): that frame and every one after it stay unsent, until SetSilent(false).
+    void SetSilentFrom(const QString& text);
     // Answers that contain `text` go out `delayMs` late; the host's repeats of the command
     // meanwhile are taken as repeats. A delay of 0 ends it.
     void SetLateReply(const QString& text, int delayMs);
     // The next time `command` arrives (in the host's text), error `number` answers it instead.
     // Error 15 (out of the regulation limits) is a question: the answer to the command waits for
-    // the host's "0" (change the limit) or "=" (keep it), and goes out after either.
+    // the host's "0" (change the limit) or "=" (keep it), and goes out after either. Errors 10
+    // and 11 (an overload) are followed by the answer once the installation has recovered.
     void SetErrorOnCommand(const QByteArray& command, int number, int place = 0);
     void InjectError(int number, int place = 0);
     void InjectFrameFault(FrameFault fault, int frames = 1);
@@ -89,6 +93,7 @@ private:
     MeasureMode FFlowingMode = MeasureMode::None;
 
     bool FSilent = false;
+    QByteArray FSilentFrom;
     QByteArray FLateText;
     int FLateMs = 0;
     QByteArray FHeldCommand;

@@ -25,13 +25,6 @@ protected:
     }
 };
 
-// A real click in the middle of a tool button, on the window that holds it.
-void ClickToolButton(TabcToolbarButton* Button)
-{
-    ClickHostAt(Button->GetParent()->Host(), Button->GetLeft() + Button->GetWidth() / 2,
-                Button->GetTop() + Button->GetHeight() / 2);
-}
-
 TEST_F(ShownProtocolOfficeTest, TheGroupProtocolOpensAsACalcWindow)
 {
     Installation installation;

@@ -169,6 +169,24 @@ TEST_F(SimulatorTest, SilentInstallationAnswersNothing)
     EXPECT_EQ(Simulator().Log().Commands(), QList<QByteArray>{">"});
 }
 
+// The installation stops at the frame that holds the text, whatever its source, and says nothing
+// more until it is told to speak again.
+TEST_F(SimulatorTest, SilenceFromATextBeginsWithTheFrameThatHoldsIt)
+{
+    Start();
+    Simulator().Run([](InstallationSimulator& s) { s.SetSilentFrom("UP"); });
+    Port().Press(">");
+    ASSERT_TRUE(Port().ReadUntilShown("U"));
+    Port().Press("220=");
+    EXPECT_FALSE(Port().ReadFrame(300)) << "the frame that holds the text is not sent";
+    Port().Press("100=");
+    EXPECT_FALSE(Port().ReadFrame(300)) << "nor any after it";
+    Simulator().Run([](InstallationSimulator& s) { s.SetSilent(false); });
+    Port().Press(">");
+    EXPECT_TRUE(Port().ReadUntilShown("U"));
+    EXPECT_EQ(Simulator().Log().Commands(), (QList<QByteArray>{">", "220=", "100=", ">"}));
+}
+
 TEST_F(SimulatorTest, LateReplyArrivesAfterTheHostsRepeat)
 {
     Start();
@@ -235,6 +253,29 @@ TEST_F(SimulatorTest, TheRegulationLimitQuestionHoldsTheAnswerUntilItIsAnswered)
         const QList<QByteArray> log = Simulator().Log().Commands();
         EXPECT_EQ(log.mid(log.size() - 2), (QList<QByteArray>{"1.6=", answer}));
         // The question is over: the next command is a command again.
+        Port().Press(HostKeys("60="));
+        EXPECT_TRUE(Port().ReadUntilShown("CE"));
+    }
+}
+
+// An overload that meets a command: the error at once, the command's answer once the installation
+// has recovered by itself.
+TEST_F(SimulatorTest, AnOverloadOnACommandIsFollowedByItsAnswerAfterTheRecovery)
+{
+    for (const int number : {10, 11}) {
+        SCOPED_TRACE(number);
+        InstallationSettings settings = FastInstallationSettings();
+        settings.OverloadRecoveryMs = 1000;
+        Start(settings);
+        Simulator().Run([&](InstallationSimulator& s) { s.SetErrorOnCommand("1.6=", number); });
+        Play(Port(),
+             std::vector<Item>(FullSetupAndMeterError.begin(), FullSetupAndMeterError.end() - 2));
+        Port().Press(HostKeys("1.6="));
+        const std::optional<Frame> error = Port().ReadFrame();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Shown(), QStringLiteral("ERR%1").arg(number));
+        EXPECT_FALSE(Port().ReadFrame(300)) << "the answer waits for the recovery";
+        EXPECT_TRUE(Port().ReadUntilShown("T", 10000));
         Port().Press(HostKeys("60="));
         EXPECT_TRUE(Port().ReadUntilShown("CE"));
     }
