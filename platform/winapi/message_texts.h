@@ -6,3 +6,7 @@ inline constexpr const char SSettingsReadFailed[] = "Не удалось про�
 inline constexpr const char SSettingsWriteFailed[] = "Не удалось записать файл настроек «%1»: %2";
 inline constexpr const char SSettingsLockFailed[] =
     "Не удалось заблокировать файл настроек «%1»: %2";
+// Said after the reason, once, when the program gives the settings file up.
+inline constexpr const char SSettingsUnreadable[] =
+    "Программа работает с настройками по умолчанию и не сохраняет их.";
+inline constexpr const char SSettingsUnwritable[] = "Изменённые настройки не будут сохранены.";
