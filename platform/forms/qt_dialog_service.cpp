@@ -1,4 +1,5 @@
 // The dialog service of the programs: real Qt dialogs, modal to the active form.
+#include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/detail/message_box_width.h"
 #include "platform/forms/dialog_service.h"
@@ -30,6 +31,13 @@ void EnsureSomeoneCanAnswer(const QString& What)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         throw EDialogUnanswered(
             QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
+}
+
+// Once the system asked the program to end, nobody is there to answer: a dialog is not shown and
+// answers as its Cancel would.
+int Execute(QDialog& Dialog)
+{
+    return Application && Application->StopRequested() ? int(QDialog::Rejected) : Dialog.exec();
 }
 
 QMessageBox::Icon QtIcon(TDialogIcon Icon)
@@ -100,7 +108,7 @@ public:
                 box.setEscapeButton(button);
         }
         FitCaptionWidth(box);
-        box.exec();
+        Execute(box);
         auto chosen = results.find(box.clickedButton());
         return chosen == results.end() ? Request.CancelButton : chosen->second;
     }
@@ -114,7 +122,7 @@ public:
         dialog.setTextValue(Request.Value);
         dialog.setOkButtonText(StandardButtonCaption(mrOk));
         dialog.setCancelButtonText(StandardButtonCaption(mrCancel));
-        if (dialog.exec() != QDialog::Accepted)
+        if (Execute(dialog) != QDialog::Accepted)
             return false;
         Request.Value = dialog.textValue();
         return true;
@@ -144,7 +152,7 @@ public:
         }
         if (!Request.FileName.isEmpty())
             dialog.selectFile(Request.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (Execute(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         Request.Files = dialog.selectedFiles();
         Request.FileName = Request.Files.first();
@@ -174,7 +182,7 @@ public:
         }
         printer->setCopyCount(Request.Copies);
         printer->setCollateCopies(Request.Collate);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Execute(dialog) != QDialog::Accepted)
             return false;
         switch (dialog.printRange()) {
         case QAbstractPrintDialog::PageRange:
@@ -198,7 +206,7 @@ public:
     {
         EnsureSomeoneCanAnswer(QStringLiteral("Print Setup"));
         QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
-        return dialog.exec() == QDialog::Accepted;
+        return Execute(dialog) == QDialog::Accepted;
     }
 
     bool ExecuteFontDialog(TFontRequest& Request) override
@@ -210,10 +218,10 @@ public:
         initial.setItalic(font->GetStyle().Contains(fsItalic));
         initial.setUnderline(font->GetStyle().Contains(fsUnderline));
         initial.setStrikeOut(font->GetStyle().Contains(fsStrikeOut));
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent());
-        if (!ok)
+        QFontDialog dialog(initial, DialogParent());
+        if (Execute(dialog) != QDialog::Accepted)
             return false;
+        const QFont chosen = dialog.selectedFont();
         font->SetName(chosen.family());
         font->SetSize(chosen.pointSize());
         TFontStyles style;

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# A stop request (SIGTERM) ends both programs from every kind of modal loop they open, on a virtual
+# X server: each case starts a program afresh, opens one loop with real events (xdotool) or finds
+# the box it shows at start, waits until the loop's window shows, and sends SIGTERM. The program
+# must end with exit code 0, having used under 0.5 s of processor time meanwhile (no busy loop).
+# It ends in a fraction of a second; the wait allows 20 s, as a loaded machine starves the program
+# and the X server alike, and the time taken is printed. Without Xvfb the test is skipped (exit
+# code 77).
+#   stop_request_test.sh BUILD OUTPUT_DIR   (leaves each program's output and a picture of its
+#                                           loop in OUTPUT_DIR)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in Xvfb openbox xprop xwininfo xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.log
+work=$(mktemp -d)
+
+source "$root/testing/xvfb_window.sh"
+trap 'stop_started_processes; rm -rf "$work"' EXIT
+start_xvfb "$out"
+"$build/tools/dbtool/lt5192-dbtool" demo "$work" >/dev/null
+ticks_per_second=$(getconf CLK_TCK)
+
+failures=0
+fail_case() {
+  echo "FAILED $case: $1"
+  cat "$out/$case.log"
+  failures=$((failures + 1))
+}
+
+# Runs the command until it succeeds, for up to SECONDS seconds or until the program has ended
+# (then once more: it may have ended just after the command looked).
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    if [ -n "$program" ] && program_ended; then
+      "$@"
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# The program's windows on the screen.
+shown_windows() {
+  xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l
+}
+more_windows_than() {
+  [ "$(shown_windows)" -gt "$1" ]
+}
+# The window titled TITLE on the screen, once it is there.
+window_titled() {
+  xdotool search --onlyvisible --pid "$program" --name "^$1\$" 2>/dev/null | head -n1
+}
+shown_window_titled() {
+  [ -n "$(window_titled "$1")" ]
+}
+
+# The program's processor time (user + system, in ticks) when it was last seen running: the shell
+# reaps an ended program at once.
+ticks=0
+program_ended() {
+  local state used
+  read -r state used < <(awk '{ print $3, $14 + $15 }' "/proc/$program/stat" 2>/dev/null ||
+    echo gone 0)
+  [ "$state" = gone ] && return 0
+  ticks=$used
+  [ "$state" = Z ]
+}
+
+# A fresh working folder with the demo database; its settings are a folder when asked.
+prepare() {
+  local settings=$1
+  run=$work/$case
+  mkdir -p "$run/config/LT5192" "$run/runtime"
+  chmod 700 "$run/runtime"
+  cp "$work/LT5192MDB.mdb" "$run/"
+  [ "$settings" = unreadable ] && mkdir "$run/config/LT5192/registry.ini"
+  return 0
+}
+
+start_program() {
+  (cd "$run" && QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$run/config" XDG_RUNTIME_DIR="$run/runtime" \
+    exec "$@") >>"$out/$case.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+}
+
+# The archive program on the working folder.
+start_archive() {
+  prepare "$1"
+  start_program "$build/archive/BaseLT5192M"
+}
+
+# The bench program against a simulator of its own; with readable settings its "Com1" leads there.
+start_bench() {
+  prepare "$1"
+  "$build/tools/simulator/lt5192-simulator" --link "$run/link" >"$run/simulator.log" 2>&1 &
+  pids+=("$!")
+  wait_until 10 test -e "$run/link" || { fail_case "the simulator made no link"; return 1; }
+  if [ "$1" = readable ]; then
+    XDG_CONFIG_HOME="$run/config" "$build/tools/devicemap/lt5192-devicemap" Com1 "$run/link" \
+      >/dev/null
+  fi
+  start_program "$build/bench/LT5192"
+}
+
+# Each case's way into its loop: the loop's window shows once the function returns 0.
+main_window() {
+  wait_until 60 shown_window_titled "$1" && main=$(window_titled "$1")
+}
+# A box the program shows at start (the settings cannot be read): the only window shown.
+box_at_start() {
+  wait_until 60 more_windows_than 0
+}
+# A click at X Y of the main window (button 1 unless given) opens a window more.
+click_opens() {
+  local before
+  before=$(shown_windows)
+  xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"
+  wait_until 20 more_windows_than "$before"
+}
+# A menu of the menu bar at X, then its entry at Y pixels below the main window's top; the entry's
+# window replaces the menu's.
+menu_entry_opens() {
+  local before x y
+  before=$(shown_windows)
+  click_opens "$1" 10 || return 1
+  read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+  xdotool mousemove $((x + $1 + 20)) $((y + $2)) click 1
+  wait_until 20 more_windows_than "$before" && sleep 0.2 && more_windows_than "$before"
+}
+
+bench_error_box() { box_at_start; }
+bench_menu() { main_window "ЛТ5192М" && click_opens 35 8; }
+bench_about_form() { main_window "ЛТ5192М" && click_opens 217 8; }
+archive_error_box() { box_at_start; }
+archive_menu() { main_window "База данных ЛТ5192М" && click_opens 273 10; }
+archive_popup_menu() { main_window "База данных ЛТ5192М" && click_opens 300 250 3; }
+archive_about_form() { main_window "База данных ЛТ5192М" && menu_entry_opens 273 30; }
+# "Таблица" > "Экспорт" of the query grid before any query: a box says there is nothing to export;
+# of the runs grid: the file dialog.
+archive_message_box() {
+  main_window "База данных ЛТ5192М" && xdotool mousemove --window "$main" 300 250 click 1 &&
+    menu_entry_opens 129 48
+}
+archive_file_dialog() {
+  main_window "База данных ЛТ5192М" && xdotool mousemove --window "$main" 730 180 click 1 &&
+    menu_entry_opens 129 48
+}
+archive_query_builder() { main_window "База данных ЛТ5192М" && menu_entry_opens 70 30; }
+
+#     case                  program settings
+cases=(
+  "bench_error_box        bench   unreadable"
+  "bench_menu             bench   readable"
+  "bench_about_form       bench   readable"
+  "archive_error_box      archive unreadable"
+  "archive_menu           archive readable"
+  "archive_popup_menu     archive readable"
+  "archive_about_form     archive readable"
+  "archive_message_box    archive readable"
+  "archive_file_dialog    archive readable"
+  "archive_query_builder  archive readable"
+)
+for line in "${cases[@]}"; do
+  read -r case kind settings <<<"$line"
+  program=""
+  "start_$kind" "$settings" || continue
+  if ! "$case"; then
+    xwininfo -root -tree >>"$out/$case.log" 2>&1
+    fail_case "its loop's window did not show"
+    kill -KILL "$program" 2>/dev/null || true
+    continue
+  fi
+  program_ended && { fail_case "ended before SIGTERM"; continue; }
+  import -window root "$out/$case.png"
+  before=$ticks
+  sent=$(date +%s%N)
+  kill -TERM "$program"
+  if ! wait_until 20 program_ended; then
+    fail_case "still running 20 s after SIGTERM, $((ticks - before)) ticks of $ticks_per_second a second"
+    kill -KILL "$program" 2>/dev/null || true
+    continue
+  fi
+  status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || fail_case "ended with $status"
+  [ $((2 * (ticks - before))) -lt "$ticks_per_second" ] ||
+    fail_case "used $((ticks - before)) ticks of $ticks_per_second a second after SIGTERM"
+  echo "$case: ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after SIGTERM," \
+    "$((ticks - before)) ticks of $ticks_per_second a second"
+done
+[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+echo "Every modal loop ended on SIGTERM"
