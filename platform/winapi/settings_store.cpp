@@ -137,10 +137,11 @@ void SettingsStore::Update(const std::function<bool(SettingsTree&)>& change)
     if (Refuses(FFileName, true))
         return;
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    const FileLock lock(FFileName + QStringLiteral(".lock"), FileLock::WaitForIt);
+    const QString lockName = FFileName + QStringLiteral(".lock");
+    const FileLock lock(lockName, FileLock::WaitForIt);
     if (!lock.IsLocked()) {
         GiveUp(FFileName, false,
-               QString::fromUtf8(SSettingsLockFailed).arg(FFileName, lock.ErrorString()));
+               QString::fromUtf8(SSettingsLockFailed).arg(lockName, lock.ErrorString()));
         return;
     }
     const std::optional<QByteArray> bytes = ReadBytes();

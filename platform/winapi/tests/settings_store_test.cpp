@@ -245,8 +245,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
          QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл.\n"
                         "Программа работает с настройками по умолчанию и не сохраняет их.")},
         {"a folder where the writers' lock should be", true,
-         QStringLiteral("Не удалось заблокировать файл настроек «%1»: это папка, а не файл.\n"
-                        "Изменённые настройки не будут сохранены.")},
+         QStringLiteral("Не удалось заблокировать файл настроек, файл блокировки «%1.lock»: "
+                        "это папка, а не файл.\nИзменённые настройки не будут сохранены.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -286,8 +286,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
         SettingsStore::SetFailureHook(previous);
         EXPECT_EQ(messages, QStringList{c.Message.arg(fileName)});
         EXPECT_EQ(QFileInfo(fileName).isDir(), !c.Readable);
-        if (c.Readable)
-            EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(fileBytes(), before);
     }
 }
 
