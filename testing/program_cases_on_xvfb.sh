@@ -18,6 +18,9 @@
 #                         system, in ticks of "ticks_per_second") when last seen running
 #   fail_case MESSAGE     reports the case as failed with the program's output and counts it
 #                         in "failures"
+#   ends_with_zero AFTER  waits up to 20 s for the program's end AFTER something ("SIGTERM"):
+#                         fails the case when it runs on (then it is killed, and a picture of
+#                         the screen is left as CASE_running.png) or ends with another code
 for tool in Xvfb openbox xprop xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -125,4 +128,16 @@ start_bench() {
 
 main_window() {
   wait_until 60 shown_window_titled "$1" && main=$(window_titled "$1")
+}
+
+ends_with_zero() {
+  local status=0
+  if ! wait_until 20 program_ended; then
+    import -window root "$out/${case}_running.png"
+    fail_case "still running 20 s after $1: $out/${case}_running.png"
+    kill -KILL "$program" 2>/dev/null || true
+    return 1
+  fi
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || { fail_case "ended with $status"; return 1; }
 }

@@ -85,14 +85,7 @@ for line in "${cases[@]}"; do
   before=$ticks
   sent=$(date +%s%N)
   kill -TERM "$program"
-  if ! wait_until 20 program_ended; then
-    fail_case "still running 20 s after SIGTERM, $((ticks - before)) ticks of $ticks_per_second a second"
-    kill -KILL "$program" 2>/dev/null || true
-    continue
-  fi
-  status=0
-  wait "$program" || status=$?
-  [ "$status" -eq 0 ] || fail_case "ended with $status"
+  ends_with_zero SIGTERM || continue
   [ $((2 * (ticks - before))) -lt "$ticks_per_second" ] ||
     fail_case "used $((ticks - before)) ticks of $ticks_per_second a second after SIGTERM"
   echo "$case: ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after SIGTERM," \

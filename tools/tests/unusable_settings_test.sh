@@ -60,17 +60,9 @@ for line in "${cases[@]}"; do
   if [ "$settings" = unwritable ]; then
     answer_box "the settings cannot be written" close || { kill -KILL "$program"; continue; }
   fi
-  if ! wait_until 20 program_ended; then
-    import -window root "$out/${case}_running.png"
-    fail_case "still running 20 s after its main window was closed: $out/${case}_running.png"
-    kill -KILL "$program" 2>/dev/null || true
-    continue
-  fi
-  status=0
-  wait "$program" || status=$?
-  [ "$status" -eq 0 ] || fail_case "ended with $status"
+  ends_with_zero "its main window was closed" || continue
   [ "$(settings_state)" = "$before" ] || fail_case "the settings file was changed"
-  echo "$case: one box, ended with $status"
+  echo "$case: one box, ended with 0"
 done
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
 echo "Each program said once why it cannot use its settings, and worked on"
