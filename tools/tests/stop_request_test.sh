@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# A stop request (SIGTERM) ends both programs from every kind of modal loop they open, on a virtual
-# X server: each case starts a program afresh, opens one loop with real events (xdotool) or finds
-# the box it shows at start, waits until the loop's window shows, and sends SIGTERM. The program
-# must end with exit code 0, having used under 0.5 s of processor time meanwhile (no busy loop).
-# It ends in a fraction of a second; the wait allows 20 s, as a loaded machine starves the program
-# and the X server alike, and the time taken is printed. Without Xvfb the test is skipped (exit
-# code 77).
+# A stop request (SIGTERM) ends both programs from every kind of modal loop they open, and the dock
+# demo from the toolbar drag loop, on a virtual X server: each case starts a program afresh, opens
+# one loop with real events (xdotool) or finds the box it shows at start, waits until the loop
+# shows, and sends SIGTERM. The program must end with exit code 0, having used under 0.5 s of
+# processor time meanwhile (no busy loop). It ends in a fraction of a second; the wait allows 20 s,
+# as a loaded machine starves the program and the X server alike, and the time taken is printed.
+# Without Xvfb the test is skipped (exit code 77).
 #   stop_request_test.sh BUILD OUTPUT_DIR   (leaves each program's output and a picture of its
 #                                           loop in OUTPUT_DIR)
 set -euo pipefail
@@ -57,6 +57,24 @@ archive_file_dialog() {
 }
 archive_query_builder() { main_window "База данных ЛТ5192М" && menu_entry_opens 70 30; }
 
+# The toolbar drag loop, in the dock demo: the toolbar "File" pressed on its drag handle and moved
+# into the form; the drag shows (the screen changes) and holds while the button is down. Last: the
+# button stays down.
+start_docks() {
+  prepare
+  start_program "$build/toolbars/lt5192-dock-drag-demo" "$run" --hold
+}
+screen_changed_from() {
+  import -window root "$run/now.png"
+  [ "$(compare -metric AE "$1" "$run/now.png" null: 2>&1 | awk '{ print $1 }')" != 0 ]
+}
+docks_toolbar_drag() {
+  main_window Docks || return 1
+  import -window root "$run/before.png"
+  xdotool mousemove --window "$main" 4 13 mousedown 1 mousemove_relative 30 80
+  wait_until 20 screen_changed_from "$run/before.png"
+}
+
 #     case                  program settings
 cases=(
   "bench_error_box        bench   unreadable"
@@ -69,6 +87,7 @@ cases=(
   "archive_message_box    archive readable"
   "archive_file_dialog    archive readable"
   "archive_query_builder  archive readable"
+  "docks_toolbar_drag     docks   readable"
 )
 for line in "${cases[@]}"; do
   read -r case kind settings <<<"$line"
