@@ -72,6 +72,7 @@ void GiveUp(const QString& fileName, bool reading, const QString& message)
     {
         QMutexLocker lock(&RefusalsMutex);
         Refusal& refusal = Refusals()[fileName];
+        // Every failure refuses writes: a file that still takes them has not failed before.
         first = !refusal.Writes;
         refusal.Writes = true;
         refusal.Reads = refusal.Reads || reading;

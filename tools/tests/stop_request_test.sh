@@ -3,9 +3,9 @@
 # demo from the toolbar drag loop, on a virtual X server: each case starts a program afresh, opens
 # one loop with real events (xdotool) or finds the box it shows at start, waits until the loop
 # shows, and sends SIGTERM. The program must end with exit code 0, having used under 0.5 s of
-# processor time meanwhile (no busy loop). It ends in a fraction of a second; the wait allows 20 s,
-# as a loaded machine starves the program and the X server alike, and the time taken is printed.
-# Without Xvfb the test is skipped (exit code 77).
+# processor time meanwhile (no busy loop; 2 s in a sanitized build). It ends in a fraction of a
+# second; the wait allows 20 s, as a loaded machine starves the program and the X server alike,
+# and the time taken is printed. Without Xvfb the test is skipped (exit code 77).
 #   stop_request_test.sh BUILD OUTPUT_DIR   (leaves each program's output and a picture of its
 #                                           loop in OUTPUT_DIR)
 set -euo pipefail
@@ -89,6 +89,12 @@ cases=(
   "archive_query_builder  archive readable"
   "docks_toolbar_drag     docks   readable"
 )
+# The processor time a program may use from SIGTERM to its end, in ticks: half a second; a
+# sanitized build spends more than that on its own checks at exit.
+budget=$((ticks_per_second / 2))
+if ldd "$build/bench/LT5192" | grep -q libasan; then
+  budget=$((ticks_per_second * 2))
+fi
 for line in "${cases[@]}"; do
   read -r case kind settings <<<"$line"
   program=""
@@ -105,7 +111,7 @@ for line in "${cases[@]}"; do
   sent=$(date +%s%N)
   kill -TERM "$program"
   ends_with_zero SIGTERM || continue
-  [ $((2 * (ticks - before))) -lt "$ticks_per_second" ] ||
+  [ $((ticks - before)) -lt "$budget" ] ||
     fail_case "used $((ticks - before)) ticks of $ticks_per_second a second after SIGTERM"
   echo "$case: ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after SIGTERM," \
     "$((ticks - before)) ticks of $ticks_per_second a second"
