@@ -28,6 +28,7 @@
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_popup_menu.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTextBrowser>
 #include <QThread>
@@ -464,7 +465,8 @@ TEST_F(ArchiveProgramTest, ASecondCopyIsRefusedAndTheFirstGoesOn)
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the lock once its lock file is there.
     const QString lockFile = runtime.filePath(QStringLiteral("База данных ЛТ5192М.lock"));
-    for (int attempt = 0; attempt < 300 && !QFile::exists(lockFile); ++attempt)
+    const QDeadlineTimer started(30000);
+    while (!QFile::exists(lockFile) && !started.hasExpired())
         QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(lockFile)) << first.readAllStandardError().toStdString();
     QProcess second;
