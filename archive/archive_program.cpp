@@ -156,7 +156,8 @@ int RunArchiveProgram()
     const bool created = CreateArchiveWindows();
     if (created)
         Application->Run();
-    return created ? 0 : 1;
+    // A stop requested while the windows were made is no failure.
+    return created || Application->StopRequested() ? 0 : 1;
 }
 
 } // namespace archive

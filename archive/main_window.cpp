@@ -132,13 +132,9 @@ void TFExpert::FormCreate(TObject* /*Sender*/)
     for (TAction* pending : {AGReportXL, AReportXl, AExport})
         pending->SetDisableIfNoHandler(false);
     Application->SetHelpFile(QDir::currentPath() + QStringLiteral("\\help\\ЛТ5192М.HLP"));
-    // An unreadable settings file leaves the dialog with the defaults; storing the values again
-    // says why it cannot.
-    try {
-        FSettings = std::make_unique<TRegIniFile>(QString());
-    } catch (const ERegistryException&) {
-        FSettings.reset();
-    }
+    // A settings file that cannot be read leaves the dialog with the defaults (the store says why,
+    // once).
+    FSettings = std::make_unique<TRegIniFile>(QString());
     ReadProtocolData();
 }
 

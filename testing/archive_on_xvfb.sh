@@ -55,7 +55,8 @@ open_query_builder() {
 # The dialog closes (its window stays, unmapped) once the statement has run.
 run_query_builder() {
   xdotool mousemove --window "$1" 60 10 click 1
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
     sleep 0.1
   done

@@ -50,7 +50,8 @@ dont_save() {
   xdotool mousemove --window "$dialog" $((width / 6)) $((height - 18)) click 1
 }
 xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+q
-for _ in $(seq 150); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   [ -z "$(profiles)" ] && break
   dont_save
   sleep 0.2

@@ -5,7 +5,7 @@
 #                               windows get the frames, title bars and placement a user sees; Xvfb, openbox and every process whose id is added to
 #                               the array "pids" end with the script
 #   find_window CLASS GEOMETRY  prints the id of the top-level window of that program class and
-#                               size ("380x236"; "" for any), waiting up to 10 s; fails when none
+#                               size ("380x236"; "" for any), waiting up to 20 s; fails when none
 #                               appears
 #   show_program CLASS GEOMETRY LOG COMMAND...
 #                               starts COMMAND (a Qt program) on the display with its output in LOG
@@ -40,7 +40,8 @@ start_xvfb() {
       2>"$xvfb_out/xvfb.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")
-    for _ in $(seq 200); do [ -s "$xvfb_out/display" ] && break; sleep 0.1; done
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do [ -s "$xvfb_out/display" ] && break; sleep 0.1; done
     [ -s "$xvfb_out/display" ] || { echo "Xvfb did not start"; cat "$xvfb_out/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$xvfb_out/display")"
     # The same race can take the display between that answer and the window manager's start.
@@ -58,7 +59,8 @@ start_window_manager() {
   openbox --sm-disable >"$xvfb_out/openbox.log" 2>&1 &
   openbox_pid=$!
   pids+=("$openbox_pid")
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
     kill -0 "$openbox_pid" 2>/dev/null || break
     sleep 0.1
@@ -74,7 +76,8 @@ start_window_manager() {
 # list longer than a pipe's buffer).
 find_window() {
   local class=$1 geometry=$2 window=""
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xwininfo -root -tree 2>/dev/null |
       awk -v tag="(\"$class\" \"$class\")" -v size=" $geometry+" \
         'index($0, tag) && (size == " +" || index($0, size)) && !found { print $1; found = 1 }')

@@ -17,5 +17,7 @@ fi
 bash "$root/tools/setup.sh"
 start=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja "${config[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" ${1:+--target "$@"}
+# A caller that caps the build (CMAKE_BUILD_PARALLEL_LEVEL, e.g. on a shared machine) is heard;
+# otherwise every core builds.
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ${1:+--target "$@"}
 echo "Build time: $(( $(date +%s) - start )) s"

@@ -28,6 +28,7 @@
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_popup_menu.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTextBrowser>
 #include <QThread>
@@ -374,15 +375,23 @@ TEST_F(ArchiveProgramTest, TheProtocolDataComesFromTheSharedSettingsAndGoesBackO
     EXPECT_EQ(shared::ReadProtocolData(ini), expected);
 }
 
-TEST_F(ArchiveProgramTest, AnUnreadableSettingsFileLeavesTheDefaults)
+// The operator hears of it once; storing the values later is not tried.
+TEST_F(ArchiveProgramTest, AnUnreadableSettingsFileLeavesTheDefaultsAndIsReportedOnce)
 {
     ASSERT_TRUE(QDir(FSettings.path()).mkdir(QStringLiteral("registry.ini")));
+    std::vector<QString> errors;
+    TShowErrorHook previous = TApplication::SetShowErrorHook(
+        [&](const QString& message, const QString&) { errors.push_back(message); });
     CreateShownWindows();
     EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("0"));
     EXPECT_EQ(FExpert->EPPover->GetText(), QString());
-    // Storing the values says why it cannot.
     TCloseAction action = caHide;
-    EXPECT_THROW(FExpert->SFDataProtClose(FExpert->SFDataProt, action), ERegistryException);
+    EXPECT_NO_THROW(FExpert->SFDataProtClose(FExpert->SFDataProt, action));
+    TApplication::SetShowErrorHook(std::move(previous));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Не удалось прочитать файл настроек")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(QFileInfo(FSettings.filePath(QStringLiteral("registry.ini"))).isDir());
 }
 
 TEST_F(ArchiveProgramTest, TheProtocolNumberKeepsDigitsOnly)
@@ -471,7 +480,8 @@ TEST_F(ArchiveProgramTest, ASecondCopyIsRefusedAndTheFirstGoesOn)
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the lock once its lock file is there.
     const QString lockFile = runtime.filePath(QStringLiteral("База данных ЛТ5192М.lock"));
-    for (int attempt = 0; attempt < 300 && !QFile::exists(lockFile); ++attempt)
+    const QDeadlineTimer started(30000);
+    while (!QFile::exists(lockFile) && !started.hasExpired())
         QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(lockFile)) << first.readAllStandardError().toStdString();
     QProcess second;

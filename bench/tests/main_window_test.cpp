@@ -36,7 +36,9 @@
 #include "tools/simulator/simulator_thread.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -384,9 +386,10 @@ void StartBenchProcess(QProcess& Program, const QString& Folder, const QString& 
     Program.start(QStringLiteral(LT5192_PROGRAM), {});
 }
 
-// A settings file that cannot be read (a folder in its place) ends the program with its error and
-// the exit code 1, not with a crash at exit; with no screen for the box the error goes to stderr.
-TEST_F(BenchProgramTest, AnUnreadableSettingsFileEndsTheProgramWithItsErrorAndCodeOne)
+// A settings file that cannot be read (a folder in its place) is reported once, in the operator's
+// language with the system's reason, whatever the locale (with no screen for the box, on stderr),
+// and the program goes on with its defaults until it is stopped.
+TEST_F(BenchProgramTest, AnUnreadableSettingsFileIsReportedOnceAndTheProgramGoesOn)
 {
     MakeDemoDatabase();
     QTemporaryDir runtime;
@@ -394,17 +397,30 @@ TEST_F(BenchProgramTest, AnUnreadableSettingsFileEndsTheProgramWithItsErrorAndCo
     ASSERT_TRUE(runtime.isValid() && config.isValid());
     ASSERT_TRUE(QDir(config.path()).mkpath("LT5192/registry.ini"));
     QProcess program;
+    program.setReadChannel(QProcess::StandardError);
     StartBenchProcess(program, FDir.path(), runtime.path(), config.path());
+    ASSERT_TRUE(program.waitForStarted());
+    const QString message =
+        QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл")
+            .arg(config.filePath("LT5192/registry.ini"));
+    QString errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!errors.contains(message) && program.state() == QProcess::Running &&
+           clock.elapsed() < 30000) {
+        program.waitForReadyRead(100);
+        errors += QString::fromUtf8(program.readAllStandardError());
+    }
+    ASSERT_TRUE(errors.contains(message)) << errors.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
+    program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
-    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    errors += QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(program.exitCode(), 1);
-    // In the operator's language, the system's reason too, whatever the locale.
-    EXPECT_TRUE(
-        errors.contains(QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, "
-                                       "а не файл")
-                            .arg(config.filePath("LT5192/registry.ini"))))
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(errors.count(QStringLiteral("Не удалось прочитать файл настроек")), 1)
         << errors.toStdString();
+    EXPECT_TRUE(QFileInfo(config.filePath("LT5192/registry.ini")).isDir());
 }
 
 TEST_F(BenchProgramTest, ASecondProcessIsRefusedAndTheFirstGoesOn)

@@ -8,6 +8,7 @@
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/settings_store.h"
 #include "platform/winapi/system_colors.h"
 #include "platform/winapi/timers.h"
 
@@ -49,6 +50,11 @@ TApplication* CreateApplication()
     SetQueueMessageHandler([](MSG& m) { Application->HandleQueued(m); });
     SetDispatchExceptionHandler(
         [](const std::exception& e) { Application->ReportException(nullptr, e); });
+    // The operator hears of a settings file that cannot be used as of any other error.
+    SettingsStore::SetFailureHook([](const QString& message) {
+        if (Application)
+            Application->ReportException(nullptr, ERegistryException(message));
+    });
     return application;
 }
 

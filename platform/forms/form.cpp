@@ -429,6 +429,10 @@ TModalResult TCustomForm::ShowModal()
 {
     if (FVisible || !FEnabled || FModal || FFormStyle == fsMDIChild)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    // Once the system asked the program to end, nobody is there to answer: the form ends as its
+    // Cancel would, and one asked for after the request is not shown at all.
+    if (Application->StopRequested())
+        return FModalResult = mrCancel;
     CancelMode();
     ReleaseCapture();
     HWND previousActive = GetActiveWindow();
@@ -450,7 +454,7 @@ TModalResult TCustomForm::ShowModal()
     Show();
     while (FModalResult == mrNone) {
         Application->HandleMessage();
-        if (Application->Terminated()) {
+        if (Application->Terminated() || Application->StopRequested()) {
             FModalResult = mrCancel;
         } else if (FModalResult != mrNone) {
             TCloseAction action = caNone;

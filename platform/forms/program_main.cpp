@@ -6,6 +6,7 @@
 #include "platform/winapi/message_queue.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -28,12 +29,27 @@ void OnStopSignal(int)
     [[maybe_unused]] const ssize_t written = write(StopPipe[1], &byte, 1);
 }
 
+// Qt's own modal loops (its dialogs, popup menus) end as their Cancel would: nobody is there to
+// answer them. Our own modal loops end on the stop request or the main window's close.
+void CancelQtModalLoops()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->windowType() == Qt::Popup)
+            window->close();
+        else if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isModal())
+            dialog->reject();
+    }
+}
+
 // The main window is asked to close, as its close box asks it, with nobody there to answer.
 void CloseMainWindow()
 {
     if (!Application)
         return;
     Application->SetStopRequested();
+    CancelQtModalLoops();
     if (TCustomForm* form = Application->MainForm(); form && form->HandleAllocated())
         PostMessage(form->Handle(), WM_CLOSE, 0, 0);
     else

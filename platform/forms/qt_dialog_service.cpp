@@ -1,4 +1,5 @@
 // The dialog service of the programs: real Qt dialogs, modal to the active form.
+#include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/detail/message_box_width.h"
 #include "platform/forms/dialog_service.h"
@@ -30,6 +31,16 @@ void EnsureSomeoneCanAnswer(const QString& What)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         throw EDialogUnanswered(
             QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
+}
+
+// Shows the dialog modally. Once the system asked the program to end, nobody is there to answer:
+// the dialog is not shown and answers as its Cancel would.
+int Execute(QDialog& Dialog, const QString& What)
+{
+    if (Application && Application->StopRequested())
+        return QDialog::Rejected;
+    EnsureSomeoneCanAnswer(What);
+    return Dialog.exec();
 }
 
 QMessageBox::Icon QtIcon(TDialogIcon Icon)
@@ -84,7 +95,6 @@ class TQtDialogService : public TDialogService {
 public:
     TModalResult ShowMessage(const TMessageRequest& Request) override
     {
-        EnsureSomeoneCanAnswer(Request.Text);
         QMessageBox box(QtIcon(Request.Icon), Request.Caption, Request.Text, QMessageBox::NoButton,
                         DialogParent());
         if (Request.TopMost)
@@ -100,21 +110,20 @@ public:
                 box.setEscapeButton(button);
         }
         FitCaptionWidth(box);
-        box.exec();
+        Execute(box, Request.Text);
         auto chosen = results.find(box.clickedButton());
         return chosen == results.end() ? Request.CancelButton : chosen->second;
     }
 
     bool InputQuery(TInputRequest& Request) override
     {
-        EnsureSomeoneCanAnswer(Request.Prompt);
         QInputDialog dialog(DialogParent());
         dialog.setWindowTitle(Request.Caption);
         dialog.setLabelText(Request.Prompt);
         dialog.setTextValue(Request.Value);
         dialog.setOkButtonText(StandardButtonCaption(mrOk));
         dialog.setCancelButtonText(StandardButtonCaption(mrCancel));
-        if (dialog.exec() != QDialog::Accepted)
+        if (Execute(dialog, Request.Prompt) != QDialog::Accepted)
             return false;
         Request.Value = dialog.textValue();
         return true;
@@ -122,7 +131,6 @@ public:
 
     bool ExecuteFileDialog(TFileRequest& Request) override
     {
-        EnsureSomeoneCanAnswer(Request.Title);
         QFileDialog dialog(DialogParent(), Request.Title, Request.InitialDir);
         dialog.setAcceptMode(Request.Kind == TFileRequest::Save ? QFileDialog::AcceptSave
                                                                 : QFileDialog::AcceptOpen);
@@ -144,7 +152,7 @@ public:
         }
         if (!Request.FileName.isEmpty())
             dialog.selectFile(Request.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (Execute(dialog, Request.Title) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         Request.Files = dialog.selectedFiles();
         Request.FileName = Request.Files.first();
@@ -155,7 +163,6 @@ public:
 
     bool ExecutePrintDialog(TPrintRequest& Request) override
     {
-        EnsureSomeoneCanAnswer(QStringLiteral("Print"));
         QPrinter* printer = Printer()->QtPrinter();
         QPrintDialog dialog(printer, DialogParent());
         QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
@@ -174,7 +181,7 @@ public:
         }
         printer->setCopyCount(Request.Copies);
         printer->setCollateCopies(Request.Collate);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Execute(dialog, QStringLiteral("Print")) != QDialog::Accepted)
             return false;
         switch (dialog.printRange()) {
         case QAbstractPrintDialog::PageRange:
@@ -196,24 +203,22 @@ public:
 
     bool ExecutePrinterSetup() override
     {
-        EnsureSomeoneCanAnswer(QStringLiteral("Print Setup"));
         QPageSetupDialog dialog(Printer()->QtPrinter(), DialogParent());
-        return dialog.exec() == QDialog::Accepted;
+        return Execute(dialog, QStringLiteral("Print Setup")) == QDialog::Accepted;
     }
 
     bool ExecuteFontDialog(TFontRequest& Request) override
     {
-        EnsureSomeoneCanAnswer(QStringLiteral("Font"));
         TFont* font = Request.Font;
         QFont initial(font->GetName(), font->GetSize());
         initial.setBold(font->GetStyle().Contains(fsBold));
         initial.setItalic(font->GetStyle().Contains(fsItalic));
         initial.setUnderline(font->GetStyle().Contains(fsUnderline));
         initial.setStrikeOut(font->GetStyle().Contains(fsStrikeOut));
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent());
-        if (!ok)
+        QFontDialog dialog(initial, DialogParent());
+        if (Execute(dialog, QStringLiteral("Font")) != QDialog::Accepted)
             return false;
+        const QFont chosen = dialog.selectedFont();
         font->SetName(chosen.family());
         font->SetSize(chosen.pointSize());
         TFontStyles style;

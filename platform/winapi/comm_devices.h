@@ -7,7 +7,7 @@
 #include <QString>
 
 // The device path of a port name (case-insensitive); "" for a name that the map does not know.
-// Raises ERegistryException when the store cannot be read.
+// Raises ERegistryException when the stored value is not a string.
 QString CommDevicePath(const QString& PortName);
 // Points PortName at DevicePath; "" gives the port its default device again.
 void SetCommDevicePath(const QString& PortName, const QString& DevicePath);

@@ -221,6 +221,13 @@ public:
         return !FPosted.empty() || !FInput.empty() || FQuitPending;
     }
 
+    // What the Qt-side pump would handle: a quit waits for a loop of ours.
+    bool HasMessagesToPump()
+    {
+        std::lock_guard lock(FMutex);
+        return !FPosted.empty() || !FInput.empty();
+    }
+
     // Asks the Qt side to look at the queue soon (once until it has looked).
     void Arm()
     {
@@ -247,7 +254,8 @@ public:
 
     // A Qt loop opened inside one of our handlers (a message box) pumps the queue whenever it is
     // about to sleep; arming then, rather than on every entry into a handler, keeps dispatching
-    // cheap.
+    // cheap. A pending quit does not arm it: the pump leaves the quit for a loop of ours, so the
+    // Qt loop would wake at once, again and again, while the quit waits.
     void WatchNestedLoops()
     {
         if (FWatchingLoops)
@@ -257,7 +265,7 @@ public:
             return;
         FWatchingLoops = true;
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &FPump, [this] {
-            if (FReaders == 0 && HasQueued())
+            if (FReaders == 0 && HasMessagesToPump())
                 Arm();
         });
     }

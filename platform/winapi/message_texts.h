@@ -4,5 +4,10 @@
 
 inline constexpr const char SSettingsReadFailed[] = "Не удалось прочитать файл настроек «%1»: %2";
 inline constexpr const char SSettingsWriteFailed[] = "Не удалось записать файл настроек «%1»: %2";
+// The lock file beside the settings file, which every writer takes.
 inline constexpr const char SSettingsLockFailed[] =
-    "Не удалось заблокировать файл настроек «%1»: %2";
+    "Не удалось заблокировать файл настроек, файл блокировки «%1»: %2";
+// Said after the reason, once, when the program gives the settings file up.
+inline constexpr const char SSettingsUnreadable[] =
+    "Программа работает с настройками по умолчанию и не сохраняет их.";
+inline constexpr const char SSettingsUnwritable[] = "Изменённые настройки не будут сохранены.";

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
@@ -36,11 +37,64 @@ void WarnOnce(const QString& fileName, const QStringList& problems)
              qUtf8Printable(fileName), qUtf8Printable(problems.join(QStringLiteral("; "))));
 }
 
-void WriteWhole(const QString& fileName, const QByteArray& bytes)
+// What the process no longer does with a settings file since the file failed it. A file that
+// cannot be read cannot be written either: a save would replace what it holds unseen.
+struct Refusal {
+    bool Reads = false;
+    bool Writes = false;
+};
+
+QMutex RefusalsMutex;
+QHash<QString, Refusal>& Refusals()
+{
+    static QHash<QString, Refusal> refusals;
+    return refusals;
+}
+
+TSettingsFailureHook& FailureHook()
+{
+    static TSettingsFailureHook hook;
+    return hook;
+}
+
+bool Refuses(const QString& fileName, bool writing)
+{
+    QMutexLocker lock(&RefusalsMutex);
+    const Refusal refusal = Refusals().value(fileName);
+    return writing ? refusal.Writes : refusal.Reads;
+}
+
+// The file failed a read or a write: the operator hears of it at the first failure only, and the
+// process leaves the file alone from then on.
+void GiveUp(const QString& fileName, bool reading, const QString& message)
+{
+    bool first;
+    {
+        QMutexLocker lock(&RefusalsMutex);
+        Refusal& refusal = Refusals()[fileName];
+        // Every failure refuses writes: a file that still takes them has not failed before.
+        first = !refusal.Writes;
+        refusal.Writes = true;
+        refusal.Reads = refusal.Reads || reading;
+    }
+    if (!first)
+        return;
+    const QString text = QStringLiteral("%1.\n%2").arg(
+        message, QString::fromUtf8(reading ? SSettingsUnreadable : SSettingsUnwritable));
+    if (FailureHook())
+        FailureHook()(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+// False when the file failed (the process has given it up).
+bool WriteWhole(const QString& fileName, const QString& storeName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ERegistryException(FileFailure(SSettingsWriteFailed, fileName, file));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    GiveUp(storeName, false, FileFailure(SSettingsWriteFailed, fileName, file));
+    return false;
 }
 
 } // namespace
@@ -60,58 +114,75 @@ QString SettingsStore::DefaultFileName()
 void SettingsStore::SetDirectoryForTests(const QString& directory)
 {
     TestDirectory() = directory;
+    QMutexLocker lock(&RefusalsMutex);
+    Refusals().clear();
+}
+
+TSettingsFailureHook SettingsStore::SetFailureHook(TSettingsFailureHook Hook)
+{
+    return std::exchange(FailureHook(), std::move(Hook));
 }
 
 SettingsTree SettingsStore::Load() const
 {
-    SettingsText text = ReadSettingsText(ReadBytes());
+    const std::optional<QByteArray> bytes = ReadBytes();
+    if (!bytes)
+        return {};
+    SettingsText text = ReadSettingsText(*bytes);
     WarnOnce(FFileName, text.Problems);
     return std::move(text.Tree);
 }
 
 void SettingsStore::Update(const std::function<bool(SettingsTree&)>& change)
 {
+    if (Refuses(FFileName, true))
+        return;
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    const FileLock lock(FFileName + QStringLiteral(".lock"), FileLock::WaitForIt);
-    if (!lock.IsLocked())
-        throw ERegistryException(
-            QString::fromUtf8(SSettingsLockFailed).arg(FFileName, lock.ErrorString()));
-    const QByteArray bytes = ReadBytes();
-    SettingsText text = ReadSettingsText(bytes);
+    const QString lockName = FFileName + QStringLiteral(".lock");
+    const FileLock lock(lockName, FileLock::WaitForIt);
+    if (!lock.IsLocked()) {
+        GiveUp(FFileName, false,
+               QString::fromUtf8(SSettingsLockFailed).arg(lockName, lock.ErrorString()));
+        return;
+    }
+    const std::optional<QByteArray> bytes = ReadBytes();
+    if (!bytes)
+        return;
+    SettingsText text = ReadSettingsText(*bytes);
     WarnOnce(FFileName, text.Problems);
     if (!change(text.Tree))
         return;
-    if (!text.Problems.isEmpty())
-        KeepDamagedCopy(bytes);
-    WriteWhole(FFileName, WriteSettingsText(text.Tree));
+    if (!text.Problems.isEmpty() && !KeepDamagedCopy(*bytes))
+        return;
+    WriteWhole(FFileName, FFileName, WriteSettingsText(text.Tree));
 }
 
-QByteArray SettingsStore::ReadBytes() const
+std::optional<QByteArray> SettingsStore::ReadBytes() const
 {
+    if (Refuses(FFileName, false))
+        return std::nullopt;
     QFile file(FFileName);
     if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw ERegistryException(FileFailure(SSettingsReadFailed, FFileName, file));
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        GiveUp(FFileName, true, FileFailure(SSettingsReadFailed, FFileName, file));
+        return std::nullopt;
+    }
     return file.readAll();
 }
 
 // The lines left out would be lost with the next save; the copy keeps them for a human to mend.
-void SettingsStore::KeepDamagedCopy(const QByteArray& bytes) const
+bool SettingsStore::KeepDamagedCopy(const QByteArray& bytes) const
 {
     QString copy = FFileName + QStringLiteral(".damaged");
     for (int n = 1; QFile::exists(copy); ++n)
         copy = FFileName + QStringLiteral(".damaged.%1").arg(n);
-    WriteWhole(copy, bytes);
+    return WriteWhole(copy, FFileName, bytes);
 }
 
 std::optional<SettingsValue> ReadStoredValue(const QString& Path, const QString& Name)
 {
-    try {
-        const SettingsTree tree = SettingsStore().Load();
-        const SettingsValue* value = tree.FindValue(Path, Name);
-        return value ? std::optional<SettingsValue>(*value) : std::nullopt;
-    } catch (const ERegistryException&) {
-        return std::nullopt;
-    }
+    const SettingsTree tree = SettingsStore().Load();
+    const SettingsValue* value = tree.FindValue(Path, Name);
+    return value ? std::optional<SettingsValue>(*value) : std::nullopt;
 }

@@ -3,6 +3,7 @@
 // again. Prints the device the port opens afterwards.
 #include "platform/rtl/exceptions.h"
 #include "platform/winapi/comm_devices.h"
+#include "platform/winapi/settings_store.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString port = arguments[1];
+    // A settings file the tool cannot use ends it with the reason.
+    SettingsStore::SetFailureHook(
+        [](const QString& message) { throw ERegistryException(message); });
     try {
         if (CommDevicePath(port).isEmpty()) {
             std::fprintf(stderr, "Unknown port \"%s\": Com1, Com2, Com3 or Lpt1\n",

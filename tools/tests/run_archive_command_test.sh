@@ -24,7 +24,8 @@ source "$root/testing/archive_on_xvfb.sh"
 
 # The main window: the program's top-level window 792 wide.
 window=""
-for _ in $(seq 100); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   window=$(xwininfo -root -tree 2>/dev/null |
     awk 'index($0, "(\"BaseLT5192M\" \"BaseLT5192M\")") && index($0, " 792x") && !found { print $1; found = 1 }')
   [ -n "$window" ] && break
@@ -41,7 +42,8 @@ count_colour() {
     -format "%[fx:round(mean*w*h)]" info:
 }
 # The children's grids: their white cells cover much of the frame's grey work space.
-for _ in $(seq 50); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window "$window" "$out/main_window.png"
   [ "$(count_colour "$out/main_window.png" FFFFFF)" -gt 20000 ] && break
   sleep 0.2
@@ -59,7 +61,8 @@ program_windows() {
 }
 before=$(program_windows)
 xdotool mousemove --window "$window" 129 10 click 1
-for _ in $(seq 50); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   [ "$(program_windows)" -gt "$before" ] && break
   sleep 0.1
 done

@@ -38,7 +38,8 @@ fail() {
   exit 1
 }
 
-for _ in $(seq 100); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   grep -qx '>' "$work/run/simulator.log" 2>/dev/null && break
   sleep 0.1
 done
@@ -47,7 +48,8 @@ grep -qx '>' "$work/run/simulator.log" 2>/dev/null ||
 
 # The main window: the program's top-level window 792 wide (its height adds the menu bar).
 window=""
-for _ in $(seq 100); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   window=$(xwininfo -root -tree 2>/dev/null |
     awk 'index($0, "(\"LT5192\" \"LT5192\")") && index($0, " 792x") && !found { print $1; found = 1 }')
   [ -n "$window" ] && break
@@ -70,7 +72,8 @@ shown() {
   [ "$(count_colour "$picture" "792x24+0+$bottom" 800000)" -gt 50 ] &&
     [ "$(count_colour "$picture" "160x80+0+0" F0C890)" -gt 50 ]
 }
-for _ in $(seq 50); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window "$window" "$out/main_window.png"
   shown "$out/main_window.png" && break
   sleep 0.2

@@ -58,7 +58,8 @@ table_command() {
 # it goes, and a slow (sanitized) program lists a new one before it maps it.
 find_shown_dialog() {
   local dialog
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     dialog=$(find_window BaseLT5192M "$1") &&
       xwininfo -id "$dialog" 2>/dev/null | grep -q "Map State: IsViewable" && {
       echo "$dialog"
@@ -104,7 +105,8 @@ answer_table_dialog() {
 # Waits for the file (the workbook's office may take a while to start); a message box instead is
 # taken and fails the test.
 wait_for_file() {
-  for _ in $(seq 600); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$1" ] && { sleep 0.5; return 0; }
     sleep 0.2
   done
@@ -135,7 +137,8 @@ export_current_grid() {
   "$check" workbook "$target/${grid}.xls" "$work/run/LT5192MDB.mdb" "$rows" "Sheet ${grid}" \
     "$kinds" || fail "The workbook differs"
   # The second export adds its table to the file the first one made.
-  for _ in $(seq 20); do
+  local deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     "$check" sqlite "$target/archive.mdb" "$work/run/LT5192MDB.mdb" "$rows" "Table ${grid}" &&
       return 0
     sleep 0.5
@@ -185,7 +188,8 @@ status=0
 wait "$starter" || status=$?
 [ "$status" -eq 0 ] || fail "The program ended with $status"
 # The office that wrote the workbooks ended with the program, and its profile with it.
-for _ in $(seq 100); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   [ -z "$(find "$work/tmp" -maxdepth 1 -name 'BaseLT5192M-*')" ] && break
   sleep 0.2
 done

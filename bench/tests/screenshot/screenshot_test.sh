@@ -56,13 +56,19 @@ check() {
   esac && [ "$white" -gt 2000 ] && [ "$panel" -gt 100 ]
 }
 
+# The file that tells a demo run to go on from the state it holds for a picture.
+go_on=$out/go_on
+rm -f "$go_on"
+
 for mode in hand regulation verification; do
-  show_program lt5192-test-window-demo 800x600 "$out/$mode.log" "$program" "$mode" ||
+  show_program lt5192-test-window-demo 800x600 "$out/$mode.log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear in $mode mode"; exit 1; }
   pid=$program_pid
   picture="$out/test_window_$mode.png"
-  # The window is mapped before it is painted: take pictures until the mode's facts hold.
-  for _ in $(seq 20); do
+  # The window is mapped before it is painted, and the mode holds: take pictures until the mode's
+  # facts hold, for up to 20 s.
+  deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$window" "$picture"
     check "$mode" "$picture" >/dev/null && break
     sleep 0.2
@@ -104,19 +110,21 @@ check_chart() {
 
 # Waits for a line of the program's output, up to a minute.
 wait_for_line() {
-  for _ in $(seq 600); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     grep -qx "$2" "$1" && return 0
     sleep 0.1
   done
+  grep -qx "$2" "$1" && return 0
   echo "The program never said \"$2\":"
   cat "$1"
   return 1
 }
 
-# Takes pictures until CHECK holds for one, up to 20 s.
+# Takes pictures until CHECK holds for one, up to 20 s: the program holds what is taken.
 take_until() {
-  local picture="$out/test_window_$1.png" check=$2
-  for _ in $(seq 100); do
+  local picture="$out/test_window_$1.png" check=$2 deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$window" "$picture"
     "$check" "$picture" >/dev/null && { "$check" "$picture"; return 0; }
     sleep 0.2
@@ -126,31 +134,34 @@ take_until() {
   return 1
 }
 
-# MODE, then for each picture: the line the program says first, the picture's name, its check.
+# MODE, then for each picture: the line the program says when it holds what the picture shows,
+# the picture's name, its check. Once a picture is taken the run is told to go on.
 shoot_run() {
   local mode=$1 log="$out/$1.log"
   shift
-  show_program lt5192-test-window-demo 800x600 "$log" "$program" "$mode" ||
+  rm -f "$go_on"
+  show_program lt5192-test-window-demo 800x600 "$log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear for the $mode"; exit 1; }
   while [ $# -gt 0 ]; do
     wait_for_line "$log" "$1" || exit 1
     take_until "$2" "$3" || exit 1
+    touch "$go_on"
     shift 3
   done
   kill -TERM "$program_pid"
   wait "$program_pid" || { echo "The program ended with $? in the $mode"; cat "$log"; exit 1; }
 }
 
-shoot_run run running run_cells check_cells finished run_view check_view
-shoot_run hand-run running hand_run_cells check_cells measured hand_run_chart check_chart
+shoot_run run cells run_cells check_cells finished run_view check_view
+shoot_run hand-run cells hand_run_cells check_cells measured hand_run_chart check_chart
 
 # The dialogs as the window manager shows them, each taken with its frame and title bar into
 # OUTPUT_DIR/dialog_<mode>.png once its black text is drawn. The about box must have its designed
 # client size.
 frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
 titled_window() {
-  local tag="\"$1\": (\"lt5192-test-window-demo\"" found=""
-  for _ in $(seq 100); do
+  local tag="\"$1\": (\"lt5192-test-window-demo\"" found="" deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xwininfo -root -tree |
       awk -v tag="$tag" 'index($0, tag) && !found { print $1; found = 1 }')
     [ -n "$found" ] && break
@@ -161,13 +172,14 @@ titled_window() {
 black_pixels() { count_colour "$1" "$(identify -format "%wx%h+0+0" "$1")" 000000; }
 shoot_dialog() {
   local mode=$1 title=$2 size=$3 log="$out/$1.log" dialog frame picture="$out/dialog_$1.png"
-  show_program lt5192-test-window-demo 792x545 "$log" "$program" "$mode" ||
+  show_program lt5192-test-window-demo 792x545 "$log" "$program" "$mode" "$go_on" ||
     { echo "The main window did not appear for the $mode"; exit 1; }
   wait_for_line "$log" dialog || exit 1
   dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }
   frame=$(frame_of "$dialog")
   wait_frame_on_screen "$dialog" >/dev/null || { echo "The $mode's frame is off the screen"; exit 1; }
-  for _ in $(seq 50); do
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$frame" "$picture"
     [ "$(black_pixels "$picture")" -gt 100 ] && break
     sleep 0.2

@@ -3,22 +3,25 @@
 // simulator, the first meter type of the demo, "Поверка 3ф" and place 1 chosen, then the work
 // mode's action run. The windows stay until the program is ended (SIGTERM closes the main window).
 //   lt5192-test-window-demo hand|regulation|verification|run|hand-run|about|protocol-data|
-//                           numbers|message
+//                           numbers|message GO_ON_FILE
 // "run" verifies meters on places 1 and 2 over a program of three points (place 2 outside the
 // limits) and shows the result view when the run has ended; "hand-run" measures the meter error
-// of both places in hand mode and shows the channel grids and the chart after six results. Both
-// print "running" when the run begins and "finished" or "measured" when it shows its result.
-// "about" and "protocol-data" show those dialogs over the main window; "numbers" the meters'
-// numbers and "message" the run's closing message box over the test window in verification. Each
-// prints "dialog" before its dialog shows.
+// of both places in hand mode and shows the channel grids and the chart after six results. Each
+// holds its run once both places' cells show a result and prints "cells", and goes on when
+// GO_ON_FILE appears; then it prints "finished" or "measured" when it shows its result, which it
+// keeps. "about" and "protocol-data" show those dialogs over the main window; "numbers" the
+// meters' numbers and "message" the run's closing message box over the test window in
+// verification. Each prints "dialog" before its dialog shows.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
+#include "bench/result_cells.h"
 #include "bench/test_window.h"
 #include "bench/tests/fixture_program.h"
+#include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
 #include "grid/db_lookup_combobox.h"
 #include "grid/grid_unit.h"
@@ -41,6 +44,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +101,28 @@ void Announce(const char* State)
     std::fflush(stdout);
 }
 
+// The file whose appearance tells a run to go on from the state it holds for a picture.
+QString GoOnFile;
+
+// Both places' cells show a result: place 1 within its limits, place 2 beyond them.
+bool CellsShowBothPlaces()
+{
+    return !FTest->GridTest->GetCellProperties(0, 1)->GetText().isEmpty() &&
+           FTest->GridTest->GetCellProperties(1, 1)->GetColor() == LightRed;
+}
+
+// Once both places' cells show a result, the installation holds its measurement (it answers on,
+// sends no more results) and the run waits with the cells as they are, announced as "cells",
+// until the go-on file appears; then the results flow again.
+void HoldTheCells(simulator::SimulatorThread& Installation)
+{
+    WaitFor(CellsShowBothPlaces, 60000);
+    Installation.Run([](simulator::InstallationSimulator& s) { s.SetResultsDuringSetup(false); });
+    Announce("cells");
+    WaitFor([] { return QFile::exists(GoOnFile); }, 600000);
+    Installation.Run([](simulator::InstallationSimulator& s) { s.SetResultsDuringSetup(true); });
+}
+
 void ShowResultView()
 {
     FTest->BView->SetDown(true);
@@ -104,12 +130,12 @@ void ShowResultView()
 }
 
 // An automatic verification of places 1 and 2 to its end, then the result view.
-void RunVerification()
+void RunVerification(simulator::SimulatorThread& Installation)
 {
     FMain->CBUseCh->SetChecked(1, true);
     FMain->AAutoMistake->Execute();
     FTest->AGo->Execute();
-    Announce("running");
+    HoldTheCells(Installation);
     WaitFor([] { return FTest->PReport->GetVisible(); }, 60000);
     ShowResultView();
     Announce("finished");
@@ -117,7 +143,7 @@ void RunVerification()
 
 // Meter errors of places 1 and 2 in hand mode, the result cells shown, until six results have
 // come; then the channel grids and the chart while the measurement goes on.
-void RunHand()
+void RunHand(simulator::SimulatorThread& Installation)
 {
     FMain->CBUseCh->SetChecked(1, true);
     FMain->AHand->Execute();
@@ -127,7 +153,7 @@ void RunHand()
         place->SetChecked(true);
     FTest->CBDopusk->SetChecked(true);
     FTest->AGo->Execute();
-    Announce("running");
+    HoldTheCells(Installation);
     WaitFor([] { return FTest->Series4->Count() >= 6; }, 60000);
     ShowResultView();
     Announce("measured");
@@ -192,9 +218,9 @@ int ShowTestWindow(int Mode)
     TDialogScript dialogs;
     dialogs.Answer(mrOk);
     if (Mode == DemoRun)
-        RunVerification();
+        RunVerification(installation);
     else if (Mode == DemoHandRun)
-        RunHand();
+        RunHand(installation);
     else if (Mode < DemoAbout) {
         TAction* const actions[] = {FMain->AHand, FMain->AAutoRegul, FMain->AAutoMistake};
         actions[Mode]->Execute();
@@ -209,13 +235,14 @@ int ShowTestWindow(int Mode)
 
 int main(int argc, char** argv)
 {
-    const int mode = argc == 2 ? ModeIndex(argv[1]) : -1;
+    const int mode = argc == 3 ? ModeIndex(argv[1]) : -1;
     if (mode < 0) {
         std::fprintf(stderr,
                      "Usage: %s hand|regulation|verification|run|hand-run|about|protocol-data|"
-                     "numbers|message\n",
+                     "numbers|message GO_ON_FILE\n",
                      argv[0]);
         return 2;
     }
+    GoOnFile = QString::fromLocal8Bit(argv[2]);
     return RunWindowedProgram(argc, argv, [mode] { return ShowTestWindow(mode); });
 }

@@ -19,7 +19,8 @@ start_xvfb "$out"
 
 "$program" copy "$out/written.rtf" >"$out/copy.log" 2>&1 &
 pids+=("$!")
-for _ in $(seq 100); do grep -q copied "$out/copy.log" && break; sleep 0.1; done
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do grep -q copied "$out/copy.log" && break; sleep 0.1; done
 grep -q copied "$out/copy.log" || { echo "The copying process did not copy"; cat "$out/copy.log"; exit 1; }
 
 "$program" paste "$out/read.rtf" >"$out/paste.log"

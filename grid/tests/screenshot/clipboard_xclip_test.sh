@@ -31,7 +31,8 @@ wait_for_clipboard_text() {
 
 show_program lt5192-grid-clipboard-demo 420x200 "$out/window.log" "$program" window ||
   { echo "The grid's window did not appear"; exit 1; }
-for _ in $(seq 100); do grep -q shown "$out/window.log" && break; sleep 0.1; done
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do grep -q shown "$out/window.log" && break; sleep 0.1; done
 xdotool windowactivate --sync "$window"
 
 copied=$'NAME\tNUM\tAMOUNT\tDAY\nИванов\t5\t1234.5\t01.03.2024\nЁлка € Ω\t\t-0.25\t\n\t-7\t\t03.03.2024'

@@ -32,7 +32,8 @@ highlight_width() {
 }
 
 # The window is mapped before it is painted: take screenshots until the drop-down's row is there.
-for _ in $(seq 50); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window root "$out/screen.png"
   [ "$(highlight_width "$out/screen.png")" -ge "$min_width" ] && break
   sleep 0.2

@@ -28,7 +28,8 @@ red_pixels() {
 }
 
 # The window is mapped before it is painted: take screenshots until the red cell is there.
-for _ in $(seq 50); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window "$window" "$out/window.png"
   [ "$(red_pixels "$out/window.png")" -gt 300 ] && break
   sleep 0.2

@@ -84,6 +84,40 @@ TEST_F(ProgramBodyTest, SigtermClosesTheMainWindowWithTheStopRequested)
     Application->SetMainForm(nullptr);
 }
 
+// After a stop request nobody is there to answer: a form shown modally when it comes ends as its
+// Cancel would, and a box asked for afterwards is not shown and answers as cancelled (here with
+// the real Qt dialogs and no screen, which would otherwise refuse the box), then the main window
+// closes.
+TEST_F(ProgramBodyTest, AfterAStopRequestModalFormsAndBoxesAnswerAsCancelled)
+{
+    FormPtr main = MakeForm(QStringLiteral("Main"));
+    Application->SetMainForm(main.get());
+    main->Show();
+    FormPtr dialog = MakeForm(QStringLiteral("Dialog"));
+    std::unique_ptr<TDialogService> scripted = SetDialogService(nullptr);
+    TModalResult shown = mrNone;
+    int answer = 0;
+    const int code = RunProgramBody([&] {
+        QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        shown = dialog->ShowModal();
+        answer = MessageBox(nullptr, QStringLiteral("Сохранить изменения?"), QString(),
+                            MB_YESNOCANCEL | MB_ICONQUESTION);
+        QElapsedTimer clock;
+        clock.start();
+        while (!Application->Terminated() && clock.elapsed() < 10000)
+            Application->ProcessMessages();
+        return Application->Terminated() ? 0 : 2;
+    });
+    SetDialogService(std::move(scripted));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shown, mrCancel);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_FALSE(dialog->GetVisible());
+    EXPECT_TRUE(Errors.empty());
+    Application->ResetTerminated();
+    Application->SetMainForm(nullptr);
+}
+
 // The texts of the save dialog's window as the user reads them: its title, the labels of its
 // fields and its buttons. Empty until the dialog shows; then the dialog is cancelled. A dialog that
 // has not shown within the time is closed, so that the body always ends.

@@ -7,6 +7,7 @@
 #include "platform/winapi/message_script.h"
 #include "platform/winapi/timers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -691,6 +692,32 @@ TEST_F(MessageQueueTest, QuitIsLeftForOurLoopsByTheQtSidePump)
     MSG m;
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, 9u);
+}
+
+// A quit waiting while a handler's own Qt loop runs (a message box left open by the main window's
+// close) lets that loop sleep: nothing wakes it again and again for a pump that leaves the quit.
+TEST_F(MessageQueueTest, AWaitingQuitLetsANestedQtLoopSleep)
+{
+    RecordingWindow window;
+    int sleeps = 0;
+    QEventLoop nested;
+    window.Handler = [&](TMessage& m) {
+        if (m.Msg != WM_USER)
+            return;
+        PostQuitMessage(0);
+        const QMetaObject::Connection counting =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, [&] { ++sleeps; });
+        QTimer::singleShot(200, &nested, &QEventLoop::quit);
+        nested.exec();
+        QObject::disconnect(counting);
+    };
+    PostMessage(window.Wnd, WM_USER, 0, 0);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    DispatchMessage(&m);
+    EXPECT_LT(sleeps, 20);
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0)) << "the quit is left for our loop";
 }
 
 TEST_F(MessageQueueTest, AScriptDrivesAWaitingLoopAndFailsWhenItRunsOut)

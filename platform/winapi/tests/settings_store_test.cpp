@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -260,23 +261,63 @@ TEST_F(SettingsStoreTest, DamagedLinesReadAsMissingAndTheDamagedFileIsKept)
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 0), 4);
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsAClearError)
+// A file the process cannot use is reported once, at its first failure, with the reason and what
+// follows; then it is left alone: a file that cannot be read reads as empty and is never written,
+// one that cannot be written still gives its values.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlone)
 {
-    ASSERT_TRUE(QDir().mkpath(FileName())); // a directory where the file should be
-    SettingsStore store;
-    try {
-        store.Load();
-        FAIL() << "no error";
-    } catch (const ERegistryException& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл")
-                      .arg(FileName()));
+    const struct {
+        const char* Name;
+        bool Readable;
+        QString Message;
+    } cases[] = {
+        {"a folder where the file should be", false,
+         QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл.\n"
+                        "Программа работает с настройками по умолчанию и не сохраняет их.")},
+        {"a folder where the writers' lock should be", true,
+         QStringLiteral("Не удалось заблокировать файл настроек, файл блокировки «%1.lock»: "
+                        "это папка, а не файл.\nИзменённые настройки не будут сохранены.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        SettingsStore::SetDirectoryForTests(directory.path());
+        const QString fileName = SettingsStore::DefaultFileName();
+        const auto fileBytes = [&] {
+            QFile file(fileName);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QByteArray before;
+        if (c.Readable) {
+            TRegIniFile(QString()).WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"),
+                                               QStringLiteral("12"));
+            before = fileBytes();
+            ASSERT_TRUE(QFile::remove(fileName + QStringLiteral(".lock")));
+            ASSERT_TRUE(QDir().mkpath(fileName + QStringLiteral(".lock")));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(fileName));
+        }
+        QStringList messages;
+        const TSettingsFailureHook previous =
+            SettingsStore::SetFailureHook([&](const QString& message) { messages << message; });
+        {
+            TRegIniFile settings(QString{});
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("NumSv"),
+                                              QStringLiteral("default")),
+                          c.Readable ? QStringLiteral("12") : QStringLiteral("default"));
+                EXPECT_NO_THROW(settings.WriteString(QStringLiteral("confUst"),
+                                                     QStringLiteral("NumSv"), QStringLiteral("7")));
+                EXPECT_NO_THROW(
+                    settings.WriteInteger(QStringLiteral("confStend"), QStringLiteral("ComNo"), 2));
+            }
+        }
+        SettingsStore::SetFailureHook(previous);
+        EXPECT_EQ(messages, QStringList{c.Message.arg(fileName)});
+        EXPECT_EQ(QFileInfo(fileName).isDir(), !c.Readable);
+        EXPECT_EQ(fileBytes(), before);
     }
-    EXPECT_THROW(store.Update([](SettingsTree& tree) {
-        tree.CreateKey(QStringLiteral("A"));
-        return true;
-    }),
-                 ERegistryException);
 }
 
 // Each process writes its own values through its own registry object, as both programs do; the

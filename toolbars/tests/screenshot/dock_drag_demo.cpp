@@ -3,7 +3,8 @@
 // one, dragged out to float, its frame widened by its right edge, its close button pointed at
 // and left, its context menu opened by a right click on its caption, and docked back by a double
 // click on its caption. A screenshot of the screen is saved after each step into OUTPUT_DIR; each
-// step's result is printed, and the program ends with 1 when one is not what it should be.
+// step's result is printed, and the program ends with 1 when one is not what it should be. With
+// "--hold" the form only shows, for someone else's mouse, until the program is ended.
 #include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/form.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -230,12 +232,13 @@ void PlanSteps()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s OUTPUT_DIR\n", argv[0]);
+    const bool hold = argc == 3 && std::strcmp(argv[2], "--hold") == 0;
+    if (argc != 2 && !hold) {
+        std::fprintf(stderr, "Usage: %s OUTPUT_DIR [--hold]\n", argv[0]);
         return 2;
     }
     Demo.OutputDir = QString::fromLocal8Bit(argv[1]);
-    return RunWindowedProgram(argc, argv, [] {
+    return RunWindowedProgram(argc, argv, [hold] {
         Application->Initialize();
         RegisterFormsClasses();
         RegisterToolbarClasses();
@@ -261,8 +264,10 @@ int main(int argc, char** argv)
         Demo.Moved->SetPopupMenu(menu);
         Application->SetMainForm(Demo.Form);
         Demo.Form->Show();
-        PlanSteps();
-        SetTimer(nullptr, 0, 400, RunNextStep);
+        if (!hold) {
+            PlanSteps();
+            SetTimer(nullptr, 0, 400, RunNextStep);
+        }
         Application->Run();
         Demo.Form->FreeForm();
         std::printf("%d failed\n", Demo.Failures);

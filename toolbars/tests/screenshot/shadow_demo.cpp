@@ -13,6 +13,7 @@
 #include "toolbars/tb_shadow.h"
 #include "toolbars/toolbars_registration.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <cstdio>
 
@@ -63,7 +64,8 @@ void WaitUntilShown(TPoint Point)
 {
     const QRgb expected =
         qRgb(GetRValue(DemoFormColor), GetGValue(DemoFormColor), GetBValue(DemoFormColor));
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
         Application->ProcessMessages();
         if (GrabScreenRect(Bounds(Point.x, Point.y, 1, 1)).pixel(0, 0) == expected)
             return;

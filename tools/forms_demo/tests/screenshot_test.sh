@@ -39,7 +39,8 @@ check() {
 }
 
 # The window is mapped before it is painted: take screenshots until the drawing is there.
-for _ in $(seq 50); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window "$window" "$out/window.png"
   check "$out/window.png" >/dev/null && break
   sleep 0.2
