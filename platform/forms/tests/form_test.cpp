@@ -8,8 +8,6 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_script.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 
 namespace {
 
@@ -178,17 +176,6 @@ TEST_F(FormTest, OwnedFormFiresOnDestroyOnceWhenItsOwnerIsFreed)
     EXPECT_EQ(destroyed, 1);
 }
 
-// The window system carries a window's new state out after the request: the queue runs until the
-// condition holds, for up to the time given.
-template <class Condition> void WaitUntil(Condition Holds, int Milliseconds)
-{
-    QDeadlineTimer deadline(Milliseconds);
-    while (!Holds() && !deadline.hasExpired()) {
-        Pump();
-        QThread::msleep(10);
-    }
-}
-
 TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
 {
     FormPtr form = MakeForm();
@@ -199,14 +186,14 @@ TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
     // work area, and the window can be restored.
     EXPECT_TRUE(form->Host()->isMaximized());
     const TRect area = Screen->WorkAreaRect();
-    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) == area; }, 5000);
+    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) == area; });
     ASSERT_NE(form->Host()->frameGeometry(), form->Host()->geometry());
     EXPECT_EQ(TRect::FromQRect(form->Host()->frameGeometry()), area);
     EXPECT_EQ(form->BoundsRect().Width(), form->Host()->width());
     EXPECT_EQ(form->NormalBounds(), normal);
     form->SetWindowState(wsNormal);
     EXPECT_FALSE(form->Host()->isMaximized());
-    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) != area; }, 5000);
+    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) != area; });
     EXPECT_EQ(form->BoundsRect(), normal);
     EXPECT_EQ(form->Host()->size(), QSize(normal.Width(), normal.Height()));
 }
