@@ -175,9 +175,8 @@ TEST_F(PropStreamsTest, AMaximisedFormComesBackMaximisedOverItsStoredNormalBound
 
     EXPECT_EQ(Form->GetWindowState(), wsMaximized);
     // Its whole frame fills the work area.
-    WaitUntil([&] {
-        return TRect::FromQRect(Form->Host()->frameGeometry()) == Screen->WorkAreaRect();
-    });
+    WaitUntil(
+        [&] { return TRect::FromQRect(Form->Host()->frameGeometry()) == Screen->WorkAreaRect(); });
     EXPECT_EQ(TRect::FromQRect(Form->Host()->frameGeometry()), Screen->WorkAreaRect());
     EXPECT_EQ(Form->NormalBounds(), Bounds(120, 108, 480, 360));
     Form->SetWindowState(wsNormal);

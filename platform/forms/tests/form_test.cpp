@@ -8,7 +8,6 @@
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_script.h"
 
-
 namespace {
 
 using FormTest = FormsTest;

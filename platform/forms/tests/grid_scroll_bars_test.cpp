@@ -101,9 +101,9 @@ TEST_F(GridScrollBarsTest, ShowOnlyWhenTheCellsDoNotFit)
         {3, 5, false, false}, // 3 x 100 and 5 x 40 fill the client exactly
         {4, 5, true, true},   // the horizontal bar takes the room of the fifth row
         {3, 6, true, true},   // the vertical bar takes the room of the third column
-        {2, 6, false, true},
-        {4, 3, true, false},
-        {3, 5, false, false},
+        {2, 6, false, true},  // the rows alone do not fit
+        {4, 3, true, false},  // the columns alone do not fit
+        {3, 5, false, false}, // and back
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Cols << " x " << c.Rows);
