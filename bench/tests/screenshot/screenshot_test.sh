@@ -38,12 +38,11 @@ count_drawn() {
 check() {
   local mode=$1 picture=$2 green middle right white panel
   green=$(count_colour "$picture" "130x42+670+0" 008000)
-  # The kind panel under the kind buttons: the power's times in hand mode, the meter's outputs
-  # at the right otherwise.
-  if [ "$mode" = hand ]; then
-    panel=$(count_drawn "$picture" "200x60+10+100")
-  else
-    panel=$(count_drawn "$picture" "280x60+490+100")
+  # The kind panel under the kind buttons, at the left: the power's times in hand mode, the
+  # meter's outputs otherwise, with nothing drawn right of them.
+  panel=$(count_drawn "$picture" "200x60+10+100")
+  if [ "$mode" != hand ]; then
+    [ "$(count_drawn "$picture" "400x50+330+110")" -eq 0 ] || panel=0
   fi
   middle=$(count_drawn "$picture" "56x40+262+1")
   right=$(count_drawn "$picture" "50x40+332+1")
