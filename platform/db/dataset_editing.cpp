@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 
 #include "platform/db/db_consts.h"
+#include "platform/db/message_texts.h"
 #include "platform/db/db_error.h"
 
 #include <algorithm>
