@@ -1,8 +1,8 @@
 #include "platform/db/dataset.h"
 
 #include "platform/db/db_consts.h"
-#include "platform/db/message_texts.h"
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/db_consts.h"
-#include "platform/db/message_texts.h"
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 #include "platform/rtl/type_registry.h"
 
 #include <algorithm>
