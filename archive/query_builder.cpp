@@ -299,6 +299,7 @@ void TFSQLShape::ShowTickedColumns(const TQueryRequest& Asked)
         for (const QString& name : QueryFieldInfo(TQueryField(i)).Columns)
             if (TColumnEh* column = FSQL->DBSQL->ColumnByFieldName(name))
                 column->SetVisible(Asked.Fields[size_t(i)]);
+    FSQL->FitColumnsToValues();
 }
 
 } // namespace archive

@@ -1,5 +1,6 @@
 #include "archive/query_window.h"
 
+#include "grid/column.h"
 #include "grid/db_grid.h"
 #include "platform/rtl/type_registry.h"
 
@@ -14,6 +15,20 @@ TFSQL::TFSQL(TComponent* AOwner)
     : TArchiveChildForm(AOwner, QStringLiteral(":/archive/query_window.form"), {false, false})
 {
     FindChild(DBSQL, "DBSQL");
+}
+
+// Measured with fitting off, so that each column takes its content's width; fitting on again
+// shares the client width out from those widths.
+void TFSQL::FitColumnsToValues()
+{
+    DBSQL->SetAutoFitColWidths(false);
+    const TColumnsEhList shown = DBSQL->VisibleColumns();
+    for (int i = 0; i < shown.Count(); ++i)
+        shown.Items(i)->SetMinWidth(0);
+    DBSQL->FitColumnsToContent(shown);
+    for (int i = 0; i < shown.Count(); ++i)
+        shown.Items(i)->SetMinWidth(shown.Items(i)->GetWidth());
+    DBSQL->SetAutoFitColWidths(true);
 }
 
 } // namespace archive

@@ -9,6 +9,10 @@ class TFSQL : public TArchiveChildForm {
     LT_DECLARE_CLASS(TFSQL)
 public:
     explicit TFSQL(TComponent* AOwner);
+    // The shown columns are never narrower than their titles and values: each keeps its content's
+    // width as its least, and they share whatever room the window has beyond that.
+    void FitColumnsToValues();
+
     TDBGridEh* DBSQL = nullptr;
 };
 

@@ -54,6 +54,19 @@ void SetGridFontSize(TColorStringGrid* Grid, int Size)
         fixed->GetFont()->SetSize(Size);
 }
 
+// The columns share the client width, their lines included, so that none runs under a scroll
+// bar. The client is measured again once the columns fit: a horizontal bar the old widths needed
+// is gone, and the vertical one shows only when the rows need it.
+void ShareClientWidth(TColorStringGrid* Grid)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const int cols = Grid->GetColCount();
+        const int width = (Grid->ClientWidth() - cols * Grid->GetGridLineWidth()) / cols;
+        for (int col = 0; col < cols; ++col)
+            Grid->SetColWidths(col, width);
+    }
+}
+
 // The counts go first: a grid keeps fewer fixed rows than rows.
 void ApplyLayout(TColorStringGrid* Grid, const TGridTestLayout& Layout)
 {
@@ -61,14 +74,12 @@ void ApplyLayout(TColorStringGrid* Grid, const TGridTestLayout& Layout)
     Grid->SetColCount(Layout.Cols);
     Grid->SetRowCount(Layout.Rows);
     Grid->SetFixedRows(Layout.FixedRows);
-    const int width = int(Round((Grid->GetWidth() - 5) / 3.0));
-    for (int col = 0; col < Layout.Cols; ++col)
-        Grid->SetColWidths(col, width);
     for (int row = 0; row < Layout.Rows; ++row) {
         Grid->SetRowHeights(row, Layout.RowHeight);
         for (int col = 0; col < Layout.Cols; ++col)
             SetCell(Grid, col, row, QString(), clWhite);
     }
+    ShareClientWidth(Grid);
     SetGridFontSize(Grid, Layout.FontSize);
 }
 

@@ -512,6 +512,8 @@ public:
 
 protected:
     void UpdateScrollRange() override;
+    // The grid shows and hides its bars itself (ShowVertScrollBar, UpdateHorzScrollBar).
+    TScrollStyle ShownScrollBars() override { return GetScrollBars(); }
     void UpdateScrollPos() override;
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override;
     // The editor's gates and callbacks.

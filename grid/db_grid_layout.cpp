@@ -134,11 +134,11 @@ void TCustomDBGridEh::UpdateWordWrapAllowed()
 void TCustomDBGridEh::UpdateHorzScrollBar()
 {
     // A shown bar with nothing to scroll would take the height of the rows the grid was sized
-    // for: it shows only while the columns are wider than the client area.
+    // for: it shows only while the columns are wider than the client area, fitted ones too (a
+    // column kept at its least width, or a least fitted width wider than the client).
     const TScrollInfo range = GetScrollInfo(SB_HORZ);
-    const bool wanted = (!FAutoFitColWidths || GetComponentState().Contains(csDesigning)) &&
-                        FHorzScrollBar->GetVisible() && !FHorzScrollBar->GetExtScrollBar() &&
-                        range.Max > range.Min;
+    const bool wanted =
+        FHorzScrollBar->GetVisible() && !FHorzScrollBar->GetExtScrollBar() && range.Max > range.Min;
     const bool vertical = ScrollBarShown(SB_VERT);
     const TScrollStyle style =
         wanted ? (vertical ? ssBoth : ssHorizontal) : (vertical ? ssVertical : ssNone);

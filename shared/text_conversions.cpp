@@ -1,6 +1,7 @@
 #include "shared/text_conversions.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/message_texts.h"
 
 #include <QVarLengthArray>
 
@@ -73,7 +74,7 @@ double IntegerValue(const QString& s)
     const bool negative = s.startsWith(u'-');
     const QString digits = negative ? s.mid(1) : s;
     if (digits.isEmpty() || Digits(digits).size() != digits.size())
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        throw EConvertError(QString::fromUtf8(SNotAnInteger).arg(s));
     const double value = ScaledDigits(digits, 0);
     return negative ? -value : value;
 }

@@ -6,7 +6,7 @@
 namespace shared {
 
 // Blanks are dropped and a comma reads as a point; any character other than a digit, a point or a
-// minus sign gives 0. Raises EConvertError "'x' is not a valid integer value" for a text without a
+// minus sign gives 0. Raises EConvertError (SNotAnInteger) for a text without a
 // point that holds a minus sign after its first character ("5-", "--5").
 double ParseNumberText(const QString& text);
 

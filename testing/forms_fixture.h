@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -74,6 +76,17 @@ inline TRecordingControl* AddControl(TWinControl* parent, const QString& name, i
 inline void Pump()
 {
     Application->ProcessMessages();
+}
+
+// The window system carries some requests out later (a window's new state and size): the queue
+// runs until the condition holds, for up to the time given.
+template <class Condition> void WaitUntil(Condition Holds, int Milliseconds = 5000)
+{
+    QDeadlineTimer deadline(Milliseconds);
+    while (!Holds() && !deadline.hasExpired()) {
+        Pump();
+        QThread::msleep(10);
+    }
 }
 
 // Delivers a key press and release to a host the way the window system does; the messages stay

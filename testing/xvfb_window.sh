@@ -14,6 +14,11 @@
 #                               top-level window WINDOW, title bar included
 #   wait_frame_on_screen WINDOW prints the frame as window_frame does once the whole frame lies on
 #                               the screen, waiting up to 10 s; fails with the frame otherwise
+#   wait_window_state WINDOW STATE
+#                               waits up to 10 s until the window manager holds the window
+#                               "maximized" or "normal"; fails otherwise
+#   check_dialog_buttons WINDOW fails unless the window asks for a close box alone (its Motif
+#                               hints) and the window manager lets nobody size or maximize it
 #   shoot_until_pixels_match LOG SHOT COUNT
 #                               takes screenshots of the root window into SHOT (for up to 10 s)
 #                               until LOG holds COUNT or more lines "check X Y #RRGGBB" and every
@@ -143,6 +148,36 @@ wait_frame_on_screen() {
   echo "The frame ($frame: x y width height) of window $1 is not within the screen" \
     "${screen_width}x$screen_height" >&2
   return 1
+}
+
+window_state() {
+  local state
+  state=$(xprop -id "$1" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] &&
+    echo maximized || echo normal
+}
+
+wait_window_state() {
+  local deadline=$((SECONDS + 10))
+  until [ "$(window_state "$1")" = "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "The window $1 is not $2" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+# The Motif hints are "flags functions decorations ...": the functions minimize (8) and maximize
+# (16) and the decorations of their buttons (32, 64) must be off. Openbox keeps a minimize button
+# whatever the hints ask, but offers no maximizing or sizing of a window of a fixed size.
+check_dialog_buttons() {
+  local hints functions decorations actions
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')
+  IFS=', ' read -r _ functions decorations _ <<<"$hints"
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+  if ((functions & 24)) || ((decorations & 96)) || [[ $actions == *MAXIMIZE* ]] ||
+    [[ $actions == *RESIZE* ]]; then
+    echo "The window $1 offers more than a close box: hints $hints; $actions" >&2
+    return 1
+  fi
 }
 
 # The colour of a pixel of a picture, as RRGGBB.

@@ -11,6 +11,7 @@
 #include "grid/db_lookup_combobox.h"
 #include "platform/db/ado_query.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/date_controls.h"
 #include "platform/forms/dialog_script.h"
@@ -446,6 +447,54 @@ TEST_F(QueryBuilderTest, AMeterNumberStoredSinceTheLastShowingIsInTheList)
                                            Variant(QStringLiteral("7777777")), {});
     });
     EXPECT_TRUE(found);
+}
+
+// Every title and value of the result's shown columns is drawn whole in its column, in the
+// grid's fonts and with the grid's cell margins, on a window as wide as a screen and on a narrow
+// one; columns wider than the window together are reached through the horizontal bar.
+TEST_F(QueryBuilderTest, TheResultShowsEveryTitleAndValueWhole)
+{
+    FSQL->Show();
+    ShowDialog(0, [] {
+        for (TCheckBox* box : FSQLShape->FieldBoxes)
+            Click(box);
+        static_cast<TAction*>(FSQLShape->FindComponent(QStringLiteral("AGenerateSQL")))->Execute();
+    });
+    TDBGridEh* grid = FSQL->DBSQL;
+    ASSERT_EQ(VisibleColumns().size(), grid->GetColumns()->Count());
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    TCanvas* canvas = measure.GetCanvas();
+    const int margin = 4;
+    for (int width : {1280, 600}) {
+        SCOPED_TRACE(width);
+        FSQL->SetBounds(0, 0, width, 400);
+        Pump();
+        QStringList cut;
+        int total = 0;
+        for (int i = 0; i < grid->GetColumns()->Count(); ++i) {
+            TColumnEh* column = grid->GetColumns()->Items(i);
+            total += column->GetWidth() + 1;
+            canvas->GetFont()->Assign(column->GetTitle()->GetFont());
+            const QString title = column->GetTitle()->GetCaption();
+            if (canvas->TextWidth(title) + margin > column->GetWidth())
+                cut << title;
+            // A check box column draws a box, not a text.
+            if (column->ColumnKind() == ckCheckBoxes)
+                continue;
+            canvas->GetFont()->Assign(column->GetFont());
+            TDataSet* data = DM->ADOSQL;
+            for (data->First(); !data->GetEof(); data->Next())
+                if (const QString text = column->CellDisplayText();
+                    canvas->TextWidth(text) + margin > column->GetWidth())
+                    cut << title + QStringLiteral(": ") + text;
+        }
+        EXPECT_EQ(cut, QStringList());
+        EXPECT_EQ(grid->ScrollBarShown(SB_HORZ), total > grid->ClientWidth() - 12)
+            << "columns " << total << " in " << grid->ClientWidth();
+        if (width == 1280)
+            SavePicture(FSQL, "query_window_all_columns.png");
+    }
 }
 
 TEST_F(QueryBuilderTest, TheOperatorsTypedConditionsFillTheQueryWindow)

@@ -162,7 +162,7 @@ TEST_F(ResultParsersTest, AMeterErrorGoesToItsPlaceOrChangesNothing)
         {"C3 0.2", 0, "", 0, ""}, // place 3 is not in use
         {"C1 0.2U", 0, "", 0, ""},
         {"1.5", 0, "", 0, ""}, // no place
-        {"C1 5-", 0, "", 0, "'5-' is not a valid integer value"},
+        {"C1 5-", 0, "", 0, "«5-» не является целым числом"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);

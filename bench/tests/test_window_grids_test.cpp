@@ -128,11 +128,29 @@ protected:
     }
 };
 
+// The three columns fill the client width, their lines included, and none runs under a scroll
+// bar; a bar shows only when there is something to scroll.
+void ExpectColumnsShareTheClientWidth(TColorStringGrid* Grid)
+{
+    const int line = Grid->GetGridLineWidth();
+    const int width = Grid->GetColWidths(0);
+    for (int col = 1; col < Grid->GetColCount(); ++col)
+        EXPECT_EQ(Grid->GetColWidths(col), width);
+    const int used = Grid->GetColCount() * (width + line);
+    EXPECT_LE(used, Grid->ClientWidth());
+    EXPECT_GT(used + Grid->GetColCount(), Grid->ClientWidth());
+    EXPECT_FALSE(Grid->ScrollBarShown(SB_HORZ));
+    int height = 0;
+    for (int row = 0; row < Grid->GetRowCount(); ++row)
+        height += Grid->GetRowHeights(row) + line;
+    EXPECT_EQ(Grid->ScrollBarShown(SB_VERT), height > Grid->ClientHeight())
+        << "rows " << height << " in " << Grid->ClientHeight();
+}
+
 TEST_F(TestWindowGridsTest, TheResultCellsTakeTheLayoutOfTheMeasurement)
 {
     Open(FMain->AAutoRegul);
     TColorStringGrid* grid = FTest->GridTest;
-    const int width = int(std::lround((grid->GetWidth() - 5) / 3.0));
     struct Case {
         const char* Name;
         void (TFTest::*Prepare)();
@@ -168,8 +186,7 @@ TEST_F(TestWindowGridsTest, TheResultCellsTakeTheLayoutOfTheMeasurement)
         EXPECT_EQ(grid->GetRowCount(), c.Rows);
         EXPECT_EQ(grid->GetFixedRows(), c.FixedRows);
         EXPECT_EQ(grid->GetFont()->GetSize(), c.FontSize);
-        for (int col = 0; col < c.Cols; ++col)
-            EXPECT_EQ(grid->GetColWidths(col), width);
+        ExpectColumnsShareTheClientWidth(grid);
         for (int row = 0; row < c.Rows; ++row)
             EXPECT_EQ(grid->GetRowHeights(row), c.RowHeight);
         for (int col = 0; col < c.Cols; ++col) {

@@ -199,6 +199,9 @@ TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
         EXPECT_TRUE(FTest->PView->GetVisible());
         EXPECT_EQ(FTest->GBParamPreobr->GetVisible(), c.ParamPreobr);
         EXPECT_EQ(FTest->GBTime->GetVisible(), c.MeasureTime);
+        // The meter's outputs take the place of hidden measurement parameters: no empty block.
+        EXPECT_EQ(FTest->PRGOut->GetLeft(),
+                  c.MeasureTime ? FTest->GBTime->BoundsRect().right : FTest->GBTime->GetLeft());
         EXPECT_EQ(FTest->PHand->GetVisible(), c.Hand);
         EXPECT_EQ(FTest->PMistake->GetVisible(), !c.Hand);
         EXPECT_TRUE(FTest->GridTest->GetVisible());

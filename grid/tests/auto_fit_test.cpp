@@ -95,15 +95,36 @@ TEST_F(AutoFitTest, IndicatorAndColumnLinesAreTakenFromTheSpace)
     EXPECT_EQ(sum, space);
 }
 
-TEST_F(AutoFitTest, MinAutoFitWidthWiderThanTheClientIsFilled)
+// Columns fitted wider than the client are reached through the horizontal bar.
+TEST_F(AutoFitTest, MinAutoFitWidthWiderThanTheClientIsFilledAndScrolled)
 {
     TDBGridEh* grid = MakeFitGrid({100, 100, 200});
     grid->SetMinAutoFitWidth(800);
     EXPECT_EQ(Widths(grid), (QList<int>{200, 200, 400}));
-    EXPECT_EQ(grid->GetScrollBars(), ssNone);
+    EXPECT_EQ(grid->GetScrollBars(), ssHorizontal);
     // Narrower than the client it changes nothing.
     grid->SetMinAutoFitWidth(100);
     EXPECT_EQ(Widths(grid), (QList<int>{100, 100, 200}));
+    EXPECT_EQ(grid->GetScrollBars(), ssNone);
+}
+
+// A column is never fitted narrower than its least width; when the least widths do not fit, the
+// columns keep them and the grid scrolls.
+TEST_F(AutoFitTest, LeastWidthsHoldAndScrollWhenTheyDoNotFit)
+{
+    TDBGridEh* grid = MakeFitGrid({100, 100, 200});
+    for (int i = 0; i < 3; ++i)
+        grid->GetColumns()->Items(i)->SetMinWidth(150);
+    EXPECT_EQ(Widths(grid), (QList<int>{150, 150, 150}));
+    EXPECT_EQ(grid->GetScrollBars(), ssHorizontal);
+    grid->SetClientWidth(600);
+    int sum = 0;
+    for (int width : Widths(grid)) {
+        EXPECT_GE(width, 150);
+        sum += width;
+    }
+    EXPECT_EQ(sum, 600) << "room enough: the columns fill the client again";
+    EXPECT_EQ(grid->GetScrollBars(), ssNone);
 }
 
 TEST_F(AutoFitTest, ANonFittingColumnKeepsItsWidthAndZeroSharesChangeNothing)

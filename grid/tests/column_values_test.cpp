@@ -567,7 +567,7 @@ TEST_F(ColumnValuesTest, RefusedValueRaisesTheFieldMessageAndChangesNothing)
     Put(QStringLiteral("NUM"), Variant(3));
     EXPECT_EQ(ErrorMessageOf<Exception>(
                   [&] { num->WriteCellValue(QStringLiteral("abc"), Variant::Null(), true); }),
-              "'abc' is not a valid integer value");
+              "«abc» не является целым числом");
     EXPECT_EQ(Get(QStringLiteral("NUM")).AsInteger(), 3);
     EXPECT_EQ(Data->GetState(), dsEdit);
     EXPECT_EQ(num->GetMRUList()->GetItems()->Count(), 0);

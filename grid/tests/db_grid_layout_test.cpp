@@ -283,6 +283,7 @@ TEST_F(DBGridLayoutTest, TitleLinesMeasureTheHighestTitleFont)
 TEST_F(DBGridLayoutTest, HorizontalScrollBarOnlyWhenWanted)
 {
     TDBGridEh* grid = MakeGrid(MakeSource(Data));
+    grid->HandleNeeded();
     EXPECT_EQ(grid->GetScrollBars(), ssHorizontal);
     grid->SetAutoFitColWidths(true);
     EXPECT_EQ(grid->GetScrollBars(), ssNone) << "the columns fit";

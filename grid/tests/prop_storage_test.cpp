@@ -303,7 +303,7 @@ TEST_F(PropStorageTest, ASaveErrorIsShownAndTheWindowStillCloses)
     form->Close();
     EXPECT_FALSE(form->GetVisible());
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors.first().contains(QLatin1String("Failed to create key")))
+    EXPECT_TRUE(Errors.first().contains(QStringLiteral("Не удалось создать раздел настроек")))
         << Errors.first().toStdString();
 }
 

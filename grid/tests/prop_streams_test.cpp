@@ -135,6 +135,7 @@ TEST_F(PropStreamsTest, AMaximisedFormWritesItsNormalBoundsDensityStateAndActive
     Form->Show();
     Form->SetActiveControl(Child<TEdit>("ETip"));
     Form->SetWindowState(wsMaximized);
+    WaitUntil([&] { return Form->BoundsRect() != Bounds(100, 100, 400, 300); });
     ASSERT_NE(Form->BoundsRect(), Bounds(100, 100, 400, 300));
 
     const QString text = Written(Form.get(), FormPaths);
@@ -174,6 +175,8 @@ TEST_F(PropStreamsTest, AMaximisedFormComesBackMaximisedOverItsStoredNormalBound
 
     EXPECT_EQ(Form->GetWindowState(), wsMaximized);
     // Its whole frame fills the work area.
+    WaitUntil(
+        [&] { return TRect::FromQRect(Form->Host()->frameGeometry()) == Screen->WorkAreaRect(); });
     EXPECT_EQ(TRect::FromQRect(Form->Host()->frameGeometry()), Screen->WorkAreaRect());
     EXPECT_EQ(Form->NormalBounds(), Bounds(120, 108, 480, 360));
     Form->SetWindowState(wsNormal);

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_consts.h"
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 
 #include <algorithm>
 

@@ -9,15 +9,10 @@ inline constexpr const char SDataSetClosed[] = "Cannot perform this operation on
 inline constexpr const char SDataSetOpen[] = "Cannot perform this operation on an open dataset";
 inline constexpr const char SDataSetEmpty[] = "Cannot perform this operation on an empty dataset";
 inline constexpr const char SFieldReadOnly[] = "Field '%1' cannot be modified";
-inline constexpr const char SFieldRequired[] = "Field '%1' must have a value";
 inline constexpr const char SFieldTypeMismatch[] =
     "Type mismatch for field '%1', expecting: %2 actual: %3";
 inline constexpr const char SFieldUnknownType[] = "Field '%1' is of an unknown type";
 inline constexpr const char SFieldAccessError[] = "Cannot access field '%1' as type %2";
-inline constexpr const char SFieldRangeError[] =
-    "%1 is not a valid value for field '%2'. The allowed range is %3 to %4";
-inline constexpr const char SInvalidBoolValue[] =
-    "'%1' is not a valid boolean value for field '%2'";
 inline constexpr const char SDuplicateFieldName[] = "Duplicate field name '%1'";
 inline constexpr const char SFieldNameMissing[] = "Field name missing";
 inline constexpr const char SFieldIndexError[] = "Field index out of range";

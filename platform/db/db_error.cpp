@@ -14,7 +14,7 @@ void DatabaseError(const QString& Message, TComponent* Component)
 
 void DatabaseErrorFmt(const char* Message, const QStringList& Args, TComponent* Component)
 {
-    QString text = QString::fromLatin1(Message);
+    QString text = QString::fromUtf8(Message);
     for (const QString& arg : Args)
         text = text.arg(arg);
     DatabaseError(text, Component);

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_consts.h"
 #include "platform/db/db_error.h"
+#include "platform/db/message_texts.h"
 #include "platform/rtl/type_registry.h"
 
 #include <algorithm>

@@ -2,6 +2,14 @@
 // The texts of the data access that an operator reads, in Russian, with %1, %2... for the
 // arguments. Raise them with DatabaseError (db_error.h).
 
+// Values the operator gives a field: a required one left empty, a number out of the field's
+// range (the value, the field, the least and the greatest), a text that is no boolean.
+inline constexpr const char SFieldRequired[] = "Поле «%1» должно иметь значение";
+inline constexpr const char SFieldRangeError[] =
+    "%1 — недопустимое значение поля «%2»: допустимы значения от %3 до %4";
+inline constexpr const char SInvalidBoolValue[] =
+    "«%1» — недопустимое логическое значение поля «%2»";
+
 // The database's file and the reason: the system's (FileErrorText, platform/rtl/system_error.h),
 // SQLite's, or one of those below.
 inline constexpr const char SDatabaseOpenFailed[] = "Не удалось открыть базу данных «%1»: %2";

@@ -180,6 +180,7 @@ void TCustomForm::CreateWnd()
     FHost->setWindowTitle(FText);
     FMenuBar->WindowCreated();
     ApplyClientSize();
+    ApplyHostWindowState();
     UpdateShowing();
 }
 
@@ -341,7 +342,9 @@ void TCustomForm::FitFrameToWorkArea()
 
 void TCustomForm::FollowedWindowSystem()
 {
-    if (!FFrameToFit || FHost->frameGeometry() == FHost->geometry())
+    if (!MDIFrame())
+        FollowHostWindowState();
+    if (FWindowState != wsNormal || !FFrameToFit || FHost->frameGeometry() == FHost->geometry())
         return;
     FFrameToFit = false;
     FitFrameToWorkArea();
@@ -567,28 +570,49 @@ void TCustomForm::SetWindowState(TWindowState Value)
     if (FWindowState == wsNormal)
         FNormalBounds = BoundsRect();
     FWindowState = Value;
-    TCustomForm* frame = MDIFrame();
-    // An MDI child's frame follows its state: none when maximized, the caption alone when
-    // minimized.
-    if (frame)
+    if (TCustomForm* frame = MDIFrame()) {
+        // An MDI child's frame follows its state: none when maximized, the caption alone when
+        // minimized.
         FrameChanged();
-    switch (Value) {
-    case wsNormal:
-        SetBoundsRect(FNormalBounds);
-        break;
-    case wsMaximized:
-        SetBoundsRect(frame ? frame->MDIChildArea() : Screen->WorkAreaRect());
-        FitFrameToWorkArea();
-        break;
-    case wsMinimized:
-        if (frame)
+        if (Value == wsMaximized)
+            SetBoundsRect(frame->MDIChildArea());
+        else if (Value == wsMinimized)
             SetBoundsRect(FChildFrame.MinimizedBounds(frame->MDIChildArea()));
-        else if (FHost && FHost->isWindow())
-            FHost->showMinimized();
-        break;
+    } else {
+        ApplyHostWindowState();
     }
+    if (Value == wsNormal)
+        SetBoundsRect(FNormalBounds);
     if (FHandle)
         SendWindowPosNotice(FHandle, BoundsRect(), SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// A top-level window is maximized and minimized by the window manager, which keeps its frame on
+// the screen and knows the place to restore it to.
+void TCustomForm::ApplyHostWindowState()
+{
+    if (!FHost || !FHost->isWindow())
+        return;
+    Qt::WindowStates states = FHost->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    if (FWindowState == wsMaximized)
+        states |= Qt::WindowMaximized;
+    else if (FWindowState == wsMinimized)
+        states |= Qt::WindowMinimized;
+    FHost->setWindowState(states);
+}
+
+// The user maximizes, minimizes and restores a window through its title bar too.
+void TCustomForm::FollowHostWindowState()
+{
+    const Qt::WindowStates states = FHost->windowState();
+    const TWindowState state = states & Qt::WindowMinimized   ? wsMinimized
+                               : states & Qt::WindowMaximized ? wsMaximized
+                                                              : wsNormal;
+    if (state == FWindowState)
+        return;
+    if (FWindowState == wsNormal)
+        FNormalBounds = BoundsRect();
+    FWindowState = state;
 }
 
 void TCustomForm::SetNormalBounds(const TRect& Value)

@@ -196,6 +196,8 @@ private:
     void CentreByPosition();
     void ShowHost();
     void FitFrameToWorkArea();
+    void ApplyHostWindowState();
+    void FollowHostWindowState();
     // Sizes the window to the client size asked for; kept until the window exists.
     void ApplyClientSize();
     bool SelectByDialogKey(WORD Key);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/bitmap.h"
 #include "platform/rtl/math_utils.h"
+#include "platform/rtl/message_texts.h"
 #include "platform/rtl/type_registry.h"
 
 #include <array>
@@ -175,7 +176,7 @@ TColor StringToColor(const QString& Text)
     bool ok = false;
     const qint64 value = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
     if (!ok || value < INT32_MIN || value > UINT32_MAX)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
+        throw EConvertError(QString::fromUtf8(SNotAnInteger).arg(Text));
     return TColor(quint32(value));
 }
 

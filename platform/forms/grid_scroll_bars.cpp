@@ -16,8 +16,35 @@ void TCustomGrid::PaintNonClient(HDC DC)
     FBars.Paint(DC);
 }
 
+// A bar shows when the grid's ScrollBars allow it and there is something to scroll. A shown bar
+// takes room from the other axis, so the choice is made again until it holds.
+TScrollStyle TCustomGrid::ShownScrollBars()
+{
+    const bool horzAllowed = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool vertAllowed = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    const int border = 2 * BorderWidth(WindowBorderStyle(), FCtl3D);
+    bool horz = false, vert = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        TGridDrawInfo info;
+        CalcDrawInfoXY(info, FWidth - border - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+                       FHeight - border - (horz ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+        const TGridCoord maxTopLeft = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, info);
+        const bool needHorz = horzAllowed && maxTopLeft.X > FFixedCols;
+        const bool needVert = vertAllowed && maxTopLeft.Y > FFixedRows;
+        if (needHorz == horz && needVert == vert)
+            break;
+        horz = needHorz;
+        vert = needVert;
+    }
+    return horz ? (vert ? ssBoth : ssHorizontal) : (vert ? ssVertical : ssNone);
+}
+
 void TCustomGrid::UpdateScrollRange()
 {
+    if (const TScrollStyle shown = ShownScrollBars(); shown != FBars.Style()) {
+        FBars.SetStyle(shown);
+        FrameChanged();
+    }
     const TGridCoord maxTopLeft = MaxTopLeft();
     if (FTopLeft.X > maxTopLeft.X || FTopLeft.Y > maxTopLeft.Y)
         MoveTopLeft(std::min(FTopLeft.X, maxTopLeft.X), std::min(FTopLeft.Y, maxTopLeft.Y));

@@ -58,6 +58,7 @@ void TCustomGrid::CreateWnd()
     FBorderRemoved = FBorderStyle == bsSingle && !(params.Style & WS_BORDER) &&
                      !(params.ExStyle & WS_EX_CLIENTEDGE);
     TCustomControl::CreateWnd();
+    UpdateScrollRange();
 }
 
 void TCustomGrid::SetOptions(TGridOptions Value)
@@ -83,8 +84,6 @@ void TCustomGrid::SetScrollBars(TScrollStyle Value)
     if (Value == FScrollBars)
         return;
     FScrollBars = Value;
-    FBars.SetStyle(Value);
-    FrameChanged();
     UpdateScrollRange();
 }
 

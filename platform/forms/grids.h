@@ -278,6 +278,9 @@ protected:
     virtual bool BeginColumnDrag(int& Origin, int& Destination, const TPoint& MousePt);
     virtual bool EndColumnDrag(int& Origin, int& Destination, const TPoint& MousePt);
     virtual void UpdateScrollRange();
+    // The bars the window shows now; a descendant that decides its bars itself shows its
+    // ScrollBars as they are.
+    virtual TScrollStyle ShownScrollBars();
     virtual void UpdateScrollPos();
     virtual void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     // The position a thumb message (SB_THUMBTRACK, SB_THUMBPOSITION) stands for: the bar's whole

@@ -224,6 +224,8 @@ void THostWidget::FollowWindowSystem()
 void THostWidget::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && isWindow() && FControl->FHandle)
+        FControl->FollowedWindowSystem();
     if (Event->type() == QEvent::ActivationChange && isWindow() && FControl->FHandle &&
         !(windowFlags() & Qt::WindowDoesNotAcceptFocus) && isActiveWindow())
         SetActiveWindow(FControl->FHandle);

@@ -131,6 +131,10 @@ void TWinControl::CreateWnd()
     QWidget* parentWidget =
         params.WndParent && (params.Style & WS_CHILD) ? WindowWidget(params.WndParent) : nullptr;
     FHost = CreateHostWidget(params, parentWidget);
+    FFixedSize = !parentWidget && (params.Style & WS_CAPTION) == WS_CAPTION &&
+                 !(params.Style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+    if (FFixedSize)
+        FHost->setFixedSize(FWidth, FHeight);
     FHost->setWindowTitle(params.Caption);
     FHost->setEnabled(!(params.Style & WS_DISABLED));
     FHost->setCursor(Screen->QtCursor(FCursor));
@@ -671,7 +675,10 @@ void TWinControl::PlaceWindowHost()
         return;
     FPlacingHost = true;
     FHost->move(FLeft, FTop);
-    FHost->resize(FWidth, FHeight);
+    if (FFixedSize)
+        FHost->setFixedSize(FWidth, FHeight);
+    else
+        FHost->resize(FWidth, FHeight);
     FPlacingHost = false;
     SendPlacedNotice();
 }

@@ -153,6 +153,10 @@ protected:
     bool FPlacingHost = false;
 
 private:
+    // A top-level window whose border cannot be sized (a dialog's): the user does not size it,
+    // and a window manager that maximizes only what can be sized shows no maximize button.
+    bool FFixedSize = false;
+
     void MainWndProc(TMessage& Message);
     bool RouteMouseToChild(TMessage& Message);
     void MakeClickThroughWhenTransparent();

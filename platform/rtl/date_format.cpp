@@ -1,6 +1,7 @@
 #include "platform/rtl/date_format.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/message_texts.h"
 
 #include <cmath>
 
@@ -383,14 +384,14 @@ bool ScanWhole(const QString& text, TDateTime& value, const TFormatSettings& set
 
 using TryConvertFn = bool (*)(const QString&, TDateTime&, const TFormatSettings&);
 
-// What tryConvert reads from text, or EConvertError naming what the text should have been.
-TDateTime Converted(TryConvertFn tryConvert, const char* what, const QString& text,
+// What tryConvert reads from text, or EConvertError with the message saying what the text
+// should have been.
+TDateTime Converted(TryConvertFn tryConvert, const char* message, const QString& text,
                     const TFormatSettings& settings)
 {
     TDateTime value = 0;
     if (!tryConvert(text, value, settings))
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+        throw EConvertError(QString::fromUtf8(message).arg(text));
     return value;
 }
 
@@ -454,7 +455,7 @@ bool TryStrToDate(const QString& text, TDateTime& value)
 
 TDateTime StrToDate(const QString& text, const TFormatSettings& settings)
 {
-    return Converted(TryStrToDate, "date", text, settings);
+    return Converted(TryStrToDate, SNotADate, text, settings);
 }
 
 TDateTime StrToDate(const QString& text)
@@ -474,7 +475,7 @@ bool TryStrToTime(const QString& text, TDateTime& value)
 
 TDateTime StrToTime(const QString& text, const TFormatSettings& settings)
 {
-    return Converted(TryStrToTime, "time", text, settings);
+    return Converted(TryStrToTime, SNotATime, text, settings);
 }
 
 TDateTime StrToTime(const QString& text)
@@ -501,7 +502,7 @@ bool TryStrToDateTime(const QString& text, TDateTime& value)
 
 TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings)
 {
-    return Converted(TryStrToDateTime, "date and time", text, settings);
+    return Converted(TryStrToDateTime, SNotADateTime, text, settings);
 }
 
 TDateTime StrToDateTime(const QString& text)

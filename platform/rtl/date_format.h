@@ -20,7 +20,7 @@ QString TimeToStr(TDateTime value, const TFormatSettings& settings);
 
 // Day, month and year in the order of the short date format, separated by the date separator;
 // a missing year is the current one, a two-digit year falls in the century window. Raise
-// EConvertError "'x' is not a valid date" / "'x' is not a valid date and time" / "... time".
+// EConvertError with SNotADate, SNotADateTime or SNotATime (message_texts.h).
 TDateTime StrToDate(const QString& text);
 TDateTime StrToDate(const QString& text, const TFormatSettings& settings);
 bool TryStrToDate(const QString& text, TDateTime& value);

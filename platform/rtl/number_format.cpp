@@ -514,7 +514,7 @@ bool ParseInteger(const QString& text, qint64 min, qint64 max, quint64 hexMax, q
 
 [[noreturn]] void InvalidInteger(const QString& text)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EConvertError(QString::fromUtf8(SNotAnInteger).arg(text));
 }
 
 } // namespace

@@ -38,8 +38,8 @@ double TypedTextToFloat(const QString& text);
 QString TypedDecimalSeparators();
 double StrToFloatDef(const QString& text, double fallback, const TFormatSettings& settings);
 
-// Decimal, or hexadecimal with a '$' or "0x" prefix. Raise EConvertError
-// "'x' is not a valid integer value".
+// Decimal, or hexadecimal with a '$' or "0x" prefix. Raise EConvertError with SNotAnInteger
+// (message_texts.h).
 int StrToInt(const QString& text);
 bool TryStrToInt(const QString& text, int& value);
 int StrToIntDef(const QString& text, int fallback);

@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/cell_reference.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
+#include "platform/spreadsheet/message_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ public:
         return S->Guard([&] {
             const auto& documents = S->Documents();
             if (index < 1 || index > documents.size())
-                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+                throw ESpreadsheetError(QString::fromUtf8(SIndexOutOfRange));
             return MakeWorkbook(S, documents[index - 1]);
         });
     }

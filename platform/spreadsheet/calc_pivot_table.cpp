@@ -6,6 +6,7 @@
 
 #include "platform/spreadsheet/detail/calc_reference.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/worksheet.h"
 
 #include <QHash>
@@ -343,7 +344,7 @@ private:
                 if (ToQString(names[i]) == name)
                     return int(i);
             }
-            throw ESpreadsheetError(QStringLiteral("There is no sheet named '%1'.").arg(name));
+            throw ESpreadsheetError(QString::fromUtf8(SNoSheet).arg(name));
         });
     }
 

@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
+#include "platform/spreadsheet/message_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,14 +80,13 @@ TCellArea CheckedArea(const QString& name, const QString& refersToR1C1)
 {
     const auto area = ParseR1C1Reference(refersToR1C1);
     if (!area || area->Sheet.isEmpty() || name.trimmed().isEmpty())
-        throw ESpreadsheetError(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                                    .arg(refersToR1C1, name));
+        throw ESpreadsheetError(QString::fromUtf8(SNameReferenceInvalid).arg(refersToR1C1, name));
     return *area;
 }
 
 ESpreadsheetError NoSheet(const QString& sheet)
 {
-    return ESpreadsheetError(QStringLiteral("There is no sheet '%1'.").arg(sheet));
+    return ESpreadsheetError(QString::fromUtf8(SNoSheet).arg(sheet));
 }
 
 class TCalcName : public IWorkbookName {
@@ -159,7 +159,7 @@ private:
         if (!Lost(content))
             cells = Query<css::sheet::XCellRangeReferrer>(named)->getReferredCells();
         if (!cells.is())
-            throw ESpreadsheetError(QStringLiteral("The name '%1' refers to no range.").arg(FName));
+            throw ESpreadsheetError(QString::fromUtf8(SNameRefersToNoRange).arg(FName));
         return cells;
     }
 
@@ -184,7 +184,7 @@ public:
         return S->Guard([&] {
             const auto names = NamedRangesOf(*FDocument)->getElementNames();
             if (index < 1 || index > names.getLength())
-                throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+                throw ESpreadsheetError(QString::fromUtf8(SIndexOutOfRange));
             return Make(ToQString(names[index - 1]));
         });
     }
@@ -193,7 +193,7 @@ public:
         return S->Guard([&] {
             const QString found = FoundName(name);
             if (found.isEmpty())
-                throw ESpreadsheetError(QStringLiteral("There is no name '%1'.").arg(name));
+                throw ESpreadsheetError(QString::fromUtf8(SNoName).arg(name));
             return Make(found);
         });
     }

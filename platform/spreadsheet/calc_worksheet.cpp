@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/detail/calc_sheet_cells.h"
 #include "platform/spreadsheet/detail/text_formulas.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
+#include "platform/spreadsheet/message_texts.h"
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
@@ -412,7 +413,7 @@ public:
                     return Make(Sheets()->getByIndex(index - 1));
             } catch (const css::lang::IndexOutOfBoundsException&) {
             }
-            throw ESpreadsheetError(QStringLiteral("Subscript out of range."));
+            throw ESpreadsheetError(QString::fromUtf8(SIndexOutOfRange));
         });
     }
     IWorksheetPtr Item(const QString& name) override
@@ -421,7 +422,7 @@ public:
             for (const QString& candidate : SheetNames(FDocument))
                 if (candidate.compare(name, Qt::CaseInsensitive) == 0)
                     return Make(SheetsOf(*FDocument)->getByName(ToOUString(candidate)));
-            throw ESpreadsheetError(QStringLiteral("There is no sheet named '%1'.").arg(name));
+            throw ESpreadsheetError(QString::fromUtf8(SNoSheet).arg(name));
         });
     }
     IWorksheetPtr Add() override

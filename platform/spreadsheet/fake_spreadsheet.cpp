@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/detail/fake_sheet_edits.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/title_names.h"
+#include "platform/spreadsheet/message_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +217,7 @@ protected:
     TFakeSheetPtr SheetAt(int index) const
     {
         if (index < 1 || index > int(FBook->Data.Sheets.size()))
-            Refuse(QStringLiteral("Subscript out of range."));
+            Refuse(QString::fromUtf8(SIndexOutOfRange));
         return FBook->Data.Sheets[size_t(index - 1)];
     }
     // Puts a sheet at the 1-based position; the active sheet stays the same sheet.
@@ -878,7 +879,7 @@ public:
         Enter(QStringLiteral("Worksheets.Item"), {FBook->Name, name});
         const TFakeSheet* sheet = FBook->Data.Sheet(name);
         if (!sheet)
-            Refuse(QStringLiteral("There is no sheet named '%1'.").arg(name));
+            Refuse(QString::fromUtf8(SNoSheet).arg(name));
         return MakeWorksheet(FApp, FBook, SheetAt(IndexOf(sheet)));
     }
     IWorksheetPtr Add() override
@@ -924,8 +925,7 @@ std::optional<TCellArea> CheckedReference(const QString& name, const QString& re
 {
     const auto area = ParseR1C1Reference(refersToR1C1);
     if (!area || name.trimmed().isEmpty())
-        Refuse(QStringLiteral("'%1' is not a valid reference for the name '%2'.")
-                   .arg(refersToR1C1, name));
+        Refuse(QString::fromUtf8(SNameReferenceInvalid).arg(refersToR1C1, name));
     return area;
 }
 
@@ -949,7 +949,7 @@ public:
         auto area = CheckedReference(FName, refersToR1C1);
         const TFakeSheet* sheet = FBook->Data.Sheet(area->Sheet);
         if (!sheet)
-            Refuse(QStringLiteral("There is no sheet '%1'.").arg(area->Sheet));
+            Refuse(QString::fromUtf8(SNoSheet).arg(area->Sheet));
         area->Sheet = sheet->Name; // as the office writes it
         entry.second = u'=' + FormatR1C1Reference(*area);
     }
@@ -964,7 +964,7 @@ public:
         const auto area = ParseR1C1Reference(Entry().second);
         TFakeSheet* sheet = area ? FBook->Data.Sheet(area->Sheet) : nullptr;
         if (!sheet)
-            Refuse(QStringLiteral("The name '%1' refers to no range.").arg(FName));
+            Refuse(QString::fromUtf8(SNameRefersToNoRange).arg(FName));
         return MakeRange(FApp, FBook, SheetAt(IndexOf(sheet)), *area);
     }
     void Delete() override
@@ -1000,7 +1000,7 @@ public:
     {
         Enter(QStringLiteral("Names.Item"), {FBook->Name, QString::number(index)});
         if (index < 1 || index > FBook->Data.Names.size())
-            Refuse(QStringLiteral("Subscript out of range."));
+            Refuse(QString::fromUtf8(SIndexOutOfRange));
         return Make(FBook->Data.Names[index - 1].first);
     }
     IWorkbookNamePtr Item(const QString& name) override
@@ -1008,7 +1008,7 @@ public:
         Enter(QStringLiteral("Names.Item"), {FBook->Name, name});
         if (IWorkbookNamePtr found = Found(name))
             return found;
-        Refuse(QStringLiteral("There is no name '%1'.").arg(name));
+        Refuse(QString::fromUtf8(SNoName).arg(name));
     }
     IWorkbookNamePtr Find(const QString& name) override
     {
@@ -1153,7 +1153,7 @@ public:
     {
         FApp->Enter(QStringLiteral("Workbooks.Item"), {QString::number(index)});
         if (index < 1 || index > FApp->Books.size())
-            Refuse(QStringLiteral("Subscript out of range."));
+            Refuse(QString::fromUtf8(SIndexOutOfRange));
         return MakeWorkbook(FApp, FApp->Books[index - 1]);
     }
     IWorkbookPtr Add(const QString& templatePath) override

@@ -10,3 +10,12 @@ inline constexpr const char SOfficeNoProfileFolder[] =
     "Нет временной папки для профиля программы электронных таблиц.";
 inline constexpr const char SOfficeDocumentClosed[] = "Книга или лист уже закрыты.";
 inline constexpr const char SOfficeRefusedCall[] = "Программа электронных таблиц отклонила вызов.";
+
+// A workbook's parts asked for by a name or an index it does not have: a sheet, a defined name, a
+// name that refers to no range or a reference not valid for a name (the reference and the name),
+// an index beyond the count of sheets, books or names.
+inline constexpr const char SNoSheet[] = "В книге нет листа «%1».";
+inline constexpr const char SNoName[] = "В книге нет имени «%1».";
+inline constexpr const char SNameRefersToNoRange[] = "Имя «%1» не ссылается на диапазон ячеек.";
+inline constexpr const char SNameReferenceInvalid[] = "«%1» — недопустимая ссылка для имени «%2».";
+inline constexpr const char SIndexOutOfRange[] = "Индекс выходит за пределы допустимого диапазона.";

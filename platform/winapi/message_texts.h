@@ -11,3 +11,10 @@ inline constexpr const char SSettingsLockFailed[] =
 inline constexpr const char SSettingsUnreadable[] =
     "Программа работает с настройками по умолчанию и не сохраняет их.";
 inline constexpr const char SSettingsUnwritable[] = "Изменённые настройки не будут сохранены.";
+// A key of the settings that cannot be made (outside the user's own), a value that is missing or
+// of another type than asked for.
+inline constexpr const char SRegistryKeyNotCreated[] = "Не удалось создать раздел настроек «%1»";
+inline constexpr const char SRegistryValueMissing[] = "В настройках нет значения «%1»";
+inline constexpr const char SRegistryValueType[] = "Значение «%1» в настройках другого типа";
+// A value written to a key opened for reading only.
+inline constexpr const char SRegistryValueReadOnly[] = "Значение «%1» в настройках нельзя изменить";

@@ -1,6 +1,7 @@
 #include "platform/winapi/registry.h"
 
 #include "platform/rtl/strings.h"
+#include "platform/winapi/message_texts.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -12,12 +13,12 @@ namespace {
 
 ERegistryException InvalidType(const QString& name)
 {
-    return ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return ERegistryException(QString::fromUtf8(SRegistryValueType).arg(name));
 }
 
 ERegistryException SetDataFailed(const QString& name)
 {
-    return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    return ERegistryException(QString::fromUtf8(SRegistryValueReadOnly).arg(name));
 }
 
 QByteArray BytesOf(const SettingsValue& value)
@@ -80,7 +81,7 @@ void TRegistry::CloseKey()
 bool TRegistry::CreateKey(const QString& Key)
 {
     if (!IsUserRoot())
-        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(Key));
+        throw ERegistryException(QString::fromUtf8(SRegistryKeyNotCreated).arg(Key));
     CreatePath(KeyPath(Key));
     return true;
 }
@@ -94,7 +95,7 @@ void TRegistry::UpdateKey(
     const QString& Key, const std::function<void(SettingsTree& Tree, const QString& Path)>& Change)
 {
     if (!IsUserRoot())
-        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(Key));
+        throw ERegistryException(QString::fromUtf8(SRegistryKeyNotCreated).arg(Key));
     const QString path = KeyPath(Key);
     FStore.Update([&](SettingsTree& tree) {
         tree.CreateKey(path);
@@ -296,7 +297,7 @@ SettingsValue TRegistry::ExistingValue(const QString& Name) const
 {
     const std::optional<SettingsValue> value = OpenValue(Name);
     if (!value)
-        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(Name));
+        throw ERegistryException(QString::fromUtf8(SRegistryValueMissing).arg(Name));
     return *value;
 }
 

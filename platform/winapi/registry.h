@@ -35,10 +35,10 @@ public:
     // A key starting with "\" is taken from the root, any other from the open key (from the root
     // when none is open).
     bool OpenKey(const QString& Key, bool CanCreate);
-    // Writes to a key opened this way fail with "Failed to set data for '%s'".
+    // Writes to a key opened this way fail with SRegistryValueReadOnly.
     bool OpenKeyReadOnly(const QString& Key);
     void CloseKey();
-    // True when the key exists afterwards; "Failed to create key %s" where no key can be made.
+    // True when the key exists afterwards; SRegistryKeyNotCreated where no key can be made.
     bool CreateKey(const QString& Key);
     // Deletes the key with all keys below it; false when it does not exist.
     bool DeleteKey(const QString& Key);
@@ -50,12 +50,12 @@ public:
     SettingsTree Snapshot() const;
     // Runs Change on the key (created when missing; Path is its path in Tree) within one
     // replacement of the store, so that the values it writes and deletes there are kept whole or
-    // not at all. Under another root than the user's raises "Failed to create key %s".
+    // not at all. Under another root than the user's raises SRegistryKeyNotCreated.
     void UpdateKey(const QString& Key,
                    const std::function<void(SettingsTree& Tree, const QString& Path)>& Change);
 
     // The values of the open key. Reading a value of another type raises ERegistryException
-    // "Invalid data type for '%s'"; reading a missing number "Failed to get data for '%s'".
+    // SRegistryValueType; reading a missing number SRegistryValueMissing.
     bool ValueExists(const QString& Name);
     void GetValueNames(TStrings* Strings);
     // rdUnknown when the value is missing.
@@ -89,7 +89,7 @@ protected:
     // Creates the key when it is missing.
     void WriteAt(const QString& Path, const SettingsValue& Value);
     bool DeleteValueAt(const QString& Path, const QString& Name);
-    // The text of a string value, "" for a missing one; "Invalid data type" for other types.
+    // The text of a string value, "" for a missing one; SRegistryValueType for other types.
     static QString StringOf(const std::optional<SettingsValue>& Value, const QString& Name);
 
 private:
@@ -97,7 +97,7 @@ private:
     bool OpenExisting(const QString& Key, bool ReadOnly);
     void CreatePath(const QString& Path);
     std::optional<SettingsValue> OpenValue(const QString& Name) const;
-    // The value of the open key; "Failed to get data for '%s'" when it is missing.
+    // The value of the open key; SRegistryValueMissing when it is missing.
     SettingsValue ExistingValue(const QString& Name) const;
     void PutValue(const SettingsValue& Value);
 
@@ -121,7 +121,7 @@ public:
     const QString& FileName() const { return FFileName; }
 
     // The readers give Default for a missing section or entry; an entry of another type than a
-    // string raises ERegistryException "Invalid data type for '%s'".
+    // string raises ERegistryException SRegistryValueType.
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default);
     // Default also for a text that is not a whole number.
     int ReadInteger(const QString& Section, const QString& Ident, int Default);

@@ -73,7 +73,7 @@ TEST(ParseNumberText, MisplacedMinusWithoutPointRaisesConversionError)
             ADD_FAILURE() << c.text << " was accepted";
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message().toStdString(),
-                      std::string("'") + c.shown + "' is not a valid integer value");
+                      std::string("«") + c.shown + "» не является целым числом");
         }
     }
 }

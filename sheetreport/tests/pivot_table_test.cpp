@@ -201,7 +201,7 @@ TEST_F(PivotBuild, FailuresEndTheReport)
         const char* Error;
     };
     const Case cases[] = {
-        {"PIVOT\\NAME=P1\\DST=Missing!R5C3", "There is no sheet named 'MISSING'."},
+        {"PIVOT\\NAME=P1\\DST=Missing!R5C3", "В книге нет листа «MISSING»."},
         // Neither NAME nor DST: the new sheet cannot take an empty name.
         {"PIVOT", "The sheet name '' is empty or already taken."},
     };

@@ -38,12 +38,11 @@ count_drawn() {
 check() {
   local mode=$1 picture=$2 green middle right white panel
   green=$(count_colour "$picture" "130x42+670+0" 008000)
-  # The kind panel under the kind buttons: the power's times in hand mode, the meter's outputs
-  # at the right otherwise.
-  if [ "$mode" = hand ]; then
-    panel=$(count_drawn "$picture" "200x60+10+100")
-  else
-    panel=$(count_drawn "$picture" "280x60+490+100")
+  # The kind panel under the kind buttons, at the left: the power's times in hand mode, the
+  # meter's outputs otherwise, with nothing drawn right of them.
+  panel=$(count_drawn "$picture" "200x60+10+100")
+  if [ "$mode" != hand ]; then
+    [ "$(count_drawn "$picture" "400x50+330+110")" -eq 0 ] || panel=0
   fi
   middle=$(count_drawn "$picture" "56x40+262+1")
   right=$(count_drawn "$picture" "50x40+332+1")
@@ -61,7 +60,10 @@ go_on=$out/go_on
 rm -f "$go_on"
 
 for mode in hand regulation verification; do
-  show_program lt5192-test-window-demo 800x600 "$out/$mode.log" "$program" "$mode" "$go_on" ||
+  # Maximized, the window loses its border and bottom edge to the screen's last pixels.
+  size=800x600
+  [ "$mode" != verification ] || size=802x606
+  show_program lt5192-test-window-demo "$size" "$out/$mode.log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear in $mode mode"; exit 1; }
   pid=$program_pid
   picture="$out/test_window_$mode.png"
@@ -73,9 +75,12 @@ for mode in hand regulation verification; do
     check "$mode" "$picture" >/dev/null && break
     sleep 0.2
   done
-  [ "$(identify -format "%wx%h" "$picture")" = 800x600 ] ||
-    { echo "The $mode picture is not 800x600"; exit 1; }
   wait_frame_on_screen "$window" >/dev/null || { echo "The test window in $mode mode"; exit 1; }
+  [ "$(identify -format "%wx%h" "$picture")" = "$size" ] ||
+    { echo "The $mode picture is not $size"; exit 1; }
+  # Verification maximizes the window through the window manager.
+  [ "$mode" != verification ] || wait_window_state "$window" maximized ||
+    { echo "The test window in $mode mode"; exit 1; }
   check "$mode" "$picture" || { echo "The test window in $mode mode: $picture"; exit 1; }
   kill -TERM "$pid"
   wait "$pid" || { echo "The program ended with $? in $mode mode"; cat "$out/$mode.log"; exit 1; }
@@ -134,13 +139,13 @@ take_until() {
   return 1
 }
 
-# MODE, then for each picture: the line the program says when it holds what the picture shows,
-# the picture's name, its check. Once a picture is taken the run is told to go on.
+# MODE, the window's size, then for each picture: the line the program says when it holds what
+# the picture shows, the picture's name, its check. Once a picture is taken the run is told to go on.
 shoot_run() {
-  local mode=$1 log="$out/$1.log"
-  shift
+  local mode=$1 size=$2 log="$out/$1.log"
+  shift 2
   rm -f "$go_on"
-  show_program lt5192-test-window-demo 800x600 "$log" "$program" "$mode" "$go_on" ||
+  show_program lt5192-test-window-demo "$size" "$log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear for the $mode"; exit 1; }
   while [ $# -gt 0 ]; do
     wait_for_line "$log" "$1" || exit 1
@@ -152,12 +157,12 @@ shoot_run() {
   wait "$program_pid" || { echo "The program ended with $? in the $mode"; cat "$log"; exit 1; }
 }
 
-shoot_run run cells run_cells check_cells finished run_view check_view
-shoot_run hand-run cells hand_run_cells check_cells measured hand_run_chart check_chart
+shoot_run run 802x606 cells run_cells check_cells finished run_view check_view
+shoot_run hand-run 800x600 cells hand_run_cells check_cells measured hand_run_chart check_chart
 
 # The dialogs as the window manager shows them, each taken with its frame and title bar into
-# OUTPUT_DIR/dialog_<mode>.png once its black text is drawn. The about box must have its designed
-# client size.
+# OUTPUT_DIR/dialog_<mode>.png once its black text is drawn, with a close box alone in its title
+# bar. The about box must have its designed client size.
 frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
 titled_window() {
   local tag="\"$1\": (\"lt5192-test-window-demo\"" found="" deadline=$((SECONDS + 10))
@@ -178,6 +183,7 @@ shoot_dialog() {
   dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }
   frame=$(frame_of "$dialog")
   wait_frame_on_screen "$dialog" >/dev/null || { echo "The $mode's frame is off the screen"; exit 1; }
+  check_dialog_buttons "$dialog" || { echo "The $mode has more than a close box"; exit 1; }
   local deadline=$((SECONDS + 10))
   while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$frame" "$picture"

@@ -223,7 +223,7 @@ TEST_F(DataLinkTest, AFieldThatNeedsAValueAsksForTheFocus)
     People->FieldByName("AGE")->SetRequired(true);
     People->Append();
     Link.Log.clear();
-    EXPECT_EQ(DatabaseErrorOf([&] { People->Post(); }), "Field 'AGE' must have a value");
+    EXPECT_EQ(DatabaseErrorOf([&] { People->Post(); }), "Поле «AGE» должно иметь значение");
     EXPECT_EQ(Link.Log, (QStringList{"update", "focus AGE"}));
     EXPECT_EQ(People->GetState(), dsInsert);
 }

@@ -134,7 +134,7 @@ TEST_F(EditingTest, StateErrorsCarryTheClassicTexts)
              d->FieldByName("ID")->SetAsInteger(5);
              d->Post();
          },
-         "Field 'AGE' must have a value"},
+         "Поле «AGE» должно иметь значение"},
         {"field moved while open",
          [](TVectorDataSet* d) { d->FieldByName("AGE")->SetDataSet(nullptr); },
          "Cannot perform this operation on an open dataset"},
@@ -206,7 +206,7 @@ TEST_F(EditingTest, PostErrorHandlerDecidesBetweenFailAbortAndRetry)
             message = E.Message();
         }
         EXPECT_EQ(aborted, c.aborts);
-        EXPECT_EQ(message, c.action == daFail ? "Field 'AGE' must have a value" : "");
+        EXPECT_EQ(message, c.action == daFail ? "Поле «AGE» должно иметь значение" : "");
         EXPECT_EQ(people->RowCount(), c.rows);
         people->Free();
     }

@@ -124,24 +124,24 @@ TEST_F(FieldTest, BadValuesAreRefusedAndLeaveTheOldValue)
     };
     const Case cases[] = {
         {"I", [](TField* f) { f->SetAsString(QStringLiteral("12a")); },
-         "'12a' is not a valid integer value"},
+         "«12a» не является целым числом"},
         {"W", [](TField* f) { f->SetAsInteger(-1); },
-         "-1 is not a valid value for field 'W'. The allowed range is 0 to 65535"},
+         "-1 — недопустимое значение поля «W»: допустимы значения от 0 до 65535"},
         {"I", [](TField* f) { f->SetAsLargeInt(5000000000LL); },
-         "5000000000 is not a valid value for field 'I'. The allowed range is -2147483648 to "
+         "5000000000 — недопустимое значение поля «I»: допустимы значения от -2147483648 до "
          "2147483647"},
         {"I",
          [](TField* f) {
              static_cast<TIntegerField*>(f)->SetMaxValue(10);
              f->SetAsInteger(11);
          },
-         "11 is not a valid value for field 'I'. The allowed range is 0 to 10"},
+         "11 — недопустимое значение поля «I»: допустимы значения от 0 до 10"},
         {"F", [](TField* f) { f->SetAsString(QStringLiteral("2,5.1")); },
          "«2,5.1» не является числом"},
         {"B", [](TField* f) { f->SetAsString(QStringLiteral("maybe")); },
-         "'maybe' is not a valid boolean value for field 'B'"},
+         "«maybe» — недопустимое логическое значение поля «B»"},
         {"D", [](TField* f) { f->SetAsString(QStringLiteral("32.13.2024")); },
-         "'32.13.2024' is not a valid date"},
+         "«32.13.2024» не является датой"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

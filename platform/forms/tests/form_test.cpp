@@ -181,12 +181,63 @@ TEST_F(FormTest, WindowStateKeepsTheNormalBounds)
     form->Show();
     TRect normal = form->BoundsRect();
     form->SetWindowState(wsMaximized);
-    // The whole frame, title bar included, fills the work area.
+    // The window manager maximizes the window: the whole frame, title bar included, fills the
+    // work area, and the window can be restored.
+    EXPECT_TRUE(form->Host()->isMaximized());
+    const TRect area = Screen->WorkAreaRect();
+    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) == area; });
     ASSERT_NE(form->Host()->frameGeometry(), form->Host()->geometry());
-    EXPECT_EQ(TRect::FromQRect(form->Host()->frameGeometry()), Screen->WorkAreaRect());
+    EXPECT_EQ(TRect::FromQRect(form->Host()->frameGeometry()), area);
+    EXPECT_EQ(form->BoundsRect().Width(), form->Host()->width());
     EXPECT_EQ(form->NormalBounds(), normal);
     form->SetWindowState(wsNormal);
+    EXPECT_FALSE(form->Host()->isMaximized());
+    WaitUntil([&] { return TRect::FromQRect(form->Host()->frameGeometry()) != area; });
     EXPECT_EQ(form->BoundsRect(), normal);
+    EXPECT_EQ(form->Host()->size(), QSize(normal.Width(), normal.Height()));
+}
+
+// A window the user maximizes or restores through its title bar is so for the program too: the
+// program's next request is carried out.
+TEST_F(FormTest, TheWindowStateFollowsTheWindowManager)
+{
+    FormPtr form = MakeForm();
+    form->Show();
+    form->Host()->setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(form->GetWindowState(), wsMaximized);
+    form->Host()->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+    form->SetWindowState(wsMaximized);
+    EXPECT_TRUE(form->Host()->isMaximized());
+}
+
+// A border that cannot be sized gives the window manager a window of a fixed size, which it
+// offers neither to size nor to maximize; the program still sizes it.
+TEST_F(FormTest, OnlyASizeableBorderOrAMaximizeBoxLetsTheUserSizeTheWindow)
+{
+    const struct {
+        TFormBorderStyle Border;
+        TBorderIcons Icons;
+        bool Fixed;
+    } cases[] = {
+        {bsDialog, {biSystemMenu}, true},
+        {bsSingle, {biSystemMenu, biMinimize}, true},
+        {bsSingle, {biSystemMenu, biMaximize}, false},
+        {bsSizeable, {biSystemMenu}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Border));
+        FormPtr form = MakeForm();
+        form->SetBorderStyle(c.Border);
+        form->SetBorderIcons(c.Icons);
+        form->Show();
+        form->SetBounds(120, 110, 330, 150);
+        QWidget* host = form->Host();
+        EXPECT_EQ(host->size(), QSize(330, 150));
+        EXPECT_EQ(host->minimumSize() == host->maximumSize(), c.Fixed);
+        EXPECT_EQ(bool(host->windowFlags() & Qt::WindowMaximizeButtonHint),
+                  c.Icons.Contains(biMaximize));
+    }
 }
 
 TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)

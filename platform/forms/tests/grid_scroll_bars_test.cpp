@@ -81,3 +81,42 @@ TEST_F(GridThumbTest, CancelModeEndsTheDragWhereTheGridIs)
 }
 
 } // namespace
+
+// A bar of the grid's ScrollBars shows only while there is something to scroll; one bar shown
+// can make the other needed, since it takes room from the cells.
+class GridScrollBarsTest : public ShownFormTest {};
+
+TEST_F(GridScrollBarsTest, ShowOnlyWhenTheCellsDoNotFit)
+{
+    auto* grid = new TDrawGrid(Form.get());
+    grid->SetParent(Form.get());
+    grid->SetBounds(0, 0, 304, 204); // a client of 300x200 within the 3D border
+    grid->SetDefaultColWidth(99);
+    grid->SetDefaultRowHeight(39);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const struct {
+        int Cols, Rows;
+        bool Horz, Vert;
+    } cases[] = {
+        {3, 5, false, false}, // 3 x 100 and 5 x 40 fill the client exactly
+        {4, 5, true, true},   // the horizontal bar takes the room of the fifth row
+        {3, 6, true, true},   // the vertical bar takes the room of the third column
+        {2, 6, false, true},  // the rows alone do not fit
+        {4, 3, true, false},  // the columns alone do not fit
+        {3, 5, false, false}, // and back
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Cols << " x " << c.Rows);
+        grid->SetColCount(c.Cols);
+        grid->SetRowCount(c.Rows);
+        EXPECT_EQ(grid->ScrollBarShown(SB_HORZ), c.Horz);
+        EXPECT_EQ(grid->ScrollBarShown(SB_VERT), c.Vert);
+        EXPECT_EQ(grid->ClientWidth(), 300 - (c.Vert ? bar : 0));
+        EXPECT_EQ(grid->ClientHeight(), 200 - (c.Horz ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+    }
+    grid->SetScrollBars(ssHorizontal);
+    grid->SetColCount(4);
+    grid->SetRowCount(20);
+    EXPECT_TRUE(grid->ScrollBarShown(SB_HORZ));
+    EXPECT_FALSE(grid->ScrollBarShown(SB_VERT)) << "not one of its bars";
+}

@@ -164,7 +164,7 @@ TEST(StrToDate, ReadsTheShortDateFormatsOrder)
         StrToDate(QStringLiteral("31.02.2026"));
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'31.02.2026' is not a valid date");
+        EXPECT_EQ(e.Message(), "«31.02.2026» не является датой");
     }
 }
 
@@ -193,7 +193,7 @@ TEST(StrToDateTime, ReadsDateTimeOrBoth)
         StrToDateTime(QStringLiteral("14"));
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'14' is not a valid date and time");
+        EXPECT_EQ(e.Message(), "«14» не является датой и временем");
     }
 }
 

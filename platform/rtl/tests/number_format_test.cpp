@@ -244,7 +244,7 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalWithinRange)
         StrToInt(QStringLiteral("abc"));
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'abc' is not a valid integer value");
+        EXPECT_EQ(e.Message(), "«abc» не является целым числом");
     }
     EXPECT_THROW(StrToInt64(QStringLiteral("9223372036854775808")), EConvertError);
 }

@@ -111,17 +111,17 @@ TEST_F(RegistryTest, AValueOfAnotherTypeFailsTheReadWithTheRegistryError)
 
     TRegIniFile settings(QString{});
     EXPECT_EQ(ErrorOf([&] { settings.ReadInteger(Stend, QStringLiteral("ComNo"), 1); }),
-              QStringLiteral("Invalid data type for 'ComNo'"));
+              QStringLiteral("Значение «ComNo» в настройках другого типа"));
     EXPECT_EQ(ErrorOf([&] { settings.ReadString(Stend, QStringLiteral("Blob"), {}); }),
-              QStringLiteral("Invalid data type for 'Blob'"));
+              QStringLiteral("Значение «Blob» в настройках другого типа"));
     EXPECT_EQ(ErrorOf([&] { registry.ReadString(QStringLiteral("ComNo")); }),
-              QStringLiteral("Invalid data type for 'ComNo'"));
+              QStringLiteral("Значение «ComNo» в настройках другого типа"));
     EXPECT_EQ(ErrorOf([&] { registry.ReadInteger(QStringLiteral("Name")); }),
-              QStringLiteral("Invalid data type for 'Name'"));
+              QStringLiteral("Значение «Name» в настройках другого типа"));
     EXPECT_EQ(ErrorOf([&] { registry.ReadFloat(QStringLiteral("Blob")); }),
-              QStringLiteral("Invalid data type for 'Blob'"));
+              QStringLiteral("Значение «Blob» в настройках другого типа"));
     EXPECT_EQ(ErrorOf([&] { registry.ReadInteger(QStringLiteral("Missing")); }),
-              QStringLiteral("Failed to get data for 'Missing'"));
+              QStringLiteral("В настройках нет значения «Missing»"));
     EXPECT_EQ(registry.ReadString(QStringLiteral("Missing")), QString());
     EXPECT_EQ(registry.ReadInteger(QStringLiteral("comno")), 2);
     EXPECT_TRUE(registry.ReadBool(QStringLiteral("ComNo")));
@@ -153,7 +153,7 @@ TEST_F(RegistryTest, BinaryDataAndFloatsRoundTrip)
     EXPECT_EQ(registry.ReadBinaryData(QStringLiteral("None"), read.data(), 0), 0);
     EXPECT_EQ(registry.ReadBinaryData(QStringLiteral("Missing"), read.data(), 10), 0);
     EXPECT_EQ(ErrorOf([&] { registry.ReadBinaryData(QStringLiteral("All"), read.data(), 255); }),
-              QStringLiteral("Invalid data type for 'All'"));
+              QStringLiteral("Значение «All» в настройках другого типа"));
     EXPECT_DOUBLE_EQ(registry.ReadFloat(QStringLiteral("Pi")), 3.141592653589793);
 }
 
@@ -179,7 +179,7 @@ TEST_F(RegistryTest, KeysOpenRelativeToTheOpenKeyOrFromTheRoot)
     EXPECT_TRUE(registry.KeyExists(QStringLiteral("A\\Z")));
     EXPECT_FALSE(registry.ValueExists(QStringLiteral("X")));
     EXPECT_EQ(ErrorOf([&] { registry.WriteString(QStringLiteral("X"), {}); }),
-              QStringLiteral("Failed to set data for 'X'"));
+              QStringLiteral("Значение «X» в настройках нельзя изменить"));
 }
 
 TEST_F(RegistryTest, DeleteKeyTakesEverythingBelowAndDeleteValueOneValue)
@@ -222,7 +222,7 @@ TEST_F(RegistryTest, AKeyOpenedReadOnlyTakesNoWrites)
     ASSERT_TRUE(registry.OpenKeyReadOnly(Stend));
     EXPECT_EQ(registry.ReadString(QStringLiteral("ComNo")), QStringLiteral("1"));
     EXPECT_EQ(ErrorOf([&] { registry.WriteString(QStringLiteral("ComNo"), {}); }),
-              QStringLiteral("Failed to set data for 'ComNo'"));
+              QStringLiteral("Значение «ComNo» в настройках нельзя изменить"));
     EXPECT_FALSE(registry.DeleteValue(QStringLiteral("ComNo")));
     EXPECT_EQ(registry.ReadString(QStringLiteral("ComNo")), QStringLiteral("1"));
 }
@@ -238,7 +238,7 @@ TEST_F(RegistryTest, OnlyTheUsersRootHoldsKeys)
     EXPECT_FALSE(registry.KeyExists(Stend));
     EXPECT_FALSE(registry.OpenKey(Stend, true));
     EXPECT_EQ(ErrorOf([&] { registry.CreateKey(QStringLiteral("New")); }),
-              QStringLiteral("Failed to create key New"));
+              QStringLiteral("Не удалось создать раздел настроек «New»"));
     EXPECT_FALSE(registry.DeleteKey(Stend));
     registry.SetRootKey(HKEY_CURRENT_USER);
     EXPECT_TRUE(registry.KeyExists(Stend));

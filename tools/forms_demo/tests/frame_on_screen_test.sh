@@ -24,6 +24,20 @@ cases=(
   "--place 600 500 380 236|380x236|-|-"
   "--maximized||-|fills"
 )
+# A window the program maximized is maximized by the window manager, which restores it when the
+# user double-clicks its title bar: the frame no longer fills the screen and stays on it.
+check_maximized_and_restored() {
+  local x y w h
+  wait_window_state "$1" maximized || { echo "--maximized: the window manager's state is not maximized"; return 1; }
+  read -r x y w h < <(window_frame "$1")
+  xdotool mousemove $((x + w / 2)) $((y + 5)) click --repeat 2 --delay 100 1
+  wait_window_state "$1" normal || { echo "--maximized: a double click on the title bar did not restore it"; return 1; }
+  read -r x y w h < <(wait_frame_on_screen "$1") || return 1
+  echo "--maximized: restored to ($x, $y), ${w}x$h"
+  [ "${w}x$h" != "$(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h }')" ] ||
+    { echo "--maximized: the restored frame still fills the screen"; return 1; }
+}
+
 failures=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r arguments size place extent <<<"$entry"
@@ -41,6 +55,7 @@ for entry in "${cases[@]}"; do
   else
     failures=1
   fi
+  [ "$arguments" != --maximized ] || check_maximized_and_restored "$window" || failures=1
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true
 done

@@ -406,7 +406,8 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
             sheets->Item(outside);
             ADD_FAILURE() << "no sheet " << outside;
         } catch (const ESpreadsheetError& error) {
-            EXPECT_EQ(error.Message(), "Subscript out of range.") << outside;
+            EXPECT_EQ(error.Message(), "Индекс выходит за пределы допустимого диапазона.")
+                << outside;
         }
     }
     sheets->Item(2)->SetVisible(svHidden);
