@@ -166,8 +166,11 @@ wait_window_state() {
 }
 
 # The Motif hints are "flags functions decorations ...": the functions minimize (8) and maximize
-# (16) and the decorations of their buttons (32, 64) must be off. Openbox keeps a minimize button
-# whatever the hints ask, but offers no maximizing or sizing of a window of a fixed size.
+# (16) and the decorations of their buttons (32, 64) must be off. Openbox draws a minimize and a
+# maximize button on every normal, dialog or utility window whatever the hints, an owner or
+# modality ask (only a toolbar or menu window loses them, and is stacked above its program's other
+# windows and not focused when shown), but offers no maximizing or sizing of a window of a fixed
+# size: its maximize button does nothing there, and it allows minimizing.
 check_dialog_buttons() {
   local hints functions decorations actions
   hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')
