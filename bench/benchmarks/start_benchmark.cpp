@@ -182,6 +182,12 @@ struct BenchFolder {
         Environment.insert("XDG_RUNTIME_DIR", Dir.filePath("runtime"));
         QDir(Dir.path()).mkpath("config");
         QDir(Dir.path()).mkpath("runtime");
+        // Qt refuses a runtime folder others may read and falls back to one shared by every
+        // program of the user, where a copy started meanwhile (another benchmark, a test) holds
+        // the single-copy lock.
+        QFile::setPermissions(Dir.filePath("runtime"), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
         Ok = Run(DBTOOL_PROGRAM, {"demo", Dir.path()}) &&
              Run(DEVICEMAP_PROGRAM, {"Com1", Dir.filePath("link")});
     }
