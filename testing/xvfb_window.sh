@@ -19,6 +19,12 @@
 #                               "maximized" or "normal"; fails otherwise
 #   check_dialog_buttons WINDOW fails unless the window asks for a close box alone (its Motif
 #                               hints) and the window manager lets nobody size or maximize it
+#   click_minimize_button WINDOW
+#                               clicks the minimize button in the window manager's title bar of
+#                               the top-level window WINDOW, its unmapping recorded from then on
+#   wait_after_minimizing WINDOW shown|minimized
+#                               waits up to 10 s until the window, unmapped by the window manager
+#                               since the click, is shown again or still minimized; fails otherwise
 #   shoot_until_pixels_match LOG SHOT COUNT
 #                               takes screenshots of the root window into SHOT (for up to 10 s)
 #                               until LOG holds COUNT or more lines "check X Y #RRGGBB" and every
@@ -181,6 +187,52 @@ check_dialog_buttons() {
     echo "The window $1 offers more than a close box: hints $hints; $actions" >&2
     return 1
   fi
+}
+
+# Openbox's default theme lays out the title bar's buttons as "icon, label, minimize, maximize,
+# close", 16 pixels apart from the right: the minimize button's centre lies 44 pixels left of the
+# frame's right edge, in the middle of the 20 pixels high title bar.
+#
+# The window manager unmaps a window it minimizes; a window given back is mapped again at once. So
+# that such a short absence is seen, the window's unmapping is recorded (xev) from before the
+# click: a property set on the window shows once the record has begun.
+click_minimize_button() {
+  local record="$xvfb_out/unmaps_$1" x y w h deadline=$((SECONDS + 10))
+  rm -f "$record"
+  xev -id "$1" -event structure -event property >"$record" 2>&1 &
+  pids+=($!)
+  until grep -q _LT_RECORDING "$record"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "The window $1 could not be watched" >&2; return 1; }
+    xprop -id "$1" -f _LT_RECORDING 8s -set _LT_RECORDING 1
+    sleep 0.1
+  done
+  read -r x y w h < <(window_frame "$1")
+  xdotool mousemove $((x + w - 44)) $((y + 10)) click 1
+}
+
+window_mapping() {
+  local map state
+  grep -q UnmapNotify "$xvfb_out/unmaps_$1" || { echo "never unmapped"; return; }
+  map=$(xwininfo -id "$1" | awk '/Map State:/ { print $3 }')
+  state=$(xprop -id "$1" _NET_WM_STATE)
+  if [ "$map" = IsViewable ] && [[ $state != *_NET_WM_STATE_HIDDEN* ]]; then
+    echo shown
+  elif [ "$map" = IsUnMapped ] && [[ $state == *_NET_WM_STATE_HIDDEN* ]]; then
+    echo minimized
+  else
+    echo "$map, $state"
+  fi
+}
+
+wait_after_minimizing() {
+  local deadline=$((SECONDS + 10))
+  until [ "$(window_mapping "$1")" = "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || {
+      echo "The window $1 is not $2 after its minimize button: $(window_mapping "$1")" >&2
+      return 1
+    }
+    sleep 0.1
+  done
 }
 
 # The colour of a pixel of a picture, as RRGGBB.

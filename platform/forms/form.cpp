@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/detail/fill_color.h"
 #include "platform/forms/detail/host_widget.h"
+#include "platform/forms/detail/minimize_refusal.h"
 #include "platform/forms/disabled_forms.h"
 #include "platform/forms/menu_bar.h"
 #include "platform/forms/menus.h"
@@ -609,6 +610,10 @@ void TCustomForm::FollowHostWindowState()
                                : states & Qt::WindowMaximized ? wsMaximized
                                                               : wsNormal;
     if (state == FWindowState)
+        return;
+    // A form minimized by the program keeps its state; one without a minimize box that the user
+    // minimized through the window manager comes back.
+    if (state == wsMinimized && RefuseMinimizing(*FHost))
         return;
     if (FWindowState == wsNormal)
         FNormalBounds = BoundsRect();

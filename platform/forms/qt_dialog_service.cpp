@@ -2,6 +2,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/detail/message_box_width.h"
+#include "platform/forms/detail/minimize_refusal.h"
 #include "platform/forms/dialog_service.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/printer.h"
@@ -33,13 +34,15 @@ void EnsureSomeoneCanAnswer(const QString& What)
             QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
 }
 
-// Shows the dialog modally. Once the system asked the program to end, nobody is there to answer:
-// the dialog is not shown and answers as its Cancel would.
+// Shows the dialog modally, never minimized away. Once the system asked the program to end, nobody
+// is there to answer: the dialog is not shown and answers as its Cancel would.
 int Execute(QDialog& Dialog, const QString& What)
 {
     if (Application && Application->StopRequested())
         return QDialog::Rejected;
     EnsureSomeoneCanAnswer(What);
+    TMinimizeRefusal refusal;
+    Dialog.installEventFilter(&refusal);
     return Dialog.exec();
 }
 

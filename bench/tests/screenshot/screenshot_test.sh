@@ -10,7 +10,7 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo import convert; do
+for tool in Xvfb openbox xprop xwininfo xev xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 mkdir -p "$out"
@@ -162,7 +162,9 @@ shoot_run hand-run 800x600 cells hand_run_cells check_cells measured hand_run_ch
 
 # The dialogs as the window manager shows them, each taken with its frame and title bar into
 # OUTPUT_DIR/dialog_<mode>.png once its black text is drawn, with a close box alone in its title
-# bar. The about box must have its designed client size.
+# bar. The about box must have its designed client size. Openbox draws a minimize button on a
+# dialog all the same, and shows no taskbar: a dialog minimized there comes back at once and takes
+# the key that closes it, while the main window, which has a minimize box, stays minimized.
 frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
 titled_window() {
   local tag="\"$1\": (\"lt5192-test-window-demo\"" found="" deadline=$((SECONDS + 10))
@@ -176,7 +178,8 @@ titled_window() {
 }
 black_pixels() { count_colour "$1" "$(identify -format "%wx%h+0+0" "$1")" 000000; }
 shoot_dialog() {
-  local mode=$1 title=$2 size=$3 log="$out/$1.log" dialog frame picture="$out/dialog_$1.png"
+  local mode=$1 title=$2 size=$3 key=$4 log="$out/$1.log" dialog frame
+  local picture="$out/dialog_$1.png"
   show_program lt5192-test-window-demo 792x545 "$log" "$program" "$mode" "$go_on" ||
     { echo "The main window did not appear for the $mode"; exit 1; }
   wait_for_line "$log" dialog || exit 1
@@ -195,13 +198,21 @@ shoot_dialog() {
   shown=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { print w "x" $2 }')
   [ -z "$size" ] || [ "$shown" = "$size" ] ||
     { echo "The $mode's client is $shown, not $size: $picture"; exit 1; }
-  # A modal box holds the program's loop: it is not asked to close.
+  { click_minimize_button "$dialog" && wait_after_minimizing "$dialog" shown; } ||
+    { echo "The $mode was minimized away"; exit 1; }
+  xdotool key "$key"
+  wait_for_line "$log" closed || { echo "The $mode did not close on $key once given back"; exit 1; }
+  if [ "$mode" = about ]; then
+    { click_minimize_button "$window" && wait_after_minimizing "$window" minimized; } ||
+      { echo "The main window did not minimize"; exit 1; }
+  fi
+  # The program's ending is tested with the work modes above.
   kill -KILL "$program_pid"
   wait "$program_pid" 2>/dev/null || true
 }
 
-shoot_dialog about "О программе " 365x265
-shoot_dialog protocol-data "Данные для протокола" ""
-shoot_dialog numbers "Номера поверяемых счетчиков" ""
-shoot_dialog message "Информация" ""
+shoot_dialog about "О программе " 365x265 Escape
+shoot_dialog protocol-data "Данные для протокола" "" Return
+shoot_dialog numbers "Номера поверяемых счетчиков" "" Escape
+shoot_dialog message "Информация" "" Return
 echo "The test window showed each work mode, the runs and the dialogs: $out"

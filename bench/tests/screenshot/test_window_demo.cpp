@@ -11,7 +11,7 @@
 // GO_ON_FILE appears; then it prints "finished" or "measured" when it shows its result, which it
 // keeps. "about" and "protocol-data" show those dialogs over the main window; "numbers" the
 // meters' numbers and "message" the run's closing message box over the test window in
-// verification. Each prints "dialog" before its dialog shows.
+// verification. Each prints "dialog" before its dialog shows and "closed" once it is closed.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/delay.h"
@@ -159,7 +159,7 @@ void RunHand(simulator::SimulatorThread& Installation)
     Announce("measured");
 }
 
-// A dialog of the program, shown modally over its windows until the program is ended.
+// A dialog of the program, shown modally over its windows until it is closed.
 void ShowDialog(int Mode)
 {
     if (Mode == DemoNumbers || Mode == DemoMessage)
@@ -179,6 +179,7 @@ void ShowDialog(int Mode)
         MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                    MB_OK | MB_ICONINFORMATION);
     }
+    Announce("closed");
 }
 
 int ShowTestWindow(int Mode)
