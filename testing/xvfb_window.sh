@@ -64,20 +64,27 @@ start_xvfb() {
 }
 
 # A window mapped before the manager has taken the display would keep no frame: wait until it
-# has announced itself on the root window.
+# has announced itself on the root window. A manager that could not open a display the server
+# still answers is started again: on a machine running many servers at once its first connection
+# has been seen refused.
 start_window_manager() {
-  local openbox_pid
-  openbox --sm-disable >"$xvfb_out/openbox.log" 2>&1 &
-  openbox_pid=$!
-  pids+=("$openbox_pid")
+  local openbox_pid=""
   local deadline=$((SECONDS + 20))
+  : >"$xvfb_out/openbox.log"
   while [ "$SECONDS" -lt "$deadline" ]; do
+    if [ -z "$openbox_pid" ] || ! kill -0 "$openbox_pid" 2>/dev/null; then
+      xwininfo -root >/dev/null 2>&1 || break
+      [ -z "$openbox_pid" ] || sleep 0.5
+      openbox --sm-disable >>"$xvfb_out/openbox.log" 2>&1 &
+      openbox_pid=$!
+      pids+=("$openbox_pid")
+    fi
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
-    kill -0 "$openbox_pid" 2>/dev/null || break
     sleep 0.1
   done
   kill "$openbox_pid" 2>/dev/null || true
-  echo "openbox did not take the display $DISPLAY"
+  echo "openbox did not take the display $DISPLAY (the server is $(kill -0 "$xvfb_pid" 2>/dev/null &&
+    echo running || echo gone))"
   cat "$xvfb_out/openbox.log"
   return 1
 }
