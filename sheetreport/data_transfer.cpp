@@ -27,19 +27,6 @@ TCellBlock BlockColumns(const TCellBlock& Block, int First, int Last)
     return part;
 }
 
-// Whether SetFormulas writes the value without a number format of its own: it gives one to a
-// Boolean and to a text it may read as a Boolean or a date, and the template's pasted after the
-// value must replace it.
-bool KeepsNumberFormat(const Variant& Value)
-{
-    if (Value.VarType() == varBoolean)
-        return false;
-    if (Value.VarType() != varString)
-        return true;
-    const QString text = Value.AsString();
-    return text.isEmpty() || text.startsWith(u'\'') || text.startsWith(u'=');
-}
-
 // A name may not hold blanks or slashes.
 bool IsNameable(const QString& FieldName)
 {
@@ -231,7 +218,7 @@ void Tg2DataSource::WriteRecordRows(const TCellBlock& Block, int N)
 {
     const std::optional<TColumnRuns> runs = DataColumnRuns();
     if (FTemplateMerged || !runs ||
-        !std::all_of(Block.Cells.begin(), Block.Cells.end(), KeepsNumberFormat)) {
+        std::any_of(Block.Cells.begin(), Block.Cells.end(), TakesOwnNumberFormat)) {
         RecordRows(N)->SetFormulas(Block);
         FormatRows(N, false);
         return;

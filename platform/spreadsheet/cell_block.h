@@ -21,3 +21,7 @@ struct TCellBlock {
         return Cells[qsizetype(row) * Columns + column];
     }
 };
+
+// Whether ISheetRange::SetFormulas gives the value a number format of its own: a Boolean, and a
+// text it reads as a Boolean or a date, get the office's; every other value keeps the cell's.
+bool TakesOwnNumberFormat(const Variant& value);

@@ -98,22 +98,28 @@ TEST_F(DataTransfer, RecordsFillTheTemplateRowsWithTheirFormulas)
 
 // Where every record row of a column holds data, the template is pasted over the empty rows
 // first and the data columns written into them after it, so that no cell is read and written
-// back. A column with data in some record rows only, a merged cell or a value that would take a
-// number format of its own (here a handler's text) keep the data first, under a paste that skips
-// blanks. Either way the records' cells and the template's formulas come out the same.
+// back; a handler's text that is read as a plain text or number keeps the cell's number format and
+// changes nothing here. A column with data in some record rows only, a merged cell or a value
+// that would take a number format of its own (here a handler's text read as a Boolean) keep the
+// data first, under a paste that skips blanks. Either way the records' cells and the template's
+// formulas come out the same.
 TEST_F(DataTransfer, TemplateGoesFirstWhereWholeDataColumnsTakeTheRecords)
 {
     const struct {
         const char* Name;
         bool WholeColumns;
         bool Merged;
-        bool Handler;
+        QString (*Text)(const QString& Name); // a handler's text, or none
         bool TemplateFirst;
     } cases[] = {
-        {"whole data columns", true, false, false, true},
-        {"a column with data in one row", false, false, false, false},
-        {"a merged cell", true, true, false, false},
-        {"a handler's text", true, false, true, false},
+        {"whole data columns", true, false, nullptr, true},
+        {"a column with data in one row", false, false, nullptr, false},
+        {"a merged cell", true, true, nullptr, false},
+        {"a handler's text", true, false, [](const QString& name) { return name.toUpper(); }, true},
+        {"a handler's number", true, false,
+         [](const QString& name) { return name.mid(1) + QStringLiteral(".50"); }, true},
+        {"a handler's text read as a Boolean", true, false,
+         [](const QString& name) { return name == u"m2" ? QStringLiteral("true") : name; }, false},
     };
     AddRecords(3);
     TField* name = Data->FieldByName(QStringLiteral("NAME"));
@@ -124,9 +130,11 @@ TEST_F(DataTransfer, TemplateGoesFirstWhereWholeDataColumnsTakeTheRecords)
         Template->Merges.clear();
         if (c.Merged)
             Template->Merge(QStringLiteral("D6:E6"));
-        name->SetOnGetText(c.Handler ? [](TField* field, QString& text,
-                                          bool) { text = field->GetAsString().toUpper(); }
-                                     : TFieldGetTextEvent());
+        const auto handlerText = c.Text;
+        name->SetOnGetText(handlerText
+                               ? [handlerText](TField* field, QString& text,
+                                               bool) { text = handlerText(field->GetAsString()); }
+                               : TFieldGetTextEvent());
         Fake.ClearCallLog();
         ASSERT_TRUE(Report->MakeReport(false));
         const QStringList log = Fake.CallLog();
@@ -139,11 +147,11 @@ TEST_F(DataTransfer, TemplateGoesFirstWhereWholeDataColumnsTakeTheRecords)
         for (int record = 0; record < 3; ++record) {
             const int row = 5 + 2 * record;
             const QString text = QStringLiteral("m%1").arg(record + 1);
-            EXPECT_EQ(VarToStr(Value(row, 2)), c.Handler ? text.toUpper() : text);
+            EXPECT_EQ(Formula(row, 2), c.Text ? c.Text(text) : text);
             EXPECT_EQ(Value(row + 1, 3).AsInteger(), record + 1);
             EXPECT_EQ(Formula(row, 4), "=SUM(1,2)");
             EXPECT_EQ(Formula(row + 1, 4), "fixed");
-            EXPECT_EQ(VarToStr(Value(row + 1, 2)), c.WholeColumns ? VarToStr(Value(row, 2)) : "");
+            EXPECT_EQ(Formula(row + 1, 2), c.WholeColumns ? Formula(row, 2) : "");
         }
         EXPECT_EQ(RangeRef(), "=Sheet1!R5C1:R10C4");
     }
