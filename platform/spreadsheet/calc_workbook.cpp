@@ -48,9 +48,9 @@ void PrepareTextFormulas(TDocument& document)
     const auto& sheets = IndexedSheetsOf(document);
     for (sal_Int32 index = 0, count = sheets->getCount(); index < count; ++index) {
         const auto sheet = Query<css::table::XCellRange>(sheets->getByIndex(index));
-        const auto cells = TextFormulaCells(sheet);
-        if (cells->hasElements() && !Query<css::util::XProtectable>(sheet)->isProtected())
-            ReenterTextFormulas(cells);
+        const auto blocks = TextFormulaBlocks(sheet);
+        if (blocks.hasElements() && !Query<css::util::XProtectable>(sheet)->isProtected())
+            ReenterTextFormulas(sheet, blocks);
     }
 }
 
