@@ -3,6 +3,7 @@
 #include "demo_database.h"
 #include "grid_fixture.h"
 #include "print_run_fixture.h"
+#include "printed_texts.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/detail/db_grid_print_run.h"
@@ -10,6 +11,7 @@
 #include "grid/grid_selection.h"
 #include "grid/head_tree_node.h"
 #include "grid/print_db_grid.h"
+#include "grid/printer_preview.h"
 #include "grid/virtual_printer.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
@@ -420,6 +422,49 @@ TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
     const QRegularExpressionMatch scaled = angleTitle();
     ASSERT_TRUE(scaled.hasMatch());
     EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
+}
+
+// A column as wide as its text on the screen holds it on paper at every printer resolution: the
+// printer's font is the screen's scaled, never a rounding larger. Each text's extent is measured
+// in the font the page draws it in, against the clip it is drawn under.
+TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
+{
+    const QStringList values = {QStringLiteral("15.12.2026"), QStringLiteral("Преобразователь"),
+                                QStringLiteral("ДЕМО-1Ф"), QStringLiteral("1234567,89"),
+                                QStringLiteral("WWWWMMMM")};
+    auto* data = new TRxMemoryData(&Owner);
+    for (int i = 0; i < values.size(); ++i)
+        AddField<TStringField>(data, QStringLiteral("F%1").arg(i), 30);
+    data->Open();
+    AppendRecord(data, {Variant(values[0]), Variant(values[1]), Variant(values[2]),
+                        Variant(values[3]), Variant(values[4])});
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    Print->SetDBGridEh(grid);
+    Print->SetPrintFontName(QString()); // another face would have widths of its own
+    for (const char* face : {"MS Sans Serif", "Arial"}) {
+        grid->GetFont()->SetName(QLatin1String(face));
+        grid->GetColumns()->Clear();
+        for (int i = 0; i < values.size(); ++i) {
+            TColumnEh* column = grid->GetColumns()->Add();
+            column->SetFieldName(QStringLiteral("F%1").arg(i));
+            column->GetTitle()->SetCaption(QStringLiteral("№"));
+            column->SetWidth(grid->TextWidthIn(column->GetFont(), values[i]) + 4);
+        }
+        for (int resolution : {96, 120, 144, 192, 288, 300, 600}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 dpi").arg(face).arg(resolution).toStdString());
+            TPrinterPreview preview;
+            preview.OwnPrinter()->SetResolution(resolution);
+            Print->PrintTo(&preview);
+            QStringList printed;
+            for (const TPrintedText& text : PrintedTexts(&preview, 1))
+                if (values.contains(text.Text)) {
+                    printed.append(text.Text);
+                    EXPECT_TRUE(text.Clip.has_value()) << text.Text.toStdString();
+                    EXPECT_LE(text.Overflow(), 0.0) << text.Text.toStdString();
+                }
+            EXPECT_EQ(printed, values);
+        }
+    }
 }
 
 // Optimal widths come from the printed texts: a column far too narrow on screen prints wide
