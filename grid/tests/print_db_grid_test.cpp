@@ -19,6 +19,7 @@
 #include "platform/forms/edits.h"
 #include "platform/forms/printer.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/math_utils.h"
 #include "testing/pdf_tools.h"
 #include "tools/dbtool/database_file.h"
 
@@ -424,9 +425,10 @@ TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
     EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
 }
 
-// A column as wide as its text on the screen holds it on paper at every printer resolution: the
-// printer's font is the screen's scaled, never a rounding larger. Each text's extent is measured
-// in the font the page draws it in, against the clip it is drawn under.
+// A column as wide as its text on the screen holds it on paper at every printer resolution, in
+// the grid's own face and in a print face standing in for it: the printer's font is the screen's
+// scaled, never a rounding larger, and a wider print face is set smaller. Each text's extent is
+// measured in the font the page draws it in, against the clip it is drawn under.
 TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
 {
     const QStringList values = {QStringLiteral("15.12.2026"), QStringLiteral("Преобразователь"),
@@ -440,9 +442,15 @@ TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
                         Variant(values[3]), Variant(values[4])});
     TDBGridEh* grid = MakeGrid(MakeSource(data));
     Print->SetDBGridEh(grid);
-    Print->SetPrintFontName(QString()); // another face would have widths of its own
-    for (const char* face : {"MS Sans Serif", "Arial"}) {
-        grid->GetFont()->SetName(QLatin1String(face));
+    struct Case {
+        const char* GridFace;
+        const char* PrintFace; // empty: the grid's own
+    };
+    for (const Case& c :
+         {Case{"MS Sans Serif", ""}, Case{"Arial", ""}, Case{"MS Sans Serif", "Arial"},
+          Case{"MS Sans Serif", "Times New Roman"}, Case{"Arial", "MS Sans Serif"}}) {
+        grid->GetFont()->SetName(QLatin1String(c.GridFace));
+        Print->SetPrintFontName(QLatin1String(c.PrintFace));
         grid->GetColumns()->Clear();
         for (int i = 0; i < values.size(); ++i) {
             TColumnEh* column = grid->GetColumns()->Add();
@@ -451,7 +459,10 @@ TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
             column->SetWidth(grid->TextWidthIn(column->GetFont(), values[i]) + 4);
         }
         for (int resolution : {96, 120, 144, 192, 288, 300, 600}) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2 dpi").arg(face).arg(resolution).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 printed in %2 at %3 dpi")
+                             .arg(QLatin1String(c.GridFace), QLatin1String(c.PrintFace))
+                             .arg(resolution)
+                             .toStdString());
             TPrinterPreview preview;
             preview.OwnPrinter()->SetResolution(resolution);
             Print->PrintTo(&preview);
@@ -464,6 +475,34 @@ TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
                 }
             EXPECT_EQ(printed, values);
         }
+    }
+}
+
+// A print face no wider than the grid's prints at the grid's size; a wider one is set smaller,
+// on the screen and, in proportion, on a printer's canvas.
+TEST(PrintGeometry, APrintFaceWiderThanTheGridsIsSetSmaller)
+{
+    struct Case {
+        const char* GridFace;
+        const char* PrintFace;
+        bool Smaller;
+    };
+    for (const Case& c :
+         {Case{"MS Sans Serif", "MS Sans Serif", false},
+          // Arial's family here is wider than the one the dialog face is drawn in.
+          Case{"MS Sans Serif", "Arial", true}, Case{"Arial", "MS Sans Serif", false},
+          Case{"Courier New", "MS Sans Serif", false}}) {
+        TFont screen;
+        screen.SetName(QLatin1String(c.GridFace));
+        screen.SetHeight(-11);
+        const int height = StandInFontHeight(&screen, QLatin1String(c.PrintFace));
+        EXPECT_EQ(height > -11, c.Smaller) << c.GridFace << " " << c.PrintFace << " " << height;
+        TFont printer;
+        printer.SetPixelsPerInch(600);
+        printer.Assign(&screen);
+        EXPECT_EQ(StandInFontHeight(&printer, QLatin1String(c.PrintFace)),
+                  c.Smaller ? MulDiv(height, 600, 96) : printer.GetHeight())
+            << c.GridFace << " " << c.PrintFace;
     }
 }
 
