@@ -12,6 +12,8 @@
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/gdi.h"
 
+#include <QFontMetricsF>
+
 TDBGridEhPrintRun::TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer)
     : FOwner(Owner), FGrid(Owner.GetDBGridEh()), FDataSet(FGrid->GetDataSource()->GetDataSet()),
       FPrinter(Printer), FOptions(Owner.GetOptions()), FWalk(FGrid)
@@ -120,8 +122,39 @@ void TDBGridEhPrintRun::PrintPrepared()
 
 void TDBGridEhPrintRun::ApplyPrintFont(TFont* Font) const
 {
-    if (!FOwner.GetPrintFontName().isEmpty())
-        Font->SetName(FOwner.GetPrintFontName());
+    const QString& face = FOwner.GetPrintFontName();
+    if (face.isEmpty())
+        return;
+    const auto key = std::make_tuple(Font->GetName(), Font->GetHeight(), Font->GetStyle().Mask());
+    auto it = FPrintFontHeights.find(key);
+    if (it == FPrintFontHeights.end())
+        it = FPrintFontHeights.emplace(key, StandInFontHeight(Font, face)).first;
+    Font->SetName(face);
+    Font->SetHeight(it->second);
+}
+
+static double AverageWidth(TFont& Font)
+{
+    static const QString sample =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                       "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+    return QFontMetricsF(FontOf(Font.GetHandle())).horizontalAdvance(sample) / sample.size();
+}
+
+int StandInFontHeight(TFont* Font, const QString& Face)
+{
+    // Compared as the screen sets both, where the columns were sized.
+    TFont own;
+    own.Assign(Font);
+    TFont standIn;
+    standIn.Assign(&own);
+    standIn.SetName(Face);
+    const double allowed = AverageWidth(own);
+    if (standIn.GetHeight() >= -1 || AverageWidth(standIn) <= allowed)
+        return Font->GetHeight();
+    while (standIn.GetHeight() < -1 && AverageWidth(standIn) > allowed)
+        standIn.SetHeight(standIn.GetHeight() + 1);
+    return MulDiv(standIn.GetHeight(), Font->GetPixelsPerInch(), own.GetPixelsPerInch());
 }
 
 void TDBGridEhPrintRun::LayOut()

@@ -10,7 +10,9 @@
 #include "platform/forms/recording_canvas.h"
 #include "platform/winapi/display_list.h"
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class TCanvas;
@@ -35,6 +37,10 @@ double PrintScale(int PrinterResolution);
 // A page header's or footer's height from its tallest text (0: none), with the space below the
 // text and the rule's.
 int ColontitleHeight(int TextHeight, TPageColontitleLineType LineType, int ResolutionY);
+// The height (in Font's pixels) at which the face Face prints in Font's stead: Font's own unless
+// Face is wider on average there, then the largest at which it is no wider. The grid's columns
+// were sized for the grid's own faces, so a wider face printed at their size would be cut.
+int StandInFontHeight(TFont* Font, const QString& Face);
 // Narrows the widths to Available in proportion, then takes what rounding left over off the last
 // ones, each keeping a pixel. False when even a pixel each does not fit (the widths are kept).
 bool NarrowWidthsToPage(std::vector<int>& Widths, int Available);
@@ -172,6 +178,8 @@ private:
     bool FFirstPage = true;
     bool FCountPass = false;
     std::vector<int> FRowHeights;
+    // The heights the print font takes for the fonts it stands in for, by name, height and style.
+    mutable std::map<std::tuple<QString, int, quint64>, int> FPrintFontHeights;
     std::vector<TPoint> FSegmentPoints;
     std::vector<DWORD> FSegmentCounts;
 };

@@ -3,6 +3,7 @@
 #include "demo_database.h"
 #include "grid_fixture.h"
 #include "print_run_fixture.h"
+#include "printed_texts.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/detail/db_grid_print_run.h"
@@ -10,6 +11,7 @@
 #include "grid/grid_selection.h"
 #include "grid/head_tree_node.h"
 #include "grid/print_db_grid.h"
+#include "grid/printer_preview.h"
 #include "grid/virtual_printer.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
@@ -17,6 +19,7 @@
 #include "platform/forms/edits.h"
 #include "platform/forms/printer.h"
 #include "platform/rtl/form_resource.h"
+#include "platform/rtl/math_utils.h"
 #include "testing/pdf_tools.h"
 #include "tools/dbtool/database_file.h"
 
@@ -420,6 +423,87 @@ TEST_F(PrintRunTest, FittingByWidthsNarrowsTheColumnsNotTheText)
     const QRegularExpressionMatch scaled = angleTitle();
     ASSERT_TRUE(scaled.hasMatch());
     EXPECT_LT(scaled.captured(3).toDouble() - scaled.captured(1).toDouble(), height * 0.8);
+}
+
+// A column as wide as its text on the screen holds it on paper at every printer resolution, in
+// the grid's own face and in a print face standing in for it: the printer's font is the screen's
+// scaled, never a rounding larger, and a wider print face is set smaller. Each text's extent is
+// measured in the font the page draws it in, against the clip it is drawn under.
+TEST_F(PrintRunTest, AColumnHoldsOnPaperWhatItHoldsOnTheScreenAtEveryResolution)
+{
+    const QStringList values = {QStringLiteral("15.12.2026"), QStringLiteral("Преобразователь"),
+                                QStringLiteral("ДЕМО-1Ф"), QStringLiteral("1234567,89"),
+                                QStringLiteral("WWWWMMMM")};
+    auto* data = new TRxMemoryData(&Owner);
+    for (int i = 0; i < values.size(); ++i)
+        AddField<TStringField>(data, QStringLiteral("F%1").arg(i), 30);
+    data->Open();
+    AppendRecord(data, {Variant(values[0]), Variant(values[1]), Variant(values[2]),
+                        Variant(values[3]), Variant(values[4])});
+    TDBGridEh* grid = MakeGrid(MakeSource(data));
+    Print->SetDBGridEh(grid);
+    struct Case {
+        const char* GridFace;
+        const char* PrintFace; // empty: the grid's own
+    };
+    for (const Case& c :
+         {Case{"MS Sans Serif", ""}, Case{"Arial", ""}, Case{"MS Sans Serif", "Arial"},
+          Case{"MS Sans Serif", "Times New Roman"}, Case{"Arial", "MS Sans Serif"}}) {
+        grid->GetFont()->SetName(QLatin1String(c.GridFace));
+        Print->SetPrintFontName(QLatin1String(c.PrintFace));
+        grid->GetColumns()->Clear();
+        for (int i = 0; i < values.size(); ++i) {
+            TColumnEh* column = grid->GetColumns()->Add();
+            column->SetFieldName(QStringLiteral("F%1").arg(i));
+            column->GetTitle()->SetCaption(QStringLiteral("№"));
+            column->SetWidth(grid->TextWidthIn(column->GetFont(), values[i]) + 4);
+        }
+        for (int resolution : {96, 120, 144, 192, 288, 300, 600}) {
+            SCOPED_TRACE(QStringLiteral("%1 printed in %2 at %3 dpi")
+                             .arg(QLatin1String(c.GridFace), QLatin1String(c.PrintFace))
+                             .arg(resolution)
+                             .toStdString());
+            TPrinterPreview preview;
+            preview.OwnPrinter()->SetResolution(resolution);
+            Print->PrintTo(&preview);
+            QStringList printed;
+            for (const TPrintedText& text : PrintedTexts(&preview, 1))
+                if (values.contains(text.Text)) {
+                    printed.append(text.Text);
+                    EXPECT_TRUE(text.Clip.has_value()) << text.Text.toStdString();
+                    EXPECT_LE(text.Overflow(), 0.0) << text.Text.toStdString();
+                }
+            EXPECT_EQ(printed, values);
+        }
+    }
+}
+
+// A print face no wider than the grid's prints at the grid's size; a wider one is set smaller,
+// on the screen and, in proportion, on a printer's canvas.
+TEST(PrintGeometry, APrintFaceWiderThanTheGridsIsSetSmaller)
+{
+    struct Case {
+        const char* GridFace;
+        const char* PrintFace;
+        bool Smaller;
+    };
+    for (const Case& c :
+         {Case{"MS Sans Serif", "MS Sans Serif", false},
+          // Arial's family here is wider than the one the dialog face is drawn in.
+          Case{"MS Sans Serif", "Arial", true}, Case{"Arial", "MS Sans Serif", false},
+          Case{"Courier New", "MS Sans Serif", false}}) {
+        TFont screen;
+        screen.SetName(QLatin1String(c.GridFace));
+        screen.SetHeight(-11);
+        const int height = StandInFontHeight(&screen, QLatin1String(c.PrintFace));
+        EXPECT_EQ(height > -11, c.Smaller) << c.GridFace << " " << c.PrintFace << " " << height;
+        TFont printer;
+        printer.SetPixelsPerInch(600);
+        printer.Assign(&screen);
+        EXPECT_EQ(StandInFontHeight(&printer, QLatin1String(c.PrintFace)),
+                  c.Smaller ? MulDiv(height, 600, 96) : printer.GetHeight())
+            << c.GridFace << " " << c.PrintFace;
+    }
 }
 
 // Optimal widths come from the printed texts: a column far too narrow on screen prints wide

@@ -314,6 +314,23 @@ const Font& CurrentFont(const Dc& D)
     return f ? *f : *FindFont(Stock(SYSTEM_FONT));
 }
 
+// The device of a DC that has a resolution of its own: a printer page or a recording of one.
+// Windows and bitmaps keep the screen's fixed resolution.
+static const QPaintDevice* FinerDevice(const Dc& D)
+{
+    const QPaintDevice* device = D.External ? D.External->device() : nullptr;
+    const int kind = device ? device->devType() : QInternal::Image;
+    if (kind == QInternal::Widget || kind == QInternal::Image || kind == QInternal::Pixmap)
+        return nullptr;
+    return device;
+}
+
+int DeviceResolution(const Dc& D)
+{
+    const QPaintDevice* device = FinerDevice(D);
+    return device ? device->logicalDpiY() : ScreenPixelsPerInch;
+}
+
 } // namespace gdi
 
 // ---- device contexts ----------------------------------------------------------------------------
@@ -402,11 +419,8 @@ int GetDeviceCaps(HDC Handle, int Index)
     switch (Index) {
     case LOGPIXELSX:
     case LOGPIXELSY: {
-        // Windows and bitmaps keep the screen's fixed resolution; a printer page or a recording
-        // of one has its own.
-        QPaintDevice* device = d->External ? d->External->device() : nullptr;
-        const int kind = device ? device->devType() : QInternal::Image;
-        if (kind == QInternal::Widget || kind == QInternal::Image || kind == QInternal::Pixmap)
+        const QPaintDevice* device = FinerDevice(*d);
+        if (!device)
             return ScreenPixelsPerInch;
         return Index == LOGPIXELSX ? device->logicalDpiX() : device->logicalDpiY();
     }

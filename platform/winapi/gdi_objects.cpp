@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -295,6 +296,25 @@ QFont FontOf(HFONT Handle)
 {
     const gdi::Font* f = FindFont(Handle);
     return f ? f->QtFont : FindFont(GetStockObject(DEFAULT_GUI_FONT))->QtFont;
+}
+
+const QFont& gdi::TextFont(const Dc& D)
+{
+    const Font& font = CurrentFont(D);
+    const int resolution = DeviceResolution(D);
+    const long screenHeight =
+        std::lround(double(font.Log.lfHeight) * ScreenPixelsPerInch / resolution);
+    if (resolution <= ScreenPixelsPerInch || screenHeight == 0)
+        return font.QtFont;
+    auto [it, made] = font.ByResolution.try_emplace(resolution);
+    if (made) {
+        LOGFONT screen = font.Log;
+        screen.lfHeight = LONG(screenHeight);
+        it->second = MakeFont(screen);
+        it->second.setPixelSize(
+            std::max(1, it->second.pixelSize() * resolution / ScreenPixelsPerInch));
+    }
+    return it->second;
 }
 
 // ---- bitmaps ------------------------------------------------------------------------------------

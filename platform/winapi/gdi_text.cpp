@@ -228,20 +228,21 @@ BOOL GetTextMetrics(HDC Handle, TEXTMETRIC* Metrics)
     if (!d || !Metrics)
         return FALSE;
     const gdi::Font& font = CurrentFont(*d);
-    const QFontMetrics m(font.QtFont);
+    const QFont& qtFont = TextFont(*d);
+    const QFontMetrics m(qtFont);
     TEXTMETRIC tm;
     tm.tmAscent = m.ascent();
     tm.tmDescent = m.descent();
     tm.tmHeight = m.ascent() + m.descent();
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.QtFont.pixelSize());
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - qtFont.pixelSize());
     tm.tmExternalLeading = std::max(0, m.leading());
     tm.tmAveCharWidth = AverageCharWidth(m);
     tm.tmMaxCharWidth = m.maxWidth();
-    tm.tmWeight = font.QtFont.weight();
-    tm.tmItalic = font.QtFont.italic();
-    tm.tmUnderlined = font.QtFont.underline();
-    tm.tmStruckOut = font.QtFont.strikeOut();
-    tm.tmPitchAndFamily = font.QtFont.fixedPitch() ? 0 : TMPF_FIXED_PITCH;
+    tm.tmWeight = qtFont.weight();
+    tm.tmItalic = qtFont.italic();
+    tm.tmUnderlined = qtFont.underline();
+    tm.tmStruckOut = qtFont.strikeOut();
+    tm.tmPitchAndFamily = qtFont.fixedPitch() ? 0 : TMPF_FIXED_PITCH;
     tm.tmCharSet = font.Log.lfCharSet;
     *Metrics = tm;
     return TRUE;
@@ -252,7 +253,7 @@ BOOL GetTextExtentPoint32(HDC Handle, const QString& Text, TSize* Size)
     Dc* d = FindDc(Handle);
     if (!d || !Size)
         return FALSE;
-    const QFontMetrics m(CurrentFont(*d).QtFont);
+    const QFontMetrics m(TextFont(*d));
     *Size = TSize(m.horizontalAdvance(Text), m.ascent() + m.descent());
     return TRUE;
 }
@@ -270,7 +271,8 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
     if (!p)
         return FALSE;
     const gdi::Font& font = CurrentFont(*d);
-    const QFontMetrics m(font.QtFont);
+    const QFont& qtFont = TextFont(*d);
+    const QFontMetrics m(qtFont);
     const UINT align = d->State.TextAlign;
     const int horizontal = align & TA_CENTER;
     // The text's own background lies inside a clipping rectangle already filled in the same
@@ -291,7 +293,7 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
         d->State.Position.x += width;
     }
 
-    SetFontBeforeSave(*d, *p, font.QtFont);
+    SetFontBeforeSave(*d, *p, qtFont);
     p->save();
     if (Rect && (Options & ETO_OPAQUE))
         p->fillRect(Rect->ToQRect(), DeviceColor(*d, d->State.BkColor));
@@ -305,7 +307,7 @@ BOOL ExtTextOut(HDC Handle, int X, int Y, UINT Options, const TRect* Rect, const
     const int top = vertical == TA_BASELINE ? -m.ascent() : vertical == TA_BOTTOM ? -height : 0;
     if (fillBackground)
         p->fillRect(QRect(left, top, width, height), DeviceColor(*d, d->State.BkColor));
-    SetFontAfterSave(*d, *p, font.QtFont);
+    SetFontAfterSave(*d, *p, qtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     if (!Dx) {
         p->drawText(QPoint(left, top + m.ascent()), Text);
@@ -331,7 +333,8 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
     if (!d || !Rect)
         return 0;
     const gdi::Font& font = CurrentFont(*d);
-    Layout layout{QFontMetrics(font.QtFont)};
+    const QFont& qtFont = TextFont(*d);
+    Layout layout{QFontMetrics(qtFont)};
     int tabChars = 8;
     if (Format & DT_TABSTOP) {
         tabChars = int((Format >> 8) & 0xFF);
@@ -387,11 +390,11 @@ int DrawTextEx(HDC Handle, const QString& Text, TRect* Rect, UINT Format, DRAWTE
     QPainter* p = Prepare(*d);
     if (!p)
         return 0;
-    SetFontBeforeSave(*d, *p, font.QtFont);
+    SetFontBeforeSave(*d, *p, qtFont);
     p->save();
     if (!(Format & DT_NOCLIP))
         p->setClipRect(Rect->ToQRect().normalized(), Qt::IntersectClip);
-    SetFontAfterSave(*d, *p, font.QtFont);
+    SetFontAfterSave(*d, *p, qtFont);
     p->setPen(DeviceColor(*d, d->State.TextColor));
     const bool drawText = !(Format & DT_PREFIXONLY);
     const bool underlines = !(Format & (DT_HIDEPREFIX | DT_NOPREFIX));

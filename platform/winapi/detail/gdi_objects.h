@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,8 @@ struct Font : Object {
     LOGFONT Log;
     QFont QtFont;
     int References = 1; // equal descriptions share one object
+    // The fonts TextFont made of this one, by the device's resolution.
+    mutable std::map<int, QFont> ByResolution;
 };
 
 struct Bitmap : Object {
@@ -135,6 +138,15 @@ inline Dc* FindDc(HGDIOBJ H)
 const Pen& CurrentPen(const Dc& D);
 const Brush& CurrentBrush(const Dc& D);
 const Font& CurrentFont(const Dc& D);
+// Dots per inch of the DC's device: the screen's fixed resolution for windows and bitmaps, a
+// printer page's or a recording's own.
+int DeviceResolution(const Dc& D);
+// The font the DC's texts are measured and drawn in. On a device finer than the screen (a printer
+// page, a recording of one) it is the font the screen shows, scaled to the device and rounded
+// down. Made at the device's size on its own, its height would be rounded, and narrowed to its
+// face's width, in whole pixels of the device instead of the screen's, and could come out a
+// screen pixel's step larger: a text that fits a column on the screen would be cut on paper.
+const QFont& TextFont(const Dc& D);
 bool IsMonochrome(const Dc& D);
 // The colour as the device shows it (black or white on a monochrome bitmap).
 QColor DeviceColor(const Dc& D, COLORREF Color);

@@ -1,7 +1,9 @@
 #include "memory_dc.h"
+#include "platform/winapi/display_list.h"
 #include "platform/winapi/gdi.h"
 
 #include <QFont>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,6 +315,40 @@ TEST(GdiText, EqualFontDescriptionsShareOneHandle)
     EXPECT_TRUE(DeleteObject(b));
     EXPECT_EQ(GetObjectType(b), 0u);
     DeleteObject(bold);
+}
+
+// A page finer than the screen sets a font as the screen does, scaled: a text is no wider there,
+// for its size, than on the screen (where columns and controls are sized to it), and not
+// needlessly narrower. The font is asked for at the page's size, as a canvas there asks.
+TEST(GdiText, OnAFinerPageATextIsAsWideAsOnTheScreenScaledAtMost)
+{
+    const QString text = QStringLiteral("Преобразователь 15.12.2026 WWMM");
+    const auto width = [&](HDC Dc, const char* Face, int Height) {
+        LOGFONT lf;
+        lf.lfHeight = Height;
+        lf.lfFaceName = QLatin1String(Face);
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(Dc, font);
+        TSize size;
+        GetTextExtentPoint32(Dc, text, &size);
+        SelectObject(Dc, old);
+        DeleteObject(font);
+        return size.cx;
+    };
+    for (const char* face : {"MS Sans Serif", "Arial", "Courier New"}) {
+        MemoryDc screen(10, 10);
+        const int onScreen = width(screen.Dc, face, -11);
+        for (int resolution : {96, 120, 144, 192, 288, 300, 600}) {
+            const double scale = resolution / 96.0;
+            TDisplayList page(QSize(100, 100), resolution, resolution);
+            QPainter painter(&page);
+            HDC dc = CreatePainterDC(&painter);
+            const int onPage = width(dc, face, -int(std::lround(11 * scale)));
+            DeleteDC(dc);
+            EXPECT_LE(onPage, (onScreen + 0.5) * scale + 0.5) << face << " " << resolution;
+            EXPECT_GE(onPage, 0.9 * onScreen * scale) << face << " " << resolution;
+        }
+    }
 }
 
 } // namespace
