@@ -405,8 +405,11 @@ private:
     void UpdateWordWrapAllowed();
     void UpdateHorzScrollBar();
     // The visible columns' widths fill the client width (at least MinAutoFitWidth), the auto-fit
-    // ones in proportion to their shares.
+    // ones in proportion to their shares but never narrower than their titles; titles wider
+    // together than the client keep their widths and the grid scrolls.
     void DistributeAutoFitWidths();
+    // The width each visible column's title needs on its one line (0 for none).
+    std::vector<int> TitleLeastWidths();
     // The room the auto-fit columns share when the others take FixedWidth.
     int AutoFitSpace(int FixedWidth) const;
     void TakeGridWidths();

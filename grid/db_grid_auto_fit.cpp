@@ -1,6 +1,6 @@
 // Automatic column widths: the auto-fit columns share the client width in proportion to their
-// base widths (shares), the user's sizing moves share between neighbours, and columns can be set
-// to the width of their content.
+// base widths (shares), none narrower than its title, the user's sizing moves share between
+// neighbours, and columns can be set to the width of their content.
 #include "editors/button_face_paint.h"
 #include "grid/column_footer.h"
 #include "grid/column_title.h"
@@ -66,6 +66,7 @@ int TCustomDBGridEh::AutoFitSpace(int FixedWidth) const
 void TCustomDBGridEh::DistributeAutoFitWidths()
 {
     const int count = FVisibleColumns.Count();
+    const std::vector<int> least = TitleLeastWidths();
     std::vector<bool> settled(count, false);
     int space = 0;
     int total = 0;
@@ -92,8 +93,10 @@ void TCustomDBGridEh::DistributeAutoFitWidths()
             TColumnEh* column = FVisibleColumns.Items(i);
             if (!column->GetAutoFitColWidth() || settled[i])
                 continue;
+            // A share narrower than the title keeps the title's width, as a clamped one keeps
+            // its limit: the other columns share what is left.
             const int width = MulDiv(column->GetFitBaseWidth(), space, shares);
-            column->SetWidth(width);
+            column->SetWidth(std::max(width, least[i]));
             if (column->GetWidth() != width) {
                 changed = true;
                 settled[i] = true;
@@ -252,6 +255,19 @@ private:
     TFontLook FLook;
     QHash<QString, int> FWidths;
 };
+
+std::vector<int> TCustomDBGridEh::TitleLeastWidths()
+{
+    const int count = FVisibleColumns.Count();
+    std::vector<int> widths(count, 0);
+    // Titles on several lines wrap in their cells instead of being cut.
+    if (!FOptions.Contains(dgTitles) || FUseMultiTitle || FTitleHeight != 0 || FTitleLines != 0)
+        return widths;
+    TContentMeasure measure(FTitleFont.get());
+    for (int i = 0; i < count; ++i)
+        widths[i] = TitleContentWidth(measure, FVisibleColumns.Items(i));
+    return widths;
+}
 
 void TCustomDBGridEh::FitColumnToContent(TColumnEh* Column)
 {

@@ -1,11 +1,14 @@
 #include "archive/tests/archive_program_fixture.h"
 
 #include "grid/bookmark_list.h"
+#include "grid/column.h"
+#include "grid/column_title.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/bitmap.h"
 #include "platform/forms/dialog_script.h"
 #include "testing/control_pixels.h"
 #include "testing/qstring_print.h"
@@ -130,6 +133,26 @@ TEST_F(ArchiveWindowTest, AMeanErrorOutsideEitherLimitIsDrawnLightRed)
                       TRect(title.left + 2, title.top + 2, title.right - 2, title.bottom - 2)),
               0)
         << "the title cell keeps its own drawing";
+}
+
+// The window's grids fit their columns to its width; a column with a long title among short ones
+// ("Погрешность, %" beside "СКО") showed it cut while its neighbours had room to spare.
+TEST_F(ArchiveWindowTest, EveryTitleOfItsGridsIsWhole)
+{
+    TBitmap measure;
+    TCanvas* canvas = measure.GetCanvas();
+    for (TDBGridEh* grid : {FArchiv->DBTest, FArchiv->DBPosition, FArchiv->DBResult}) {
+        SCOPED_TRACE(grid->GetName().toStdString());
+        ASSERT_TRUE(grid->GetAutoFitColWidths());
+        ASSERT_GT(grid->GetColumns()->Count(), 0);
+        for (int i = 0; i < grid->GetColumns()->Count(); ++i) {
+            TColumnEh* column = grid->GetColumns()->Items(i);
+            canvas->SetFont(column->GetTitle()->GetFont());
+            const QString title = column->GetTitle()->GetCaption();
+            EXPECT_LE(canvas->TextWidth(title) + grid->TextInset(), column->GetWidth())
+                << title.toStdString();
+        }
+    }
 }
 
 TEST_F(ArchiveWindowTest, ADeleteTakesTheSelectedRowsWithWhatBelongsToThem)

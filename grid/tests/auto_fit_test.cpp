@@ -13,7 +13,8 @@ class AutoFitTest : public GridTest {
 protected:
     // A grid over the NAME, NUM and AMOUNT columns of base widths Widths, fitted into a client
     // Client pixels wide; no indicator and no column lines, so every pixel goes to the columns.
-    TDBGridEh* MakeFitGrid(std::initializer_list<int> Widths, int Client = 400, int MaxFirst = 0)
+    TDBGridEh* MakeFitGrid(std::initializer_list<int> Widths, int Client = 400, int MaxFirst = 0,
+                           const QStringList& Titles = {})
     {
         TDBGridEh* grid = MakeGrid(MakeSource(MakeDataSet()));
         grid->SetOptions(grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
@@ -23,6 +24,8 @@ protected:
             TColumnEh* column = grid->GetColumns()->Add();
             column->SetFieldName(QString::fromLatin1(names[i++]));
             column->SetWidth(width);
+            if (!Titles.isEmpty())
+                column->GetTitle()->SetCaption(Titles[i - 1]);
         }
         grid->GetColumns()->Items(0)->SetMaxWidth(MaxFirst);
         grid->HandleNeeded();
@@ -47,6 +50,14 @@ protected:
         return PerColumn(Grid, [Grid](TColumnEh* C) {
             return Grid->GetColWidths(Grid->DataToRawColumn(C->Index()));
         });
+    }
+    // What Column's title needs on one line: its text in the title font with 2 pixels either side,
+    // or the sort marker's 16 and 2 on the right.
+    static int TitleWidth(TDBGridEh* Grid, TColumnEh* Column)
+    {
+        TColumnTitleEh* title = Column->GetTitle();
+        return Grid->TextWidthIn(title->GetFont(), title->GetCaption()) +
+               (title->GetSortMarker() == smNoneEh ? 4 : 16 + 2);
     }
     static QList<int> Shares(TDBGridEh* Grid)
     {
@@ -78,6 +89,69 @@ TEST_F(AutoFitTest, ColumnsShareTheClientWidthInProportionToTheirBases)
         EXPECT_EQ(Widths(grid), c.widths) << c.what;
         EXPECT_EQ(GridWidths(grid), c.widths) << c.what;
         EXPECT_EQ(grid->GetScrollBars(), ssNone) << c.what;
+        delete grid;
+    }
+}
+
+// A column's title stays whole: its share never makes it narrower than the title's text with the
+// cell's margins (and the sort marker's room), while the titles fit the client together. The
+// columns whose shares are wide enough share the rest in proportion; titles that cannot all fit
+// keep their widths and the grid scrolls to them.
+TEST_F(AutoFitTest, NoColumnIsFittedNarrowerThanItsTitle)
+{
+    const QString wide = QStringLiteral("Погрешность, %");
+    // T stands for the width the column's title needs.
+    constexpr int T = -1;
+    using TChange = std::function<void(TDBGridEh*)>;
+    const TChange none = [](TDBGridEh*) {};
+    const TChange marked = [](TDBGridEh* G) {
+        G->GetColumns()->Items(0)->GetTitle()->SetSortMarker(smDownEh);
+    };
+    const TChange hidden = [](TDBGridEh* G) {
+        G->SetOptions(G->GetOptions() - TDBGridOptions{dgTitles});
+    };
+    const TChange twoLines = [](TDBGridEh* G) { G->SetTitleLines(2); };
+    struct Case {
+        const char* what;
+        QStringList titles;
+        std::initializer_list<int> bases;
+        int client;
+        bool plusWide; // the client is wider by the wide title's need
+        TChange change;
+        QList<int> widths;
+    };
+    const Case cases[] = {
+        {"short titles", {"A", "B", "C"}, {100, 100, 200}, 400, false, none, {100, 100, 200}},
+        {"wide first", {wide, "B", "C"}, {20, 100, 100}, 200, true, none, {T, 100, 100}},
+        {"wide between", {"A", wide, "C"}, {100, 20, 100}, 200, true, none, {100, T, 100}},
+        {"wide last", {"A", "B", wide}, {100, 100, 20}, 200, true, none, {100, 100, T}},
+        {"sort marker", {wide, "B", "C"}, {20, 100, 100}, 200, true, marked, {T, 100, 100}},
+        {"cannot all fit", {wide, wide, "C"}, {100, 100, 100}, 0, true, none, {T, T, T}},
+        {"titles hidden", {wide, "B", "C"}, {20, 100, 100}, 440, false, hidden, {40, 200, 200}},
+        {"two title lines", {wide, "B", "C"}, {20, 100, 100}, 440, false, twoLines, {40, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDBGridEh* grid = MakeFitGrid(c.bases, c.client, 0, c.titles);
+        c.change(grid);
+        int need = 0;
+        for (int i = 0; i < grid->GetColumns()->Count(); ++i)
+            need = std::max(need, TitleWidth(grid, grid->GetColumns()->Items(i)));
+        if (c.titles.contains(wide)) {
+            ASSERT_GT(need, 60) << "wider than the share of the wide title's column";
+        }
+        if (c.plusWide)
+            grid->SetClientWidth(c.client + need);
+        QList<int> expected = c.widths;
+        int total = 0;
+        for (int i = 0; i < expected.size(); ++i) {
+            if (expected[i] == T)
+                expected[i] = TitleWidth(grid, grid->GetColumns()->Items(i));
+            total += expected[i];
+        }
+        EXPECT_EQ(Widths(grid), expected);
+        EXPECT_EQ(GridWidths(grid), expected);
+        EXPECT_EQ(grid->GetScrollBars(), total > grid->ClientWidth() ? ssHorizontal : ssNone);
         delete grid;
     }
 }
