@@ -12,8 +12,6 @@
 #include <cmath>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/Border.hpp>
@@ -717,10 +715,9 @@ public:
     void Select() override
     {
         S->Guard([&] {
-            const auto controller =
-                Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            Query<css::sheet::XSpreadsheetView>(controller)->setActiveSheet(SheetCells()->Sheet());
-            Query<css::view::XSelectionSupplier>(controller)->select(Any(Uno()));
+            const auto& view = ViewOf(*FDocument);
+            view->setActiveSheet(SheetCells()->Sheet());
+            Query<css::view::XSelectionSupplier>(view)->select(Any(Uno()));
         });
     }
 

@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/document/XActionLockable.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
@@ -289,9 +287,7 @@ public:
     {
         Check();
         return S->Guard([&] {
-            const auto controller =
-                Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            const auto sheet = Query<css::sheet::XSpreadsheetView>(controller)->getActiveSheet();
+            const auto sheet = ViewOf(*FDocument)->getActiveSheet();
             return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
         });
     }

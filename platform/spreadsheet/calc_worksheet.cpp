@@ -14,8 +14,6 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -303,7 +301,8 @@ public:
     }
     void Activate() override
     {
-        S->Guard([&] { View()->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
+        S->Guard(
+            [&] { ViewOf(*FDocument)->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
     }
     void Select() override { Activate(); }
     const TDocumentPtr& Document() const { return FDocument; }
@@ -382,11 +381,6 @@ private:
                 Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
         return FWhole;
     }
-    Reference<css::sheet::XSpreadsheetView> View() const
-    {
-        return Query<css::sheet::XSpreadsheetView>(
-            Query<css::frame::XModel>(FDocument->Doc)->getCurrentController());
-    }
 
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
@@ -464,9 +458,13 @@ private:
         return QStringLiteral("Sheet%1").arg(n);
     }
     Reference<css::container::XIndexAccess> Sheets() const { return IndexedSheetsOf(*FDocument); }
+    // A sheet the container has just handed out covers all its cells: it is its worksheet's
+    // whole sheet, and the office is not asked for another one.
     IWorksheetPtr Make(const Any& sheet) const
     {
-        return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+        const auto spreadsheet = Query<css::sheet::XSpreadsheet>(sheet);
+        return MakeWorksheet(S, FDocument, CellRangeRef(spreadsheet.get()),
+                             std::make_shared<TSheetCells>(spreadsheet));
     }
 
     TCalcSessionPtr S;

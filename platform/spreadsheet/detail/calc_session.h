@@ -16,6 +16,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -44,6 +45,8 @@ struct TDocument {
     // The document's sheets by name and by position, asked for once (SheetsOf, IndexedSheetsOf).
     Reference<css::sheet::XSpreadsheets> Sheets;
     Reference<css::container::XIndexAccess> IndexedSheets;
+    // The document's view, which keeps its active sheet and selection, asked for once (ViewOf).
+    Reference<css::sheet::XSpreadsheetView> View;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
@@ -53,6 +56,7 @@ using TDocumentPtr = std::shared_ptr<TDocument>;
 const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document);
 const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document);
 const Reference<css::sheet::XNamedRanges>& NamedRangesOf(TDocument& document);
+const Reference<css::sheet::XSpreadsheetView>& ViewOf(TDocument& document);
 
 class TCalcSession {
 public:
