@@ -226,8 +226,10 @@ private:
     std::unique_ptr<TStringList> FFieldList;
     int FRangeRows = 0;
     int FRangeColumns = 0;
-    // The text of the range options, read with the template's captions.
+    // The text of the range options, read with the template's captions, and whether their cell
+    // holds anything to clear.
     QString FRangeOptionsText;
+    bool FRangeOptionsCellFilled = false;
     // Whether merged cells touch the template range, and its first row's height.
     bool FTemplateMerged = false;
     double FTemplateRowHeight = 0;
