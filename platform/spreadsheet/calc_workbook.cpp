@@ -286,9 +286,11 @@ public:
     IWorksheetPtr ActiveSheet() override
     {
         Check();
+        // The sheet the view hands out covers all its cells: it is the worksheet's whole sheet.
         return S->Guard([&] {
             const auto sheet = ViewOf(*FDocument)->getActiveSheet();
-            return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+            return MakeWorksheet(S, FDocument, Reference<css::table::XCellRange>(sheet.get()),
+                                 std::make_shared<TSheetCells>(sheet));
         });
     }
     // The office keeps charts inside sheets: a chart is never the active sheet.

@@ -249,8 +249,8 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto sheet = Whole()->Cells();
-            const auto cursor = Whole()->Sheet()->createCursor();
+            const auto sheet = FWhole->Cells();
+            const auto cursor = FWhole->Sheet()->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
@@ -349,8 +349,7 @@ private:
     // The range's cells are asked of the office when the range is first used.
     ISheetRangePtr Area(const TCellArea& area)
     {
-        const TSheetCellsPtr sheet = S->Guard([&] { return Whole(); });
-        return MakeRange(S, FDocument, CellRangeRef(), sheet,
+        return MakeRange(S, FDocument, CellRangeRef(), FWhole,
                          TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
     }
     // The groups of grand totals the office's subtotals on this sheet add beyond the one the
@@ -371,21 +370,13 @@ private:
                 GetProperty<bool>(Query<css::uno::XInterface>(sheets->getByIndex(i)), "IsVisible");
         return count == 1;
     }
-    // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
-    // when cells at the end of the sheet are deleted, a new one is whole.
-    // A worksheet stays the same sheet, so the office is asked for it once.
-    const TSheetCellsPtr& Whole() const
-    {
-        if (!FWhole)
-            FWhole = std::make_shared<TSheetCells>(
-                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
-        return FWhole;
-    }
 
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
     CellRangeRef FSheet;
-    mutable TSheetCellsPtr FWhole;
+    // The sheet as a range of all its cells, as the office handed it out: it shrinks when cells
+    // at the end of the sheet are deleted later.
+    TSheetCellsPtr FWhole;
 };
 
 class TCalcWorksheets : public IWorksheets {

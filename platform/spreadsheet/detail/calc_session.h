@@ -122,11 +122,11 @@ using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
 IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);
 IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document);
-// Whole: the sheet as a range's own, just asked of the office, so it covers all its cells and
-// is not asked for again; the worksheet's ranges share it.
+// Whole: the sheet as a range of all its cells, as the office handed it out; the worksheet's
+// ranges share it, so the office is not asked for it again.
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
                             const Reference<css::table::XCellRange>& sheet,
-                            const TSheetCellsPtr& whole = nullptr);
+                            const TSheetCellsPtr& whole);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
 // A range whose place the caller knows: made without asking the office. Either the range or its
