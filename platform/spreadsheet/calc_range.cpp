@@ -868,7 +868,7 @@ private:
     void CopyTiled(const CellRangeAddress& source)
     {
         const TCellArea area = PasteArea(source);
-        const sal_Int16 sheet = SheetCells()->Address().Sheet;
+        const sal_Int16 sheet = SheetCells()->Index(*FDocument);
         if (FilledFromRowBelow(source, area, sheet))
             return;
         const auto mover = SheetCells()->Mover();
@@ -1107,7 +1107,7 @@ private:
     CellRangeAddress OwnAddress() const
     {
         CellRangeAddress address = Place();
-        address.Sheet = SheetCells()->Address().Sheet;
+        address.Sheet = SheetCells()->Index(*FDocument);
         return address;
     }
     // A range of one cell not used yet takes its cell from the sheet: it is all its cells, so a

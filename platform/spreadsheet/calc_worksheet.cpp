@@ -289,6 +289,7 @@ public:
             const QString free = FreeSheetName(SheetNames(target->FDocument), name);
             const auto sheets = SheetsOf(*target->FDocument);
             const auto position = sal_Int16(SheetIndex(target->FSheet) + 1);
+            ++target->FDocument->SheetMoves;
             if (target->FDocument == FDocument) {
                 sheets->copyByName(ToOUString(name), ToOUString(free), position);
                 return;
@@ -317,6 +318,7 @@ public:
             if (GetProperty<bool>(FSheet, "IsVisible") && OnlyVisibleSheet())
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
+            ++FDocument->SheetMoves;
             SheetsOf(*FDocument)->removeByName(ToOUString(SheetName(FSheet)));
         });
     }
@@ -415,6 +417,7 @@ public:
         return S->Guard([&] {
             const QStringList taken = SheetNames(FDocument);
             const auto name = ToOUString(FreeName(taken));
+            ++FDocument->SheetMoves;
             SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(taken.size()));
             return Make(SheetsOf(*FDocument)->getByName(name));
         });
@@ -430,6 +433,7 @@ public:
         return S->Guard([&] {
             const int position = target->Index() - 1;
             QStringList taken = SheetNames(FDocument);
+            ++FDocument->SheetMoves;
             for (int i = 0; i < count; ++i) {
                 taken.append(FreeName(taken));
                 SheetsOf(*FDocument)

@@ -172,11 +172,18 @@ TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocumen
 {
     auto document = std::make_shared<TDocument>();
     document->Doc = std::move(doc);
+    document->Shown = CanShow() && Switches.Visible;
     document->Name = std::move(name);
     document->Path = std::move(path);
     FDocuments.append(document);
     FActive = document;
     return document;
+}
+
+void TCalcSession::SheetsMayHaveMoved()
+{
+    for (const TDocumentPtr& document : FDocuments)
+        ++document->SheetMoves;
 }
 
 void TCalcSession::Forget(const TDocumentPtr& document)

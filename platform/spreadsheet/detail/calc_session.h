@@ -47,6 +47,11 @@ struct TDocument {
     Reference<css::container::XIndexAccess> IndexedSheets;
     // The document's view, which keeps its active sheet and selection, asked for once (ViewOf).
     Reference<css::sheet::XSpreadsheetView> View;
+    // Counts the changes to the order of the sheets made through the object model or by a macro:
+    // a sheet's place asked for since the last one is still its place. The user of a shown
+    // document may move its sheets at any time.
+    int SheetMoves = 0;
+    bool Shown = false;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
@@ -87,6 +92,8 @@ public:
     TDocumentPtr AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc, QString name,
                              QString path);
     void Forget(const TDocumentPtr& document);
+    // A macro may have moved the sheets of any document.
+    void SheetsMayHaveMoved();
     // "Report1", "Report2"... for new workbooks from the template "Report.xls".
     QString NewName(const QString& templatePath);
     // The document activated, added or opened last that is still open; nullptr when none is.
