@@ -203,13 +203,24 @@ private:
     QString RecordText();
     // The cells of record RecNo from row FirstRow of Block.
     void FillRecord(TCellBlock& Block, int FirstRow, int RecNo);
-    // The label and the Count values of the data fields in hidden-sheet row Row.
-    void WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count);
-    // A workbook name for each data field's cell of hidden-sheet row Row. The names the
-    // application takes as they stand are made in one call from titles written in the next row,
-    // which no source has written yet (the rows are handed out in build order), and cleared
-    // again; the others are added by their references.
-    void AddValueNames(int Row);
+    // The workbook names of the Count data fields' cells: those the application takes as they
+    // stand as titles, by column from the second (Titled when there is one), the others with
+    // their columns.
+    struct TValueNames {
+        TCellBlock Titles;
+        bool Titled = false;
+        QList<std::pair<QString, int>> Others;
+    };
+    TValueNames ValueNames(int Count);
+    // The label and the Count values of the data fields in hidden-sheet row Row, and the titles
+    // of Names in the next row, which no source has written yet (the rows are handed out in
+    // build order).
+    void WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count,
+                          const TValueNames& Names);
+    // A workbook name for each data field's cell of hidden-sheet row Row: those with titles
+    // made in one call from the titles written below the values, which are cleared again; the
+    // others added by their references.
+    void AddValueNames(int Row, const TValueNames& Names);
 
     TDataSet* FDataSet = nullptr;
     QString FAlias;
@@ -226,8 +237,10 @@ private:
     std::unique_ptr<TStringList> FFieldList;
     int FRangeRows = 0;
     int FRangeColumns = 0;
-    // The text of the range options, read with the template's captions.
+    // The text of the range options, read with the template's captions, and whether their cell
+    // holds anything to clear.
     QString FRangeOptionsText;
+    bool FRangeOptionsCellFilled = false;
     // Whether merged cells touch the template range, and its first row's height.
     bool FTemplateMerged = false;
     double FTemplateRowHeight = 0;

@@ -57,6 +57,7 @@ void Tg2DataSource::ParseTemplateRange()
     const TCellBlock formulas = FIRange->Formulas();
     const TCellBlock values = RangeRows(0, FRangeRows, 1)->Values();
     FRangeOptionsText = CellText(values.At(FRangeRows, 0));
+    FRangeOptionsCellFilled = !formulas.At(FRangeRows - 1, 0).AsString().isEmpty();
     std::vector<bool> optionsCleared(size_t(FRangeColumns) + 1);
     TTemplateCells cleared;
     TTemplateCells clearedOptions;
@@ -175,9 +176,11 @@ void Tg2DataSource::ParseRangeOptions()
     FExtRangeOptions->Clear();
     if (!FIRange)
         return;
-    const ISheetRangePtr cell = FIRange->Cells(FIRange->RowsCount(), 1);
     for (const QString& word : OptionWords(FRangeOptionsText))
         ParseRangeWord(word);
+    if (!FRangeOptionsCellFilled)
+        return;
+    const ISheetRangePtr cell = FIRange->Cells(FIRange->RowsCount(), 1);
     if (FTemplateMerged)
         ClearCellContents(*cell);
     else

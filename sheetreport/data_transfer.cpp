@@ -347,28 +347,37 @@ void Tg2DataSource::BuildNamedCells()
         sheet.Cells(row, 1)->SetValue(Variant(label));
         return;
     }
-    WriteNamedValues(sheet, row, label, count);
-    if (!(report->IsMultisheet() && FOwnsTempRow))
-        AddValueNames(row);
+    const bool naming = !(report->IsMultisheet() && FOwnsTempRow);
+    const TValueNames names = naming ? ValueNames(count) : TValueNames{};
+    WriteNamedValues(sheet, row, label, count, names);
+    if (naming)
+        AddValueNames(row, names);
     if (!FOwnsTempRow && !IsMultisheetMaster()) {
         FOwnsTempRow = true;
         FTempRow = row;
     }
 }
 
-void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count)
+void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count,
+                                     const TValueNames& Names)
 {
     const Tg2DataExportMode mode = Report()->GetDataExportMode();
     if (!FDataSet || mode == demVariant) {
-        // The label goes in with the values, in one change to the sheet, as the text it is.
-        TCellBlock block(1, Count + 1);
+        // The label goes in with the values and the titles below them, in one change to the
+        // sheet, as the texts they are.
+        TCellBlock block(Names.Titled ? 2 : 1, Count + 1);
         block.At(0, 0) = Variant(u'\'' + Label);
-        for (int i = 0; i < Count; ++i)
+        for (int i = 0; i < Count; ++i) {
             if (FFields->Items(i)->Kind == g2fkData)
                 block.At(0, i + 1) = FieldValue(FFields->Items(i), -1);
-        SheetArea(Sheet, Row, 1, Row, Count + 1)->SetFormulas(block);
+            if (Names.Titled && !Names.Titles.At(0, i).IsEmpty())
+                block.At(1, i + 1) = Variant(u'\'' + Names.Titles.At(0, i).AsString());
+        }
+        SheetArea(Sheet, Row, 1, Row + block.Rows - 1, Count + 1)->SetFormulas(block);
         return;
     }
+    if (Names.Titled)
+        SheetArea(Sheet, Row + 1, 2, Row + 1, Count + 1)->SetValues(Names.Titles);
     Sheet.Cells(Row, 1)->SetValue(Variant(Label));
     const ISheetRangePtr cells = SheetArea(Sheet, Row, 2, Row, Count + 1);
     if (mode == demCSV) {
@@ -391,13 +400,9 @@ void Tg2DataSource::WriteNamedValues(IWorksheet& Sheet, int Row, const QString& 
     }
 }
 
-void Tg2DataSource::AddValueNames(int Row)
+Tg2DataSource::TValueNames Tg2DataSource::ValueNames(int Count)
 {
-    IWorksheet& sheet = *Report()->TempSheet();
-    const int count = FFields->DataFieldCount();
-    TCellBlock titles(1, count);
-    bool titled = false;
-    QList<std::pair<QString, int>> others; // name, column
+    TValueNames names{TCellBlock(1, Count), false, {}};
     int column = 1;
     for (int i = 0; i < FFields->Count(); ++i) {
         Tg2Field* field = FFields->Items(i);
@@ -408,23 +413,28 @@ void Tg2DataSource::AddValueNames(int Row)
             continue;
         const QString name = FDataSetName + u'_' + field->FieldName;
         if (IsPlainName(name)) {
-            titles.At(0, column - 2) = Variant(name);
-            titled = true;
+            names.Titles.At(0, column - 2) = Variant(name);
+            names.Titled = true;
         } else {
-            others.append({name, column});
+            names.Others.append({name, column});
         }
     }
-    if (titled) {
-        const ISheetRangePtr titleRow = SheetArea(sheet, Row + 1, 2, Row + 1, count + 1);
-        titleRow->SetValues(titles);
+    return names;
+}
+
+void Tg2DataSource::AddValueNames(int Row, const TValueNames& Names)
+{
+    IWorksheet& sheet = *Report()->TempSheet();
+    const int count = Names.Titles.Columns;
+    if (Names.Titled) {
         SheetArea(sheet, Row, 2, Row + 1, count + 1)->CreateNames(false, false, true, false);
-        titleRow->ClearContents();
+        SheetArea(sheet, Row + 1, 2, Row + 1, count + 1)->ClearContents();
     }
-    if (others.isEmpty())
+    if (Names.Others.isEmpty())
         return;
     const QString sheetName = sheet.Name();
     TNameDefinitions definitions;
-    for (const auto& [name, nameColumn] : others)
+    for (const auto& [name, nameColumn] : Names.Others)
         definitions.append(
             {name, QStringLiteral("=%1!R%2C%3").arg(sheetName).arg(Row).arg(nameColumn)});
     Report()->Names()->AddAll(definitions);

@@ -38,6 +38,7 @@ rtl::OUString FileUrl(const QString& path)
 
 void ShowDocument(const TDocumentPtr& document)
 {
+    document->Shown = true;
     const auto frame = Query<css::frame::XModel>(document->Doc)->getCurrentController()->getFrame();
     frame->getContainerWindow()->setVisible(true);
 }
@@ -145,6 +146,7 @@ public:
             params.getArray()[i] = IsOmittedArgument(args[i]) ? Any() : ToAny(args[i]);
         return S->Guard([&] {
             const auto script = FindMacro(macro);
+            S->SheetsMayHaveMoved();
             Sequence<sal_Int16> outIndexes;
             Sequence<Any> outParams;
             return ToVariant(script->invoke(params, outIndexes, outParams));

@@ -12,8 +12,6 @@
 #include <cmath>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/Border.hpp>
@@ -717,10 +715,9 @@ public:
     void Select() override
     {
         S->Guard([&] {
-            const auto controller =
-                Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            Query<css::sheet::XSpreadsheetView>(controller)->setActiveSheet(SheetCells()->Sheet());
-            Query<css::view::XSelectionSupplier>(controller)->select(Any(Uno()));
+            const auto& view = ViewOf(*FDocument);
+            view->setActiveSheet(SheetCells()->Sheet());
+            Query<css::view::XSelectionSupplier>(view)->select(Any(Uno()));
         });
     }
 
@@ -871,7 +868,7 @@ private:
     void CopyTiled(const CellRangeAddress& source)
     {
         const TCellArea area = PasteArea(source);
-        const sal_Int16 sheet = SheetCells()->Address().Sheet;
+        const sal_Int16 sheet = SheetCells()->Index(*FDocument);
         if (FilledFromRowBelow(source, area, sheet))
             return;
         const auto mover = SheetCells()->Mover();
@@ -1110,7 +1107,7 @@ private:
     CellRangeAddress OwnAddress() const
     {
         CellRangeAddress address = Place();
-        address.Sheet = SheetCells()->Address().Sheet;
+        address.Sheet = SheetCells()->Index(*FDocument);
         return address;
     }
     // A range of one cell not used yet takes its cell from the sheet: it is all its cells, so a

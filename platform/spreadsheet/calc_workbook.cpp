@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/document/XActionLockable.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
@@ -288,11 +286,11 @@ public:
     IWorksheetPtr ActiveSheet() override
     {
         Check();
+        // The sheet the view hands out covers all its cells: it is the worksheet's whole sheet.
         return S->Guard([&] {
-            const auto controller =
-                Query<css::frame::XModel>(FDocument->Doc)->getCurrentController();
-            const auto sheet = Query<css::sheet::XSpreadsheetView>(controller)->getActiveSheet();
-            return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+            const auto sheet = ViewOf(*FDocument)->getActiveSheet();
+            return MakeWorksheet(S, FDocument, Reference<css::table::XCellRange>(sheet.get()),
+                                 std::make_shared<TSheetCells>(sheet));
         });
     }
     // The office keeps charts inside sheets: a chart is never the active sheet.

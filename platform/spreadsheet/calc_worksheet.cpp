@@ -14,8 +14,6 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/frame/XController.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -251,8 +249,8 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto sheet = Whole()->Cells();
-            const auto cursor = Whole()->Sheet()->createCursor();
+            const auto sheet = FWhole->Cells();
+            const auto cursor = FWhole->Sheet()->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
@@ -291,6 +289,7 @@ public:
             const QString free = FreeSheetName(SheetNames(target->FDocument), name);
             const auto sheets = SheetsOf(*target->FDocument);
             const auto position = sal_Int16(SheetIndex(target->FSheet) + 1);
+            ++target->FDocument->SheetMoves;
             if (target->FDocument == FDocument) {
                 sheets->copyByName(ToOUString(name), ToOUString(free), position);
                 return;
@@ -303,7 +302,8 @@ public:
     }
     void Activate() override
     {
-        S->Guard([&] { View()->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
+        S->Guard(
+            [&] { ViewOf(*FDocument)->setActiveSheet(Query<css::sheet::XSpreadsheet>(FSheet)); });
     }
     void Select() override { Activate(); }
     const TDocumentPtr& Document() const { return FDocument; }
@@ -318,6 +318,7 @@ public:
             if (GetProperty<bool>(FSheet, "IsVisible") && OnlyVisibleSheet())
                 throw ESpreadsheetError(
                     QStringLiteral("A workbook must keep at least one visible sheet."));
+            ++FDocument->SheetMoves;
             SheetsOf(*FDocument)->removeByName(ToOUString(SheetName(FSheet)));
         });
     }
@@ -350,8 +351,7 @@ private:
     // The range's cells are asked of the office when the range is first used.
     ISheetRangePtr Area(const TCellArea& area)
     {
-        const TSheetCellsPtr sheet = S->Guard([&] { return Whole(); });
-        return MakeRange(S, FDocument, CellRangeRef(), sheet,
+        return MakeRange(S, FDocument, CellRangeRef(), FWhole,
                          TCellArea{QString(), area.Top, area.Left, area.Bottom, area.Right});
     }
     // The groups of grand totals the office's subtotals on this sheet add beyond the one the
@@ -372,26 +372,13 @@ private:
                 GetProperty<bool>(Query<css::uno::XInterface>(sheets->getByIndex(i)), "IsVisible");
         return count == 1;
     }
-    // The sheet as a range of all its cells: the office shrinks a sheet object it handed out
-    // when cells at the end of the sheet are deleted, a new one is whole.
-    // A worksheet stays the same sheet, so the office is asked for it once.
-    const TSheetCellsPtr& Whole() const
-    {
-        if (!FWhole)
-            FWhole = std::make_shared<TSheetCells>(
-                Query<css::sheet::XSheetCellRange>(FSheet)->getSpreadsheet());
-        return FWhole;
-    }
-    Reference<css::sheet::XSpreadsheetView> View() const
-    {
-        return Query<css::sheet::XSpreadsheetView>(
-            Query<css::frame::XModel>(FDocument->Doc)->getCurrentController());
-    }
 
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
     CellRangeRef FSheet;
-    mutable TSheetCellsPtr FWhole;
+    // The sheet as a range of all its cells, as the office handed it out: it shrinks when cells
+    // at the end of the sheet are deleted later.
+    TSheetCellsPtr FWhole;
 };
 
 class TCalcWorksheets : public IWorksheets {
@@ -430,6 +417,7 @@ public:
         return S->Guard([&] {
             const QStringList taken = SheetNames(FDocument);
             const auto name = ToOUString(FreeName(taken));
+            ++FDocument->SheetMoves;
             SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(taken.size()));
             return Make(SheetsOf(*FDocument)->getByName(name));
         });
@@ -445,6 +433,7 @@ public:
         return S->Guard([&] {
             const int position = target->Index() - 1;
             QStringList taken = SheetNames(FDocument);
+            ++FDocument->SheetMoves;
             for (int i = 0; i < count; ++i) {
                 taken.append(FreeName(taken));
                 SheetsOf(*FDocument)
@@ -464,9 +453,13 @@ private:
         return QStringLiteral("Sheet%1").arg(n);
     }
     Reference<css::container::XIndexAccess> Sheets() const { return IndexedSheetsOf(*FDocument); }
+    // A sheet the container has just handed out covers all its cells: it is its worksheet's
+    // whole sheet, and the office is not asked for another one.
     IWorksheetPtr Make(const Any& sheet) const
     {
-        return MakeWorksheet(S, FDocument, Query<css::table::XCellRange>(sheet));
+        const auto spreadsheet = Query<css::sheet::XSpreadsheet>(sheet);
+        return MakeWorksheet(S, FDocument, CellRangeRef(spreadsheet.get()),
+                             std::make_shared<TSheetCells>(spreadsheet));
     }
 
     TCalcSessionPtr S;

@@ -290,6 +290,8 @@ TEST_F(TemplateParsing, EmptyOptionsRowLeavesThePublishedOptions)
         EXPECT_EQ(field->Functions, 0);
     }
     EXPECT_EQ(source->RangeOptions(), Tg2RangeOptionsSet({rgoRowsFit, rgoAutoOpen}));
+    EXPECT_EQ(Fake.CallCount(QStringLiteral("Range.ClearContents(Sheet1!A3")), 0)
+        << "an empty options cell has nothing to clear";
 }
 
 TEST_F(TemplateParsing, RangeInTheFirstRowHasNoHeaderAndFailsTheBuild)

@@ -8,6 +8,7 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -76,6 +77,14 @@ const Reference<css::sheet::XNamedRanges>& NamedRangesOf(TDocument& document)
         document.NamedRanges =
             GetProperty<Reference<css::sheet::XNamedRanges>>(document.Doc, "NamedRanges");
     return document.NamedRanges;
+}
+
+const Reference<css::sheet::XSpreadsheetView>& ViewOf(TDocument& document)
+{
+    if (!document.View.is())
+        document.View = Query<css::sheet::XSpreadsheetView>(
+            Query<css::frame::XModel>(document.Doc)->getCurrentController());
+    return document.View;
 }
 
 TCalcSession::TCalcSession() : FProcess(CanShowWindows())
@@ -163,11 +172,18 @@ TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocumen
 {
     auto document = std::make_shared<TDocument>();
     document->Doc = std::move(doc);
+    document->Shown = CanShow() && Switches.Visible;
     document->Name = std::move(name);
     document->Path = std::move(path);
     FDocuments.append(document);
     FActive = document;
     return document;
+}
+
+void TCalcSession::SheetsMayHaveMoved()
+{
+    for (const TDocumentPtr& document : FDocuments)
+        ++document->SheetMoves;
 }
 
 void TCalcSession::Forget(const TDocumentPtr& document)

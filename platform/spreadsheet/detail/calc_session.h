@@ -16,6 +16,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -44,6 +45,13 @@ struct TDocument {
     // The document's sheets by name and by position, asked for once (SheetsOf, IndexedSheetsOf).
     Reference<css::sheet::XSpreadsheets> Sheets;
     Reference<css::container::XIndexAccess> IndexedSheets;
+    // The document's view, which keeps its active sheet and selection, asked for once (ViewOf).
+    Reference<css::sheet::XSpreadsheetView> View;
+    // Counts the changes to the order of the sheets made through the object model or by a macro:
+    // a sheet's place asked for since the last one is still its place. The user of a shown
+    // document may move its sheets at any time.
+    int SheetMoves = 0;
+    bool Shown = false;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
@@ -53,6 +61,7 @@ using TDocumentPtr = std::shared_ptr<TDocument>;
 const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document);
 const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document);
 const Reference<css::sheet::XNamedRanges>& NamedRangesOf(TDocument& document);
+const Reference<css::sheet::XSpreadsheetView>& ViewOf(TDocument& document);
 
 class TCalcSession {
 public:
@@ -83,6 +92,8 @@ public:
     TDocumentPtr AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc, QString name,
                              QString path);
     void Forget(const TDocumentPtr& document);
+    // A macro may have moved the sheets of any document.
+    void SheetsMayHaveMoved();
     // "Report1", "Report2"... for new workbooks from the template "Report.xls".
     QString NewName(const QString& templatePath);
     // The document activated, added or opened last that is still open; nullptr when none is.
@@ -118,11 +129,11 @@ using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
 IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);
 IWorksheetsPtr MakeWorksheets(const TCalcSessionPtr& session, const TDocumentPtr& document);
-// Whole: the sheet as a range's own, just asked of the office, so it covers all its cells and
-// is not asked for again; the worksheet's ranges share it.
+// Whole: the sheet as a range of all its cells, as the office handed it out; the worksheet's
+// ranges share it, so the office is not asked for it again.
 IWorksheetPtr MakeWorksheet(const TCalcSessionPtr& session, const TDocumentPtr& document,
                             const Reference<css::table::XCellRange>& sheet,
-                            const TSheetCellsPtr& whole = nullptr);
+                            const TSheetCellsPtr& whole);
 ISheetRangePtr MakeRange(const TCalcSessionPtr& session, const TDocumentPtr& document,
                          const Reference<css::table::XCellRange>& range);
 // A range whose place the caller knows: made without asking the office. Either the range or its

@@ -3,6 +3,7 @@
 // interfaces of it that moving cells and addressing ask for, held once asked. The process answers
 // a query for an interface of an office object that it holds already; any other query is a call
 // to the office.
+#include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -35,12 +36,24 @@ public:
             FAddressable = Query<css::sheet::XCellRangeAddressable>(FCells);
         return FAddressable->getRangeAddress();
     }
+    // The sheet's place among the sheets of its document, asked for again only once they may
+    // have been moved.
+    sal_Int16 Index(const TDocument& document)
+    {
+        if (FIndex < 0 || document.Shown || FIndexMoves != document.SheetMoves) {
+            FIndex = Address().Sheet;
+            FIndexMoves = document.SheetMoves;
+        }
+        return FIndex;
+    }
 
 private:
     css::uno::Reference<css::sheet::XSpreadsheet> FSheet;
     css::uno::Reference<css::table::XCellRange> FCells;
     css::uno::Reference<css::sheet::XCellRangeMovement> FMover;
     css::uno::Reference<css::sheet::XCellRangeAddressable> FAddressable;
+    sal_Int16 FIndex = -1;
+    int FIndexMoves = 0;
 };
 using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 

@@ -8,6 +8,7 @@
 #include "platform/winapi/clipboard.h"
 
 #include <QtEndian>
+#include <functional>
 
 namespace {
 
@@ -421,6 +422,43 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     EXPECT_EQ(App->ActiveWorkbook()->Name(), report->Name());
     report->Close(false);
     EXPECT_EQ(App->ActiveWorkbook()->Name(), empty->Name());
+}
+
+// A sheet's place is not asked for again until sheets are moved: cells moved on a sheet after
+// sheets before it were added, copied or removed move on that sheet and on no other.
+TEST_F(CalcApplicationTest, CellsMoveOnTheirSheetWhereverTheSheetsBeforeItWent)
+{
+    struct Case {
+        const char* Change;
+        std::function<void(const IWorksheetsPtr&, const IWorksheetPtr&)> Move;
+    };
+    const Case cases[] = {
+        {"added before it",
+         [](const IWorksheetsPtr& sheets, const IWorksheetPtr& last) { sheets->Add(last, 2); }},
+        {"copied before it", [](const IWorksheetsPtr& sheets,
+                                const IWorksheetPtr&) { sheets->Item(1)->Copy(sheets->Item(1)); }},
+        {"removed before it",
+         [](const IWorksheetsPtr& sheets, const IWorksheetPtr&) { sheets->Item(1)->Delete(); }},
+    };
+    for (const Case& c : cases) {
+        auto book = App->Workbooks()->Add();
+        auto sheets = book->Worksheets();
+        sheets->Add();
+        sheets->Add();
+        for (int i = 1; i <= 3; ++i)
+            sheets->Item(i)->Range("A1")->SetValue(Variant(sheets->Item(i)->Name()));
+        auto last = sheets->Item(3);
+        last->Range("A1")->Insert(isShiftDown);
+        c.Move(sheets, last);
+        last->Range("A1")->Insert(isShiftDown);
+        EXPECT_EQ(At(last, "A3"), Variant("Sheet3")) << c.Change;
+        for (int i = 1; i <= sheets->Count(); ++i) {
+            if (sheets->Item(i)->Name() != u"Sheet3") {
+                EXPECT_EQ(At(sheets->Item(i), "A2"), Variant()) << c.Change << ", sheet " << i;
+            }
+        }
+        book->Close(false);
+    }
 }
 
 QByteArray Record(quint16 type, const QByteArray& data)
