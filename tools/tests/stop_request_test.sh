@@ -90,10 +90,11 @@ cases=(
   "docks_toolbar_drag     docks   readable"
 )
 # The processor time a program may use from SIGTERM to its end, in ticks: half a second; a
-# sanitized build spends more than that on its own checks at exit.
+# sanitized build spends up to a few seconds on its own checks at exit on a loaded machine. (The
+# libraries are read whole: a grep that stops early would fail the pipeline with ldd's SIGPIPE.)
 budget=$((ticks_per_second / 2))
-if ldd "$build/bench/LT5192" | grep -q libasan; then
-  budget=$((ticks_per_second * 2))
+if [[ "$(ldd "$build/bench/LT5192")" == *libasan* ]]; then
+  budget=$((ticks_per_second * 4))
 fi
 for line in "${cases[@]}"; do
   read -r case kind settings <<<"$line"
@@ -112,7 +113,7 @@ for line in "${cases[@]}"; do
   kill -TERM "$program"
   ends_with_zero SIGTERM || continue
   [ $((ticks - before)) -lt "$budget" ] ||
-    fail_case "used $((ticks - before)) ticks of $ticks_per_second a second after SIGTERM"
+    fail_case "used $((ticks - before)) ticks of $ticks_per_second a second after SIGTERM ($budget allowed)"
   echo "$case: ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after SIGTERM," \
     "$((ticks - before)) ticks of $ticks_per_second a second"
 done
