@@ -10,14 +10,12 @@
 #                             "query_builder" to its window's id; its frame must be on the screen
 #   run_query_builder DIALOG  "Выполнить запрос": waits until the dialog has closed, the query
 #                             window showing the result
-for tool in Xvfb openbox xprop xwininfo import convert xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$root/testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert xdotool
 mkdir -p "$out"
 rm -f "$out"/*.png
 work=$(mktemp -d)
 
-source "$root/testing/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 

@@ -21,14 +21,12 @@
 #   ends_with_zero AFTER  waits up to 20 s for the program's end AFTER something ("SIGTERM"):
 #                         fails the case when it runs on (then it is killed, and a picture of
 #                         the screen is left as CASE_running.png) or ends with another code
-for tool in Xvfb openbox xprop xwininfo xdotool import; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$root/testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo xdotool import
 mkdir -p "$out"
 rm -f "$out"/*.log
 work=$(mktemp -d)
 
-source "$root/testing/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 "$build/tools/dbtool/lt5192-dbtool" demo "$work" >/dev/null

@@ -12,9 +12,8 @@ set -euo pipefail
 tests=$1
 filter=$2
 out=$3
-for tool in Xvfb openbox xprop xwininfo xdotool import soffice; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo xdotool import soffice
 office=$(dirname "$(readlink -f "$(command -v soffice)")")
 compgen -G "$office/libvclplug_*lo.so" >/dev/null || {
   echo "The desktop Calc (libreoffice-calc with libreoffice-gtk3) is not installed: skipped"
@@ -24,7 +23,6 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.png
 work=$(mktemp -d)
-source "$(dirname "$0")/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 

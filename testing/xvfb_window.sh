@@ -1,5 +1,5 @@
 # Sourced by the screenshot tests (bash): a virtual X server with a window manager, and the windows
-# shown on it.
+# shown on it. The functions of require_tools.sh come with it.
 #   start_xvfb OUTPUT_DIR       starts Xvfb on a free display (its screen "xvfb_screen", 800x600
 #                               unless set), exports DISPLAY and starts openbox on it, so that
 #                               windows get the frames, title bars and placement a user sees; Xvfb, openbox and every process whose id is added to
@@ -30,6 +30,8 @@
 #                               until LOG holds COUNT or more lines "check X Y #RRGGBB" and every
 #                               one of those pixels has its colour; otherwise prints the pixels
 #                               that differ and fails
+
+source "$(dirname "${BASH_SOURCE[0]}")/require_tools.sh"
 
 pids=()
 stop_started_processes() {

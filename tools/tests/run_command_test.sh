@@ -12,14 +12,12 @@ build=$1
 bench_tests=$2
 out=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in Xvfb openbox xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$root/testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert
 mkdir -p "$out"
 rm -rf "$out"/*.png "$out/lt5192-bench"
 work=$(mktemp -d)
 
-source "$root/testing/xvfb_window.sh"
 trap 'stop_started_processes; rm -rf "$work"' EXIT
 start_xvfb "$out"
 

@@ -13,8 +13,8 @@ set -euo pipefail
 build=$1
 out=$2
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-command -v soffice >/dev/null || { echo "soffice is not installed: skipped"; exit 77; }
-command -v ssconvert >/dev/null || { echo "ssconvert is not installed: skipped"; exit 77; }
+source "$root/testing/require_tools.sh"
+require_tools soffice ssconvert
 prepare_run_folder() {
   mkdir -p "$1/out"
   "$build/tools/dbtool/lt5192-dbtool" demo "$1" >/dev/null

@@ -6,13 +6,11 @@
 set -euo pipefail
 tests=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.png
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 QT_QPA_PLATFORM=xcb LT_ARCHIVE_SCREENSHOT_DIR="$out" "$tests" \
   --gtest_filter='ReferenceEditorScreenshots.*'

@@ -10,13 +10,11 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo xev xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo xev xdotool import convert
 mkdir -p "$out"
 rm -f "$out"/test_window_*.png "$out"/dialog_*.png
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 # The test window keeps its whole frame on the screen: openbox's frame (a pixel at each side, the
 # title bar and the bottom edge 25 pixels high together) around its 800x600 fills this screen.
 xvfb_screen=802x625

@@ -7,13 +7,11 @@
 set -euo pipefail
 tests=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.png
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 # Room for the two 800x600 test windows side by side.
 xvfb_screen=1610x640
 start_xvfb "$out"

@@ -8,13 +8,11 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo
 mkdir -p "$out"
 rm -f "$out"/*.rtf "$out"/*.log
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 "$program" copy "$out/written.rtf" >"$out/copy.log" 2>&1 &

@@ -8,13 +8,11 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo xdotool xclip
 mkdir -p "$out"
 rm -f "$out"/*.log
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 clipboard() { timeout 10 xclip -o -selection clipboard "$@" 2>/dev/null | tr -d '\r'; }

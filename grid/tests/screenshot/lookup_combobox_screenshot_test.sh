@@ -13,13 +13,11 @@ out=$2
 window=${3:-lt5192-lookup-combobox-demo}
 min_width=${4:-250}
 max_width=${5:-300}
-for tool in Xvfb openbox xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert
 mkdir -p "$out"
 rm -f "$out/screen.png"
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 show_program "$window" 440x240 "$out/demo.log" "$program" ||

@@ -7,13 +7,11 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert
 mkdir -p "$out"
 rm -f "$out/screen.png"
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 # The designed client area.

@@ -6,12 +6,10 @@
 set -euo pipefail
 tests=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=xcb "$tests" \
   --gtest_filter='ProgramBodyTest.QtsOwnSaveDialogReadsInRussianUnderAnyLocale'

@@ -6,13 +6,11 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xwininfo
 mkdir -p "$out"
 rm -f "$out"/dock_*.png
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 status=0

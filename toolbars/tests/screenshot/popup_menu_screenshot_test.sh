@@ -8,14 +8,12 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert
 mkdir -p "$out"
 shot="$out/popup_menu.png"
 rm -f "$shot"
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 show_program lt5192-popup-menu-demo 560x360 "$out/popup_menu_demo.log" "$program" ||

@@ -9,14 +9,12 @@ set -euo pipefail
 program=$1
 form=$2
 out=$3
-for tool in Xvfb openbox xprop xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo import convert
 mkdir -p "$out"
 shot="$out/toolbar_strip.png"
 rm -f "$shot"
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 show_program lt5192-toolbar-strip-demo 520x200 "$out/toolbar_strip_demo.log" "$program" "$form" ||

@@ -7,12 +7,10 @@
 set -euo pipefail
 program=$1
 out=$2
-for tool in Xvfb openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../../../testing/xvfb_window.sh"
+require_tools Xvfb openbox xprop xwininfo
 mkdir -p "$out"
 
-source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 start_xvfb "$out"
 
 # Arguments of the demo, the window's size (empty: any), and the frame's place and size: "left top" exactly,
