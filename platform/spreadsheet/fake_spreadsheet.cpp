@@ -194,6 +194,11 @@ using TFakeAppPtr = std::shared_ptr<TFakeApp>;
     throw ESpreadsheetError(message);
 }
 
+[[noreturn]] void RefuseSheetName(const QString& name)
+{
+    Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+}
+
 IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);
 IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
                             const TFakeSheetPtr& sheet);
@@ -709,7 +714,7 @@ public:
         Call(QStringLiteral("SetName"), {name});
         const TFakeSheet* other = FBook->Data.Sheet(name);
         if (name.trimmed().isEmpty() || (other && other != FSheet.get()))
-            Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+            RefuseSheetName(name);
         FSheet->Name = name;
     }
     int Visible() override { return Call(QStringLiteral("Visible")), FSheet->Visible; }
@@ -885,13 +890,24 @@ public:
     IWorksheetPtr Add() override
     {
         Enter(QStringLiteral("Worksheets.Add"), {FBook->Name});
-        if (FBook->Data.ProtectedStructure)
-            Refuse(QStringLiteral("The workbook's structure is protected."));
-        FBook->Data.AddSheet(FreeSheetName());
-        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+        return Append(FreeSheetName());
+    }
+    IWorksheetPtr Add(const QString& name) override
+    {
+        Enter(QStringLiteral("Worksheets.Add"), {FBook->Name, name});
+        if (name.trimmed().isEmpty() || FBook->Data.Sheet(name))
+            RefuseSheetName(name);
+        return Append(name);
     }
 
 private:
+    IWorksheetPtr Append(const QString& name)
+    {
+        if (FBook->Data.ProtectedStructure)
+            Refuse(QStringLiteral("The workbook's structure is protected."));
+        FBook->Data.AddSheet(name);
+        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+    }
     QString FreeSheetName() const
     {
         int n = int(FBook->Data.Sheets.size()) + 1;

@@ -237,8 +237,9 @@ TEST(PlainNameTest, IsALetterOrUnderscoreThenWordCharactersAndNoReference)
 TEST_F(FakeSpreadsheetTest, SheetsHideButOneStaysVisible)
 {
     auto sheets = AddReport()->Worksheets();
-    auto temp = sheets->Add();
-    temp->SetName("G2TempSheet");
+    auto temp = sheets->Add("G2TempSheet");
+    for (const char* taken : {"g2tempsheet", " "})
+        EXPECT_THROW(sheets->Add(taken), ESpreadsheetError) << taken;
     temp->SetVisible(svVeryHidden);
     EXPECT_EQ(temp->Visible(), svHidden);
     EXPECT_EQ(sheets->Count(), 3);
