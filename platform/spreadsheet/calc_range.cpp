@@ -437,16 +437,12 @@ public:
     {
         return S->Guard([&] { return MergedArea().has_value(); });
     }
-    // The range grows only for a merge that crosses its border; one lying inside it is found by
-    // its top left cell's merge mark.
+    // The range grown to the merged areas it touches holds the top left cell of one of them,
+    // which bears the merge mark, exactly when one touches the range.
     bool AnyMerged() override
     {
-        return S->Guard([&] {
-            const CellRangeAddress grown = GrownToMerges(Uno());
-            return grown.StartRow + 1 != FArea.Top || grown.StartColumn + 1 != FArea.Left ||
-                   grown.EndRow + 1 != FArea.Bottom || grown.EndColumn + 1 != FArea.Right ||
-                   Query<css::util::XMergeable>(Uno())->getIsMerged();
-        });
+        return S->Guard(
+            [&] { return Query<css::util::XMergeable>(MergesCursor(Uno()))->getIsMerged(); });
     }
     ISheetRangePtr MergeArea() override
     {
@@ -1119,13 +1115,18 @@ private:
         return Sheet()->getCellByPosition(FArea.Left - 1, FArea.Top - 1);
     }
 
-    // The range grown to the merged areas it touches.
-    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    // A cursor over the range grown to the merged areas it touches.
+    Reference<css::sheet::XSheetCellCursor> MergesCursor(const CellRangeRef& range) const
     {
         const auto cursor =
             SheetCells()->Sheet()->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
         cursor->collapseToMergedArea();
-        return Address(Query<css::table::XCellRange>(cursor));
+        return cursor;
+    }
+    // The range grown to the merged areas it touches.
+    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    {
+        return Address(Query<css::table::XCellRange>(MergesCursor(range)));
     }
     // The merged area that holds the range's top left cell.
     std::optional<TCellArea> MergedArea() const
