@@ -598,9 +598,15 @@ public:
             for (int row = 0; row < contents.Rows; ++row)
                 for (int column = 0; column < contents.Columns; ++column)
                     contents.At(row, column) = ToVariant(data[row][column]);
-            TitleNames(contents, border);
-            NamedRangesOf(*FDocument)->addNewFromTitles(OwnAddress(), OfficeBorder(border));
+            NamesFromTitles(contents, border);
         });
+    }
+    void CreateNames(const TCellBlock& titles, bool top, bool left, bool bottom,
+                     bool right) override
+    {
+        const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
+        const TCellBlock contents = TitledContents(titles, border, FArea.Rows(), FArea.Columns());
+        S->Guard([&] { NamesFromTitles(contents, border); });
     }
 
     void Copy() override
@@ -1115,6 +1121,13 @@ private:
         return Sheet()->getCellByPosition(FArea.Left - 1, FArea.Top - 1);
     }
 
+    // The office makes the names from the titles in the cells; those in Contents are checked
+    // first.
+    void NamesFromTitles(const TCellBlock& contents, TTitleBorder border) const
+    {
+        TitleNames(contents, border);
+        NamedRangesOf(*FDocument)->addNewFromTitles(OwnAddress(), OfficeBorder(border));
+    }
     // A cursor over the range grown to the merged areas it touches.
     Reference<css::sheet::XSheetCellCursor> MergesCursor(const CellRangeRef& range) const
     {
