@@ -218,8 +218,8 @@ private:
     void WriteNamedValues(IWorksheet& Sheet, int Row, const QString& Label, int Count,
                           const TValueNames& Names);
     // A workbook name for each data field's cell of hidden-sheet row Row: those with titles
-    // made in one call from the titles written below the values, which are cleared again; the
-    // others added by their references.
+    // made in one call from the titles written below the values (not read back), which are
+    // cleared again; the others added by their references.
     void AddValueNames(int Row, const TValueNames& Names);
 
     TDataSet* FDataSet = nullptr;

@@ -28,6 +28,21 @@ QString UpperFormula(const Variant& Formula)
     return Formula.AsString().trimmed().toUpper();
 }
 
+// Whether a cell whose formula is Formula shows that formula as its text: an empty cell, or a
+// constant that reads as nothing but a text (no formula, number, date or truth value, and no
+// apostrophe kept before it).
+bool ShowsItsFormula(const Variant& Formula)
+{
+    const QString text = Formula.AsString();
+    if (text.isEmpty())
+        return true;
+    const QChar first = text.front();
+    if (first.isDigit() || first.isSpace() || QStringLiteral("=+-.,'").contains(first))
+        return false;
+    return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) != 0 &&
+           text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 void Tg2DataSource::ParseFields()
@@ -52,24 +67,29 @@ void Tg2DataSource::ParseTemplateRange()
 {
     FRangeRows = FIRange->RowsCount();
     FRangeColumns = FIRange->ColumnsCount();
-    // The template is read in two calls: its cells' formulas, and the values of the captions (the
-    // sheet row above the range) down to the range options in the options row's first cell.
-    const TCellBlock formulas = FIRange->Formulas();
-    const TCellBlock values = RangeRows(0, FRangeRows, 1)->Values();
+    // The template is read in one call, the formulas of its cells with the captions (the sheet
+    // row above the range): the captions and the range options (in the options row's first
+    // cell) are texts as a rule, and their values are read only where one may show another.
+    const ISheetRangePtr cells = RangeRows(0, FRangeRows, 1);
+    const TCellBlock formulas = cells->Formulas();
+    bool texts = ShowsItsFormula(formulas.At(FRangeRows, 0));
+    for (int column = 0; column < FRangeColumns; ++column)
+        texts = texts && ShowsItsFormula(formulas.At(0, column));
+    const TCellBlock values = texts ? formulas : cells->Values();
     FRangeOptionsText = CellText(values.At(FRangeRows, 0));
-    FRangeOptionsCellFilled = !formulas.At(FRangeRows - 1, 0).AsString().isEmpty();
+    FRangeOptionsCellFilled = !formulas.At(FRangeRows, 0).AsString().isEmpty();
     std::vector<bool> optionsCleared(size_t(FRangeColumns) + 1);
     TTemplateCells cleared;
     TTemplateCells clearedOptions;
     for (int row = 1; row < FRangeRows; ++row) {
         for (int column = 2; column <= FRangeColumns; ++column) {
             std::unique_ptr<Tg2Field> field(
-                ParseTemplateCell(UpperFormula(formulas.At(row - 1, column - 1)), row, column));
+                ParseTemplateCell(UpperFormula(formulas.At(row, column - 1)), row, column));
             if (field->Kind == g2fkData)
                 cleared.push_back({row, column});
             // Options cells that a field takes are cleared: the next record rows find them empty.
             if (!optionsCleared[size_t(column)]) {
-                field->SetOptions(UpperFormula(formulas.At(FRangeRows - 1, column - 1)));
+                field->SetOptions(UpperFormula(formulas.At(FRangeRows, column - 1)));
                 if (field->HasOptions) {
                     optionsCleared[size_t(column)] = true;
                     clearedOptions.push_back({FRangeRows, column});

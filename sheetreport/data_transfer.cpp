@@ -427,7 +427,8 @@ void Tg2DataSource::AddValueNames(int Row, const TValueNames& Names)
     IWorksheet& sheet = *Report()->TempSheet();
     const int count = Names.Titles.Columns;
     if (Names.Titled) {
-        SheetArea(sheet, Row, 2, Row + 1, count + 1)->CreateNames(false, false, true, false);
+        SheetArea(sheet, Row, 2, Row + 1, count + 1)
+            ->CreateNames(Names.Titles, false, false, true, false);
         SheetArea(sheet, Row + 1, 2, Row + 1, count + 1)->ClearContents();
     }
     if (Names.Others.isEmpty())

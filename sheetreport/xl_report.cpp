@@ -315,8 +315,7 @@ void TxlReportG2::BuildReport()
         TxlReportG2* Report;
         ~TBuildEnd() { Report->FCollectedReportOptions->Clear(); }
     } buildEnd{this};
-    FITempSheet = FIWorksheets->Add();
-    FITempSheet->SetName(QString::fromLatin1(TempSheetName));
+    FITempSheet = FIWorksheets->Add(QString::fromLatin1(TempSheetName));
     FITempSheet->SetVisible(svVeryHidden);
     DoProgress(1, 0);
     ForEachReportSheet([this](const IWorksheetPtr& sheet) {

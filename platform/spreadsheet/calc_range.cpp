@@ -437,16 +437,12 @@ public:
     {
         return S->Guard([&] { return MergedArea().has_value(); });
     }
-    // The range grows only for a merge that crosses its border; one lying inside it is found by
-    // its top left cell's merge mark.
+    // The range grown to the merged areas it touches holds the top left cell of one of them,
+    // which bears the merge mark, exactly when one touches the range.
     bool AnyMerged() override
     {
-        return S->Guard([&] {
-            const CellRangeAddress grown = GrownToMerges(Uno());
-            return grown.StartRow + 1 != FArea.Top || grown.StartColumn + 1 != FArea.Left ||
-                   grown.EndRow + 1 != FArea.Bottom || grown.EndColumn + 1 != FArea.Right ||
-                   Query<css::util::XMergeable>(Uno())->getIsMerged();
-        });
+        return S->Guard(
+            [&] { return Query<css::util::XMergeable>(MergesCursor(Uno()))->getIsMerged(); });
     }
     ISheetRangePtr MergeArea() override
     {
@@ -602,9 +598,15 @@ public:
             for (int row = 0; row < contents.Rows; ++row)
                 for (int column = 0; column < contents.Columns; ++column)
                     contents.At(row, column) = ToVariant(data[row][column]);
-            TitleNames(contents, border);
-            NamedRangesOf(*FDocument)->addNewFromTitles(OwnAddress(), OfficeBorder(border));
+            NamesFromTitles(contents, border);
         });
+    }
+    void CreateNames(const TCellBlock& titles, bool top, bool left, bool bottom,
+                     bool right) override
+    {
+        const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
+        const TCellBlock contents = TitledContents(titles, border, FArea.Rows(), FArea.Columns());
+        S->Guard([&] { NamesFromTitles(contents, border); });
     }
 
     void Copy() override
@@ -1119,13 +1121,25 @@ private:
         return Sheet()->getCellByPosition(FArea.Left - 1, FArea.Top - 1);
     }
 
-    // The range grown to the merged areas it touches.
-    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    // The office makes the names from the titles in the cells; those in Contents are checked
+    // first.
+    void NamesFromTitles(const TCellBlock& contents, TTitleBorder border) const
+    {
+        TitleNames(contents, border);
+        NamedRangesOf(*FDocument)->addNewFromTitles(OwnAddress(), OfficeBorder(border));
+    }
+    // A cursor over the range grown to the merged areas it touches.
+    Reference<css::sheet::XSheetCellCursor> MergesCursor(const CellRangeRef& range) const
     {
         const auto cursor =
             SheetCells()->Sheet()->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
         cursor->collapseToMergedArea();
-        return Address(Query<css::table::XCellRange>(cursor));
+        return cursor;
+    }
+    // The range grown to the merged areas it touches.
+    CellRangeAddress GrownToMerges(const CellRangeRef& range) const
+    {
+        return Address(Query<css::table::XCellRange>(MergesCursor(range)));
     }
     // The merged area that holds the range's top left cell.
     std::optional<TCellArea> MergedArea() const

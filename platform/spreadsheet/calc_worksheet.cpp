@@ -48,6 +48,12 @@ QStringList SheetNames(const TDocumentPtr& document)
     return names;
 }
 
+ESpreadsheetError NameTaken(const QString& name)
+{
+    return ESpreadsheetError(
+        QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+}
+
 // The name itself when free, else "Name (2)", "Name (3)"...
 QString FreeSheetName(const QStringList& taken, const QString& name)
 {
@@ -204,8 +210,7 @@ public:
             const bool taken = SheetNames(FDocument).contains(name, Qt::CaseInsensitive) &&
                                SheetName(FSheet).compare(name, Qt::CaseInsensitive) != 0;
             if (name.trimmed().isEmpty() || taken)
-                throw ESpreadsheetError(
-                    QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+                throw NameTaken(name);
             Query<css::container::XNamed>(FSheet)->setName(ToOUString(name));
         });
     }
@@ -309,7 +314,7 @@ public:
     const TDocumentPtr& Document() const { return FDocument; }
     int Index() override
     {
-        return S->Guard([&] { return SheetIndex(FSheet) + 1; });
+        return S->Guard([&] { return FWhole->Index(*FDocument) + 1; });
     }
     // The office asks nothing when a sheet is removed through its programming interface.
     void Delete() override
@@ -387,9 +392,18 @@ public:
         : S(std::move(session)), FDocument(std::move(document))
     {
     }
+    // The count is asked for again only once sheets may have come or gone.
     int Count() override
     {
-        return S->Guard([&] { return int(Sheets()->getCount()); });
+        return S->Guard([&] {
+            TDocument& document = *FDocument;
+            if (document.SheetCount < 0 || document.Shown ||
+                document.SheetCountMoves != document.SheetMoves) {
+                document.SheetCount = int(Sheets()->getCount());
+                document.SheetCountMoves = document.SheetMoves;
+            }
+            return document.SheetCount;
+        });
     }
     // The office tells a place past the last sheet itself: no call asks for the count first.
     IWorksheetPtr Item(int index) override
@@ -416,10 +430,16 @@ public:
     {
         return S->Guard([&] {
             const QStringList taken = SheetNames(FDocument);
-            const auto name = ToOUString(FreeName(taken));
-            ++FDocument->SheetMoves;
-            SheetsOf(*FDocument)->insertNewByName(name, sal_Int16(taken.size()));
-            return Make(SheetsOf(*FDocument)->getByName(name));
+            return Append(FreeName(taken), int(taken.size()));
+        });
+    }
+    IWorksheetPtr Add(const QString& name) override
+    {
+        return S->Guard([&] {
+            const QStringList taken = SheetNames(FDocument);
+            if (name.trimmed().isEmpty() || taken.contains(name, Qt::CaseInsensitive))
+                throw NameTaken(name);
+            return Append(name, int(taken.size()));
         });
     }
     IWorksheetPtr Add(const IWorksheetPtr& before, int count) override
@@ -453,6 +473,21 @@ private:
         return QStringLiteral("Sheet%1").arg(n);
     }
     Reference<css::container::XIndexAccess> Sheets() const { return IndexedSheetsOf(*FDocument); }
+    // A new sheet after the Count there are: the sheets' count and its place are known.
+    IWorksheetPtr Append(const QString& name, int count) const
+    {
+        TDocument& document = *FDocument;
+        ++document.SheetMoves;
+        const auto& sheets = SheetsOf(document);
+        sheets->insertNewByName(ToOUString(name), sal_Int16(count));
+        document.SheetCount = count + 1;
+        document.SheetCountMoves = document.SheetMoves;
+        const auto spreadsheet =
+            Query<css::sheet::XSpreadsheet>(sheets->getByName(ToOUString(name)));
+        return MakeWorksheet(
+            S, FDocument, CellRangeRef(spreadsheet.get()),
+            std::make_shared<TSheetCells>(spreadsheet, sal_Int16(count), document.SheetMoves));
+    }
     // A sheet the container has just handed out covers all its cells: it is its worksheet's
     // whole sheet, and the office is not asked for another one.
     IWorksheetPtr Make(const Any& sheet) const

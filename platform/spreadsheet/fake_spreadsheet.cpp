@@ -194,6 +194,11 @@ using TFakeAppPtr = std::shared_ptr<TFakeApp>;
     throw ESpreadsheetError(message);
 }
 
+[[noreturn]] void RefuseSheetName(const QString& name)
+{
+    Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+}
+
 IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);
 IWorksheetPtr MakeWorksheet(const TFakeAppPtr& app, const TFakeBookPtr& book,
                             const TFakeSheetPtr& sheet);
@@ -316,13 +321,20 @@ public:
     {
         Call(QStringLiteral("CreateNames"),
              {BoolText(top), BoolText(left), BoolText(bottom), BoolText(right)});
+        DefineTitleNames(ChosenTitleBorder(top, left, bottom, right));
+    }
+    // The titles given must be those in the cells, as the office makes the names of the cells'.
+    void CreateNames(const TCellBlock& titles, bool top, bool left, bool bottom,
+                     bool right) override
+    {
+        Call(QStringLiteral("CreateNames"),
+             {QStringLiteral("%1x%2").arg(titles.Rows).arg(titles.Columns), BoolText(top),
+              BoolText(left), BoolText(bottom), BoolText(right)});
         const TTitleBorder border = ChosenTitleBorder(top, left, bottom, right);
-        const TCellBlock values =
-            Block([&](int row, int column) { return FSheet->Cell(row, column).Value; });
-        for (const auto& [name, cells] : TitleNames(values, border))
-            DefineName(*FBook, name,
-                       {FSheet->Name, FArea.Top + cells.Top - 1, FArea.Left + cells.Left - 1,
-                        FArea.Top + cells.Bottom - 1, FArea.Left + cells.Right - 1});
+        const TCellBlock given = TitledContents(titles, border, FArea.Rows(), FArea.Columns());
+        if (TitleNames(given, border) != TitleNames(CellValues(), border))
+            Refuse(QStringLiteral("The titles given are not those on the range's border."));
+        DefineTitleNames(border);
     }
 
     bool MergeCells() override
@@ -624,6 +636,17 @@ private:
                 visit(row, column);
     }
     // The range's cells as a block, each one what Cell gives for its sheet row and column.
+    TCellBlock CellValues() const
+    {
+        return Block([&](int row, int column) { return FSheet->Cell(row, column).Value; });
+    }
+    void DefineTitleNames(TTitleBorder border)
+    {
+        for (const auto& [name, cells] : TitleNames(CellValues(), border))
+            DefineName(*FBook, name,
+                       {FSheet->Name, FArea.Top + cells.Top - 1, FArea.Left + cells.Left - 1,
+                        FArea.Top + cells.Bottom - 1, FArea.Left + cells.Right - 1});
+    }
     template <typename Cell> TCellBlock Block(Cell cell) const
     {
         TCellBlock block(FArea.Rows(), FArea.Columns());
@@ -709,7 +732,7 @@ public:
         Call(QStringLiteral("SetName"), {name});
         const TFakeSheet* other = FBook->Data.Sheet(name);
         if (name.trimmed().isEmpty() || (other && other != FSheet.get()))
-            Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+            RefuseSheetName(name);
         FSheet->Name = name;
     }
     int Visible() override { return Call(QStringLiteral("Visible")), FSheet->Visible; }
@@ -885,13 +908,24 @@ public:
     IWorksheetPtr Add() override
     {
         Enter(QStringLiteral("Worksheets.Add"), {FBook->Name});
-        if (FBook->Data.ProtectedStructure)
-            Refuse(QStringLiteral("The workbook's structure is protected."));
-        FBook->Data.AddSheet(FreeSheetName());
-        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+        return Append(FreeSheetName());
+    }
+    IWorksheetPtr Add(const QString& name) override
+    {
+        Enter(QStringLiteral("Worksheets.Add"), {FBook->Name, name});
+        if (name.trimmed().isEmpty() || FBook->Data.Sheet(name))
+            RefuseSheetName(name);
+        return Append(name);
     }
 
 private:
+    IWorksheetPtr Append(const QString& name)
+    {
+        if (FBook->Data.ProtectedStructure)
+            Refuse(QStringLiteral("The workbook's structure is protected."));
+        FBook->Data.AddSheet(name);
+        return MakeWorksheet(FApp, FBook, FBook->Data.Sheets.back());
+    }
     QString FreeSheetName() const
     {
         int n = int(FBook->Data.Sheets.size()) + 1;

@@ -134,6 +134,10 @@ public:
     // anew in the title's case. One call for all the names; ESpreadsheetError, and no name made,
     // when any other title is no plain name (IsPlainName).
     virtual void CreateNames(bool top, bool left, bool bottom, bool right) = 0;
+    // The same, from the titles the caller has just written on that border, given as Titles (one
+    // row or column along it): they are not read back.
+    virtual void CreateNames(const TCellBlock& titles, bool top, bool left, bool bottom,
+                             bool right) = 0;
 
     // Marks the range as the application's copied range (the cut-copy mode).
     virtual void Copy() = 0;

@@ -90,6 +90,8 @@ public:
     virtual IWorksheetPtr Item(const QString& name) = 0;
     // A new empty worksheet after the last one; the active sheet stays active.
     virtual IWorksheetPtr Add() = 0;
+    // The same, named Name; ESpreadsheetError when the name is empty or taken (in any case).
+    virtual IWorksheetPtr Add(const QString& name) = 0;
     // Count new empty worksheets right before Before; returns the first of them. The active
     // sheet stays active.
     virtual IWorksheetPtr Add(const IWorksheetPtr& before, int count = 1) = 0;

@@ -163,6 +163,38 @@ TEST_F(TemplateParsing, RecordRowsGiveDataAndFormulaFieldsWithColumnOptions)
     }
 }
 
+// A caption or range options shown by a formula, a number or a text kept behind an apostrophe
+// are taken as the cell shows them, as plain texts are.
+TEST_F(TemplateParsing, CaptionsAndRangeOptionsAreTakenAsTheirCellsShowThem)
+{
+    struct Case {
+        const char* Caption;
+        Variant CaptionValue;
+        QString Taken;
+        const char* Options;
+        Variant OptionsValue;
+    };
+    const Case cases[] = {
+        {"Point", {}, "Point", "ONLYVALUES", {}},
+        {"=\"Vol\"&\"ts\"", Variant("Volts"), "Volts", "ONLYVALUES", {}},
+        {"12.5", {}, Variant(12.5).AsString(), "ONLYVALUES", {}},
+        {"'007", Variant("007"), "007", "ONLYVALUES", {}},
+        {"TRUE", Variant(true), Variant(true).AsString(), "ONLYVALUES", {}},
+        {"Point", {}, "Point", "=\"ONLY\"&\"VALUES\"", Variant("ONLYVALUES")},
+    };
+    Sheet->SetCell(2, 2, QStringLiteral("=RxMD_A"));
+    Book->AddName(QStringLiteral("RangeTable"), QStringLiteral("=Sheet1!R2C1:R3C2"));
+    Tg2DataSource* source = AddSource(DataSet, QStringLiteral("RangeTable"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        Sheet->SetCell(1, 2, QString::fromUtf8(c.Caption), c.CaptionValue);
+        Sheet->SetCell(3, 1, QString::fromUtf8(c.Options), c.OptionsValue);
+        ASSERT_TRUE(Report->MakeReport(false));
+        EXPECT_EQ(source->Fields()->Items(0)->Caption, c.Taken);
+        EXPECT_TRUE(source->RangeOptions().Contains(rgoOnlyValues)) << c.Options;
+    }
+}
+
 TEST_F(TemplateParsing, SourceWithoutDataSetFindsItsFieldsInTheHandlersList)
 {
     Sheet->SetCell(2, 2, QStringLiteral("=TNumber_date"));

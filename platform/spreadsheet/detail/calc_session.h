@@ -51,6 +51,10 @@ struct TDocument {
     // a sheet's place asked for since the last one is still its place. The user of a shown
     // document may move its sheets at any time.
     int SheetMoves = 0;
+    // The number of sheets as last asked for or changed through the object model, which holds
+    // while SheetMoves stays SheetCountMoves; -1 until then.
+    int SheetCount = -1;
+    int SheetCountMoves = 0;
     bool Shown = false;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;

@@ -20,6 +20,14 @@ public:
         : FSheet(std::move(sheet)), FCells(FSheet.get())
     {
     }
+    // A sheet whose place among the sheets its maker knows, as the order of the sheets stands
+    // after Moves changes to it (TDocument::SheetMoves).
+    TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet, sal_Int16 index, int moves)
+        : TSheetCells(std::move(sheet))
+    {
+        FIndex = index;
+        FIndexMoves = moves;
+    }
     const css::uno::Reference<css::sheet::XSpreadsheet>& Sheet() const { return FSheet; }
     const css::uno::Reference<css::table::XCellRange>& Cells() const { return FCells; }
     const css::uno::Reference<css::sheet::XCellRangeMovement>& Mover()

@@ -13,6 +13,20 @@ TTitleBorder ChosenTitleBorder(bool top, bool left, bool bottom, bool right)
                     : TTitleBorder::Right;
 }
 
+TCellBlock TitledContents(const TCellBlock& titles, TTitleBorder border, int rows, int columns)
+{
+    const bool inRow = border == TTitleBorder::Top || border == TTitleBorder::Bottom;
+    const int along = inRow ? columns : rows;
+    if ((titles.Rows != 1 && titles.Columns != 1) || titles.Cells.size() != along)
+        throw ESpreadsheetError(QStringLiteral("The titles do not fit the range's border."));
+    const bool leading = border == TTitleBorder::Top || border == TTitleBorder::Left;
+    const int line = leading ? 0 : (inRow ? rows : columns) - 1;
+    TCellBlock contents(rows, columns);
+    for (int i = 0; i < along; ++i)
+        (inRow ? contents.At(line, i) : contents.At(i, line)) = titles.Cells[i];
+    return contents;
+}
+
 std::vector<TTitleName> TitleNames(const TCellBlock& contents, TTitleBorder border)
 {
     const bool inRow = border == TTitleBorder::Top || border == TTitleBorder::Bottom;

@@ -25,21 +25,32 @@ ExpectTitlesOnEachBorderNameTheCellsBesideThem(const std::function<IWorkbookPtr(
         {"bottom", "B4", "D4", "R2C2:R3C2", "R2C4:R3C4"},
         {"right", "D2", "D4", "R2C2:R2C3", "R4C2:R4C3"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Border);
-        const IWorkbookPtr book = AddBook();
-        const IWorksheetPtr sheet = book->Worksheets()->Item(SheetName);
-        const int before = book->Names()->Count();
-        sheet->Range(QString::fromLatin1(c.FirstTitle))->SetValue(Variant(QStringLiteral("First")));
-        sheet->Range(QString::fromLatin1(c.LastTitle))->SetValue(Variant(QStringLiteral("Last")));
-        const QString border = QString::fromLatin1(c.Border);
-        sheet->Range(QStringLiteral("B2:D4"))
-            ->CreateNames(border == "top", border == "left", border == "bottom", border == "right");
-        const IWorkbookNamesPtr names = book->Names();
-        EXPECT_EQ(names->Count(), before + 2);
-        EXPECT_EQ(names->Item(QStringLiteral("First"))->RefersToR1C1(),
-                  u'=' + SheetName + u'!' + QString::fromLatin1(c.First));
-        EXPECT_EQ(names->Item(QStringLiteral("Last"))->RefersToR1C1(),
-                  u'=' + SheetName + u'!' + QString::fromLatin1(c.Last));
-    }
+    // The titles read from the cells, or given as written.
+    for (const bool given : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Border << (given ? ", given" : ", read"));
+            const IWorkbookPtr book = AddBook();
+            const IWorksheetPtr sheet = book->Worksheets()->Item(SheetName);
+            const int before = book->Names()->Count();
+            const Variant first(QStringLiteral("First"));
+            const Variant last(QStringLiteral("Last"));
+            sheet->Range(QString::fromLatin1(c.FirstTitle))->SetValue(first);
+            sheet->Range(QString::fromLatin1(c.LastTitle))->SetValue(last);
+            const QString border = QString::fromLatin1(c.Border);
+            const bool top = border == "top";
+            const bool left = border == "left";
+            const bool bottom = border == "bottom";
+            const bool right = border == "right";
+            const ISheetRangePtr range = sheet->Range(QStringLiteral("B2:D4"));
+            TCellBlock titles(1, 3);
+            titles.Cells = {first, Variant(), last};
+            given ? range->CreateNames(titles, top, left, bottom, right)
+                  : range->CreateNames(top, left, bottom, right);
+            const IWorkbookNamesPtr names = book->Names();
+            EXPECT_EQ(names->Count(), before + 2);
+            EXPECT_EQ(names->Item(QStringLiteral("First"))->RefersToR1C1(),
+                      u'=' + SheetName + u'!' + QString::fromLatin1(c.First));
+            EXPECT_EQ(names->Item(QStringLiteral("Last"))->RefersToR1C1(),
+                      u'=' + SheetName + u'!' + QString::fromLatin1(c.Last));
+        }
 }

@@ -201,6 +201,13 @@ TEST_F(FakeSpreadsheetTest, NamesFromTitlesAreAllOrNothing)
     EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, true, false, false), ESpreadsheetError);
     EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(false, false, false, false), ESpreadsheetError);
     EXPECT_THROW(sheet->Range("A1:B1")->CreateNames(true, false, false, false), ESpreadsheetError);
+    // Titles given must fit the border and be those in its cells.
+    TCellBlock given(1, 2);
+    given.Cells = {Variant("Good"), Variant("Other")};
+    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(given, true, false, false, false),
+                 ESpreadsheetError);
+    EXPECT_THROW(sheet->Range("A1:C2")->CreateNames(given, true, false, false, false),
+                 ESpreadsheetError);
     EXPECT_EQ(book->Names()->Count(), 1);
     sheet->Range("A1:B1")->CreateNames(false, true, false, false);
     EXPECT_EQ(book->Names()->Item("Good")->RefersToR1C1(), "=Sheet2!R1C2");
@@ -237,8 +244,9 @@ TEST(PlainNameTest, IsALetterOrUnderscoreThenWordCharactersAndNoReference)
 TEST_F(FakeSpreadsheetTest, SheetsHideButOneStaysVisible)
 {
     auto sheets = AddReport()->Worksheets();
-    auto temp = sheets->Add();
-    temp->SetName("G2TempSheet");
+    auto temp = sheets->Add("G2TempSheet");
+    for (const char* taken : {"g2tempsheet", " "})
+        EXPECT_THROW(sheets->Add(taken), ESpreadsheetError) << taken;
     temp->SetVisible(svVeryHidden);
     EXPECT_EQ(temp->Visible(), svHidden);
     EXPECT_EQ(sheets->Count(), 3);

@@ -604,6 +604,10 @@ TEST_F(CalcApplicationTest, MacrosRunFromTheWorkbooksBasicLibrary)
     App->Run(QStringLiteral("Macros1!Standard.Module1.Fill"), {});
     EXPECT_EQ(book->Worksheets()->Item(1)->Range(QStringLiteral("A1"))->Value(),
               Variant(QStringLiteral("filled")));
+    const auto sheets = book->Worksheets();
+    ASSERT_EQ(sheets->Count(), 1);
+    App->Run(QStringLiteral("AddSheet"), {});
+    EXPECT_EQ(sheets->Count(), 2) << "a macro may add sheets";
     EXPECT_THROW(App->Run(QStringLiteral("Missing"), {}), ESpreadsheetError);
 }
 

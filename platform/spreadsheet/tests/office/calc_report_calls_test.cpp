@@ -424,6 +424,42 @@ TEST_F(CalcApplicationTest, SheetsAddBeforeAnotherAndGoWithoutAQuestion)
     EXPECT_EQ(App->ActiveWorkbook()->Name(), empty->Name());
 }
 
+// A sheet added by its name comes last. The sheets' count and its place, known once it is added,
+// follow every change to the sheets after it, through any of the workbook's sheet lists.
+TEST_F(CalcApplicationTest, ASheetAddedByNameComesLastAndIsCountedThroughEveryChange)
+{
+    auto book = App->Workbooks()->Add();
+    auto sheets = book->Worksheets();
+    auto named = sheets->Add(QStringLiteral("Hidden"));
+    EXPECT_EQ(named->Name(), "Hidden");
+    EXPECT_EQ(named->Index(), 2);
+    EXPECT_EQ(sheets->Count(), 2);
+    for (const char* taken : {"hidden", " "})
+        EXPECT_THROW(sheets->Add(QString::fromLatin1(taken)), ESpreadsheetError) << taken;
+    EXPECT_EQ(sheets->Count(), 2) << "none added";
+    struct Change {
+        const char* Made;
+        std::function<void()> Make;
+        int Count;
+        int Place;
+    };
+    const Change changes[] = {
+        {"two added before it", [&] { sheets->Add(named, 2); }, 4, 4},
+        {"one copied before it", [&] { sheets->Item(1)->Copy(sheets->Item(1)); }, 5, 5},
+        {"one removed before it", [&] { sheets->Item(1)->Delete(); }, 4, 4},
+        {"one added after it", [&] { sheets->Add(); }, 5, 4},
+    };
+    for (const Change& c : changes) {
+        c.Make();
+        const auto listed = book->Worksheets();
+        EXPECT_EQ(listed->Count(), c.Count) << c.Made;
+        EXPECT_THROW(listed->Item(c.Count + 1), ESpreadsheetError) << c.Made;
+        EXPECT_EQ(named->Index(), c.Place) << c.Made;
+        EXPECT_EQ(listed->Item(c.Place)->Name(), "Hidden") << c.Made;
+    }
+    book->Close(false);
+}
+
 // A sheet's place is not asked for again until sheets are moved: cells moved on a sheet after
 // sheets before it were added, copied or removed move on that sheet and on no other.
 TEST_F(CalcApplicationTest, CellsMoveOnTheirSheetWhereverTheSheetsBeforeItWent)

@@ -10,6 +10,10 @@ End Function
 Sub Fill
     ThisComponent.Sheets.getByIndex(0).getCellByPosition(0, 0).setString("filled")
 End Sub
+
+Sub AddSheet
+    ThisComponent.Sheets.insertNewByName("ByMacro", ThisComponent.Sheets.getCount())
+End Sub
 """
 
 HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
