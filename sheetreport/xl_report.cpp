@@ -375,12 +375,12 @@ void TxlReportG2::FinishReport(bool Preview)
         FIWorkbook->PrintPreview(false);
 }
 
+// Selecting a cell activates its sheet too.
 void TxlReportG2::ActivateFinishedSheet()
 {
     if (!FActiveSheet.trimmed().isEmpty()) {
         try {
             FIWorksheet = FIWorksheets->Item(FActiveSheet);
-            FIWorksheet->Activate();
             FIWorksheet->Range(QStringLiteral("A1"), QStringLiteral("A1"))->Select();
         } catch (Exception&) {
             throw Eg2ReportError(sg2WorksheetNotFound, FActiveSheet);
@@ -389,10 +389,8 @@ void TxlReportG2::ActivateFinishedSheet()
     }
     // Only a courtesy: the report is complete whichever cell is selected.
     try {
-        if (FIWorksheet && !FIWorkbook->HasActiveChart()) {
-            FIWorksheet->Select();
+        if (FIWorksheet && !FIWorkbook->HasActiveChart())
             FIWorksheet->Range(QStringLiteral("A1"), QStringLiteral("A1"))->Select();
-        }
     } catch (Exception&) {
     }
 }

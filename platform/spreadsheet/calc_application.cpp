@@ -198,6 +198,7 @@ public:
         if (!value) {
             S->CopiedRange.clear();
             S->CopiedDocument.reset();
+            S->CopiedSheet.reset();
         }
     }
     QString DefaultFilePath() override { return Check(), QDir::homePath() + u'/'; }

@@ -571,6 +571,7 @@ public:
     void Insert(TInsertShift shift) override
     {
         S->Guard([&] {
+            ++FDocument->CellMoves;
             SheetCells()->Mover()->insertCells(OwnAddress(), shift == isShiftToRight
                                                                  ? css::sheet::CellInsertMode_RIGHT
                                                                  : css::sheet::CellInsertMode_DOWN);
@@ -580,6 +581,7 @@ public:
     void Delete(TDeleteShift shift) override
     {
         S->Guard([&] {
+            ++FDocument->CellMoves;
             SheetCells()->Mover()->removeRange(OwnAddress(), shift == dsShiftToLeft
                                                                  ? css::sheet::CellDeleteMode_LEFT
                                                                  : css::sheet::CellDeleteMode_UP);
@@ -609,10 +611,15 @@ public:
         S->Guard([&] { NamesFromTitles(contents, border); });
     }
 
+    // A range whose cells are made now from its place keeps that place while no cells move.
     void Copy() override
     {
+        const bool placed = !FRange.is();
         S->CopiedRange = S->Guard([&] { return Uno(); });
         S->CopiedDocument = FDocument;
+        S->CopiedSheet = placed ? FSheet : nullptr;
+        S->CopiedArea = FArea;
+        S->CopiedCellMoves = FDocument->CellMoves;
     }
     void PasteSpecial(TPasteKind paste, TPasteOperation, bool skipBlanks, bool transpose) override
     {
@@ -632,7 +639,7 @@ public:
             case pkFormats:
                 return PasteKeeping(true);
             default:
-                return skipBlanks ? PasteKeeping(false) : CopyTiled(Address(S->CopiedRange));
+                return skipBlanks ? PasteKeeping(false) : CopyTiled(CopiedAddress());
             }
         });
     }
@@ -693,6 +700,7 @@ public:
                 throw ESpreadsheetError(QStringLiteral("At most three levels of subtotals."));
             levels.append({groupBy, function, totalList});
             FDocument->SubtotalArea = area;
+            ++FDocument->CellMoves;
             ApplySubtotals(levels, pageBreaks);
         });
     }
@@ -854,6 +862,17 @@ private:
         SetProperty(ranges, "NumberFormat", Any(format));
     }
 
+    // The copied range's place, asked of the office unless it was known at the copy and no
+    // cells moved since.
+    CellRangeAddress CopiedAddress() const
+    {
+        const TDocument& document = *S->CopiedDocument;
+        if (!S->CopiedSheet || document.Shown || S->CopiedCellMoves != document.CellMoves)
+            return Address(S->CopiedRange);
+        const TCellArea& area = S->CopiedArea;
+        return CellRangeAddress(S->CopiedSheet->Index(document), area.Left - 1, area.Top - 1,
+                                area.Right - 1, area.Bottom - 1);
+    }
     // The area the copied block lands on: repeated down and across where this range is a whole
     // multiple of it.
     TCellArea PasteArea(const CellRangeAddress& source) const

@@ -119,6 +119,7 @@ TCalcSession::~TCalcSession()
     FDocuments.clear();
     CopiedRange.clear();
     CopiedDocument.reset();
+    CopiedSheet.reset();
     FDesktop.clear();
     FContext.clear();
 }
@@ -182,8 +183,10 @@ TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocumen
 
 void TCalcSession::SheetsMayHaveMoved()
 {
-    for (const TDocumentPtr& document : FDocuments)
+    for (const TDocumentPtr& document : FDocuments) {
         ++document->SheetMoves;
+        ++document->CellMoves;
+    }
 }
 
 void TCalcSession::Forget(const TDocumentPtr& document)

@@ -55,12 +55,17 @@ struct TDocument {
     // while SheetMoves stays SheetCountMoves; -1 until then.
     int SheetCount = -1;
     int SheetCountMoves = 0;
+    // Counts the cells inserted or removed through the object model, and the macros run: the
+    // office moves its objects of cells with them.
+    int CellMoves = 0;
     bool Shown = false;
     // The subtotal levels last applied, and the sheet and top left cell of their area.
     QList<TSubtotalLevel> SubtotalLevels;
     TCellArea SubtotalArea;
 };
 using TDocumentPtr = std::shared_ptr<TDocument>;
+class TSheetCells; // calc_sheet_cells.h
+using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 
 const Reference<css::sheet::XSpreadsheets>& SheetsOf(TDocument& document);
 const Reference<css::container::XIndexAccess>& IndexedSheetsOf(TDocument& document);
@@ -96,7 +101,7 @@ public:
     TDocumentPtr AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc, QString name,
                              QString path);
     void Forget(const TDocumentPtr& document);
-    // A macro may have moved the sheets of any document.
+    // A macro may have moved the sheets and cells of any document.
     void SheetsMayHaveMoved();
     // "Report1", "Report2"... for new workbooks from the template "Report.xls".
     QString NewName(const QString& templatePath);
@@ -110,6 +115,11 @@ public:
     TApplicationSwitches Switches;
     Reference<css::table::XCellRange> CopiedRange;
     TDocumentPtr CopiedDocument;
+    // The copied range's sheet and place when it was made from them at the copy, and the
+    // document's cell moves then; no sheet when its place was not known.
+    TSheetCellsPtr CopiedSheet;
+    TCellArea CopiedArea;
+    int CopiedCellMoves = 0;
     std::function<void(const IWorkbookPtr&)> OnBeforeClose;
 
 private:
@@ -126,9 +136,6 @@ private:
     bool FGone = false;
 };
 using TCalcSessionPtr = std::shared_ptr<TCalcSession>;
-class TSheetCells; // calc_sheet_cells.h
-using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
-
 // The object model over a session (calc_*.cpp).
 ISpreadsheetApplicationPtr MakeApplication(const TCalcSessionPtr& session);
 IWorkbookPtr MakeWorkbook(const TCalcSessionPtr& session, const TDocumentPtr& document);

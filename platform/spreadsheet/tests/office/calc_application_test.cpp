@@ -467,6 +467,12 @@ TEST_F(CalcApplicationTest, FormulasOverRepointedNamesAreSavedWithTheirNewResult
     extra->Range(QStringLiteral("B3"))->SetFormula(QStringLiteral("=Title"));
     extra->Range(QStringLiteral("B4"))->SetFormula(QStringLiteral("=Title"));
     extra->Range(QStringLiteral("D6"))->SetFormula(QStringLiteral("=Title"));
+    // Text formulas in every row from 3 to 7 around a text that reads as a number, and across
+    // an empty row 8.
+    extra->Range(QStringLiteral("D5"))->SetFormula(QStringLiteral("=Title"));
+    extra->Range(QStringLiteral("B6"))->SetValue(Variant(QStringLiteral("007")));
+    extra->Range(QStringLiteral("B7"))->SetFormula(QStringLiteral("=Title"));
+    extra->Range(QStringLiteral("D9"))->SetFormula(QStringLiteral("=Title"));
     book->SaveAs(Saved(QStringLiteral("Named.xls")));
     book->Close(false);
 
@@ -489,6 +495,17 @@ TEST_F(CalcApplicationTest, FormulasOverRepointedNamesAreSavedWithTheirNewResult
     EXPECT_EQ(extraRows[2].toArray()[1].toString(), "Счётчик");
     EXPECT_EQ(extraRows[3].toArray()[1].toString(), "Счётчик");
     EXPECT_EQ(extraRows[5].toArray()[3].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[4].toArray()[3].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[6].toArray()[1].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[8].toArray()[3].toString(), "Счётчик");
+    EXPECT_EQ(extraRows[5].toArray()[1].toString(), "007");
+    // Row 8 holds nothing: entered into, it would take the height of the texts around it.
+    const QJsonArray heights =
+        SheetOf(saved, QStringLiteral("Extra"))[QStringLiteral("heights")].toArray();
+    const QJsonArray heightsBefore = SheetOf(ReadXls(Saved(QStringLiteral("Named.xls"))),
+                                             QStringLiteral("Extra"))[QStringLiteral("heights")]
+                                         .toArray();
+    EXPECT_EQ(heights[7], heightsBefore[7]);
     const QStringList lines = ConvertedToCsv(Saved(QStringLiteral("Filled.xls")), Dir->path());
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[1], R"("ROWSFIT;COLSFIT",,,,"Счётчик")");

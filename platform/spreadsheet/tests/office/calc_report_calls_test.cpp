@@ -117,6 +117,23 @@ TEST_F(CalcApplicationTest, InsertedAndDeletedCellsCarryTheNames)
     EXPECT_EQ(sheet->Range("A2000")->Value(), Variant()) << "the sheet is still whole after it";
 }
 
+// Cells inserted or deleted between a copy and its paste move the copied cells: the paste takes
+// them from where they are now.
+TEST_F(CalcApplicationTest, CopiedCellsMovedBeforeThePasteArePastedFromTheirNewPlace)
+{
+    const std::pair<bool, const char*> cases[] = {{true, "B5"}, {false, "B3"}};
+    for (const auto& [insert, now] : cases) {
+        auto sheet = App->Workbooks()->Add()->Worksheets()->Item(1);
+        Fill(sheet, "A1", {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}});
+        sheet->Range("B4")->Copy();
+        insert ? sheet->Range("A2:B2")->Insert(isShiftDown)
+               : sheet->Range("A2:B2")->Delete(dsShiftUp);
+        sheet->Range("D1")->PasteSpecial(pkAll);
+        EXPECT_EQ(At(sheet, now), Variant(8.0)) << now;
+        EXPECT_EQ(At(sheet, "D1"), Variant(8.0)) << now;
+    }
+}
+
 TEST_F(CalcApplicationTest, TemplateRowsRepeatWithMovedFormulasAndMerges)
 {
     auto book = App->Workbooks()->Add();
