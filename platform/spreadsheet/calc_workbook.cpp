@@ -132,8 +132,10 @@ public:
             // the range its worksheet at once, and the range takes its cells when first used.
             const auto sheet = Query<css::sheet::XSpreadsheet>(
                 SheetsOf(*FDocument)->getByName(ToOUString(area->Sheet)));
-            area->Sheet.clear(); // a range asks for its sheet's name where it needs it
-            return MakeRange(S, FDocument, nullptr, std::make_shared<TSheetCells>(sheet), *area);
+            const auto cells = std::make_shared<TSheetCells>(sheet);
+            cells->KnowName(area->Sheet, *FDocument);
+            area->Sheet.clear(); // a range asks its sheet for its name where it needs it
+            return MakeRange(S, FDocument, nullptr, cells, *area);
         });
     }
     void Delete() override

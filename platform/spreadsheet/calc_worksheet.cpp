@@ -201,7 +201,13 @@ public:
 
     QString Name() override
     {
-        return S->Guard([&] { return SheetName(FSheet); });
+        if (const auto known = FWhole->KnownName(*FDocument))
+            return *known;
+        return S->Guard([&] {
+            const QString name = SheetName(FSheet);
+            FWhole->KnowName(name, *FDocument);
+            return name;
+        });
     }
     void SetName(const QString& name) override
     {
@@ -212,6 +218,8 @@ public:
             if (name.trimmed().isEmpty() || taken)
                 throw NameTaken(name);
             Query<css::container::XNamed>(FSheet)->setName(ToOUString(name));
+            // Names known of the document's sheets hold no longer.
+            ++FDocument->SheetMoves;
         });
     }
     int Visible() override

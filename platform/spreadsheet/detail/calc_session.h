@@ -47,9 +47,9 @@ struct TDocument {
     Reference<css::container::XIndexAccess> IndexedSheets;
     // The document's view, which keeps its active sheet and selection, asked for once (ViewOf).
     Reference<css::sheet::XSpreadsheetView> View;
-    // Counts the changes to the order of the sheets made through the object model or by a macro:
-    // a sheet's place asked for since the last one is still its place. The user of a shown
-    // document may move its sheets at any time.
+    // Counts the changes to the order or the names of the sheets made through the object model
+    // or by a macro: a sheet's place or name asked for since the last one still holds. The user
+    // of a shown document may move or rename its sheets at any time.
     int SheetMoves = 0;
     // The number of sheets as last asked for or changed through the object model, which holds
     // while SheetMoves stays SheetCountMoves; -1 until then.

@@ -6,11 +6,13 @@
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 
+#include <QString>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <memory>
+#include <optional>
 
 namespace calc {
 
@@ -44,6 +46,19 @@ public:
             FAddressable = Query<css::sheet::XCellRangeAddressable>(FCells);
         return FAddressable->getRangeAddress();
     }
+    // The sheet's name as its maker asked for the sheet by it, or as last read: it holds while
+    // no sheet was renamed, moved or touched by a macro, and the user cannot rename it.
+    void KnowName(const QString& name, const TDocument& document)
+    {
+        FName = name;
+        FNameMoves = document.SheetMoves;
+    }
+    std::optional<QString> KnownName(const TDocument& document) const
+    {
+        if (FName.isEmpty() || document.Shown || FNameMoves != document.SheetMoves)
+            return std::nullopt;
+        return FName;
+    }
     // The sheet's place among the sheets of its document, asked for again only once they may
     // have been moved.
     sal_Int16 Index(const TDocument& document)
@@ -62,6 +77,8 @@ private:
     css::uno::Reference<css::sheet::XCellRangeAddressable> FAddressable;
     sal_Int16 FIndex = -1;
     int FIndexMoves = 0;
+    QString FName;
+    int FNameMoves = 0;
 };
 using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 

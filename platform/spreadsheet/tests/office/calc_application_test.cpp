@@ -79,6 +79,9 @@ TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
     EXPECT_EQ(quoted->RefersToR1C1(), "='It''s extra'!R2C3:R4C5");
     auto cells = quoted->RefersToRange();
     EXPECT_EQ(cells->Worksheet()->Name(), "It's extra");
+    // The sheet renamed through another of its objects: the range's sheet tells the new name.
+    book->Worksheets()->Item(2)->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(cells->Worksheet()->Name(), "Renamed");
     EXPECT_EQ(cells->Row(), 2);
     EXPECT_EQ(cells->Column(), 3);
     EXPECT_EQ(cells->RowsCount(), 3);
