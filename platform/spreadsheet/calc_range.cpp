@@ -722,13 +722,11 @@ public:
                         "AutoFilter", Any(!filtered));
         });
     }
+    // The office activates the sheet of the cells it selects.
     void Select() override
     {
-        S->Guard([&] {
-            const auto& view = ViewOf(*FDocument);
-            view->setActiveSheet(SheetCells()->Sheet());
-            Query<css::view::XSelectionSupplier>(view)->select(Any(Uno()));
-        });
+        S->Guard(
+            [&] { Query<css::view::XSelectionSupplier>(ViewOf(*FDocument))->select(Any(Uno())); });
     }
 
 private:

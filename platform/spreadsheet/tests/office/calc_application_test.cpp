@@ -24,6 +24,11 @@ TEST_F(CalcApplicationTest, TemplateOpensAsANewWorkbookWithItsCells)
     auto sheet = sheets->Item(QStringLiteral("report"));
     EXPECT_EQ(sheet->Name(), "Report");
     EXPECT_EQ(book->ActiveSheet()->Name(), "Report");
+    // A cell selected on another sheet makes that sheet the active one, and back.
+    sheets->Item(2)->Range(QStringLiteral("B2"))->Select();
+    EXPECT_EQ(book->ActiveSheet()->Name(), "Extra");
+    sheet->Range(QStringLiteral("A1"))->Select();
+    EXPECT_EQ(book->ActiveSheet()->Name(), "Report");
     EXPECT_EQ(sheet->Range(QStringLiteral("A1"))->Formula(), "autosafe; onlyvalues");
     EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Formula(), "=B4*2");
     EXPECT_EQ(sheet->Range(QStringLiteral("C4"))->Value(), Variant(42.0));
