@@ -133,7 +133,8 @@ public:
             const auto sheet = Query<css::sheet::XSpreadsheet>(
                 SheetsOf(*FDocument)->getByName(ToOUString(area->Sheet)));
             area->Sheet.clear(); // a range asks for its sheet's name where it needs it
-            return MakeRange(S, FDocument, nullptr, std::make_shared<TSheetCells>(sheet), *area);
+            return MakeRange(S, FDocument, nullptr,
+                             std::make_shared<TSheetCells>(sheet, *FDocument), *area);
         });
     }
     void Delete() override
@@ -290,7 +291,7 @@ public:
         return S->Guard([&] {
             const auto sheet = ViewOf(*FDocument)->getActiveSheet();
             return MakeWorksheet(S, FDocument, Reference<css::table::XCellRange>(sheet.get()),
-                                 std::make_shared<TSheetCells>(sheet));
+                                 std::make_shared<TSheetCells>(sheet, *FDocument));
         });
     }
     // The office keeps charts inside sheets: a chart is never the active sheet.
