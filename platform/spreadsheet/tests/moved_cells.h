@@ -90,4 +90,8 @@ inline void ExpectMovesToTakeExactlyTheRangesCells(const IWorksheetPtr& sheet)
         EXPECT_EQ(CellsAround(sheet), QString::fromLatin1(c.After))
             << c.Area << (c.Insert ? " inserted" : " deleted") << (c.Across ? " across" : " down");
     }
+    // A whole column asked for right after a delete, with nothing else asked of the sheet.
+    const int rows = MovedArea(sheet, QStringLiteral("A:A"))->RowsCount();
+    sheet->Range(QStringLiteral("B2"))->Delete(dsShiftUp);
+    EXPECT_EQ(MovedArea(sheet, QStringLiteral("A:A"))->RowsCount(), rows);
 }
