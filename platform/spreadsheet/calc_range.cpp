@@ -484,12 +484,12 @@ public:
 
     ISheetRangePtr EntireRow() override
     {
-        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(*FDocument); });
         return At(FArea.Top, 1, FArea.Bottom, sheet.EndColumn + 1);
     }
     ISheetRangePtr EntireColumn() override
     {
-        const auto sheet = S->Guard([&] { return SheetCells()->Address(); });
+        const auto sheet = S->Guard([&] { return SheetCells()->Address(*FDocument); });
         return At(1, FArea.Left, sheet.EndRow + 1, FArea.Right);
     }
     // The office's rows of a range give the height of their first row.
@@ -571,20 +571,26 @@ public:
     void Insert(TInsertShift shift) override
     {
         S->Guard([&] {
-            ++FDocument->CellMoves;
-            SheetCells()->Mover()->insertCells(OwnAddress(), shift == isShiftToRight
-                                                                 ? css::sheet::CellInsertMode_RIGHT
-                                                                 : css::sheet::CellInsertMode_DOWN);
+            MoveCells(*FDocument, [&] {
+                SheetCells()
+                    ->Mover(*FDocument)
+                    ->insertCells(OwnAddress(), shift == isShiftToRight
+                                                    ? css::sheet::CellInsertMode_RIGHT
+                                                    : css::sheet::CellInsertMode_DOWN);
+            });
             FRange.clear();
         });
     }
     void Delete(TDeleteShift shift) override
     {
         S->Guard([&] {
-            ++FDocument->CellMoves;
-            SheetCells()->Mover()->removeRange(OwnAddress(), shift == dsShiftToLeft
-                                                                 ? css::sheet::CellDeleteMode_LEFT
-                                                                 : css::sheet::CellDeleteMode_UP);
+            MoveCells(*FDocument, [&] {
+                SheetCells()
+                    ->Mover(*FDocument)
+                    ->removeRange(OwnAddress(), shift == dsShiftToLeft
+                                                    ? css::sheet::CellDeleteMode_LEFT
+                                                    : css::sheet::CellDeleteMode_UP);
+            });
             FRange.clear();
         });
     }
@@ -700,8 +706,7 @@ public:
                 throw ESpreadsheetError(QStringLiteral("At most three levels of subtotals."));
             levels.append({groupBy, function, totalList});
             FDocument->SubtotalArea = area;
-            ++FDocument->CellMoves;
-            ApplySubtotals(levels, pageBreaks);
+            MoveCells(*FDocument, [&] { ApplySubtotals(levels, pageBreaks); });
         });
     }
     // The sheet's one filter, as the spreadsheet keeps it: the sheet's unnamed database range,
@@ -890,7 +895,7 @@ private:
         const sal_Int16 sheet = SheetCells()->Index(*FDocument);
         if (FilledFromRowBelow(source, area, sheet))
             return;
-        const auto mover = SheetCells()->Mover();
+        const auto mover = SheetCells()->Mover(*FDocument);
         mover->copyRange(css::table::CellAddress(sheet, area.Left - 1, area.Top - 1), source);
         const int rows = source.EndRow - source.StartRow + 1;
         const int columns = source.EndColumn - source.StartColumn + 1;
@@ -1104,10 +1109,10 @@ private:
     {
         if (!FSheet)
             FSheet = std::make_shared<TSheetCells>(
-                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet());
+                Query<css::sheet::XSheetCellRange>(FRange)->getSpreadsheet(), *FDocument);
         return FSheet;
     }
-    const CellRangeRef& Sheet() const { return SheetCells()->Cells(); }
+    const CellRangeRef& Sheet() const { return SheetCells()->Cells(*FDocument); }
     // The office's cells of the range. Cells inserted or deleted move or shrink the office's
     // object; the range keeps its place, so its cells are then taken anew.
     CellRangeRef Uno() const
@@ -1148,8 +1153,9 @@ private:
     // A cursor over the range grown to the merged areas it touches.
     Reference<css::sheet::XSheetCellCursor> MergesCursor(const CellRangeRef& range) const
     {
-        const auto cursor =
-            SheetCells()->Sheet()->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
+        const auto cursor = SheetCells()
+                                ->Sheet(*FDocument)
+                                ->createCursorByRange(Query<css::sheet::XSheetCellRange>(range));
         cursor->collapseToMergedArea();
         return cursor;
     }

@@ -132,7 +132,7 @@ public:
             // the range its worksheet at once, and the range takes its cells when first used.
             const auto sheet = Query<css::sheet::XSpreadsheet>(
                 SheetsOf(*FDocument)->getByName(ToOUString(area->Sheet)));
-            const auto cells = std::make_shared<TSheetCells>(sheet);
+            const auto cells = std::make_shared<TSheetCells>(sheet, *FDocument);
             cells->KnowName(area->Sheet, *FDocument);
             area->Sheet.clear(); // a range asks its sheet for its name where it needs it
             return MakeRange(S, FDocument, nullptr, cells, *area);
@@ -292,7 +292,7 @@ public:
         return S->Guard([&] {
             const auto sheet = ViewOf(*FDocument)->getActiveSheet();
             return MakeWorksheet(S, FDocument, Reference<css::table::XCellRange>(sheet.get()),
-                                 std::make_shared<TSheetCells>(sheet));
+                                 std::make_shared<TSheetCells>(sheet, *FDocument));
         });
     }
     // The office keeps charts inside sheets: a chart is never the active sheet.

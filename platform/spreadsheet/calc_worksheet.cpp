@@ -262,8 +262,8 @@ public:
     ISheetRangePtr UsedRange() override
     {
         return S->Guard([&] {
-            const auto sheet = FWhole->Cells();
-            const auto cursor = FWhole->Sheet()->createCursor();
+            const auto sheet = FWhole->Cells(*FDocument);
+            const auto cursor = FWhole->Sheet(*FDocument)->createCursor();
             Query<css::sheet::XUsedAreaCursor>(cursor)->gotoEndOfUsedArea(false);
             const auto end = Query<css::sheet::XCellRangeAddressable>(cursor)->getRangeAddress();
             return MakeRange(S, FDocument,
@@ -277,7 +277,7 @@ public:
     {
         if (contents)
             S->Guard([&] {
-                ReenterTextFormulas(FSheet);
+                ReenterTextFormulas(FWhole->Cells(*FDocument));
                 Query<css::util::XProtectable>(FSheet)->protect(ToOUString(password));
             });
     }
@@ -388,9 +388,9 @@ private:
 
     TCalcSessionPtr S;
     TDocumentPtr FDocument;
+    // The sheet for its name and properties; its cells are counted through FWhole.
     CellRangeRef FSheet;
-    // The sheet as a range of all its cells, as the office handed it out: it shrinks when cells
-    // at the end of the sheet are deleted later.
+    // The sheet as a range of all its cells, taken again once cells have moved.
     TSheetCellsPtr FWhole;
 };
 
@@ -494,7 +494,7 @@ private:
             Query<css::sheet::XSpreadsheet>(sheets->getByName(ToOUString(name)));
         return MakeWorksheet(
             S, FDocument, CellRangeRef(spreadsheet.get()),
-            std::make_shared<TSheetCells>(spreadsheet, sal_Int16(count), document.SheetMoves));
+            std::make_shared<TSheetCells>(spreadsheet, document, sal_Int16(count)));
     }
     // A sheet the container has just handed out covers all its cells: it is its worksheet's
     // whole sheet, and the office is not asked for another one.
@@ -502,7 +502,7 @@ private:
     {
         const auto spreadsheet = Query<css::sheet::XSpreadsheet>(sheet);
         return MakeWorksheet(S, FDocument, CellRangeRef(spreadsheet.get()),
-                             std::make_shared<TSheetCells>(spreadsheet));
+                             std::make_shared<TSheetCells>(spreadsheet, *FDocument));
     }
 
     TCalcSessionPtr S;

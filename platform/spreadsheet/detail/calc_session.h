@@ -64,6 +64,18 @@ struct TDocument {
     TCellArea SubtotalArea;
 };
 using TDocumentPtr = std::shared_ptr<TDocument>;
+// Runs Move, which inserts or removes cells of Document, and counts it once it is over, failed
+// or not: an office object of cells taken while it ran has moved with the cells.
+template <typename Move> void MoveCells(TDocument& document, Move move)
+{
+    try {
+        move();
+    } catch (...) {
+        ++document.CellMoves;
+        throw;
+    }
+    ++document.CellMoves;
+}
 class TSheetCells; // calc_sheet_cells.h
 using TSheetCellsPtr = std::shared_ptr<TSheetCells>;
 

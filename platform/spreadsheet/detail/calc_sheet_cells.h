@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/detail/uno_properties.h"
 
 #include <QString>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -18,33 +19,43 @@ namespace calc {
 
 class TSheetCells {
 public:
-    explicit TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet)
-        : FSheet(std::move(sheet)), FCells(FSheet.get())
+    // A sheet the office has just handed out, as the cells of Document stand now.
+    TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet, const TDocument& document)
+        : FSheet(std::move(sheet)), FCells(FSheet.get()), FCellMoves(document.CellMoves)
     {
     }
     // A sheet whose place among the sheets its maker knows, as the order of the sheets stands
-    // after Moves changes to it (TDocument::SheetMoves).
-    TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet, sal_Int16 index, int moves)
-        : TSheetCells(std::move(sheet))
+    // now.
+    TSheetCells(css::uno::Reference<css::sheet::XSpreadsheet> sheet, const TDocument& document,
+                sal_Int16 index)
+        : TSheetCells(std::move(sheet), document)
     {
         FIndex = index;
-        FIndexMoves = moves;
+        FIndexMoves = document.SheetMoves;
     }
-    const css::uno::Reference<css::sheet::XSpreadsheet>& Sheet() const { return FSheet; }
-    const css::uno::Reference<css::table::XCellRange>& Cells() const { return FCells; }
-    const css::uno::Reference<css::sheet::XCellRangeMovement>& Mover()
+    const css::uno::Reference<css::sheet::XSpreadsheet>& Sheet(TDocument& document)
     {
+        Follow(document);
+        return FSheet;
+    }
+    const css::uno::Reference<css::table::XCellRange>& Cells(TDocument& document)
+    {
+        Follow(document);
+        return FCells;
+    }
+    const css::uno::Reference<css::sheet::XCellRangeMovement>& Mover(TDocument& document)
+    {
+        Follow(document);
         if (!FMover.is())
             FMover = Query<css::sheet::XCellRangeMovement>(FCells);
         return FMover;
     }
     // The sheet's whole area with its place among the document's sheets, which may change: it
     // is asked each time.
-    css::table::CellRangeAddress Address()
+    css::table::CellRangeAddress Address(TDocument& document)
     {
-        if (!FAddressable.is())
-            FAddressable = Query<css::sheet::XCellRangeAddressable>(FCells);
-        return FAddressable->getRangeAddress();
+        Follow(document);
+        return OwnAddress();
     }
     // The sheet's name as its maker asked for the sheet by it, or as last read: it holds while
     // no sheet was renamed, moved or touched by a macro, and the user cannot rename it.
@@ -64,17 +75,41 @@ public:
     sal_Int16 Index(const TDocument& document)
     {
         if (FIndex < 0 || document.Shown || FIndexMoves != document.SheetMoves) {
-            FIndex = Address().Sheet;
+            FIndex = OwnAddress().Sheet;
             FIndexMoves = document.SheetMoves;
         }
         return FIndex;
     }
 
 private:
+    // The office's sheet is a range of cells like any other: cells inserted or deleted move or
+    // shrink it (deleting A1 upwards makes it start at A2, deleting B2 upwards makes it end at
+    // row 1), and positions in it count from where it starts then. Once cells may have moved,
+    // the sheet is taken again from the document's sheets, whole. Its place still tells which
+    // sheet it is.
+    void Follow(TDocument& document)
+    {
+        if (!document.Shown && FCellMoves == document.CellMoves)
+            return;
+        const sal_Int16 index = Index(document);
+        FSheet = Query<css::sheet::XSpreadsheet>(IndexedSheetsOf(document)->getByIndex(index));
+        FCells = FSheet.get();
+        FMover.clear();
+        FAddressable.clear();
+        FCellMoves = document.CellMoves;
+    }
+    css::table::CellRangeAddress OwnAddress()
+    {
+        if (!FAddressable.is())
+            FAddressable = Query<css::sheet::XCellRangeAddressable>(FCells);
+        return FAddressable->getRangeAddress();
+    }
+
     css::uno::Reference<css::sheet::XSpreadsheet> FSheet;
     css::uno::Reference<css::table::XCellRange> FCells;
     css::uno::Reference<css::sheet::XCellRangeMovement> FMover;
     css::uno::Reference<css::sheet::XCellRangeAddressable> FAddressable;
+    int FCellMoves = 0;
     sal_Int16 FIndex = -1;
     int FIndexMoves = 0;
     QString FName;

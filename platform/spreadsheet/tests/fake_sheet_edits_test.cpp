@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/tests/moved_cells.h"
 
 #include "platform/rtl/date_format.h"
 #include "platform/winapi/clipboard.h"
@@ -64,6 +65,11 @@ TEST_F(FakeSheetEditsTest, InsertAndDeleteMoveCellsAndTheNamesWithinTheirColumns
         EXPECT_EQ(At("B5"), c.B5 == 0 ? Variant() : Variant(c.B5)) << c.Area << c.Insert;
         EXPECT_EQ(At("D5"), Variant()) << "cells right of the area stay";
     }
+}
+
+TEST_F(FakeSheetEditsTest, InsertedAndDeletedCellsAreExactlyTheRanges)
+{
+    ExpectMovesToTakeExactlyTheRangesCells(App->Workbooks()->Add()->Worksheets()->Item(1));
 }
 
 TEST_F(FakeSheetEditsTest, InsertToTheRightMovesTheRowsCellsOnly)

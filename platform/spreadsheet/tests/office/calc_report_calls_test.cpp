@@ -5,6 +5,7 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/dde_client_conv.h"
+#include "platform/spreadsheet/tests/moved_cells.h"
 #include "platform/winapi/clipboard.h"
 
 #include <QtEndian>
@@ -115,6 +116,11 @@ TEST_F(CalcApplicationTest, InsertedAndDeletedCellsCarryTheNames)
     EXPECT_EQ(At(sheet, "A1"), Variant(2.0));
     sheet->Range("A1000")->Delete(dsShiftUp);
     EXPECT_EQ(sheet->Range("A2000")->Value(), Variant()) << "the sheet is still whole after it";
+}
+
+TEST_F(CalcApplicationTest, InsertedAndDeletedCellsAreExactlyTheRanges)
+{
+    ExpectMovesToTakeExactlyTheRangesCells(App->Workbooks()->Add()->Worksheets()->Item(1));
 }
 
 // Cells inserted or deleted between a copy and its paste move the copied cells: the paste takes
