@@ -158,15 +158,20 @@ TRunRow RowOf(TDataSet* Rows)
 // protocol keeps the number of a point it has no result at), and orders them so.
 void NumberRows(TRxMemoryData* Rows, const TRunRows& Run)
 {
+    // Each row's number looked up, not counted along the run for every row.
+    std::map<TRunRow, int> numbers;
+    for (const TRunRow& row : Run)
+        numbers.emplace_hint(numbers.end(), row, int(numbers.size()) + 1);
     std::vector<TBookmark> rows;
     for (Rows->First(); !Rows->GetEof(); Rows->Next())
         rows.push_back(Rows->GetBookmark());
     // By bookmark: a row whose number changes may move in the sorted order meanwhile.
     for (const TBookmark& row : rows) {
         Rows->GotoBookmark(row);
-        const auto position = std::distance(Run.begin(), Run.find(RowOf(Rows)));
+        const auto number = numbers.find(RowOf(Rows));
         Rows->Edit();
-        Column(Rows, "NumPoint")->SetAsInteger(int(position + 1));
+        Column(Rows, "NumPoint")
+            ->SetAsInteger(number == numbers.end() ? int(Run.size()) + 1 : number->second);
         Rows->Post();
     }
     Rows->SortByFields(QStringLiteral("NumPoint"));

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -71,6 +72,22 @@ std::optional<TDateTime> ProgramDate(const QString& text)
     return std::nullopt;
 }
 
+// Whether the text holds a character no number read in the C locale has, so the reading, which
+// costs far more than this look, can be skipped: an ASCII character other than a digit, a space,
+// a sign, a point, a comma or a letter of an exponent, "inf", "infinity" or "nan", or a letter
+// outside ASCII. Any other text is left to the reading.
+bool PlainlyNotNumber(QStringView text)
+{
+    static constexpr std::string_view Kept = "+-.,eEiInNfFaAtTyY";
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 128 ? c.isLetter()
+                        : !(c.isDigit() || c.isSpace() || Kept.find(char(code)) != Kept.npos))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TCellBlock PastedTextBlock(const QString& text)
@@ -97,7 +114,8 @@ Variant TypedValue(const QString& text)
         if (text.compare(truth ? u"TRUE" : u"FALSE", Qt::CaseInsensitive) == 0)
             return Variant(truth);
     bool number = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &number);
+    const double value =
+        PlainlyNotNumber(text) ? 0.0 : QLocale::c().toDouble(text.trimmed(), &number);
     if (number)
         return Variant(value);
     if (const auto date = ProgramDate(text))
