@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -88,6 +90,47 @@ bool PlainlyNotNumber(QStringView text)
     return false;
 }
 
+// A number as the program writes one: an optional minus, digits, a point and digits, an exponent
+// ("-12", "0.125", "1.5E-7"), read at once to the value the C locale's reading gives it, which
+// costs many times more. Nothing for any other text, which is left to that reading.
+std::optional<double> PlainDecimal(QStringView text)
+{
+    std::array<char, 64> ascii{};
+    if (text.isEmpty() || text.size() >= qsizetype(ascii.size()))
+        return std::nullopt;
+    qsizetype pos = 0;
+    const auto at = [&](qsizetype i) { return i < text.size() ? text[i].unicode() : u'\0'; };
+    const auto digits = [&] {
+        const qsizetype start = pos;
+        while (at(pos) >= u'0' && at(pos) <= u'9')
+            ++pos;
+        return pos > start;
+    };
+    if (at(pos) == u'-')
+        ++pos;
+    if (!digits())
+        return std::nullopt;
+    if (at(pos) == u'.' && (++pos, !digits()))
+        return std::nullopt;
+    if (at(pos) == u'e' || at(pos) == u'E') {
+        ++pos;
+        if (at(pos) == u'+' || at(pos) == u'-')
+            ++pos;
+        if (!digits())
+            return std::nullopt;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        ascii[size_t(i)] = char(text[i].unicode());
+    double value = 0;
+    const char* end = ascii.data() + text.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt; // out of a double's range: the locale's reading decides
+    return value;
+}
+
 } // namespace
 
 TCellBlock PastedTextBlock(const QString& text)
@@ -110,6 +153,8 @@ Variant TypedValue(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    if (const auto plain = PlainDecimal(text))
+        return Variant(*plain);
     for (const bool truth : {true, false})
         if (text.compare(truth ? u"TRUE" : u"FALSE", Qt::CaseInsensitive) == 0)
             return Variant(truth);

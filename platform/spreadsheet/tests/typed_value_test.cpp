@@ -1,9 +1,13 @@
 #include "platform/spreadsheet/detail/pasted_text.h"
 
 #include <QLocale>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -75,11 +79,48 @@ TEST(TypedValue, ReadsANumberExactlyAsTheCLocaleDoes)
                              "1e-400",
                              "0.1",
                              "00012",
+                             "-00.500",
+                             "1.0e0",
+                             "1e-0",
+                             "-1.5E-7",
+                             "2.2250738585072011e-308",
+                             "123456789012345678901234567890",
+                             "1234567890123456789012345678901234567890123456789012345678901234567",
                              "1'000"})
         ExpectNumberAsTheLocaleReadsIt(QString::fromUtf8(text));
     for (const char16_t* text : {u"١٢", u"۱۲", u"１２", u"\u22121", u"\u00A01\u00A0", u"1\u2009000",
                                  u"1\u00A0000", u"\u2212inf", u"1е5", u"инф", u"число"})
         ExpectNumberAsTheLocaleReadsIt(QString::fromUtf16(text));
+}
+
+// Numbers as the program and the office write them, each read bit for bit as the locale reads
+// it: the shortest text of random doubles, fixed and exponent forms, and mantissas longer than a
+// double holds, where a reading that rounds twice would be one unit off.
+TEST(TypedValue, WrittenNumbersReadToTheLocalesValue)
+{
+    std::mt19937_64 random(20261215);
+    std::array<char, 128> text{};
+    const auto expect = [&](const char* end) {
+        ExpectNumberAsTheLocaleReadsIt(QString::fromLatin1(text.data(), end - text.data()));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        expect(std::to_chars(text.begin(), text.end(), value).ptr);
+        expect(
+            std::to_chars(text.begin(), text.end(), value, std::chars_format::scientific, 20).ptr);
+        const double small = double(bits % 2000000) / 1000 - 1000;
+        for (const int precision : {0, 1, 3, 6, 17})
+            expect(
+                std::to_chars(text.begin(), text.end(), small, std::chars_format::fixed, precision)
+                    .ptr);
+        std::string digits = std::to_string(random()) + std::to_string(random());
+        digits.insert(bits % digits.size() + 1, ".");
+        expect(std::copy(digits.begin(), digits.end(), text.begin()));
+    }
 }
 
 TEST(TypedValue, EveryCharacterAloneAndBesideDigitsReadsAsTheCLocaleReadsIt)
