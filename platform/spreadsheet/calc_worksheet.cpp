@@ -50,8 +50,7 @@ QStringList SheetNames(const TDocumentPtr& document)
 
 ESpreadsheetError NameTaken(const QString& name)
 {
-    return ESpreadsheetError(
-        QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+    return ESpreadsheetError(QString::fromUtf8(SSheetNameTaken).arg(name));
 }
 
 // The name itself when free, else "Name (2)", "Name (3)"...

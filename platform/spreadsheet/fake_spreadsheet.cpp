@@ -196,7 +196,7 @@ using TFakeAppPtr = std::shared_ptr<TFakeApp>;
 
 [[noreturn]] void RefuseSheetName(const QString& name)
 {
-    Refuse(QStringLiteral("The sheet name '%1' is empty or already taken.").arg(name));
+    Refuse(QString::fromUtf8(SSheetNameTaken).arg(name));
 }
 
 IWorkbookPtr MakeWorkbook(const TFakeAppPtr& app, const TFakeBookPtr& book);

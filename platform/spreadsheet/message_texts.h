@@ -19,3 +19,8 @@ inline constexpr const char SNoName[] = "В книге нет имени «%1».
 inline constexpr const char SNameRefersToNoRange[] = "Имя «%1» не ссылается на диапазон ячеек.";
 inline constexpr const char SNameReferenceInvalid[] = "«%1» — недопустимая ссылка для имени «%2».";
 inline constexpr const char SIndexOutOfRange[] = "Индекс выходит за пределы допустимого диапазона.";
+
+// A sheet given a name that is empty or that another sheet of the workbook has (the name).
+inline constexpr const char SSheetNameTaken[] = "Имя листа «%1» пустое или уже занято.";
+// Names asked for from titles that are not one per cell of the range's border.
+inline constexpr const char STitlesDoNotFitBorder[] = "Заголовки не соответствуют краю диапазона.";

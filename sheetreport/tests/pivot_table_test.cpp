@@ -203,7 +203,7 @@ TEST_F(PivotBuild, FailuresEndTheReport)
     const Case cases[] = {
         {"PIVOT\\NAME=P1\\DST=Missing!R5C3", "В книге нет листа «MISSING»."},
         // Neither NAME nor DST: the new sheet cannot take an empty name.
-        {"PIVOT", "The sheet name '' is empty or already taken."},
+        {"PIVOT", "Имя листа «» пустое или уже занято."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Options);

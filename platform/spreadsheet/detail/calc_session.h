@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QScopeGuard>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -68,13 +69,8 @@ using TDocumentPtr = std::shared_ptr<TDocument>;
 // or not: an office object of cells taken while it ran has moved with the cells.
 template <typename Move> void MoveCells(TDocument& document, Move move)
 {
-    try {
-        move();
-    } catch (...) {
-        ++document.CellMoves;
-        throw;
-    }
-    ++document.CellMoves;
+    const auto counted = qScopeGuard([&] { ++document.CellMoves; });
+    move();
 }
 class TSheetCells; // calc_sheet_cells.h
 using TSheetCellsPtr = std::shared_ptr<TSheetCells>;

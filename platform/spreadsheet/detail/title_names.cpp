@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/detail/title_names.h"
 
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/sheet_range.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
@@ -18,7 +19,7 @@ TCellBlock TitledContents(const TCellBlock& titles, TTitleBorder border, int row
     const bool inRow = border == TTitleBorder::Top || border == TTitleBorder::Bottom;
     const int along = inRow ? columns : rows;
     if ((titles.Rows != 1 && titles.Columns != 1) || titles.Cells.size() != along)
-        throw ESpreadsheetError(QStringLiteral("The titles do not fit the range's border."));
+        throw ESpreadsheetError(QString::fromUtf8(STitlesDoNotFitBorder));
     const bool leading = border == TTitleBorder::Top || border == TTitleBorder::Left;
     const int line = leading ? 0 : (inRow ? rows : columns) - 1;
     TCellBlock contents(rows, columns);
