@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace archive {
@@ -26,17 +27,51 @@ TField* Column(TDataSet* DataSet, const char* Name)
     return DataSet->FieldByName(QLatin1String(Name));
 }
 
+// A row's texts of a place: its deviation and mean error, or its verdict twice.
+using TPlaceTexts = std::pair<QString, QString>;
+// The texts of each of the installation's three places a row has.
+using TRowTexts = std::array<std::optional<TPlaceTexts>, 3>;
+
+// The row dataset's fields, found once per fill rather than by name for every value.
+struct TRowFields {
+    explicit TRowFields(TDataSet* Rows)
+        : Rows(Rows), NumPoint(Column(Rows, "NumPoint")), PersentU(Column(Rows, "PersentU")),
+          PersentI(Column(Rows, "PersentI")), U(Column(Rows, "U")), I(Column(Rows, "I")),
+          KM(Column(Rows, "KM")), Angle(Column(Rows, "Angle")), TimeS(Column(Rows, "TimeS")),
+          MeasureMax(Column(Rows, "MeasureMax")), MeasureMin(Column(Rows, "MeasureMin")),
+          CountMeasure(Column(Rows, "CountMeasure")), Mode(Column(Rows, "Mode"))
+    {
+        for (int k = 0; k < 6; ++k)
+            Phases[size_t(k)] = Column(Rows, PhaseMarks[k]);
+        for (int place = 1; place <= 3; ++place) {
+            Sko[size_t(place - 1)] = Rows->FieldByName(QStringLiteral("MeasureSKO%1").arg(place));
+            Average[size_t(place - 1)] =
+                Rows->FieldByName(QStringLiteral("MeasureAverage%1").arg(place));
+        }
+    }
+    // The texts a row shows in its places' columns, set while the row is appended or edited.
+    void SetTexts(const TRowTexts& Texts) const
+    {
+        for (size_t k = 0; k < Texts.size(); ++k)
+            if (const auto& texts = Texts[k]) {
+                Sko[k]->SetAsString(texts->first);
+                Average[k]->SetAsString(texts->second);
+            }
+    }
+
+    TDataSet* Rows;
+    TField *NumPoint, *PersentU, *PersentI, *U, *I, *KM, *Angle, *TimeS, *MeasureMax, *MeasureMin,
+        *CountMeasure, *Mode;
+    std::array<TField*, 6> Phases{};
+    std::array<TField*, 3> Sko{};
+    std::array<TField*, 3> Average{};
+};
+
 // The sensitivity and creep rows mark the phases they ran on: all six on a polyphase meter.
-void MarkTestPhases(TDataSet* Rows, const TProtocolTypeScale& Scale)
+void MarkTestPhases(const TRowFields& Rows, const TProtocolTypeScale& Scale)
 {
     for (int k = 0; k < 6; ++k)
-        Column(Rows, PhaseMarks[k])->SetAsInteger(Scale.Polyphase || k == 0 || k == 3 ? 1 : 0);
-}
-
-void SetPlaceTexts(TDataSet* Rows, int Place, const QString& Sko, const QString& Average)
-{
-    Rows->FieldByName(QStringLiteral("MeasureSKO%1").arg(Place))->SetAsString(Sko);
-    Rows->FieldByName(QStringLiteral("MeasureAverage%1").arg(Place))->SetAsString(Average);
+        Rows.Phases[size_t(k)]->SetAsInteger(Scale.Polyphase || k == 0 || k == 3 ? 1 : 0);
 }
 
 // The columns a sensitivity or a creep row takes from a place.
@@ -55,51 +90,115 @@ const TStartTestColumns SensitivityColumns{"PSensitivity",         "PSensitivity
 const TStartTestColumns CreepColumns{"PSamochod", "PSamochodNumPoint", "PSamochodPersentU",
                                      nullptr,     "PSamochodTimeM",    CreepMode};
 
-void AppendStartTestRow(TDataSet* Rows, TDataSet* Place, const TStartTestColumns& Test,
-                        const TProtocolTypeScale& Scale)
+// A sensitivity or creep test as a place stored it.
+struct TStartTest {
+    TStartTest(TDataSet* Place, const TStartTestColumns& Test)
+        : Mode(Test.Mode), Code(Column(Place, Test.Done)->GetAsInteger()),
+          NumPoint(Column(Place, Test.NumPoint)->GetAsInteger()),
+          PersentU(Column(Place, Test.PersentU)->GetAsFloat()),
+          PersentI(Test.PersentI ? Column(Place, Test.PersentI)->GetAsFloat() : 0),
+          TimeM(Column(Place, Test.TimeM)->GetAsString())
+    {
+    }
+    QString Mode;
+    int Code;
+    int NumPoint;
+    double PersentU;
+    double PersentI;
+    QString TimeM;
+};
+
+// Appends a row with its number, its load and the voltage and current that load makes.
+void AppendRow(const TRowFields& Rows, int NumPoint, double PersentU, double PersentI,
+               const TProtocolTypeScale& Scale)
 {
-    const double persentU = Column(Place, Test.PersentU)->GetAsFloat();
-    const double persentI = Test.PersentI ? Column(Place, Test.PersentI)->GetAsFloat() : 0;
-    Rows->Append();
-    Column(Rows, "NumPoint")->SetAsInteger(Column(Place, Test.NumPoint)->GetAsInteger());
-    Column(Rows, "PersentU")->SetAsFloat(persentU);
-    Column(Rows, "PersentI")->SetAsFloat(persentI);
-    Column(Rows, "U")->SetAsFloat(Scale.Unom * persentU / 100);
-    Column(Rows, "I")->SetAsFloat(Scale.Inom * persentI / 100);
-    MarkTestPhases(Rows, Scale);
-    Column(Rows, "KM")->SetAsString(QStringLiteral("1"));
-    Column(Rows, "Angle")->SetAsFloat(0);
-    Column(Rows, "TimeS")->SetAsString(Column(Place, Test.TimeM)->GetAsString());
-    // A start test has no limits: they stay empty rather than print 0.
-    Column(Rows, "CountMeasure")->SetAsInteger(shared::StartTestMeasurements);
-    Column(Rows, "Mode")->SetAsString(Test.Mode);
-    Rows->Post();
+    Rows.Rows->Append();
+    Rows.NumPoint->SetAsInteger(NumPoint);
+    Rows.PersentU->SetAsFloat(PersentU);
+    Rows.PersentI->SetAsFloat(PersentI);
+    Rows.U->SetAsFloat(Scale.Unom * PersentU / 100);
+    Rows.I->SetAsFloat(Scale.Inom * PersentI / 100);
 }
 
-void AppendPointRow(TDataSet* Rows, TDataSet* Result, const TProtocolTypeScale& Scale)
+void AppendStartTestRow(const TRowFields& Rows, const TStartTest& Test,
+                        const TProtocolTypeScale& Scale, int NumPoint, const TRowTexts& Texts)
 {
-    static const char* const phaseFlags[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
-                                             "PPhaseIA", "PPhaseIB", "PPhaseIC"};
-    const double persentU = Column(Result, "PPersentU")->GetAsFloat();
-    const double persentI = Column(Result, "PPersentI")->GetAsFloat();
-    Rows->Append();
-    Column(Rows, "NumPoint")->SetAsInteger(Column(Result, "PPointNumber")->GetAsInteger());
-    Column(Rows, "PersentU")->SetAsFloat(persentU);
-    Column(Rows, "PersentI")->SetAsFloat(persentI);
-    Column(Rows, "U")->SetAsFloat(Scale.Unom * persentU / 100);
-    Column(Rows, "I")->SetAsFloat(Scale.Inom * persentI / 100);
-    for (int k = 0; k < 6; ++k)
-        Column(Rows, PhaseMarks[k])
-            ->SetAsInteger(Column(Result, phaseFlags[k])->GetAsBoolean() ? 1 : 0);
+    AppendRow(Rows, NumPoint, Test.PersentU, Test.PersentI, Scale);
+    MarkTestPhases(Rows, Scale);
+    Rows.KM->SetAsString(QStringLiteral("1"));
+    Rows.Angle->SetAsFloat(0);
+    Rows.TimeS->SetAsString(Test.TimeM);
+    // A start test has no limits: they stay empty rather than print 0.
+    Rows.CountMeasure->SetAsInteger(shared::StartTestMeasurements);
+    Rows.Mode->SetAsString(Test.Mode);
+    Rows.SetTexts(Texts);
+    Rows.Rows->Post();
+}
+
+// A point as the run stored it.
+struct TPoint {
+    int Number;
+    double PersentU;
+    double PersentI;
+    std::array<bool, 6> Phases;
+    QString KM;
+    double Angle;
+    QString TimeS;
+    double MeasureMax;
+    double MeasureMin;
+    int CountMeasure;
+};
+
+// Reads the stored points of a dataset through its columns, found once.
+class TPointReader {
+public:
+    explicit TPointReader(TDataSet* Result)
+        : FNumber(Column(Result, "PPointNumber")), FPersentU(Column(Result, "PPersentU")),
+          FPersentI(Column(Result, "PPersentI")), FKM(Column(Result, "PKM")),
+          FAngle(Column(Result, "PAngle")), FTimeS(Column(Result, "PTimeS")),
+          FMeasureMax(Column(Result, "PMeasureMax")), FMeasureMin(Column(Result, "PMeasureMin")),
+          FCountMeasure(Column(Result, "PCountMeasure"))
+    {
+        static const char* const phaseFlags[] = {"PPhaseUA", "PPhaseUB", "PPhaseUC",
+                                                 "PPhaseIA", "PPhaseIB", "PPhaseIC"};
+        for (int k = 0; k < 6; ++k)
+            FPhases[size_t(k)] = Column(Result, phaseFlags[k]);
+    }
+    // The point of the current record.
+    TPoint Read() const
+    {
+        TPoint point{FNumber->GetAsInteger(),   FPersentU->GetAsFloat(),
+                     FPersentI->GetAsFloat(),   {},
+                     FKM->GetAsString(),        FAngle->GetAsFloat(),
+                     FTimeS->GetAsString(),     FMeasureMax->GetAsFloat(),
+                     FMeasureMin->GetAsFloat(), FCountMeasure->GetAsInteger()};
+        for (size_t k = 0; k < 6; ++k)
+            point.Phases[k] = FPhases[k]->GetAsBoolean();
+        return point;
+    }
+
+private:
+    TField *FNumber, *FPersentU, *FPersentI, *FKM, *FAngle, *FTimeS, *FMeasureMax, *FMeasureMin,
+        *FCountMeasure;
+    std::array<TField*, 6> FPhases{};
+};
+
+void AppendPointRow(const TRowFields& Rows, const TPoint& Point, const TProtocolTypeScale& Scale,
+                    int NumPoint, const TRowTexts& Texts)
+{
+    AppendRow(Rows, NumPoint, Point.PersentU, Point.PersentI, Scale);
+    for (size_t k = 0; k < 6; ++k)
+        Rows.Phases[k]->SetAsInteger(Point.Phases[k] ? 1 : 0);
     // A stored text longer than the row's field is cut to it.
-    Column(Rows, "KM")->SetAsString(Column(Result, "PKM")->GetAsString());
-    Column(Rows, "Angle")->SetAsFloat(Column(Result, "PAngle")->GetAsFloat());
-    Column(Rows, "TimeS")->SetAsString(Column(Result, "PTimeS")->GetAsString());
-    Column(Rows, "MeasureMax")->SetAsFloat(Column(Result, "PMeasureMax")->GetAsFloat());
-    Column(Rows, "MeasureMin")->SetAsFloat(Column(Result, "PMeasureMin")->GetAsFloat());
-    Column(Rows, "CountMeasure")->SetAsInteger(Column(Result, "PCountMeasure")->GetAsInteger());
-    Column(Rows, "Mode")->SetAsString(PointMode);
-    Rows->Post();
+    Rows.KM->SetAsString(Point.KM);
+    Rows.Angle->SetAsFloat(Point.Angle);
+    Rows.TimeS->SetAsString(Point.TimeS);
+    Rows.MeasureMax->SetAsFloat(Point.MeasureMax);
+    Rows.MeasureMin->SetAsFloat(Point.MeasureMin);
+    Rows.CountMeasure->SetAsInteger(Point.CountMeasure);
+    Rows.Mode->SetAsString(PointMode);
+    Rows.SetTexts(Texts);
+    Rows.Rows->Post();
 }
 
 QString ResultText(TField* Stored)
@@ -107,32 +206,23 @@ QString ResultText(TField* Stored)
     return Stored->IsNull() ? QString() : shared::ResultText(Stored->GetAsFloat());
 }
 
-// The deviation and the mean error of the current result.
-std::pair<QString, QString> ResultTexts(TDataSet* Result)
-{
-    return {ResultText(Column(Result, "PSKOMeasure")), ResultText(Column(Result, "PMeasure"))};
-}
-
-void SetLastRowPlaceTexts(TDataSet* Rows, int Place, const std::pair<QString, QString>& Texts)
-{
-    Rows->Edit();
-    SetPlaceTexts(Rows, Place, Texts.first, Texts.second);
-    Rows->Post();
-}
-
-// Appends the sensitivity and creep rows a place ran, with their verdicts in Place's columns
-// when Place is not 0.
-void AppendStartTestRows(TDataSet* Rows, TDataSet* Source, const TProtocolTypeScale& Scale,
-                         int Place)
-{
-    for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns}) {
-        const int code = Column(Source, test->Done)->GetAsInteger();
-        if (code == 0)
-            continue;
-        AppendStartTestRow(Rows, Source, *test, Scale);
-        if (Place != 0)
-            SetLastRowPlaceTexts(Rows, Place, {StartVerdictText(code), StartVerdictText(code)});
+// The deviation and the mean error of a place's result.
+struct TResultFields {
+    explicit TResultFields(TDataSet* Result)
+        : Sko(Column(Result, "PSKOMeasure")), Measure(Column(Result, "PMeasure"))
+    {
     }
+    TPlaceTexts Texts() const { return {ResultText(Sko), ResultText(Measure)}; }
+    TField* Sko;
+    TField* Measure;
+};
+
+// The texts of a row that shows Place's verdict Code alone.
+TRowTexts VerdictTexts(int Place, int Code)
+{
+    TRowTexts texts;
+    texts[size_t(Place - 1)] = TPlaceTexts{StartVerdictText(Code), StartVerdictText(Code)};
+    return texts;
 }
 
 void StartRows(TRxMemoryData* Rows)
@@ -149,42 +239,36 @@ using TRunRow = std::pair<int, QString>;
 // under one number by kind.
 using TRunRows = std::set<TRunRow>;
 
-TRunRow RowOf(TDataSet* Rows)
+// The number the bench gives each row of Run: 1 to n in the run's order.
+std::map<TRunRow, int> RowNumbers(const TRunRows& Run)
 {
-    return {Column(Rows, "NumPoint")->GetAsInteger(), Column(Rows, "Mode")->GetAsString()};
+    std::map<TRunRow, int> numbers;
+    for (const TRunRow& row : Run)
+        numbers.emplace_hint(numbers.end(), row, int(numbers.size()) + 1);
+    return numbers;
 }
 
 // Numbers the rows as the bench numbers the run's rows, 1 to n over all of Run (a place's
 // protocol keeps the number of a point it has no result at), and orders them so.
-void NumberRows(TRxMemoryData* Rows, const TRunRows& Run)
+void NumberRows(const TRowFields& Fields, TRxMemoryData* Rows, const TRunRows& Run)
 {
     // Each row's number looked up, not counted along the run for every row.
-    std::map<TRunRow, int> numbers;
-    for (const TRunRow& row : Run)
-        numbers.emplace_hint(numbers.end(), row, int(numbers.size()) + 1);
+    const std::map<TRunRow, int> numbers = RowNumbers(Run);
     std::vector<TBookmark> rows;
     for (Rows->First(); !Rows->GetEof(); Rows->Next())
         rows.push_back(Rows->GetBookmark());
     // By bookmark: a row whose number changes may move in the sorted order meanwhile.
     for (const TBookmark& row : rows) {
         Rows->GotoBookmark(row);
-        const auto number = numbers.find(RowOf(Rows));
+        const auto number =
+            numbers.find({Fields.NumPoint->GetAsInteger(), Fields.Mode->GetAsString()});
         Rows->Edit();
-        Column(Rows, "NumPoint")
-            ->SetAsInteger(number == numbers.end() ? int(Run.size()) + 1 : number->second);
+        Fields.NumPoint->SetAsInteger(number == numbers.end() ? int(Run.size()) + 1
+                                                              : number->second);
         Rows->Post();
     }
     Rows->SortByFields(QStringLiteral("NumPoint"));
     Rows->First();
-}
-
-// The rows of Rows themselves: a group protocol holds every row of its run.
-TRunRows RowsOf(TDataSet* Rows)
-{
-    TRunRows run;
-    for (Rows->First(); !Rows->GetEof(); Rows->Next())
-        run.insert(RowOf(Rows));
-    return run;
 }
 
 // ---- the group protocol's queries ----
@@ -246,74 +330,50 @@ void OpenQuery(TADOQuery* Query, const QStringList& Lines)
     Query->Open();
 }
 
-// The group protocol's rows by kind and point, each the first row appended for it, with the
-// places' texts kept for it until they are written, one edit per row.
-class TGroupRowIndex {
-public:
-    explicit TGroupRowIndex(TDataSet* Rows) : FRows(Rows) {}
-    // Keeps the row just appended.
-    void AddLast(const QString& Mode, int NumPoint)
-    {
-        FRowOf.try_emplace({Mode, NumPoint}, TKeptRow{FRows->GetBookmark(), {}});
-    }
-    void KeepPlaceTexts(const QString& Mode, int NumPoint, int Place,
-                        const std::pair<QString, QString>& Texts)
-    {
-        const auto found = FRowOf.find({Mode, NumPoint});
-        if (found != FRowOf.end())
-            found->second.Texts[size_t(Place - 1)] = Texts;
-    }
-    void WriteTexts()
-    {
-        for (const auto& [key, row] : FRowOf) {
-            if (std::none_of(row.Texts.begin(), row.Texts.end(),
-                             [](const auto& Texts) { return Texts.has_value(); }))
-                continue;
-            FRows->GotoBookmark(row.Bookmark);
-            FRows->Edit();
-            for (int place = 1; place <= 3; ++place)
-                if (const auto& texts = row.Texts[size_t(place - 1)])
-                    SetPlaceTexts(FRows, place, texts->first, texts->second);
-            FRows->Post();
-        }
-    }
-
-private:
-    struct TKeptRow {
-        TBookmark Bookmark;
-        std::array<std::optional<std::pair<QString, QString>>, 3> Texts;
-    };
-    TDataSet* FRows;
-    std::map<std::pair<QString, int>, TKeptRow> FRowOf;
+// What the group protocol's rows take from the run's places: the sensitivity and creep rows,
+// each from the first place that ran the test, the texts of every place's verdicts and results
+// by row, and each place's meter number.
+struct TPlaceRows {
+    std::vector<TStartTest> StartTests;
+    std::map<TRunRow, TRowTexts> Texts;
+    std::array<QString, 3> MeterNumbers;
 };
 
-// The places' numbers and the verdicts of their sensitivity and creep tests; the rows of those
-// tests come from the first place that ran each.
-void FillPlaceVerdicts(TDataSet* Rows, TGroupRowIndex& Index, TDataSet* Places,
-                       const TProtocolTypeScale& Scale, std::array<QString, 3>& MeterNumbers)
+// The places' numbers and the verdicts of their sensitivity and creep tests.
+void ReadPlaceVerdicts(TDataSet* Places, TPlaceRows& Read)
 {
-    bool sensitivityRow = false;
-    bool creepRow = false;
+    TField* position = Column(Places, "PPositionCh");
+    TField* number = Column(Places, "PNumber");
     for (Places->First(); !Places->GetEof(); Places->Next()) {
-        const int place = Column(Places, "PPositionCh")->GetAsInteger();
+        const int place = position->GetAsInteger();
         // A place outside the installation's three has no columns to show it in.
         if (place < 1 || place > 3)
             continue;
-        MeterNumbers[size_t(place - 1)] = Column(Places, "PNumber")->GetAsString();
+        Read.MeterNumbers[size_t(place - 1)] = number->GetAsString();
         for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns}) {
-            const int code = Column(Places, test->Done)->GetAsInteger();
-            if (code == 0)
+            const TStartTest start(Places, *test);
+            if (start.Code == 0)
                 continue;
-            const int numPoint = Column(Places, test->NumPoint)->GetAsInteger();
-            bool& appended = test == &SensitivityColumns ? sensitivityRow : creepRow;
-            if (!appended) {
-                AppendStartTestRow(Rows, Places, *test, Scale);
-                Index.AddLast(test->Mode, numPoint);
-            }
-            appended = true;
-            const QString verdict = StartVerdictText(code);
-            Index.KeepPlaceTexts(test->Mode, numPoint, place, {verdict, verdict});
+            if (std::none_of(Read.StartTests.begin(), Read.StartTests.end(),
+                             [&](const TStartTest& Kept) { return Kept.Mode == start.Mode; }))
+                Read.StartTests.push_back(start);
+            const QString verdict = StartVerdictText(start.Code);
+            Read.Texts[{start.NumPoint, start.Mode}][size_t(place - 1)] =
+                TPlaceTexts{verdict, verdict};
         }
+    }
+}
+
+void ReadPlaceResults(TDataSet* Results, TPlaceRows& Read)
+{
+    TField* position = Column(Results, "PPositionCH");
+    TField* pointNumber = Column(Results, "PPointNumber");
+    const TResultFields result(Results);
+    for (Results->First(); !Results->GetEof(); Results->Next()) {
+        const int place = position->GetAsInteger();
+        if (place < 1 || place > 3)
+            continue;
+        Read.Texts[{pointNumber->GetAsInteger(), PointMode}][size_t(place - 1)] = result.Texts();
     }
 }
 
@@ -326,22 +386,29 @@ TRunRows StoredRunRows(TADOQuery* Query, const QString& RunIndex)
         run.insert({Column(Query, "PPointNumber")->GetAsInteger(), PointMode});
     OpenQuery(Query, PlaceQuery(RunIndex));
     for (Query->First(); !Query->GetEof(); Query->Next())
-        for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns})
-            if (Column(Query, test->Done)->GetAsInteger() != 0)
-                run.insert({Column(Query, test->NumPoint)->GetAsInteger(), test->Mode});
+        for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns}) {
+            const TStartTest start(Query, *test);
+            if (start.Code != 0)
+                run.insert({start.NumPoint, start.Mode});
+        }
     return run;
 }
 
-void FillPlaceResults(TGroupRowIndex& Index, TDataSet* Results)
-{
-    for (Results->First(); !Results->GetEof(); Results->Next()) {
-        const int place = Column(Results, "PPositionCH")->GetAsInteger();
-        if (place < 1 || place > 3)
-            continue;
-        Index.KeepPlaceTexts(PointMode, Column(Results, "PPointNumber")->GetAsInteger(), place,
-                             ResultTexts(Results));
+// The texts of the places go to the first row appended for their point or test.
+class TRowTextsOnce {
+public:
+    explicit TRowTextsOnce(std::map<TRunRow, TRowTexts>& Texts) : FTexts(Texts) {}
+    TRowTexts Take(const TRunRow& Row)
+    {
+        const auto found = FTexts.find(Row);
+        if (found == FTexts.end())
+            return {};
+        return std::exchange(found->second, {});
     }
-}
+
+private:
+    std::map<TRunRow, TRowTexts>& FTexts;
+};
 
 } // namespace
 
@@ -361,19 +428,26 @@ void FillSingleProtocolRows(TRxMemoryData* Rows, TDataSet* Place, TDataSet* Resu
                             const QString& RunIndex)
 {
     StartRows(Rows);
-    AppendStartTestRows(Rows, Place, Scale, 1);
+    const TRowFields fields(Rows);
+    for (const TStartTestColumns* test : {&SensitivityColumns, &CreepColumns}) {
+        const TStartTest start(Place, *test);
+        if (start.Code != 0)
+            AppendStartTestRow(fields, start, Scale, start.NumPoint, VerdictTexts(1, start.Code));
+    }
     Results->DisableControls();
     try {
+        const TPointReader points(Results);
+        const TResultFields result(Results);
         for (Results->First(); !Results->GetEof(); Results->Next()) {
-            AppendPointRow(Rows, Results, Scale);
-            SetLastRowPlaceTexts(Rows, 1, ResultTexts(Results));
+            const TPoint point = points.Read();
+            AppendPointRow(fields, point, Scale, point.Number, TRowTexts{result.Texts()});
         }
     } catch (...) {
         Results->EnableControls();
         throw;
     }
     Results->EnableControls();
-    NumberRows(Rows, StoredRunRows(Query, RunIndex));
+    NumberRows(fields, Rows, StoredRunRows(Query, RunIndex));
 }
 
 bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString& RunIndex,
@@ -384,17 +458,37 @@ bool FillGroupProtocolRows(TRxMemoryData* Rows, TADOQuery* Query, const QString&
     OpenQuery(Query, PointQuery(RunIndex));
     if (Query->GetRecordCount() == 0)
         return false;
-    TGroupRowIndex index(Rows);
-    for (Query->First(); !Query->GetEof(); Query->Next()) {
-        AppendPointRow(Rows, Query, Scale);
-        index.AddLast(PointMode, Column(Query, "PPointNumber")->GetAsInteger());
-    }
+    // Everything is read before the first row is appended, so that each row is appended whole,
+    // numbered and with its places' texts, rather than edited again for each.
+    std::vector<TPoint> points;
+    const TPointReader reader(Query);
+    for (Query->First(); !Query->GetEof(); Query->Next())
+        points.push_back(reader.Read());
+    TPlaceRows places;
     OpenQuery(Query, PlaceQuery(RunIndex));
-    FillPlaceVerdicts(Rows, index, Query, Scale, MeterNumbers);
+    ReadPlaceVerdicts(Query, places);
     OpenQuery(Query, PlaceResultQuery(RunIndex));
-    FillPlaceResults(index, Query);
-    index.WriteTexts();
-    NumberRows(Rows, RowsOf(Rows));
+    ReadPlaceResults(Query, places);
+    // A group protocol holds every row of its run.
+    TRunRows run;
+    for (const TPoint& point : points)
+        run.insert({point.Number, PointMode});
+    for (const TStartTest& test : places.StartTests)
+        run.insert({test.NumPoint, test.Mode});
+    const std::map<TRunRow, int> numbers = RowNumbers(run);
+    const TRowFields fields(Rows);
+    TRowTextsOnce texts(places.Texts);
+    for (const TPoint& point : points) {
+        const TRunRow row{point.Number, PointMode};
+        AppendPointRow(fields, point, Scale, numbers.at(row), texts.Take(row));
+    }
+    for (const TStartTest& test : places.StartTests) {
+        const TRunRow row{test.NumPoint, test.Mode};
+        AppendStartTestRow(fields, test, Scale, numbers.at(row), texts.Take(row));
+    }
+    Rows->SortByFields(QStringLiteral("NumPoint"));
+    Rows->First();
+    MeterNumbers = places.MeterNumbers;
     return true;
 }
 

@@ -349,7 +349,8 @@ void TRxMemoryData::DataEvent(TDataEvent Event, intptr_t Info)
     // A blob written during an edit counts as modified only until the edit ends.
     if (Event == deUpdateState && GetState() != dsEdit && GetState() != dsInsert)
         for (TField* field : *GetFields())
-            if (auto* blob = ObjectAs<TBlobField>(field))
+            // IsBlob first: it answers without a walk up the field's classes.
+            if (auto* blob = field->IsBlob() ? ObjectAs<TBlobField>(field) : nullptr)
                 blob->SetModified(false);
     TDataSet::DataEvent(Event, Info);
 }

@@ -240,6 +240,20 @@ TEST_F(ArchiveProtocolTest, TheGroupProtocolShowsEachPointOnceWithEveryPlacesCol
          "PMeasureMax, PMeasureMin, PCountMeasure, PTimeS, PAngle from TResult where PSecIndex = 5",
          withoutPlace2,
          {"№1100456", "", "№1100458"}},
+        // The creep row comes from the first place that ran it; a verdict at another point has
+        // no row to show it.
+        {"creep at different points",
+         "update TPositionCH set PSamochod = 1, PSamochodNumPoint = 6, PSamochodPersentU = 115, "
+         "PSamochodTimeM = '7' where PIndex = 3; "
+         "update TPositionCH set PSamochod = 2, PSamochodNumPoint = 8, PSamochodPersentU = 110, "
+         "PSamochodTimeM = '9' where PIndex = 5",
+         {"1|п|100|10|220|0.5|111111|1|10|1|-1|3|0.010|0.500|||0.010|-0.300",
+          "2|п|100|100|220|5|111111|0.5 L|10|1|-1|3|0.020|-0.300|||0.020|0.000",
+          "3|п|100|100|220|5|111111|0.8 C|10|1|-1|3|0.030|0.000|||0.030|0.300",
+          "4|ч|100|0.2|220|0.01|111111|1|3|||1|есть|есть|||нет|нет",
+          "5|п|100|100|220|5|110110|-0.866 C|10|1.5|-1.5|3|0.050|-0.500|||0.050|-0.200",
+          "6|с|115|0|253|0|111111|1|7|||1|есть|есть||||"},
+         {"№1100456", "", "№1100458"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -172,7 +172,7 @@ void TCustomADODataSet::SetCommandText(const QString& Value)
 void TCustomADODataSet::StatementChanged()
 {
     try {
-        FParameters.ParseSQL(TranslateJetSql(StatementText()), true);
+        FParameters.ParseSQL(TranslatedSql(StatementText()), true);
     } catch (const EDatabaseError&) {
         // A statement SQLite cannot run reports its fault when the dataset opens.
         FParameters.Clear();
@@ -219,9 +219,19 @@ bool TCustomADODataSet::GetIsIndexField(TField* Field)
 
 // ---- running the statement ----
 
+const QString& TCustomADODataSet::TranslatedSql(const QString& Jet)
+{
+    if (Jet != FTranslatedJet || FTranslatedJet.isNull()) {
+        // A text that fails keeps nothing: it fails again at its open.
+        FTranslatedSql = TranslateJetSql(Jet);
+        FTranslatedJet = Jet;
+    }
+    return FTranslatedSql;
+}
+
 QString TCustomADODataSet::ExecutableSql(const QString& Jet, bool Detail)
 {
-    QString sql = FParameters.ParseSQL(TranslateJetSql(Jet), false);
+    QString sql = FParameters.ParseSQL(TranslatedSql(Jet), false);
     if (!Detail)
         return sql;
     // The link column is compared in an outer query; SQLite folds it into the statement and

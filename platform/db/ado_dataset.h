@@ -182,6 +182,8 @@ private:
     };
 
     void CheckConnection();
+    // Jet in SQLite's dialect: a text is translated once, when it is set, not again at each open.
+    const QString& TranslatedSql(const QString& Jet);
     QString ExecutableSql(const QString& Jet, bool Detail);
     // The dataset's statement, reset and bound to the parameters (and to the master's values
     // for a detail): the one it holds when its text is the same, else the connection's.
@@ -245,6 +247,8 @@ private:
     TADOConnection* FConnection = nullptr;
     QString FCommandText;
     TParameters FParameters;
+    QString FTranslatedJet;
+    QString FTranslatedSql;
     TCursorLocation FCursorLocation = clUseClient;
     TCursorType FCursorType = ctStatic;
     TADOLockType FLockType = ltOptimistic;

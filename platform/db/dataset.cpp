@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/rtl/type_registry.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 LT_BEGIN_CLASS(TDataSet, TComponent)
@@ -236,8 +237,9 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info)
 
 void TDataSet::NotifySources(TDataEvent Event, intptr_t Info)
 {
-    // A handler may connect or disconnect sources while they hear the event.
-    std::vector<TDataSource*> sources = FDataSources;
+    // A handler may connect or disconnect sources while they hear the event. The few sources a
+    // dataset has are copied without an allocation: every field set sends an event.
+    const QVarLengthArray<TDataSource*, 8> sources(FDataSources.begin(), FDataSources.end());
     for (TDataSource* source : sources)
         if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
             source->DataEvent(Event, Info);

@@ -407,8 +407,9 @@ void TField::SetText(const QString& Value)
 
 bool TField::IsNull()
 {
-    Variant value;
-    return !GetData(value);
+    // Looked at where the dataset keeps it: a text is not copied to be told empty.
+    Variant scratch;
+    return !PeekData(scratch);
 }
 
 void TField::Clear()

@@ -260,6 +260,48 @@ TEST_F(DataLinkTest, DataSourceReportsStateAndDataChanges)
     Source->Free();
 }
 
+// A handler that disconnects one source and connects another while the dataset tells its
+// sources of a change: only the sources connected before it and still connected hear it, with
+// few sources or many.
+TEST_F(DataLinkTest, ASourceHearsAChangeOnlyWhileItIsConnected)
+{
+    for (const int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        People = MakePeople(2);
+        std::vector<TDataSource*> sources;
+        std::vector<int> heard(size_t(count) + 1);
+        bool armed = false;
+        auto* late = new TDataSource(&Owner);
+        late->SetOnDataChange([&](TObject*, TField*) { heard[size_t(count)] += armed; });
+        for (int i = 0; i < count; ++i) {
+            sources.push_back(new TDataSource(&Owner));
+            sources.back()->SetOnDataChange([&, i](TObject*, TField*) {
+                if (!armed)
+                    return;
+                ++heard[size_t(i)];
+                if (i == 0) {
+                    sources[1]->SetDataSet(nullptr);
+                    late->SetDataSet(People);
+                }
+            });
+            sources.back()->SetDataSet(People);
+        }
+        People->Open();
+        People->Edit();
+        armed = true;
+        People->FieldByName("AGE")->SetAsInteger(5);
+        armed = false;
+        std::vector<int> expected(size_t(count), 1);
+        expected[1] = 0;
+        expected.push_back(0);
+        EXPECT_EQ(heard, expected);
+        // The handlers count into this test's own list: the sources go before it does.
+        for (TDataSource* source : sources)
+            source->Free();
+        late->Free();
+    }
+}
+
 TEST_F(DataLinkTest, ADataSourceBeingDestroyedFiresNoStateChange)
 {
     Connect(2, 1);
