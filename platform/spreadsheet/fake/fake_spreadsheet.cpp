@@ -1229,7 +1229,7 @@ private:
         const auto& files = FApp->World->Files;
         const auto it = files.constFind(QFileInfo(fileName).absoluteFilePath());
         if (it == files.cend())
-            Refuse(QStringLiteral("'%1' could not be found.").arg(fileName));
+            Refuse(QString::fromUtf8(SWorkbookFileNotFound).arg(fileName));
         return *it;
     }
     TFakeAppPtr FApp;
