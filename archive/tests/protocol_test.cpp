@@ -10,7 +10,7 @@
 #include "platform/forms/edits.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_number.h"

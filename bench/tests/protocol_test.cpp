@@ -14,7 +14,7 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"

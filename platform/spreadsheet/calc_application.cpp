@@ -90,8 +90,7 @@ private:
                       const QString& path)
     {
         if (!file.isFile())
-            throw ESpreadsheetError(
-                QStringLiteral("'%1' could not be found.").arg(file.filePath()));
+            throw ESpreadsheetError(QString::fromUtf8(SWorkbookFileNotFound).arg(file.filePath()));
         return S->Guard([&] {
             const bool shown = S->CanShow() && S->Switches.Visible;
             const auto args =
@@ -109,8 +108,7 @@ private:
                                                                            css::uno::UNO_QUERY);
                 if (closeable.is())
                     closeable->close(true);
-                throw ESpreadsheetError(
-                    QStringLiteral("'%1' is not a workbook.").arg(file.filePath()));
+                throw ESpreadsheetError(QString::fromUtf8(SFileIsNoWorkbook).arg(file.filePath()));
             }
             return MakeWorkbook(S, S->AddDocument(doc, name, path));
         });

@@ -11,6 +11,12 @@ inline constexpr const char SOfficeNoProfileFolder[] =
 inline constexpr const char SOfficeDocumentClosed[] = "Книга или лист уже закрыты.";
 inline constexpr const char SOfficeRefusedCall[] = "Программа электронных таблиц отклонила вызов.";
 
+// A workbook opened from a file that is not there, or that the office does not take for a
+// workbook (the file's path).
+inline constexpr const char SWorkbookFileNotFound[] = "Файл «%1» не найден.";
+inline constexpr const char SFileIsNoWorkbook[] =
+    "Файл «%1» не является книгой электронных таблиц.";
+
 // A workbook's parts asked for by a name or an index it does not have: a sheet, a defined name, a
 // name that refers to no range or a reference not valid for a name (the reference and the name),
 // an index beyond the count of sheets, books or names.
@@ -24,3 +30,5 @@ inline constexpr const char SIndexOutOfRange[] = "Индекс выходит з
 inline constexpr const char SSheetNameTaken[] = "Имя листа «%1» пустое или уже занято.";
 // Names asked for from titles that are not one per cell of the range's border.
 inline constexpr const char STitlesDoNotFitBorder[] = "Заголовки не соответствуют краю диапазона.";
+// A title that the application would change to make a name of it (the title).
+inline constexpr const char STitleIsNoName[] = "Заголовок «%1» не годится в качестве имени.";

@@ -10,7 +10,7 @@
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/dialog_script.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "sheetreport/data_source.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/events_sink.h"

@@ -1,7 +1,7 @@
 // The table-format blocks of the row transfer, byte for byte, and their way into the sheet.
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/spreadsheet/workbook.h"
 #include "sheetreport/dde_client.h"
 #include "sheetreport/report_error.h"

@@ -1,7 +1,7 @@
 #include "sheetreport/merged_cells.h"
 #include "testing/qstring_print.h"
 
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 
 #include <gtest/gtest.h>
 

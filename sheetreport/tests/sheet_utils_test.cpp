@@ -2,7 +2,7 @@
 #include "sheetreport/sheet_utils.h"
 #include "testing/qstring_print.h"
 
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/winapi/clipboard.h"
 
 #include <gtest/gtest.h>

@@ -48,8 +48,7 @@ std::vector<TTitleName> TitleNames(const TCellBlock& contents, TTitleBorder bord
         if (title.VarType() != varString)
             throw ESpreadsheetError(QStringLiteral("A title that is no text is no name."));
         if (!IsPlainName(title.AsString()))
-            throw ESpreadsheetError(
-                QStringLiteral("The title '%1' is no name as it stands.").arg(title.AsString()));
+            throw ESpreadsheetError(QString::fromUtf8(STitleIsNoName).arg(title.AsString()));
         names.push_back({title.AsString(), inRow
                                                ? TCellArea{QString(), first, i + 1, last, i + 1}
                                                : TCellArea{QString(), i + 1, first, i + 1, last}});

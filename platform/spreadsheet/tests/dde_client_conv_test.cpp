@@ -1,7 +1,7 @@
 #include "platform/spreadsheet/dde_client_conv.h"
 
 #include "platform/spreadsheet/detail/xltable_reader.h"
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "testing/qstring_print.h"
 
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/spreadsheet/tests/moved_cells.h"
 
 #include "platform/rtl/date_format.h"

@@ -1,7 +1,9 @@
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/tests/border_title_names.h"
 
+#include "testing/error_message_of.h"
 #include "testing/qstring_print.h"
 
 #include <QTemporaryDir>
@@ -47,7 +49,8 @@ TEST_F(FakeSpreadsheetTest, AddingATemplateMakesANewWorkbookOfItsSheets)
     sheet->Range("A1")->ClearContents();
     EXPECT_FALSE(second->Worksheets()->Item(1)->Range("A1")->Value().IsEmpty());
     EXPECT_EQ(Fake.File("/t/Report.xls")->Sheets[0]->Cell(1, 1).Formula, "AUTOSAFE");
-    EXPECT_THROW(App->Workbooks()->Add("/t/Missing.xls"), ESpreadsheetError);
+    EXPECT_EQ(ErrorMessageOf<ESpreadsheetError>([&] { App->Workbooks()->Add("/t/Missing.xls"); }),
+              QString::fromUtf8(SWorkbookFileNotFound).arg("/t/Missing.xls"));
 }
 
 TEST_F(FakeSpreadsheetTest, SaveAsRecordsTheFileAndRenamesTheWorkbook)
@@ -193,9 +196,12 @@ TEST_F(FakeSpreadsheetTest, NamesFromTitlesAreAllOrNothing)
     const Variant bad[] = {Variant("Two words"), Variant("A1"), Variant("1st"), Variant(12)};
     for (const Variant& title : bad) {
         sheet->Range("B1")->SetValue(title);
-        EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, false, false, false),
-                     ESpreadsheetError)
-            << VarToStr(title).toStdString();
+        const QString message = ErrorMessageOf<ESpreadsheetError>(
+            [&] { sheet->Range("A1:B2")->CreateNames(true, false, false, false); });
+        if (title.VarType() == varString)
+            EXPECT_EQ(message, QString::fromUtf8(STitleIsNoName).arg(title.AsString()));
+        else
+            EXPECT_FALSE(message.isEmpty());
     }
     sheet->Range("B1")->ClearContents();
     EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, true, false, false), ESpreadsheetError);

@@ -3,6 +3,7 @@
 // conversion to CSV, both in processes of their own.
 #include "calc_fixture.h"
 
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/tests/border_title_names.h"
 
 #include "testing/child_test_environment.h"
@@ -49,7 +50,31 @@ TEST_F(CalcApplicationTest, TemplateOpensAsANewWorkbookWithItsCells)
     EXPECT_EQ(used->RowsCount(), 7); // the covered cells of B7:C8 hold nothing
     EXPECT_EQ(used->ColumnsCount(), 4);
     EXPECT_EQ(AddReport()->Name(), "Template2");
-    EXPECT_THROW(App->Workbooks()->Add(Saved(QStringLiteral("missing.xls"))), ESpreadsheetError);
+}
+
+// A file that is not there, or that the office opens as no workbook, is refused with its path, and
+// leaves no workbook open.
+TEST_F(CalcApplicationTest, FileThatIsNoWorkbookIsRefusedByItsPath)
+{
+    const QString missing = Saved(QStringLiteral("missing.xls"));
+    const QString text = Saved(QStringLiteral("notes.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("A letter, not a table.\n");
+    file.close();
+    const struct {
+        QString File;
+        const char* Message;
+    } cases[] = {{missing, SWorkbookFileNotFound}, {text, SFileIsNoWorkbook}};
+    for (const auto& c : cases)
+        for (const bool asTemplate : {true, false}) {
+            SCOPED_TRACE(c.File.toStdString() + (asTemplate ? ", as template" : ""));
+            const auto workbooks = App->Workbooks();
+            const QString message = ErrorMessageOf<ESpreadsheetError>(
+                [&] { asTemplate ? workbooks->Add(c.File) : workbooks->Open(c.File); });
+            EXPECT_EQ(message, QString::fromUtf8(c.Message).arg(c.File));
+            EXPECT_EQ(workbooks->Count(), 0);
+        }
 }
 
 TEST_F(CalcApplicationTest, NamesReferToRangesAndAreRedefined)
@@ -236,11 +261,9 @@ TEST_F(CalcApplicationTest, TitlesThatAreNoNamesAsTheyStandMakeNone)
         extra->Range(QStringLiteral("C6"))->SetValue(title);
         const QString message = ErrorMessageOf<ESpreadsheetError>(
             [&] { extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false); });
-        EXPECT_EQ(
-            message,
-            title.VarType() == varString
-                ? QStringLiteral("The title '%1' is no name as it stands.").arg(title.AsString())
-                : QStringLiteral("A title that is no text is no name."));
+        EXPECT_EQ(message, title.VarType() == varString
+                               ? QString::fromUtf8(STitleIsNoName).arg(title.AsString())
+                               : QStringLiteral("A title that is no text is no name."));
         EXPECT_EQ(book->Names()->Count(), 1) << title.AsString().toStdString();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The fake's cell moves and sorting, on its in-memory sheets.
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 
 #include "platform/spreadsheet/detail/application_switches.h"
-#include "platform/spreadsheet/detail/fake_sheet_edits.h"
 #include "platform/spreadsheet/detail/pasted_text.h"
 #include "platform/spreadsheet/detail/title_names.h"
+#include "platform/spreadsheet/fake/detail/fake_sheet_edits.h"
 #include "platform/spreadsheet/message_texts.h"
 
 #include <QDir>
@@ -1229,7 +1229,7 @@ private:
         const auto& files = FApp->World->Files;
         const auto it = files.constFind(QFileInfo(fileName).absoluteFilePath());
         if (it == files.cend())
-            Refuse(QStringLiteral("'%1' could not be found.").arg(fileName));
+            Refuse(QString::fromUtf8(SWorkbookFileNotFound).arg(fileName));
         return *it;
     }
     TFakeAppPtr FApp;

@@ -1,6 +1,6 @@
-#include "platform/spreadsheet/fake_pivot_table.h"
+#include "platform/spreadsheet/fake/fake_pivot_table.h"
 
-#include "platform/spreadsheet/fake_spreadsheet.h"
+#include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "platform/spreadsheet/spreadsheet_errors.h"
 
 #include <QSet>

@@ -12,7 +12,7 @@
 // Each call of the factory starts a new application (an earlier one keeps working until it dies
 // or quits); a restart begins with no workbook open, as a real one does.
 #include "platform/spreadsheet/detail/cell_reference.h"
-#include "platform/spreadsheet/fake_pivot_table.h"
+#include "platform/spreadsheet/fake/fake_pivot_table.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/spreadsheet/detail/fake_sheet_edits.h"
+#include "platform/spreadsheet/fake/detail/fake_sheet_edits.h"
 
 #include <algorithm>
 
