@@ -10,11 +10,6 @@ BOOL SetRect(TRect* r, int Left, int Top, int Right, int Bottom)
     return TRUE;
 }
 
-BOOL SetRectEmpty(TRect* r)
-{
-    return SetRect(r, 0, 0, 0, 0);
-}
-
 BOOL CopyRect(TRect* Dst, const TRect* Src)
 {
     if (!Dst || !Src)

@@ -66,8 +66,6 @@ struct DcState {
     COLORREF BkColor = 0xFFFFFF;
     int BkMode = OPAQUE;
     int Rop2 = R2_COPYPEN;
-    int PolyFillMode = ALTERNATE;
-    int StretchMode = BLACKONWHITE;
     UINT TextAlign = TA_LEFT | TA_TOP;
     TPoint BrushOrg;
     TPoint ViewportOrg;
