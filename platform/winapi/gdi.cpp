@@ -93,15 +93,6 @@ QColor DeviceColor(const Dc& D, COLORREF Color)
     return sum >= 3 * 128 ? Qt::white : Qt::black;
 }
 
-QRect ToDevice(const Dc& D, const TRect& R)
-{
-    if (D.State.MapMode == MM_TEXT) {
-        const TPoint o = D.Offset();
-        return QRect(R.left + o.x, R.top + o.y, R.Width(), R.Height());
-    }
-    return D.LogicalToDevice().mapRect(QRect(R.left, R.top, R.Width(), R.Height()));
-}
-
 QTransform Dc::LogicalToDevice() const
 {
     QTransform t = QTransform::fromTranslate(State.ViewportOrg.x, State.ViewportOrg.y);

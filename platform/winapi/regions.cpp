@@ -132,19 +132,6 @@ int GetRgnBox(HRGN Handle, TRect* Box)
     return Complexity(r->Pixels);
 }
 
-BOOL FillRgn(HDC Handle, HRGN Region, HBRUSH Brush)
-{
-    const gdi::Region* r = FindRegion(Region);
-    if (!r)
-        return FALSE;
-    for (const QRect& part : r->Pixels) {
-        const TRect rect = TRect::FromQRect(part);
-        if (!FillRect(Handle, &rect, Brush))
-            return FALSE;
-    }
-    return TRUE;
-}
-
 int SelectClipRgn(HDC Handle, HRGN Region)
 {
     return ExtSelectClipRgn(Handle, Region, RGN_COPY);

@@ -19,7 +19,6 @@ int CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, int Mode);
 int OffsetRgn(HRGN Region, int Dx, int Dy);
 BOOL PtInRegion(HRGN Region, int X, int Y);
 int GetRgnBox(HRGN Region, TRect* Box);
-BOOL FillRgn(HDC Dc, HRGN Region, HBRUSH Brush);
 // The region's pixels (an empty region for a stale handle).
 QRegion RegionOf(HRGN Region);
 

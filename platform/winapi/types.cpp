@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-BOOL SetRect(TRect* r, int Left, int Top, int Right, int Bottom)
-{
-    if (!r)
-        return FALSE;
-    *r = TRect(Left, Top, Right, Bottom);
-    return TRUE;
-}
-
 BOOL CopyRect(TRect* Dst, const TRect* Src)
 {
     if (!Dst || !Src)

@@ -176,6 +176,4 @@ Surface PixelSurface(Dc& D);
 // hatches, device colours on monochrome bitmaps); a solid brush gives a uniform tile.
 QImage BrushTile(const Dc& D, const Brush& B);
 
-QRect ToDevice(const Dc& D, const TRect& R);
-
 } // namespace gdi
