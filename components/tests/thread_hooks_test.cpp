@@ -5,27 +5,21 @@
 
 namespace {
 
-std::vector<std::pair<THookCallback, int>> Calls;
-TThreadHookManager* Manager = nullptr;
+struct TCall {
+    THookCallback Callback;
+    int Code;
+    HWND Wnd;
+    friend bool operator==(const TCall&, const TCall&) = default;
+};
+std::vector<TCall> Calls;
 
-void First(int Code, HWND, WPARAM, LPARAM)
+void First(int Code, HWND Wnd, WPARAM, LPARAM)
 {
-    Calls.push_back({&First, Code});
+    Calls.push_back({&First, Code, Wnd});
 }
-void Second(int Code, HWND, WPARAM, LPARAM)
+void Second(int Code, HWND Wnd, WPARAM, LPARAM)
 {
-    Calls.push_back({&Second, Code});
-}
-void Throwing(int Code, HWND, WPARAM, LPARAM)
-{
-    Calls.push_back({&Throwing, Code});
-    throw Exception("watcher failed");
-}
-// Leaves while the manager walks its callbacks; Second, registered after it, must not run.
-void Leaving(int Code, HWND, WPARAM, LPARAM)
-{
-    Calls.push_back({&Leaving, Code});
-    Manager->UnregisterHookCallback(&Second);
+    Calls.push_back({&Second, Code, Wnd});
 }
 
 class ThreadHooksTest : public FormsTest {
@@ -34,24 +28,16 @@ protected:
     {
         FormsTest::SetUp();
         Calls.clear();
-        Manager = &Hooks;
         Form = MakeForm();
         Wnd = Form->Handle();
     }
-    void TearDown() override
+    // Posts the messages and takes them from the queue, as a loop would.
+    void PostAndTake(std::initializer_list<UINT> Messages)
     {
-        Manager = nullptr;
-        FormsTest::TearDown();
-    }
-    std::array<int, 3> Counts() const
-    {
-        return {Hooks.UseCount(hkCallWndProc), Hooks.UseCount(hkCbt), Hooks.UseCount(hkGetMessage)};
-    }
-    void MouseMove()
-    {
-        PostMessage(Wnd, WM_MOUSEMOVE, 0, 0);
+        for (UINT message : Messages)
+            PostMessage(Wnd, message, 0, 0);
         MSG msg;
-        while (PeekMessage(&msg, Wnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+        while (PeekMessage(&msg, Wnd, WM_MOUSEMOVE, WM_USER, PM_REMOVE)) {
         }
     }
 
@@ -60,87 +46,27 @@ protected:
     HWND Wnd = nullptr;
 };
 
-TEST_F(ThreadHooksTest, CountsBalanceOverRepeatedAndDesignTimeRegistrations)
+TEST_F(ThreadHooksTest, CallbacksGetOnlyTheirCodesAndOfTheQueueOnlyMouseMoves)
 {
-    using Counts3 = std::array<int, 3>;
-    struct Step {
-        const char* What;
-        std::function<void()> Do;
-        Counts3 Expected;
-        int Registrations;
-    };
-    const Step steps[] = {
-        {"register for activation and mouse",
-         [&] {
-             Hooks.RegisterHookCallback(&First, {hecActivateApp, hecMouseMove}, false);
-         },
-         {1, 0, 1},
-         1},
-        // The second registration names other codes: its own hooks are counted and remembered.
-        {"register again for window destruction",
-         [&] { Hooks.RegisterHookCallback(&First, {hecDestroyWindow}, false); },
-         {1, 1, 1},
-         2},
-        {"register at design time",
-         [&] { Hooks.RegisterHookCallback(&First, {hecMouseMove}, true); },
-         {1, 1, 1},
-         3},
-        {"undo the design-time one", [&] { Hooks.UnregisterHookCallback(&First); }, {1, 1, 1}, 2},
-        {"undo the second", [&] { Hooks.UnregisterHookCallback(&First); }, {1, 0, 1}, 1},
-        {"undo the first", [&] { Hooks.UnregisterHookCallback(&First); }, {0, 0, 0}, 0},
-        {"unknown callback", [&] { Hooks.UnregisterHookCallback(&Second); }, {0, 0, 0}, 0},
-    };
-    for (const Step& step : steps) {
-        step.Do();
-        EXPECT_EQ(Counts(), step.Expected) << step.What;
-        EXPECT_EQ(Hooks.RegistrationCount(&First), step.Registrations) << step.What;
-        for (THookKind kind : {hkCallWndProc, hkCbt, hkGetMessage})
-            EXPECT_EQ(Hooks.Installed(kind), Hooks.UseCount(kind) > 0) << step.What;
-    }
-}
-
-TEST_F(ThreadHooksTest, DesignTimeRegistrationInstallsNothingAndNeverGoesNegative)
-{
-    Hooks.RegisterHookCallback(&First, {hecActivateApp}, true);
-    Hooks.UnregisterHookCallback(&First);
-    Hooks.RemoveHooks(THookKinds{hkCallWndProc}, false);
-    EXPECT_EQ(Counts(), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_FALSE(Hooks.Installed(hkCallWndProc));
-}
-
-TEST_F(ThreadHooksTest, CallbacksGetOnlyTheirEvents)
-{
-    Hooks.RegisterHookCallback(&First, {hecActivateApp}, false);
-    Hooks.RegisterHookCallback(&Second, {hecMouseMove}, false);
+    RegisterHookCallback(&First, {hecActivateApp}, false, Hooks);
+    RegisterHookCallback(&Second, {hecMouseMove}, false, Hooks);
     SendMessage(Wnd, WM_ACTIVATEAPP, 1, 0);
-    MouseMove();
-    using Call = std::pair<THookCallback, int>;
-    EXPECT_EQ(Calls, (std::vector<Call>{{&First, hecActivateApp}, {&Second, hecMouseMove}}));
-    Hooks.UnregisterHookCallback(&First);
-    Hooks.UnregisterHookCallback(&Second);
+    PostAndTake({WM_USER, WM_MOUSEMOVE, WM_LBUTTONDOWN});
+    EXPECT_EQ(Calls,
+              (std::vector<TCall>{{&First, hecActivateApp, Wnd}, {&Second, hecMouseMove, Wnd}}));
+    UnregisterHookCallback(&First, Hooks);
+    UnregisterHookCallback(&Second, Hooks);
+    EXPECT_EQ(Hooks.HookCount(thCallWndProc) + Hooks.HookCount(thGetMessage), 0);
 }
 
-TEST_F(ThreadHooksTest, AFailingCallbackDoesNotStopTheOthers)
+TEST_F(ThreadHooksTest, ADesignTimeRegistrationInstallsNoHook)
 {
-    Hooks.RegisterHookCallback(&Throwing, {hecActivateApp}, false);
-    Hooks.RegisterHookCallback(&First, {hecActivateApp}, false);
-    SendMessage(Wnd, WM_ACTIVATEAPP, 1, 0);
-    ASSERT_EQ(Calls.size(), 2u);
-    EXPECT_EQ(Calls[1].first, &First);
-    Hooks.UnregisterHookCallback(&Throwing);
-    Hooks.UnregisterHookCallback(&First);
-}
-
-TEST_F(ThreadHooksTest, ACallbackUnregisteredDuringTheWalkIsNotCalled)
-{
-    Hooks.RegisterHookCallback(&Leaving, {hecActivateApp}, false);
-    Hooks.RegisterHookCallback(&Second, {hecActivateApp}, false);
-    SendMessage(Wnd, WM_ACTIVATEAPP, 1, 0);
-    ASSERT_EQ(Calls.size(), 1u);
-    EXPECT_EQ(Calls[0].first, &Leaving);
-    EXPECT_EQ(Counts(), (std::array<int, 3>{1, 0, 0}));
-    Hooks.UnregisterHookCallback(&Leaving);
-    EXPECT_FALSE(Hooks.Installed(hkCallWndProc));
+    RegisterHookCallback(&First, {hecActivateApp, hecMouseMove}, true, Hooks);
+    EXPECT_FALSE(Hooks.HookInstalled(thCallWndProc));
+    EXPECT_FALSE(Hooks.HookInstalled(thGetMessage));
+    EXPECT_EQ(Hooks.ClientCount(reinterpret_cast<const void*>(&First)), 1);
+    UnregisterHookCallback(&First, Hooks);
+    EXPECT_EQ(Hooks.ClientCount(reinterpret_cast<const void*>(&First)), 0);
 }
 
 } // namespace

@@ -51,11 +51,6 @@ int AnsiCompareText(const QString& a, const QString& b)
     return Sign(RussianCollator(Qt::CaseInsensitive).compare(a, b));
 }
 
-bool AnsiSameStr(const QString& a, const QString& b)
-{
-    return AnsiCompareStr(a, b) == 0;
-}
-
 bool AnsiSameText(const QString& a, const QString& b)
 {
     return AnsiCompareText(a, b) == 0;

@@ -6,7 +6,6 @@
 
 int AnsiCompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);
-bool AnsiSameStr(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
 QString AnsiUpperCase(const QString& text);
 QString AnsiLowerCase(const QString& text);

@@ -135,14 +135,6 @@ inline bool VarIsNull(const Variant& value)
 {
     return value.IsNull();
 }
-inline bool VarIsEmpty(const Variant& value)
-{
-    return value.IsEmpty();
-}
-inline bool VarIsArray(const Variant& value)
-{
-    return value.IsArray();
-}
 // Null or Unassigned.
 inline bool VarIsClear(const Variant& value)
 {

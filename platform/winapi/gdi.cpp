@@ -93,15 +93,6 @@ QColor DeviceColor(const Dc& D, COLORREF Color)
     return sum >= 3 * 128 ? Qt::white : Qt::black;
 }
 
-QRect ToDevice(const Dc& D, const TRect& R)
-{
-    if (D.State.MapMode == MM_TEXT) {
-        const TPoint o = D.Offset();
-        return QRect(R.left + o.x, R.top + o.y, R.Width(), R.Height());
-    }
-    return D.LogicalToDevice().mapRect(QRect(R.left, R.top, R.Width(), R.Height()));
-}
-
 QTransform Dc::LogicalToDevice() const
 {
     QTransform t = QTransform::fromTranslate(State.ViewportOrg.x, State.ViewportOrg.y);
@@ -628,25 +619,9 @@ int SetBkMode(HDC Dc, int Mode)
 {
     return Mode == TRANSPARENT || Mode == OPAQUE ? Exchange(Dc, &DcState::BkMode, Mode, 0) : 0;
 }
-int GetBkMode(HDC Dc)
-{
-    return Read(Dc, &DcState::BkMode, 0);
-}
 int SetROP2(HDC Dc, int Mode)
 {
     return Mode >= R2_BLACK && Mode <= R2_WHITE ? Exchange(Dc, &DcState::Rop2, Mode, 0) : 0;
-}
-int GetROP2(HDC Dc)
-{
-    return Read(Dc, &DcState::Rop2, 0);
-}
-int SetPolyFillMode(HDC Dc, int Mode)
-{
-    return Mode == ALTERNATE || Mode == WINDING ? Exchange(Dc, &DcState::PolyFillMode, Mode, 0) : 0;
-}
-int SetStretchBltMode(HDC Dc, int Mode)
-{
-    return Exchange(Dc, &DcState::StretchMode, Mode, 0);
 }
 UINT SetTextAlign(HDC Dc, UINT Align)
 {
@@ -673,10 +648,6 @@ BOOL OffsetViewportOrgEx(HDC Dc, int Dx, int Dy, TPoint* Old)
 BOOL SetWindowOrgEx(HDC Dc, int X, int Y, TPoint* Old)
 {
     return SetPoint(Dc, &DcState::WindowOrg, TPoint(X, Y), Old);
-}
-BOOL GetWindowOrgEx(HDC Dc, TPoint* Org)
-{
-    return GetPoint(Dc, &DcState::WindowOrg, Org);
 }
 int SetMapMode(HDC Handle, int Mode)
 {
@@ -724,10 +695,6 @@ BOOL SetViewportExtEx(HDC Dc, int X, int Y, TSize* Old)
 BOOL SetBrushOrgEx(HDC Dc, int X, int Y, TPoint* Old)
 {
     return SetPoint(Dc, &DcState::BrushOrg, TPoint(X, Y), Old);
-}
-BOOL GetBrushOrgEx(HDC Dc, TPoint* Org)
-{
-    return GetPoint(Dc, &DcState::BrushOrg, Org);
 }
 BOOL MoveToEx(HDC Dc, int X, int Y, TPoint* Old)
 {

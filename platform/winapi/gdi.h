@@ -107,14 +107,12 @@ struct LOGBRUSH {
     uintptr_t lbHatch = 0; // hatch style, or the HBITMAP of a pattern
 };
 HBRUSH CreateSolidBrush(COLORREF Color);
-HBRUSH CreateHatchBrush(int Hatch, COLORREF Color);
 // An 8x8 tile taken from the bitmap's top-left corner; a monochrome pattern paints its 0 bits in
 // the DC's text colour and its 1 bits in the background colour.
 HBRUSH CreatePatternBrush(HBITMAP Bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* Brush);
 // The origin (device coordinates) at which pattern and hatch tiles start.
 BOOL SetBrushOrgEx(HDC Dc, int X, int Y, TPoint* Old);
-BOOL GetBrushOrgEx(HDC Dc, TPoint* Org);
 
 enum : int {
     FW_DONTCARE = 0,
@@ -238,7 +236,6 @@ COLORREF SetBkColor(HDC Dc, COLORREF Color);
 COLORREF GetBkColor(HDC Dc);
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 int SetBkMode(HDC Dc, int Mode);
-int GetBkMode(HDC Dc);
 enum : int {
     R2_BLACK = 1,
     R2_NOTMERGEPEN = 2,
@@ -260,12 +257,10 @@ enum : int {
 // Lines, shapes and fills combine with the destination by this mode; the modes with a Qt raster
 // operation (copy, not, xor, not-xor, mask, merge, black, white, nop) are honoured.
 int SetROP2(HDC Dc, int Mode);
-int GetROP2(HDC Dc);
 BOOL SetViewportOrgEx(HDC Dc, int X, int Y, TPoint* Old);
 BOOL GetViewportOrgEx(HDC Dc, TPoint* Org);
 BOOL OffsetViewportOrgEx(HDC Dc, int Dx, int Dy, TPoint* Old);
 BOOL SetWindowOrgEx(HDC Dc, int X, int Y, TPoint* Old);
-BOOL GetWindowOrgEx(HDC Dc, TPoint* Org);
 // Map modes: the fixed one (a logical unit is a device pixel) and the two that scale logical
 // units by viewport extent / window extent, either equally on both axes (isotropic: the smaller
 // ratio serves both) or apart. The metric modes are not supported (0).
@@ -296,8 +291,9 @@ BOOL GetCurrentPositionEx(HDC Dc, TPoint* Pos);
 BOOL LineTo(HDC Dc, int X, int Y);
 BOOL Polyline(HDC Dc, const TPoint* Points, int Count);
 BOOL PolyPolyline(HDC Dc, const TPoint* Points, const DWORD* Counts, int Polylines);
+// The fill modes of a polygon region.
 enum : int { ALTERNATE = 1, WINDING = 2 };
-int SetPolyFillMode(HDC Dc, int Mode);
+// Filled in the alternate mode.
 BOOL Polygon(HDC Dc, const TPoint* Points, int Count);
 // The outline in the pen; the inside (right and bottom edge excluded) in the brush.
 BOOL Rectangle(HDC Dc, int Left, int Top, int Right, int Bottom);
@@ -306,7 +302,6 @@ BOOL Ellipse(HDC Dc, int Left, int Top, int Right, int Bottom);
 int FillRect(HDC Dc, const TRect* Rect, HBRUSH Brush);
 // A one-pixel frame in the brush.
 int FrameRect(HDC Dc, const TRect* Rect, HBRUSH Brush);
-BOOL InvertRect(HDC Dc, const TRect* Rect);
 COLORREF SetPixel(HDC Dc, int X, int Y, COLORREF Color);
 // CLR_INVALID outside the DC's pixels or when the device cannot be read.
 COLORREF GetPixel(HDC Dc, int X, int Y);
@@ -537,6 +532,3 @@ struct DCPIXELS {
 };
 // False for a device whose pixels cannot be reached (a printer) and for a monochrome bitmap.
 BOOL GetDCPixels(HDC Dc, DCPIXELS* Pixels);
-
-enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
-int SetStretchBltMode(HDC Dc, int Mode);

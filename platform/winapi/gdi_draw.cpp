@@ -111,8 +111,9 @@ BOOL Polygon(HDC Handle, const TPoint* Points, int Count)
     QPainter* p = ShapePainter(Handle, true);
     if (!p)
         return FALSE;
-    p->drawPolygon(ToPolygon(Points, Count),
-                   d->State.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    // Alternate filling: a point is inside when a ray from it crosses the outline an odd number
+    // of times.
+    p->drawPolygon(ToPolygon(Points, Count), Qt::OddEvenFill);
     return TRUE;
 }
 
@@ -169,11 +170,6 @@ int FrameRect(HDC Handle, const TRect* Rect, HBRUSH Brush)
         if (!FillRect(Handle, &side, Brush))
             return FALSE;
     return TRUE;
-}
-
-BOOL InvertRect(HDC Handle, const TRect* Rect)
-{
-    return Rect && PatBlt(Handle, Rect->left, Rect->top, Rect->Width(), Rect->Height(), DSTINVERT);
 }
 
 COLORREF SetPixel(HDC Handle, int X, int Y, COLORREF Color)

@@ -44,15 +44,6 @@ HBRUSH CreateSolidBrush(COLORREF Color)
     return CreateBrushIndirect(&log);
 }
 
-HBRUSH CreateHatchBrush(int Hatch, COLORREF Color)
-{
-    LOGBRUSH log;
-    log.lbStyle = BS_HATCHED;
-    log.lbColor = Color;
-    log.lbHatch = uintptr_t(Hatch);
-    return CreateBrushIndirect(&log);
-}
-
 HBRUSH CreatePatternBrush(HBITMAP Bitmap)
 {
     LOGBRUSH log;

@@ -215,12 +215,6 @@ public:
         return FirstWindowToPaint() || detail::HasDueTimer();
     }
 
-    bool HasQueued()
-    {
-        std::lock_guard lock(FMutex);
-        return !FPosted.empty() || !FInput.empty() || FQuitPending;
-    }
-
     // What the Qt-side pump would handle: a quit waits for a loop of ours.
     bool HasMessagesToPump()
     {
@@ -650,11 +644,6 @@ DWORD GetMessageTime()
     return CurrentQueue().FLast.time;
 }
 
-bool MessagesWaiting()
-{
-    return CurrentQueue().HasQueued();
-}
-
 void SetQueueMessageHandler(TQueueMessageHandler Handler)
 {
     MessageHandler() = std::move(Handler);
@@ -689,11 +678,6 @@ namespace detail {
 void WakeQueue(DWORD ThreadId)
 {
     Registry().With(ThreadId, [](ThreadQueue& q) { q.Arm(); });
-}
-
-int QueueReaders()
-{
-    return CurrentQueue().FReaders;
 }
 
 } // namespace detail

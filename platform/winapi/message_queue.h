@@ -51,8 +51,6 @@ BOOL TranslateMessage(const MSG* Msg);
 // The message most recently retrieved from the queue.
 DWORD GetMessagePos();
 DWORD GetMessageTime();
-// Whether any message is waiting in the posted or input queues of the calling thread.
-bool MessagesWaiting();
 
 // The routine the Qt-side pump runs for each message it reads; TApplication installs its own
 // (shortcuts, dialog keys, hints). The default translates and dispatches.
@@ -75,6 +73,4 @@ namespace detail {
 // Wakes the thread's queue (a timer was set, a window was invalidated) so a waiting loop looks
 // again and the Qt-side pump is armed.
 void WakeQueue(DWORD ThreadId);
-// The number of our loops reading the queue right now on this thread.
-int QueueReaders();
 } // namespace detail

@@ -22,14 +22,6 @@ constexpr WORD HIWORD(uintptr_t v)
 {
     return WORD((v >> 16) & 0xFFFF);
 }
-constexpr BYTE LOBYTE(uintptr_t v)
-{
-    return BYTE(v & 0xFF);
-}
-constexpr BYTE HIBYTE(uintptr_t v)
-{
-    return BYTE((v >> 8) & 0xFF);
-}
 constexpr DWORD MAKELONG(int lo, int hi)
 {
     return DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16);
@@ -41,10 +33,6 @@ constexpr LPARAM MAKELPARAM(int lo, int hi)
 constexpr WPARAM MAKEWPARAM(int lo, int hi)
 {
     return WPARAM(MAKELONG(lo, hi));
-}
-constexpr LRESULT MAKELRESULT(int lo, int hi)
-{
-    return LRESULT(int32_t(MAKELONG(lo, hi)));
 }
 // Signed coordinates of a point packed into an lParam.
 constexpr int GET_X_LPARAM(LPARAM lp)
@@ -623,11 +611,6 @@ struct TMessage {
     LRESULT Result = 0;
     // The queued message this one came from, when it came from the queue (else nullptr).
     const MSG* Queued = nullptr;
-
-    WORD WParamLo() const { return LOWORD(WParam); }
-    WORD WParamHi() const { return HIWORD(WParam); }
-    WORD LParamLo() const { return LOWORD(uintptr_t(LParam)); }
-    WORD LParamHi() const { return HIWORD(uintptr_t(LParam)); }
 };
 
 // Typed views of a TMessage. Each holds a reference to the message it reads, so setting Result
@@ -641,10 +624,7 @@ struct TWMNoParams {
 
 struct TWMKey : TWMNoParams {
     using TWMNoParams::TWMNoParams;
-    WORD CharCode() const { return WORD(M.WParam); }
-    void SetCharCode(WORD c) { M.WParam = c; }
     LPARAM KeyData() const { return M.LParam; }
-    int RepeatCount() const { return LOWORD(uintptr_t(M.LParam)); }
     int ScanCode() const { return (uintptr_t(M.LParam) >> 16) & 0xFF; }
     bool AltDown() const { return (M.LParam & KF_ALTDOWN) != 0; }
 };
@@ -660,8 +640,6 @@ using TCMWantSpecialKey = TWMKey;
 struct TWMMouse : TWMNoParams {
     using TWMNoParams::TWMNoParams;
     WPARAM Keys() const { return M.WParam; }
-    int XPos() const { return GET_X_LPARAM(M.LParam); }
-    int YPos() const { return GET_Y_LPARAM(M.LParam); }
     TPoint Pos() const { return LParamToPoint(M.LParam); }
 };
 using TWMLButtonDown = TWMMouse;
@@ -672,22 +650,6 @@ struct TWMMouseWheel : TWMNoParams {
     WORD Keys() const { return LOWORD(M.WParam); }
     int WheelDelta() const { return GET_WHEEL_DELTA_WPARAM(M.WParam); }
     TPoint Pos() const { return LParamToPoint(M.LParam); }
-};
-
-struct TWMSetFocus : TWMNoParams {
-    using TWMNoParams::TWMNoParams;
-    // The window that lost the focus.
-    HWND FocusedWnd() const { return HWND(M.WParam); }
-};
-struct TWMKillFocus : TWMNoParams {
-    using TWMNoParams::TWMNoParams;
-    // The window that receives the focus.
-    HWND FocusedWnd() const { return HWND(M.WParam); }
-};
-
-struct TWMTimer : TWMNoParams {
-    using TWMNoParams::TWMNoParams;
-    UINT_PTR TimerID() const { return M.WParam; }
 };
 
 struct TWMPaint : TWMNoParams {
@@ -712,7 +674,6 @@ struct TNCCalcSizeParams {
 };
 struct TWMNCCalcSize : TWMNoParams {
     using TWMNoParams::TWMNoParams;
-    bool CalcValidRects() const { return M.WParam != 0; }
     TNCCalcSizeParams* CalcSize_Params() const
     {
         return reinterpret_cast<TNCCalcSizeParams*>(M.LParam);
@@ -721,7 +682,6 @@ struct TWMNCCalcSize : TWMNoParams {
 
 struct TWMSize : TWMNoParams {
     using TWMNoParams::TWMNoParams;
-    WPARAM SizeType() const { return M.WParam; }
     int Width() const { return LOWORD(uintptr_t(M.LParam)); }
     int Height() const { return HIWORD(uintptr_t(M.LParam)); }
 };
@@ -734,20 +694,6 @@ struct TWMScroll : TWMNoParams {
 };
 using TWMVScroll = TWMScroll;
 using TWMHScroll = TWMScroll;
-
-struct TWMCommand : TWMNoParams {
-    using TWMNoParams::TWMNoParams;
-    WORD ItemID() const { return LOWORD(M.WParam); }
-    WORD NotifyCode() const { return HIWORD(M.WParam); }
-    HWND Ctl() const { return HWND(M.LParam); }
-};
-
-struct TWMSetCursor : TWMNoParams {
-    using TWMNoParams::TWMNoParams;
-    HWND CursorWnd() const { return HWND(M.WParam); }
-    int HitTest() const { return int16_t(LOWORD(uintptr_t(M.LParam))); }
-    WORD MouseMsg() const { return HIWORD(uintptr_t(M.LParam)); }
-};
 
 // WM_WINDOWPOSCHANGING: lParam points at the proposed place, which the handler may change (the
 // size is kept when flags hold SWP_NOSIZE, the position with SWP_NOMOVE). WM_WINDOWPOSCHANGED:
@@ -776,7 +722,6 @@ using TWindowPos = WINDOWPOS;
 struct TWMActivate : TWMNoParams {
     using TWMNoParams::TWMNoParams;
     WORD Active() const { return LOWORD(M.WParam); }
-    bool Minimized() const { return HIWORD(M.WParam) != 0; }
     HWND ActiveWindow() const { return HWND(M.LParam); }
 };
 

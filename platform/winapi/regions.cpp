@@ -3,7 +3,6 @@
 #include "platform/winapi/detail/gdi_objects.h"
 #include "platform/winapi/handles.h"
 
-#include <QBitmap>
 #include <QPolygon>
 #include <QWidget>
 
@@ -70,19 +69,6 @@ HRGN CreateEllipticRgn(int Left, int Top, int Right, int Bottom)
     return NewRegion(QRegion(Box(Left, Top, Right, Bottom), QRegion::Ellipse));
 }
 
-HRGN CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int Width, int Height)
-{
-    const QRect box = Box(Left, Top, Right, Bottom);
-    QImage mask(box.size(), QImage::Format_Mono);
-    mask.fill(0);
-    QPainter p(&mask);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::color1);
-    p.drawRoundedRect(QRect(QPoint(0, 0), box.size()), Width / 2.0, Height / 2.0);
-    p.end();
-    return NewRegion(QRegion(QBitmap::fromImage(mask)).translated(box.topLeft()));
-}
-
 HRGN CreatePolygonRgn(const TPoint* Points, int Count, int FillMode)
 {
     if (!Points || Count < 3)
@@ -137,19 +123,6 @@ BOOL PtInRegion(HRGN Handle, int X, int Y)
     return r && r->Pixels.contains(QPoint(X, Y));
 }
 
-BOOL RectInRegion(HRGN Handle, const TRect* Rect)
-{
-    const gdi::Region* r = FindRegion(Handle);
-    return r && Rect && !Rect->IsEmpty() && r->Pixels.intersects(Rect->ToQRect());
-}
-
-BOOL EqualRgn(HRGN A, HRGN B)
-{
-    const gdi::Region* a = FindRegion(A);
-    const gdi::Region* b = FindRegion(B);
-    return a && b && a->Pixels == b->Pixels;
-}
-
 int GetRgnBox(HRGN Handle, TRect* Box)
 {
     const gdi::Region* r = FindRegion(Handle);
@@ -157,45 +130,6 @@ int GetRgnBox(HRGN Handle, TRect* Box)
         return ERROR;
     *Box = r->Pixels.isEmpty() ? TRect() : TRect::FromQRect(r->Pixels.boundingRect());
     return Complexity(r->Pixels);
-}
-
-BOOL SetRectRgn(HRGN Handle, int Left, int Top, int Right, int Bottom)
-{
-    gdi::Region* r = FindRegion(Handle);
-    if (!r)
-        return FALSE;
-    r->Pixels = QRegion(Box(Left, Top, Right, Bottom));
-    return TRUE;
-}
-
-BOOL FillRgn(HDC Handle, HRGN Region, HBRUSH Brush)
-{
-    const gdi::Region* r = FindRegion(Region);
-    if (!r)
-        return FALSE;
-    for (const QRect& part : r->Pixels) {
-        const TRect rect = TRect::FromQRect(part);
-        if (!FillRect(Handle, &rect, Brush))
-            return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL FrameRgn(HDC Handle, HRGN Region, HBRUSH Brush, int Width, int Height)
-{
-    const gdi::Region* r = FindRegion(Region);
-    if (!r || Width < 1 || Height < 1)
-        return FALSE;
-    // The frame is the region minus the region shrunk by the frame's width and height.
-    QRegion inner = r->Pixels;
-    for (int dx = -Width; dx <= Width; ++dx)
-        for (int dy = -Height; dy <= Height; ++dy)
-            if (std::abs(dx) == Width || std::abs(dy) == Height)
-                inner &= r->Pixels.translated(dx, dy);
-    HRGN frame = NewRegion(r->Pixels - inner);
-    const BOOL done = FillRgn(Handle, frame, Brush);
-    DeleteObject(frame);
-    return done;
 }
 
 int SelectClipRgn(HDC Handle, HRGN Region)
@@ -278,23 +212,6 @@ int ExcludeClipRect(HDC Handle, int Left, int Top, int Right, int Bottom)
         return ERROR;
     const TPoint o = d->Offset();
     return SetClip(*d, CurrentClip(*d) - Box(Left, Top, Right, Bottom).translated(o.x, o.y));
-}
-
-BOOL PtVisible(HDC Handle, int X, int Y)
-{
-    Dc* d = FindDc(Handle);
-    if (!d)
-        return FALSE;
-    const TPoint o = d->Offset();
-    return CurrentClip(*d).contains(QPoint(X + o.x, Y + o.y));
-}
-
-BOOL RectVisible(HDC Handle, const TRect* Rect)
-{
-    Dc* d = FindDc(Handle);
-    if (!d || !Rect)
-        return FALSE;
-    return CurrentClip(*d).intersects(ToDevice(*d, *Rect));
 }
 
 void SetWidgetRegion(QWidget* Widget, HRGN Region)

@@ -13,18 +13,12 @@ HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom);
 HRGN CreateRectRgnIndirect(const TRect* Rect);
 // The ellipse inscribed in the bounding box (right and bottom excluded).
 HRGN CreateEllipticRgn(int Left, int Top, int Right, int Bottom);
-HRGN CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int Width, int Height);
 HRGN CreatePolygonRgn(const TPoint* Points, int Count, int FillMode);
 // Dest := Src1 op Src2 (Src2 unused for RGN_COPY); returns the kind of the result or ERROR.
 int CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, int Mode);
 int OffsetRgn(HRGN Region, int Dx, int Dy);
 BOOL PtInRegion(HRGN Region, int X, int Y);
-BOOL RectInRegion(HRGN Region, const TRect* Rect);
-BOOL EqualRgn(HRGN A, HRGN B);
 int GetRgnBox(HRGN Region, TRect* Box);
-BOOL SetRectRgn(HRGN Region, int Left, int Top, int Right, int Bottom);
-BOOL FillRgn(HDC Dc, HRGN Region, HBRUSH Brush);
-BOOL FrameRgn(HDC Dc, HRGN Region, HBRUSH Brush, int Width, int Height);
 // The region's pixels (an empty region for a stale handle).
 QRegion RegionOf(HRGN Region);
 
@@ -37,8 +31,6 @@ int GetClipRgn(HDC Dc, HRGN Region);
 int GetClipBox(HDC Dc, TRect* Box);
 int IntersectClipRect(HDC Dc, int Left, int Top, int Right, int Bottom);
 int ExcludeClipRect(HDC Dc, int Left, int Top, int Right, int Bottom);
-BOOL PtVisible(HDC Dc, int X, int Y);
-BOOL RectVisible(HDC Dc, const TRect* Rect);
 
 // Applies a window region as the widget's mask (a null region clears it) and deletes the region,
 // since the window owns it from now on.

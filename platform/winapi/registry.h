@@ -28,10 +28,6 @@ public:
     void SetRootKey(HKEY Value);
     // The open key's path below the root ("" for the root itself or when none is open).
     const QString& CurrentPath() const { return FCurrentPath; }
-    // Writes always reach the file at once; the flag is only kept.
-    bool LazyWrite() const { return FLazyWrite; }
-    void SetLazyWrite(bool Value) { FLazyWrite = Value; }
-
     // A key starting with "\" is taken from the root, any other from the open key (from the root
     // when none is open).
     bool OpenKey(const QString& Key, bool CanCreate);
@@ -105,7 +101,6 @@ private:
     HKEY FRootKey = HKEY_CURRENT_USER;
     bool FKeyOpen = false;
     bool FReadOnly = false;
-    bool FLazyWrite = true;
     QString FCurrentPath;
 };
 

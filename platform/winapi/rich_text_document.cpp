@@ -88,11 +88,6 @@ void TRichTextDocument::Clear()
     FDocument->clear();
 }
 
-QString TRichTextDocument::PlainText() const
-{
-    return FDocument->toPlainText();
-}
-
 int TRichTextDocument::Length() const
 {
     return FDocument->characterCount() - 1;

@@ -27,8 +27,6 @@ public:
     void InsertParagraph(int Index, const QString& Text);
     void DeleteParagraph(int Index);
     void Clear();
-    // The characters, paragraphs separated by '\n'.
-    QString PlainText() const;
     int Length() const;
 
     // False (and the document unchanged) when Bytes is not RTF this reader can take: not starting

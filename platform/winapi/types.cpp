@@ -2,19 +2,6 @@
 
 #include <algorithm>
 
-BOOL SetRect(TRect* r, int Left, int Top, int Right, int Bottom)
-{
-    if (!r)
-        return FALSE;
-    *r = TRect(Left, Top, Right, Bottom);
-    return TRUE;
-}
-
-BOOL SetRectEmpty(TRect* r)
-{
-    return SetRect(r, 0, 0, 0, 0);
-}
-
 BOOL CopyRect(TRect* Dst, const TRect* Src)
 {
     if (!Dst || !Src)

@@ -132,8 +132,6 @@ constexpr TPoint Point(LONG X, LONG Y)
 }
 
 // The classic rectangle helpers (they return FALSE/TRUE as the callers test them).
-BOOL SetRect(TRect* r, int Left, int Top, int Right, int Bottom);
-BOOL SetRectEmpty(TRect* r);
 BOOL CopyRect(TRect* Dst, const TRect* Src);
 BOOL InflateRect(TRect* r, int dx, int dy);
 BOOL OffsetRect(TRect* r, int dx, int dy);

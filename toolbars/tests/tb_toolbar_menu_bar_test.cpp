@@ -78,8 +78,8 @@ protected:
 
 TEST_F(ToolbarMenuBarTest, SwitchingMenuBarCarriesItsSettingsAndTheHookClient)
 {
-    TTBHookManager& hooks = TTBHookManager::Instance();
-    const int hookCount = hooks.HookCount(tbthGetMessage);
+    TThreadHookManager& hooks = TThreadHookManager::Instance();
+    const int hookCount = hooks.HookCount(thGetMessage);
     Bar->SetMenuBar(true);
     EXPECT_TRUE(Bar->GetFullSize());
     EXPECT_EQ(Bar->GetShrinkMode(), tbsmWrap);
@@ -87,7 +87,7 @@ TEST_F(ToolbarMenuBarTest, SwitchingMenuBarCarriesItsSettingsAndTheHookClient)
     EXPECT_TRUE(Bar->GetProcessShortCuts());
     EXPECT_TRUE(Bar->ControlStyle().Contains(csMenuEvents));
     EXPECT_TRUE(Bar->View()->Options() & tbvoptHideAccelsUntilKey);
-    EXPECT_EQ(hooks.HookCount(tbthGetMessage), hookCount + 1);
+    EXPECT_EQ(hooks.HookCount(thGetMessage), hookCount + 1);
     Bar->SetMenuBar(false);
     EXPECT_FALSE(Bar->GetFullSize());
     EXPECT_EQ(Bar->GetShrinkMode(), tbsmChevron);
@@ -95,11 +95,11 @@ TEST_F(ToolbarMenuBarTest, SwitchingMenuBarCarriesItsSettingsAndTheHookClient)
     EXPECT_FALSE(Bar->GetProcessShortCuts());
     EXPECT_FALSE(Bar->ControlStyle().Contains(csMenuEvents));
     EXPECT_FALSE(Bar->View()->Options() & tbvoptHideAccelsUntilKey);
-    EXPECT_EQ(hooks.HookCount(tbthGetMessage), hookCount);
+    EXPECT_EQ(hooks.HookCount(thGetMessage), hookCount);
     // A menu bar freed as one lets its hook client go.
     Bar->SetMenuBar(true);
     Bar->Free();
-    EXPECT_EQ(hooks.HookCount(tbthGetMessage), hookCount);
+    EXPECT_EQ(hooks.HookCount(thGetMessage), hookCount);
 }
 
 TEST_F(ToolbarMenuBarTest, TheSystemKeyMenuBeepsOnlyForKeysThatAreNotTheMinus)

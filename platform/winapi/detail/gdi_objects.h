@@ -66,8 +66,6 @@ struct DcState {
     COLORREF BkColor = 0xFFFFFF;
     int BkMode = OPAQUE;
     int Rop2 = R2_COPYPEN;
-    int PolyFillMode = ALTERNATE;
-    int StretchMode = BLACKONWHITE;
     UINT TextAlign = TA_LEFT | TA_TOP;
     TPoint BrushOrg;
     TPoint ViewportOrg;
@@ -177,7 +175,5 @@ Surface PixelSurface(Dc& D);
 // The 8x8 tile of a brush as the DC paints it (text/background colours for mono patterns and
 // hatches, device colours on monochrome bitmaps); a solid brush gives a uniform tile.
 QImage BrushTile(const Dc& D, const Brush& B);
-
-QRect ToDevice(const Dc& D, const TRect& R);
 
 } // namespace gdi
