@@ -3,7 +3,7 @@
 #include "archive/archive_window.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "archive/query_window.h"
 #include "archive/test_program_window.h"
 #include "archive/type_window.h"

@@ -4,7 +4,7 @@
 #include "archive/tests/archive_program_fixture.h"
 #include "archive/type_window.h"
 
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "components/speed_form.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"

@@ -1,7 +1,7 @@
 // "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
 // and by an office of the test's own converting it to CSV.
 #include "archive/archive_window.h"
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "archive/query_window.h"
 #include "archive/test_program_window.h"
 #include "archive/tests/export_readers.h"
