@@ -1,8 +1,7 @@
 #include "archive/export_statement.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "grid/db_grid.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"

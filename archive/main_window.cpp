@@ -1,8 +1,7 @@
 #include "archive/main_window.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "archive/query_window.h"
 #include "components/speed_form.h"
 #include "grid/db_grid.h"

@@ -1,6 +1,10 @@
+#include "archive/archive_window.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/type_window.h"
 
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "components/speed_form.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"

@@ -2,7 +2,7 @@
 // selection commands, the controls of the chosen radio buttons, the error edits' keys; a run that
 // stops or fails keeps the last result with its columns and halves; and the operator's own input,
 // typed with real keys, filling the query window.
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 #include "archive/query_window.h"
 #include "archive/tests/query_fixture.h"
 #include "components/notebooks.h"

@@ -1,9 +1,9 @@
 #pragma once
 // TFSQLShape, "Выбор данных": the modal dialog that composes the query over the archive of runs,
-// read from query_builder.form. The operator ticks the fields to see and sets the conditions;
-// "Выполнить запрос" runs the statement in the data module's ADOSQL and shows the ticked columns
-// in the query window.
-#include "archive/query_statement.h"
+// read from query_builder_dialog.form. The operator ticks the fields to see and sets the
+// conditions; "Выполнить запрос" runs the statement in the data module's ADOSQL and shows the
+// ticked columns in the query window.
+#include "archive/records/query_statement.h"
 #include "platform/forms/form.h"
 
 class TCheckBox;

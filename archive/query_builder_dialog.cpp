@@ -1,6 +1,5 @@
-#include "archive/query_builder.h"
+#include "archive/query_builder_dialog.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_window.h"
 #include "components/notebooks.h"
@@ -66,7 +65,7 @@ QString ShortDate(const TDateTimePicker* Picker)
 
 TFSQLShape::TFSQLShape(TComponent* AOwner) : TForm(AOwner)
 {
-    ReadFormResourceFile(QStringLiteral(":/archive/query_builder.form"), this);
+    ReadFormResourceFile(QStringLiteral(":/archive/query_builder_dialog.form"), this);
     const QString form = GetName();
     for (int i = 0; i < QueryFieldCount; ++i)
         FindFormComponent(this, FieldBoxes[size_t(i)], QueryFieldInfo(TQueryField(i)).BoxName,
