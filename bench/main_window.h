@@ -68,6 +68,8 @@ public:
     // The installation's status, the work modes, the type capture and the archive program.
     void ShowInstallationMode(char Status) override;
     bool CaptureMeterType();
+    // The places ticked become the run's places.
+    void CapturePlaces();
     void ZeroEmptyWarmUpValues();
     // Empty warm-up edits become 0 and the hand row is posted, so that a value typed into a
     // warm-up edit reaches the row before anything reads or reopens it.

@@ -115,13 +115,18 @@ bool TFMain::CaptureMeterType()
     Run.Imax = TypeField("PImax")->GetAsFloat();
     Run.Diapason = TypeField("PDiapason")->GetAsInteger();
     Run.Instrument = TypeField("PInstrument")->GetAsInteger();
-    Run.Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
-    Run.Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
-    Run.Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
+    CapturePlaces();
     // The working table's voltages and currents (shown and printed in the protocols) follow the
     // captured type.
     DM->SetNominalValues(Run.Unom, Run.Inom);
     return true;
+}
+
+void TFMain::CapturePlaces()
+{
+    Run.Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
+    Run.Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
+    Run.Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
 }
 
 void TFMain::ZeroEmptyWarmUpValues()

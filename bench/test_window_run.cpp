@@ -127,9 +127,7 @@ void TFTest::TakePlaces(int Kind)
         FRun->Use3 = 0;
         return;
     }
-    FRun->Use1 = FMain->CBUseCh->GetChecked(0) ? 1 : 0;
-    FRun->Use2 = FMain->CBUseCh->GetChecked(1) ? 1 : 0;
-    FRun->Use3 = FMain->CBUseCh->GetChecked(2) ? 1 : 0;
+    FMain->CapturePlaces();
 }
 
 void TFTest::GoHand(int Kind, bool Running)
