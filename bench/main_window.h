@@ -3,13 +3,14 @@
 // type, the test program and the places, keeps the warm-up settings, owns the serial port and
 // the link to the installation (the engine and the reply dispatcher, whose own timers watch the
 // replies), shows the installation's mode and opens the test window in one of the work modes.
-// The bench program's state lives in its fields. The handlers of the status, the work modes,
-// the type and warm-up controls and the database are in main_window_modes.cpp.
-#include "bench/command_queue.h"
-#include "bench/last_sent.h"
-#include "bench/link_host.h"
+// It holds the run's state (TRunState), which it hands the test window, and the last-sent
+// cache. The handlers of the status, the work modes, the type and warm-up controls and the
+// database are in main_window_modes.cpp.
+#include "bench/link/command_queue.h"
+#include "bench/link/last_sent.h"
+#include "bench/link/link_host.h"
+#include "bench/link/source_setup.h"
 #include "bench/run_state.h"
-#include "bench/source_setup.h"
 #include "platform/forms/form.h"
 
 #include <memory>
