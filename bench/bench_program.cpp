@@ -61,6 +61,7 @@ bool CreateBenchWindows()
     StartGridUnit();
     Application->CreateForm(FMain);
     Application->CreateForm(FTest);
+    FTest->SetRun(FMain->Run);
     Application->CreateForm(FNumber);
     Application->CreateForm(FdataReport);
     // Replies are handled only now that every window exists.

@@ -8,6 +8,7 @@
 // The working table's PU and PI follow the nominal voltage and current captured when the run
 // started (SetNominalValues), never the type selected on the main window afterwards.
 #include "bench/protocol_header.h"
+#include "bench/run_state.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
@@ -59,7 +60,7 @@ public:
     // Fills RMResult from the working table for Place (0 all places, 1 to 3 one place), builds
     // the protocol from xlReport's template and, when the protocol-data dialog asks for it and
     // the workbook was built, raises the protocol number.
-    void FillProtocolData(int Place);
+    void FillProtocolData(const TRunState& Run, int Place);
 
     // The nominal voltage and current of the type captured at the start of a run.
     void SetNominalValues(double Unom, double Inom);
@@ -109,6 +110,8 @@ private:
     std::optional<double> FInom;
     // The header of the protocol being built, taken when the report asks for its field names.
     TProtocolHeader FHeader;
+    // The run whose protocol is being built, while FillProtocolData builds it.
+    const TRunState* FProtocolRun = nullptr;
 };
 
 } // namespace bench

@@ -1,7 +1,6 @@
 // TDM's protocols: the header handlers of the report component and the building of the rows and
 // the workbook of one place or of all, then the raising of the protocol number.
 #include "bench/data_module.h"
-#include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
 #include "bench/protocol_rows.h"
@@ -17,25 +16,25 @@ namespace bench {
 
 namespace {
 
-TProtocolHeader CurrentProtocolHeader(bool Group)
+TProtocolHeader CurrentProtocolHeader(bool Group, const TRunState* Run)
 {
     TProtocolHeader h;
     h.Group = Group;
     if (FdataReport)
         h.Data = FdataReport->ProtocolData();
     h.Today = DateToStr(Date());
-    if (FMain) {
-        h.TipName = FMain->TipName;
-        h.TipIdent = FMain->TipIdent;
-        h.TipMaker = FMain->TipMaker;
-        h.Unom = FMain->Unom;
-        h.Inom = FMain->Inom;
-        h.ReductRate = FMain->ReductRate;
-        h.IdentReductRate = FMain->IdentReductRate;
-        h.Diapason = FMain->Diapason;
-        h.ClassT = FMain->ClassT;
-        h.CenaDel = FMain->CenaDel;
-        h.Imax = FMain->Imax;
+    if (Run) {
+        h.TipName = Run->TipName;
+        h.TipIdent = Run->TipIdent;
+        h.TipMaker = Run->TipMaker;
+        h.Unom = Run->Unom;
+        h.Inom = Run->Inom;
+        h.ReductRate = Run->ReductRate;
+        h.IdentReductRate = Run->IdentReductRate;
+        h.Diapason = Run->Diapason;
+        h.ClassT = Run->ClassT;
+        h.CenaDel = Run->CenaDel;
+        h.Imax = Run->Imax;
     }
     if (FNumber) {
         h.MeterNumbers = {FNumber->Number(1), FNumber->Number(2), FNumber->Number(3)};
@@ -49,7 +48,7 @@ TProtocolHeader CurrentProtocolHeader(bool Group)
 void TDM::xlReportNoDataSet0GetDataInfo(Tg2DataSource* /*DataSource*/, TStrings* FieldList,
                                         QString& DataSetName, int& RecordCount)
 {
-    FHeader = CurrentProtocolHeader(xlReport->GetTag() == 1);
+    FHeader = CurrentProtocolHeader(xlReport->GetTag() == 1, FProtocolRun);
     for (const QString& name : ProtocolHeaderFields())
         FieldList->Add(name);
     DataSetName = QStringLiteral("TNumber");
@@ -65,12 +64,16 @@ void TDM::xlReportNoDataSet0GetFieldValue(Tg2DataSource* /*DataSource*/, int /*R
         Value = value;
 }
 
-void TDM::FillProtocolData(int Place)
+void TDM::FillProtocolData(const TRunState& Run, int Place)
 {
-    const std::array<bool, 3> use{FMain->Use1 != 0, FMain->Use2 != 0, FMain->Use3 != 0};
-    FillProtocolRows(ADOTestBuf, RMResult, use, FMain->PointStats, Place);
+    const std::array<bool, 3> use{Run.Use1 != 0, Run.Use2 != 0, Run.Use3 != 0};
+    FillProtocolRows(ADOTestBuf, RMResult, use, Run.PointStats, Place);
+    // The report asks for the header while it builds: the run is at hand only meanwhile.
+    FProtocolRun = &Run;
+    const bool made = xlReport->MakeReport(false);
+    FProtocolRun = nullptr;
     // A failed report has shown its own dialog; the number stays for the protocol to come.
-    if (!xlReport->MakeReport(false) || !FdataReport || !FdataReport->CBAuto->GetChecked())
+    if (!made || !FdataReport || !FdataReport->CBAuto->GetChecked())
         return;
     const QString number = FdataReport->ENumProt->GetText();
     const std::optional<QString> raised = RaisedProtocolNumber(number);

@@ -164,7 +164,7 @@ void TFMain::FormCreate(TObject* /*Sender*/)
     StartDir = QDir::currentPath();
     FEngine->ClearQueue();
     FIni = std::make_unique<TRegIniFile>(QString());
-    FWorkMode = 0;
+    Run.WorkMode = 0;
     const TStendSettings settings = ReadStendSettings(*FIni);
     if (settings.ComNo == 1 || settings.ComNo == 2) {
         Mcom1->SetChecked(settings.ComNo == 1);
@@ -284,19 +284,19 @@ void TFMain::ShowErrorLine(const QString& Text)
 
 bool TFMain::RunSequence(TSequence Sequence, const TPointParams& P, int RowMode)
 {
-    TSequenceContext context{*this, [this](const TTrans& Item) { FEngine->QueueCommand(Item); },
+    TSequenceContext context{Last, [this](const TTrans& Item) { FEngine->QueueCommand(Item); },
                              [this](const QString& Text) { ShowMessage(Text); }};
     context.CurMode = FDispatcher->CurMode();
     context.ExtSyncReported = FDispatcher->ExtSyncReported() != 0;
-    context.WorkMode = FWorkMode;
+    context.WorkMode = Run.WorkMode;
     context.RowMode = RowMode;
-    context.MaxLim = MaxLim;
-    context.MinLim = MinLim;
+    context.MaxLim = Run.MaxLim;
+    context.MinLim = Run.MinLim;
     context.PointKind = FPointKind;
     const bool result = Sequence(P, context);
     FDispatcher->SetCurMode(context.CurMode);
-    MaxLim = context.MaxLim;
-    MinLim = context.MinLim;
+    Run.MaxLim = context.MaxLim;
+    Run.MinLim = context.MinLim;
     FPointKind = context.PointKind;
     return result;
 }
@@ -354,7 +354,7 @@ int TFMain::WarmUpSeconds()
 
 bool TFMain::PlaceInUse(int Place)
 {
-    const int use[] = {Use1, Use2, Use3};
+    const int use[] = {Run.Use1, Run.Use2, Run.Use3};
     return Place >= 1 && Place <= 3 && use[Place - 1] != 0;
 }
 

@@ -3,16 +3,16 @@
 // type, the test program and the places, keeps the warm-up settings, owns the serial port and
 // the link to the installation (the engine and the reply dispatcher, whose own timers watch the
 // replies), shows the installation's mode and opens the test window in one of the work modes.
-// The bench program's state lives in its fields. The handlers of the status, the work modes,
-// the type and warm-up controls and the database are in main_window_modes.cpp.
+// It holds the run's state (TRunState), which it hands the test window, and the last-sent
+// cache. The handlers of the status, the work modes, the type and warm-up controls and the
+// database are in main_window_modes.cpp.
 #include "bench/link/command_queue.h"
 #include "bench/link/last_sent.h"
 #include "bench/link/link_host.h"
 #include "bench/link/source_setup.h"
-#include "bench/point_statistics.h"
+#include "bench/run_state.h"
 #include "platform/forms/form.h"
 
-#include <QList>
 #include <memory>
 
 class TPanel;
@@ -43,8 +43,7 @@ class TCommLinkPort;
 class TLinkEngine;
 class TReplyDispatcher;
 
-// The last-sent cache (TLastSent) is part of the main window's state, read as FMain->LastI...
-class TFMain : public TForm, public TLinkHost, public TLastSent {
+class TFMain : public TForm, public TLinkHost {
     LT_DECLARE_CLASS(TFMain)
 public:
     // Reads the window from its resource; FormCreate runs from it.
@@ -70,6 +69,8 @@ public:
     // The installation's status, the work modes, the type capture and the archive program.
     void ShowInstallationMode(char Status) override;
     bool CaptureMeterType();
+    // The places ticked become the run's places.
+    void CapturePlaces();
     void ZeroEmptyWarmUpValues();
     // Empty warm-up edits become 0 and the hand row is posted, so that a value typed into a
     // warm-up edit reaches the row before anything reads or reopens it.
@@ -99,10 +100,10 @@ public:
     void UpdateNavigation() override;
     void StartCountdown(int Seconds) override;
     bool RunGoingOn() override;
-    int WorkMode() override { return FWorkMode; }
+    int WorkMode() override { return Run.WorkMode; }
     int PointKind() override { return FPointKind; }
     int WarmUpSeconds() override;
-    int LastTimeS() override { return TLastSent::LastTimeS; }
+    int LastTimeS() override { return Last.LastTimeS; }
     bool PlaceInUse(int Place) override;
     void MarkPlaceError(int Place, const QString& Text) override;
     void ParseResult(TResultParser Parser, const QByteArray& Text) override;
@@ -174,34 +175,14 @@ public:
 
     // State of the bench program.
     QString StartDir;
-    int Use1 = 0;
-    int Use2 = 0;
-    int Use3 = 0;
-    QString TipName;
-    int TipIndex = 0;
-    QString TipIdent;
-    QString TipMaker;
-    double ClassT = 0;
-    double Unom = 0;
-    double Inom = 0;
-    double ReductRate = 0;
-    int IdentReductRate = 0;
-    double CenaDel = 0;
-    double Imax = 0;
-    int Diapason = 0;
-    int Instrument = 0;
     int StatusReactive = 0;
     int StatusWiring = 0;
-    double MaxLim = 0;
-    double MinLim = 0;
-    QList<TPointStats> PointStats;
-    int PlaceError1 = 0;
-    int PlaceError2 = 0;
-    int PlaceError3 = 0;
+    // The run, handed to the test window by reference: it writes the places and the limits back,
+    // and the result parsers here read them while it runs.
+    TRunState Run;
+    TLastSent Last;
 
-    // 0 no test window, 1 regulation, 2 automatic verification, 3 hand mode; read through
-    // WorkMode().
-    void SetWorkMode(int Value) { FWorkMode = Value; }
+    void SetWorkMode(int Value) { Run.WorkMode = Value; }
     void SetPointKind(int Value) { FPointKind = Value; }
 
 private:
@@ -218,7 +199,6 @@ private:
     std::unique_ptr<TCommLinkPort> FPort;
     std::unique_ptr<TLinkEngine> FEngine;
     std::unique_ptr<TReplyDispatcher> FDispatcher;
-    int FWorkMode = 0;
     int FPointKind = 0;
 };
 

@@ -101,26 +101,31 @@ bool TFMain::CaptureMeterType()
         ShowMessage(QStringLiteral("Необходимо выбрать тип счетчика!"));
         return false;
     }
-    TipName = TypeField("PTip")->GetAsString();
-    TipIndex = TypeField("PIndex")->GetAsInteger();
-    TipIdent = TypeField("PIdentificator")->GetAsString();
-    TipMaker = TypeField("PMaker")->GetAsString();
-    ClassT = TypeField("PClassT")->GetAsFloat();
-    Unom = TypeField("PUnom")->GetAsFloat();
-    Inom = TypeField("PInom")->GetAsFloat();
-    ReductRate = TypeField("PReductRate")->GetAsFloat();
-    IdentReductRate = TypeField("PIdentReductRate")->GetAsInteger();
-    CenaDel = TypeField("PCenaDel")->GetAsFloat();
-    Imax = TypeField("PImax")->GetAsFloat();
-    Diapason = TypeField("PDiapason")->GetAsInteger();
-    Instrument = TypeField("PInstrument")->GetAsInteger();
-    Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
-    Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
-    Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
+    Run.TipName = TypeField("PTip")->GetAsString();
+    Run.TipIndex = TypeField("PIndex")->GetAsInteger();
+    Run.TipIdent = TypeField("PIdentificator")->GetAsString();
+    Run.TipMaker = TypeField("PMaker")->GetAsString();
+    Run.ClassT = TypeField("PClassT")->GetAsFloat();
+    Run.Unom = TypeField("PUnom")->GetAsFloat();
+    Run.Inom = TypeField("PInom")->GetAsFloat();
+    Run.ReductRate = TypeField("PReductRate")->GetAsFloat();
+    Run.IdentReductRate = TypeField("PIdentReductRate")->GetAsInteger();
+    Run.CenaDel = TypeField("PCenaDel")->GetAsFloat();
+    Run.Imax = TypeField("PImax")->GetAsFloat();
+    Run.Diapason = TypeField("PDiapason")->GetAsInteger();
+    Run.Instrument = TypeField("PInstrument")->GetAsInteger();
+    CapturePlaces();
     // The working table's voltages and currents (shown and printed in the protocols) follow the
     // captured type.
-    DM->SetNominalValues(Unom, Inom);
+    DM->SetNominalValues(Run.Unom, Run.Inom);
     return true;
+}
+
+void TFMain::CapturePlaces()
+{
+    Run.Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
+    Run.Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
+    Run.Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
 }
 
 void TFMain::ZeroEmptyWarmUpValues()
@@ -144,7 +149,7 @@ void TFMain::AHandExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    FWorkMode = 3;
+    Run.WorkMode = 3;
     FTest->SetupHand();
     FTest->ClearCurrentGrid();
     FTest->Show();
@@ -154,7 +159,7 @@ void TFMain::AAutoRegulExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    FWorkMode = 1;
+    Run.WorkMode = 1;
     FTest->ClearCurrentGrid();
     FTest->SetupRegulation();
     FTest->Show();
@@ -164,7 +169,7 @@ void TFMain::AAutoMistakeExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    FWorkMode = 2;
+    Run.WorkMode = 2;
     FTest->ClearCurrentGrid();
     FTest->SetupVerification();
     FTest->SetWindowState(wsMaximized);
@@ -226,7 +231,7 @@ void TFMain::DBPerIProgChange(TObject*)
 
 void TFMain::ARefrExecute(TObject*)
 {
-    if (FWorkMode != 0)
+    if (Run.WorkMode != 0)
         return;
     // A warm-up value still in its edit would be lost with the connection.
     StoreWarmUpValues();

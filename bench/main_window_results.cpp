@@ -74,25 +74,25 @@ QString GridNumber(double Value)
 
 // The statistics element of the current point: 0 in hand mode, else the current row's
 // PNumPoint1, which is also the point's row of the result view.
-int CurrentPoint()
+int CurrentPoint(const TRunState& Run)
 {
-    return FMain->WorkMode() == HandMode ? 0 : BufField("PNumPoint1")->GetAsInteger();
+    return Run.WorkMode == HandMode ? 0 : BufField("PNumPoint1")->GetAsInteger();
 }
 
 // None when the statistics were not made for the point.
-TPointStats* StatsOf(int Point)
+TPointStats* StatsOf(TRunState& Run, int Point)
 {
-    return Point >= 0 && Point < FMain->PointStats.size() ? &FMain->PointStats[Point] : nullptr;
+    return Point >= 0 && Point < Run.PointStats.size() ? &Run.PointStats[Point] : nullptr;
 }
 
-bool Outside(double Value)
+bool Outside(const TRunState& Run, double Value)
 {
-    return Value > FMain->MaxLim || Value < FMain->MinLim;
+    return Value > Run.MaxLim || Value < Run.MinLim;
 }
 
-TColor JudgedColor(double Value)
+TColor JudgedColor(const TRunState& Run, double Value)
 {
-    return Outside(Value) ? LightRed : clWhite;
+    return Outside(Run, Value) ? LightRed : clWhite;
 }
 
 // The value, mean and deviation of a place in its three result-view columns of the point's row.
@@ -105,16 +105,18 @@ void ShowInResultView(const TPointStats& Stats, int Place, int Point)
 }
 
 // The value cells of a place coloured by the point's limits: the result view's and the large one.
-void JudgeCells(const TPointStats& Stats, int Place, int Point, int TestCol, int TestRow)
+void JudgeCells(const TRunState& Run, const TPointStats& Stats, int Place, int Point, int TestCol,
+                int TestRow)
 {
-    const TColor color = JudgedColor(Stats.Last[Place - 1]);
+    const TColor color = JudgedColor(Run, Stats.Last[Place - 1]);
     PaintCell(FTest->GridView, 3 * Place - 2, Point, color);
     PaintCell(FTest->GridTest, TestCol, TestRow, color);
 }
 
 // The hand-mode list of a place gets the value, its mean and deviation; the limits go with the
 // meter errors only.
-void AppendToList(TRxMemoryData* List, const TPointStats& Stats, int Place, bool WithLimits)
+void AppendToList(const TRunState& Run, TRxMemoryData* List, const TPointStats& Stats, int Place,
+                  bool WithLimits)
 {
     const int i = Place - 1;
     List->Append();
@@ -123,8 +125,8 @@ void AppendToList(TRxMemoryData* List, const TPointStats& Stats, int Place, bool
     List->FieldByName(QStringLiteral("Middle"))->SetAsFloat(Thousandths(Stats.Mean[i]));
     List->FieldByName(QStringLiteral("SKO"))->SetAsFloat(Thousandths(Stats.SKO[i]));
     if (WithLimits) {
-        List->FieldByName(QStringLiteral("max"))->SetAsFloat(FMain->MaxLim);
-        List->FieldByName(QStringLiteral("min"))->SetAsFloat(FMain->MinLim);
+        List->FieldByName(QStringLiteral("max"))->SetAsFloat(Run.MaxLim);
+        List->FieldByName(QStringLiteral("min"))->SetAsFloat(Run.MinLim);
     }
     List->Post();
 }
@@ -142,12 +144,12 @@ void AddChartPoints(const TPointStats& Stats, int Place)
 }
 
 // The tolerance lines reach as far as the longest value series.
-void AddLimitPoints()
+void AddLimitPoints(const TRunState& Run)
 {
     const std::array<TLineSeries*, 11> series = FTest->ChartSeries();
     const int n = std::max({series[0]->Count(), series[3]->Count(), series[6]->Count()});
-    series[9]->AddXY(n, FMain->MaxLim, QString(), LimitColor);
-    series[10]->AddXY(n, FMain->MinLim, QString(), LimitColor);
+    series[9]->AddXY(n, Run.MaxLim, QString(), LimitColor);
+    series[10]->AddXY(n, Run.MinLim, QString(), LimitColor);
 }
 
 TRxMemoryData* PlaceList(int Place)
@@ -212,12 +214,12 @@ const TExtraTest Creep{QStringLiteral("CC"), QStringLiteral("ERR"), true,
                        QStringLiteral("Тест самохода закончен!")};
 
 // The test ends once: at a text ending in "E", or when every place in use found it.
-void ParseExtraTestLine(const QString& Text, const TExtraTest& Test)
+void ParseExtraTestLine(TRunState& Run, const QString& Text, const TExtraTest& Test)
 {
     const int place = MarkedPlace(Text, Test.PlaceMark);
-    if (place == 0 || FMain->Dispatcher()->SensCreepDone() != 0 || FMain->WorkMode() == HandMode)
+    if (place == 0 || FMain->Dispatcher()->SensCreepDone() != 0 || Run.WorkMode == HandMode)
         return;
-    TPointStats* stats = StatsOf(CurrentPoint());
+    TPointStats* stats = StatsOf(Run, CurrentPoint(Run));
     if (!stats || !FMain->PlaceInUse(place))
         return;
     int& verdict = stats->Count[place - 1];
@@ -244,7 +246,7 @@ void ParseExtraTestLine(const QString& Text, const TExtraTest& Test)
     FTest->UpdateNavigation();
     FTest->LTimeDec->SetCaption(QStringLiteral("0:00"));
     FTest->CountdownSeconds = 0;
-    if (FMain->WorkMode() == AutomaticVerification)
+    if (Run.WorkMode == AutomaticVerification)
         NextPoint();
     else
         FMain->ShowMessage(Test.EndText);
@@ -276,7 +278,7 @@ void TFMain::ParseResult(TResultParser Parser, const QByteArray& Text)
 
 void TFMain::MarkPlaceError(int Place, const QString& Text)
 {
-    int* error[] = {&PlaceError1, &PlaceError2, &PlaceError3};
+    int* error[] = {&Run.PlaceError1, &Run.PlaceError2, &Run.PlaceError3};
     if (Place < 1 || Place > 3)
         return;
     *error[Place - 1] = 1;
@@ -290,35 +292,35 @@ void TFMain::ParseResultLine(const QString& Text)
         return;
     // A number text the conversion rejects raises here, before anything changed.
     const double value = shared::ParseNumberText(number);
-    const int point = CurrentPoint();
-    TPointStats* stats = StatsOf(point);
+    const int point = CurrentPoint(Run);
+    TPointStats* stats = StatsOf(Run, point);
     if (!stats)
         return;
     ShowCellText(FTest->GridTest, 1, 0, number);
     stats->Add(1, value);
-    if (FWorkMode == HandMode) {
-        AppendToList(DM->RXchan1, *stats, 1, false);
+    if (Run.WorkMode == HandMode) {
+        AppendToList(Run, DM->RXchan1, *stats, 1, false);
         AddChartPoints(*stats, 1);
         return;
     }
-    if (FWorkMode == Regulation) {
+    if (Run.WorkMode == Regulation) {
         ShowInResultView(*stats, 1, point);
         const bool judged =
             (FTest->RBMeasureCH->GetChecked() && FTest->RGOutTelem->GetItemIndex() != 0) ||
             FTest->RBMeasureP->GetChecked();
         if (judged) {
-            JudgeCells(*stats, 1, point, 1, 0);
+            JudgeCells(Run, *stats, 1, point, 1, 0);
         } else {
             PaintCell(FTest->GridView, 1, point, clWhite);
             PaintCell(FTest->GridTest, 1, 0, clWhite);
         }
         return;
     }
-    if (FWorkMode != AutomaticVerification || !FTest->RBMeasureP->GetChecked())
+    if (Run.WorkMode != AutomaticVerification || !FTest->RBMeasureP->GetChecked())
         return;
     if (FPointKind == OrdinaryPoint) {
         ShowInResultView(*stats, 1, point);
-        JudgeCells(*stats, 1, point, 1, 0);
+        JudgeCells(Run, *stats, 1, point, 1, 0);
     }
     if (PointMeasuredEnough(stats->Count[0]))
         NextPoint();
@@ -333,31 +335,31 @@ void TFMain::ParseErrorLine(const QString& Text)
     if (number.isEmpty() || !PlaceInUse(place))
         return;
     const double value = shared::ParseNumberText(number);
-    const int point = CurrentPoint();
-    TPointStats* stats = StatsOf(point);
+    const int point = CurrentPoint(Run);
+    TPointStats* stats = StatsOf(Run, point);
     if (!stats)
         return;
     ShowCellText(FTest->GridTest, place - 1, 1, number);
     stats->Add(place, value);
-    if (FWorkMode == HandMode) {
-        AppendToList(PlaceList(place), *stats, place, true);
+    if (Run.WorkMode == HandMode) {
+        AppendToList(Run, PlaceList(place), *stats, place, true);
         AddChartPoints(*stats, place);
-        AddLimitPoints();
-        PaintCell(FTest->GridTest, place - 1, 1, JudgedColor(value));
+        AddLimitPoints(Run);
+        PaintCell(FTest->GridTest, place - 1, 1, JudgedColor(Run, value));
         return;
     }
-    if (FWorkMode == Regulation) {
+    if (Run.WorkMode == Regulation) {
         ShowInResultView(*stats, place, point);
-        JudgeCells(*stats, place, point, place - 1, 1);
+        JudgeCells(Run, *stats, place, point, place - 1, 1);
         return;
     }
-    if (FWorkMode != AutomaticVerification)
+    if (Run.WorkMode != AutomaticVerification)
         return;
     if (FPointKind == OrdinaryPoint) {
         ShowInResultView(*stats, place, point);
-        JudgeCells(*stats, place, point, place - 1, 1);
+        JudgeCells(Run, *stats, place, point, place - 1, 1);
     }
-    const int errors[] = {PlaceError1, PlaceError2, PlaceError3};
+    const int errors[] = {Run.PlaceError1, Run.PlaceError2, Run.PlaceError3};
     int k = 0;
     int s = 0;
     for (int q = 1; q <= 3; ++q) {
@@ -373,12 +375,12 @@ void TFMain::ParseErrorLine(const QString& Text)
 
 void TFMain::ParseSensitivityLine(const QString& Text)
 {
-    ParseExtraTestLine(Text, Sensitivity);
+    ParseExtraTestLine(Run, Text, Sensitivity);
 }
 
 void TFMain::ParseCreepLine(const QString& Text)
 {
-    ParseExtraTestLine(Text, Creep);
+    ParseExtraTestLine(Run, Text, Creep);
 }
 
 void TFMain::ParseEnergyLine(const QString& Text)

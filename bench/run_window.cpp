@@ -242,7 +242,7 @@ void TFTest::DBTokChange(TObject*)
 {
     const double current = EditValue(DBTok) * EditValue(DBPerTok) / 100;
     // The type captured for this work mode, whatever the main window shows meanwhile.
-    const TColor color = current > FMain->Imax ? LightRed : clWhite;
+    const TColor color = current > FRun->Imax ? LightRed : clWhite;
     DBTok->SetColor(color);
     DBPerTok->SetColor(color);
 }

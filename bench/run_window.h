@@ -6,6 +6,7 @@
 // the point's parameters and queue the installation's commands through the main window.
 #include "bench/link/point_params.h"
 #include "bench/point_statistics.h"
+#include "bench/run_state.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grids.h"
 
@@ -41,7 +42,7 @@ struct TSavedResultFields;
 
 // The measurement kinds in the order of their buttons' tags.
 enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
-// The main window's WorkMode while the test window is open.
+// The run's WorkMode while the test window is open.
 enum TWorkMode { Regulation = 1, AutomaticVerification = 2, HandMode = 3 };
 // PMode of a working-table row.
 enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2, WarmUpRow = 5 };
@@ -50,6 +51,11 @@ class TFTest : public TForm {
     LT_DECLARE_CLASS(TFTest)
 public:
     explicit TFTest(TComponent* AOwner);
+
+    // The main window's run, which this window reads and writes by reference (the places, the
+    // limits and the statistics it changes are read there by the result parsers); handed once,
+    // when the program makes its windows.
+    void SetRun(TRunState& Run) { FRun = &Run; }
 
     // The three work modes' preparations; the main window calls one before it shows the window.
     void SetupVerification();
@@ -327,6 +333,8 @@ public:
     TThreadedTimer* GlobalTime = nullptr;
 
 private:
+    TRunState* FRun = nullptr;
+
     // Loading a test program (run_window_load.cpp).
     void SetPrepared(bool Value);
     bool CopyProgramPoints(int TestIndex);

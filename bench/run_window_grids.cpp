@@ -247,7 +247,7 @@ void TFTest::DBGridDrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh* C
     DBGrid->Canvas()->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed))
         return;
-    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > FMain->Imax)
+    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > FRun->Imax)
         DrawLightRed(DBGrid, Rect, field->GetDisplayText());
 }
 
@@ -275,7 +275,7 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
 void TFTest::RGOutTelemClick(TObject*)
 {
     const bool hand = RGOutTelem->GetItemIndex() == HandOutputItem;
-    if (FMain->WorkMode() != HandMode) {
+    if (FRun->WorkMode != HandMode) {
         if (hand) {
             ShowMessage(QStringLiteral("Ручной режим поверки счетчика не доступен"));
             RGOutTelem->SetItemIndex(0);

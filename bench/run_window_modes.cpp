@@ -102,7 +102,7 @@ void TFTest::ApplyModeLayout(const TModeLayout& Layout)
     PReport->SetVisible(false);
     PView->SetVisible(true);
     GBParamPreobr->SetVisible(Layout.ParamPreobr);
-    const bool meter = FMain->Instrument == 1;
+    const bool meter = FRun->Instrument == 1;
     RBPower->SetEnabled(Layout.Power);
     RBMeasureCH->SetEnabled(meter);
     RBMeasureP->SetEnabled(!meter);
@@ -123,7 +123,7 @@ void TFTest::SetupVerification()
     SetColumnVisible(DBGrid, "PCountMeasure", true);
     LoadTestPoints();
     ShowKindPanel();
-    FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FRun->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
     ResetAllStatistics();
 }
@@ -135,7 +135,7 @@ void TFTest::SetupRegulation()
     SetColumnVisible(DBGrid, "PCountMeasure", false);
     LoadTestPoints();
     ShowKindPanel();
-    FMain->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    FRun->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
     ResetAllStatistics();
 }
@@ -146,7 +146,7 @@ void TFTest::SetupHand()
     // Hand mode runs without the working table, whatever its last load did.
     SetPrepared(true);
     ShowKindPanel();
-    FMain->PointStats.resize(1);
+    FRun->PointStats.resize(1);
 }
 
 void TFTest::ShowKindPanel(TObject*)
@@ -161,7 +161,7 @@ void TFTest::ShowKindPanel(TObject*)
         RGTimePreobr->SetVisible(true);
     const double lowest = kind == kMeterError ? 0 : 1;
     DBPerTok->SetMinValue(lowest);
-    if (FMain->WorkMode() != HandMode &&
+    if (FRun->WorkMode != HandMode &&
         (kind == kMeterError || kind == kTransducer || kind == kCalibrator)) {
         SetColumnVisible(DBGrid, "PTimeS", kind == kMeterError);
         SetColumnVisible(DBGrid, "PMeasureMax", kind != kCalibrator);
@@ -255,7 +255,7 @@ void TFTest::FormClose(TObject*, TCloseAction&)
     TTime->SetEnabled(false);
     GlobalTime->SetEnabled(false);
     AHandPost->Execute();
-    FMain->SetWorkMode(0);
+    FRun->WorkMode = 0;
     GBParam->SetHeight(ParamAreaHeight);
 
     TMeasureSettings settings = ReadMeasureSettings(*FMain->Ini());
@@ -278,7 +278,7 @@ void TFTest::BViewClick(TObject*)
     if (!BView->GetDown())
         PControl->SetActivePageIndex(0);
     else
-        PControl->SetActivePageIndex(FMain->WorkMode() == HandMode ? 2 : 1);
+        PControl->SetActivePageIndex(FRun->WorkMode == HandMode ? 2 : 1);
 }
 
 } // namespace bench

@@ -105,8 +105,8 @@ void TFTest::AGoExecute(TObject*)
     DM->PostHandWhenEdited();
     TakePlaces(kind);
     ZeroEmptyEdits();
-    FMain->PlaceError1 = FMain->PlaceError2 = FMain->PlaceError3 = 0;
-    if (FMain->WorkMode() == HandMode)
+    FRun->PlaceError1 = FRun->PlaceError2 = FRun->PlaceError3 = 0;
+    if (FRun->WorkMode == HandMode)
         GoHand(kind, running);
     else
         GoPoints(kind, running);
@@ -117,24 +117,22 @@ void TFTest::AGoExecute(TObject*)
 // meanwhile would get part of the results or lose them.
 void TFTest::TakePlaces(int Kind)
 {
-    if (FMain->WorkMode() == AutomaticVerification && AStop->GetEnabled())
+    if (FRun->WorkMode == AutomaticVerification && AStop->GetEnabled())
         return;
     if (Kind != kMeterError || RGOutTelem->GetItemIndex() != LowFrequencyOutput) {
         FMain->CBUseCh->SetChecked(0, true);
-        FMain->Use1 = 1;
-        FMain->Use2 = 0;
-        FMain->Use3 = 0;
+        FRun->Use1 = 1;
+        FRun->Use2 = 0;
+        FRun->Use3 = 0;
         return;
     }
-    FMain->Use1 = FMain->CBUseCh->GetChecked(0) ? 1 : 0;
-    FMain->Use2 = FMain->CBUseCh->GetChecked(1) ? 1 : 0;
-    FMain->Use3 = FMain->CBUseCh->GetChecked(2) ? 1 : 0;
+    FMain->CapturePlaces();
 }
 
 void TFTest::GoHand(int Kind, bool Running)
 {
-    FMain->MaxLim = DM->ADOHand->FieldByName(QStringLiteral("PDop"))->GetAsFloat();
-    FMain->MinLim = DM->ADOHand->FieldByName(QStringLiteral("PDopMin"))->GetAsFloat();
+    FRun->MaxLim = DM->ADOHand->FieldByName(QStringLiteral("PDop"))->GetAsFloat();
+    FRun->MinLim = DM->ADOHand->FieldByName(QStringLiteral("PDopMin"))->GetAsFloat();
     TPointParams p;
     if (!Running) {
         ReadHandParams(p);
@@ -207,7 +205,7 @@ void TFTest::GoPoints(int Kind, bool Running)
     const bool moved = Running ? ContinuePoint(Kind) : StartPoint(Kind);
     if (!moved)
         return;
-    if (FMain->WorkMode() == Regulation)
+    if (FRun->WorkMode == Regulation)
         DisableCalibratorParams();
     else
         DisableMeasureParams();
@@ -218,7 +216,7 @@ bool TFTest::RefuseExtraRow(int Kind)
 {
     if (Kind != kTransducer && Kind != kCalibrator)
         return false;
-    if (FMain->WorkMode() == AutomaticVerification) {
+    if (FRun->WorkMode == AutomaticVerification) {
         if (Kind != kTransducer)
             return false;
         TADOQuery* query = DM->ADOQuery1;
@@ -241,11 +239,11 @@ bool TFTest::RefuseExtraRow(int Kind)
 bool TFTest::StartPoint(int Kind)
 {
     if (RefuseExtraRow(Kind)) {
-        if (FMain->WorkMode() == Regulation)
+        if (FRun->WorkMode == Regulation)
             EnableMeasureParams();
         return false;
     }
-    if (FMain->WorkMode() == AutomaticVerification) {
+    if (FRun->WorkMode == AutomaticVerification) {
         DM->ADOTestBuf->First();
         if (!SkipEmptyPoints())
             return false;
@@ -272,9 +270,9 @@ bool TFTest::StartPoint(int Kind)
 
 bool TFTest::ContinuePoint(int Kind)
 {
-    if (FMain->WorkMode() == AutomaticVerification && !SkipEmptyPoints())
+    if (FRun->WorkMode == AutomaticVerification && !SkipEmptyPoints())
         return false;
-    if (FMain->WorkMode() == Regulation && RefuseExtraRow(Kind)) {
+    if (FRun->WorkMode == Regulation && RefuseExtraRow(Kind)) {
         DBGrid->RestoreRowPosition();
         AGo->SetEnabled(false);
         UpdateNavigation();
@@ -294,7 +292,7 @@ bool TFTest::ContinuePoint(int Kind)
     }
     DisableNavigation();
     if (Kind == kMeterError) {
-        const double percent = FMain->LastPctI;
+        const double percent = FMain->Last.LastPctI;
         ModeWait(percent == 0  ? QByteArray("CC1")
                  : percent < 1 ? SensitivityModeReply
                                : QByteArray("CE"));
@@ -324,7 +322,7 @@ bool TFTest::SkipEmptyPoints()
 
 void TFTest::AStopExecute(TObject*)
 {
-    if (FMain->WorkMode() == Regulation || FMain->WorkMode() == AutomaticVerification) {
+    if (FRun->WorkMode == Regulation || FRun->WorkMode == AutomaticVerification) {
         DisableNavigation();
         BView->SetEnabled(true);
     }
@@ -395,13 +393,13 @@ void TFTest::TTimeTimer(TObject*)
 
 void TFTest::FinishTest()
 {
-    if (FMain->WorkMode() != AutomaticVerification)
+    if (FRun->WorkMode != AutomaticVerification)
         return;
     AStop->Execute();
     MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                MB_OK | MB_ICONINFORMATION);
     BReport->SetEnabled(true);
-    BReportG->SetEnabled(FMain->Instrument == 1);
+    BReportG->SetEnabled(FRun->Instrument == 1);
     PReport->SetVisible(true);
     ADateinBase->SetEnabled(true);
 }
@@ -420,7 +418,7 @@ void TFTest::UpdateNavigation()
 
 void TFTest::ResetAllStatistics()
 {
-    for (TPointStats& stats : FMain->PointStats)
+    for (TPointStats& stats : FRun->PointStats)
         stats = TPointStats{};
 }
 
@@ -429,8 +427,8 @@ void TFTest::ResetPointStatistics()
     if (!HasCurrentRow())
         return;
     const int point = RowValue("PNumPoint1");
-    if (point >= 0 && point < FMain->PointStats.size())
-        FMain->PointStats[point] = TPointStats{};
+    if (point >= 0 && point < FRun->PointStats.size())
+        FRun->PointStats[point] = TPointStats{};
     for (int col = 1; col <= 9; ++col)
         SetCell(GridView, col, point, QString(), clWhite);
     for (int col = 0; col <= 2; ++col)
@@ -445,9 +443,9 @@ void TFTest::ShowExtraTestVerdicts()
     if (mode != 1 && mode != 2)
         return;
     const int point = RowValue("PNumPoint1");
-    if (point < 0 || point >= FMain->PointStats.size())
+    if (point < 0 || point >= FRun->PointStats.size())
         return;
-    const TPointStats& stats = FMain->PointStats[point];
+    const TPointStats& stats = FRun->PointStats[point];
     for (int place = 1; place <= 3; ++place) {
         if (!FMain->PlaceInUse(place))
             continue;

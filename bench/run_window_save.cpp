@@ -165,7 +165,7 @@ void TFTest::AppendRun()
     TADODataSet* measure = DM->ADOMeasure;
     measure->Append();
     Field(measure, "PDate")->SetAsDateTime(Now());
-    Field(measure, "PPointerTip")->SetAsInteger(FMain->TipIndex);
+    Field(measure, "PPointerTip")->SetAsInteger(FRun->TipIndex);
     Field(measure, "PPointerTest")->SetAsInteger(FLoadedTest);
     measure->Post();
 }
@@ -207,9 +207,8 @@ void TFTest::AppendPlace(int Place)
     for (buf->First(); !buf->GetEof(); buf->Next()) {
         const int mode = fields.RowMode->GetAsInteger();
         const int point = fields.RowPoint->GetAsInteger();
-        const TPointStats stats = point >= 0 && point < FMain->PointStats.size()
-                                      ? FMain->PointStats[point]
-                                      : TPointStats{};
+        const TPointStats stats =
+            point >= 0 && point < FRun->PointStats.size() ? FRun->PointStats[point] : TPointStats{};
         if (mode == SensitivityRow || mode == CreepRow) {
             tested = true;
             StoreExtraTest(position, buf,
@@ -250,7 +249,7 @@ void TFTest::RereadSaveDataSets()
 
 bool TFTest::SaveResults()
 {
-    if (FMain->WorkMode() != AutomaticVerification)
+    if (FRun->WorkMode != AutomaticVerification)
         return false;
     TADODataSet* buf = DM->ADOTestBuf;
     TADOConnection* connection = DM->ADOConnection1;
@@ -293,7 +292,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
     DM->xlReport->SetTag(Request.Tag);
     DM->xlReport->SetXLSTemplate(Request.Template);
     const THourGlassCursor busy;
-    DM->FillProtocolData(Request.Place);
+    DM->FillProtocolData(*FRun, Request.Place);
 }
 
 void TFTest::BReportClick(TObject*)
@@ -301,7 +300,7 @@ void TFTest::BReportClick(TObject*)
     if (!AskMeterNumbers(true))
         return;
     const QString report =
-        FMain->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+        FRun->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
     MakeProtocol({0, report, FNumber->CheckedPlace()});
 }
 

@@ -24,10 +24,10 @@ TField* HandField(const char* Name)
 }
 
 // A sequence on the main window's state; outside hand mode it learns the current row's kind.
-bool Run(TFMain::TSequence Sequence, const TPointParams& P)
+bool Run(int WorkMode, TFMain::TSequence Sequence, const TPointParams& P)
 {
     const bool rowKnown =
-        FMain->WorkMode() != HandMode && DM->ADOTestBuf->GetActive() && !DM->ADOTestBuf->IsEmpty();
+        WorkMode != HandMode && DM->ADOTestBuf->GetActive() && !DM->ADOTestBuf->IsEmpty();
     return FMain->RunSequence(Sequence, P, rowKnown ? BufField("PMode")->GetAsInteger() : 0);
 }
 
@@ -47,120 +47,121 @@ void TFTest::ReadHandParams(TPointParams& P)
     P.TimeChoice =
         RBPower->GetChecked() ? RGtimePower->GetItemIndex() : RGTimePreobr->GetItemIndex();
     P.TimeS = int32_t(Round(EditValue(DBTimeS)));
-    P.MeterConstant = MeterConstant(FMain->ReductRate, FMain->IdentReductRate);
+    P.MeterConstant = MeterConstant(FRun->ReductRate, FRun->IdentReductRate);
     P.Fictive = DBFictive->GetChecked();
     P.TelemetryOutput = RGOutTelem->GetItemIndex();
     P.Kalib = RGKalib->GetItemIndex();
     P.EnergyAmount = EditValue(DBkEnergy);
     P.MaxLimit = HandField("PDop")->GetAsFloat();
     P.MinLimit = HandField("PDopMin")->GetAsFloat();
-    P.Range = FMain->Diapason;
+    P.Range = FRun->Diapason;
 }
 
 void TFTest::ReadPointParams(TPointParams& P)
 {
-    P.CurrentA = FMain->Inom;
+    P.CurrentA = FRun->Inom;
     P.CurrentPercent = BufField("PPersentI")->GetAsFloat();
     P.PowerFactor = BufField("PKM")->GetAsFloat();
     P.LC = BufField("PLC")->GetAsInteger();
-    P.Voltage = FMain->Unom;
+    P.Voltage = FRun->Unom;
     P.VoltagePercent = BufField("PPersentU")->GetAsInteger();
     P.Frequency = BufField("PFrequency")->GetAsFloat();
     P.ExtSync = DBFregOutA->GetChecked();
     P.PhaseMask = DM->PointPhaseMask();
     P.TimeChoice = RGTimePreobr->GetItemIndex();
     P.TimeS = BufField("PTimeS")->GetAsInteger();
-    P.MeterConstant = MeterConstant(FMain->ReductRate, FMain->IdentReductRate);
+    P.MeterConstant = MeterConstant(FRun->ReductRate, FRun->IdentReductRate);
     // An automatic run never uses the fictive input.
-    P.Fictive = DBFictiveA->GetChecked() && FMain->WorkMode() != AutomaticVerification;
+    P.Fictive = DBFictiveA->GetChecked() && FRun->WorkMode != AutomaticVerification;
     P.TelemetryOutput = RGOutTelem->GetItemIndex();
     P.Kalib = 0;
     P.EnergyAmount = 0;
     P.MaxLimit = BufField("PMeasureMax")->GetAsFloat();
     P.MinLimit = BufField("PMeasureMin")->GetAsFloat();
-    P.Range = FMain->Diapason;
+    P.Range = FRun->Diapason;
 }
 
 bool TFTest::QueueSourceSetup(TPointParams P)
 {
-    return Run(bench::QueueSourceSetup, P);
+    return Run(FRun->WorkMode, bench::QueueSourceSetup, P);
 }
 
 bool TFTest::QueueSourceChanges(TPointParams P)
 {
-    return Run(bench::QueueSourceChanges, P);
+    return Run(FRun->WorkMode, bench::QueueSourceChanges, P);
 }
 
 bool TFTest::StartPower(TPointParams P)
 {
-    return Run(bench::StartPower, P);
+    return Run(FRun->WorkMode, bench::StartPower, P);
 }
 
 bool TFTest::ContinuePower(TPointParams P)
 {
-    return Run(bench::ContinuePower, P);
+    return Run(FRun->WorkMode, bench::ContinuePower, P);
 }
 
 bool TFTest::StartMeterError(TPointParams P)
 {
-    return Run(bench::StartMeterError, P);
+    return Run(FRun->WorkMode, bench::StartMeterError, P);
 }
 
 bool TFTest::ContinueMeterError(TPointParams P)
 {
-    return Run(bench::ContinueMeterError, P);
+    return Run(FRun->WorkMode, bench::ContinueMeterError, P);
 }
 
 bool TFTest::ContinueMeterErrorPoint(TPointParams P)
 {
-    return Run(ChooseMeterErrorContinue(FMain->WorkMode(), FMain->Dispatcher()->CurMode(),
-                                        P.CurrentPercent),
-               P);
+    return Run(
+        FRun->WorkMode,
+        ChooseMeterErrorContinue(FRun->WorkMode, FMain->Dispatcher()->CurMode(), P.CurrentPercent),
+        P);
 }
 
 bool TFTest::EnterExtraTest(TPointParams P)
 {
-    return Run(bench::EnterExtraTest, P);
+    return Run(FRun->WorkMode, bench::EnterExtraTest, P);
 }
 
 bool TFTest::NextExtraTest(TPointParams P)
 {
-    return Run(bench::NextExtraTest, P);
+    return Run(FRun->WorkMode, bench::NextExtraTest, P);
 }
 
 bool TFTest::LeaveExtraTest(TPointParams P)
 {
-    return Run(bench::LeaveExtraTest, P);
+    return Run(FRun->WorkMode, bench::LeaveExtraTest, P);
 }
 
 bool TFTest::StartTransducer(TPointParams P)
 {
-    return Run(bench::StartTransducer, P);
+    return Run(FRun->WorkMode, bench::StartTransducer, P);
 }
 
 bool TFTest::ContinueTransducer(TPointParams P)
 {
-    return Run(bench::ContinueTransducer, P);
+    return Run(FRun->WorkMode, bench::ContinueTransducer, P);
 }
 
 bool TFTest::StartCalibrator(TPointParams P)
 {
-    return Run(bench::StartCalibrator, P);
+    return Run(FRun->WorkMode, bench::StartCalibrator, P);
 }
 
 bool TFTest::ContinueCalibrator(TPointParams P)
 {
-    return Run(bench::ContinueCalibrator, P);
+    return Run(FRun->WorkMode, bench::ContinueCalibrator, P);
 }
 
 bool TFTest::StartEnergy(TPointParams P)
 {
-    return Run(bench::StartEnergy, P);
+    return Run(FRun->WorkMode, bench::StartEnergy, P);
 }
 
 bool TFTest::ContinueEnergy(TPointParams P)
 {
-    return Run(bench::ContinueEnergy, P);
+    return Run(FRun->WorkMode, bench::ContinueEnergy, P);
 }
 
 } // namespace bench

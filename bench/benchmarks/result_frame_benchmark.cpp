@@ -119,9 +119,9 @@ struct RunningProgram {
             FMain->CBUseCh->SetChecked(place, true);
         if (!(FMain->*Mode)->Execute())
             return;
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
-        FMain->MaxLim = 1;
-        FMain->MinLim = -1;
+        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
+        FMain->Run.MaxLim = 1;
+        FMain->Run.MinLim = -1;
         FTest->PrepareErrorGrid();
         if (FMain->WorkMode() != 3) {
             // A run is going on at the first point.

@@ -42,14 +42,14 @@ struct FinishedRun {
         for (const QString& sql : QString::fromLatin1(FillTestBuf(Points)).split(u';'))
             DM->ADOConnection1->Execute(sql);
         FMain->SetWorkMode(2);
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
+        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
         for (int point = 0; point <= Points; ++point) {
             TPointStats stats;
             for (int place = 1; place <= Places; ++place) {
                 stats.Add(place, 0.01 * point);
                 stats.Add(place, 0.02 * point);
             }
-            FMain->PointStats.append(stats);
+            FMain->Run.PointStats.append(stats);
         }
         FNumber->ENum1->SetText(QStringLiteral("0012345"));
         FNumber->ENum2->SetText(QStringLiteral("0012346"));

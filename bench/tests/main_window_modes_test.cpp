@@ -57,6 +57,7 @@ protected:
         FMain->AfterConstruction();
         FTest = new TFTest(Application);
         FTest->AfterConstruction();
+        FTest->SetRun(FMain->Run);
         Pump();
     }
     void TearDown() override
@@ -189,22 +190,23 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
         EXPECT_EQ(FTest->GetWindowState() == wsMaximized, c.WorkMode == 2);
         if (c.WorkMode == 0)
             continue;
-        EXPECT_EQ(FMain->TipIndex, meter);
-        EXPECT_EQ(FMain->TipName, TypeField("PTip")->GetAsString());
-        EXPECT_EQ(FMain->Inom, TypeField("PInom")->GetAsFloat());
-        EXPECT_EQ(FMain->Imax, TypeField("PImax")->GetAsFloat());
-        EXPECT_EQ(FMain->ReductRate, TypeField("PReductRate")->GetAsFloat());
-        EXPECT_EQ(FMain->Instrument, 1);
-        EXPECT_EQ(std::make_tuple(FMain->Use1, FMain->Use2, FMain->Use3), std::make_tuple(0, 1, 1));
+        EXPECT_EQ(FMain->Run.TipIndex, meter);
+        EXPECT_EQ(FMain->Run.TipName, TypeField("PTip")->GetAsString());
+        EXPECT_EQ(FMain->Run.Inom, TypeField("PInom")->GetAsFloat());
+        EXPECT_EQ(FMain->Run.Imax, TypeField("PImax")->GetAsFloat());
+        EXPECT_EQ(FMain->Run.ReductRate, TypeField("PReductRate")->GetAsFloat());
+        EXPECT_EQ(FMain->Run.Instrument, 1);
+        EXPECT_EQ(std::make_tuple(FMain->Run.Use1, FMain->Run.Use2, FMain->Run.Use3),
+                  std::make_tuple(0, 1, 1));
     }
 
     // The captured type stays for the test, whatever is chosen meanwhile.
-    const QString captured = FMain->TipName;
+    const QString captured = FMain->Run.TipName;
     ChooseType(TypeOfKind(2));
     EXPECT_NE(TypeField("PTip")->GetAsString(), captured);
-    EXPECT_EQ(FMain->TipName, captured);
-    EXPECT_EQ(FMain->TipIndex, meter);
-    EXPECT_EQ(FMain->Instrument, 1);
+    EXPECT_EQ(FMain->Run.TipName, captured);
+    EXPECT_EQ(FMain->Run.TipIndex, meter);
+    EXPECT_EQ(FMain->Run.Instrument, 1);
 }
 
 TEST_F(MainWindowModesTest, TheCloseUpsStoreTheTypeAndTheTest)

@@ -69,12 +69,12 @@ protected:
     void OpenAt(TAction* Mode, std::array<int, 3> Use, int Kind = 0)
     {
         Open(Mode, Meter);
-        FMain->Use1 = Use[0];
-        FMain->Use2 = Use[1];
-        FMain->Use3 = Use[2];
-        FMain->PlaceError1 = FMain->PlaceError2 = FMain->PlaceError3 = 0;
-        FMain->MaxLim = 1;
-        FMain->MinLim = -1;
+        FMain->Run.Use1 = Use[0];
+        FMain->Run.Use2 = Use[1];
+        FMain->Run.Use3 = Use[2];
+        FMain->Run.PlaceError1 = FMain->Run.PlaceError2 = FMain->Run.PlaceError3 = 0;
+        FMain->Run.MaxLim = 1;
+        FMain->Run.MinLim = -1;
         FMain->SetPointKind(Kind);
         FTest->ResetAllStatistics();
         Moves = 0;
@@ -102,7 +102,7 @@ protected:
     }
     static TPointStats& Stats()
     {
-        return FMain->PointStats[FMain->WorkMode() == HandMode ? 0 : Point()];
+        return FMain->Run.PointStats[FMain->WorkMode() == HandMode ? 0 : Point()];
     }
     // One result frame of the installation as its display shows it.
     static void Receive(const QString& Text)
@@ -123,7 +123,7 @@ protected:
     static QStringList State()
     {
         QStringList state;
-        for (const TPointStats& s : FMain->PointStats)
+        for (const TPointStats& s : FMain->Run.PointStats)
             for (int i = 0; i < 3; ++i)
                 state << QStringLiteral("%1 %2 %3 %4 %5")
                              .arg(s.Last[i])
@@ -263,9 +263,9 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->AAutoMistake, c.Use);
         FMain->Dispatcher()->SetCurMode(2);
-        FMain->PlaceError1 = c.Flagged[0];
-        FMain->PlaceError2 = c.Flagged[1];
-        FMain->PlaceError3 = c.Flagged[2];
+        FMain->Run.PlaceError1 = c.Flagged[0];
+        FMain->Run.PlaceError2 = c.Flagged[1];
+        FMain->Run.PlaceError3 = c.Flagged[2];
         for (int i = 0; i < c.Frames.size(); ++i) {
             Receive(c.Frames[i]);
             EXPECT_EQ(Moves, c.MovesAfterEachFrame[i]) << "after " << c.Frames[i].toStdString();
@@ -442,7 +442,7 @@ TEST_F(ResultParsersTest, HandModeListsEveryValueAndDrawsItWithTheLimits)
     EXPECT_EQ(series[9]->Points(2).X, 2);
     EXPECT_EQ(TestColor(1, 1), LightRed) << "2 is beyond the limit";
     EXPECT_EQ(TestColor(0, 1), White);
-    EXPECT_EQ(FMain->PointStats[0].Count[0], 2);
+    EXPECT_EQ(FMain->Run.PointStats[0].Count[0], 2);
 }
 
 TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
@@ -476,7 +476,7 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     EXPECT_EQ(Moves, 1);
     EXPECT_EQ(ViewCell(2), "0.200");
 
-    FMain->Use1 = 0;
+    FMain->Run.Use1 = 0;
     const QStringList before = State();
     Receive(QStringLiteral("0.4"));
     EXPECT_EQ(State(), before) << "place 1 not in use";
@@ -505,7 +505,7 @@ TEST_F(ResultParsersTest, TheEnergyOutputShowsItsTextAndEndsWithEPoint)
         EXPECT_EQ(TestCell(1, 0), c.Shown ? QString::fromLatin1(c.Shown) : "before");
         EXPECT_EQ(FMain->Dispatcher()->CurMode(), c.ModeAfter);
     }
-    EXPECT_EQ(FMain->PointStats[0].Count[0], 0) << "the energy output keeps no statistics";
+    EXPECT_EQ(FMain->Run.PointStats[0].Count[0], 0) << "the energy output keeps no statistics";
 }
 
 TEST_F(ResultParsersTest, AnInstallationErrorMarksThePlacesCell)
@@ -513,13 +513,13 @@ TEST_F(ResultParsersTest, AnInstallationErrorMarksThePlacesCell)
     OpenAt(FMain->AAutoMistake, {1, 1, 0});
     Receive(QStringLiteral("ERR7 C2"));
     EXPECT_EQ(TestCell(1, 1), "Err7");
-    EXPECT_EQ(FMain->PlaceError2, 1);
-    EXPECT_EQ(FMain->PlaceError1, 0);
+    EXPECT_EQ(FMain->Run.PlaceError2, 1);
+    EXPECT_EQ(FMain->Run.PlaceError1, 0);
     // After a stop the cells are gone; the error is still shown and flagged.
     FTest->ClearCurrentGrid();
     FTest->PError->SetCaption(QString());
     Receive(QStringLiteral("ERR4 C1"));
-    EXPECT_EQ(FMain->PlaceError1, 1);
+    EXPECT_EQ(FMain->Run.PlaceError1, 1);
     EXPECT_EQ(FTest->PError->GetCaption(), ErrorText(4));
 }
 

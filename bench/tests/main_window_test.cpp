@@ -65,8 +65,8 @@ TEST_F(BenchProgramTest, ANewUserStartsOnCom1WithEmptyBoxesAndNoPlace)
     EXPECT_GT(DM->ADOTipStend1->GetRecordCount(), 0) << "the types are listed to choose from";
     for (int place = 0; place < 3; ++place)
         EXPECT_FALSE(FMain->CBUseCh->GetChecked(place)) << place;
-    EXPECT_EQ(FMain->LastI, -1);
-    EXPECT_EQ(FMain->LastKM, -2);
+    EXPECT_EQ(FMain->Last.LastI, -1);
+    EXPECT_EQ(FMain->Last.LastKM, -2);
     EXPECT_EQ(FMain->StartDir, QDir::currentPath());
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
@@ -491,14 +491,14 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].Text, BadMeterConstantText);
     EXPECT_TRUE(FMain->Engine()->Queue().isEmpty());
-    EXPECT_EQ(FMain->LastI, -1);
+    EXPECT_EQ(FMain->Last.LastI, -1);
 
     point.MeterConstant = MeterConstant(1600, 1);
     ASSERT_TRUE(FMain->RunSequence(StartMeterError, point, 1));
-    EXPECT_EQ(FMain->MaxLim, 1);
-    EXPECT_EQ(FMain->MinLim, -1);
+    EXPECT_EQ(FMain->Run.MaxLim, 1);
+    EXPECT_EQ(FMain->Run.MinLim, -1);
     EXPECT_EQ(FMain->PointKind(), 1);
-    EXPECT_EQ(FMain->LastConst, 1.6);
+    EXPECT_EQ(FMain->Last.LastConst, 1.6);
     ASSERT_TRUE(RunUntil([&] { return FMain->Dispatcher()->CurMode() == 2; }));
 
     // The next point changes only its current: the confirmed mode picks the continue.

@@ -304,7 +304,7 @@ TEST_F(ProgramCloseTest, AfterARefreshThePickersOpenAModeRunsAndTheCloseBoxEnds)
                  pickers[i]->CloseUp(false);
              }
              ASSERT_TRUE(FMain->AAutoMistake->Execute());
-             captured = FMain->TipIndex;
+             captured = FMain->Run.TipIndex;
          }},
         {[&] { return FTest->GetVisible(); }, [&] { FTest->Close(); }},
         {[&] { return !FTest->GetVisible(); }, [&] { CloseMainWindow(); }},

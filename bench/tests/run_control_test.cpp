@@ -333,9 +333,9 @@ TEST_F(RunControlTest, OnlyAMeterErrorRunOnTheLowFrequencyOutputUsesEveryPlace)
         TDialogScript any;
         any.Answer(mrOk);
         FTest->AGo->Execute();
-        EXPECT_EQ(FMain->Use1, c.EveryPlace ? 0 : 1);
-        EXPECT_EQ(FMain->Use2, 1 - FMain->Use1);
-        EXPECT_EQ(FMain->Use3, 1 - FMain->Use1);
+        EXPECT_EQ(FMain->Run.Use1, c.EveryPlace ? 0 : 1);
+        EXPECT_EQ(FMain->Run.Use2, 1 - FMain->Run.Use1);
+        EXPECT_EQ(FMain->Run.Use3, 1 - FMain->Run.Use1);
         EXPECT_EQ(FMain->CBUseCh->GetChecked(0), !c.EveryPlace);
         FTest->AStop->Execute();
         FTest->Close();
@@ -418,8 +418,8 @@ TEST_F(RunControlTest, AnAutomaticRunKeepsThePlacesItStartedWith)
         TickPlaces(true, false, true);
         ASSERT_TRUE(FTest->ANext->Execute());
         const bool kept = mode == &TFMain::AAutoMistake;
-        EXPECT_EQ(FMain->Use2, kept ? 1 : 0);
-        EXPECT_EQ(FMain->Use3, kept ? 0 : 1);
+        EXPECT_EQ(FMain->Run.Use2, kept ? 1 : 0);
+        EXPECT_EQ(FMain->Run.Use3, kept ? 0 : 1);
         FTest->AStop->Execute();
         FTest->Close();
         Take();
@@ -552,10 +552,10 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
 {
     ChooseProgram({{10, 2}, {20, 2}});
     Open(FMain->AAutoMistake);
-    ASSERT_EQ(FMain->PointStats.size(), 3);
+    ASSERT_EQ(FMain->Run.PointStats.size(), 3);
     // The start of a meter-error run lays the result cells out.
     FTest->PrepareErrorGrid();
-    for (TPointStats& stats : FMain->PointStats) {
+    for (TPointStats& stats : FMain->Run.PointStats) {
         stats.Last[1] = 0.5;
         stats.Count[1] = 4;
     }
@@ -567,9 +567,9 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
         FTest->GridView->GetCellProperties(9, row)->SetColor(LightRed);
     }
     FTest->ResetPointStatistics();
-    EXPECT_EQ(FMain->PointStats[2].Last[1], -201);
-    EXPECT_EQ(FMain->PointStats[2].Count[1], 0);
-    EXPECT_EQ(FMain->PointStats[1].Last[1], 0.5) << "only the current point";
+    EXPECT_EQ(FMain->Run.PointStats[2].Last[1], -201);
+    EXPECT_EQ(FMain->Run.PointStats[2].Count[1], 0);
+    EXPECT_EQ(FMain->Run.PointStats[1].Last[1], 0.5) << "only the current point";
     EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString());
     EXPECT_EQ(FTest->GridTest->GetCellProperties(1, 1)->GetColor(), clWhite);
     EXPECT_EQ(FTest->GridView->GetCells(9, 2), QString());
@@ -577,7 +577,7 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
     EXPECT_EQ(FTest->GridView->GetCells(9, 1), QStringLiteral("0.5")) << "only the current row";
 
     FTest->ResetAllStatistics();
-    for (const TPointStats& stats : FMain->PointStats) {
+    for (const TPointStats& stats : FMain->Run.PointStats) {
         EXPECT_EQ(stats.Last[1], -201);
         EXPECT_EQ(stats.Mean[1], -201);
         EXPECT_EQ(stats.SKO[1], -201);
@@ -603,16 +603,16 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
     ChooseProgram({{10, 2}});
     Open(FMain->AAutoMistake);
     FTest->PrepareErrorGrid();
-    FMain->Use1 = 0;
-    FMain->Use2 = 1;
-    FMain->Use3 = 0;
+    FMain->Run.Use1 = 0;
+    FMain->Run.Use2 = 1;
+    FMain->Run.Use3 = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         DM->ADOTestBuf->First();
         DM->ADOTestBuf->Edit();
         DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->SetAsInteger(c.Mode);
         DM->ADOTestBuf->Post();
-        FMain->PointStats[1].Count[1] = c.Code;
+        FMain->Run.PointStats[1].Count[1] = c.Code;
         FTest->GridTest->SetCells(0, 1, QStringLiteral("x"));
         FTest->ShowExtraTestVerdicts();
         EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString::fromUtf8(c.Text));

@@ -62,9 +62,9 @@ protected:
     // Only the places named are in use.
     static void UsePlaces(std::initializer_list<int> Places)
     {
-        FMain->Use1 = FMain->Use2 = FMain->Use3 = 0;
+        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 0;
         for (int place : Places)
-            (place == 1 ? FMain->Use1 : place == 2 ? FMain->Use2 : FMain->Use3) = 1;
+            (place == 1 ? FMain->Run.Use1 : place == 2 ? FMain->Run.Use2 : FMain->Run.Use3) = 1;
     }
     void Close()
     {

@@ -415,10 +415,10 @@ TEST_F(TestWindowGridsTest, ACurrentAboveTheTypesLargestIsDrawnLightRed)
     DM->SetNominalValues(220, 5);
     DM->ADOTestBuf->Close();
     DM->ADOTestBuf->Open();
-    FMain->Imax = 5;
+    FMain->Run.Imax = 5;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4),
               (std::vector<bool>{false, true, false, true}));
-    FMain->Imax = 20;
+    FMain->Run.Imax = 20;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4), (std::vector<bool>(4, false)));
 }
 

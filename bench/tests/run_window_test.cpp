@@ -214,7 +214,7 @@ TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
         EXPECT_EQ(FTest->DBFictiveA->GetChecked(), c.FictiveAChecked);
         EXPECT_EQ(FTest->DBGrid->ColumnByFieldName(QStringLiteral("PCountMeasure"))->GetVisible(),
                   c.CountColumn);
-        EXPECT_EQ(FMain->PointStats.size(), c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
+        EXPECT_EQ(FMain->Run.PointStats.size(), c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
         Close();
         EXPECT_EQ(FMain->WorkMode(), 0);
     }
@@ -450,7 +450,7 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
     TypeField("PImax")->SetAsFloat(10);
     Types()->Post();
     Open(FMain->AHand, Meter);
-    ASSERT_EQ(FMain->Imax, 10);
+    ASSERT_EQ(FMain->Run.Imax, 10);
     for (const Case& c : cases) {
         SCOPED_TRACE((c.Current + " A at " + c.Percent + " %").toStdString());
         TypeInto(FTest->DBTok, c.Current);

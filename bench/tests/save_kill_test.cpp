@@ -52,14 +52,14 @@ TEST_F(SaveKillChild, SavesRunsUntilKilled)
                                            "PMeasureMin, PCountMeasure, PMode) VALUES (%1, %1, "
                                            "100, 10, 0.5, 1, 10, 1, -1, 2, 0)")
                                 .arg(point));
-    FMain->PointStats.clear();
+    FMain->Run.PointStats.clear();
     for (int point = 0; point <= Points; ++point) {
         TPointStats stats;
         for (int place = 1; place <= 3; ++place)
             stats.Add(place, 0.1 * place);
-        FMain->PointStats.append(stats);
+        FMain->Run.PointStats.append(stats);
     }
-    FMain->Use1 = FMain->Use2 = FMain->Use3 = 1;
+    FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
     FMain->SetWorkMode(2);
     FNumber->ENum1->SetText(QStringLiteral("1"));
     FNumber->ENum2->SetText(QStringLiteral("2"));

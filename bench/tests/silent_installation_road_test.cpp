@@ -172,7 +172,7 @@ TEST_P(OverloadRoadTest, TheWaitForTheRecoveryIsNoSilence)
     since.start();
     MoveToTheNextPoint();
     // Point 3 is the run's second row.
-    ASSERT_TRUE(RunUntil([] { return FMain->PointStats[2].Count[0] > 0; }, BoundMs))
+    ASSERT_TRUE(RunUntil([] { return FMain->Run.PointStats[2].Count[0] > 0; }, BoundMs))
         << "point 3 measures";
     EXPECT_GE(since.elapsed(), 7000) << "after the wait for the recovery";
     EXPECT_EQ(Silences(), 0);

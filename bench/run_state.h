@@ -1,0 +1,51 @@
+#pragma once
+// TRunState: the run the test window works on. The main window holds it for the program's life
+// and hands it to the test window by reference: the main window fills the set-up when a work
+// mode opens the test window (the mode, the meter type chosen, the places ticked), the test
+// window takes the places anew and sets the limits when a run begins, the main window's result
+// parsers keep the statistics and the faulty places in it, and the saved run and the protocols
+// read them after the run.
+#include "bench/point_statistics.h"
+
+#include <QList>
+#include <QString>
+
+namespace bench {
+
+struct TRunState {
+    // 0 no test window, 1 regulation, 2 automatic verification, 3 hand mode.
+    int WorkMode = 0;
+
+    // The meter type chosen in the main window, captured when a work mode opens.
+    QString TipName;
+    int TipIndex = 0;
+    QString TipIdent;
+    QString TipMaker;
+    double ClassT = 0;
+    double Unom = 0;
+    double Inom = 0;
+    double ReductRate = 0;
+    int IdentReductRate = 0;
+    double CenaDel = 0;
+    double Imax = 0;
+    int Diapason = 0;
+    // 1 a meter, which alone has a warm-up.
+    int Instrument = 0;
+
+    // The places in use (1) or not (0).
+    int Use1 = 0;
+    int Use2 = 0;
+    int Use3 = 0;
+
+    // The error limits of the current point.
+    double MaxLim = 0;
+    double MinLim = 0;
+    // The statistics of each point, by its running number.
+    QList<TPointStats> PointStats;
+    // Places the installation reported an error for (1): no result is awaited from them.
+    int PlaceError1 = 0;
+    int PlaceError2 = 0;
+    int PlaceError3 = 0;
+};
+
+} // namespace bench
