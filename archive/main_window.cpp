@@ -72,11 +72,6 @@ void CancelEdits(const std::vector<TDataSet*>& DataSets)
         (*dataSet)->Cancel();
 }
 
-template <class T> void FindInMainWindow(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, MainWindowResource);
-}
-
 } // namespace
 
 TFExpert::TFExpert(TComponent* AOwner) : TForm(AOwner)
@@ -88,40 +83,12 @@ TFExpert::~TFExpert() = default;
 
 void TFExpert::FindComponents()
 {
-    FindInMainWindow(this, ActionList1, "ActionList1");
-    FindInMainWindow(this, ASelect, "ASelect");
-    FindInMainWindow(this, AGReportXL, "AGReportXL");
-    FindInMainWindow(this, AReportXl, "AReportXl");
-    FindInMainWindow(this, ARefrech, "ARefrech");
-    FindInMainWindow(this, ASelectAll, "ASelectAll");
-    FindInMainWindow(this, AExport, "AExport");
-    FindInMainWindow(this, ASaveAS, "ASaveAS");
-    FindInMainWindow(this, APrint, "APrint");
-    FindInMainWindow(this, APrintView, "APrintView");
-    FindInMainWindow(this, ADataProt, "ADataProt");
-    FindInMainWindow(this, AAbout, "AAbout");
-    FindInMainWindow(this, AHelp, "AHelp");
-    FindInMainWindow(this, TBActionsData, "TBActionsData");
-    FindInMainWindow(this, TBActionsTable, "TBActionsTable");
-    FindInMainWindow(this, TBPopupMenu1, "TBPopupMenu1");
-    FindInMainWindow(this, TBIPopupCopy, "TBIPopupCopy");
-    FindInMainWindow(this, TBIPopupPaste, "TBIPopupPaste");
-    FindInMainWindow(this, SDTable, "SDTable");
-    FindInMainWindow(this, SaveDialog1, "SaveDialog1");
-    FindInMainWindow(this, SFTable, "SFTable");
-    FindInMainWindow(this, LTables, "LTables");
-    FindInMainWindow(this, LBTables, "LBTables");
-    FindInMainWindow(this, ETableName, "ETableName");
-    FindInMainWindow(this, SFDataProt, "SFDataProt");
-    FindInMainWindow(this, SFAbout, "SFAbout");
-    FindInMainWindow(this, CBAuto, "CBAuto");
-    FindInMainWindow(this, ENumProt, "ENumProt");
-    FindInMainWindow(this, EPPover, "EPPover");
-    FindInMainWindow(this, EMakerPov, "EMakerPov");
-    FindInMainWindow(this, ENumUst, "ENumUst");
-    FindInMainWindow(this, ENumSv, "ENumSv");
-    FindInMainWindow(this, Eot, "Eot");
-    FindInMainWindow(this, EDo, "EDo");
+    const TFormComponentBinder form(this, MainWindowResource);
+    LT_BIND_FORM_COMPONENTS(
+        form, ActionList1, ASelect, AGReportXL, AReportXl, ARefrech, ASelectAll, AExport, ASaveAS,
+        APrint, APrintView, ADataProt, AAbout, AHelp, TBActionsData, TBActionsTable, TBPopupMenu1,
+        TBIPopupCopy, TBIPopupPaste, SDTable, SaveDialog1, SFTable, LTables, LBTables, ETableName,
+        SFDataProt, SFAbout, CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo);
 }
 
 void TFExpert::FormCreate(TObject* /*Sender*/)

@@ -42,14 +42,8 @@ void TFdataReport::FindControls()
 {
     if (CBAuto)
         return;
-    FindFormComponent(this, CBAuto, "CBAuto", DialogResourceName);
-    FindFormComponent(this, ENumProt, "ENumProt", DialogResourceName);
-    FindFormComponent(this, EPPover, "EPPover", DialogResourceName);
-    FindFormComponent(this, EMakerPov, "EMakerPov", DialogResourceName);
-    FindFormComponent(this, ENumUst, "ENumUst", DialogResourceName);
-    FindFormComponent(this, ENumSv, "ENumSv", DialogResourceName);
-    FindFormComponent(this, Eot, "Eot", DialogResourceName);
-    FindFormComponent(this, EDo, "EDo", DialogResourceName);
+    const TFormComponentBinder form(this, DialogResourceName);
+    LT_BIND_FORM_COMPONENTS(form, CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo);
 }
 
 void TFdataReport::LoadFromSettings()
