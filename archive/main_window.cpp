@@ -19,6 +19,8 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_data_edits.h"
+#include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_popup_menu.h"
@@ -55,15 +57,9 @@ LT_END_CLASS
 
 namespace {
 
-constexpr ushort BackspaceKey = 8;
 const QString MainWindowResource = QStringLiteral("main_window.form");
 const QString SaveQuestionText = QStringLiteral("Сохранить изменения ?");
 const QString SaveQuestionCaption = QStringLiteral("Сохранение данных");
-
-bool IsAsciiDigit(QChar C)
-{
-    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
-}
 
 // Details before their masters.
 void CancelEdits(const std::vector<TDataSet*>& DataSets)
@@ -148,16 +144,8 @@ bool TFExpert::SettleUnstoredChanges()
 
 void TFExpert::ReadProtocolData()
 {
-    const shared::TProtocolData data =
-        FSettings ? shared::ReadProtocolData(*FSettings) : shared::TProtocolData();
-    CBAuto->SetChecked(data.AutoInc);
-    ENumProt->SetText(data.NumProt);
-    EPPover->SetText(data.PPover);
-    EMakerPov->SetText(data.MakerPov);
-    ENumUst->SetText(data.NumUst);
-    ENumSv->SetText(data.NumSv);
-    Eot->SetText(data.Ot);
-    EDo->SetText(data.Do);
+    ProtocolDataEdits().Show(FSettings ? shared::ReadProtocolData(*FSettings)
+                                       : shared::TProtocolData());
 }
 
 void TFExpert::SFDataProtShow(TObject* /*Sender*/)
@@ -172,27 +160,24 @@ void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
     shared::WriteProtocolData(*FSettings, EditedProtocolData());
 }
 
+shared::TProtocolDataEdits TFExpert::ProtocolDataEdits() const
+{
+    return {CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo};
+}
+
 shared::TProtocolData TFExpert::EditedProtocolData() const
 {
-    return {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(), EMakerPov->GetText(),
-            ENumUst->GetText(),   ENumSv->GetText(),   Eot->GetText(),     EDo->GetText()};
+    return ProtocolDataEdits().Edited();
 }
 
 void TFExpert::ENumProtKeyPress(TObject* /*Sender*/, QChar& Key)
 {
-    if (!IsAsciiDigit(Key) && Key.unicode() != BackspaceKey)
-        Key = QChar();
+    shared::FilterProtocolNumberKey(Key);
 }
 
 void TFExpert::ENumProtChange(TObject* /*Sender*/)
 {
-    const QString text = ENumProt->GetText();
-    QString digits;
-    for (QChar c : text)
-        if (IsAsciiDigit(c))
-            digits += c;
-    if (digits != text)
-        ENumProt->SetText(digits);
+    ProtocolDataEdits().KeepNumberDigits();
 }
 
 void TFExpert::ADataProtExecute(TObject* /*Sender*/)
