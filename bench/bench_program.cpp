@@ -1,11 +1,11 @@
 #include "bench/bench_program.h"
 
 #include "bench/data_module.h"
+#include "bench/link/serial_port_component.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
-#include "bench/serial_port_component.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "components/components_registration.h"
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"

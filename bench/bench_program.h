@@ -4,12 +4,6 @@
 #include <QString>
 
 namespace bench {
-class TDM;
-}
-
-extern bench::TDM* DM;
-
-namespace bench {
 
 // The name that keeps a second copy from running, and the refusal it shows.
 extern const QString InstanceName;

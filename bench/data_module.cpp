@@ -1,7 +1,5 @@
 #include "bench/data_module.h"
 
-#include "bench/bench_program.h"
-
 #include "platform/db/db_registration.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"

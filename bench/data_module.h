@@ -7,7 +7,7 @@
 //
 // The working table's PU and PI follow the nominal voltage and current captured when the run
 // started (SetNominalValues), never the type selected on the main window afterwards.
-#include "bench/protocol_data.h"
+#include "bench/protocol_header.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
@@ -50,7 +50,7 @@ public:
     void ADOTestBufCalcFields(TDataSet* DataSet);
     void ADOTipStend1AfterScroll(TDataSet* DataSet);
     // The protocol header source "TNumber" of xlReport: the field names, then each value by its
-    // position (protocol_data.cpp).
+    // position (data_module_protocols.cpp).
     void xlReportNoDataSet0GetDataInfo(Tg2DataSource* DataSource, TStrings* FieldList,
                                        QString& DataSetName, int& RecordCount);
     void xlReportNoDataSet0GetFieldValue(Tg2DataSource* DataSource, int RecNo,
@@ -112,3 +112,6 @@ private:
 };
 
 } // namespace bench
+
+// The program's one data module, made before every window and freed after them.
+extern bench::TDM* DM;

@@ -1,8 +1,8 @@
 #include "bench/link_engine.h"
 
 #include "bench/delay.h"
-#include "bench/link_host.h"
-#include "bench/link_port.h"
+#include "bench/link/link_host.h"
+#include "bench/link/link_port.h"
 #include "platform/forms/timer_component.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"

@@ -8,7 +8,7 @@
 // remains), and a posted message while the sender has work. No poll starts while another is
 // waiting inside a Delay (the pauses of the directives, the spacing of the bytes); window and
 // timer events, and the operator's actions, do run then.
-#include "bench/command_queue.h"
+#include "bench/link/command_queue.h"
 #include "platform/winapi/messages.h"
 
 #include <functional>

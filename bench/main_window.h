@@ -5,11 +5,11 @@
 // replies), shows the installation's mode and opens the test window in one of the work modes.
 // The bench program's state lives in its fields. The handlers of the status, the work modes,
 // the type and warm-up controls and the database are in main_window_modes.cpp.
-#include "bench/command_queue.h"
-#include "bench/last_sent.h"
-#include "bench/link_host.h"
+#include "bench/link/command_queue.h"
+#include "bench/link/last_sent.h"
+#include "bench/link/link_host.h"
+#include "bench/link/source_setup.h"
 #include "bench/point_statistics.h"
-#include "bench/source_setup.h"
 #include "platform/forms/form.h"
 
 #include <QList>

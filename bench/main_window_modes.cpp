@@ -3,12 +3,11 @@
 // the database and the start of the archive program.
 #include "bench/main_window.h"
 
-#include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
 #include "bench/result_cells.h"
+#include "bench/run_window.h"
 #include "bench/settings.h"
-#include "bench/test_window.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
 #include "grid/db_lookup_combobox.h"

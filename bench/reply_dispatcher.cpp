@@ -1,9 +1,9 @@
 #include "bench/reply_dispatcher.h"
 
 #include "bench/delay.h"
-#include "bench/display_codes.h"
+#include "bench/link/display_codes.h"
+#include "bench/link/link_host.h"
 #include "bench/link_engine.h"
-#include "bench/link_host.h"
 #include "platform/forms/timer_component.h"
 
 #include <array>

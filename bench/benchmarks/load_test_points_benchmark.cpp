@@ -7,7 +7,7 @@
 #include "bench/data_module.h"
 #include "bench/delay.h"
 #include "bench/main_window.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "grid/grid_unit.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"

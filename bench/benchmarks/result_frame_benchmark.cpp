@@ -9,7 +9,7 @@
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "bench/tests/link_fakes.h"
 #include "components/color_string_grid.h"
 #include "grid/db_lookup_combobox.h"

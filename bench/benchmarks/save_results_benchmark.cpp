@@ -6,7 +6,7 @@
 #include "bench/benchmarks/sqlite_peer.h"
 #include "bench/data_module.h"
 #include "bench/number_dialog.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "platform/forms/edits.h"
 #include "testing/benchmark_main.h"
 

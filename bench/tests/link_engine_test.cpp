@@ -1,6 +1,6 @@
-#include "bench/command_queue.h"
 #include "bench/delay.h"
-#include "bench/display_codes.h"
+#include "bench/link/command_queue.h"
+#include "bench/link/display_codes.h"
 #include "bench/link_engine.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/tests/link_fakes.h"

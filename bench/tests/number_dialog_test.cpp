@@ -2,7 +2,7 @@
 // requires, "Очистить", the 15-character limit, and pictures of both layouts.
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/tests/test_window_fixture.h"
+#include "bench/tests/run_window_fixture.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialog_script.h"

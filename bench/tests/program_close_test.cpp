@@ -7,7 +7,7 @@
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "editors/db_number_edit.h"
 #include "platform/db/dataset.h"

@@ -1,5 +1,5 @@
 #include "bench/delay.h"
-#include "bench/serial_port_component.h"
+#include "bench/link/serial_port_component.h"
 #include "bench/tests/link_fakes.h"
 #include "bench/threaded_timer.h"
 #include "platform/rtl/type_registry.h"

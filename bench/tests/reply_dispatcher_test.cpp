@@ -1,5 +1,5 @@
 #include "bench/delay.h"
-#include "bench/display_codes.h"
+#include "bench/link/display_codes.h"
 #include "bench/reply_dispatcher.h"
 #include "bench/tests/link_fakes.h"
 #include "platform/rtl/format_settings.h"

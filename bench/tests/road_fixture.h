@@ -14,7 +14,7 @@
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/reply_dispatcher.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/stored_runs.h"
 #include "components/toolbar_button.h"

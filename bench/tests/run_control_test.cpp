@@ -2,11 +2,12 @@
 // own. The line is a pseudo-terminal nobody answers, so what a step queues stays in the queue
 // and is compared item by item; the timers' handlers are called directly.
 #include "bench/data_module.h"
-#include "bench/display_codes.h"
+#include "bench/link/display_codes.h"
+#include "bench/link/tests/trans_printer.h"
 #include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/reply_dispatcher.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/fixture_program.h"
@@ -23,11 +24,6 @@
 #include "platform/forms/std_labels.h"
 #include "testing/forms_fixture.h"
 #include "testing/pseudo_terminal_pair.h"
-
-namespace bench {
-// Failures show the items as text (defined with the sequence tests).
-void PrintTo(const TTrans& item, std::ostream* out);
-} // namespace bench
 
 namespace {
 

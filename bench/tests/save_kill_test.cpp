@@ -4,7 +4,7 @@
 #include "bench/data_module.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/test_window.h"
+#include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/stored_runs.h"
 #include "platform/forms/actions.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test window in each work mode on a virtual X server under a window manager, taken from
-# outside (ImageMagick's import) into OUTPUT_DIR/test_window_<mode>.png, and checked by what each
+# outside (ImageMagick's import) into OUTPUT_DIR/run_window_<mode>.png, and checked by what each
 # mode shows: the green countdown at the top right only in regulation and verification, the
 # navigation buttons only in regulation, the meter-number and view buttons where each mode has
 # them, the kind panel of the chosen kind, and white fields (the edits or the working table) in the
@@ -13,7 +13,7 @@ out=$2
 source "$(dirname "$0")/../../../testing/xvfb_window.sh"
 require_tools Xvfb openbox xprop xwininfo xev xdotool import convert
 mkdir -p "$out"
-rm -f "$out"/test_window_*.png "$out"/dialog_*.png
+rm -f "$out"/run_window_*.png "$out"/dialog_*.png
 
 # The test window keeps its whole frame on the screen: openbox's frame (a pixel at each side, the
 # title bar and the bottom edge 25 pixels high together) around its 800x600 fills this screen.
@@ -61,10 +61,10 @@ for mode in hand regulation verification; do
   # Maximized, the window loses its border and bottom edge to the screen's last pixels.
   size=800x600
   [ "$mode" != verification ] || size=802x606
-  show_program lt5192-test-window-demo "$size" "$out/$mode.log" "$program" "$mode" "$go_on" ||
+  show_program lt5192-run-window-demo "$size" "$out/$mode.log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear in $mode mode"; exit 1; }
   pid=$program_pid
-  picture="$out/test_window_$mode.png"
+  picture="$out/run_window_$mode.png"
   # The window is mapped before it is painted, and the mode holds: take pictures until the mode's
   # facts hold, for up to 20 s.
   deadline=$((SECONDS + 20))
@@ -126,7 +126,7 @@ wait_for_line() {
 
 # Takes pictures until CHECK holds for one, up to 20 s: the program holds what is taken.
 take_until() {
-  local picture="$out/test_window_$1.png" check=$2 deadline=$((SECONDS + 20))
+  local picture="$out/run_window_$1.png" check=$2 deadline=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$deadline" ]; do
     import -window "$window" "$picture"
     "$check" "$picture" >/dev/null && { "$check" "$picture"; return 0; }
@@ -143,7 +143,7 @@ shoot_run() {
   local mode=$1 size=$2 log="$out/$1.log"
   shift 2
   rm -f "$go_on"
-  show_program lt5192-test-window-demo "$size" "$log" "$program" "$mode" "$go_on" ||
+  show_program lt5192-run-window-demo "$size" "$log" "$program" "$mode" "$go_on" ||
     { echo "The test window did not appear for the $mode"; exit 1; }
   while [ $# -gt 0 ]; do
     wait_for_line "$log" "$1" || exit 1
@@ -165,7 +165,7 @@ shoot_run hand-run 800x600 cells hand_run_cells check_cells measured hand_run_ch
 # the key that closes it, while the main window, which has a minimize box, stays minimized.
 frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
 titled_window() {
-  local tag="\"$1\": (\"lt5192-test-window-demo\"" found="" deadline=$((SECONDS + 10))
+  local tag="\"$1\": (\"lt5192-run-window-demo\"" found="" deadline=$((SECONDS + 10))
   while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xwininfo -root -tree |
       awk -v tag="$tag" 'index($0, tag) && !found { print $1; found = 1 }')
@@ -178,7 +178,7 @@ black_pixels() { count_colour "$1" "$(identify -format "%wx%h+0+0" "$1")" 000000
 shoot_dialog() {
   local mode=$1 title=$2 size=$3 key=$4 log="$out/$1.log" dialog frame
   local picture="$out/dialog_$1.png"
-  show_program lt5192-test-window-demo 792x545 "$log" "$program" "$mode" "$go_on" ||
+  show_program lt5192-run-window-demo 792x545 "$log" "$program" "$mode" "$go_on" ||
     { echo "The main window did not appear for the $mode"; exit 1; }
   wait_for_line "$log" dialog || exit 1
   dialog=$(titled_window "$title") || { echo "No window \"$title\" for the $mode"; exit 1; }

@@ -1,0 +1,396 @@
+// The result parsers of the main window: one result frame of the installation, decoded, becomes
+// a value in the point's running statistics, the test window's result cells, the hand-mode lists
+// and the chart, or a sensitivity or creep verdict; in automatic verification they also decide
+// when a point is complete.
+#include "bench/data_module.h"
+#include "bench/link/display_codes.h"
+#include "bench/main_window.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/result_cells.h"
+#include "bench/run_window.h"
+#include "components/color_string_grid.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/chart.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/std_labels.h"
+#include "platform/rtl/math_utils.h"
+#include "platform/rtl/number_format.h"
+#include "shared/text_conversions.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace bench {
+
+namespace {
+
+constexpr int OrdinaryPoint = 0;
+
+// The chart's points: place 1 red, place 2 blue, place 3 green; the tolerance lines black.
+constexpr TColor PlaceColors[3] = {TColor(0x0000FF), TColor(0xFF0000), TColor(0x008000)};
+constexpr TColor LimitColor = TColor(0);
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The characters of a number from Start on: blanks skipped, "-", "." and digits kept. Nothing
+// when any other character appears.
+std::optional<QString> KeptNumberText(const QString& Text, qsizetype Start)
+{
+    QString kept;
+    for (qsizetype i = Start; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u' ')
+            continue;
+        if (!IsDigit(c) && c != u'-' && c != u'.')
+            return std::nullopt;
+        kept.append(c);
+    }
+    return kept;
+}
+
+// The number text of a value, empty when there is none. The installation fills a display
+// without a value with dashes: a text without any digit is no value, never a 0.
+QString ValueNumberText(const QString& Text, qsizetype Start)
+{
+    const QString kept = KeptNumberText(Text, Start).value_or(QString());
+    return std::any_of(kept.begin(), kept.end(), IsDigit) ? kept : QString();
+}
+
+// The datasets and the chart take values to the nearest thousandth, halves to the even one.
+double Thousandths(double Value)
+{
+    return double(Round(Value * 1000)) / 1000;
+}
+
+QString GridNumber(double Value)
+{
+    return FloatToStrF(Value, ffFixed, 7, 3);
+}
+
+// The statistics element of the current point: 0 in hand mode, else the current row's
+// PNumPoint1, which is also the point's row of the result view.
+int CurrentPoint()
+{
+    return FMain->WorkMode() == HandMode ? 0 : BufField("PNumPoint1")->GetAsInteger();
+}
+
+// None when the statistics were not made for the point.
+TPointStats* StatsOf(int Point)
+{
+    return Point >= 0 && Point < FMain->PointStats.size() ? &FMain->PointStats[Point] : nullptr;
+}
+
+bool Outside(double Value)
+{
+    return Value > FMain->MaxLim || Value < FMain->MinLim;
+}
+
+TColor JudgedColor(double Value)
+{
+    return Outside(Value) ? LightRed : clWhite;
+}
+
+// The value, mean and deviation of a place in its three result-view columns of the point's row.
+void ShowInResultView(const TPointStats& Stats, int Place, int Point)
+{
+    const int i = Place - 1;
+    ShowCellText(FTest->GridView, 3 * Place - 2, Point, GridNumber(Stats.Last[i]));
+    ShowCellText(FTest->GridView, 3 * Place - 1, Point, GridNumber(Stats.Mean[i]));
+    ShowCellText(FTest->GridView, 3 * Place, Point, GridNumber(Stats.SKO[i]));
+}
+
+// The value cells of a place coloured by the point's limits: the result view's and the large one.
+void JudgeCells(const TPointStats& Stats, int Place, int Point, int TestCol, int TestRow)
+{
+    const TColor color = JudgedColor(Stats.Last[Place - 1]);
+    PaintCell(FTest->GridView, 3 * Place - 2, Point, color);
+    PaintCell(FTest->GridTest, TestCol, TestRow, color);
+}
+
+// The hand-mode list of a place gets the value, its mean and deviation; the limits go with the
+// meter errors only.
+void AppendToList(TRxMemoryData* List, const TPointStats& Stats, int Place, bool WithLimits)
+{
+    const int i = Place - 1;
+    List->Append();
+    List->FieldByName(QStringLiteral("Index"))->SetAsInteger(Stats.Count[i]);
+    List->FieldByName(QStringLiteral("Result"))->SetAsFloat(Thousandths(Stats.Last[i]));
+    List->FieldByName(QStringLiteral("Middle"))->SetAsFloat(Thousandths(Stats.Mean[i]));
+    List->FieldByName(QStringLiteral("SKO"))->SetAsFloat(Thousandths(Stats.SKO[i]));
+    if (WithLimits) {
+        List->FieldByName(QStringLiteral("max"))->SetAsFloat(FMain->MaxLim);
+        List->FieldByName(QStringLiteral("min"))->SetAsFloat(FMain->MinLim);
+    }
+    List->Post();
+}
+
+// The value, mean and deviation of a place as chart points at x = the place's count.
+void AddChartPoints(const TPointStats& Stats, int Place)
+{
+    const int i = Place - 1;
+    const std::array<TLineSeries*, 11> series = FTest->ChartSeries();
+    const double x = Stats.Count[i];
+    const TColor color = PlaceColors[i];
+    series[size_t(3 * i)]->AddXY(x, Thousandths(Stats.Last[i]), QString(), color);
+    series[size_t(3 * i + 1)]->AddXY(x, Thousandths(Stats.Mean[i]), QString(), color);
+    series[size_t(3 * i + 2)]->AddXY(x, Thousandths(Stats.SKO[i]), QString(), color);
+}
+
+// The tolerance lines reach as far as the longest value series.
+void AddLimitPoints()
+{
+    const std::array<TLineSeries*, 11> series = FTest->ChartSeries();
+    const int n = std::max({series[0]->Count(), series[3]->Count(), series[6]->Count()});
+    series[9]->AddXY(n, FMain->MaxLim, QString(), LimitColor);
+    series[10]->AddXY(n, FMain->MinLim, QString(), LimitColor);
+}
+
+TRxMemoryData* PlaceList(int Place)
+{
+    const std::array<TRxMemoryData*, 3> lists{DM->RXchan1, DM->RXchan2, DM->RXchan3};
+    return lists[size_t(Place - 1)];
+}
+
+// An automatic run moves on to the next point, or ends after the last one.
+void NextPoint()
+{
+    if (FTest->ANext->GetEnabled())
+        FTest->ANext->Execute();
+    else
+        FTest->FinishTest();
+}
+
+bool PointMeasuredEnough(double Measurements)
+{
+    return Measurements >= BufField("PCountMeasure")->GetAsInteger();
+}
+
+// The place a text names by its mark ("C1", "ЧC3"...): the highest one it holds, 0 for none.
+int MarkedPlace(const QString& Text, const QString& Mark)
+{
+    int place = 0;
+    for (qsizetype at = Text.indexOf(Mark); at >= 0; at = Text.indexOf(Mark, at + 1)) {
+        const qsizetype digit = at + Mark.size();
+        if (digit < Text.size() && Text[digit] >= u'1' && Text[digit] <= u'3')
+            place = std::max(place, Text[digit].unicode() - u'0');
+    }
+    return place;
+}
+
+// Every place in use has the verdict "Есть".
+bool EveryPlaceFound(const TPointStats& Stats)
+{
+    int k = 0;
+    int s = 0;
+    for (int q = 1; q <= 3; ++q) {
+        if (FMain->PlaceInUse(q)) {
+            ++k;
+            s += Stats.Count[q - 1];
+        }
+    }
+    return k > 0 && s == VerdictFound * k;
+}
+
+// What a sensitivity or a creep reply is looked at for.
+struct TExtraTest {
+    QString PlaceMark;
+    // The mark of the verdict "Есть".
+    QString FoundMark;
+    // A creep that was found turns the place's cell light red.
+    bool FoundIsFailure;
+    QString EndText;
+};
+
+const TExtraTest Sensitivity{QStringLiteral("ЧC"), QStringLiteral("ПP"), false,
+                             QStringLiteral("Тест чучствительности закончен!")};
+const TExtraTest Creep{QStringLiteral("CC"), QStringLiteral("ERR"), true,
+                       QStringLiteral("Тест самохода закончен!")};
+
+// The test ends once: at a text ending in "E", or when every place in use found it.
+void ParseExtraTestLine(const QString& Text, const TExtraTest& Test)
+{
+    const int place = MarkedPlace(Text, Test.PlaceMark);
+    if (place == 0 || FMain->Dispatcher()->SensCreepDone() != 0 || FMain->WorkMode() == HandMode)
+        return;
+    TPointStats* stats = StatsOf(CurrentPoint());
+    if (!stats || !FMain->PlaceInUse(place))
+        return;
+    int& verdict = stats->Count[place - 1];
+    QString shown;
+    if (Text.contains(u'Z')) {
+        shown = QStringLiteral("- - -");
+        verdict = 1;
+    }
+    if (Text.contains(u'[')) {
+        shown = QStringLiteral("= = =");
+        verdict = 2;
+    }
+    if (Text.contains(Test.FoundMark)) {
+        shown = QStringLiteral("Есть");
+        verdict = VerdictFound;
+        if (Test.FoundIsFailure)
+            PaintCell(FTest->GridTest, place - 1, 1, LightRed);
+    }
+    ShowCellText(FTest->GridTest, place - 1, 1, shown);
+    if (!Text.endsWith(u'E') && !EveryPlaceFound(*stats))
+        return;
+    FTest->ShowExtraTestVerdicts();
+    FMain->Dispatcher()->TimedTestDone();
+    FTest->UpdateNavigation();
+    FTest->LTimeDec->SetCaption(QStringLiteral("0:00"));
+    FTest->CountdownSeconds = 0;
+    if (FMain->WorkMode() == AutomaticVerification)
+        NextPoint();
+    else
+        FMain->ShowMessage(Test.EndText);
+}
+
+} // namespace
+
+void TFMain::ParseResult(TResultParser Parser, const QByteArray& Text)
+{
+    const QString text = DisplayTextToString(Text);
+    switch (Parser) {
+    case TResultParser::ResultLine:
+        ParseResultLine(text);
+        break;
+    case TResultParser::ErrorLine:
+        ParseErrorLine(text);
+        break;
+    case TResultParser::SensitivityLine:
+        ParseSensitivityLine(text);
+        break;
+    case TResultParser::CreepLine:
+        ParseCreepLine(text);
+        break;
+    case TResultParser::EnergyLine:
+        ParseEnergyLine(text);
+        break;
+    }
+}
+
+void TFMain::MarkPlaceError(int Place, const QString& Text)
+{
+    int* error[] = {&PlaceError1, &PlaceError2, &PlaceError3};
+    if (Place < 1 || Place > 3)
+        return;
+    *error[Place - 1] = 1;
+    ShowCellText(FTest->GridTest, Place - 1, 1, Text);
+}
+
+void TFMain::ParseResultLine(const QString& Text)
+{
+    const QString number = ValueNumberText(Text, 0);
+    if (number.isEmpty() || !PlaceInUse(1))
+        return;
+    // A number text the conversion rejects raises here, before anything changed.
+    const double value = shared::ParseNumberText(number);
+    const int point = CurrentPoint();
+    TPointStats* stats = StatsOf(point);
+    if (!stats)
+        return;
+    ShowCellText(FTest->GridTest, 1, 0, number);
+    stats->Add(1, value);
+    if (FWorkMode == HandMode) {
+        AppendToList(DM->RXchan1, *stats, 1, false);
+        AddChartPoints(*stats, 1);
+        return;
+    }
+    if (FWorkMode == Regulation) {
+        ShowInResultView(*stats, 1, point);
+        const bool judged =
+            (FTest->RBMeasureCH->GetChecked() && FTest->RGOutTelem->GetItemIndex() != 0) ||
+            FTest->RBMeasureP->GetChecked();
+        if (judged) {
+            JudgeCells(*stats, 1, point, 1, 0);
+        } else {
+            PaintCell(FTest->GridView, 1, point, clWhite);
+            PaintCell(FTest->GridTest, 1, 0, clWhite);
+        }
+        return;
+    }
+    if (FWorkMode != AutomaticVerification || !FTest->RBMeasureP->GetChecked())
+        return;
+    if (FPointKind == OrdinaryPoint) {
+        ShowInResultView(*stats, 1, point);
+        JudgeCells(*stats, 1, point, 1, 0);
+    }
+    if (PointMeasuredEnough(stats->Count[0]))
+        NextPoint();
+}
+
+void TFMain::ParseErrorLine(const QString& Text)
+{
+    const int place = MarkedPlace(Text, QStringLiteral("C"));
+    if (place == 0)
+        return;
+    const QString number = ValueNumberText(Text, 2);
+    if (number.isEmpty() || !PlaceInUse(place))
+        return;
+    const double value = shared::ParseNumberText(number);
+    const int point = CurrentPoint();
+    TPointStats* stats = StatsOf(point);
+    if (!stats)
+        return;
+    ShowCellText(FTest->GridTest, place - 1, 1, number);
+    stats->Add(place, value);
+    if (FWorkMode == HandMode) {
+        AppendToList(PlaceList(place), *stats, place, true);
+        AddChartPoints(*stats, place);
+        AddLimitPoints();
+        PaintCell(FTest->GridTest, place - 1, 1, JudgedColor(value));
+        return;
+    }
+    if (FWorkMode == Regulation) {
+        ShowInResultView(*stats, place, point);
+        JudgeCells(*stats, place, point, place - 1, 1);
+        return;
+    }
+    if (FWorkMode != AutomaticVerification)
+        return;
+    if (FPointKind == OrdinaryPoint) {
+        ShowInResultView(*stats, place, point);
+        JudgeCells(*stats, place, point, place - 1, 1);
+    }
+    const int errors[] = {PlaceError1, PlaceError2, PlaceError3};
+    int k = 0;
+    int s = 0;
+    for (int q = 1; q <= 3; ++q) {
+        if (PlaceInUse(q) && errors[q - 1] == 0) {
+            ++k;
+            s += stats->Count[q - 1];
+        }
+    }
+    // With every place flagged nothing more can come for this point: it is complete.
+    if (k == 0 || PointMeasuredEnough(double(s) / k))
+        NextPoint();
+}
+
+void TFMain::ParseSensitivityLine(const QString& Text)
+{
+    ParseExtraTestLine(Text, Sensitivity);
+}
+
+void TFMain::ParseCreepLine(const QString& Text)
+{
+    ParseExtraTestLine(Text, Creep);
+}
+
+void TFMain::ParseEnergyLine(const QString& Text)
+{
+    if (Text.contains(QStringLiteral("E.")))
+        FDispatcher->SetCurMode(9);
+    QString kept = KeptNumberText(Text, 1).value_or(QString());
+    if (kept.isEmpty())
+        return;
+    if (kept.startsWith(u'.'))
+        kept.remove(0, 1);
+    ShowCellText(FTest->GridTest, 1, 0, kept);
+}
+
+} // namespace bench

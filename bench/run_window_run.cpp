@@ -1,0 +1,464 @@
+// Run control: the actions that start, move on and stop a run, the run's two one-second timers,
+// the end of an automatic run, the point navigation and the resetting of the statistics.
+#include "bench/data_module.h"
+#include "bench/link/display_codes.h"
+#include "bench/link_engine.h"
+#include "bench/main_window.h"
+#include "bench/reply_dispatcher.h"
+#include "bench/result_cells.h"
+#include "bench/run_window.h"
+#include "bench/threaded_timer.h"
+#include "components/color_string_grid.h"
+#include "components/toolbar_button.h"
+#include "editors/db_check_box.h"
+#include "grid/db_grid.h"
+#include "platform/db/ado_query.h"
+#include "platform/db/field.h"
+#include "platform/forms/actions.h"
+#include "platform/forms/check_buttons.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/list_controls.h"
+#include "platform/forms/panels.h"
+#include "platform/forms/std_labels.h"
+
+#include <algorithm>
+#include <array>
+
+namespace bench {
+
+namespace {
+
+constexpr int WarmUpPoint = 5;
+// The telemetry outputs of a meter-error run.
+constexpr int LowFrequencyOutput = 0;
+constexpr int HandOutput = 2;
+
+const QString TransducerExtraRowText =
+    QStringLiteral("В режиме измерения погрешности преобразователя не возможно проведение "
+                   "дополнительных тестов!");
+const QString TransducerExtraRowsText =
+    QStringLiteral("В режиме измерения погрешности преобразователя не должно быть "
+                   "дополнительных тестов!");
+const QString CalibratorExtraRowText =
+    QStringLiteral("В режиме калибратора мощности не возможно проведение дополнительных тестов!");
+
+// The working table has a current row (a failed load may have left it closed).
+bool HasCurrentRow()
+{
+    return DM->ADOTestBuf->GetActive() && !DM->ADOTestBuf->IsEmpty();
+}
+
+int RowValue(const char* Name)
+{
+    return BufField(Name)->GetAsInteger();
+}
+
+// "m:ss": 1:05 after 65 seconds, 12:00 after 720.
+QString MinutesSeconds(int Seconds)
+{
+    return QStringLiteral("%1:%2").arg(Seconds / 60).arg(Seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The measurement mode is unknown until the installation confirms the one queued.
+void ModeWait(const QByteArray& Mode)
+{
+    FMain->Dispatcher()->SetCurMode(0);
+    FMain->Engine()->QueueCommand({"mode", Mode});
+}
+
+// The start sequences in the order of the kinds' tags.
+using TKindSequence = bool (TFTest::*)(TPointParams);
+constexpr std::array<TKindSequence, 5> KindStarts = {
+    &TFTest::StartPower, &TFTest::StartMeterError, &TFTest::StartTransducer,
+    &TFTest::StartCalibrator, &TFTest::StartEnergy};
+
+// The run goes on at the next or the prior row; the grid keeps where it stood, for a refusal to
+// come back to.
+void MoveRunBy(TFTest& Test, int Rows)
+{
+    Test.TTime->SetEnabled(false);
+    Test.DBGrid->SaveRowPosition();
+    DM->ADOTestBuf->MoveBy(Rows);
+    Test.EnableGo();
+    Test.AGo->Execute();
+}
+
+} // namespace
+
+void TFTest::EnableGo()
+{
+    AGo->SetEnabled(Prepared());
+}
+
+void TFTest::StartCountdown(int Seconds)
+{
+    CountdownSeconds = Seconds;
+    TTime->SetEnabled(true);
+}
+
+void TFTest::AGoExecute(TObject*)
+{
+    const bool running = AStop->GetEnabled();
+    const int kind = CheckedKind();
+    if (kind < 0)
+        return;
+    DM->PostHandWhenEdited();
+    TakePlaces(kind);
+    ZeroEmptyEdits();
+    FMain->PlaceError1 = FMain->PlaceError2 = FMain->PlaceError3 = 0;
+    if (FMain->WorkMode() == HandMode)
+        GoHand(kind, running);
+    else
+        GoPoints(kind, running);
+}
+
+// Only a meter-error run on the low-frequency output uses every place; the others measure at
+// place 1. An automatic run keeps the places it started with: a place ticked or unticked
+// meanwhile would get part of the results or lose them.
+void TFTest::TakePlaces(int Kind)
+{
+    if (FMain->WorkMode() == AutomaticVerification && AStop->GetEnabled())
+        return;
+    if (Kind != kMeterError || RGOutTelem->GetItemIndex() != LowFrequencyOutput) {
+        FMain->CBUseCh->SetChecked(0, true);
+        FMain->Use1 = 1;
+        FMain->Use2 = 0;
+        FMain->Use3 = 0;
+        return;
+    }
+    FMain->Use1 = FMain->CBUseCh->GetChecked(0) ? 1 : 0;
+    FMain->Use2 = FMain->CBUseCh->GetChecked(1) ? 1 : 0;
+    FMain->Use3 = FMain->CBUseCh->GetChecked(2) ? 1 : 0;
+}
+
+void TFTest::GoHand(int Kind, bool Running)
+{
+    FMain->MaxLim = DM->ADOHand->FieldByName(QStringLiteral("PDop"))->GetAsFloat();
+    FMain->MinLim = DM->ADOHand->FieldByName(QStringLiteral("PDopMin"))->GetAsFloat();
+    TPointParams p;
+    if (!Running) {
+        ReadHandParams(p);
+        if (!(this->*KindStarts[size_t(Kind)])(p))
+            return;
+        LockModeChoice();
+        AStop->SetEnabled(true);
+        AGo->SetEnabled(false);
+        if (Kind == kMeterError && RGOutTelem->GetItemIndex() != HandOutput)
+            PrepareErrorGrid();
+        else
+            PrepareValueGrid();
+        if (Kind == kMeterError)
+            PRGOut->SetEnabled(false);
+        ClearChart();
+        ResetAllStatistics();
+        if (Kind != kEnergy)
+            UpdateChartSeries();
+        return;
+    }
+    switch (Kind) {
+    case kPower:
+        ReadHandParams(p);
+        if (ContinuePower(p)) {
+            AGo->SetEnabled(false);
+            ModeWait("CP");
+        }
+        break;
+    case kMeterError:
+        if (RGOutTelem->GetItemIndex() == HandOutput && FMain->Dispatcher()->SCEIflag() == 1)
+            FMain->Engine()->QueueCommand({":", "CEI"});
+        ReadHandParams(p);
+        if (ContinueMeterError(p)) {
+            AGo->SetEnabled(false);
+            ModeWait("CE");
+        } else {
+            FMain->Engine()->ClearQueue();
+        }
+        break;
+    case kTransducer:
+        ReadHandParams(p);
+        if (ContinueTransducer(p)) {
+            AGo->SetEnabled(false);
+            ModeWait(TransducerModeReply);
+        }
+        break;
+    case kCalibrator:
+        ReadHandParams(p);
+        if (ContinueCalibrator(p)) {
+            AGo->SetEnabled(false);
+            FMain->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+        }
+        break;
+    case kEnergy:
+        if (FMain->Dispatcher()->CurMode() == 8)
+            FMain->Engine()->QueueCommand({"=", "go"});
+        ReadHandParams(p);
+        if (ContinueEnergy(p)) {
+            AGo->SetEnabled(false);
+            ModeWait("EL");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TFTest::GoPoints(int Kind, bool Running)
+{
+    const bool moved = Running ? ContinuePoint(Kind) : StartPoint(Kind);
+    if (!moved)
+        return;
+    if (FMain->WorkMode() == Regulation)
+        DisableCalibratorParams();
+    else
+        DisableMeasureParams();
+}
+
+// An extra row (sensitivity, creep) cannot be measured by the transducer or calibrator kinds.
+bool TFTest::RefuseExtraRow(int Kind)
+{
+    if (Kind != kTransducer && Kind != kCalibrator)
+        return false;
+    if (FMain->WorkMode() == AutomaticVerification) {
+        if (Kind != kTransducer)
+            return false;
+        TADOQuery* query = DM->ADOQuery1;
+        query->Close();
+        query->GetSQL()->SetText(
+            QStringLiteral("Select PIndex from TTestBuf where (PMode=1) or (PMode=2)"));
+        query->Open();
+        const bool extraRows = !query->IsEmpty();
+        query->Close();
+        if (extraRows)
+            FMain->ShowMessage(TransducerExtraRowsText);
+        return extraRows;
+    }
+    if (RowValue("PMode") == 0)
+        return false;
+    FMain->ShowMessage(Kind == kTransducer ? TransducerExtraRowText : CalibratorExtraRowText);
+    return true;
+}
+
+bool TFTest::StartPoint(int Kind)
+{
+    if (RefuseExtraRow(Kind)) {
+        if (FMain->WorkMode() == Regulation)
+            EnableMeasureParams();
+        return false;
+    }
+    if (FMain->WorkMode() == AutomaticVerification) {
+        DM->ADOTestBuf->First();
+        if (!SkipEmptyPoints())
+            return false;
+    }
+    TPointParams p;
+    ReadPointParams(p);
+    if (!(this->*KindStarts[size_t(Kind)])(p))
+        return false;
+    GlobalTime->SetEnabled(true);
+    LockModeChoice();
+    AStop->SetEnabled(true);
+    AGo->SetEnabled(false);
+    if (Kind == kMeterError) {
+        PrepareErrorGrid();
+        ResetAllStatistics();
+        ClearResultView();
+    } else {
+        PrepareValueGrid();
+        ClearResultView();
+        ResetAllStatistics();
+    }
+    return true;
+}
+
+bool TFTest::ContinuePoint(int Kind)
+{
+    if (FMain->WorkMode() == AutomaticVerification && !SkipEmptyPoints())
+        return false;
+    if (FMain->WorkMode() == Regulation && RefuseExtraRow(Kind)) {
+        DBGrid->RestoreRowPosition();
+        AGo->SetEnabled(false);
+        UpdateNavigation();
+        return false;
+    }
+    ResetPointStatistics();
+    TPointParams p;
+    ReadPointParams(p);
+    const bool changed = Kind == kMeterError   ? ContinueMeterErrorPoint(p)
+                         : Kind == kTransducer ? ContinueTransducer(p)
+                                               : ContinueCalibrator(p);
+    AGo->SetEnabled(false);
+    if (!changed) {
+        // The installation goes on measuring as it did.
+        UpdateNavigation();
+        return true;
+    }
+    DisableNavigation();
+    if (Kind == kMeterError) {
+        const double percent = FMain->LastPctI;
+        ModeWait(percent == 0  ? QByteArray("CC1")
+                 : percent < 1 ? SensitivityModeReply
+                               : QByteArray("CE"));
+    } else if (Kind == kTransducer) {
+        ModeWait(TransducerModeReply);
+    } else {
+        FMain->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+    }
+    return true;
+}
+
+// Rows without measurements are passed over, however many follow each other; when none is
+// left the run ends, and nothing more is started.
+bool TFTest::SkipEmptyPoints()
+{
+    while (RowValue("PCountMeasure") == 0) {
+        UpdateNavigation();
+        AStop->SetEnabled(true);
+        if (!ANext->GetEnabled()) {
+            FinishTest();
+            return false;
+        }
+        DM->ADOTestBuf->Next();
+    }
+    return true;
+}
+
+void TFTest::AStopExecute(TObject*)
+{
+    if (FMain->WorkMode() == Regulation || FMain->WorkMode() == AutomaticVerification) {
+        DisableNavigation();
+        BView->SetEnabled(true);
+    }
+    GlobalTime->SetEnabled(false);
+    TTime->SetEnabled(false);
+    EnableGo();
+    AStop->SetEnabled(false);
+    PMistake->SetEnabled(true);
+    LTimeDec->SetCaption(QStringLiteral("0:00"));
+    LTime->SetCaption(QStringLiteral("0:00"));
+    ElapsedSeconds = 0;
+    CountdownSeconds = 0;
+    EnableMeasureParams();
+    ClearCurrentGrid();
+    FMain->Dispatcher()->SetCurMode(0);
+    FMain->Engine()->ClearQueue();
+    FMain->Engine()->SetBusy(false);
+    FMain->Engine()->QueueCommand({">", "go"});
+    RGReg->SetEnabled(true);
+    DBFregOut->SetEnabled(true);
+    PRGOut->SetEnabled(true);
+    EnableCalibratorParams();
+}
+
+void TFTest::ANextExecute(TObject*)
+{
+    MoveRunBy(*this, 1);
+}
+
+void TFTest::APriorExecute(TObject*)
+{
+    MoveRunBy(*this, -1);
+}
+
+void TFTest::ASelectExecute(TObject*)
+{
+    TTime->SetEnabled(false);
+    EnableGo();
+    DBGrid->SaveRowPosition();
+    EnableCalibratorParams();
+    APrior->SetEnabled(false);
+    ANext->SetEnabled(false);
+    FMain->Engine()->ClearQueue();
+}
+
+void TFTest::GlobalTimeTimer(TObject*)
+{
+    ++ElapsedSeconds;
+    LTime->SetCaption(MinutesSeconds(ElapsedSeconds));
+}
+
+void TFTest::TTimeTimer(TObject*)
+{
+    CountdownSeconds = std::max(CountdownSeconds - 1, 0);
+    LTimeDec->SetCaption(MinutesSeconds(CountdownSeconds));
+    if (CountdownSeconds > 0)
+        return;
+    TTime->SetEnabled(false);
+    if (FMain->PointKind() != WarmUpPoint) {
+        FMain->Dispatcher()->TimedTestEnded();
+        return;
+    }
+    if (ANext->GetEnabled())
+        ANext->Execute();
+    else
+        FinishTest();
+}
+
+void TFTest::FinishTest()
+{
+    if (FMain->WorkMode() != AutomaticVerification)
+        return;
+    AStop->Execute();
+    MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
+               MB_OK | MB_ICONINFORMATION);
+    BReport->SetEnabled(true);
+    BReportG->SetEnabled(FMain->Instrument == 1);
+    PReport->SetVisible(true);
+    ADateinBase->SetEnabled(true);
+}
+
+void TFTest::UpdateNavigation()
+{
+    if (!HasCurrentRow())
+        return;
+    ASelect->SetEnabled(true);
+    const int point = RowValue("PNumPoint1");
+    const int rows = DM->ADOTestBuf->GetRecordCount();
+    APrior->SetEnabled(point >= 2);
+    // The warm-up row has no number of its own in the count of points.
+    ANext->SetEnabled(point <= rows - (WarmUpLoaded() ? 2 : 1));
+}
+
+void TFTest::ResetAllStatistics()
+{
+    for (TPointStats& stats : FMain->PointStats)
+        stats = TPointStats{};
+}
+
+void TFTest::ResetPointStatistics()
+{
+    if (!HasCurrentRow())
+        return;
+    const int point = RowValue("PNumPoint1");
+    if (point >= 0 && point < FMain->PointStats.size())
+        FMain->PointStats[point] = TPointStats{};
+    for (int col = 1; col <= 9; ++col)
+        SetCell(GridView, col, point, QString(), clWhite);
+    for (int col = 0; col <= 2; ++col)
+        SetCell(GridTest, col, 1, QString(), clWhite);
+}
+
+void TFTest::ShowExtraTestVerdicts()
+{
+    if (!HasCurrentRow())
+        return;
+    const int mode = RowValue("PMode");
+    if (mode != 1 && mode != 2)
+        return;
+    const int point = RowValue("PNumPoint1");
+    if (point < 0 || point >= FMain->PointStats.size())
+        return;
+    const TPointStats& stats = FMain->PointStats[point];
+    for (int place = 1; place <= 3; ++place) {
+        if (!FMain->PlaceInUse(place))
+            continue;
+        const bool found = stats.Count[place - 1] == 3;
+        // Sensitivity must find the meter running, creep must not.
+        const bool bad = mode == 1 ? !found : found;
+        const TColor color = bad ? LightRed : clWhite;
+        const QString text = found ? QStringLiteral("Есть") : QStringLiteral("Нет");
+        SetCell(GridTest, place - 1, 1, text, color);
+        SetCell(GridView, 3 * place - 2, point, text, color);
+    }
+}
+
+} // namespace bench
