@@ -1,6 +1,5 @@
 #include "archive/archive_deletion.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"

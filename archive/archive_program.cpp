@@ -1,9 +1,12 @@
 #include "archive/archive_program.h"
 
-#include "archive/child_windows.h"
+#include "archive/archive_window.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "archive/query_builder.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
+#include "archive/type_window.h"
 #include "components/components_registration.h"
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"

@@ -2,13 +2,6 @@
 // The archive program BaseLT5192M: one copy at a time, its main window, data module and windows
 // made in their order, the message loop until the main window closes.
 namespace archive {
-class TDM;
-}
-
-// The program's data module, made before the windows that show its datasets.
-extern archive::TDM* DM;
-
-namespace archive {
 
 // The classes the program's resources name, and the lookup of its windows by name.
 void RegisterArchiveClasses();

@@ -1,6 +1,6 @@
 #include "archive/data_module.h"
 
-#include "archive/missing_indexes.h"
+#include "archive/records/missing_indexes.h"
 #include "grid/grid_registration.h"
 #include "grid/print_db_grid.h"
 #include "grid/reg_prop_storage_manager.h"

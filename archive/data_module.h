@@ -8,7 +8,7 @@
 // It also carries the editing rules of the reference tables: the checks before a type, a test or
 // a point is stored, the default of a new type and the renumbering of a test's points after one
 // is deleted.
-#include "archive/protocol_header.h"
+#include "archive/records/protocol_header.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
@@ -136,3 +136,6 @@ private:
 };
 
 } // namespace archive
+
+// The program's data module, made before the windows that show its datasets.
+extern archive::TDM* DM;

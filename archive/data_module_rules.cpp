@@ -2,7 +2,7 @@
 // test point is stored, the default of a new type and the renumbering of a test's points.
 #include "archive/data_module.h"
 
-#include "archive/scalar_query.h"
+#include "archive/records/scalar_query.h"
 #include "grid/db_grid.h"
 #include "platform/db/field.h"
 #include "platform/db/field_kinds.h"

@@ -1,6 +1,5 @@
 #include "archive/export_statement.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_builder.h"
 #include "grid/db_grid.h"

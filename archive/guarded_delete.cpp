@@ -1,8 +1,7 @@
 #include "archive/guarded_delete.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
-#include "archive/scalar_query.h"
+#include "archive/records/scalar_query.h"
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"

@@ -1,6 +1,5 @@
 #include "archive/main_window.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/query_builder.h"
 #include "archive/query_window.h"

@@ -1,11 +1,10 @@
 // "Экспорт": the table behind the current grid copied into a new table of another database file,
 // a dBASE or Paradox table, or a new sheet of a workbook.
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/export_statement.h"
-#include "archive/export_table_name.h"
 #include "archive/main_window.h"
-#include "archive/workbook_table_export.h"
+#include "archive/records/export_table_name.h"
+#include "archive/records/workbook_table_export.h"
 #include "components/speed_form.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/dbase_table_writer.h"

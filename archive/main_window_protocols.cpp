@@ -1,6 +1,5 @@
 // The protocol commands of the main window: they build the protocols of the run current in the
 // archive through the data module.
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "platform/db/field.h"

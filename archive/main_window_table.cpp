@@ -1,5 +1,4 @@
 // The commands of "Таблица": they act on the current grid, and do nothing without one.
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "grid/bookmark_list.h"

@@ -3,7 +3,7 @@
 // read from query_builder.form. The operator ticks the fields to see and sets the conditions;
 // "Выполнить запрос" runs the statement in the data module's ADOSQL and shows the ticked columns
 // in the query window.
-#include "archive/query_statement.h"
+#include "archive/records/query_statement.h"
 #include "platform/forms/form.h"
 
 class TCheckBox;

@@ -1,6 +1,5 @@
 #include "archive/type_window.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
 #include "editors/db_combo_box.h"

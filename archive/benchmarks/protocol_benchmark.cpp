@@ -9,9 +9,8 @@
 // its workbook within the timing too, and the build timed up to the finished workbook, before it
 // is saved or closed, against the peer that neither saves nor closes. Run by hand; the office side
 // is skipped without soffice.
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
-#include "archive/protocol_rows.h"
+#include "archive/records/protocol_rows.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/spreadsheet/cell_block.h"

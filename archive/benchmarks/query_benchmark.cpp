@@ -3,7 +3,7 @@
 // with it, against QSqlQuery fetching the same statement on the same file with every value read.
 // Besides the time, the peak growth of the resident memory of one opening is compared.
 #include "archive/data_module.h"
-#include "archive/query_statement.h"
+#include "archive/records/query_statement.h"
 #include "grid/benchmarks/results_file.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"

@@ -2,7 +2,6 @@
 // pasting 500 copied points into a program with the point rules on, against inserting the same
 // rows with one prepared statement in one transaction; and deleting all of 1,000 types that no
 // run uses, selected in the grid, against one DELETE ... WHERE NOT EXISTS.
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
 #include "archive/point_copy.h"

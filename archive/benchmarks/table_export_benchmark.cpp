@@ -5,7 +5,7 @@
 // (60,000 of them: a sheet of the older workbook format holds 65,536 rows). The peak memory of
 // the dBASE copy of 300,000 rows is compared with that of 3,000 rows. The dBASE and Paradox
 // copies also run at 100,000 and 1,000,000 rows: their time per row stays the same.
-#include "archive/workbook_table_export.h"
+#include "archive/records/workbook_table_export.h"
 #include "grid/benchmarks/results_file.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/dbase_table_writer.h"

@@ -2,7 +2,6 @@
 // The archive program in a test: a working folder with the demo database, the program's help
 // linked into it, a settings store of its own; the windows are freed after every test.
 #include "archive/archive_program.h"
-#include "archive/child_windows.h"
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "platform/forms/application.h"

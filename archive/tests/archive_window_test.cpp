@@ -1,3 +1,4 @@
+#include "archive/archive_window.h"
 #include "archive/tests/archive_program_fixture.h"
 
 #include "grid/bookmark_list.h"

@@ -1,6 +1,10 @@
 // What the archive's child windows share, driven through their grids and keys: the record
 // commands follow the table under them.
+#include "archive/archive_window.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "grid/db_grid.h"
 #include "platform/forms/actions.h"

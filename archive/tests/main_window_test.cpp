@@ -1,4 +1,8 @@
+#include "archive/archive_window.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/type_window.h"
 
 #include "archive/query_builder.h"
 #include "components/speed_form.h"

@@ -1,6 +1,10 @@
 // The main window's menu toolbar with real Qt input: it carries every command, a click on an
 // entry runs its action, Alt+letter opens a submenu, and "Таблица" follows the current grid.
+#include "archive/archive_window.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/type_window.h"
 
 #include "archive/query_builder.h"
 

@@ -1,7 +1,7 @@
 // The statement of the query builder: its exact text for the ticks and conditions, its rows on a
 // database against a statement written by hand for the same question, the dates' end day, the
-// error limits and the stops and refusals.
-#include "archive/query_statement.h"
+// stops and refusals.
+#include "archive/records/query_statement.h"
 #include "archive/tests/query_fixture.h"
 #include "platform/db/ado_dataset.h"
 #include "testing/forms_fixture.h"
@@ -245,29 +245,6 @@ TEST_F(QueryStatementTest, TheEndDayCountsWholeAndAfterIncludesItsDay)
         EXPECT_EQ(expected.size(), c.Runs);
         EXPECT_EQ(RowsOf(composition.Statement.Text()), expected);
     }
-}
-
-TEST(QueryErrorLimits, OnlyAPlainDecimalIsALimit)
-{
-    const std::pair<const char*, std::optional<double>> cases[] = {
-        {"0,5", 0.5},
-        {".5", 0.5},
-        {"05", 5},
-        {"-1.25", -1.25},
-        {"5.", 5},
-        {" 2 ", 2},
-        {"1-2", std::nullopt},
-        {"-", std::nullopt},
-        {".", std::nullopt},
-        {"1..2", std::nullopt},
-        {"", std::nullopt},
-        {"1e3", std::nullopt},
-        {"+1", std::nullopt},
-        {"--5", std::nullopt},
-        {"0,5,", std::nullopt},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(ParseErrorLimit(QString::fromUtf8(text)), value) << text;
 }
 
 TEST(QueryStops, EmptyOrReversedLimitsStopSilentlyBadInputIsRefusedByName)

@@ -3,6 +3,7 @@
 // editors: statements run on its file, a column read back from it, a fresh database on demand,
 // and the errors the program shows; real clicks on the windows' controls and cells, and the rows
 // as python's own sqlite3 reads them.
+#include "archive/test_program_window.h"
 #include "archive/tests/archive_program_fixture.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"

@@ -1,6 +1,8 @@
 // What the operator types in the reference editors lands on the row they see: a new record stays
 // new while its values go into the window's edits and the grid's cells.
+#include "archive/test_program_window.h"
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"

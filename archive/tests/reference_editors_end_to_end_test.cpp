@@ -1,6 +1,8 @@
 // The two reference editors driven as an operator drives them, by component name with real Qt
 // input, on the demo database; the file is then read back by python's own sqlite3.
+#include "archive/test_program_window.h"
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"

@@ -3,7 +3,9 @@
 // on the meter page and on the converter page, the programs with the points of one, and the
 // question the close box asks over a change not yet stored. Without LT_ARCHIVE_SCREENSHOT_DIR the
 // test is skipped.
+#include "archive/test_program_window.h"
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/pages.h"

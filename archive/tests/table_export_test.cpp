@@ -1,8 +1,12 @@
 // "Экспорт" of every grid into every kind of target, each file read back by a reader not ours, and
 // the refusals that leave the target folder as it was.
+#include "archive/archive_window.h"
 #include "archive/query_builder.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/export_readers.h"
 #include "archive/tests/table_export_fixture.h"
+#include "archive/type_window.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/buttons.h"

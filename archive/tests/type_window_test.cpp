@@ -1,5 +1,6 @@
 #include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "editors/db_combo_box.h"
 #include "grid/bookmark_list.h"

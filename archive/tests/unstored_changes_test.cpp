@@ -2,6 +2,7 @@
 // whether to store it, a stop by the system (SIGTERM) drops it without a question. The change is
 // typed into the window and the file read back by python's own sqlite3.
 #include "archive/tests/reference_editor_fixture.h"
+#include "archive/type_window.h"
 
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/dialog_script.h"

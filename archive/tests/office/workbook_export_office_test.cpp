@@ -1,8 +1,12 @@
 // "Экспорт" into workbooks in the program's real private office, each workbook read back by xlrd
 // and by an office of the test's own converting it to CSV.
+#include "archive/archive_window.h"
 #include "archive/query_builder.h"
+#include "archive/query_window.h"
+#include "archive/test_program_window.h"
 #include "archive/tests/export_readers.h"
 #include "archive/tests/table_export_fixture.h"
+#include "archive/type_window.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"

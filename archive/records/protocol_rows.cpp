@@ -1,4 +1,4 @@
-#include "archive/protocol_rows.h"
+#include "archive/records/protocol_rows.h"
 
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_query.h"

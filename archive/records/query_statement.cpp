@@ -1,4 +1,4 @@
-#include "archive/query_statement.h"
+#include "archive/records/query_statement.h"
 
 #include "shared/text_conversions.h"
 

@@ -1,6 +1,5 @@
-#include "archive/test_window.h"
+#include "archive/test_program_window.h"
 
-#include "archive/archive_program.h"
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
 #include "archive/point_copy.h"
@@ -66,7 +65,7 @@ QString DeletePoint(TDataSet* Points)
 
 TFTest::TFTest(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false})
 {
-    ReadWindowResource(QStringLiteral(":/archive/test_window.form"));
+    ReadWindowResource(QStringLiteral(":/archive/test_program_window.form"));
     FindChild(DBTest, "DBTest");
     FindChild(DBTestPoint, "DBTestPoint");
     FindChild(Acopy, "Acopy");

@@ -1,4 +1,4 @@
-#include "archive/export_table_name.h"
+#include "archive/records/export_table_name.h"
 
 namespace archive {
 

@@ -1,4 +1,4 @@
-#include "archive/missing_indexes.h"
+#include "archive/records/missing_indexes.h"
 
 #include "platform/db/ado_connection.h"
 #include "platform/db/sqlite_statement.h"

@@ -1,4 +1,4 @@
-#include "archive/scalar_query.h"
+#include "archive/records/scalar_query.h"
 
 #include "platform/db/ado_connection.h"
 #include "platform/db/sqlite_statement.h"

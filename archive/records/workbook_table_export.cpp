@@ -1,6 +1,6 @@
-#include "archive/workbook_table_export.h"
+#include "archive/records/workbook_table_export.h"
 
-#include "archive/message_texts.h"
+#include "archive/records/message_texts.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/export_field.h"

@@ -1,3 +1,4 @@
+#include "archive/test_program_window.h"
 #include "archive/tests/archive_rows.h"
 #include "archive/tests/reference_editor_fixture.h"
 

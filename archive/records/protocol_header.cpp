@@ -1,4 +1,4 @@
-#include "archive/protocol_header.h"
+#include "archive/records/protocol_header.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
