@@ -42,9 +42,3 @@ private:
 };
 
 #define LT_BIND_FORM_COMPONENTS(Binder, ...) (Binder).BindByOwnNames(#__VA_ARGS__, __VA_ARGS__)
-
-template <class T>
-void FindFormComponent(TComponent* Owner, T*& Member, const char* Name, const QString& ResourceName)
-{
-    TFormComponentBinder(Owner, ResourceName).Bind(Member, QString::fromLatin1(Name));
-}
