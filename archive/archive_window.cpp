@@ -5,6 +5,7 @@
 #include "grid/grid_selection.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialogs.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
 
@@ -42,9 +43,8 @@ bool ResultOutsideLimits(TDataSet* Result)
 TFArchiv::TFArchiv(TComponent* AOwner) : TArchiveChildForm(AOwner, {true, true})
 {
     ReadWindowResource(QStringLiteral(":/archive/archive_window.form"));
-    FindChild(DBTest, "DBTest");
-    FindChild(DBPosition, "DBPosition");
-    FindChild(DBResult, "DBResult");
+    const TFormComponentBinder form(this, GetName());
+    LT_BIND_FORM_COMPONENTS(form, DBTest, DBPosition, DBResult);
 }
 
 void TFArchiv::DBResultDrawColumnCell(TObject* /*Sender*/, const TRect& Rect, int /*DataCol*/,

@@ -6,7 +6,6 @@
 // child then makes its active grid current itself.
 #include "archive/main_window.h"
 #include "platform/forms/form.h"
-#include "platform/rtl/form_component.h"
 
 class TDataSource;
 
@@ -40,12 +39,6 @@ protected:
     // The window's record commands that have a data source take Source.
     void SetRecordCommandsSource(TDataSource* Source);
     void ReadWindowResource(const QString& Resource);
-
-    // Binds Member to the window's component Name, read from the resource.
-    template <class T> void FindChild(T*& Member, const char* Name)
-    {
-        FindFormComponent(this, Member, Name, GetName());
-    }
 
 private:
     // The active control when it is a grid, else nullptr.

@@ -39,11 +39,6 @@ namespace {
 
 const QString ArchiveDataModuleResource = QStringLiteral("data_module.form");
 
-template <class T> void FindInArchiveModule(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, ArchiveDataModuleResource);
-}
-
 const QString MeasureResyncCommand = QStringLiteral(
     "select TMeasure.PIndex, TMeasure.PDate, TMeasure.PPointerTip, "
     "TMeasure.PPointerTest,TTip.PTip, TTip.PIdentificator, TTest.PNameTable  from (TMeasure "
@@ -76,35 +71,12 @@ TDM::~TDM()
 
 void TDM::FindComponents()
 {
-    FindInArchiveModule(this, ADOConnectionLT001, "ADOConnectionLT001");
-    FindInArchiveModule(this, ADOTip, "ADOTip");
-    FindInArchiveModule(this, DSTip, "DSTip");
-    FindInArchiveModule(this, ADOTest, "ADOTest");
-    FindInArchiveModule(this, DSTest, "DSTest");
-    FindInArchiveModule(this, ADOTestPoint, "ADOTestPoint");
-    FindInArchiveModule(this, DSTestPoint, "DSTestPoint");
-    FindInArchiveModule(this, ADOMeasure, "ADOMeasure");
-    FindInArchiveModule(this, DSMeasure, "DSMeasure");
-    FindInArchiveModule(this, ADOPosition, "ADOPosition");
-    FindInArchiveModule(this, DSPosition, "DSPosition");
-    FindInArchiveModule(this, ADOResult, "ADOResult");
-    FindInArchiveModule(this, DSResult, "DSResult");
-    FindInArchiveModule(this, ADOTipDis, "ADOTipDis");
-    FindInArchiveModule(this, DSTipDis, "DSTipDis");
-    FindInArchiveModule(this, ADOPositionDis, "ADOPositionDis");
-    FindInArchiveModule(this, DSPositionDis, "DSPositionDis");
-    FindInArchiveModule(this, ADOSQL, "ADOSQL");
-    FindInArchiveModule(this, DSSQL, "DSSQL");
-    FindInArchiveModule(this, ADOQueryRep, "ADOQueryRep");
-    FindInArchiveModule(this, ADOExport, "ADOExport");
-    FindInArchiveModule(this, ADOConImp, "ADOConImp");
-    FindInArchiveModule(this, RxMD, "RxMD");
-    FindInArchiveModule(this, DSRxMD, "DSRxMD");
-    FindInArchiveModule(this, RxCopy, "RxCopy");
-    FindInArchiveModule(this, PrintDBGridEh1, "PrintDBGridEh1");
-    FindInArchiveModule(this, xlReport1, "xlReport1");
-    FindInArchiveModule(this, xlReport, "xlReport");
-    FindInArchiveModule(this, RegPropStorageManEh1, "RegPropStorageManEh1");
+    const TFormComponentBinder form(this, ArchiveDataModuleResource);
+    LT_BIND_FORM_COMPONENTS(form, ADOConnectionLT001, ADOTip, DSTip, ADOTest, DSTest, ADOTestPoint,
+                            DSTestPoint, ADOMeasure, DSMeasure, ADOPosition, DSPosition, ADOResult,
+                            DSResult, ADOTipDis, DSTipDis, ADOPositionDis, DSPositionDis, ADOSQL,
+                            DSSQL, ADOQueryRep, ADOExport, ADOConImp, RxMD, DSRxMD, RxCopy,
+                            PrintDBGridEh1, xlReport1, xlReport, RegPropStorageManEh1);
 }
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)

@@ -18,6 +18,8 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_data_edits.h"
+#include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
 #include "toolbars/tb_item.h"
 #include "toolbars/tb_popup_menu.h"
@@ -54,26 +56,15 @@ LT_END_CLASS
 
 namespace {
 
-constexpr ushort BackspaceKey = 8;
 const QString MainWindowResource = QStringLiteral("main_window.form");
 const QString SaveQuestionText = QStringLiteral("Сохранить изменения ?");
 const QString SaveQuestionCaption = QStringLiteral("Сохранение данных");
-
-bool IsAsciiDigit(QChar C)
-{
-    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
-}
 
 // Details before their masters.
 void CancelEdits(const std::vector<TDataSet*>& DataSets)
 {
     for (auto dataSet = DataSets.rbegin(); dataSet != DataSets.rend(); ++dataSet)
         (*dataSet)->Cancel();
-}
-
-template <class T> void FindInMainWindow(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, MainWindowResource);
 }
 
 } // namespace
@@ -87,40 +78,12 @@ TFExpert::~TFExpert() = default;
 
 void TFExpert::FindComponents()
 {
-    FindInMainWindow(this, ActionList1, "ActionList1");
-    FindInMainWindow(this, ASelect, "ASelect");
-    FindInMainWindow(this, AGReportXL, "AGReportXL");
-    FindInMainWindow(this, AReportXl, "AReportXl");
-    FindInMainWindow(this, ARefrech, "ARefrech");
-    FindInMainWindow(this, ASelectAll, "ASelectAll");
-    FindInMainWindow(this, AExport, "AExport");
-    FindInMainWindow(this, ASaveAS, "ASaveAS");
-    FindInMainWindow(this, APrint, "APrint");
-    FindInMainWindow(this, APrintView, "APrintView");
-    FindInMainWindow(this, ADataProt, "ADataProt");
-    FindInMainWindow(this, AAbout, "AAbout");
-    FindInMainWindow(this, AHelp, "AHelp");
-    FindInMainWindow(this, TBActionsData, "TBActionsData");
-    FindInMainWindow(this, TBActionsTable, "TBActionsTable");
-    FindInMainWindow(this, TBPopupMenu1, "TBPopupMenu1");
-    FindInMainWindow(this, TBIPopupCopy, "TBIPopupCopy");
-    FindInMainWindow(this, TBIPopupPaste, "TBIPopupPaste");
-    FindInMainWindow(this, SDTable, "SDTable");
-    FindInMainWindow(this, SaveDialog1, "SaveDialog1");
-    FindInMainWindow(this, SFTable, "SFTable");
-    FindInMainWindow(this, LTables, "LTables");
-    FindInMainWindow(this, LBTables, "LBTables");
-    FindInMainWindow(this, ETableName, "ETableName");
-    FindInMainWindow(this, SFDataProt, "SFDataProt");
-    FindInMainWindow(this, SFAbout, "SFAbout");
-    FindInMainWindow(this, CBAuto, "CBAuto");
-    FindInMainWindow(this, ENumProt, "ENumProt");
-    FindInMainWindow(this, EPPover, "EPPover");
-    FindInMainWindow(this, EMakerPov, "EMakerPov");
-    FindInMainWindow(this, ENumUst, "ENumUst");
-    FindInMainWindow(this, ENumSv, "ENumSv");
-    FindInMainWindow(this, Eot, "Eot");
-    FindInMainWindow(this, EDo, "EDo");
+    const TFormComponentBinder form(this, MainWindowResource);
+    LT_BIND_FORM_COMPONENTS(
+        form, ActionList1, ASelect, AGReportXL, AReportXl, ARefrech, ASelectAll, AExport, ASaveAS,
+        APrint, APrintView, ADataProt, AAbout, AHelp, TBActionsData, TBActionsTable, TBPopupMenu1,
+        TBIPopupCopy, TBIPopupPaste, SDTable, SaveDialog1, SFTable, LTables, LBTables, ETableName,
+        SFDataProt, SFAbout, CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo);
 }
 
 void TFExpert::FormCreate(TObject* /*Sender*/)
@@ -180,16 +143,8 @@ bool TFExpert::SettleUnstoredChanges()
 
 void TFExpert::ReadProtocolData()
 {
-    const shared::TProtocolData data =
-        FSettings ? shared::ReadProtocolData(*FSettings) : shared::TProtocolData();
-    CBAuto->SetChecked(data.AutoInc);
-    ENumProt->SetText(data.NumProt);
-    EPPover->SetText(data.PPover);
-    EMakerPov->SetText(data.MakerPov);
-    ENumUst->SetText(data.NumUst);
-    ENumSv->SetText(data.NumSv);
-    Eot->SetText(data.Ot);
-    EDo->SetText(data.Do);
+    ProtocolDataEdits().Show(FSettings ? shared::ReadProtocolData(*FSettings)
+                                       : shared::TProtocolData());
 }
 
 void TFExpert::SFDataProtShow(TObject* /*Sender*/)
@@ -204,27 +159,24 @@ void TFExpert::SFDataProtClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
     shared::WriteProtocolData(*FSettings, EditedProtocolData());
 }
 
+shared::TProtocolDataEdits TFExpert::ProtocolDataEdits() const
+{
+    return {CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo};
+}
+
 shared::TProtocolData TFExpert::EditedProtocolData() const
 {
-    return {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(), EMakerPov->GetText(),
-            ENumUst->GetText(),   ENumSv->GetText(),   Eot->GetText(),     EDo->GetText()};
+    return ProtocolDataEdits().Edited();
 }
 
 void TFExpert::ENumProtKeyPress(TObject* /*Sender*/, QChar& Key)
 {
-    if (!IsAsciiDigit(Key) && Key.unicode() != BackspaceKey)
-        Key = QChar();
+    shared::FilterProtocolNumberKey(Key);
 }
 
 void TFExpert::ENumProtChange(TObject* /*Sender*/)
 {
-    const QString text = ENumProt->GetText();
-    QString digits;
-    for (QChar c : text)
-        if (IsAsciiDigit(c))
-            digits += c;
-    if (digits != text)
-        ENumProt->SetText(digits);
+    ProtocolDataEdits().KeepNumberDigits();
 }
 
 void TFExpert::ADataProtExecute(TObject* /*Sender*/)

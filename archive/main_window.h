@@ -28,6 +28,10 @@ class TTBCustomItem;
 class TTBItem;
 class TTBPopupMenu;
 
+namespace shared {
+struct TProtocolDataEdits;
+}
+
 namespace archive {
 
 class TDM;
@@ -138,6 +142,7 @@ public:
 
 private:
     void FindComponents();
+    shared::TProtocolDataEdits ProtocolDataEdits() const;
     // Asks about the changes not yet stored; false: the program stays open.
     bool SettleUnstoredChanges();
     // Builds a protocol by Make with the protocol data read anew, under the hourglass, and

@@ -66,39 +66,15 @@ QString ShortDate(const TDateTimePicker* Picker)
 TFSQLShape::TFSQLShape(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(QStringLiteral(":/archive/query_builder_dialog.form"), this);
-    const QString form = GetName();
+    const TFormComponentBinder form(this, GetName());
     for (int i = 0; i < QueryFieldCount; ++i)
-        FindFormComponent(this, FieldBoxes[size_t(i)], QueryFieldInfo(TQueryField(i)).BoxName,
-                          form);
-    FindFormComponent(this, CheckBoxData, "CheckBoxData", form);
-    FindFormComponent(this, CheckBoxResult, "CheckBoxResult", form);
-    FindFormComponent(this, CheckBoxTip, "CheckBoxTip", form);
-    FindFormComponent(this, CheckBoxNumber, "CheckBoxNumber", form);
-    FindFormComponent(this, CheckBoxTotal, "CheckBoxTotal", form);
-    FindFormComponent(this, GBData, "GBData", form);
-    FindFormComponent(this, RBDataBefore, "RBDataBefore", form);
-    FindFormComponent(this, RBDataAfter, "RBDataAfter", form);
-    FindFormComponent(this, RBDataFrom, "RBDataFrom", form);
-    FindFormComponent(this, DTPBefore, "DTPBefore", form);
-    FindFormComponent(this, DTPAfter, "DTPAfter", form);
-    FindFormComponent(this, DTPFrom, "DTPFrom", form);
-    FindFormComponent(this, DTPTo, "DTPTo", form);
-    FindFormComponent(this, GBResult, "GBResult", form);
-    FindFormComponent(this, RBResultLess, "RBResultLess", form);
-    FindFormComponent(this, RBResultGreater, "RBResultGreater", form);
-    FindFormComponent(this, RBResultFrom, "RBResultFrom", form);
-    FindFormComponent(this, ELess, "ELess", form);
-    FindFormComponent(this, EGreater, "EGreater", form);
-    FindFormComponent(this, EFrom, "EFrom", form);
-    FindFormComponent(this, ETo, "ETo", form);
-    FindFormComponent(this, GBTip, "GBTip", form);
-    FindFormComponent(this, DBLCTip, "DBLCTip", form);
-    FindFormComponent(this, EIdentificator, "EIdentificator", form);
-    FindFormComponent(this, DBLCNumber, "DBLCNumber", form);
-    FindFormComponent(this, CBTotalList, "CBTotalList", form);
-    FindFormComponent(this, Notebook1, "Notebook1", form);
-    FindFormComponent(this, TBSelection, "TBSelection", form);
-    FindFormComponent(this, TabSet1, "TabSet1", form);
+        form.Bind(FieldBoxes[size_t(i)],
+                  QString::fromLatin1(QueryFieldInfo(TQueryField(i)).BoxName));
+    LT_BIND_FORM_COMPONENTS(
+        form, CheckBoxData, CheckBoxResult, CheckBoxTip, CheckBoxNumber, CheckBoxTotal, GBData,
+        RBDataBefore, RBDataAfter, RBDataFrom, DTPBefore, DTPAfter, DTPFrom, DTPTo, GBResult,
+        RBResultLess, RBResultGreater, RBResultFrom, ELess, EGreater, EFrom, ETo, GBTip, DBLCTip,
+        EIdentificator, DBLCNumber, CBTotalList, Notebook1, TBSelection, TabSet1);
     RBDataBeforeClick(this);
     RBResultBeforeClick(this);
     UpdateConditionControls();

@@ -2,6 +2,7 @@
 
 #include "grid/column.h"
 #include "grid/db_grid.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -14,7 +15,8 @@ LT_END_CLASS
 TFSQL::TFSQL(TComponent* AOwner)
     : TArchiveChildForm(AOwner, QStringLiteral(":/archive/query_window.form"), {false, false})
 {
-    FindChild(DBSQL, "DBSQL");
+    const TFormComponentBinder form(this, GetName());
+    LT_BIND_FORM_COMPONENTS(form, DBSQL);
 }
 
 // Measured with fitting off, so that each column takes its content's width; fitting on again

@@ -8,6 +8,7 @@
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
 #include "platform/forms/actions.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -66,12 +67,9 @@ QString DeletePoint(TDataSet* Points)
 TFTest::TFTest(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false})
 {
     ReadWindowResource(QStringLiteral(":/archive/test_program_window.form"));
-    FindChild(DBTest, "DBTest");
-    FindChild(DBTestPoint, "DBTestPoint");
-    FindChild(Acopy, "Acopy");
-    FindChild(APaste, "APaste");
-    FindChild(DBCBSamochod, "DBCBSamochod");
-    FindChild(DBCBSensitivity, "DBCBSensitivity");
+    const TFormComponentBinder form(this, GetName());
+    LT_BIND_FORM_COMPONENTS(form, DBTest, DBTestPoint, Acopy, APaste, DBCBSamochod,
+                            DBCBSensitivity);
     DM->TestPointGrid = DBTestPoint;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/std_labels.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/type_registry.h"
 
 namespace archive {
@@ -56,10 +57,8 @@ QString ConstantUnitCaption(int UnitCode)
 TFTip::TFTip(TComponent* AOwner) : TArchiveChildForm(AOwner, {false, false})
 {
     ReadWindowResource(QStringLiteral(":/archive/type_window.form"));
-    FindChild(DBTip, "DBTip");
-    FindChild(DBInstrument, "DBInstrument");
-    FindChild(Notebook1, "Notebook1");
-    FindChild(LCena, "LCena");
+    const TFormComponentBinder form(this, GetName());
+    LT_BIND_FORM_COMPONENTS(form, DBTip, DBInstrument, Notebook1, LCena);
 }
 
 void TFTip::FormCreate(TObject* /*Sender*/)

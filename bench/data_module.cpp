@@ -34,11 +34,6 @@ namespace {
 constexpr double DegreesPerRadian = 57.295779513082320877;
 constexpr int AllResync = 15;
 
-template <class T> void FindOnDataModule(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, QStringLiteral("data_module.form"));
-}
-
 // The dataset reads an updated row back from the file.
 void Resync(TADODataSet* DataSet)
 {
@@ -106,31 +101,12 @@ TDM::~TDM()
 
 void TDM::FindComponents()
 {
-    FindOnDataModule(this, ADOConnection1, "ADOConnection1");
-    FindOnDataModule(this, ADOTipStend1, "ADOTipStend1");
-    FindOnDataModule(this, DSTipStend1, "DSTipStend1");
-    FindOnDataModule(this, ADOTest1, "ADOTest1");
-    FindOnDataModule(this, DSTest1, "DSTest1");
-    FindOnDataModule(this, ADOTestBuf, "ADOTestBuf");
-    FindOnDataModule(this, DSTestBuf, "DSTestBuf");
-    FindOnDataModule(this, ADOHand, "ADOHand");
-    FindOnDataModule(this, DSHand, "DSHand");
-    FindOnDataModule(this, ADOMeasure, "ADOMeasure");
-    FindOnDataModule(this, DSMeasure, "DSMeasure");
-    FindOnDataModule(this, ADOPositionCH, "ADOPositionCH");
-    FindOnDataModule(this, DSPositionCH, "DSPositionCH");
-    FindOnDataModule(this, ADOResult, "ADOResult");
-    FindOnDataModule(this, ADOQuery1, "ADOQuery1");
-    FindOnDataModule(this, ADOCommand1, "ADOCommand1");
-    FindOnDataModule(this, RXchan1, "RXchan1");
-    FindOnDataModule(this, RXchan2, "RXchan2");
-    FindOnDataModule(this, RXchan3, "RXchan3");
-    FindOnDataModule(this, DSchan1, "DSchan1");
-    FindOnDataModule(this, DSChan2, "DSChan2");
-    FindOnDataModule(this, DSChan3, "DSChan3");
-    FindOnDataModule(this, RMResult, "RMResult");
-    FindOnDataModule(this, DSRMResult, "DSRMResult");
-    FindOnDataModule(this, xlReport, "xlReport");
+    const TFormComponentBinder form(this, QStringLiteral("data_module.form"));
+    LT_BIND_FORM_COMPONENTS(form, ADOConnection1, ADOTipStend1, DSTipStend1, ADOTest1, DSTest1,
+                            ADOTestBuf, DSTestBuf, ADOHand, DSHand, ADOMeasure, DSMeasure,
+                            ADOPositionCH, DSPositionCH, ADOResult, ADOQuery1, ADOCommand1, RXchan1,
+                            RXchan2, RXchan3, DSchan1, DSChan2, DSChan3, RMResult, DSRMResult,
+                            xlReport);
 }
 
 void TDM::DataModuleCreate(TObject* /*Sender*/)

@@ -66,11 +66,6 @@ const QString PortUnavailableText = QStringLiteral("COM порт не досту
 
 namespace {
 
-template <class T> void FindOnMainWindow(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, QStringLiteral("main_window.form"));
-}
-
 int CurrentInstrument()
 {
     if (!DM || !DM->ADOTipStend1->GetActive() || DM->ADOTipStend1->IsEmpty())
@@ -104,51 +99,14 @@ TFMain::~TFMain()
 
 void TFMain::FindComponents()
 {
-    FindOnMainWindow(this, PMenu, "PMenu");
-    FindOnMainWindow(this, BHand, "BHand");
-    FindOnMainWindow(this, BAutoRegul, "BAutoRegul");
-    FindOnMainWindow(this, BAutoMistake, "BAutoMistake");
-    FindOnMainWindow(this, GBCofigPov, "GBCofigPov");
-    FindOnMainWindow(this, GBProgon, "GBProgon");
-    FindOnMainWindow(this, CBProgon, "CBProgon");
-    FindOnMainWindow(this, DBTimeSProg, "DBTimeSProg");
-    FindOnMainWindow(this, DBperUProg, "DBperUProg");
-    FindOnMainWindow(this, DBPerIProg, "DBPerIProg");
-    FindOnMainWindow(this, GroupBox1, "GroupBox1");
-    FindOnMainWindow(this, DBinstrument, "DBinstrument");
-    FindOnMainWindow(this, DBUnom, "DBUnom");
-    FindOnMainWindow(this, DBInom, "DBInom");
-    FindOnMainWindow(this, DBNumberEditEh1, "DBNumberEditEh1");
-    FindOnMainWindow(this, DBComboBoxEh3, "DBComboBoxEh3");
-    FindOnMainWindow(this, DBComboBoxEh2, "DBComboBoxEh2");
-    FindOnMainWindow(this, Notebook1, "Notebook1");
-    FindOnMainWindow(this, DBEditEh3, "DBEditEh3");
-    FindOnMainWindow(this, DBComboBoxEh1, "DBComboBoxEh1");
-    FindOnMainWindow(this, DBComboBoxEh5, "DBComboBoxEh5");
-    FindOnMainWindow(this, DBTipF, "DBTipF");
-    FindOnMainWindow(this, DBLTest, "DBLTest");
-    FindOnMainWindow(this, CBUseCh, "CBUseCh");
-    FindOnMainWindow(this, PError, "PError");
-    FindOnMainWindow(this, Lmode, "Lmode");
-    FindOnMainWindow(this, SFAbout, "SFAbout");
-    FindOnMainWindow(this, ImAbout, "ImAbout");
-    FindOnMainWindow(this, MainMenu1, "MainMenu1");
-    FindOnMainWindow(this, MCheck, "MCheck");
-    FindOnMainWindow(this, MSetup, "MSetup");
-    FindOnMainWindow(this, Mcom1, "Mcom1");
-    FindOnMainWindow(this, MCom2, "MCom2");
-    FindOnMainWindow(this, N5, "N5");
-    FindOnMainWindow(this, N4, "N4");
-    FindOnMainWindow(this, ActionList1, "ActionList1");
-    FindOnMainWindow(this, AHand, "AHand");
-    FindOnMainWindow(this, AAutoRegul, "AAutoRegul");
-    FindOnMainWindow(this, AAutoMistake, "AAutoMistake");
-    FindOnMainWindow(this, ABase, "ABase");
-    FindOnMainWindow(this, ARefr, "ARefr");
-    FindOnMainWindow(this, AStop, "AStop");
-    FindOnMainWindow(this, AStopButton, "AStopButton");
-    FindOnMainWindow(this, DSTableStendPost, "DSTableStendPost");
-    FindOnMainWindow(this, Comm1, "Comm1");
+    const TFormComponentBinder form(this, QStringLiteral("main_window.form"));
+    LT_BIND_FORM_COMPONENTS(form, PMenu, BHand, BAutoRegul, BAutoMistake, GBCofigPov, GBProgon,
+                            CBProgon, DBTimeSProg, DBperUProg, DBPerIProg, GroupBox1, DBinstrument,
+                            DBUnom, DBInom, DBNumberEditEh1, DBComboBoxEh3, DBComboBoxEh2,
+                            Notebook1, DBEditEh3, DBComboBoxEh1, DBComboBoxEh5, DBTipF, DBLTest,
+                            CBUseCh, PError, Lmode, SFAbout, ImAbout, MainMenu1, MCheck, MSetup,
+                            Mcom1, MCom2, N5, N4, ActionList1, AHand, AAutoRegul, AAutoMistake,
+                            ABase, ARefr, AStop, AStopButton, DSTableStendPost, Comm1);
 }
 
 void TFMain::LoadPictures()

@@ -33,16 +33,9 @@ TFNumber::TFNumber(TComponent* AOwner) : TForm(AOwner)
 
 void TFNumber::FindControls()
 {
-    FindFormComponent(this, ENum1, "ENum1", ResourceName);
-    FindFormComponent(this, ENum2, "ENum2", ResourceName);
-    FindFormComponent(this, ENum3, "ENum3", ResourceName);
-    FindFormComponent(this, GBChan, "GBChan", ResourceName);
-    FindFormComponent(this, RBChan1, "RBChan1", ResourceName);
-    FindFormComponent(this, RBchan2, "RBchan2", ResourceName);
-    FindFormComponent(this, RBChan3, "RBChan3", ResourceName);
-    FindFormComponent(this, Button1, "Button1", ResourceName);
-    FindFormComponent(this, Button2, "Button2", ResourceName);
-    FindFormComponent(this, Button3, "Button3", ResourceName);
+    const TFormComponentBinder form(this, ResourceName);
+    LT_BIND_FORM_COMPONENTS(form, ENum1, ENum2, ENum3, GBChan, RBChan1, RBchan2, RBChan3, Button1,
+                            Button2, Button3);
 }
 
 std::array<TEdit*, 3> TFNumber::NumberEdits() const

@@ -8,6 +8,8 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"
+#include "shared/protocol_data_edits.h"
+#include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
 
 // The resource of a static library is registered by name, outside any namespace.
@@ -25,10 +27,10 @@ LT_BEGIN_CLASS(TFdataReport, TForm)
     LT_METHOD(FormShow)
     LT_METHOD(FormClose)
     LT_METHOD(ENumProtKeyPress)
+    LT_METHOD(ENumProtChange)
 LT_END_CLASS
 
 namespace {
-constexpr ushort Backspace = 8;
 const QString DialogResourceName = QStringLiteral("protocol_data_dialog.form");
 } // namespace
 
@@ -42,35 +44,25 @@ void TFdataReport::FindControls()
 {
     if (CBAuto)
         return;
-    FindFormComponent(this, CBAuto, "CBAuto", DialogResourceName);
-    FindFormComponent(this, ENumProt, "ENumProt", DialogResourceName);
-    FindFormComponent(this, EPPover, "EPPover", DialogResourceName);
-    FindFormComponent(this, EMakerPov, "EMakerPov", DialogResourceName);
-    FindFormComponent(this, ENumUst, "ENumUst", DialogResourceName);
-    FindFormComponent(this, ENumSv, "ENumSv", DialogResourceName);
-    FindFormComponent(this, Eot, "Eot", DialogResourceName);
-    FindFormComponent(this, EDo, "EDo", DialogResourceName);
+    const TFormComponentBinder form(this, DialogResourceName);
+    LT_BIND_FORM_COMPONENTS(form, CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo);
 }
 
 void TFdataReport::LoadFromSettings()
 {
     FindControls();
     TRegIniFile ini{QString()};
-    const shared::TProtocolData data = shared::ReadProtocolData(ini);
-    CBAuto->SetChecked(data.AutoInc);
-    ENumProt->SetText(data.NumProt);
-    EPPover->SetText(data.PPover);
-    EMakerPov->SetText(data.MakerPov);
-    ENumUst->SetText(data.NumUst);
-    ENumSv->SetText(data.NumSv);
-    Eot->SetText(data.Ot);
-    EDo->SetText(data.Do);
+    Edits().Show(shared::ReadProtocolData(ini));
+}
+
+shared::TProtocolDataEdits TFdataReport::Edits() const
+{
+    return {CBAuto, ENumProt, EPPover, EMakerPov, ENumUst, ENumSv, Eot, EDo};
 }
 
 shared::TProtocolData TFdataReport::ProtocolData() const
 {
-    return {CBAuto->GetChecked(), ENumProt->GetText(), EPPover->GetText(), EMakerPov->GetText(),
-            ENumUst->GetText(),   ENumSv->GetText(),   Eot->GetText(),     EDo->GetText()};
+    return Edits().Edited();
 }
 
 void TFdataReport::FormCreate(TObject*)
@@ -91,9 +83,12 @@ void TFdataReport::FormClose(TObject*, TCloseAction&)
 
 void TFdataReport::ENumProtKeyPress(TObject*, QChar& Key)
 {
-    const bool digit = Key >= QLatin1Char('0') && Key <= QLatin1Char('9');
-    if (!digit && Key.unicode() != Backspace)
-        Key = QChar();
+    shared::FilterProtocolNumberKey(Key);
+}
+
+void TFdataReport::ENumProtChange(TObject*)
+{
+    Edits().KeepNumberDigits();
 }
 
 void RegisterProtocolDataDialogClasses()

@@ -12,7 +12,8 @@ class TEdit;
 
 namespace shared {
 struct TProtocolData;
-}
+struct TProtocolDataEdits;
+} // namespace shared
 
 namespace bench {
 
@@ -24,8 +25,9 @@ public:
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
-    // The protocol number takes digits only (and backspace).
+    // The protocol number takes digits only (and backspace), typed or pasted.
     void ENumProtKeyPress(TObject* Sender, QChar& Key);
+    void ENumProtChange(TObject* Sender);
 
     // What the controls hold now.
     shared::TProtocolData ProtocolData() const;
@@ -41,6 +43,7 @@ public:
 
 private:
     void FindControls();
+    shared::TProtocolDataEdits Edits() const;
     void LoadFromSettings();
 };
 

@@ -75,11 +75,6 @@ namespace {
 // A cosine this close to 0 is a rounding step of a right angle.
 constexpr double CosineZero = 1e-9;
 
-template <class T> void FindOnTestWindow(TComponent* Owner, T*& Member, const char* Name)
-{
-    FindFormComponent(Owner, Member, Name, QStringLiteral("run_window.form"));
-}
-
 double Degrees(double Radians)
 {
     return Radians * 180.0 / std::numbers::pi;
@@ -102,116 +97,20 @@ TFTest::TFTest(TComponent* AOwner) : TForm(AOwner)
 
 void TFTest::FindComponents()
 {
-    FindOnTestWindow(this, PTools, "PTools");
-    FindOnTestWindow(this, PBase, "PBase");
-    FindOnTestWindow(this, BGo, "BGo");
-    FindOnTestWindow(this, BStop, "BStop");
-    FindOnTestWindow(this, BExit, "BExit");
-    FindOnTestWindow(this, PNavigator, "PNavigator");
-    FindOnTestWindow(this, BPrior, "BPrior");
-    FindOnTestWindow(this, BSelect, "BSelect");
-    FindOnTestWindow(this, BNext, "BNext");
-    FindOnTestWindow(this, PNumber, "PNumber");
-    FindOnTestWindow(this, BNumber, "BNumber");
-    FindOnTestWindow(this, PReport, "PReport");
-    FindOnTestWindow(this, BDateinBase, "BDateinBase");
-    FindOnTestWindow(this, BReport, "BReport");
-    FindOnTestWindow(this, BReportG, "BReportG");
-    FindOnTestWindow(this, PView, "PView");
-    FindOnTestWindow(this, BView, "BView");
-    FindOnTestWindow(this, PTime, "PTime");
-    FindOnTestWindow(this, LTime, "LTime");
-    FindOnTestWindow(this, LTimeDec, "LTimeDec");
-    FindOnTestWindow(this, PControl, "PControl");
-    FindOnTestWindow(this, TSControl, "TSControl");
-    FindOnTestWindow(this, TSView, "TSView");
-    FindOnTestWindow(this, TSGraphic, "TSGraphic");
-    FindOnTestWindow(this, GridView, "GridView");
-    FindOnTestWindow(this, DBGridEh1, "DBGridEh1");
-    FindOnTestWindow(this, DBGridEh2, "DBGridEh2");
-    FindOnTestWindow(this, DBGridEh3, "DBGridEh3");
-    FindOnTestWindow(this, Chart1, "Chart1");
-    FindOnTestWindow(this, Series1, "Series1");
-    FindOnTestWindow(this, Series2, "Series2");
-    FindOnTestWindow(this, Series3, "Series3");
-    FindOnTestWindow(this, Series4, "Series4");
-    FindOnTestWindow(this, Series5, "Series5");
-    FindOnTestWindow(this, Series6, "Series6");
-    FindOnTestWindow(this, Series7, "Series7");
-    FindOnTestWindow(this, Series8, "Series8");
-    FindOnTestWindow(this, Series9, "Series9");
-    FindOnTestWindow(this, Series10, "Series10");
-    FindOnTestWindow(this, Series11, "Series11");
-    FindOnTestWindow(this, CBDopusk, "CBDopusk");
-    FindOnTestWindow(this, CBChan1, "CBChan1");
-    FindOnTestWindow(this, CBChan2, "CBChan2");
-    FindOnTestWindow(this, CBChan3, "CBChan3");
-    FindOnTestWindow(this, RGChartMode, "RGChartMode");
-    FindOnTestWindow(this, RGReg, "RGReg");
-    FindOnTestWindow(this, RBPower, "RBPower");
-    FindOnTestWindow(this, RBMeasureCH, "RBMeasureCH");
-    FindOnTestWindow(this, RBMeasureP, "RBMeasureP");
-    FindOnTestWindow(this, RBKalib, "RBKalib");
-    FindOnTestWindow(this, RBEnergy, "RBEnergy");
-    FindOnTestWindow(this, PHPower, "PHPower");
-    FindOnTestWindow(this, RGtimePower, "RGtimePower");
-    FindOnTestWindow(this, PHMistakeCH, "PHMistakeCH");
-    FindOnTestWindow(this, GBTime, "GBTime");
-    FindOnTestWindow(this, DBTimeS, "DBTimeS");
-    FindOnTestWindow(this, DBDop, "DBDop");
-    FindOnTestWindow(this, DBDopMin, "DBDopMin");
-    FindOnTestWindow(this, PRGOut, "PRGOut");
-    FindOnTestWindow(this, RGOutTelem, "RGOutTelem");
-    FindOnTestWindow(this, PHMistakePR, "PHMistakePR");
-    FindOnTestWindow(this, RGTimePreobr, "RGTimePreobr");
-    FindOnTestWindow(this, GBParamPreobr, "GBParamPreobr");
-    FindOnTestWindow(this, DBDopPreobr, "DBDopPreobr");
-    FindOnTestWindow(this, DBDopMinPreobr, "DBDopMinPreobr");
-    FindOnTestWindow(this, PHKalib, "PHKalib");
-    FindOnTestWindow(this, RGKalib, "RGKalib");
-    FindOnTestWindow(this, PHEnergy, "PHEnergy");
-    FindOnTestWindow(this, EnergyGB, "EnergyGB");
-    FindOnTestWindow(this, DBkEnergy, "DBkEnergy");
-    FindOnTestWindow(this, GBParam, "GBParam");
-    FindOnTestWindow(this, PHand, "PHand");
-    FindOnTestWindow(this, DBVoltage, "DBVoltage");
-    FindOnTestWindow(this, DBperVoltage, "DBperVoltage");
-    FindOnTestWindow(this, DBUa, "DBUa");
-    FindOnTestWindow(this, DBUb, "DBUb");
-    FindOnTestWindow(this, DBUc, "DBUc");
-    FindOnTestWindow(this, DBTok, "DBTok");
-    FindOnTestWindow(this, DBPerTok, "DBPerTok");
-    FindOnTestWindow(this, DBIa, "DBIa");
-    FindOnTestWindow(this, DBIb, "DBIb");
-    FindOnTestWindow(this, DBIc, "DBIc");
-    FindOnTestWindow(this, DBLC, "DBLC");
-    FindOnTestWindow(this, DBkm, "DBkm");
-    FindOnTestWindow(this, DBAngle, "DBAngle");
-    FindOnTestWindow(this, DBFictive, "DBFictive");
-    FindOnTestWindow(this, DBFreg, "DBFreg");
-    FindOnTestWindow(this, DBFregOut, "DBFregOut");
-    FindOnTestWindow(this, PMistake, "PMistake");
-    FindOnTestWindow(this, DBGrid, "DBGrid");
-    FindOnTestWindow(this, PParam, "PParam");
-    FindOnTestWindow(this, DBVoltM, "DBVoltM");
-    FindOnTestWindow(this, DBTokM, "DBTokM");
-    FindOnTestWindow(this, DBAngleM, "DBAngleM");
-    FindOnTestWindow(this, DBFregOutA, "DBFregOutA");
-    FindOnTestWindow(this, DBFictiveA, "DBFictiveA");
-    FindOnTestWindow(this, GBResult, "GBResult");
-    FindOnTestWindow(this, GridTest, "GridTest");
-    FindOnTestWindow(this, PError, "PError");
-    FindOnTestWindow(this, Lmode, "Lmode");
-    FindOnTestWindow(this, ActionList1, "ActionList1");
-    FindOnTestWindow(this, AHandPost, "AHandPost");
-    FindOnTestWindow(this, AGo, "AGo");
-    FindOnTestWindow(this, AStop, "AStop");
-    FindOnTestWindow(this, ANext, "ANext");
-    FindOnTestWindow(this, APrior, "APrior");
-    FindOnTestWindow(this, ASelect, "ASelect");
-    FindOnTestWindow(this, ADateinBase, "ADateinBase");
-    FindOnTestWindow(this, TTime, "TTime");
-    FindOnTestWindow(this, GlobalTime, "GlobalTime");
+    const TFormComponentBinder form(this, QStringLiteral("run_window.form"));
+    LT_BIND_FORM_COMPONENTS(
+        form, PTools, PBase, BGo, BStop, BExit, PNavigator, BPrior, BSelect, BNext, PNumber,
+        BNumber, PReport, BDateinBase, BReport, BReportG, PView, BView, PTime, LTime, LTimeDec,
+        PControl, TSControl, TSView, TSGraphic, GridView, DBGridEh1, DBGridEh2, DBGridEh3, Chart1,
+        Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8, Series9, Series10,
+        Series11, CBDopusk, CBChan1, CBChan2, CBChan3, RGChartMode, RGReg, RBPower, RBMeasureCH,
+        RBMeasureP, RBKalib, RBEnergy, PHPower, RGtimePower, PHMistakeCH, GBTime, DBTimeS, DBDop,
+        DBDopMin, PRGOut, RGOutTelem, PHMistakePR, RGTimePreobr, GBParamPreobr, DBDopPreobr,
+        DBDopMinPreobr, PHKalib, RGKalib, PHEnergy, EnergyGB, DBkEnergy, GBParam, PHand, DBVoltage,
+        DBperVoltage, DBUa, DBUb, DBUc, DBTok, DBPerTok, DBIa, DBIb, DBIc, DBLC, DBkm, DBAngle,
+        DBFictive, DBFreg, DBFregOut, PMistake, DBGrid, PParam, DBVoltM, DBTokM, DBAngleM,
+        DBFregOutA, DBFictiveA, GBResult, GridTest, PError, Lmode, ActionList1, AHandPost, AGo,
+        AStop, ANext, APrior, ASelect, ADateinBase, TTime, GlobalTime);
 }
 
 void TFTest::AHandPostExecute(TObject*)

@@ -12,6 +12,7 @@
 #include "platform/forms/timer_component.h"
 #include "platform/forms/tool_bar.h"
 #include "platform/forms/win_control.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
@@ -43,14 +44,6 @@ namespace {
 
 const QString PreviewFormResource = QStringLiteral(":/resources/preview_form.form");
 
-template <class T> void FindPreviewControl(TComponent* Form, T*& Field, const char* Name)
-{
-    Field = ObjectAs<T>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!Field)
-        throw EComponentError(
-            QStringLiteral("%1 lacks %2").arg(PreviewFormResource, QString::fromLatin1(Name)));
-}
-
 // The page buttons' auto-repeat: the first page turns after this long, then one every
 // RepeatInterval.
 constexpr UINT RepeatDelay = 400;
@@ -68,20 +61,10 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner)
     RegisterClasses(
         {TToolBar::StaticClass(), TToolButton::StaticClass(), TPreviewBox::StaticClass()});
     ReadFormResourceFile(PreviewFormResource, this);
-    FindPreviewControl(this, tbrMain, "tbrMain");
-    FindPreviewControl(this, tbtPrint, "tbtPrint");
-    FindPreviewControl(this, tbtPrinterSetupDialog, "tbtPrinterSetupDialog");
-    FindPreviewControl(this, tbtScale, "tbtScale");
-    FindPreviewControl(this, tbtPrevPage, "tbtPrevPage");
-    FindPreviewControl(this, tbtNextPage, "tbtNextPage");
-    FindPreviewControl(this, tbStop, "tbStop");
-    FindPreviewControl(this, tbClose, "tbClose");
-    FindPreviewControl(this, Splitter, "Splitter");
-    FindPreviewControl(this, PreviewEh1, "PreviewEh1");
-    FindPreviewControl(this, stbMain, "stbMain");
-    FindPreviewControl(this, imlMain, "imlMain");
-    FindPreviewControl(this, pmnScale, "pmnScale");
-    FindPreviewControl(this, Timer1, "Timer1");
+    const TFormComponentBinder form(this, PreviewFormResource);
+    LT_BIND_FORM_COMPONENTS(form, tbrMain, tbtPrint, tbtPrinterSetupDialog, tbtScale, tbtPrevPage,
+                            tbtNextPage, tbStop, tbClose, Splitter, PreviewEh1, stbMain, imlMain,
+                            pmnScale, Timer1);
     FillButtonImages();
     FormCreate(this);
     PreviewEh1PrinterPreviewChanged(PreviewEh1);

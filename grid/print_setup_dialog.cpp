@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/printer.h"
+#include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/number_format.h"
 #include "platform/rtl/type_registry.h"
@@ -23,14 +24,6 @@ namespace {
 
 const QString SetupDialogResource = QStringLiteral(":/resources/print_setup_dialog.form");
 
-template <class T> void FindSetupControl(TComponent* Form, T*& Field, const char* Name)
-{
-    Field = ObjectAs<T>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!Field)
-        throw EComponentError(
-            QStringLiteral("%1 lacks %2").arg(SetupDialogResource, QString::fromLatin1(Name)));
-}
-
 void SetOption(TPrintDBGridEhOptions& Options, TPrintDBGridEhOption Option, bool On)
 {
     if (On)
@@ -44,22 +37,11 @@ void SetOption(TPrintDBGridEhOptions& Options, TPrintDBGridEhOption Option, bool
 TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(SetupDialogResource, this);
-    FindSetupControl(this, seUpMargin, "seUpMargin");
-    FindSetupControl(this, seLowMargin, "seLowMargin");
-    FindSetupControl(this, seLeftMargin, "seLeftMargin");
-    FindSetupControl(this, seRightMargin, "seRightMargin");
-    FindSetupControl(this, cbFitWidthToPage, "cbFitWidthToPage");
-    FindSetupControl(this, rgFitingType, "rgFitingType");
-    FindSetupControl(this, cbOptimalColWidths, "cbOptimalColWidths");
-    FindSetupControl(this, cbAutoStretch, "cbAutoStretch");
-    FindSetupControl(this, cbColored, "cbColored");
-    FindSetupControl(this, ePrintFont, "ePrintFont");
-    FindSetupControl(this, bPrintFont, "bPrintFont");
-    FindSetupControl(this, bPrinterSetupDialog, "bPrinterSetupDialog");
-    FindSetupControl(this, bOk, "bOk");
-    FindSetupControl(this, bCancel, "bCancel");
-    FindSetupControl(this, FontDialog1, "FontDialog1");
-    FindSetupControl(this, PrinterSetupDialog1, "PrinterSetupDialog1");
+    const TFormComponentBinder form(this, SetupDialogResource);
+    LT_BIND_FORM_COMPONENTS(form, seUpMargin, seLowMargin, seLeftMargin, seRightMargin,
+                            cbFitWidthToPage, rgFitingType, cbOptimalColWidths, cbAutoStretch,
+                            cbColored, ePrintFont, bPrintFont, bPrinterSetupDialog, bOk, bCancel,
+                            FontDialog1, PrinterSetupDialog1);
 }
 
 void TfPrnDBGridEhSetupDialog::Fill(const TPrintDBGridEh& Print)

@@ -2,6 +2,7 @@
 
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
+#include "platform/forms/clipboard.h"
 #include "platform/forms/edits.h"
 #include "platform/winapi/message_script.h"
 #include "platform/winapi/registry.h"
@@ -119,7 +120,7 @@ TEST_F(ProtocolDataDialogTest, OkAndTheCloseBoxBothStoreTheControls)
     }
 }
 
-TEST_F(ProtocolDataDialogTest, TheProtocolNumberTakesDigitsAndBackspaceOnly)
+TEST_F(ProtocolDataDialogTest, TheProtocolNumberKeepsDigitsOnlyTypedOrPasted)
 {
     TFdataReport& dialog = Create();
     dialog.Show();
@@ -131,6 +132,11 @@ TEST_F(ProtocolDataDialogTest, TheProtocolNumberTakesDigitsAndBackspaceOnly)
     EXPECT_EQ(dialog.ENumProt->GetText(), QStringLiteral("123"));
     PressKey(dialog.ENumProt->Host(), Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(dialog.ENumProt->GetText(), QStringLiteral("12"));
+
+    // Pasted text keeps its digits.
+    Clipboard()->SetAsText(QStringLiteral("-4 5a"));
+    PressKey(dialog.ENumProt->Host(), Qt::Key_Insert, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(dialog.ENumProt->GetText(), QStringLiteral("1245"));
 
     // The other edits take any text.
     dialog.EPPover->SetFocus();
