@@ -1,4 +1,4 @@
-#include "shared/protocol_data_edits.h"
+#include "shared/forms/protocol_data_edits.h"
 
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/edits.h"
