@@ -66,11 +66,15 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), HintColor(c
 {
     // Layers below the forms (datasets, streams) report through it what they cannot raise.
     SetApplicationHandleException([this](TObject* Sender) { HandleException(Sender); });
+    // Waits made below the forms handle messages and end through it.
+    LendMessagePump(this);
 }
 
 TApplication::~TApplication()
 {
     SetApplicationHandleException(nullptr);
+    if (LentMessagePump() == this)
+        LendMessagePump(nullptr);
     StopHintTimer();
     if (Application == this)
         Application = nullptr;
