@@ -11,7 +11,7 @@ namespace {
 
 void HandlePendingMessages()
 {
-    if (TMessagePump* pump = LentMessagePump()) {
+    if (const TMessagePump* pump = LentMessagePump()) {
         pump->ProcessMessages();
         return;
     }

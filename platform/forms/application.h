@@ -6,7 +6,6 @@
 // through a replaceable hook and lets the loop go on. One global instance: Application.
 #include "platform/forms/form.h"
 #include "platform/rtl/component.h"
-#include "platform/winapi/message_pump.h"
 
 #include <exception>
 #include <functional>
@@ -40,7 +39,7 @@ struct THintInfo {
     const TClass* HintWindowClass = nullptr;
 };
 
-class TApplication : public TComponent, public TMessagePump {
+class TApplication : public TComponent {
     LT_DECLARE_CLASS(TApplication)
 public:
     explicit TApplication(TComponent* AOwner);
@@ -60,11 +59,11 @@ public:
     // Makes the main form visible and reads messages until Terminate (or the main form closes).
     void Run();
     // Handles everything waiting, then returns.
-    void ProcessMessages() override;
+    void ProcessMessages();
     // Handles one message, or goes idle and waits when there is none.
     void HandleMessage();
     void Terminate();
-    bool Terminated() const override { return FTerminated; }
+    bool Terminated() const { return FTerminated; }
     // Takes back a Terminate and a stop request (a new run in the same process, as tests do).
     void ResetTerminated()
     {

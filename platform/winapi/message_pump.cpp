@@ -2,17 +2,21 @@
 
 namespace {
 
-// Constant-initialised: the application lends itself while the program's statics are made.
-TMessagePump* Lent = nullptr;
+// Made on first use: the application lends its pump while the program's statics are made.
+TMessagePump& Lent()
+{
+    static TMessagePump pump;
+    return pump;
+}
 
 } // namespace
 
-void LendMessagePump(TMessagePump* Pump)
+void LendMessagePump(TMessagePump Pump)
 {
-    Lent = Pump;
+    Lent() = std::move(Pump);
 }
 
-TMessagePump* LentMessagePump()
+const TMessagePump* LentMessagePump()
 {
-    return Lent;
+    return Lent().ProcessMessages && Lent().Terminated ? &Lent() : nullptr;
 }

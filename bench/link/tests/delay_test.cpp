@@ -60,39 +60,41 @@ TEST_F(DelayTest, ReturnsEarlyWhenTheApplicationIsClosing)
     Application->ResetTerminated();
 }
 
-// Lends a pump (nullptr: none) for one test, then gives the application's back.
+// Lends a pump (an empty one: none) for one test, then gives the application's back.
 class ScopedLending {
 public:
-    explicit ScopedLending(TMessagePump* Pump) : FPrevious(LentMessagePump())
+    explicit ScopedLending(TMessagePump Pump)
+        : FPrevious(LentMessagePump() ? *LentMessagePump() : TMessagePump())
     {
-        LendMessagePump(Pump);
+        LendMessagePump(std::move(Pump));
     }
     ~ScopedLending() { LendMessagePump(FPrevious); }
 
 private:
-    TMessagePump* FPrevious;
+    TMessagePump FPrevious;
 };
 
 // Reads the queue as an application would, counting its turns; ends when told.
-class CountingPump : public TMessagePump {
-public:
-    void ProcessMessages() override
-    {
-        ++Turns;
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
-    }
-    bool Terminated() const override { return Ended; }
-
+struct CountingPump {
     int Turns = 0;
     bool Ended = false;
+
+    TMessagePump Lent()
+    {
+        return {[this] {
+                    ++Turns;
+                    MSG m;
+                    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                        DispatchMessage(&m);
+                },
+                [this] { return Ended; }};
+    }
 };
 
 TEST_F(DelayTest, GoesThroughALentPumpAndEndsWhenItsApplicationDoes)
 {
     CountingPump pump;
-    ScopedLending lent(&pump);
+    ScopedLending lent(pump.Lent());
     PostMessage(FWindow, WM_APP, 0, 0);
     Delay(0);
     EXPECT_EQ(pump.Turns, 1);
@@ -107,7 +109,7 @@ TEST_F(DelayTest, GoesThroughALentPumpAndEndsWhenItsApplicationDoes)
 
 TEST_F(DelayTest, WithNoPumpLentReadsTheQueueItselfAndLeavesAQuitToTheLoopThatEndsOnIt)
 {
-    ScopedLending none(nullptr);
+    ScopedLending none({});
     PostMessage(FWindow, WM_APP, 0, 0);
     PostQuitMessage(0);
     Delay(0);
