@@ -4,8 +4,8 @@
 // when a point is complete.
 #include "bench/data_module.h"
 #include "bench/link/display_codes.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
 #include "components/color_string_grid.h"

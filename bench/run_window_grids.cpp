@@ -4,8 +4,8 @@
 // synchronisation.
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
 #include "bench/settings.h"

@@ -2,9 +2,9 @@
 // the end of an automatic run, the point navigation and the resetting of the statistics.
 #include "bench/data_module.h"
 #include "bench/link/display_codes.h"
-#include "bench/link_engine.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
 #include "bench/threaded_timer.h"

@@ -5,7 +5,7 @@
 #include "bench/bench_program.h"
 #include "bench/benchmarks/sqlite_peer.h"
 #include "bench/data_module.h"
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/main_window.h"
 #include "bench/run_window.h"
 #include "grid/grid_unit.h"

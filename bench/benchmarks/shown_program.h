@@ -1,7 +1,7 @@
 #pragma once
 // The bench program in a benchmark, made as the program makes it.
 #include "bench/bench_program.h"
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/main_window.h"
 #include "grid/grid_unit.h"
 #include "platform/forms/application.h"

@@ -3,7 +3,7 @@
 // store of its own, "Com1" and "Com2" pointed at the simulator on a real pseudo-terminal or at
 // nothing; the windows are freed after every test.
 #include "bench/bench_program.h"
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "grid/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"

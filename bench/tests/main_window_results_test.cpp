@@ -1,7 +1,7 @@
 // The result parsers: frames of the installation, in display code, through the reply dispatcher
 // into the statistics, the test window's grids, the hand-mode lists and the chart, over a copy of
 // the demo database with the test window opened by the main window's actions.
-#include "bench/reply_dispatcher.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/run_window_fixture.h"
 #include "components/color_string_grid.h"

@@ -1,13 +1,13 @@
 // The bench program's start, its main window's settings and ports, and its close, over a copy of
 // the demo database and the installation simulator on a real pseudo-terminal.
 #include "bench/data_module.h"
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/link/kind_sequences.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/link/serial_port_component.h"
-#include "bench/link_engine.h"
 #include "bench/main_window.h"
 #include "bench/protocol_data_dialog.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"

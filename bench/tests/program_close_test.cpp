@@ -4,9 +4,9 @@
 // pseudo-terminal; the main window is closed from inside the program's loop, as the operator's
 // close box does it.
 #include "bench/data_module.h"
-#include "bench/link_engine.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "editors/db_number_edit.h"

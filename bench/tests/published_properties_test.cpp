@@ -1,6 +1,6 @@
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/link/serial_port_component.h"
-#include "bench/tests/link_fakes.h"
+#include "bench/link/tests/link_fakes.h"
 #include "bench/threaded_timer.h"
 #include "platform/rtl/type_registry.h"
 #include "testing/published_properties.h"

@@ -10,10 +10,10 @@
 // when it prints the commands it decoded, one a line as the simulator does, the road test compares
 // them with the run's sequences.
 #include "bench/data_module.h"
-#include "bench/link_engine.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/stored_runs.h"

@@ -2,12 +2,12 @@
 // copy of the demo database with a program of its own (road_fixture.h), then the run stored with
 // the meters' numbers and read back.
 #include "bench/data_module.h"
-#include "bench/delay.h"
-#include "bench/link_engine.h"
+#include "bench/link/delay.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_rows.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/road_fixture.h"

@@ -3,10 +3,10 @@
 // and is compared item by item; the timers' handlers are called directly.
 #include "bench/data_module.h"
 #include "bench/link/display_codes.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/link/tests/trans_printer.h"
-#include "bench/link_engine.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/expected_colors.h"

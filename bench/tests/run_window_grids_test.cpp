@@ -3,8 +3,8 @@
 // switches and their settings, the grids drawn against their limits (pixels of off-screen
 // rendering) and the handlers of the telemetry output and of external synchronisation.
 #include "bench/data_module.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"

@@ -1,9 +1,9 @@
 // The test window in its work modes, opened by the main window's actions over a copy of the demo
 // database, with the installation simulator on a real pseudo-terminal.
 #include "bench/data_module.h"
-#include "bench/link_engine.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
-#include "bench/reply_dispatcher.h"
 #include "bench/run_window.h"
 #include "bench/settings.h"
 #include "bench/tests/expected_colors.h"

@@ -7,6 +7,7 @@
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/message_pump.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/settings_store.h"
 #include "platform/winapi/system_colors.h"
@@ -66,11 +67,14 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), HintColor(c
 {
     // Layers below the forms (datasets, streams) report through it what they cannot raise.
     SetApplicationHandleException([this](TObject* Sender) { HandleException(Sender); });
+    // Waits made below the forms handle messages and end through it.
+    LendMessagePump({[this] { ProcessMessages(); }, [this] { return Terminated(); }});
 }
 
 TApplication::~TApplication()
 {
     SetApplicationHandleException(nullptr);
+    LendMessagePump({});
     StopHintTimer();
     if (Application == this)
         Application = nullptr;

@@ -1,9 +1,6 @@
 #include "platform/forms/timer_component.h"
 
-#include "platform/forms/application.h"
 #include "platform/rtl/type_registry.h"
-#include "platform/winapi/handles.h"
-#include "platform/winapi/timers.h"
 
 LT_BEGIN_CLASS(TTimer, TComponent)
     LT_PROPERTY_DEFAULT(Enabled, GetEnabled, SetEnabled, true)
@@ -11,23 +8,7 @@ LT_BEGIN_CLASS(TTimer, TComponent)
     LT_PROPERTY(OnTimer, GetOnTimer, SetOnTimer)
 LT_END_CLASS
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
-{
-    FWindow = CreateWindowHandle(
-        [this](HWND Wnd, TMessage& Message) {
-            if (Message.Msg == WM_TIMER)
-                Tick();
-            else
-                Message.Result = DefWindowProc(Wnd, Message.Msg, Message.WParam, Message.LParam);
-        },
-        nullptr);
-}
-
-TTimer::~TTimer()
-{
-    FEnabled = false;
-    DestroyWindow(FWindow);
-}
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTicker([this] { Tick(); }) {}
 
 void TTimer::SetEnabled(bool Value)
 {
@@ -55,9 +36,8 @@ void TTimer::Loaded()
 
 void TTimer::UpdateTimer()
 {
-    KillTimer(FWindow, 1);
-    if (FEnabled && FInterval > 0 && FOnTimer && !GetComponentState().Contains(csLoading))
-        SetTimer(FWindow, 1, FInterval, nullptr);
+    FTicker.SetInterval(FInterval);
+    FTicker.SetEnabled(FEnabled && FOnTimer && !GetComponentState().Contains(csLoading));
 }
 
 void TTimer::Tick()

@@ -1,15 +1,14 @@
 #pragma once
-// TTimer: OnTimer every Interval milliseconds while Enabled, on a window timer of its own window,
-// so it ticks only while a message loop runs (and, under a fake clock, as the clock moves).
+// TTimer: OnTimer every Interval milliseconds while Enabled, on an interval timer of its own, so
+// it ticks only while a message loop runs (and, under a fake clock, as the clock moves).
 #include "platform/rtl/component.h"
 #include "platform/rtl/events.h"
-#include "platform/winapi/messages.h"
+#include "platform/winapi/interval_timer.h"
 
 class TTimer : public TComponent {
     LT_DECLARE_CLASS(TTimer)
 public:
     explicit TTimer(TComponent* AOwner);
-    ~TTimer() override;
 
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
@@ -21,11 +20,11 @@ public:
     void Loaded() override;
 
 private:
-    // Sets or kills the window timer to match Enabled, Interval and OnTimer.
+    // Starts or stops the interval timer to match Enabled, Interval and OnTimer.
     void UpdateTimer();
     void Tick();
 
-    HWND FWindow = nullptr;
+    TIntervalTimer FTicker;
     bool FEnabled = true;
     UINT FInterval = 1000;
     TNotifyEvent FOnTimer;

@@ -14,7 +14,7 @@
 // verification. Each prints "dialog" before its dialog shows and "closed" once it is closed.
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"

@@ -1,11 +1,11 @@
-#include "bench/delay.h"
 #include "bench/link/command_queue.h"
+#include "bench/link/delay.h"
 #include "bench/link/display_codes.h"
-#include "bench/link_engine.h"
-#include "bench/reply_dispatcher.h"
-#include "bench/tests/link_fakes.h"
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
+#include "bench/link/tests/link_fakes.h"
 #include "platform/forms/application.h"
-#include "platform/forms/timer_component.h"
+#include "platform/winapi/interval_timer.h"
 #include "platform/winapi/message_queue.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The link against the installation simulator on a real pseudo-terminal, through the bench's
 // own serial port component.
-#include "bench/delay.h"
 #include "bench/link/comm_link_port.h"
+#include "bench/link/delay.h"
 #include "bench/link/kind_sequences.h"
+#include "bench/link/reply_dispatcher.h"
 #include "bench/link/serial_port_component.h"
-#include "bench/reply_dispatcher.h"
-#include "bench/tests/link_fakes.h"
+#include "bench/link/tests/link_fakes.h"
 #include "platform/winapi/comm_devices.h"
 #include "platform/winapi/settings_store.h"
 #include "testing/fast_installation_settings.h"

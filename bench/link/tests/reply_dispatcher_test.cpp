@@ -1,7 +1,7 @@
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/link/display_codes.h"
-#include "bench/reply_dispatcher.h"
-#include "bench/tests/link_fakes.h"
+#include "bench/link/reply_dispatcher.h"
+#include "bench/link/tests/link_fakes.h"
 #include "platform/rtl/format_settings.h"
 #include "tools/simulator/display_code.h"
 

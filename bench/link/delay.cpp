@@ -1,7 +1,7 @@
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 
-#include "platform/forms/application.h"
 #include "platform/rtl/clock.h"
+#include "platform/winapi/message_pump.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/timers.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 void HandlePendingMessages()
 {
-    if (Application) {
-        Application->ProcessMessages();
+    if (const TMessagePump* pump = LentMessagePump()) {
+        pump->ProcessMessages();
         return;
     }
     MSG m;
@@ -38,7 +38,8 @@ void WaitForMessage(qint64 remainingMs)
 
 bool ApplicationClosing()
 {
-    return Application && Application->Terminated();
+    const TMessagePump* pump = LentMessagePump();
+    return pump && pump->Terminated();
 }
 
 void Delay(int32_t Milliseconds)

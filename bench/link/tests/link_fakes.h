@@ -1,9 +1,9 @@
 #pragma once
 // A fake line, a host that records what the link shows and does, and a fake clock that moves
 // whenever a wait would sleep, for the unit tests of the link.
+#include "bench/link/link_engine.h"
 #include "bench/link/link_host.h"
 #include "bench/link/link_port.h"
-#include "bench/link_engine.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"

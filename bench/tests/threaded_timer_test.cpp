@@ -1,64 +1,13 @@
-#include "bench/delay.h"
-#include "bench/tests/link_fakes.h"
+#include "bench/link/delay.h"
+#include "bench/link/tests/link_fakes.h"
 #include "bench/threaded_timer.h"
-#include "platform/winapi/handles.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace bench;
 using namespace bench::test_support;
 
 namespace {
-
-class DelayTest : public ::testing::Test {
-protected:
-    // A window whose posted messages count.
-    DelayTest()
-        : FWindow(CreateWindowHandle(
-              [this](HWND, TMessage& m) {
-                  if (m.Msg == WM_APP)
-                      ++FHandled;
-              },
-              nullptr))
-    {
-    }
-    ~DelayTest() override { DestroyWindow(FWindow); }
-
-    SteppingClock FClock;
-    HWND FWindow;
-    int FHandled = 0;
-};
-
-TEST_F(DelayTest, ZeroHandlesPendingMessagesOnceAndReturns)
-{
-    PostMessage(FWindow, WM_APP, 0, 0);
-    const qint64 start = FClock.MonotonicMs();
-    Delay(0);
-    EXPECT_EQ(FHandled, 1);
-    EXPECT_EQ(FClock.MonotonicMs(), start);
-}
-
-TEST_F(DelayTest, WaitsOnTheMonotonicClockAcrossTheWrapOfTheTickCount)
-{
-    // 25 days in: the 32-bit tick count turns negative as a signed number here.
-    FClock.Advance(qint64(1) << 31);
-    const qint64 start = FClock.MonotonicMs();
-    FClock.At(start + 50, [this] { PostMessage(FWindow, WM_APP, 0, 0); });
-    Delay(100);
-    EXPECT_EQ(FClock.MonotonicMs() - start, 100);
-    EXPECT_EQ(FHandled, 1);
-}
-
-TEST_F(DelayTest, ReturnsEarlyWhenTheApplicationIsClosing)
-{
-    const qint64 start = FClock.MonotonicMs();
-    FClock.At(start + 200, [] { Application->Terminate(); });
-    Delay(5000);
-    EXPECT_EQ(FClock.MonotonicMs() - start, 200);
-    EXPECT_TRUE(ApplicationClosing());
-    Application->ResetTerminated();
-}
 
 class ThreadedTimerTest : public ::testing::Test {
 protected:
@@ -153,26 +102,3 @@ TEST_F(ThreadedTimerTest, IntervalZeroRunsAsAllowedWhenEnabledLastChanged)
 }
 
 } // namespace
-
-TEST(DelayOnTheRealClockTest, NestedDelaysEnd)
-{
-    Application->ProcessMessages();
-    Application->ResetTerminated();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    bool inner = false;
-    const HWND window = CreateWindowHandle(
-        [&](HWND, TMessage& m) {
-            if (m.Msg == WM_APP) {
-                Delay(300);
-                inner = true;
-            }
-        },
-        nullptr);
-    PostMessage(window, WM_APP, 0, 0);
-    while (!inner && elapsed.elapsed() < 3000)
-        Delay(5);
-    DestroyWindow(window);
-    EXPECT_TRUE(inner);
-    EXPECT_LT(elapsed.elapsed(), 1000);
-}

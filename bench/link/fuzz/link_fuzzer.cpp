@@ -1,10 +1,10 @@
 // Feeds arbitrary line bytes to the frame receiver and the reply dispatcher. The first byte picks
 // the work mode and the measurement mode, the second the item the link waits on; the rest is
 // what the installation sends. Built only with clang (-DLT_FUZZ=ON), run by hand:
-//   build-fuzz/bench/bench_link_fuzzer -max_total_time=180 bench/fuzz/corpus
-#include "bench/link_engine.h"
-#include "bench/reply_dispatcher.h"
-#include "bench/tests/link_fakes.h"
+//   build-fuzz/bench/link/bench_link_fuzzer -max_total_time=180 bench/link/fuzz/corpus
+#include "bench/link/link_engine.h"
+#include "bench/link/reply_dispatcher.h"
+#include "bench/link/tests/link_fakes.h"
 #include "platform/rtl/number_format.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "bench/link_engine.h"
+#include "bench/link/link_engine.h"
 
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/link/link_host.h"
 #include "bench/link/link_port.h"
-#include "platform/forms/timer_component.h"
 #include "platform/winapi/handles.h"
+#include "platform/winapi/interval_timer.h"
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/serial_comm_notifier.h"
 #include "platform/winapi/timers.h"
@@ -43,12 +43,10 @@ int DirectiveWaitMs(const QByteArray& directive)
     return -1;
 }
 
-std::unique_ptr<TTimer> MakeTimer(UINT interval, std::function<void()> handler)
+std::unique_ptr<TIntervalTimer> MakeTimer(UINT interval, std::function<void()> handler)
 {
-    auto timer = std::make_unique<TTimer>(nullptr);
-    timer->SetEnabled(false);
+    auto timer = std::make_unique<TIntervalTimer>(std::move(handler));
     timer->SetInterval(interval);
-    timer->SetOnTimer([handler = std::move(handler)](TObject*) { handler(); });
     return timer;
 }
 

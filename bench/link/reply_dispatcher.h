@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-class TTimer;
+class TIntervalTimer;
 
 namespace bench {
 
@@ -44,7 +44,7 @@ public:
     void TimedTestEnded();
     // The test has its verdict: further results of it are ignored.
     void TimedTestDone();
-    TTimer* ErrorTimer() const { return FError.get(); }
+    TIntervalTimer* ErrorTimer() const { return FError.get(); }
 
 private:
     void ParseResults(const QByteArray& Text);
@@ -62,7 +62,7 @@ private:
     int FExtSyncReported = 0;
     int FSensCreepDone = 0;
     bool FErrorPending = false;
-    std::unique_ptr<TTimer> FError;
+    std::unique_ptr<TIntervalTimer> FError;
 };
 
 } // namespace bench

@@ -1,10 +1,10 @@
-#include "bench/reply_dispatcher.h"
+#include "bench/link/reply_dispatcher.h"
 
-#include "bench/delay.h"
+#include "bench/link/delay.h"
 #include "bench/link/display_codes.h"
+#include "bench/link/link_engine.h"
 #include "bench/link/link_host.h"
-#include "bench/link_engine.h"
-#include "platform/forms/timer_component.h"
+#include "platform/winapi/interval_timer.h"
 
 #include <array>
 
@@ -74,11 +74,10 @@ QString ErrorText(int Number)
 }
 
 TReplyDispatcher::TReplyDispatcher(TLinkEngine& Engine, TLinkHost& Host)
-    : FEngine(Engine), FHost(Host), FError(std::make_unique<TTimer>(nullptr))
+    : FEngine(Engine), FHost(Host),
+      FError(std::make_unique<TIntervalTimer>([this] { ErrorTimerTick(); }))
 {
-    FError->SetEnabled(false);
     FError->SetInterval(5000);
-    FError->SetOnTimer([this](TObject*) { ErrorTimerTick(); });
     FEngine.SetOnFrame([this](int source, const QByteArray& text) { HandleFrame(source, text); });
 }
 

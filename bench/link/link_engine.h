@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class TTimer;
+class TIntervalTimer;
 class TCommInputNotifier;
 
 namespace bench {
@@ -76,8 +76,8 @@ public:
     // The port has input (what its notifier calls; a test with a fake port calls it itself).
     void InputArrived();
 
-    TTimer* Dog() const { return FDog.get(); }
-    TTimer* Recuest() const { return FRecuest.get(); }
+    TIntervalTimer* Dog() const { return FDog.get(); }
+    TIntervalTimer* Recuest() const { return FRecuest.get(); }
 
 private:
     void RunPolls();
@@ -114,8 +114,8 @@ private:
     bool FPollPosted = false;
     HWND FWindow = nullptr;
     std::unique_ptr<TCommInputNotifier> FNotifier;
-    std::unique_ptr<TTimer> FDog;
-    std::unique_ptr<TTimer> FRecuest;
+    std::unique_ptr<TIntervalTimer> FDog;
+    std::unique_ptr<TIntervalTimer> FRecuest;
     // Expires with the engine: a step that waited in Delay checks it before going on.
     std::shared_ptr<int> FAlive = std::make_shared<int>();
 };
