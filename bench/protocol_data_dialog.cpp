@@ -8,7 +8,7 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/registry.h"
-#include "shared/protocol_data_edits.h"
+#include "shared/forms/protocol_data_edits.h"
 #include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
 
