@@ -20,29 +20,12 @@ const QString DeleteQuestionText = QStringLiteral("Удалить все выд�
 const QString DeleteQuestionCaption = QStringLiteral("Удаление данных");
 
 // The rows to hand over, as bookmarks taken before the first delete: a delete moves the cursor
-// and may empty the grid's own list.
+// and may empty the grid's own list. With no selection the current row goes.
 std::vector<TBookmark> RowsToDelete(TDBGridEh* Grid, TDataSet* DataSet)
 {
-    std::vector<TBookmark> rows;
-    switch (Grid->Selection()->GetKind()) {
-    case gstRecordBookmarks: {
-        TBookmarkListEh* selected = Grid->Selection()->Rows();
-        for (int i = 0; i < selected->GetCount(); ++i)
-            rows.push_back(selected->GetItem(i));
-        break;
-    }
-    case gstAll:
-        for (DataSet->First(); !DataSet->GetEof(); DataSet->Next())
-            rows.push_back(DataSet->GetBookmark());
-        break;
-    case gstNon:
-        if (!DataSet->IsEmpty())
-            rows.push_back(DataSet->GetBookmark());
-        break;
-    default:
-        break;
-    }
-    return rows;
+    if (Grid->Selection()->GetKind() == gstNon && !DataSet->IsEmpty())
+        return {DataSet->GetBookmark()};
+    return SelectedRows(Grid, DataSet);
 }
 
 // Lets the grid show its dataset again however the walk ends.
@@ -101,6 +84,26 @@ private:
 };
 
 } // namespace
+
+std::vector<TBookmark> SelectedRows(TDBGridEh* Grid, TDataSet* DataSet)
+{
+    std::vector<TBookmark> rows;
+    switch (Grid->Selection()->GetKind()) {
+    case gstRecordBookmarks: {
+        TBookmarkListEh* selected = Grid->Selection()->Rows();
+        for (int i = 0; i < selected->GetCount(); ++i)
+            rows.push_back(selected->GetItem(i));
+        break;
+    }
+    case gstAll:
+        for (DataSet->First(); !DataSet->GetEof(); DataSet->Next())
+            rows.push_back(DataSet->GetBookmark());
+        break;
+    default:
+        break;
+    }
+    return rows;
+}
 
 void DeleteSelectedRows(TDBGridEh* Grid, const TDeleteRowStep& DeleteRow)
 {

@@ -2,14 +2,22 @@
 // The delete of the archive's reference windows: after the operator confirms, the rows selected
 // in a grid (the bookmarked rows, all rows, or with no selection the current row) are handed one
 // at a time to a step that deletes the row or keeps it (a stored run refers to it). A rectangle
-// or column selection deletes nothing.
+// or column selection deletes nothing. The rule of which rows a selection names is shared with the
+// copy of test points.
+#include "platform/db/db_types.h"
+
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TDataSet;
 class TDBGridEh;
 
 namespace archive {
+
+// The rows of DataSet that Grid's selection names, as bookmarks: the bookmarked rows, or every
+// row when all are selected; none for any other selection.
+std::vector<TBookmark> SelectedRows(TDBGridEh* Grid, TDataSet* DataSet);
 
 // Deletes the dataset's current row, or keeps it and answers why (the text to show).
 using TDeleteRowStep = std::function<QString(TDataSet* DataSet)>;

@@ -2,7 +2,7 @@
 
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
-#include "archive/point_copy.h"
+#include "archive/records/point_copy.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
 #include "grid/db_grid.h"
@@ -130,7 +130,8 @@ void TFTest::DBTestPointExit(TObject* Sender)
 void TFTest::AcopyExecute(TObject* /*Sender*/)
 {
     if (DBTestPoint->Focused())
-        CopyPointsToBuffer(DBTestPoint, DM->RxCopy);
+        CopyPointsToBuffer(DM->ADOTestPoint, SelectedRows(DBTestPoint, DM->ADOTestPoint),
+                           DM->RxCopy);
 }
 
 void TFTest::APasteExecute(TObject* /*Sender*/)

@@ -4,7 +4,7 @@
 // run uses, selected in the grid, against one DELETE ... WHERE NOT EXISTS.
 #include "archive/data_module.h"
 #include "archive/guarded_delete.h"
-#include "archive/point_copy.h"
+#include "archive/records/point_copy.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
 #include "grid/grid_unit.h"

@@ -1,11 +1,7 @@
-#include "archive/point_copy.h"
+#include "archive/records/point_copy.h"
 
-#include "grid/bookmark_list.h"
-#include "grid/db_grid.h"
-#include "grid/grid_selection.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_connection.h"
-#include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
@@ -62,26 +58,13 @@ private:
 
 } // namespace
 
-void CopyPointsToBuffer(TDBGridEh* Grid, TRxMemoryData* Buffer)
+void CopyPointsToBuffer(TDataSet* Points, const std::vector<TBookmark>& Rows, TRxMemoryData* Buffer)
 {
-    TDataSet* points = Grid->GetDataSource()->GetDataSet();
-    const TPointWalkScope scope(points);
+    const TPointWalkScope scope(Points);
     Buffer->ClearRecords();
-    switch (Grid->Selection()->GetKind()) {
-    case gstRecordBookmarks: {
-        TBookmarkListEh* selected = Grid->Selection()->Rows();
-        for (int i = 0; i < selected->GetCount(); ++i) {
-            points->GotoBookmark(selected->GetItem(i));
-            CopyPointToBuffer(points, Buffer);
-        }
-        break;
-    }
-    case gstAll:
-        for (points->First(); !points->GetEof(); points->Next())
-            CopyPointToBuffer(points, Buffer);
-        break;
-    default:
-        break;
+    for (const TBookmark& row : Rows) {
+        Points->GotoBookmark(row);
+        CopyPointToBuffer(Points, Buffer);
     }
 }
 

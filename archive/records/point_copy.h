@@ -1,17 +1,20 @@
 #pragma once
-// Copying test points between test programs: the points selected in the points grid go into an
-// in-memory buffer (their settings only: no keys, numbers or hidden flag), and the buffer's points
-// are appended to the current program with the numbers that follow its highest one.
+// Copying test points between test programs: chosen points go into an in-memory buffer (their
+// settings only: no keys, numbers or hidden flag), and the buffer's points are appended to the
+// current program with the numbers that follow its highest one.
+#include "platform/db/db_types.h"
+
+#include <vector>
+
 class TADOConnection;
 class TDataSet;
-class TDBGridEh;
 class TRxMemoryData;
 
 namespace archive {
 
-// Empties Buffer and fills it with the settings of the points selected in Grid (the bookmarked
-// rows, or every row when all are selected; nothing for any other selection).
-void CopyPointsToBuffer(TDBGridEh* Grid, TRxMemoryData* Buffer);
+// Empties Buffer and fills it with the settings of the Points rows that Rows name, in their order.
+void CopyPointsToBuffer(TDataSet* Points, const std::vector<TBookmark>& Rows,
+                        TRxMemoryData* Buffer);
 
 // The number after which pasted points of Test are numbered: the highest of its sensitivity and
 // creep point numbers (whether those tests are on or not) and the numbers of its Points.
