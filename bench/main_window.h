@@ -108,7 +108,7 @@ public:
     void MarkPlaceError(int Place, const QString& Text) override;
     void ParseResult(TResultParser Parser, const QByteArray& Text) override;
 
-    // The result parsers (result_parsers.cpp), one per confirmed measurement mode: the decoded
+    // The result parsers (main_window_results.cpp), one per confirmed measurement mode: the decoded
     // text of one result frame.
     void ParseResultLine(const QString& Text);
     void ParseErrorLine(const QString& Text);
