@@ -32,3 +32,11 @@ inline constexpr const char SSheetNameTaken[] = "Имя листа «%1» пус
 inline constexpr const char STitlesDoNotFitBorder[] = "Заголовки не соответствуют краю диапазона.";
 // A title that the application would change to make a name of it (the title).
 inline constexpr const char STitleIsNoName[] = "Заголовок «%1» не годится в качестве имени.";
+// A title cell holding a number or another value that is no text.
+inline constexpr const char STitleIsNoText[] =
+    "Заголовок, не являющийся текстом, не годится в качестве имени.";
+// Names asked for from the titles of no border or of more than one.
+inline constexpr const char STitlesOfOneBorder[] =
+    "Имена создаются по заголовкам только одного края диапазона.";
+// A range one cell across from its titles: the names would refer to nothing.
+inline constexpr const char SNoCellsBesideTitles[] = "В диапазоне нет ячеек рядом с заголовками.";

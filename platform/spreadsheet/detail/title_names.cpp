@@ -7,7 +7,7 @@
 TTitleBorder ChosenTitleBorder(bool top, bool left, bool bottom, bool right)
 {
     if (int(top) + int(left) + int(bottom) + int(right) != 1)
-        throw ESpreadsheetError(QStringLiteral("Names are made from the titles of one border."));
+        throw ESpreadsheetError(QString::fromUtf8(STitlesOfOneBorder));
     return top      ? TTitleBorder::Top
            : left   ? TTitleBorder::Left
            : bottom ? TTitleBorder::Bottom
@@ -36,7 +36,7 @@ std::vector<TTitleName> TitleNames(const TCellBlock& contents, TTitleBorder bord
     const int along = inRow ? contents.Columns : contents.Rows;
     const int across = inRow ? contents.Rows : contents.Columns;
     if (across < 2)
-        throw ESpreadsheetError(QStringLiteral("The range has no cells beside its titles."));
+        throw ESpreadsheetError(QString::fromUtf8(SNoCellsBesideTitles));
     const int line = leading ? 0 : across - 1;
     const int first = leading ? 2 : 1;
     const int last = first + across - 2;
@@ -46,7 +46,7 @@ std::vector<TTitleName> TitleNames(const TCellBlock& contents, TTitleBorder bord
         if (VarIsClear(title) || (title.VarType() == varString && title.AsString().isEmpty()))
             continue;
         if (title.VarType() != varString)
-            throw ESpreadsheetError(QStringLiteral("A title that is no text is no name."));
+            throw ESpreadsheetError(QString::fromUtf8(STitleIsNoText));
         if (!IsPlainName(title.AsString()))
             throw ESpreadsheetError(QString::fromUtf8(STitleIsNoName).arg(title.AsString()));
         names.push_back({title.AsString(), inRow

@@ -198,15 +198,23 @@ TEST_F(FakeSpreadsheetTest, NamesFromTitlesAreAllOrNothing)
         sheet->Range("B1")->SetValue(title);
         const QString message = ErrorMessageOf<ESpreadsheetError>(
             [&] { sheet->Range("A1:B2")->CreateNames(true, false, false, false); });
-        if (title.VarType() == varString)
-            EXPECT_EQ(message, QString::fromUtf8(STitleIsNoName).arg(title.AsString()));
-        else
-            EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(message, title.VarType() == varString
+                               ? QString::fromUtf8(STitleIsNoName).arg(title.AsString())
+                               : QString::fromUtf8(STitleIsNoText));
     }
     sheet->Range("B1")->ClearContents();
-    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(true, true, false, false), ESpreadsheetError);
-    EXPECT_THROW(sheet->Range("A1:B2")->CreateNames(false, false, false, false), ESpreadsheetError);
-    EXPECT_THROW(sheet->Range("A1:B1")->CreateNames(true, false, false, false), ESpreadsheetError);
+    const struct {
+        const char* Range;
+        bool Top, Left;
+        const char* Message;
+    } refused[] = {{"A1:B2", true, true, STitlesOfOneBorder},
+                   {"A1:B2", false, false, STitlesOfOneBorder},
+                   {"A1:B1", true, false, SNoCellsBesideTitles}};
+    for (const auto& c : refused)
+        EXPECT_EQ(ErrorMessageOf<ESpreadsheetError>(
+                      [&] { sheet->Range(c.Range)->CreateNames(c.Top, c.Left, false, false); }),
+                  QString::fromUtf8(c.Message))
+            << c.Range;
     // Titles given must fit the border and be those in its cells.
     TCellBlock given(1, 2);
     given.Cells = {Variant("Good"), Variant("Other")};

@@ -263,7 +263,7 @@ TEST_F(CalcApplicationTest, TitlesThatAreNoNamesAsTheyStandMakeNone)
             [&] { extra->Range(QStringLiteral("B5:C6"))->CreateNames(false, false, true, false); });
         EXPECT_EQ(message, title.VarType() == varString
                                ? QString::fromUtf8(STitleIsNoName).arg(title.AsString())
-                               : QStringLiteral("A title that is no text is no name."));
+                               : QString::fromUtf8(STitleIsNoText));
         EXPECT_EQ(book->Names()->Count(), 1) << title.AsString().toStdString();
     }
 }
