@@ -7,7 +7,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace shared {
 namespace {
@@ -56,9 +55,11 @@ double ScaledDigits(const QString& digits, qsizetype scale)
     QVarLengthArray<char, 64> text;
     for (QChar c : digits)
         text.append(char(c.unicode()));
+    text.append("e-", 2);
     char exponent[24];
-    const int length = std::snprintf(exponent, sizeof exponent, "e-%lld", (long long)scale);
-    text.append(exponent, length);
+    const std::to_chars_result written =
+        std::to_chars(exponent, exponent + sizeof exponent, (long long)scale);
+    text.append(exponent, written.ptr - exponent);
     double value = 0;
     const std::from_chars_result read =
         std::from_chars(text.data(), text.data() + text.size(), value);
@@ -126,10 +127,13 @@ QString NumberToText(double x)
 {
     if (!std::isfinite(x))
         return QString::number(x);
-    // 15 significant digits as "d.dddddddddddddde±x": the digits, then the exponent.
+    // 15 significant digits as "d.dddddddddddddde±x": the digits, then the exponent. to_chars,
+    // unlike printf, never takes its decimal point from the C locale (which Qt sets from the
+    // user's environment: a Russian desktop would write a comma).
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", x);
-    const QByteArray scientific(buffer);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    const QByteArray scientific(buffer, written.ptr - buffer);
     const qsizetype e = scientific.indexOf('e');
     QByteArray digits = scientific.left(e);
     const bool negative = digits.startsWith('-');

@@ -2,6 +2,7 @@
 // What the program saved, read through the office's own eyes: a file converted by an office
 // process started for it alone (headless, on a profile of its own, never the tests' office).
 #include "platform/spreadsheet/office_profile.h"
+#include "testing/reader_environment.h"
 
 #include <QProcess>
 #include <QString>
@@ -15,6 +16,7 @@ inline QString ConvertInOwnOffice(const QString& File, const QString& Filter, co
 {
     SeedOfficeProfile(Profile);
     QProcess office;
+    office.setProcessEnvironment(ReaderEnvironment());
     office.start(
         QStringLiteral("soffice"),
         {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Profile).toString(),

@@ -25,6 +25,18 @@ private:
     const char* FTests;
 };
 
+// Whether the office writes its own words (a pivot table's captions) in Russian: it takes its
+// interface's language from the environment, as on the operators' desktops.
+inline bool OfficeSpeaksRussian()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value.startsWith(QStringLiteral("ru"));
+    }
+    return false;
+}
+
 // With LT5192_KEEP_PROTOCOLS=FOLDER a built protocol is copied into FOLDER, to be looked at.
 inline void KeepProtocol(const QString& Workbook)
 {

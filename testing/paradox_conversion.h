@@ -1,6 +1,8 @@
 #pragma once
 // A Paradox table read by a reader not ours: gnumeric's converter (which reads Paradox through
 // pxlib) writes it as CSV, a header of "name,type,size" cells first.
+#include "testing/reader_environment.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -15,6 +17,7 @@ inline QString ConvertParadoxToCsv(const QString& Path, const QString& Csv)
     QString errors;
     for (int attempt = 0; attempt < 16; ++attempt) {
         QProcess convert;
+        convert.setProcessEnvironment(ReaderEnvironment());
         convert.start(QStringLiteral("ssconvert"),
                       {QStringLiteral("--import-type=Gnumeric_paradox:paradox"),
                        QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path, Csv});

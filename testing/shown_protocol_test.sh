@@ -35,6 +35,10 @@ grep -q "^\[  PASSED  \] 1 test" "$work/log" || { echo "The shown protocol's tes
 
 window=$(xwininfo -root -tree | awk '/"libreoffice-calc"/ && !found { print $1; found = 1 }')
 [ -n "$window" ] || { echo "The protocol did not stay open when the program ended"; exit 1; }
+# Titled by the protocol's workbook ("GReport1", "Report1"), not by the office's "Untitled 1".
+title=$(xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
+[[ "$title" =~ ^[A-Za-z]*Report[A-Za-z]*[0-9]+\  ]] ||
+  { echo "The protocol's window is titled \"$title\""; exit 1; }
 [ -n "$(profiles)" ] || { echo "The open office's profile is gone"; exit 1; }
 # Closed as a user closes the office: the unsaved protocol asks first, answered "Don't Save"
 # (the leftmost button, in the dialog's bottom row).

@@ -23,6 +23,8 @@ locale=ru_RU.UTF-8
 # headless one is installed (the two conflict, so that one goes): only the desktop one can show a
 # protocol to its user, and it runs headless for the tests as well.
 packages+=(libreoffice-calc libreoffice-gtk3 libreoffice-dev python3-xlrd python3-openpyxl)
+# The office's Russian interface: a protocol shown on a Russian desktop speaks Russian.
+packages+=(libreoffice-l10n-ru)
 # The grid's exported RTF files are read back by unrtf and by the office's Writer (in the variant of
 # the Calc above): an office without Writer refuses to load an RTF file.
 packages+=(unrtf libreoffice-writer)
@@ -39,6 +41,26 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
+# apt-get, waiting up to 15 minutes while another installation holds the package manager's lock
+# (a fresh machine runs its own updates at first boot) instead of failing at once.
+apt_get() {
+  local deadline=$((SECONDS + 900)) errors status
+  errors=$(mktemp)
+  while :; do
+    status=0
+    $sudo env LC_ALL=C.UTF-8 apt-get -o DPkg::Lock::Timeout=60 "$@" 2>"$errors" || status=$?
+    if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$errors" &&
+      [ "$SECONDS" -lt "$deadline" ]; then
+      echo "Waiting for the package manager's lock: $(grep -m1 "Could not get lock" "$errors")"
+      sleep 10
+      continue
+    fi
+    cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
@@ -46,8 +68,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 if ! locale -a 2>/dev/null | grep -qix "${locale/UTF-8/utf8}"; then

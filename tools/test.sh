@@ -3,14 +3,16 @@
 #   tools/test.sh              the plain build in ./build
 #   tools/test.sh --sanitize   the sanitized build in ./build-asan (see tools/sanitizers/)
 # Each phase prints a line "Phase <pass> <phase>: ..." with its wall, user and system time, which
-# tools/ci_budget.sh collects.
+# tools/ci_budget.sh collects. The plain pass runs its tests under the operators' locale
+# (ru_RU.UTF-8: a comma for the decimal point), the sanitized pass under C.UTF-8, so that both
+# are covered and every test passes under either; the other phases keep the caller's locale.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}
 case "$mode" in
-  "") build=${BUILD_DIR:-$root/build} pass=plain ;;
+  "") build=${BUILD_DIR:-$root/build} pass=plain tests_locale=ru_RU.UTF-8 ;;
   --sanitize)
-    build=${BUILD_DIR:-$root/build-asan} pass=sanitized
+    build=${BUILD_DIR:-$root/build-asan} pass=sanitized tests_locale=C.UTF-8
     # shellcheck source=sanitizers/environment.sh
     source "$root/tools/sanitizers/environment.sh"
     ;;
@@ -34,4 +36,7 @@ build_fuzzers() {
   cmake --build "$build/fuzz" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target bench_link_fuzzer grid_import_fuzzer
 }
 if [ "$pass" = plain ]; then phase fuzz build_fuzzers; fi
-phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+# Every LC_ variable goes, so that LANG alone decides, as on the operators' machines.
+echo "Tests run under LANG=$tests_locale"
+phase tests env $(env | sed -n 's/^\(LC_[A-Z_]*\)=.*/-u \1/p') LANG="$tests_locale" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 namespace archive {
@@ -196,7 +197,12 @@ std::optional<double> ParseErrorLimit(const QString& Text)
     text.replace(u',', u'.');
     if (!plainDecimal.match(text).hasMatch())
         return std::nullopt;
-    return text.toDouble();
+    // Digits beyond a double's range would read as infinity, which no condition can be written
+    // with.
+    const double value = text.toDouble();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 TQueryComposition ComposeQuery(const TQueryRequest& Asked)

@@ -102,7 +102,8 @@ struct TQueryComposition {
 TQueryComposition ComposeQuery(const TQueryRequest& Request);
 
 // An error limit as the operator may write it: a plain decimal with a point or a comma and an
-// optional leading minus ("0,5", ".5", "-2", "05"); nullopt for anything else ("1-2", "-", ".").
+// optional leading minus ("0,5", ".5", "-2", "05"); nullopt for anything else ("1-2", "-", ".")
+// and for a number beyond a double's range.
 std::optional<double> ParseErrorLimit(const QString& Text);
 
 } // namespace archive

@@ -6,6 +6,7 @@
 #include "platform/db/ado_dataset.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
+#include "testing/users_numeric_locale.h"
 
 namespace {
 
@@ -247,6 +248,34 @@ TEST_F(QueryStatementTest, TheEndDayCountsWholeAndAfterIncludesItsDay)
     }
 }
 
+// On a Russian desktop the C library writes a comma for the point: the limits go into the
+// statement with a point all the same, and find their rows.
+TEST_F(QueryStatementTest, ErrorLimitsFindTheirRowsUnderTheUsersLocale)
+{
+    const UsersNumericLocale russian;
+    if (!russian.Set())
+        GTEST_SKIP() << "no Russian locale on this machine";
+    const std::pair<TErrorCondition, QString> cases[] = {
+        {{TErrorChoice::Less, "2,5", {}}, QStringLiteral("r.PMeasure < 2.5")},
+        {{TErrorChoice::Between, "-2.5", "0,75"},
+         QStringLiteral("r.PMeasure >= -2.5 AND r.PMeasure <= 0.75")},
+    };
+    for (const auto& [condition, byHand] : cases) {
+        SCOPED_TRACE(byHand.toStdString());
+        TQueryRequest request = Ticked({Number});
+        request.Error = condition;
+        const TQueryComposition composition = ComposeQuery(request);
+        ASSERT_EQ(composition.Outcome, TQueryComposition::Ready);
+        const QStringList expected =
+            PythonRows(FDir.path(), QStringLiteral("SELECT p.PNumber, r.PMeasure FROM TPositionCH "
+                                                   "p") +
+                                        ByResult + QStringLiteral(" WHERE ") + byHand);
+        EXPECT_FALSE(expected.isEmpty()) << "the case asks for nothing the file holds";
+        EXPECT_EQ(RowsOf(composition.Statement.Text()), expected)
+            << composition.Statement.Text().toStdString();
+    }
+}
+
 TEST(QueryStops, EmptyOrReversedLimitsStopSilentlyBadInputIsRefusedByName)
 {
     struct Case {
@@ -276,6 +305,7 @@ TEST(QueryStops, EmptyOrReversedLimitsStopSilentlyBadInputIsRefusedByName)
         QStringLiteral("Значение погрешности \"%1\" должно быть числом, например 0,5 или -1.2: "
                        "\"%2\"");
     const QString query = QStringLiteral("Выбор данных из архива");
+    const std::string beyondADouble(309, '9');
     using O = TQueryComposition;
     const Case cases[] = {
         {"no field", TQueryRequest{}, O::Refused, QStringLiteral("Ни одно поле данных не выбранно"),
@@ -300,6 +330,9 @@ TEST(QueryStops, EmptyOrReversedLimitsStopSilentlyBadInputIsRefusedByName)
          badLimit.arg(QStringLiteral("от"), QStringLiteral(".")), query, true},
         {"до 1..2", error(TErrorChoice::Between, "1", "1..2"), O::Refused,
          badLimit.arg(QStringLiteral("до"), QStringLiteral("1..2")), query, true},
+        {"меньше 309 digits", error(TErrorChoice::Less, beyondADouble.c_str()), O::Refused,
+         badLimit.arg(QStringLiteral("меньше"), QString::fromStdString(beyondADouble)), query,
+         true},
         {"no type chosen", tip(""), O::Refused, QStringLiteral("Необходимо выбрать тип счетчика ?"),
          query},
         {"no number chosen", number(""), O::Refused,

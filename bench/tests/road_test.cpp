@@ -24,6 +24,7 @@
 #include "platform/forms/panels.h"
 #include "platform/forms/timer_component.h"
 #include "platform/winapi/message_script.h"
+#include "testing/users_numeric_locale.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ const QStringList PointResults = {QStringLiteral("1|1|100|10.0|1|10|0.0|1.0|-1.0
 
 TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
 {
+    // Where the operators run it (when the machine has their locale): the C library writes a comma
+    // for the point there.
+    const UsersNumericLocale russian;
     Installation installation;
     TDialogScript script;
     RunToTheEnd(installation, script);

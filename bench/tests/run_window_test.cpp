@@ -26,6 +26,7 @@
 #include "platform/forms/std_labels.h"
 #include "platform/winapi/gdi.h"
 #include "testing/forms_fixture.h"
+#include "testing/users_numeric_locale.h"
 
 #include <QFontMetrics>
 
@@ -433,6 +434,29 @@ TEST_F(TestWindowTest, TheAngleSetsTheLoadAndThePowerFactor)
         EXPECT_EQ(FTest->DBLC->GetValue().AsInteger(), 1) << focused;
         EXPECT_EQ(FTest->DBkm->GetValue().AsDouble(), 0.25) << focused;
     }
+}
+
+// On a Russian desktop the C library writes a comma for the point; the typed numbers reach the
+// installation with a point all the same.
+TEST_F(TestWindowTest, TypedHandNumbersGoOutWithAPointUnderTheUsersLocale)
+{
+    const UsersNumericLocale russian;
+    if (!russian.Set())
+        GTEST_SKIP() << "no Russian locale on this machine";
+    Open(FMain->AHand, Meter);
+    ASSERT_TRUE(
+        RunUntil([] { return FMain->Engine()->Queue().isEmpty() && !FMain->Engine()->Busy(); }));
+    TypeInto(FTest->DBVoltage, QStringLiteral("230"));
+    TypeInto(FTest->DBTok, QStringLiteral("2.5"));
+    SetPowerFactor(2, 1, 0);
+    TypeInto(FTest->DBkm, QStringLiteral("0,5"));
+    const qsizetype before = SimulatorLog().size();
+    ClickInTheMiddle(FTest->BGo);
+    const QList<QByteArray> expected = {
+        ">", "\x82", "F", "50=", "230=", "100=", "@", "2.5=", "100=C", "0.5=H="};
+    EXPECT_TRUE(RunUntil([&] { return SimulatorLog().size() >= before + expected.size(); }));
+    EXPECT_EQ(SimulatorLog().mid(before, expected.size()), expected)
+        << SimulatorLog().mid(before).join(' ').toStdString();
 }
 
 TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)

@@ -3,6 +3,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/detail/edit_host.h"
+#include "platform/forms/message_texts.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
@@ -614,14 +615,14 @@ void TCustomEdit::ShowContextMenu(TPoint ScreenPos)
             }
         });
     };
-    add(QStringLiteral("&Undo"), WM_UNDO, editable && CanUndo());
+    add(QString::fromUtf8(SEditUndo), WM_UNDO, editable && CanUndo());
     menu.addSeparator();
-    add(QStringLiteral("Cu&t"), WM_CUT, editable && selected);
-    add(QStringLiteral("&Copy"), WM_COPY, selected);
-    add(QStringLiteral("&Paste"), WM_PASTE, editable);
-    add(QStringLiteral("&Delete"), WM_CLEAR, editable && selected);
+    add(QString::fromUtf8(SEditCut), WM_CUT, editable && selected);
+    add(QString::fromUtf8(SEditCopy), WM_COPY, selected);
+    add(QString::fromUtf8(SEditPaste), WM_PASTE, editable);
+    add(QString::fromUtf8(SEditDelete), WM_CLEAR, editable && selected);
     menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("Select &All"));
+    QAction* all = menu.addAction(QString::fromUtf8(SEditSelectAll));
     QObject::connect(all, &QAction::triggered, [this] { SelectAll(); });
     menu.exec(QPoint(ScreenPos.x, ScreenPos.y));
 }

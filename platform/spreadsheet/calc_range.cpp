@@ -521,16 +521,7 @@ public:
     }
     void SetNumberFormat(const QString& format) override
     {
-        S->Guard([&] {
-            const auto formats =
-                Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats();
-            const css::lang::Locale english(rtl::OUString("en"), rtl::OUString("US"),
-                                            rtl::OUString());
-            sal_Int32 key = formats->queryKey(ToOUString(format), english, false);
-            if (key < 0)
-                key = formats->addNew(ToOUString(format), english);
-            SetProperty(Uno(), "NumberFormat", Any(key));
-        });
+        S->Guard([&] { SetProperty(Uno(), "NumberFormat", Any(FormatKey(format))); });
     }
 
     void SetBold(bool bold) override
@@ -844,13 +835,15 @@ private:
         return Query<css::util::XNumberFormatTypes>(
             Query<css::util::XNumberFormatsSupplier>(FDocument->Doc)->getNumberFormats());
     }
-    // The document's number format of the code, added when it has none.
+    // The document's number format of the code, added when it has none. The codes are written as
+    // in English, whatever the office's own locale: a Russian office would read the points of
+    // "DD.MM.YYYY" otherwise.
     sal_Int32 FormatKey(const QString& code) const
     {
         const auto formats = Query<css::util::XNumberFormats>(Formats());
-        const css::lang::Locale locale;
-        const sal_Int32 key = formats->queryKey(ToOUString(code), locale, false);
-        return key >= 0 ? key : formats->addNew(ToOUString(code), locale);
+        const css::lang::Locale english(rtl::OUString("en"), rtl::OUString("US"), rtl::OUString());
+        const sal_Int32 key = formats->queryKey(ToOUString(code), english, false);
+        return key >= 0 ? key : formats->addNew(ToOUString(code), english);
     }
     // Cells of the block, placed on the sheet of that index.
     void SetNumberFormat(std::vector<CellRangeAddress>& cells, sal_Int16 sheet, sal_Int32 format)

@@ -1,5 +1,6 @@
 #include "platform/rtl/exceptions.h"
 #include "shared/text_conversions.h"
+#include "testing/users_numeric_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,18 @@ TEST(NumberToText, WritesTheShortestPlainDecimalOfFifteenDigits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberToText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+// The installation's keys and the archive's SQL take a point whatever the desktop's locale.
+TEST(NumberToText, WritesAPointUnderTheUsersLocale)
+{
+    const UsersNumericLocale russian;
+    if (!russian.Set())
+        GTEST_SKIP() << "no Russian locale on this machine";
+    const std::pair<double, const char*> cases[] = {
+        {50, "50"}, {220, "220"}, {2.5, "2.5"}, {-0.25, "-0.25"}, {0.00001, "0.00001"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(NumberToText(value), QString::fromLatin1(text)) << text;
+    EXPECT_EQ(ParseNumberText(QStringLiteral("2.5")), 2.5);
+    EXPECT_EQ(ParseNumberText(QStringLiteral("-1,25")), -1.25);
 }

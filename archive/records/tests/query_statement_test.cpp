@@ -29,6 +29,11 @@ TEST(QueryErrorLimits, OnlyAPlainDecimalIsALimit)
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParseErrorLimit(QString::fromUtf8(text)), value) << text;
+    // Up to a double's largest a limit is a number; beyond, none.
+    const QString largest = QStringLiteral("1") + QString(308, u'0');
+    EXPECT_EQ(ParseErrorLimit(largest), 1e308);
+    for (const QString& beyond : {QString(309, u'9'), QStringLiteral("-") + QString(400, u'9')})
+        EXPECT_EQ(ParseErrorLimit(beyond), std::nullopt) << beyond.size() << " digits";
 }
 
 } // namespace

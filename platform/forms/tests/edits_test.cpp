@@ -296,7 +296,10 @@ TEST_F(EditTest, ARightClickOpensThePopupMenuOrElseTheEditsOwnMenu)
         Pump();
     };
     rightClick();
-    EXPECT_TRUE(shown.contains(QStringLiteral("&Paste"))) << shown.join(u',').toStdString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("&Отменить"), QStringLiteral("&Вырезать"),
+                                  QStringLiteral("&Копировать"), QStringLiteral("Вст&авить"),
+                                  QStringLiteral("&Удалить"), QStringLiteral("Выделить в&се")}))
+        << "the edit's own menu speaks Russian";
 
     auto* popup = new TPopupMenu(Form.get());
     auto* item = new TMenuItem(Form.get());

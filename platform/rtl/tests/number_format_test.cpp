@@ -1,9 +1,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/number_format.h"
+#include "testing/users_numeric_locale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -68,17 +68,13 @@ TEST(FormatFloat, LaysOutPlaceholdersSectionsAndLiterals)
 // Qt takes the C locale from the user's environment; a Russian one has a comma for its point.
 TEST(FormatFloat, IgnoresTheCLocalesDecimalPoint)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+    const UsersNumericLocale russian;
+    if (!russian.Set())
         GTEST_SKIP() << "no Russian locale on this machine";
-    const QString formatted = FormatFloat(QStringLiteral("0.00"), 1234.5);
-    const QString general = FloatToStr(-2.5);
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 1234.5), "1234.50");
+    EXPECT_EQ(FloatToStr(-2.5), "-2.5");
     double parsed = 0;
-    const bool read = TryStrToFloat(QStringLiteral("2.25"), parsed);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(formatted, "1234.50");
-    EXPECT_EQ(general, "-2.5");
-    EXPECT_TRUE(read);
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("2.25"), parsed));
     EXPECT_EQ(parsed, 2.25);
 }
 

@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
@@ -171,6 +172,11 @@ const QList<TDocumentPtr>& TCalcSession::Documents()
 TDocumentPtr TCalcSession::AddDocument(Reference<css::sheet::XSpreadsheetDocument> doc,
                                        QString name, QString path)
 {
+    // The office calls a document made from a template "Untitled 1"; its window is titled by
+    // the workbook's name instead, so that a shown protocol reads as the protocol it is.
+    const Reference<css::frame::XTitle> title(doc, css::uno::UNO_QUERY);
+    if (title.is())
+        title->setTitle(ToOUString(name));
     auto document = std::make_shared<TDocument>();
     document->Doc = std::move(doc);
     document->Shown = CanShow() && Switches.Visible;

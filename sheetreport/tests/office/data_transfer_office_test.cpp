@@ -52,11 +52,13 @@ book.save(sys.argv[1])
 }
 
 // Rows 2 to LastRow of Sheet1 as values (one line a row, cells joined by "|"), then the formula
-// and bold flag of column D, the number formats of column C and the heights of the record rows,
-// and the hidden sheet's row 4 with the names that point into it.
+// and bold flag of column D, the number formats of column C ("date" for any date format: an
+// office whose locale writes its dates as "DD.MM.YYYY" saves that one as its short date) and the
+// heights of the record rows, and the hidden sheet's row 4 with the names that point into it.
 QString ReadTransferResult(const QString& Path, int LastRow)
 {
     return RunPython(QStringLiteral(R"(import sys, openpyxl
+from openpyxl.styles.numbers import is_date_format
 path, last = sys.argv[1], int(sys.argv[2])
 values = openpyxl.load_workbook(path, data_only=True)
 formulas = openpyxl.load_workbook(path)
@@ -66,7 +68,9 @@ def show(value):
 for row in range(2, last + 1):
     print('|'.join(show(sheet.cell(row, column).value) for column in range(1, 5)))
 for row in range(5, last - 2):
-    print(row, raw.cell(row, 4).value, raw.cell(row, 4).font.b, raw.cell(row, 3).number_format,
+    number_format = raw.cell(row, 3).number_format
+    print(row, raw.cell(row, 4).value, raw.cell(row, 4).font.b,
+          'date' if is_date_format(number_format) else number_format,
           raw.row_dimensions[row].height, sep='|')
 temp = values['G2TempSheet']
 print('|'.join(show(temp.cell(4, column).value) for column in range(1, 5)))
@@ -159,7 +163,7 @@ TEST_F(TransferOfficeTest, EveryTransferWritesTheSameCells)
         // Each record's rows take the template's formula, fonts, number formats and height.
         for (int row = 5; row <= 14; row += 2)
             expected << QStringLiteral("%1|=C%1*2|True|0.00|30.0").arg(row)
-                     << QStringLiteral("%1|fixed|False|dd\\.mm\\.yyyy|30.0").arg(row + 1);
+                     << QStringLiteral("%1|fixed|False|date|30.0").arg(row + 1);
         // The header's texts stay texts; a field the program does not answer shows empty.
         expected << "'TNumber:'|'00012345'|'=x'|"
                  << "TNumber_NUMPROTOKOL G2TempSheet!$B$4"
@@ -202,7 +206,8 @@ print(' '.join(sheet.cell(row, 6).value for row in range(1, 6)))
 }
 
 // A Boolean arrives as 1 or 0 under the template's number format, not the office's Boolean one;
-// texts stay texts, also those that read as a Boolean or a date.
+// texts stay texts, also those that read as a Boolean or a date (which of them does depends on
+// the office's locale, and so does the text format that keeps them).
 TEST_F(TransferOfficeTest, ValuesTakeTheTemplatesNumberFormats)
 {
     AppendRecord(Data, {Variant("13.12.2026"), Variant(1), Variant(true), Variant::Null()});
@@ -213,9 +218,9 @@ TEST_F(TransferOfficeTest, ValuesTakeTheTemplatesNumberFormats)
 sheet = openpyxl.load_workbook(sys.argv[1])['Sheet1']
 for row in range(5, 9):
     cell = sheet.cell(row, 2)
-    print(repr(cell.value), cell.number_format)
+    print(repr(cell.value), '' if isinstance(cell.value, str) else cell.number_format)
 )"),
                             {BuildAndSave(mode)}),
-                  "'13.12.2026' General\n1 General\n'TRUE' @\n0 General\n");
+                  "'13.12.2026' \n1 General\n'TRUE' \n0 General\n");
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/field_kinds.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/g2_pivot_table.h"
+#include "testing/office_tests.h"
 
 namespace {
 
@@ -174,12 +175,17 @@ TEST_F(RangeOptionsOffice, PivotBuildAllMakesATableOnANewSheetBeforeTheSource)
     Source->BuildPivots = true;
     struct Case {
         const char* Options;
-        const char* Rows; // the table's first rows: captions, items and the grand total
+        QString Rows; // the table's first rows: captions, items and the grand total
     };
+    // The filter button's and the grand total's captions are the office's own words.
+    const bool russian = OfficeSpeaksRussian();
+    const QString filter = russian ? QStringLiteral("Фильтр") : QStringLiteral("Filter");
+    const QString total =
+        russian ? QStringLiteral("Итог Результат") : QStringLiteral("Total Result");
     const Case cases[] = {
         {"PIVOT\\NAME=Summary\\ROWGRAND\\COLUMNGRAND",
-         "Filter,,\n,,\nName,Value ,\nA,4,\nB,2,\nTotal Result,6,"},
-        {"PIVOT\\NAME=Summary", "Filter,,\n,,\nName,Value ,\nA,4,\nB,2,\n,,"},
+         filter + ",,\n,,\nName,Value ,\nA,4,\nB,2,\n" + total + ",6,"},
+        {"PIVOT\\NAME=Summary", filter + ",,\n,,\nName,Value ,\nA,4,\nB,2,\n,,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Options);
@@ -199,7 +205,7 @@ TEST_F(RangeOptionsOffice, PivotBuildAllMakesATableOnANewSheetBeforeTheSource)
                 cells << sheet->Cells(row, column)->Value().AsString();
             lines << cells.join(u',');
         }
-        EXPECT_EQ(lines.join(u'\n'), QString::fromLatin1(c.Rows));
+        EXPECT_EQ(lines.join(u'\n'), c.Rows);
         Book()->Close(false);
     }
 }

@@ -314,14 +314,15 @@ TEST_F(CalcApplicationTest, ClipboardTextIsPastedIntoCells)
     EXPECT_NEAR(At(sheet, "D5").AsDouble(), time, 1e-9);
     EXPECT_EQ(At(sheet, "E5"), Variant("13.12.26"));
     book->SaveAs(Saved(QStringLiteral("Pasted.xls")));
+    // An office of another locale marks the formats as English ones ("[$-409]").
     const QString formats =
-        RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import sys, xlrd
+        RunProgram(Python, {QStringLiteral("-c"), QStringLiteral(R"(import re, sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sheet = book.sheet_by_index(0)
 for column in range(1, 4):
     xf = book.xf_list[sheet.cell_xf_index(4, column)]
-    print(sheet.cell_type(4, column) == xlrd.XL_CELL_DATE, book.format_map[xf.format_key].format_str,
-          sep='|')
+    print(sheet.cell_type(4, column) == xlrd.XL_CELL_DATE,
+          re.sub(r'^\[\$-409\]', '', book.format_map[xf.format_key].format_str), sep='|')
 )"),
                             Saved(QStringLiteral("Pasted.xls"))});
     EXPECT_EQ(formats, R"(True|dd\.mm\.yyyy
