@@ -5,3 +5,8 @@
 // The save dialog's question over a file that exists (its name), and its caption without a title.
 inline constexpr const char SReplaceExistingFile[] = "%1 уже существует.\nХотите заменить его?";
 inline constexpr const char SSaveAsCaption[] = "Сохранить как";
+// A name typed in the save dialog that the file system cannot take: its length and the limit, in
+// bytes.
+inline constexpr const char SFileNameTooLong[] =
+    "Имя файла занимает %1 байт, а допускается не более %2 (буква кириллицы занимает 2 байта). "
+    "Сократите имя.";
