@@ -5,6 +5,11 @@
 // The save dialog's question over a file that exists (its name), and its caption without a title.
 inline constexpr const char SReplaceExistingFile[] = "%1 уже существует.\nХотите заменить его?";
 inline constexpr const char SSaveAsCaption[] = "Сохранить как";
+// Help asked for with no help file set, or whose page is not there (the page's path).
+inline constexpr const char SHelpFileNotSet[] = "Файл справки не задан";
+inline constexpr const char SHelpPageNotFound[] =
+    "Файл справки «%1» не найден: справка ищется в папке help той папки, из которой запущена "
+    "программа";
 // A name typed in the save dialog that the file system cannot take: its length and the limit, in
 // bytes.
 inline constexpr const char SFileNameTooLong[] =
