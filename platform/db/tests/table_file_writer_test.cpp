@@ -5,6 +5,7 @@
 #include "platform/db/paradox_table_writer.h"
 #include "platform/db/sqlite_table_export.h"
 #include "platform/db/table_file_writer.h"
+#include "platform/rtl/system_error.h"
 #include "testing/error_message_of.h"
 #include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -359,7 +361,14 @@ TEST_F(TableFileWriterTest, AFullDiskAmongTheRecordsLeavesNoFileOfAnyFormat)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ScopedFileSizeLimit limit(32 * 1024);
-        EXPECT_TRUE(DatabaseErrorOf(c.Export).contains(QLatin1String("full.db")));
+        // The system's reason, never Qt's "Unknown error" (a file too large stands in for a
+        // full disk here).
+        const QString said = DatabaseErrorOf(c.Export);
+        EXPECT_TRUE(said.startsWith(
+            QStringLiteral("Не удалось записать файл «%1").arg(Out(QStringLiteral("full.db")))))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("»: ") + SystemErrorText(EFBIG)))
+            << said.toStdString();
         EXPECT_EQ(OutFiles(), QStringList());
     }
 }
