@@ -222,10 +222,10 @@ void TCalcSession::Quit()
 
 void TCalcSession::EndOffice()
 {
-    // A hung office must not hold a stopping program at its end either.
-    FCallWatch.Enter();
-    const auto left = qScopeGuard([this] { FCallWatch.Leave(); });
     try {
+        // A hung office must not hold a stopping program at its end either.
+        FCallWatch.Enter();
+        const auto left = qScopeGuard([this] { FCallWatch.Leave(); });
         for (const auto& document : QList(FDocuments)) {
             Reference<css::util::XCloseable>(document->Doc, css::uno::UNO_QUERY_THROW)->close(true);
             Forget(document);
