@@ -2,6 +2,7 @@
 #include "platform/winapi/detail/settings_text.h"
 #include "platform/winapi/registry.h"
 #include "platform/winapi/settings_store.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,6 +333,32 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
         EXPECT_EQ(QFileInfo(fileName).isDir(), !c.Readable);
         EXPECT_EQ(fileBytes(), before);
     }
+}
+
+// Once the program is asked to stop, a lock kept by another program drops the change at once and
+// without a word (nobody is there to read it), and the file is not given up for it.
+TEST_F(SettingsStoreTest, AStopRequestDropsAChangeTheLockKeepsOutSilently)
+{
+    TRegIniFile settings(QString{});
+    settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QStringLiteral("12"));
+    const QByteArray before = FileBytes();
+    QStringList messages;
+    const TSettingsFailureHook previous =
+        SettingsStore::SetFailureHook([&](const QString& message) { messages << message; });
+    {
+        const FileLock otherProgram(FileName() + QStringLiteral(".lock"), 0);
+        ASSERT_TRUE(otherProgram.IsLocked());
+        NoteStopSignal();
+        settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"),
+                             QStringLiteral("7"));
+        ForgetStopSignal();
+    }
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(FileBytes(), before);
+    settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QStringLiteral("8"));
+    SettingsStore::SetFailureHook(previous);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QString()),
+              QStringLiteral("8"));
 }
 
 // Each process writes its own values through its own registry object, as both programs do; the
