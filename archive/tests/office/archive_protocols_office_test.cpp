@@ -28,6 +28,7 @@
 #include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "testing/replaced_file.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -293,30 +294,6 @@ TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
     EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("12"));
 }
 
-// A template beside the program replaced by other bytes for a while; the real one comes back.
-class TBrokenTemplate {
-public:
-    TBrokenTemplate(const QString& Path, const QByteArray& Bytes)
-        : FPath(Path), FKept(Path + QStringLiteral(".kept"))
-    {
-        EXPECT_TRUE(QFile::rename(FPath, FKept));
-        QFile file(FPath);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Bytes);
-    }
-    ~TBrokenTemplate()
-    {
-        QFile::remove(FPath);
-        QFile::rename(FKept, FPath);
-    }
-    TBrokenTemplate(const TBrokenTemplate&) = delete;
-    TBrokenTemplate& operator=(const TBrokenTemplate&) = delete;
-
-private:
-    QString FPath;
-    QString FKept;
-};
-
 // A template that is no workbook (text, nothing, a workbook cut short) is named in one message,
 // asks nothing of the operator from the office, raises no number, and leaves nothing of the
 // failed build open in the office.
@@ -343,7 +320,7 @@ TEST_F(ArchiveProtocolsOfficeTest, ATemplateThatIsNoWorkbookIsNamedAndLeavesNoth
     for (const auto& content : contents)
         for (const auto& protocol : protocols) {
             SCOPED_TRACE(std::string(content.Name) + " " + protocol.Template.toStdString());
-            const TBrokenTemplate broken(folder + protocol.Template, content.Bytes);
+            const ScopedReplacedFile broken(folder + protocol.Template, content.Bytes);
             ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(1), {}));
             TDialogScript script;
             script.Answer(mrCancel);
