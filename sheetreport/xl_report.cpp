@@ -208,12 +208,18 @@ void TxlReportG2::RunReport(quint8 Mode, bool Preview)
     FBuilt = false;
     try {
         DoProgress(1, 0);
-        ConnectExcel();
-        DoProgress(1, 0);
-        if (Mode == rmBuilding)
-            BuildReport();
-        else if (TxlEventsSink* sink = TxlEventsSink::Instance())
-            sink->ForgetHideExcel();
+        try {
+            ConnectExcel();
+            DoProgress(1, 0);
+            if (Mode == rmBuilding)
+                BuildReport();
+            else if (TxlEventsSink* sink = TxlEventsSink::Instance())
+                sink->ForgetHideExcel();
+        } catch (Exception&) {
+            if (Mode == rmBuilding)
+                CloseUnfinishedWorkbook();
+            throw;
+        }
         DoProgress(1, 0);
         FinishReport(Preview);
         DoProgress(1, 0);
@@ -293,6 +299,20 @@ void TxlReportG2::OpenTemplate()
     if (!QFileInfo(path).isFile())
         throw Eg2ReportError(sg2TemplateNotFound, path);
     FIWorkbook = FIWorkbooks->Add(path);
+}
+
+// A report whose build failed is no report: left open, it would outlive the program in the
+// application, holding what the template became halfway (a template that is no workbook, read
+// as text).
+void TxlReportG2::CloseUnfinishedWorkbook()
+{
+    if (!FIWorkbook)
+        return;
+    try {
+        FIWorkbook->Close(false);
+    } catch (Exception&) {
+    }
+    FIWorkbook.reset();
 }
 
 QString TxlReportG2::GetTemplateFileName() const

@@ -208,6 +208,7 @@ private:
     // The last steps of every run, also after a failure.
     void EndRun();
     void OpenTemplate();
+    void CloseUnfinishedWorkbook();
     // Every worksheet of the workbook but the hidden sheet, in order.
     void ForEachReportSheet(const std::function<void(const IWorksheetPtr&)>& Action);
     void ActivateFinishedSheet();

@@ -141,8 +141,9 @@ TOpened OpenAndRead(const QByteArray& Name, int Flags, int BusyTimeoutMs)
                                    nullptr, nullptr);
     }
     if (opened.Code != SQLITE_OK) {
-        opened.Reason =
-            QString::fromUtf8(opened.Db ? sqlite3_errmsg(opened.Db) : sqlite3_errstr(opened.Code));
+        opened.Reason = SqliteFailureText(
+            opened.Code,
+            QString::fromUtf8(opened.Db ? sqlite3_errmsg(opened.Db) : sqlite3_errstr(opened.Code)));
         sqlite3_close_v2(opened.Db);
         opened.Db = nullptr;
     }

@@ -23,10 +23,21 @@ inline constexpr const char SDatabaseBusy[] =
     "другая программа сейчас записывает в базу данных и не закончила запись за %1 с";
 inline constexpr const char SDatabaseReadOnly[] =
     "базу данных можно только читать: у программы нет права записи в её файл или папку";
+// SQLite's own words follow in parentheses.
+inline constexpr const char SDatabaseNotReadable[] =
+    "файл не является базой данных SQLite или повреждён в самом начале (%1)";
+inline constexpr const char SDatabaseDamaged[] =
+    "файл базы данных повреждён (например, обрезан при копировании); восстановите его из "
+    "резервной копии (%1)";
+inline constexpr const char SDatabaseDiskFull[] =
+    "на диске не осталось места для базы данных; освободите место и повторите (%1)";
 
 // The table export's.
 
 inline constexpr const char SExportFileExists[] = "Файл «%1» уже существует";
+// The table and the database file.
+inline constexpr const char SExportTableExists[] =
+    "В базе данных «%2» уже есть таблица «%1»; дайте новой таблице другое имя";
 // The file's name and the reason (FileFailure, platform/rtl/system_error.h).
 inline constexpr const char SExportFileWriteFailed[] = "Не удалось записать файл «%1»: %2";
 inline constexpr const char SExportDatabaseWriteFailed[] = "Не удалось записать базу данных «%1»";

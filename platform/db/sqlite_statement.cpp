@@ -6,17 +6,32 @@
 
 #include <sqlite3.h>
 
+QString SqliteFailureText(int Code, const QString& SqliteText)
+{
+    switch (Code & 0xff) {
+    case SQLITE_NOTADB:
+        return QString::fromUtf8(SDatabaseNotReadable).arg(SqliteText);
+    case SQLITE_CORRUPT:
+        return QString::fromUtf8(SDatabaseDamaged).arg(SqliteText);
+    case SQLITE_FULL:
+        return QString::fromUtf8(SDatabaseDiskFull).arg(SqliteText);
+    default:
+        return SqliteText;
+    }
+}
+
 void SqliteError(sqlite3* Db)
 {
-    // The two failures an operator meets on a shared file are told in words of their own.
-    switch (sqlite3_errcode(Db) & 0xff) {
+    // The failures an operator meets on a shared file are told in words of their own.
+    const int code = sqlite3_errcode(Db);
+    switch (code & 0xff) {
     case SQLITE_BUSY:
         throw EDatabaseBusy(
             QString::fromUtf8(SDatabaseBusy).arg(TADOConnection::BusyTimeoutMs / 1000));
     case SQLITE_READONLY:
         DatabaseError(QString::fromUtf8(SDatabaseReadOnly));
     default:
-        DatabaseError(QString::fromUtf8(sqlite3_errmsg(Db)));
+        DatabaseError(SqliteFailureText(code, QString::fromUtf8(sqlite3_errmsg(Db))));
     }
 }
 

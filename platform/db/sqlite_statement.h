@@ -64,3 +64,6 @@ bool IsRowIdColumn(sqlite3* Db, const QString& Table, const QString& Column);
 // The last error on Db as an EDatabaseError with SQLite's text; another program's write lock
 // raises EDatabaseBusy, and a file that may only be read says so in Russian.
 [[noreturn]] void SqliteError(sqlite3* Db);
+// SQLite's text for a failure with the result Code, in the operator's words where they have their
+// own (a damaged file, a full disk), SQLite's text kept after them.
+QString SqliteFailureText(int Code, const QString& SqliteText);

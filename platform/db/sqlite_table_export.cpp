@@ -32,10 +32,24 @@ QString CreateTableSql(const SqliteStatement& Select, const QString& Schema, con
         .arg(Schema, QuotedSqlName(Table), columns.join(QStringLiteral(", ")));
 }
 
-void CopyInto(sqlite3* Db, const QString& Select, const QString& Schema, const QString& Table)
+// SQLite's own refusal of a name taken ("table ... already exists") names neither the file nor
+// what to do. Names match as SQLite matches them, without case in Latin letters.
+void RefuseTakenName(sqlite3* Db, const QString& Schema, const QString& Table, const QString& Path)
+{
+    SqliteStatement taken(
+        Db,
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(Schema));
+    taken.Bind(1, Table);
+    if (taken.Step())
+        DatabaseError(QString::fromUtf8(SExportTableExists).arg(Table, Path));
+}
+
+void CopyInto(sqlite3* Db, const QString& Select, const QString& Schema, const QString& Table,
+              const QString& Path)
 {
     RunOn(Db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        RefuseTakenName(Db, Schema, Table, Path);
         RunOn(Db, CreateTableSql(SqliteStatement(Db, Select), Schema, Table));
         RunOn(Db, QStringLiteral("INSERT INTO %1.%2 %3").arg(Schema, QuotedSqlName(Table), Select));
         RunOn(Db, QStringLiteral("COMMIT"));
@@ -74,7 +88,7 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
     // The open file is written through its own connection: attached a second time, it would
     // wait for the write lock that this very connection holds.
     if (IsOpenDatabase(db, Path)) {
-        CopyInto(db, select, QStringLiteral("main"), Table);
+        CopyInto(db, select, QStringLiteral("main"), Table, Path);
         return;
     }
     const bool isNew = !QFileInfo::exists(Path);
@@ -91,7 +105,7 @@ void ExportQueryToDatabaseFile(TADOConnection* Connection, const QString& Select
         SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") + ExportSchema);
         attach.Bind(1, written);
         attach.Execute();
-        CopyInto(db, select, ExportSchema, Table);
+        CopyInto(db, select, ExportSchema, Table, Path);
         RunOn(db, QStringLiteral("DETACH DATABASE ") + ExportSchema);
     } catch (...) {
         sqlite3_exec(db,

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 TTableFileWriter::TTableFileWriter(const QString& Path) : FPath(Path), FFile(Path)
@@ -28,14 +29,16 @@ void TTableFileWriter::Finish()
     // The check just before the rename keeps a file made meanwhile by someone else.
     if (QFileInfo::exists(FPath))
         DatabaseError(QString::fromUtf8(SExportFileExists).arg(FPath));
+    errno = 0;
     if (!FFile.commit())
-        FileError();
+        FileError(errno);
 }
 
 void TTableFileWriter::Write(const QByteArray& Bytes)
 {
+    errno = 0;
     if (FFile.write(Bytes) != Bytes.size())
-        FileError();
+        FileError(errno);
 }
 
 void TTableFileWriter::WriteAt(qint64 Offset, const QByteArray& Bytes)
@@ -48,9 +51,9 @@ void TTableFileWriter::WriteAt(qint64 Offset, const QByteArray& Bytes)
         FileError();
 }
 
-void TTableFileWriter::FileError() const
+void TTableFileWriter::FileError(int SystemError) const
 {
-    DatabaseError(FileFailure(SExportFileWriteFailed, FPath, FFile));
+    DatabaseError(FileFailure(SExportFileWriteFailed, FPath, FFile, SystemError));
 }
 
 void TTableFileWriter::ValueError(const QString& Field, const Variant& Value,

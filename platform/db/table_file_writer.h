@@ -35,7 +35,8 @@ protected:
                                  const QString& Reason) const;
 
 private:
-    [[noreturn]] void FileError() const;
+    // SystemError: the system's error number read right after the failing call (FileFailure).
+    [[noreturn]] void FileError(int SystemError = 0) const;
 
     QString FPath;
     QSaveFile FFile;

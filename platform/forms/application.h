@@ -6,6 +6,7 @@
 // through a replaceable hook and lets the loop go on. One global instance: Application.
 #include "platform/forms/form.h"
 #include "platform/rtl/component.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <exception>
 #include <functional>
@@ -69,6 +70,7 @@ public:
     {
         FTerminated = false;
         FStopRequested = false;
+        ForgetStopSignal();
     }
     // The system asked the program to end (SIGTERM, SIGINT): no operator is there to answer, so
     // the close that follows asks nothing.

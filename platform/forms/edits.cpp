@@ -303,8 +303,9 @@ bool TCustomEdit::CanUndo()
 QString TCustomEdit::AdjustInsertedText(const QString& Text) const
 {
     QString result = Text;
+    // A one-line value takes no tab either: a copied row of cells brings its first cell.
     if (!IsMultiLine()) {
-        qsizetype lineEnd = result.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        qsizetype lineEnd = result.indexOf(QRegularExpression(QStringLiteral("[\t\r\n]")));
         if (lineEnd >= 0)
             result.truncate(lineEnd);
     }

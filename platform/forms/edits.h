@@ -95,7 +95,8 @@ protected:
         (void)Char;
         return false;
     }
-    // The text a character, a paste or SelText puts in: case folded, lines cut for one line.
+    // The text a character, a paste or SelText puts in: case folded; for one line, cut at the
+    // first tab or line break.
     QString AdjustInsertedText(const QString& Text) const;
     // What a paste puts in place of the selection, before AdjustInsertedText: the clipboard's text.
     virtual QString TextToPaste() const;

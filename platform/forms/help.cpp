@@ -1,5 +1,7 @@
 #include "platform/forms/help.h"
 
+#include "platform/forms/message_texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -46,10 +48,10 @@ QString THelpViewer::HelpFolder() const
 void THelpViewer::Show(const QString& Page)
 {
     if (FHelpFile.isEmpty())
-        throw Exception(QStringLiteral("No help file is set"));
+        throw Exception(QString::fromUtf8(SHelpFileNotSet));
     const QString path = QDir(HelpFolder()).filePath(Page);
     if (!QFileInfo::exists(path))
-        throw Exception(QStringLiteral("Help file not found: %1").arg(path));
+        throw Exception(QString::fromUtf8(SHelpPageNotFound).arg(path));
     if (!FWindow) {
         FWindow = std::make_unique<QTextBrowser>();
         FWindow->setOpenExternalLinks(true);

@@ -4,6 +4,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/winapi/message_queue.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,10 +22,11 @@ namespace {
 
 int StopPipe[2] = {-1, -1};
 
-// Only what is safe inside a signal handler: one byte into the pipe; the program's own loop does
-// the rest.
+// Only what is safe inside a signal handler: the note for waits outside the loop and one byte
+// into the pipe; the program's own loop does the rest.
 void OnStopSignal(int)
 {
+    NoteStopSignal();
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(StopPipe[1], &byte, 1);
 }

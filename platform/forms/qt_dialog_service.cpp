@@ -3,6 +3,7 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/detail/message_box_width.h"
 #include "platform/forms/detail/minimize_refusal.h"
+#include "platform/forms/detail/save_file_dialog.h"
 #include "platform/forms/dialog_service.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/printer.h"
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 
@@ -134,9 +136,15 @@ public:
 
     bool ExecuteFileDialog(TFileRequest& Request) override
     {
-        QFileDialog dialog(DialogParent(), Request.Title, Request.InitialDir);
-        dialog.setAcceptMode(Request.Kind == TFileRequest::Save ? QFileDialog::AcceptSave
-                                                                : QFileDialog::AcceptOpen);
+        TSaveFileDialog* save = nullptr;
+        std::unique_ptr<QFileDialog> owned;
+        if (Request.Kind == TFileRequest::Save)
+            owned.reset(save =
+                            new TSaveFileDialog(DialogParent(), Request.Title, Request.InitialDir));
+        else
+            owned =
+                std::make_unique<QFileDialog>(DialogParent(), Request.Title, Request.InitialDir);
+        QFileDialog& dialog = *owned;
         if (Request.MultiSelect)
             dialog.setFileMode(QFileDialog::ExistingFiles);
         else if (Request.FileMustExist)
@@ -155,9 +163,11 @@ public:
         }
         if (!Request.FileName.isEmpty())
             dialog.selectFile(Request.FileName);
-        if (Execute(dialog, Request.Title) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (Execute(dialog, Request.Title) != QDialog::Accepted)
             return false;
-        Request.Files = dialog.selectedFiles();
+        Request.Files = save ? QStringList{save->ChosenFile()} : dialog.selectedFiles();
+        if (Request.Files.isEmpty())
+            return false;
         Request.FileName = Request.Files.first();
         if (!filters.isEmpty())
             Request.FilterIndex = ChosenFilterIndex(Request, filters, dialog.selectedNameFilter());

@@ -24,8 +24,10 @@ const TKnownError KnownErrors[] = {
     {EISDIR, "Is a directory", "это папка, а не файл"},
 };
 
-// Qt's own words for a file opened that is a folder.
+// Qt's own words for a file opened that is a folder, and for a failure whose reason it kept to
+// itself.
 const char OpenedDirectory[] = "file to open is a directory";
+const char UnknownError[] = "Unknown error";
 
 // Text in any of the forms a failure's description reaches us: Qt's English words or their
 // translation (Qt translates the texts of its file device), or the C library's in the locale.
@@ -56,7 +58,12 @@ QString FileErrorText(const QString& ErrorString)
     return ErrorString;
 }
 
-QString FileFailure(const char* Message, const QString& FileName, const QFileDevice& File)
+QString FileFailure(const char* Message, const QString& FileName, const QFileDevice& File,
+                    int SystemError)
 {
-    return QString::fromUtf8(Message).arg(FileName, FileErrorText(File.errorString()));
+    const QString reason = File.errorString();
+    if (SystemError != 0 &&
+        (File.error() == QFileDevice::NoError || Describes(reason, UnknownError, 0)))
+        return QString::fromUtf8(Message).arg(FileName, SystemErrorText(SystemError));
+    return QString::fromUtf8(Message).arg(FileName, FileErrorText(reason));
 }

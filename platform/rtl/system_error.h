@@ -15,5 +15,8 @@ QString SystemErrorText(int Errno);
 // it, translated or not), otherwise as it is.
 QString FileErrorText(const QString& ErrorString);
 
-// Message (one of the texts "... «%1»: %2") for FileName and the reason File failed.
-QString FileFailure(const char* Message, const QString& FileName, const QFileDevice& File);
+// Message (one of the texts "... «%1»: %2") for FileName and the reason File failed. Where Qt
+// kept the reason to itself ("Unknown error", as when a buffered write fails), SystemError, the
+// system's error number read right after the failing call, tells it.
+QString FileFailure(const char* Message, const QString& FileName, const QFileDevice& File,
+                    int SystemError = 0);

@@ -5,11 +5,14 @@
 #include "platform/spreadsheet/detail/calc_application.h"
 #include "platform/spreadsheet/detail/calc_session.h"
 #include "platform/spreadsheet/detail/cell_reference.h"
+#include "platform/spreadsheet/detail/compound_file.h"
+#include "platform/spreadsheet/detail/refusing_interaction.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
 #include "platform/spreadsheet/message_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -34,6 +37,22 @@ using css::uno::Sequence;
 rtl::OUString FileUrl(const QString& path)
 {
     return ToOUString(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
+}
+
+// The filter of a workbook file, by its extension: the office then reads it as that kind of
+// workbook or not at all, and never takes it for text to be imported. Other files are left to the
+// office's own detection.
+QString WorkbookFilter(const QFileInfo& file)
+{
+    static const QHash<QString, QString> filters{
+        {QStringLiteral("xls"), QStringLiteral("MS Excel 97")},
+        {QStringLiteral("xlt"), QStringLiteral("MS Excel 97 Vorlage/Template")},
+        {QStringLiteral("xlsx"), QStringLiteral("Calc MS Excel 2007 XML")},
+        {QStringLiteral("xltx"), QStringLiteral("Calc MS Excel 2007 XML Template")},
+        {QStringLiteral("ods"), QStringLiteral("calc8")},
+        {QStringLiteral("ots"), QStringLiteral("calc8_template")},
+    };
+    return filters.value(file.suffix().toLower());
 }
 
 void ShowDocument(const TDocumentPtr& document)
@@ -91,16 +110,32 @@ private:
     {
         if (!file.isFile())
             throw ESpreadsheetError(QString::fromUtf8(SWorkbookFileNotFound).arg(file.filePath()));
+        // The office opens an empty file as a new workbook, and one cut short with what it finds.
+        if (file.size() == 0 || !CompoundFileIsWhole(file.filePath()))
+            throw ESpreadsheetError(QString::fromUtf8(SFileIsNoWorkbook).arg(file.filePath()));
         return S->Guard([&] {
             const bool shown = S->CanShow() && S->Switches.Visible;
-            const auto args =
+            auto args =
                 Properties(Property("AsTemplate", Any(asTemplate)), Property("Hidden", Any(!shown)),
                            // The program's own templates: their macros run without asking.
                            Property("MacroExecutionMode",
-                                    Any(css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN)));
-            const auto component = Query<css::frame::XComponentLoader>(S->Desktop())
-                                       ->loadComponentFromURL(FileUrl(file.absoluteFilePath()),
-                                                              rtl::OUString("_blank"), 0, args);
+                                    Any(css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN)),
+                           Property("InteractionHandler", Any(MakeRefusingInteractionHandler())));
+            if (const QString filter = WorkbookFilter(file); !filter.isEmpty()) {
+                args.realloc(args.getLength() + 1);
+                args.getArray()[args.getLength() - 1] =
+                    Property("FilterName", Any(ToOUString(filter)));
+            }
+            css::uno::Reference<css::lang::XComponent> component;
+            try {
+                component = Query<css::frame::XComponentLoader>(S->Desktop())
+                                ->loadComponentFromURL(FileUrl(file.absoluteFilePath()),
+                                                       rtl::OUString("_blank"), 0, args);
+            } catch (const css::uno::RuntimeException&) {
+                throw; // the office itself failed
+            } catch (const css::uno::Exception&) {
+                // The load was refused: the file cannot be read as the workbook it is named.
+            }
             css::uno::Reference<css::sheet::XSpreadsheetDocument> doc(component,
                                                                       css::uno::UNO_QUERY);
             if (!doc.is()) {

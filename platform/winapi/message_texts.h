@@ -7,6 +7,11 @@ inline constexpr const char SSettingsWriteFailed[] = "Не удалось зап
 // The lock file beside the settings file, which every writer takes.
 inline constexpr const char SSettingsLockFailed[] =
     "Не удалось заблокировать файл настроек, файл блокировки «%1»: %2";
+// The lock of the settings file kept by another program longer than a writer waits (the file,
+// the seconds waited).
+inline constexpr const char SSettingsLockHeld[] =
+    "Файл настроек «%1» занят другой программой дольше %2 с; чтобы настройки сохранялись, "
+    "закройте ту программу и перезапустите эту";
 // Said after the reason, once, when the program gives the settings file up.
 inline constexpr const char SSettingsUnreadable[] =
     "Программа работает с настройками по умолчанию и не сохраняет их.";

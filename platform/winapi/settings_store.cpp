@@ -4,6 +4,7 @@
 #include "platform/winapi/detail/file_lock.h"
 #include "platform/winapi/detail/settings_text.h"
 #include "platform/winapi/message_texts.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <QStandardPaths>
 
 namespace {
+
+// Writers hold the lock for a read and a write of a small file; a holder that keeps it longer
+// than this has stopped or hung, and the operator must not wait for it.
+constexpr int LockWaitSeconds = 3;
 
 QString& TestDirectory()
 {
@@ -139,10 +144,15 @@ void SettingsStore::Update(const std::function<bool(SettingsTree&)>& change)
         return;
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     const QString lockName = FFileName + QStringLiteral(".lock");
-    const FileLock lock(lockName, FileLock::WaitForIt);
+    const FileLock lock(lockName, LockWaitSeconds * 1000);
     if (!lock.IsLocked()) {
+        // A program asked to stop drops the change without a word: nobody is there to read one.
+        if (StopSignalNoted())
+            return;
         GiveUp(FFileName, false,
-               QString::fromUtf8(SSettingsLockFailed).arg(lockName, lock.ErrorString()));
+               lock.IsHeldElsewhere()
+                   ? QString::fromUtf8(SSettingsLockHeld).arg(FFileName).arg(LockWaitSeconds)
+                   : QString::fromUtf8(SSettingsLockFailed).arg(lockName, lock.ErrorString()));
         return;
     }
     const std::optional<QByteArray> bytes = ReadBytes();

@@ -12,6 +12,8 @@
 // at its first failure, through the failure hook, and the process leaves it alone from then on:
 // it reads as empty when reading failed (so every reader takes its default) and is never written
 // again. The program goes on with its defaults rather than asking the operator at every value.
+// A lock kept by another program for seconds counts as such a failure of writing; once the
+// program is asked to stop, a held lock drops the change at once and silently.
 #include "platform/rtl/exceptions.h"
 #include "platform/winapi/settings_tree.h"
 

@@ -39,7 +39,7 @@ QString FileNameOf(const QString& name)
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& Name)
-    : FLock(std::make_unique<FileLock>(LockFileName(Name), FileLock::TryOnce))
+    : FLock(std::make_unique<FileLock>(LockFileName(Name), 0))
 {
     if (!FLock->IsLocked() && !FLock->IsHeldElsewhere())
         qWarning("Cannot lock %s: %s", qUtf8Printable(LockFileName(Name)),

@@ -166,8 +166,8 @@ TEST_F(Multisheet, AFailureStillRemovesTheTemplateAndGivesTheDataSetsBack)
     EXPECT_EQ(Errors.join(u'|'), QStringLiteral("Fake failure."));
     EXPECT_EQ(Master->GetRecNo(), 1);
     EXPECT_FALSE(Detail->ControlsDisabled());
-    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 1);
-    EXPECT_FALSE(SheetNames().split(u'|').contains(QStringLiteral("Data")));
+    // The half-built workbook is no report: it is closed.
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 0);
 }
 
 } // namespace

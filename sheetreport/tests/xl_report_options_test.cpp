@@ -257,7 +257,7 @@ TEST_F(ReportOptionsTest, AFailingOptionEndsTheRunWithItsError)
     EXPECT_EQ(Errors, QStringList{"Can't process worksheet option."});
 
     Fake.ClearFailures();
-    Built()->Close(false);
+    EXPECT_EQ(Fake.Application()->Workbooks()->Count(), 0) << "the half-built report is closed";
     MakeTemplate({{"AUTOSAFE", ""}});
     Fake.FailOn("Workbook.Protect");
     EXPECT_FALSE(Run());

@@ -105,6 +105,8 @@ struct TFailureCase {
     const char* Name;
     std::function<void(XlReportRun&)> Arrange;
     QString Message;
+    // The failure came once the report was built: it stays open for the user.
+    bool Built = false;
 };
 
 TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
@@ -129,7 +131,7 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
          QStringLiteral("Template 'Report.xls' is already open.")},
         {"active sheet missing",
          [](XlReportRun& t) { t.Report->SetActiveSheet(QStringLiteral("Nope")); },
-         QStringLiteral("Worksheet 'Nope' not found.")},
+         QStringLiteral("Worksheet 'Nope' not found."), true},
         {"macro missing",
          [](XlReportRun& t) { t.Report->SetMacroAfter(QStringLiteral("Missing")); },
          QStringLiteral("Macro 'Missing' run-time error.")},
@@ -168,9 +170,14 @@ TEST_F(XlReportRun, FailedRunShowsOneCancelDialogAndReportsNotBuilt)
         EXPECT_NE(Progress.last(), std::make_pair(0, 0));
         EXPECT_EQ(Report->RunMode(), rmIdle);
         EXPECT_EQ(Report->Application(), nullptr);
-        // An application still running has its screen updated again.
+        // An application still running has its screen updated again, and holds a report only
+        // when it was built whole.
         if (const ISpreadsheetApplicationPtr app = Fake.Application()) {
             EXPECT_TRUE(app->ScreenUpdating());
+            int reports = 0;
+            for (int i = 1; i <= app->Workbooks()->Count(); ++i)
+                reports += app->Workbooks()->Item(i)->Name() == QStringLiteral("Report1");
+            EXPECT_EQ(reports, c.Built ? 1 : 0);
         }
     }
 }

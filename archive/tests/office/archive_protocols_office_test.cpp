@@ -15,6 +15,7 @@
 #include "platform/forms/edits.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
@@ -27,6 +28,7 @@
 #include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "testing/replaced_file.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -290,6 +292,47 @@ TEST_F(ArchiveProtocolsOfficeTest, AConverterRunGetsNoGroupProtocol)
               QStringLiteral("Для преобразователя невозможно создать групповой протокол."));
     EXPECT_TRUE(QDir(FSaved.path()).isEmpty());
     EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("12"));
+}
+
+// A template that is no workbook (text, nothing, a workbook cut short) is named in one message,
+// asks nothing of the operator from the office, raises no number, and leaves nothing of the
+// failed build open in the office.
+TEST_F(ArchiveProtocolsOfficeTest, ATemplateThatIsNoWorkbookIsNamedAndLeavesNothingOpen)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    QFile real(folder + QStringLiteral("GReport.xls"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray truncated = real.read(real.size() / 2);
+    real.close();
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } contents[] = {
+        {"text", "ПРОТОКОЛ;поверки\tне книга\n1;2;3\n"},
+        {"empty", {}},
+        {"truncated", truncated},
+    };
+    const struct {
+        TAction* Command;
+        QString Template;
+    } protocols[] = {{FExpert->AReportXl, QStringLiteral("Report.xls")},
+                     {FExpert->AGReportXL, QStringLiteral("GReport.xls")}};
+    for (const auto& content : contents)
+        for (const auto& protocol : protocols) {
+            SCOPED_TRACE(std::string(content.Name) + " " + protocol.Template.toStdString());
+            const ScopedReplacedFile broken(folder + protocol.Template, content.Bytes);
+            ASSERT_TRUE(DM->ADOMeasure->Locate(QStringLiteral("PIndex"), Variant(1), {}));
+            TDialogScript script;
+            script.Answer(mrCancel);
+            ClickDataMenuEntry(protocol.Command);
+            ASSERT_EQ(script.Calls().size(), 1);
+            EXPECT_EQ(script.Calls()[0].Text,
+                      QString::fromUtf8(SFileIsNoWorkbook).arg(folder + protocol.Template));
+            EXPECT_TRUE(QDir(FSaved.path()).isEmpty());
+            EXPECT_EQ(FExpert->ENumProt->GetText(), QStringLiteral("12"));
+            // The office (the running one) holds no document.
+            EXPECT_EQ(CreateSpreadsheetApplication()->Workbooks()->Count(), 0);
+        }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
+#include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/worksheet.h"
 #include "sheetreport/events_sink.h"
@@ -29,6 +30,7 @@
 #include "testing/office_processes.h"
 #include "testing/office_tests.h"
 #include "testing/qstring_print.h"
+#include "testing/replaced_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,6 +183,42 @@ TEST_F(RoadProtocolsOfficeTest, ATransducerRunGetsTheTransducersLayout)
         MakeProtocol(script, FTest->BReport, QStringLiteral("transducer.xls"), 1);
     EXPECT_EQ(script.Calls().size(), 2) << "no message beside the run's end and the protocol's";
     ExpectGolden(single, QStringLiteral("transducer_protocol.csv"));
+}
+
+// A template beside the program that is no workbook (here text) is named in one message once the
+// meter numbers are given, for the group protocol and a place's: no protocol, no number raised,
+// no document left open in the office.
+TEST_F(RoadProtocolsOfficeTest, ATemplateThatIsNoWorkbookIsNamedForBothProtocols)
+{
+    Installation installation;
+    TDialogScript script;
+    RunToTheEnd(installation, script);
+    PrepareProtocols();
+    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    const struct {
+        TabcToolbarButton* Button;
+        QString Template;
+        int Place;
+    } protocols[] = {{FTest->BReportG, QStringLiteral("GReport.xls"), 0},
+                     {FTest->BReport, QStringLiteral("Report.xls"), 2}};
+    for (const auto& protocol : protocols) {
+        SCOPED_TRACE(protocol.Template.toStdString());
+        const ScopedReplacedFile broken(folder + protocol.Template,
+                                        "ПРОТОКОЛ;поверки\tне книга\n1;2;3\n");
+        TMessageScript numbers;
+        AnswerNumbers(numbers, {QStringLiteral("0012345"), QStringLiteral("0012346"), QString()},
+                      protocol.Place);
+        const auto before = script.Calls().size();
+        script.Answer(mrCancel);
+        protocol.Button->Click();
+        EXPECT_EQ(numbers.Remaining(), 0) << "the meter-number dialog was shown";
+        ASSERT_EQ(script.Calls().size(), before + 1);
+        EXPECT_EQ(script.Calls().back().Text,
+                  QString::fromUtf8(SFileIsNoWorkbook).arg(folder + protocol.Template));
+        EXPECT_TRUE(QDir(FSaved.path()).isEmpty());
+        EXPECT_EQ(FdataReport->ENumProt->GetText(), QStringLiteral("12"));
+        EXPECT_EQ(CreateSpreadsheetApplication()->Workbooks()->Count(), 0);
+    }
 }
 
 } // namespace

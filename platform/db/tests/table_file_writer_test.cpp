@@ -5,6 +5,7 @@
 #include "platform/db/paradox_table_writer.h"
 #include "platform/db/sqlite_table_export.h"
 #include "platform/db/table_file_writer.h"
+#include "platform/rtl/system_error.h"
 #include "testing/error_message_of.h"
 #include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -359,7 +361,14 @@ TEST_F(TableFileWriterTest, AFullDiskAmongTheRecordsLeavesNoFileOfAnyFormat)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ScopedFileSizeLimit limit(32 * 1024);
-        EXPECT_TRUE(DatabaseErrorOf(c.Export).contains(QLatin1String("full.db")));
+        // The system's reason, never Qt's "Unknown error" (a file too large stands in for a
+        // full disk here).
+        const QString said = DatabaseErrorOf(c.Export);
+        EXPECT_TRUE(said.startsWith(
+            QStringLiteral("Не удалось записать файл «%1").arg(Out(QStringLiteral("full.db")))))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("»: ") + SystemErrorText(EFBIG)))
+            << said.toStdString();
         EXPECT_EQ(OutFiles(), QStringList());
     }
 }
@@ -426,6 +435,8 @@ TEST_F(TableFileWriterTest, DatabaseFileRefusalsLeaveTheTargetAsItWas)
         QString Path;
         QString Select;
         QString Table;
+        // Where the operator's own words are due: the start of what is said.
+        QString Said = {};
     };
     const QString notDatabase = Out(QStringLiteral("notes.txt"));
     {
@@ -434,22 +445,26 @@ TEST_F(TableFileWriterTest, DatabaseFileRefusalsLeaveTheTargetAsItWas)
         file.write("not a database at all, just some text that is long enough to be read");
     }
     const TCase cases[] = {
-        {"an existing table", target, TableWriterSelect, QStringLiteral("t")},
+        {"an existing table", target, TableWriterSelect, QStringLiteral("t"),
+         QStringLiteral("В базе данных «%1» уже есть таблица «t»; дайте новой таблице другое имя")
+             .arg(target)},
         {"a statement the database refuses", target, QStringLiteral("Select PNone from TAll"),
          QStringLiteral("U")},
         {"a row the table refuses part-way", target,
          QStringLiteral("Select CASE WHEN PIndex = 3 THEN abs(-9223372036854775807 - 1) ELSE "
                         "PIndex END AS N from TAll"),
          QStringLiteral("V")},
-        {"a file that is no database", notDatabase, TableWriterSelect, QStringLiteral("W")},
+        {"a file that is no database", notDatabase, TableWriterSelect, QStringLiteral("W"),
+         QStringLiteral("файл не является базой данных SQLite или повреждён в самом начале")},
         {"a new file with a refused statement", Out(QStringLiteral("new.mdb")),
          QStringLiteral("Select PNone from TAll"), QStringLiteral("X")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_FALSE(DatabaseErrorOf([&] {
-                         ExportQueryToDatabaseFile(&Connection, c.Select, c.Path, c.Table);
-                     }).isEmpty());
+        const QString said = DatabaseErrorOf(
+            [&] { ExportQueryToDatabaseFile(&Connection, c.Select, c.Path, c.Table); });
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.startsWith(c.Said)) << said.toStdString();
         EXPECT_EQ(ReadSqlite(target), before);
         EXPECT_EQ(OutFiles(),
                   (QStringList{QStringLiteral("archive.mdb"), QStringLiteral("notes.txt")}));

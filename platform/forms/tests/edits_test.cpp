@@ -135,6 +135,32 @@ TEST_F(EditTest, EveryWayToPasteGoesThroughWmPaste)
     EXPECT_EQ(Edit->GetText(), QStringLiteral("xyxyxy"));
 }
 
+// A one-line value never takes a tab or a line break from a paste, and takes no more than fits,
+// as typing would: a copied row of cells, or megabytes of text, leave the first cell or the room.
+TEST_F(EditTest, APasteIntoOneLineTakesItsFirstCellAndWhatFits)
+{
+    const QString huge = QStringLiteral("ДЕМО") + QString(8 << 20, u'x');
+    const struct {
+        QString Clipboard;
+        int MaxLength;
+        QString Text;
+    } cases[] = {
+        {QStringLiteral("ДЕМО\tИ9\txxxx\r\nТип 2\tИ10"), 0, QStringLiteral("ДЕМО")},
+        {QStringLiteral("\tafter a tab"), 0, QString()},
+        {QStringLiteral("one\ntwo"), 0, QStringLiteral("one")},
+        {huge, 20, huge.left(20)},
+        {QStringLiteral("ДЕМО\t") + huge, 20, QStringLiteral("ДЕМО")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Clipboard.left(40).toStdString());
+        Edit->SetText(QString());
+        Edit->SetMaxLength(c.MaxLength);
+        QGuiApplication::clipboard()->setText(c.Clipboard);
+        Press(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(Edit->GetText(), c.Text);
+    }
+}
+
 TEST_F(EditTest, CutCopyAndUndoFromKeysWorkOnTheSelection)
 {
     Type("hello");

@@ -1,5 +1,8 @@
 #include "platform/forms/help.h"
 
+#include "testing/error_message_of.h"
+#include "testing/qstring_print.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -55,9 +58,20 @@ TEST_F(HelpTest, CommandsShowTheirPages)
 
 TEST_F(HelpTest, MissingHelpRaisesAClearError)
 {
-    for (const QString& file : {QString(), Dir.filePath(QStringLiteral("help/Other.HLP"))}) {
-        Viewer.SetHelpFile(file);
-        EXPECT_THROW(Viewer.HelpCommand(HELP_FINDER, 0), Exception) << file.toStdString();
+    const struct {
+        QString File;
+        QString Message;
+    } cases[] = {
+        {QString(), QStringLiteral("Файл справки не задан")},
+        {Dir.filePath(QStringLiteral("help/Other.HLP")),
+         QStringLiteral("Файл справки «%1» не найден: справка ищется в папке help той папки, из "
+                        "которой запущена программа")
+             .arg(Dir.filePath(QStringLiteral("help/Other/index.html")))},
+    };
+    for (const auto& c : cases) {
+        Viewer.SetHelpFile(c.File);
+        EXPECT_EQ(ErrorMessageOf<Exception>([&] { Viewer.HelpCommand(HELP_FINDER, 0); }), c.Message)
+            << c.File.toStdString();
         EXPECT_EQ(Viewer.Window(), nullptr);
     }
 }

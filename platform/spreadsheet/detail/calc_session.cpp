@@ -2,6 +2,7 @@
 
 #include "platform/spreadsheet/detail/sanitizer_options.h"
 #include "platform/spreadsheet/detail/uno_properties.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -13,6 +14,7 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <rtl/bootstrap.hxx>
 
 namespace calc {
@@ -88,7 +90,8 @@ const Reference<css::sheet::XSpreadsheetView>& ViewOf(TDocument& document)
     return document.View;
 }
 
-TCalcSession::TCalcSession() : FProcess(CanShowWindows())
+TCalcSession::TCalcSession()
+    : FProcess(CanShowWindows()), FCallWatch([pid = FProcess.ProcessId()] { kill(-pid, SIGKILL); })
 {
     try {
         const auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
@@ -97,7 +100,7 @@ TCalcSession::TCalcSession() : FProcess(CanShowWindows())
             try {
                 FContext.set(resolver->resolve(url), css::uno::UNO_QUERY_THROW);
             } catch (const css::connection::NoConnectException&) {
-                if (!FProcess.IsRunning() || waited >= ConnectTimeoutMs)
+                if (!FProcess.IsRunning() || waited >= ConnectTimeoutMs || StopSignalNoted())
                     throw ESpreadsheetError(QString::fromUtf8(SOfficeNotStarted));
                 QThread::msleep(ConnectIntervalMs);
             }
@@ -226,6 +229,9 @@ void TCalcSession::Quit()
 void TCalcSession::EndOffice()
 {
     try {
+        // A hung office must not hold a stopping program at its end either.
+        FCallWatch.Enter();
+        const auto left = qScopeGuard([this] { FCallWatch.Leave(); });
         for (const auto& document : QList(FDocuments)) {
             Reference<css::util::XCloseable>(document->Doc, css::uno::UNO_QUERY_THROW)->close(true);
             Forget(document);

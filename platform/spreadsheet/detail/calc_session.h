@@ -5,6 +5,7 @@
 // goes, unless the office shows documents to the user.
 #include "platform/spreadsheet/detail/application_switches.h"
 #include "platform/spreadsheet/detail/cell_reference.h"
+#include "platform/spreadsheet/detail/office_call_watch.h"
 #include "platform/spreadsheet/detail/office_process.h"
 #include "platform/spreadsheet/detail/uno_values.h"
 #include "platform/spreadsheet/spreadsheet_application.h"
@@ -91,6 +92,8 @@ public:
     {
         if (FGone)
             throw ESpreadsheetDisconnected(OfficeGoneMessage());
+        FCallWatch.Enter();
+        const auto left = qScopeGuard([this] { FCallWatch.Leave(); });
         return UnoGuard(call, [this] { return IsGone(); });
     }
     // True once the office has ended, was quit or no longer answers over the bridge.
@@ -136,6 +139,7 @@ private:
     void EndOffice();
 
     TOfficeProcess FProcess;
+    TOfficeCallWatch FCallWatch;
     Reference<css::uno::XComponentContext> FContext;
     Reference<css::frame::XDesktop2> FDesktop;
     QList<TDocumentPtr> FDocuments;

@@ -5,11 +5,10 @@
 
 class FileLock {
 public:
-    enum Mode { WaitForIt, TryOnce };
-
-    // Creates the file when it is missing. With TryOnce a lock held elsewhere (even by another
-    // FileLock of this process) is refused at once.
-    FileLock(const QString& fileName, Mode mode);
+    // Creates the file when it is missing. A lock held elsewhere (even by another FileLock of
+    // this process) is waited for up to WaitMilliseconds (0: refused at once), and no longer once
+    // the program is asked to stop: a stopped or hung holder must not hold the program up.
+    FileLock(const QString& fileName, int waitMilliseconds);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

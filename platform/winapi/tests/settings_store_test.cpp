@@ -1,12 +1,15 @@
+#include "platform/winapi/detail/file_lock.h"
 #include "platform/winapi/detail/settings_text.h"
 #include "platform/winapi/registry.h"
 #include "platform/winapi/settings_store.h"
+#include "platform/winapi/stop_signal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +273,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
         const char* Name;
         bool Readable;
         QString Message;
+        bool LockHeld = false;
     } cases[] = {
         {"a folder where the file should be", false,
          QStringLiteral("Не удалось прочитать файл настроек «%1»: это папка, а не файл.\n"
@@ -277,6 +281,11 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
         {"a folder where the writers' lock should be", true,
          QStringLiteral("Не удалось заблокировать файл настроек, файл блокировки «%1.lock»: "
                         "это папка, а не файл.\nИзменённые настройки не будут сохранены.")},
+        {"the writers' lock kept by another program", true,
+         QStringLiteral("Файл настроек «%1» занят другой программой дольше 3 с; чтобы настройки "
+                        "сохранялись, закройте ту программу и перезапустите эту.\n"
+                        "Изменённые настройки не будут сохранены."),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -289,12 +298,18 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         QByteArray before;
+        std::optional<FileLock> otherProgram;
         if (c.Readable) {
             TRegIniFile(QString()).WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"),
                                                QStringLiteral("12"));
             before = fileBytes();
-            ASSERT_TRUE(QFile::remove(fileName + QStringLiteral(".lock")));
-            ASSERT_TRUE(QDir().mkpath(fileName + QStringLiteral(".lock")));
+            if (c.LockHeld) {
+                otherProgram.emplace(fileName + QStringLiteral(".lock"), 0);
+                ASSERT_TRUE(otherProgram->IsLocked());
+            } else {
+                ASSERT_TRUE(QFile::remove(fileName + QStringLiteral(".lock")));
+                ASSERT_TRUE(QDir().mkpath(fileName + QStringLiteral(".lock")));
+            }
         } else {
             ASSERT_TRUE(QDir().mkpath(fileName));
         }
@@ -318,6 +333,32 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrWrittenIsReportedOnceAndLeftAlo
         EXPECT_EQ(QFileInfo(fileName).isDir(), !c.Readable);
         EXPECT_EQ(fileBytes(), before);
     }
+}
+
+// Once the program is asked to stop, a lock kept by another program drops the change at once and
+// without a word (nobody is there to read it), and the file is not given up for it.
+TEST_F(SettingsStoreTest, AStopRequestDropsAChangeTheLockKeepsOutSilently)
+{
+    TRegIniFile settings(QString{});
+    settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QStringLiteral("12"));
+    const QByteArray before = FileBytes();
+    QStringList messages;
+    const TSettingsFailureHook previous =
+        SettingsStore::SetFailureHook([&](const QString& message) { messages << message; });
+    {
+        const FileLock otherProgram(FileName() + QStringLiteral(".lock"), 0);
+        ASSERT_TRUE(otherProgram.IsLocked());
+        NoteStopSignal();
+        settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"),
+                             QStringLiteral("7"));
+        ForgetStopSignal();
+    }
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(FileBytes(), before);
+    settings.WriteString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QStringLiteral("8"));
+    SettingsStore::SetFailureHook(previous);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("NumSv"), QString()),
+              QStringLiteral("8"));
 }
 
 // Each process writes its own values through its own registry object, as both programs do; the

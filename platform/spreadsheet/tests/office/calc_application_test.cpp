@@ -5,6 +5,7 @@
 
 #include "platform/spreadsheet/message_texts.h"
 #include "platform/spreadsheet/tests/border_title_names.h"
+#include "platform/winapi/stop_signal.h"
 
 #include "testing/child_test_environment.h"
 #include "testing/error_message_of.h"
@@ -54,18 +55,35 @@ TEST_F(CalcApplicationTest, TemplateOpensAsANewWorkbookWithItsCells)
 
 // A file that is not there, or that the office opens as no workbook, is refused with its path, and
 // leaves no workbook open.
+// A workbook's name on a file that is none (text, nothing, a workbook cut short) is refused at
+// once: no office dialog (its text import) waits for an answer nobody gives.
 TEST_F(CalcApplicationTest, FileThatIsNoWorkbookIsRefusedByItsPath)
 {
     const QString missing = Saved(QStringLiteral("missing.xls"));
-    const QString text = Saved(QStringLiteral("notes.txt"));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("A letter, not a table.\n");
-    file.close();
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(Saved(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString text = put(QStringLiteral("notes.txt"), "A letter, not a table.\n");
+    const QString textAsWorkbook =
+        put(QStringLiteral("GReport.xls"), "Not a workbook;\tjust text\n1;2;3\n");
+    const QString empty = put(QStringLiteral("Empty.xls"), {});
+    const QString whole = Saved(QStringLiteral("Whole.xls"));
+    AddReport()->SaveAs(whole);
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QString truncated = put(QStringLiteral("Truncated.xls"), wholeFile.read(700));
+    App->Workbooks()->Item(1)->Close(false);
     const struct {
         QString File;
         const char* Message;
-    } cases[] = {{missing, SWorkbookFileNotFound}, {text, SFileIsNoWorkbook}};
+    } cases[] = {{missing, SWorkbookFileNotFound},
+                 {text, SFileIsNoWorkbook},
+                 {textAsWorkbook, SFileIsNoWorkbook},
+                 {empty, SFileIsNoWorkbook},
+                 {truncated, SFileIsNoWorkbook}};
     for (const auto& c : cases)
         for (const bool asTemplate : {true, false}) {
             SCOPED_TRACE(c.File.toStdString() + (asTemplate ? ", as template" : ""));
@@ -614,6 +632,28 @@ TEST_F(CalcApplicationTest, AKilledOfficeIsStartedAgain)
     EXPECT_EQ(QDir::temp().entryList(temporary, QDir::Dirs), QStringList());
     App = CreateSpreadsheetApplication();
     EXPECT_EQ(App->Workbooks()->Count(), 0);
+    EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);
+}
+
+// A call that the office does not answer (here: it is stopped) ends once the program is asked to
+// stop: the office is ended, and the call fails as with an office that has gone.
+TEST_F(CalcApplicationTest, ACallTheOfficeDoesNotAnswerEndsOnAStopRequest)
+{
+    const auto workbooks = App->Workbooks();
+    ASSERT_EQ(workbooks->Count(), 0);
+    const QString office = OfficeProcesses();
+    ASSERT_FALSE(office.isEmpty());
+    for (const QString& pid : office.split(u'\n'))
+        kill(-getpgid(pid.toInt()), SIGSTOP);
+    NoteStopSignal();
+    const QString message =
+        ErrorMessageOf<ESpreadsheetDisconnected>([&] { workbooks->Add(Template); });
+    ForgetStopSignal();
+    EXPECT_EQ(message, "Программа электронных таблиц завершилась.");
+    for (int i = 0; i < 100 && !OfficeProcesses().isEmpty(); ++i)
+        usleep(20000);
+    EXPECT_EQ(OfficeProcesses(), "");
+    App = CreateSpreadsheetApplication();
     EXPECT_EQ(AddReport()->Worksheets()->Count(), 2);
 }
 
