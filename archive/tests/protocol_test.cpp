@@ -280,6 +280,12 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
          "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS) values (7, 1, 100, 100, "
          "'1', 0.1, 0.01, 0.5, -0.5, 3, '10')");
     Exec("delete from TResult where PSecIndex = 6");
+    Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values (38000, 7, 1)");
+    Exec("insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, PSamochod, "
+         "PTotal) values (5, 1, '778', 0, 0, 1)");
+    Exec("insert into TResult (PSecIndex, PPointNumber, PPersentU, PPersentI, PKM, PMeasure, "
+         "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS) values (8, 1, 100, 100, "
+         "'1', 0.1, 0.01, 0.5, -0.5, 3, '10')");
     const struct {
         const char* Name;
         int Run;
@@ -290,6 +296,12 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
          "Для преобразователя невозможно создать групповой протокол."},
         {"group protocol of a run without results", 3, true,
          "В архиве нет результатов этой проверки: протокол не создан."},
+        // Run 5's type 7 is gone: the types list stays on another type, whose values must not
+        // reach this run's paper.
+        {"single protocol of a run whose type is gone", 5, false,
+         "Тип счетчика этой проверки (код 7) удален из справочника типов: протокол не создан."},
+        {"group protocol of a run whose type is gone", 5, true,
+         "Тип счетчика этой проверки (код 7) удален из справочника типов: протокол не создан."},
     };
     StoreProtocolData(true, "41");
     for (const auto& c : cases) {
