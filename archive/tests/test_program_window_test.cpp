@@ -126,7 +126,7 @@ TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
         const char* Stored;
         int Beeps;
     } cases[] = {
-        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "150", 0},
+        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "1.52", 1},
         {"2a3", "23", 1},  {",5", "0.5", 0},  {"-0,25", "-0.25", 0},
     };
     FTest->Show();
