@@ -11,6 +11,8 @@
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
+#include "grid/prop_storage.h"
+#include "grid/reg_prop_storage_manager.h"
 #include "platform/dataset_actions/dataset_actions.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/actions.h"
@@ -110,6 +112,11 @@ bool CreateArchiveWindows()
     Application->CreateForm(FSQLShape);
     CreateChildren();
     FExpert->SetPointCommands(FTest->DBTestPoint, FTest->Acopy, FTest->APaste);
+    // The main window keeps its placement in the store of the data module made after it; it
+    // reads it when it is first shown.
+    if (auto* storage = dynamic_cast<TPropStorageEh*>(
+            FExpert->FindComponent(QStringLiteral("PropStorageEh1"))))
+        storage->SetStorageManager(DM->RegPropStorageManEh1);
     TArchiveChildForm::SetWindowsCreated(true);
     return true;
 }
