@@ -114,8 +114,8 @@ bool CreateArchiveWindows()
     FExpert->SetPointCommands(FTest->DBTestPoint, FTest->Acopy, FTest->APaste);
     // The main window keeps its placement in the store of the data module made after it; it
     // reads it when it is first shown.
-    if (auto* storage = dynamic_cast<TPropStorageEh*>(
-            FExpert->FindComponent(QStringLiteral("PropStorageEh1"))))
+    if (auto* storage =
+            dynamic_cast<TPropStorageEh*>(FExpert->FindComponent(QStringLiteral("PropStorageEh1"))))
         storage->SetStorageManager(DM->RegPropStorageManEh1);
     TArchiveChildForm::SetWindowsCreated(true);
     return true;
