@@ -162,6 +162,15 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
           "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.010|0.500||||",
           "3|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.020|-0.300||||",
           "4|с|115|0|253|0|111111|1|10|||1|есть|есть||||"}},
+        // Older or edited files hold results without a mean or a deviation: nothing is printed
+        // for them, not a zero.
+        {"results without a mean or a deviation",
+         "update TResult set PMeasure = NULL where PIndex = 26; "
+         "update TResult set PSKOMeasure = NULL where PIndex = 25",
+         {"1|ч|100|0.4|220|0.02|111111|1|5|||1|нет|нет||||",
+          "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3||0.500||||",
+          "3|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.020|||||",
+          "4|с|115|0|253|0|111111|1|10|||1|есть|есть||||"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
