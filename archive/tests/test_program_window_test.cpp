@@ -213,6 +213,30 @@ TEST_F(ProgramEditorTest, PastedPointsAreNumberedAfterTheProgramsHighestNumber)
     EXPECT_TRUE(Errors.empty());
 }
 
+// Points copied in their order arrive in it: the first copied gets the first free number and
+// comes first on the screen, whichever row of the target is current.
+TEST_F(ProgramEditorTest, PastedPointsKeepTheirCopiedOrder)
+{
+    AddProgram(QStringLiteral("source"), 0, 0, {1, 2, 3, 4});
+    const int target = AddProgram(QStringLiteral("target"), 0, 0, {1, 2, 3, 4, 5});
+    FTest->Show();
+    CopyPoints(QStringLiteral("source"), {1, 2, 3, 4});
+    FTest->DBTest->SetFocus();
+    GoToProgram(QStringLiteral("target"));
+    FTest->DBTestPoint->SetFocus();
+    GoToPoint(3);
+    FTest->APaste->Execute();
+    EXPECT_EQ(StoredColumn(QStringLiteral("select PNumPoint1 || ':' || PNumPoint || ' I' || cast("
+                                          "PPersentI as integer) as V from TTestPoint where PSecIndex=%1 "
+                                          "and PNumPoint1 > 5 order by PNumPoint")
+                               .arg(target)),
+              QStringList({"6:6 I10", "7:7 I20", "8:8 I30", "9:9 I40"}));
+    QStringList shown;
+    for (DM->ADOTestPoint->First(); !DM->ADOTestPoint->GetEof(); DM->ADOTestPoint->Next())
+        shown << DM->ADOTestPoint->FieldByName(QStringLiteral("PNumPoint1"))->GetAsString();
+    EXPECT_EQ(shown, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
+
 TEST_F(ProgramEditorTest, APastedPointKeepsItsSettingsButNotItsNumbersOrHiddenFlag)
 {
     const int source = AddProgram(QStringLiteral("source"), 0, 0, {});
