@@ -226,10 +226,11 @@ TEST_F(ProgramEditorTest, PastedPointsKeepTheirCopiedOrder)
     FTest->DBTestPoint->SetFocus();
     GoToPoint(3);
     FTest->APaste->Execute();
-    EXPECT_EQ(StoredColumn(QStringLiteral("select PNumPoint1 || ':' || PNumPoint || ' I' || cast("
-                                          "PPersentI as integer) as V from TTestPoint where PSecIndex=%1 "
-                                          "and PNumPoint1 > 5 order by PNumPoint")
-                               .arg(target)),
+    const QString pasted = QStringLiteral(
+        "select PNumPoint1 || ':' || PNumPoint || ' I' || cast(PPersentI as integer) "
+        "as V from TTestPoint where PSecIndex=%1 and PNumPoint1 > 5 "
+        "order by PNumPoint");
+    EXPECT_EQ(StoredColumn(pasted.arg(target)),
               QStringList({"6:6 I10", "7:7 I20", "8:8 I30", "9:9 I40"}));
     QStringList shown;
     for (DM->ADOTestPoint->First(); !DM->ADOTestPoint->GetEof(); DM->ADOTestPoint->Next())

@@ -300,7 +300,6 @@ private:
         return u'd';
     }
 
-
     // 0 for the morning marker, 1 for the afternoon one, -1 when there is none.
     int AmPmMarker()
     {
