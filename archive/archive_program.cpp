@@ -14,11 +14,13 @@
 #include "grid/prop_storage.h"
 #include "grid/reg_prop_storage_manager.h"
 #include "platform/dataset_actions/dataset_actions.h"
+#include "platform/db/database_wait.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_registration.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
@@ -102,6 +104,12 @@ void RegisterArchiveClasses()
 
 bool CreateArchiveWindows()
 {
+    // The wait for another program's write lock shows the busy cursor, and then the one before.
+    SetDatabaseWaitIndicator([previous = crDefault](bool Waiting) mutable {
+        if (Waiting)
+            previous = Screen->GetCursor();
+        Screen->SetCursor(Waiting ? crHourGlass : previous);
+    });
     Application->CreateForm(FExpert);
     DM = new TDM(Application);
     // The data module said why it failed; the windows would only read closed datasets.
@@ -123,6 +131,7 @@ bool CreateArchiveWindows()
 
 void FreeArchiveWindows()
 {
+    SetDatabaseWaitIndicator(nullptr);
     TArchiveChildForm::SetWindowsCreated(false);
     // Nothing may point into the children once they are gone.
     if (FExpert) {

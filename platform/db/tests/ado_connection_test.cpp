@@ -1,5 +1,6 @@
 #include "ado_fixture.h"
 
+#include "platform/db/database_wait.h"
 #include "platform/db/message_texts.h"
 #include "platform/rtl/string_list.h"
 #include "testing/python_runner.h"
@@ -90,8 +91,6 @@ TEST_F(AdoConnectionTest, OpensRelativeToTheCurrentDirectoryInWalModeWithoutFore
     EXPECT_TRUE(Connection->GetConnected());
     EXPECT_EQ(Rows(QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
     EXPECT_EQ(Rows(QStringLiteral("PRAGMA foreign_keys")), QStringList{"0"});
-    EXPECT_EQ(Rows(QStringLiteral("PRAGMA busy_timeout")),
-              QStringList{QString::number(TADOConnection::BusyTimeoutMs)});
     TStringList tables;
     Connection->GetTableNames(&tables);
     EXPECT_EQ(tables.CommaText(), QStringLiteral("TMeasure,TPositionCH,TTest,TTip"));
@@ -182,6 +181,49 @@ TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH WHERE PSecIndex = 9")),
               QStringList{QString::number(2 * RowsPerProcess)});
+}
+
+// A statement that meets another program's write lock waits for it, and says so to the
+// program's indicator while it waits: once when the wait begins, once when it ends; a statement
+// that does not wait says nothing.
+TEST_F(AdoConnectionTest, AWaitForAnotherProgramsLockIsIndicatedWhileItLasts)
+{
+    QStringList told;
+    SetDatabaseWaitIndicator([&told](bool Waiting) { told << (Waiting ? "wait" : "go on"); });
+    Connection->Execute(QStringLiteral("UPDATE TTest SET PNameTable = 'A' WHERE PIndex = 1"));
+    EXPECT_EQ(told, QStringList());
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        sqlite3* db = nullptr;
+        int status = sqlite3_open(FPath.toUtf8().constData(), &db) != SQLITE_OK;
+        status |= sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+        status |= write(ready[1], "x", 1) != 1;
+        usleep(400 * 1000);
+        status |= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK;
+        sqlite3_close(db);
+        _exit(status);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(ErrorOf([&] {
+                  Connection->Execute(
+                      QStringLiteral("UPDATE TTest SET PNameTable = 'B' WHERE PIndex = 1"));
+              }),
+              QString());
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(told, QStringList({"wait", "go on"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PNameTable FROM TTest WHERE PIndex = 1")),
+              QStringList{"B"});
+    SetDatabaseWaitIndicator(nullptr);
 }
 
 // Two programs keep their working rows in a table of that name: each reads its own rows only, the
