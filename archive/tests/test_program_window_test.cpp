@@ -436,6 +436,17 @@ TEST_F(ProgramEditorTest, LeavingThePointsGridStoresAnEditedPointButNotANewOne)
     nameEdit->SetFocus();
     EXPECT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
     DM->ADOTestPoint->Cancel();
+
+    // A point appended and never touched goes when a click takes the focus to an edit of the
+    // program, another dataset than the points'.
+    const QStringList before = StoredPointNumbers(1);
+    FTest->DBTestPoint->SetFocus();
+    DM->ADOTestPoint->Append();
+    ClickDeepestAt(nameEdit->Host(), QPoint(5, 5));
+    EXPECT_TRUE(nameEdit->Focused());
+    EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+    EXPECT_EQ(DM->ADOTestPoint->GetRecordCount(), before.size());
+    EXPECT_EQ(StoredPointNumbers(1), before);
 }
 
 TEST_F(ProgramEditorTest, DeletingProgramsKeepsTheUsedOneAndTakesTheOthersPointsAlong)
