@@ -6,6 +6,7 @@
 #include "testing/python_runner.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -363,6 +364,24 @@ TEST_F(AdoConnectionTest, ADatabaseThatMayNotBeWrittenIsBrowsedAndRefusesEdits)
                   QStringList{QStringLiteral("test.db")});
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip")), QStringList{"5"});
+}
+
+// A program without rights on the file reads what a live writer keeps in its write-ahead log,
+// not the file alone: the log's index beside the file tells it where the committed pages are.
+TEST_F(AdoConnectionTest, AReaderWithoutRightsSeesTheRowsALiveWriterKeepsInItsLog)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    Connection->Open();
+    Connection->Execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    Connection->Execute(QStringLiteral("INSERT INTO TTip (PTip) VALUES ('Венера')"));
+    ASSERT_TRUE(QFileInfo::exists(FPath + QStringLiteral("-shm")));
+    ASSERT_TRUE(QFileInfo(FPath + QStringLiteral("-wal")).size() > 0);
+    ASSERT_TRUE(QFile::setPermissions(FDir.path(), readable | P::WriteOwner | P::ExeOwner |
+                                                       P::ExeGroup | P::ExeOther));
+    const QString report = BrowsedWithoutRights(FPath);
+    QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("6 types; "))) << report.toStdString();
 }
 
 // A second connection of the same process opened on the file and closed again (the archive
