@@ -11,12 +11,16 @@
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
+#include "grid/prop_storage.h"
+#include "grid/reg_prop_storage_manager.h"
 #include "platform/dataset_actions/dataset_actions.h"
+#include "platform/db/database_wait.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_registration.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
@@ -100,6 +104,12 @@ void RegisterArchiveClasses()
 
 bool CreateArchiveWindows()
 {
+    // The wait for another program's write lock shows the busy cursor, and then the one before.
+    SetDatabaseWaitIndicator([previous = crDefault](bool Waiting) mutable {
+        if (Waiting)
+            previous = Screen->GetCursor();
+        Screen->SetCursor(Waiting ? crHourGlass : previous);
+    });
     Application->CreateForm(FExpert);
     DM = new TDM(Application);
     // The data module said why it failed; the windows would only read closed datasets.
@@ -110,12 +120,18 @@ bool CreateArchiveWindows()
     Application->CreateForm(FSQLShape);
     CreateChildren();
     FExpert->SetPointCommands(FTest->DBTestPoint, FTest->Acopy, FTest->APaste);
+    // The main window keeps its placement in the store of the data module made after it; it
+    // reads it when it is first shown.
+    if (auto* storage =
+            dynamic_cast<TPropStorageEh*>(FExpert->FindComponent(QStringLiteral("PropStorageEh1"))))
+        storage->SetStorageManager(DM->RegPropStorageManEh1);
     TArchiveChildForm::SetWindowsCreated(true);
     return true;
 }
 
 void FreeArchiveWindows()
 {
+    SetDatabaseWaitIndicator(nullptr);
     TArchiveChildForm::SetWindowsCreated(false);
     // Nothing may point into the children once they are gone.
     if (FExpert) {

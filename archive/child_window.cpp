@@ -82,11 +82,8 @@ TDBGridEh* TArchiveChildForm::ActiveGrid() const
 void TArchiveChildForm::Dispatch(TMessage& Message)
 {
     TForm::Dispatch(Message);
-    if (Message.Msg != WM_WINDOWPOSCHANGED || GetWindowState() != wsMaximized || !FExpert)
-        return;
-    FExpert->SetDataCommands(FCommands);
-    if (TDBGridEh* grid = ActiveGrid())
-        FExpert->SetCurrentGrid(grid);
+    if (Message.Msg == WM_WINDOWPOSCHANGED)
+        DecideDataCommands();
 }
 
 void TArchiveChildForm::Activate()
@@ -94,6 +91,16 @@ void TArchiveChildForm::Activate()
     TForm::Activate();
     if (WindowsCreated && FExpert)
         FExpert->SetCurrentGrid(ActiveGrid());
+    DecideDataCommands();
+}
+
+void TArchiveChildForm::DecideDataCommands()
+{
+    if (GetWindowState() != wsMaximized || !Active() || !FExpert)
+        return;
+    FExpert->SetDataCommands(FCommands);
+    if (TDBGridEh* grid = ActiveGrid())
+        FExpert->SetCurrentGrid(grid);
 }
 
 } // namespace archive

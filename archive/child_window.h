@@ -1,8 +1,8 @@
 #pragma once
 // TArchiveChildForm: what the archive's MDI child windows share with the main window: the grid
 // that takes the focus becomes the current grid of the table commands, and leaving a grid or an
-// edit clears it; once maximized, a child decides the two protocol commands, and its active grid
-// becomes current. Activating a child by its caption or the window list moves no focus, so the
+// edit clears it; the maximized child in front decides the two protocol commands, and its active
+// grid becomes current. Activating a child by its caption or the window list moves no focus, so the
 // child then makes its active grid current itself.
 #include "archive/main_window.h"
 #include "platform/forms/form.h"
@@ -43,6 +43,9 @@ protected:
 private:
     // The active control when it is a grid, else nullptr.
     TDBGridEh* ActiveGrid() const;
+    // The maximized child in front decides the data commands, however it came there (its stored
+    // state, the window list, a click, the frame resized); a child behind it decides nothing.
+    void DecideDataCommands();
 
     TDataCommands FCommands;
 };

@@ -125,8 +125,10 @@ private:
     void CheckPointNumber(TDataSet* DataSet);
     static void CheckPointMeasures(TDataSet* DataSet);
     void RenumberPoints();
-    // Moves ADOTip (and ADOTest) to the type (and test) of the current run.
-    void LocateRunType(bool AlsoTest);
+    // Moves ADOTip (and ADOTest) to the type (and test) of the current run. A run whose type is
+    // no longer in the list is said and false is returned: ADOTip stays on another type, whose
+    // values no protocol of this run may show.
+    bool LocateRunType(bool AlsoTest);
     QString TemplatePath(const QString& Name) const;
     // The header field list of the report's header source.
     void AnswerHeaderInfo(bool Group, TStrings* FieldList, QString& DataSetName, int& RecordCount);

@@ -17,6 +17,13 @@ namespace {
 const QString NoResultsText =
     QString::fromUtf8("В архиве нет результатов этой проверки: протокол не создан.");
 
+QString MissingTypeText(const QString& Type)
+{
+    return QString::fromUtf8("Тип счетчика этой проверки (код %1) удален из справочника типов: "
+                             "протокол не создан.")
+        .arg(Type);
+}
+
 TArchiveProtocolHeader HeaderFromDialog(bool Group)
 {
     TArchiveProtocolHeader header;
@@ -29,15 +36,20 @@ TArchiveProtocolHeader HeaderFromDialog(bool Group)
 
 } // namespace
 
-void TDM::LocateRunType(bool AlsoTest)
+bool TDM::LocateRunType(bool AlsoTest)
 {
     const auto locate = [this](TDataSet* DataSet, const char* RunField) {
-        DataSet->Locate(QStringLiteral("PIndex"),
-                        ADOMeasure->FieldByName(QLatin1String(RunField))->GetValue(), {});
+        return DataSet->Locate(QStringLiteral("PIndex"),
+                               ADOMeasure->FieldByName(QLatin1String(RunField))->GetValue(), {});
     };
-    locate(ADOTip, "PPointerTip");
+    if (!locate(ADOTip, "PPointerTip")) {
+        ShowMessage(
+            MissingTypeText(ADOMeasure->FieldByName(QStringLiteral("PPointerTip"))->GetAsString()));
+        return false;
+    }
     if (AlsoTest)
         locate(ADOTest, "PPointerTest");
+    return true;
 }
 
 QString TDM::TemplatePath(const QString& Name) const
@@ -47,7 +59,8 @@ QString TDM::TemplatePath(const QString& Name) const
 
 bool TDM::MakeSingleProtocol()
 {
-    LocateRunType(true);
+    if (!LocateRunType(true))
+        return false;
     const bool meter = ADOTip->FieldByName(QStringLiteral("PInstrument"))->GetAsInteger() == 1;
     xlReport1->SetXLSTemplate(
         TemplatePath(meter ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls")));
@@ -58,7 +71,8 @@ bool TDM::MakeSingleProtocol()
 
 bool TDM::MakeGroupProtocol()
 {
-    LocateRunType(false);
+    if (!LocateRunType(false))
+        return false;
     const QString run = ADOMeasure->FieldByName(QStringLiteral("PIndex"))->GetAsString();
     if (!FillGroupProtocolRows(RxMD, ADOQueryRep, run, ReadTypeScale(ADOTip), FMeterNumbers)) {
         ShowMessage(NoResultsText);

@@ -24,6 +24,9 @@ constexpr int LoadInductive = 1;
 const QString RepeatedPointText = QStringLiteral("Повтор номера точки");
 const QString ZeroPointText = QStringLiteral("Номер точки не может быть равным 0!");
 const QString MissingPointValueText = QStringLiteral("Введите значение \"%1\" точки !");
+const QString CurrentAboveMaximumText =
+    QStringLiteral("Номинальный ток (%1 А) больше максимального (%2 А): проверьте поля "
+                   "«Номинальный ток, А» и «Максимальный ток, А».");
 
 QStringList RequiredTypeFields(int Instrument)
 {
@@ -135,6 +138,11 @@ void TDM::CheckTypeFields(TDataSet* DataSet)
                        {mbOK});
             Abort();
         }
+    // A meter cannot be tested at a nominal current it may not carry; a maximum of 0 is not given.
+    TField* nominal = DataSet->FieldByName(QStringLiteral("PInom"));
+    TField* maximum = DataSet->FieldByName(QStringLiteral("PImax"));
+    if (maximum->GetAsFloat() != 0 && nominal->GetAsFloat() > maximum->GetAsFloat())
+        RefuseRecord(CurrentAboveMaximumText.arg(nominal->GetAsString(), maximum->GetAsString()));
 }
 
 void TDM::CheckTypeIsUnique(TDataSet* DataSet)

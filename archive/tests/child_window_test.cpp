@@ -65,11 +65,12 @@ TEST_F(ChildWindowTest, TheDeleteCommandIsOffOverAnEmptyTableAndAsksNothing)
 }
 
 // "Выбор данных из архива" follows the query window being the active child, whatever its size:
-// the windows activated by clicks into their grids, the commands updated as the program does
-// when it is idle.
+// the windows brought forward through the window list (one behind a maximized child cannot be
+// clicked) and then clicked into, the commands updated as the program does when it is idle.
 TEST_F(ChildWindowTest, TheQueryCommandFollowsTheQueryWindowBeingActive)
 {
     auto activate = [](TDBGridEh* Grid) {
+        static_cast<TCustomForm*>(Grid->GetOwner())->Show();
         ClickIntoGrid(Grid);
         FExpert->UpdateActions();
         return FExpert->ASelect->GetEnabled();

@@ -303,6 +303,21 @@ TEST_F(ArchiveDataModuleTest, TypeRulesRequireTheFieldsOfTheInstrumentAndRefuseD
          QStringLiteral("ДР-1"),
          {{"PInstrument", 3}, {"PMaker", QString()}, {"PClassT", 0.0}},
          QString()},
+        // "55,5e1" meant 55.5 but read as 555 A: a nominal current above the maximum one.
+        {"a nominal current above the maximum",
+         QStringLiteral("СЧ-3"),
+         {{"PInom", 555.0}, {"PImax", 60.0}},
+         QStringLiteral("Номинальный ток (555 А) больше максимального (60 А): проверьте поля "
+                        "«Номинальный ток, А» и «Максимальный ток, А».")},
+        {"a converter's nominal current above the maximum",
+         QStringLiteral("ПР-3"),
+         {{"PInstrument", 2}, {"PDiapason", 1}, {"PInom", 6.0}, {"PImax", 5.0}},
+         QStringLiteral("Номинальный ток (6 А) больше максимального (5 А): проверьте поля "
+                        "«Номинальный ток, А» и «Максимальный ток, А».")},
+        {"a nominal current equal to the maximum",
+         QStringLiteral("СЧ-4"),
+         {{"PInom", 60.0}, {"PImax", 60.0}},
+         QString()},
         {"the same type and identifier", QStringLiteral("СЧ-1"), {}, duplicate},
         {"the same type, another identifier",
          QStringLiteral("СЧ-1"),

@@ -73,6 +73,27 @@ TEST_F(ArchiveProgramTest, AChildStoredMaximizedEndsMaximizedAndDecidesTheDataCo
     }
 }
 
+// The main window comes back where and as large as the last session closed it, maximized or not.
+TEST_F(ArchiveProgramTest, TheMainWindowsPlacementIsKeptBetweenSessions)
+{
+    const TRect placed = Bounds(40, 50, 700, 520);
+    auto nextSession = [this] {
+        FExpert->Close();
+        FreeArchiveWindows();
+        Application->ResetTerminated();
+        CreateShownWindows();
+    };
+    CreateShownWindows();
+    FExpert->SetBoundsRect(placed);
+    nextSession();
+    EXPECT_EQ(FExpert->BoundsRect(), placed);
+    EXPECT_EQ(FExpert->GetWindowState(), wsNormal);
+    FExpert->SetWindowState(wsMaximized);
+    nextSession();
+    EXPECT_EQ(FExpert->GetWindowState(), wsMaximized);
+    EXPECT_EQ(FExpert->NormalBounds(), placed);
+}
+
 TEST_F(ArchiveProgramTest, TheCommandsStartEnabledWithNoCurrentGrid)
 {
     CreateShownWindows();

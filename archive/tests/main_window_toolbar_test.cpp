@@ -65,6 +65,28 @@ protected:
             PostMessage(GetCapture(), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     TTBCustomItem* TableSubmenu() const { return FExpert->TBActionsTable; }
+    // A click on "Окно" in the bar, then on the entry of the window of that caption.
+    void ChooseFromWindowMenu(const QString& Caption)
+    {
+        QWidget* bar = Menu->Host();
+        const QPoint window = CentreOf(ViewerOf(Menu->View(), Menu->GetItems()->Items(0)));
+        TMessageScript script;
+        script.Then([&] { SendHostMouse(bar, QEvent::MouseButtonRelease, window); }).Then([&] {
+            TTBView* popup = Menu->View()->OpenView();
+            ASSERT_NE(popup, nullptr) << "the press opened \"Окно\"";
+            TTBItemViewer* entry = nullptr;
+            for (int i = 0; i < popup->ViewerCount() && !entry; ++i)
+                if (popup->Viewers(i)->Item()->GetCaption().endsWith(u' ' + Caption))
+                    entry = popup->Viewers(i);
+            ASSERT_NE(entry, nullptr);
+            QWidget* host = popup->Window()->Host();
+            SendHostMouse(host, QEvent::MouseButtonPress, CentreOf(entry));
+            SendHostMouse(host, QEvent::MouseButtonRelease, CentreOf(entry));
+        });
+        SendHostMouse(bar, QEvent::MouseButtonPress, window);
+        Pump();
+        EXPECT_EQ(script.Remaining(), 0);
+    }
 
     TTBToolbar* Menu = nullptr;
 };
@@ -141,6 +163,43 @@ TEST_F(MenuToolbarTest, AClickOnAnEntryOfTheMenuBarRunsItsAction)
 
 // "Таблица" follows the current grid through its entry's Enabled: the menu toolbar is no menu bar,
 // so the entry is what the user sees and clicks.
+// The second session of an archive left with the query window maximized: "Архив" reached through
+// "Окно" takes the maximized state over, in front of the window it left (restored behind it), and
+// its protocol commands are on; back to the query window, they are off again.
+TEST_F(MenuToolbarTest, TheSecondSessionReachesTheProtocolCommandsThroughTheWindowMenu)
+{
+    FSQL->SetWindowState(wsMaximized);
+    FreeArchiveWindows();
+    CreateShownWindows();
+    Menu = static_cast<TTBToolbar*>(FExpert->FindComponent(QStringLiteral("TBMenu")));
+    ASSERT_NE(Menu, nullptr);
+    ASSERT_EQ(FExpert->ActiveMDIChild(), FSQL);
+    ASSERT_EQ(FSQL->GetWindowState(), wsMaximized);
+
+    const struct {
+        const char* Window;
+        TCustomForm* (*Child)();
+        TCustomForm* (*Left)();
+        bool Protocols;
+    } steps[] = {
+        {"Архив", [] -> TCustomForm* { return FArchiv; }, [] -> TCustomForm* { return FSQL; },
+         true},
+        {"Данные из архива", [] -> TCustomForm* { return FSQL; },
+         [] -> TCustomForm* { return FArchiv; }, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Window);
+        ChooseFromWindowMenu(QString::fromUtf8(s.Window));
+        EXPECT_EQ(FExpert->ActiveMDIChild(), s.Child());
+        EXPECT_EQ(s.Child()->GetWindowState(), wsMaximized);
+        EXPECT_EQ(s.Left()->GetWindowState(), wsNormal);
+        FExpert->UpdateActions();
+        EXPECT_EQ(FExpert->AReportXl->GetEnabled(), s.Protocols);
+        EXPECT_EQ(FExpert->AGReportXL->GetEnabled(), s.Protocols);
+        EXPECT_EQ(FExpert->ASelect->GetEnabled(), !s.Protocols);
+    }
+}
+
 TEST_F(MenuToolbarTest, TheTableEntryIsEnabledExactlyWhileAGridIsCurrent)
 {
     FTip->Show();

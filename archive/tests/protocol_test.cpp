@@ -162,6 +162,15 @@ TEST_F(ArchiveProtocolTest, TheSinglePlacesTestsAndLongTextsAsStored)
           "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3|0.010|0.500||||",
           "3|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.020|-0.300||||",
           "4|с|115|0|253|0|111111|1|10|||1|есть|есть||||"}},
+        // Older or edited files hold results without a mean or a deviation: nothing is printed
+        // for them, not a zero.
+        {"results without a mean or a deviation",
+         "update TResult set PMeasure = NULL where PIndex = 26; "
+         "update TResult set PSKOMeasure = NULL where PIndex = 25",
+         {"1|ч|100|0.4|220|0.02|111111|1|5|||1|нет|нет||||",
+          "2|п|100|5|220|0.25|100100|1|10|2.5|-2.5|3||0.500||||",
+          "3|п|100|10|220|0.5|100100|-0.866 CCC|1234567890|2|-2|3|0.020|||||",
+          "4|с|115|0|253|0|111111|1|10|||1|есть|есть||||"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -280,6 +289,12 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
          "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS) values (7, 1, 100, 100, "
          "'1', 0.1, 0.01, 0.5, -0.5, 3, '10')");
     Exec("delete from TResult where PSecIndex = 6");
+    Exec("insert into TMeasure (PDate, PPointerTip, PPointerTest) values (38000, 7, 1)");
+    Exec("insert into TPositionCH (PSecIndex, PPositionCh, PNumber, PSensitivity, PSamochod, "
+         "PTotal) values (5, 1, '778', 0, 0, 1)");
+    Exec("insert into TResult (PSecIndex, PPointNumber, PPersentU, PPersentI, PKM, PMeasure, "
+         "PSKOMeasure, PMeasureMax, PMeasureMin, PCountMeasure, PTimeS) values (8, 1, 100, 100, "
+         "'1', 0.1, 0.01, 0.5, -0.5, 3, '10')");
     const struct {
         const char* Name;
         int Run;
@@ -290,6 +305,12 @@ TEST_F(ArchiveProtocolTest, ProtocolsThatCannotBeBuiltSaySoAndBuildNothing)
          "Для преобразователя невозможно создать групповой протокол."},
         {"group protocol of a run without results", 3, true,
          "В архиве нет результатов этой проверки: протокол не создан."},
+        // Run 5's type 7 is gone: the types list stays on another type, whose values must not
+        // reach this run's paper.
+        {"single protocol of a run whose type is gone", 5, false,
+         "Тип счетчика этой проверки (код 7) удален из справочника типов: протокол не создан."},
+        {"group protocol of a run whose type is gone", 5, true,
+         "Тип счетчика этой проверки (код 7) удален из справочника типов: протокол не создан."},
     };
     StoreProtocolData(true, "41");
     for (const auto& c : cases) {

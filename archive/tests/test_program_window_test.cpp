@@ -126,7 +126,7 @@ TEST_F(ProgramEditorTest, ADecimalCommaInANumberCellIsStoredAsTheDecimalPoint)
         const char* Stored;
         int Beeps;
     } cases[] = {
-        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "150", 0},
+        {"0,5", "0.5", 0}, {"0.5", "0.5", 0}, {"1,5e2", "1.52", 1},
         {"2a3", "23", 1},  {",5", "0.5", 0},  {"-0,25", "-0.25", 0},
     };
     FTest->Show();
@@ -211,6 +211,31 @@ TEST_F(ProgramEditorTest, PastedPointsAreNumberedAfterTheProgramsHighestNumber)
         EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
     }
     EXPECT_TRUE(Errors.empty());
+}
+
+// Points copied in their order arrive in it: the first copied gets the first free number and
+// comes first on the screen, whichever row of the target is current.
+TEST_F(ProgramEditorTest, PastedPointsKeepTheirCopiedOrder)
+{
+    AddProgram(QStringLiteral("source"), 0, 0, {1, 2, 3, 4});
+    const int target = AddProgram(QStringLiteral("target"), 0, 0, {1, 2, 3, 4, 5});
+    FTest->Show();
+    CopyPoints(QStringLiteral("source"), {1, 2, 3, 4});
+    FTest->DBTest->SetFocus();
+    GoToProgram(QStringLiteral("target"));
+    FTest->DBTestPoint->SetFocus();
+    GoToPoint(3);
+    FTest->APaste->Execute();
+    const QString pasted = QStringLiteral(
+        "select PNumPoint1 || ':' || PNumPoint || ' I' || cast(PPersentI as integer) "
+        "as V from TTestPoint where PSecIndex=%1 and PNumPoint1 > 5 "
+        "order by PNumPoint");
+    EXPECT_EQ(StoredColumn(pasted.arg(target)),
+              QStringList({"6:6 I10", "7:7 I20", "8:8 I30", "9:9 I40"}));
+    QStringList shown;
+    for (DM->ADOTestPoint->First(); !DM->ADOTestPoint->GetEof(); DM->ADOTestPoint->Next())
+        shown << DM->ADOTestPoint->FieldByName(QStringLiteral("PNumPoint1"))->GetAsString();
+    EXPECT_EQ(shown, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
 }
 
 TEST_F(ProgramEditorTest, APastedPointKeepsItsSettingsButNotItsNumbersOrHiddenFlag)
@@ -411,6 +436,17 @@ TEST_F(ProgramEditorTest, LeavingThePointsGridStoresAnEditedPointButNotANewOne)
     nameEdit->SetFocus();
     EXPECT_EQ(DM->ADOTestPoint->GetState(), dsInsert);
     DM->ADOTestPoint->Cancel();
+
+    // A point appended and never touched goes when a click takes the focus to an edit of the
+    // program, another dataset than the points'.
+    const QStringList before = StoredPointNumbers(1);
+    FTest->DBTestPoint->SetFocus();
+    DM->ADOTestPoint->Append();
+    ClickDeepestAt(nameEdit->Host(), QPoint(5, 5));
+    EXPECT_TRUE(nameEdit->Focused());
+    EXPECT_EQ(DM->ADOTestPoint->GetState(), dsBrowse);
+    EXPECT_EQ(DM->ADOTestPoint->GetRecordCount(), before.size());
+    EXPECT_EQ(StoredPointNumbers(1), before);
 }
 
 TEST_F(ProgramEditorTest, DeletingProgramsKeepsTheUsedOneAndTakesTheOthersPointsAlong)

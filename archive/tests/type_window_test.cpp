@@ -339,9 +339,9 @@ TEST_F(TypeEditorTest, ADecimalCommaInANumberEditIsStoredAsTheDecimalPoint)
         const char* Stored;
         int Beeps;
     } cases[] = {
-        {"EClassT", "PClassT", "0,5", "0.5", 0},   {"EClassT", "PClassT", "0.5", "0.5", 0},
-        {"EClassT", "PClassT", "1,5e2", "150", 0}, {"EClassT", "PClassT", "2a3", "23", 1},
-        {"EClassT", "PClassT", ",5", "0.5", 0},    {"EClassT", "PClassT", "-0,25", "-0.25", 0},
+        {"EClassT", "PClassT", "0,5", "0.5", 0},    {"EClassT", "PClassT", "0.5", "0.5", 0},
+        {"EClassT", "PClassT", "1,5e2", "1.52", 1}, {"EClassT", "PClassT", "2a3", "23", 1},
+        {"EClassT", "PClassT", ",5", "0.5", 0},     {"EClassT", "PClassT", "-0,25", "-0.25", 0},
         {"EUnom", "PUnom", "230,5", "230.5", 0},
     };
     FTip->Show();

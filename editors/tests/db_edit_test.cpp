@@ -261,7 +261,7 @@ TEST_F(DBEditTest, ANumberFieldTakesACommaOrAPointAndRefusesOtherCharactersAloud
         double Stored;
         int Beeps;
     } cases[] = {
-        {"0,5", 0.5, 0}, {"0.5", 0.5, 0}, {"1,5e2", 150, 0},
+        {"0,5", 0.5, 0}, {"0.5", 0.5, 0}, {"55,5e1", 55.51, 1},
         {"2a3", 23, 1},  {",5", 0.5, 0},  {"-0,25", -0.25, 0},
     };
     Bind("AMOUNT");

@@ -1,6 +1,7 @@
 #include "platform/db/ado_connection.h"
 
 #include "platform/db/ado_dataset.h"
+#include "platform/db/database_wait.h"
 #include "platform/db/db_error.h"
 #include "platform/db/jet_sql.h"
 #include "platform/db/message_texts.h"
@@ -136,9 +137,11 @@ TOpened OpenAndRead(const QByteArray& Name, int Flags, int BusyTimeoutMs)
     opened.Code =
         sqlite3_open_v2(Name.constData(), &opened.Db, Flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened.Code == SQLITE_OK) {
-        sqlite3_busy_timeout(opened.Db, BusyTimeoutMs);
+        sqlite3_busy_handler(opened.Db, DatabaseBusyHandler,
+                             reinterpret_cast<void*>(intptr_t(BusyTimeoutMs)));
         opened.Code = sqlite3_exec(opened.Db, "SELECT count(*) FROM sqlite_master", nullptr,
                                    nullptr, nullptr);
+        DatabaseWaitEnded();
     }
     if (opened.Code != SQLITE_OK) {
         opened.Reason = SqliteFailureText(

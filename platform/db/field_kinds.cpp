@@ -293,7 +293,7 @@ TFloatField::TFloatField(TComponent* AOwner) : TFloatField(AOwner, ftFloat) {}
 TFloatField::TFloatField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner)
 {
     SetDataType(DataType);
-    SetValidChars(QStringLiteral("+-0123456789Ee") + TypedDecimalSeparators());
+    SetValidChars(QStringLiteral("+-0123456789") + TypedDecimalSeparators());
 }
 
 void TFloatField::SetPrecision(int Value)

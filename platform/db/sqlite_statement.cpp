@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_statement.h"
 
 #include "platform/db/ado_connection.h"
+#include "platform/db/database_wait.h"
 #include "platform/db/db_error.h"
 #include "platform/db/message_texts.h"
 
@@ -135,6 +136,7 @@ int SqliteStatement::ParameterCount() const
 bool SqliteStatement::Step()
 {
     const int rc = sqlite3_step(FStatement.get());
+    DatabaseWaitEnded();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -418,6 +418,10 @@ void TCustomForm::SetActive(bool Value)
         FHost->raise();
         Screen->SetActiveForm(frame);
         frame->UpdateWindowMenu();
+        // The maximized state passes to the child activated after the maximized one: a normal
+        // window over a maximized one would leave the frame showing two children at once.
+        if (previous && previous->FWindowState == wsMaximized)
+            SetWindowState(wsMaximized);
     }
     if (!MDIFrame()) {
         Screen->SetActiveForm(this);
@@ -571,7 +575,8 @@ void TCustomForm::SetWindowState(TWindowState Value)
     if (FWindowState == wsNormal)
         FNormalBounds = BoundsRect();
     FWindowState = Value;
-    if (TCustomForm* frame = MDIFrame()) {
+    TCustomForm* frame = MDIFrame();
+    if (frame) {
         // An MDI child's frame follows its state: none when maximized, the caption alone when
         // minimized.
         FrameChanged();
@@ -586,6 +591,19 @@ void TCustomForm::SetWindowState(TWindowState Value)
         SetBoundsRect(FNormalBounds);
     if (FHandle)
         SendWindowPosNotice(FHandle, BoundsRect(), SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+    if (frame && Value == wsMaximized)
+        MaximizedInFrame(*frame);
+}
+
+// One child of a frame is maximized at a time, in front and active; the one maximized before
+// is restored behind it.
+void TCustomForm::MaximizedInFrame(TCustomForm& Frame)
+{
+    for (TCustomForm* child : QList<TCustomForm*>(Frame.FMDIChildren))
+        if (child != this && child->FWindowState == wsMaximized)
+            child->SetWindowState(wsNormal);
+    if (FVisible && HandleAllocated())
+        SetActive(true);
 }
 
 // A top-level window is maximized and minimized by the window manager, which keeps its frame on

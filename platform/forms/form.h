@@ -203,6 +203,7 @@ private:
     bool SelectByDialogKey(WORD Key);
     TCustomForm* MDIFrame() const;
     void ArrangeMDIChild(TCustomForm* Child, const TRect& Bounds);
+    void MaximizedInFrame(TCustomForm& Frame);
     // The MDI client area in the children's coordinates.
     TRect MDIChildArea() const;
     // An MDI child came, went, was shown, hidden, activated or renamed: the frame's window list

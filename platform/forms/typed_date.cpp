@@ -1,5 +1,7 @@
 #include "platform/forms/typed_date.h"
 
+#include "platform/rtl/date_format.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,13 @@ namespace {
 constexpr int PartCount = 3;
 constexpr std::array<int, PartCount> Widths = {2, 2, 4};
 constexpr std::array<int, PartCount> Largest = {31, 12, 9999};
+constexpr int YearPart = 2;
+constexpr int ShortYearDigits = 2;
+// The picker's first date (Qt's first Gregorian day); an earlier one would show as it.
+QDate FirstShownDate()
+{
+    return QDate(1752, 9, 14);
+}
 
 } // namespace
 
@@ -26,6 +35,8 @@ bool TTypedDate::TypeDigit(QChar Digit)
     if (FPart >= PartCount)
         return true;
     FDigits += Digit;
+    if (FPart == YearPart)
+        FYearDigits = int(FDigits.size());
     const int width = PartWidth();
     FParts[size_t(FPart)] = FDigits.rightJustified(width, u'0');
     if (FDigits.size() == width || FDigits.toInt() * 10 > Largest[size_t(FPart)])
@@ -40,6 +51,10 @@ bool TTypedDate::TypeSeparator()
 
 bool TTypedDate::CompletePart()
 {
+    if (FPart == YearPart) {
+        FParts[YearPart] = QString::number(Year()).rightJustified(PartWidth(), u'0');
+        FYearDigits = 0;
+    }
     FDigits.clear();
     ++FPart;
     return FPart >= PartCount;
@@ -50,7 +65,14 @@ QString TTypedDate::Text() const
     return FParts[0] + u'.' + FParts[1] + u'.' + FParts[2];
 }
 
+int TTypedDate::Year() const
+{
+    const int year = FParts[YearPart].toInt();
+    return FYearDigits > 0 && FYearDigits <= ShortYearDigits ? WindowedYear(year) : year;
+}
+
 QDate TTypedDate::Date() const
 {
-    return QDate(FParts[2].toInt(), FParts[1].toInt(), FParts[0].toInt());
+    const QDate date(Year(), FParts[1].toInt(), FParts[0].toInt());
+    return date < FirstShownDate() ? QDate() : date;
 }

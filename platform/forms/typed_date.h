@@ -2,7 +2,9 @@
 // A day-first short date ("dd.mm.yyyy") typed over part by part, as the classic date picker takes
 // the keys: the digits fill the part being typed, which is complete at its width or as soon as no
 // further digit could follow (a day from 4, a month from 2); a separator completes it early. The
-// parts may make an impossible date on the way (31 typed over February, before the month).
+// parts may make an impossible date on the way (31 typed over February, before the month). A year
+// typed with one or two digits falls in the format settings' century window; a date before the
+// picker's first one (14.09.1752) is no date it can show.
 #include <QDate>
 #include <QString>
 #include <array>
@@ -27,8 +29,12 @@ public:
 
 private:
     bool CompletePart();
+    // The year the year part holds: a short one typed is put in the century window.
+    int Year() const;
 
     std::array<QString, 3> FParts;
     int FPart;
     QString FDigits;
+    // The digits typed into the year part, 0 while it shows the year it had.
+    int FYearDigits = 0;
 };

@@ -7,6 +7,13 @@
 
 namespace {
 
+int CurrentYear()
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(::Date(), year, month, day);
+    return year;
+}
+
 // Formats that name other formats (c, ddddd, t...) may not nest deeper than this; a settings
 // format that names itself would otherwise never end.
 constexpr int MaxFormatNesting = 2;
@@ -245,7 +252,7 @@ public:
             day = n[0], month = n[1], year = n[2], yearDigits = digits[2];
         }
         if (yearDigits <= 2)
-            year = WindowedYear(year);
+            year = ::WindowedYear(year, FSettings);
         return TryEncodeDate(year, month, day, value);
     }
 
@@ -291,23 +298,6 @@ private:
                 return lower;
         }
         return u'd';
-    }
-
-    static int CurrentYear()
-    {
-        int year = 0, month = 0, day = 0;
-        DecodeDate(::Date(), year, month, day);
-        return year;
-    }
-
-    int WindowedYear(int year) const
-    {
-        const int window = FSettings.TwoDigitYearCenturyWindow;
-        const int earliest = CurrentYear() - window;
-        year += earliest / 100 * 100;
-        if (window > 0 && year < earliest)
-            year += 100;
-        return year;
     }
 
     // 0 for the morning marker, 1 for the afternoon one, -1 when there is none.
@@ -426,6 +416,21 @@ QString DateTimeToStr(TDateTime value)
 QString DateToStr(TDateTime value, const TFormatSettings& settings)
 {
     return FormatDateTime(QStringLiteral("ddddd"), value, settings);
+}
+
+int WindowedYear(int ShortYear)
+{
+    return WindowedYear(ShortYear, FormatSettings);
+}
+
+int WindowedYear(int ShortYear, const TFormatSettings& settings)
+{
+    const int window = settings.TwoDigitYearCenturyWindow;
+    const int earliest = CurrentYear() - window;
+    int year = ShortYear + earliest / 100 * 100;
+    if (window > 0 && year < earliest)
+        year += 100;
+    return year;
 }
 
 QString DateToStr(TDateTime value)

@@ -18,6 +18,12 @@ QString DateToStr(TDateTime value, const TFormatSettings& settings);
 QString TimeToStr(TDateTime value);
 QString TimeToStr(TDateTime value, const TFormatSettings& settings);
 
+// A year written with one or two digits, put in the settings' century window: the hundred years
+// that end TwoDigitYearCenturyWindow years after the current one (with a window of 0, the current
+// century).
+int WindowedYear(int ShortYear);
+int WindowedYear(int ShortYear, const TFormatSettings& settings);
+
 // Day, month and year in the order of the short date format, separated by the date separator;
 // a missing year is the current one, a two-digit year falls in the century window. Raise
 // EConvertError with SNotADate, SNotADateTime or SNotATime (message_texts.h).

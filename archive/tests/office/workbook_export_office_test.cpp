@@ -193,18 +193,23 @@ book.save(sys.argv[1])
                   .trimmed(),
               QString());
     FExpert->SetCurrentGrid(FTip->DBTip);
-    FTableName = QStringLiteral("Типы");
+    // A second sheet into the OpenDocument workbook keeps it one; an extension in capitals asks
+    // for its format as well.
     const struct {
         const char* File;
+        const char* Sheet;
         const char* Kind;
     } cases[] = {
-        {"big.xlsx", "Microsoft Excel 2007+"},
-        {"new.xlsx", "Microsoft Excel 2007+"},
-        {"new.ods", "OpenDocument Spreadsheet"},
-        {"new.xls", "Composite Document File V2 Document"},
+        {"big.xlsx", "Типы", "Microsoft Excel 2007+"},
+        {"new.xlsx", "Типы", "Microsoft Excel 2007+"},
+        {"new.ods", "Типы", "OpenDocument Spreadsheet"},
+        {"new.ods", "Типы 2", "OpenDocument Spreadsheet"},
+        {"new.xls", "Типы", "Composite Document File V2 Document"},
+        {"REPORT.XLS", "Типы", "Composite Document File V2 Document"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
+        FTableName = QString::fromUtf8(c.Sheet);
         const QString path = Out(QString::fromUtf8(c.File));
         TDialogScript dialogs;
         dialogs.ChooseFile(path, 8);
@@ -214,6 +219,14 @@ book.save(sys.argv[1])
         EXPECT_TRUE(FileKind(path).startsWith(QString::fromUtf8(c.Kind)))
             << FileKind(path).toStdString();
     }
+    EXPECT_EQ(RunPython(QStringLiteral(R"py(
+import sys, re, zipfile
+content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
+print(re.findall(r'<table:table table:name="([^"]*)"', content))
+)py"),
+                        {Out(QStringLiteral("new.ods"))})
+                  .trimmed(),
+              QStringLiteral("['Типы', 'Типы 2']"));
     // Read back by a reader not ours: the old sheet whole, the new one after it.
     EXPECT_EQ(RunPython(QStringLiteral(R"(
 import sys, openpyxl, sqlite3

@@ -1,10 +1,12 @@
 #include "ado_fixture.h"
 
+#include "platform/db/database_wait.h"
 #include "platform/db/message_texts.h"
 #include "platform/rtl/string_list.h"
 #include "testing/python_runner.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,8 +92,6 @@ TEST_F(AdoConnectionTest, OpensRelativeToTheCurrentDirectoryInWalModeWithoutFore
     EXPECT_TRUE(Connection->GetConnected());
     EXPECT_EQ(Rows(QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
     EXPECT_EQ(Rows(QStringLiteral("PRAGMA foreign_keys")), QStringList{"0"});
-    EXPECT_EQ(Rows(QStringLiteral("PRAGMA busy_timeout")),
-              QStringList{QString::number(TADOConnection::BusyTimeoutMs)});
     TStringList tables;
     Connection->GetTableNames(&tables);
     EXPECT_EQ(tables.CommaText(), QStringLiteral("TMeasure,TPositionCH,TTest,TTip"));
@@ -182,6 +182,49 @@ TEST_F(AdoConnectionTest, TwoProcessesWriteTheSameFileWithoutLockErrors)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TPositionCH WHERE PSecIndex = 9")),
               QStringList{QString::number(2 * RowsPerProcess)});
+}
+
+// A statement that meets another program's write lock waits for it, and says so to the
+// program's indicator while it waits: once when the wait begins, once when it ends; a statement
+// that does not wait says nothing.
+TEST_F(AdoConnectionTest, AWaitForAnotherProgramsLockIsIndicatedWhileItLasts)
+{
+    QStringList told;
+    SetDatabaseWaitIndicator([&told](bool Waiting) { told << (Waiting ? "wait" : "go on"); });
+    Connection->Execute(QStringLiteral("UPDATE TTest SET PNameTable = 'A' WHERE PIndex = 1"));
+    EXPECT_EQ(told, QStringList());
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        sqlite3* db = nullptr;
+        int status = sqlite3_open(FPath.toUtf8().constData(), &db) != SQLITE_OK;
+        status |= sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+        status |= write(ready[1], "x", 1) != 1;
+        usleep(400 * 1000);
+        status |= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK;
+        sqlite3_close(db);
+        _exit(status);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(ErrorOf([&] {
+                  Connection->Execute(
+                      QStringLiteral("UPDATE TTest SET PNameTable = 'B' WHERE PIndex = 1"));
+              }),
+              QString());
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(told, QStringList({"wait", "go on"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PNameTable FROM TTest WHERE PIndex = 1")),
+              QStringList{"B"});
+    SetDatabaseWaitIndicator(nullptr);
 }
 
 // Two programs keep their working rows in a table of that name: each reads its own rows only, the
@@ -321,6 +364,24 @@ TEST_F(AdoConnectionTest, ADatabaseThatMayNotBeWrittenIsBrowsedAndRefusesEdits)
                   QStringList{QStringLiteral("test.db")});
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TTip")), QStringList{"5"});
+}
+
+// A program without rights on the file reads what a live writer keeps in its write-ahead log,
+// not the file alone: the log's index beside the file tells it where the committed pages are.
+TEST_F(AdoConnectionTest, AReaderWithoutRightsSeesTheRowsALiveWriterKeepsInItsLog)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    Connection->Open();
+    Connection->Execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    Connection->Execute(QStringLiteral("INSERT INTO TTip (PTip) VALUES ('Венера')"));
+    ASSERT_TRUE(QFileInfo::exists(FPath + QStringLiteral("-shm")));
+    ASSERT_TRUE(QFileInfo(FPath + QStringLiteral("-wal")).size() > 0);
+    ASSERT_TRUE(QFile::setPermissions(FDir.path(), readable | P::WriteOwner | P::ExeOwner |
+                                                       P::ExeGroup | P::ExeOther));
+    const QString report = BrowsedWithoutRights(FPath);
+    QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("6 types; "))) << report.toStdString();
 }
 
 // A second connection of the same process opened on the file and closed again (the archive

@@ -269,8 +269,9 @@ TEST_F(FieldTest, ValidCharsFollowTheType)
     for (const char* name : {"F", "C"})
         for (QChar ch : QStringLiteral(".,-5"))
             EXPECT_TRUE(Field(name)->IsValidChar(ch)) << name << ' ' << ch.toLatin1();
-    EXPECT_TRUE(Field("F")->IsValidChar(u'e'));
-    EXPECT_FALSE(Field("F")->IsValidChar(u'a'));
+    // An exponent is no character a number field takes by hand: "55,5e1" would store 555.
+    for (QChar ch : QStringLiteral("eEa"))
+        EXPECT_FALSE(Field("F")->IsValidChar(ch)) << ch.toLatin1();
 }
 
 // Operators type a decimal comma as often as a point: both are the separator of a number field.

@@ -125,6 +125,69 @@ TEST_F(DateControlsTest, AClickIntoThePickerFocusesItAndTheTypedDigitsMakeTheDat
     EXPECT_TRUE(Errors.empty());
 }
 
+// A year typed with one or two digits falls in the century window of the date settings, whether
+// a separator, Enter or leaving the picker ends it; the picker shows the date it holds.
+TEST_F(DateControlsTest, AShortYearFallsInTheCenturyWindowAndIsShownAsHeld)
+{
+    TDateTimePicker* picker = PickerBelowAFocusedEdit();
+    const int window = FormatSettings.TwoDigitYearCenturyWindow;
+    FormatSettings.TwoDigitYearCenturyWindow = 50;
+    // The one year of the hundred from 50 years back that ends in the two digits.
+    const auto windowed = [](int Year) {
+        const int now = QDate::currentDate().year();
+        for (int year = now - 50;; ++year)
+            if (year % 100 == Year)
+                return year;
+    };
+    const auto text = [](TDateTime Date) {
+        return DateTimeToQDateTime(Date).date().toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    const struct {
+        const char* Typed;
+        const char* End; // nullptr: the focus leaves
+        TDateTime Date;
+    } cases[] = {
+        {"1.1.25", "\r", EncodeDate(windowed(25), 1, 1)},
+        {"2.3.6", ".", EncodeDate(windowed(6), 3, 2)},
+        {"4.5.99", nullptr, EncodeDate(windowed(99), 5, 4)},
+        {"6.7.1999", "", EncodeDate(1999, 7, 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ClickDeepestAt(picker->Host(), PartAt(0));
+        TypeKeys(QString::fromLatin1(c.Typed) + QString::fromLatin1(c.End ? c.End : ""));
+        if (!c.End)
+            ClickDeepestAt(Edit->Host(), QPoint(5, 10));
+        EXPECT_DOUBLE_EQ(picker->GetDate(), c.Date);
+        EXPECT_EQ(Shown(picker), text(c.Date));
+    }
+    // The year part clicked and a digit typed before the focus leaves.
+    ClickDeepestAt(picker->Host(), PartAt(2));
+    TypeKeys(QStringLiteral("6"));
+    ClickDeepestAt(Edit->Host(), QPoint(5, 10));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(windowed(6), 7, 6));
+    // A year of three or four digits is taken as typed; a date before the picker's first one is
+    // refused.
+    const std::pair<const char*, const char*> refused[] = {
+        {"025\r", "Даты 06.07.0025 не существует."},
+        {"1600", "Даты 06.07.1600 не существует."},
+    };
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(typed);
+        ClickDeepestAt(picker->Host(), PartAt(2));
+        TypeKeys(QString::fromLatin1(typed));
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0], QString::fromUtf8(message));
+        Errors.clear();
+        EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(windowed(6), 7, 6));
+    }
+    ClickDeepestAt(picker->Host(), PartAt(2));
+    TypeKeys(QStringLiteral("1950"));
+    EXPECT_DOUBLE_EQ(picker->GetDate(), EncodeDate(1950, 7, 6));
+    EXPECT_EQ(Shown(picker), QStringLiteral("06.07.1950"));
+    FormatSettings.TwoDigitYearCenturyWindow = window;
+}
+
 // An impossible date is never passed on: the picker says so and keeps the date it had, whether
 // the whole date was typed or the focus leaves with it half typed.
 TEST_F(DateControlsTest, AnImpossibleDateIsRefusedWithAMessageAndTheDateStays)

@@ -269,6 +269,52 @@ TEST_F(FormTest, MdiChildrenTileAndCascadeInTheFrame)
     Application->SetMainForm(nullptr);
 }
 
+// One child of a frame is maximized at a time, the active one, in front: maximizing a child
+// brings it forward and restores the one maximized before; a child activated while the active
+// one is maximized takes the state over; a child restored gets its normal bounds back.
+TEST_F(FormTest, OneMdiChildIsMaximizedAtATimeAndActivationPassesTheState)
+{
+    FormPtr frame = MakeForm("Frame");
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    Application->SetMainForm(frame.get());
+    frame->Show();
+    std::vector<FormPtr> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(MakeForm());
+        children.back()->SetFormStyle(fsMDIChild);
+        children.back()->SetBounds(10 * i, 10 * i, 200, 150);
+        children.back()->Show();
+    }
+    auto states = [&] {
+        QString result;
+        for (const FormPtr& child : children)
+            result += child->GetWindowState() == wsMaximized ? u'M' : u'n';
+        return result;
+    };
+    const TRect normal0 = children[0]->BoundsRect();
+
+    children[0]->SetWindowState(wsMaximized);
+    EXPECT_EQ(frame->ActiveMDIChild(), children[0].get());
+    EXPECT_EQ(states(), QStringLiteral("Mnn"));
+    EXPECT_EQ(children[0]->BoundsRect().Width(), frame->ClientWidth());
+
+    children[2]->Show(); // as the window list does
+    EXPECT_EQ(frame->ActiveMDIChild(), children[2].get());
+    EXPECT_EQ(states(), QStringLiteral("nnM"));
+    EXPECT_EQ(children[0]->BoundsRect(), normal0);
+
+    children[1]->SetWindowState(wsMaximized);
+    EXPECT_EQ(frame->ActiveMDIChild(), children[1].get());
+    EXPECT_EQ(states(), QStringLiteral("nMn"));
+
+    children[1]->SetWindowState(wsNormal);
+    children[0]->Show(); // no maximized child: the states stay
+    EXPECT_EQ(states(), QStringLiteral("nnn"));
+    children.clear();
+    Application->SetMainForm(nullptr);
+}
+
 // A program makes its children before it shows the frame: a control made visible in a child
 // meanwhile (a notebook's page turned to) shows with the frame.
 TEST_F(FormTest, AControlShownInAChildWhileTheFrameIsHiddenShowsWithTheFrame)
