@@ -309,6 +309,9 @@ void TCustomForm::UpdateShowing()
 // client's: the window is placed once more, now that it exists, and its frame fitted.
 void TCustomForm::ShowHost()
 {
+    // The window manager keeps the user from making the window smaller than its constraints.
+    if (FHost->isWindow())
+        FHost->setMinimumSize(GetConstraints()->GetMinWidth(), GetConstraints()->GetMinHeight());
     FPlacingHost = true;
     FHost->show();
     FPlacingHost = false;
