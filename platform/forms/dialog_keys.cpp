@@ -1,5 +1,6 @@
 #include "platform/forms/dialog_keys.h"
 
+#include "platform/forms/actions.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/shortcuts.h"
@@ -37,6 +38,15 @@ bool IsTextEditingKey(TWinControl* Control, const TMessage& Message)
            (Control->Perform(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL);
 }
 
+bool MainActionTakes(TCustomForm* Main, TMessage& Message)
+{
+    for (int i = 0; i < Main->GetComponentCount(); ++i)
+        if (auto* list = ObjectAs<TCustomActionList>(Main->GetComponent(i));
+            list && list->IsShortCut(Message))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool HandleDialogKey(TWinControl* Control, TMessage& Message)
@@ -51,9 +61,10 @@ bool HandleDialogKey(TWinControl* Control, TMessage& Message)
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     if (main && main->Perform(CM_APPKEYDOWN, Message.WParam, Message.LParam) != 0)
         return true;
-    // The main window's shortcuts hold in its child windows, as its menu's items do.
+    // The main window's actions keep their shortcuts in its child windows, as its menu's items
+    // are there for them.
     if (main && form && form != main && form->GetFormStyle() == fsMDIChild &&
-        main->IsShortCut(Message))
+        MainActionTakes(main, Message))
         return true;
     if (Control->Perform(CM_CHILDKEY, Message.WParam, LPARAM(Control)))
         return true;
