@@ -340,8 +340,9 @@ TEST_F(TestWindowTest, EachModeIsWholeAtTheSmallestAndALargeSize)
         {&TFMain::AAutoRegul, "regulation"}};
     for (const auto& [mode, name] : modes) {
         Open(FMain->*mode, Meter);
-        if (mode != &TFMain::AAutoMistake)
+        if (mode != &TFMain::AAutoMistake) {
             EXPECT_EQ(FTest->GetWindowState(), wsNormal) << name;
+        }
         FTest->SetWindowState(wsNormal);
         for (const QSize size : {QSize(600, 450), QSize(1280, 990)}) {
             SCOPED_TRACE(testing::Message()

@@ -119,8 +119,9 @@ TEST_F(ActionTest, ATextEditKeepsItsEditingKeysFromTheFormsActions)
         EXPECT_TRUE(Executed.empty());
         EXPECT_EQ(Edit->GetText(), QString::fromLatin1(k.TextAfter));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(k.ClipboardAfter));
-        if (k.Key == Qt::Key_A)
+        if (k.Key == Qt::Key_A) {
             EXPECT_EQ(Edit->GetSelLength(), 5) << "the whole text selected";
+        }
         action->Free();
     }
 }
