@@ -94,6 +94,9 @@ int TFTest::CheckedKind() const
 
 void TFTest::ApplyModeLayout(const TModeLayout& Layout)
 {
+    // A mode opens in the window's own size, whatever the last one left: automatic verification
+    // maximizes it once set up.
+    SetWindowState(wsNormal);
     SetCaption(QString::fromUtf8(Layout.Caption));
     PTime->SetVisible(Layout.Time);
     PNavigator->SetVisible(Layout.Navigator);

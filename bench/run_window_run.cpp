@@ -396,6 +396,10 @@ void TFTest::FinishTest()
     if (FRun->WorkMode != AutomaticVerification)
         return;
     AStop->Execute();
+    // The stop emptied the current point's cells: the run's results stay in sight in the view of
+    // every point, as "Просмотр" shows it.
+    BView->SetDown(true);
+    BViewClick(BView);
     MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                MB_OK | MB_ICONINFORMATION);
     BReport->SetEnabled(true);

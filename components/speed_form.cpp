@@ -116,7 +116,9 @@ void TSpeedForm::CreateHostForm()
     host->SetClientWidth(FContent->GetWidth());
     host->SetClientHeight(FContent->GetHeight());
     host->SetPosition(FPosition);
-    host->SetColor(GetColor());
+    // A dialog is a window of its own: it takes the system's dialog colour, not that of the form
+    // it lives on (a frame's dark work space), unless it was given a colour of its own.
+    host->SetColor(GetParentColor() ? clBtnFace : GetColor());
     host->SetEnabled(GetEnabled());
     host->SetFont(GetFont());
     host->SetKeyPreview(FKeyPreview);

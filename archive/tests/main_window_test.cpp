@@ -2,6 +2,7 @@
 #include "archive/query_window.h"
 #include "archive/test_program_window.h"
 #include "archive/tests/archive_program_fixture.h"
+#include "archive/tests/archive_rows.h"
 #include "archive/type_window.h"
 
 #include "archive/query_builder_dialog.h"
@@ -26,6 +27,7 @@
 #include "platform/winapi/registry.h"
 #include "platform/winapi/single_instance.h"
 #include "shared/protocol_settings.h"
+#include "testing/forms_fixture.h"
 #include "testing/pdf_tools.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
@@ -101,6 +103,41 @@ TEST_F(ArchiveProgramTest, TheCommandsStartEnabledWithNoCurrentGrid)
     EXPECT_TRUE(FExpert->TBActionsTable->GetEnabled());
     for (TAction* action : {FExpert->ASelect, FExpert->AGReportXL, FExpert->AReportXl})
         EXPECT_TRUE(action->GetEnabled()) << action->GetName().toStdString();
+}
+
+// "Обновить данные" by its key wherever the operator is: on the frame, in a grid of each window,
+// in an edit. A type another program stored since shows up at once.
+TEST_F(ArchiveProgramTest, F5RefreshesTheDataWhereverTheFocusIs)
+{
+    CreateShownWindows();
+    auto* typeEdit = static_cast<TWinControl*>(FTip->FindComponent(QStringLiteral("EMaker")));
+    ASSERT_NE(typeEdit, nullptr);
+    const struct {
+        const char* Name;
+        TWinControl* Focus;
+    } places[] = {
+        {"frame", FExpert},
+        {"types grid", FTip->DBTip},
+        {"type edit", typeEdit},
+        {"points grid", FTest->DBTestPoint},
+        {"runs grid", FArchiv->DBTest},
+        {"query grid", FSQL->DBSQL},
+    };
+    int added = 0;
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.Name);
+        if (auto* form = dynamic_cast<TCustomForm*>(p.Focus->GetOwner()))
+            form->Show();
+        p.Focus->SetFocus();
+        ASSERT_EQ(archive::test_support::PythonChange(
+                      FDir.path(), {QStringLiteral("INSERT INTO TTip (PTip, PInstrument) VALUES "
+                                                   "('НОВЫЙ-%1', 1)")
+                                        .arg(++added)}),
+                  QString());
+        const int before = DM->ADOTip->GetRecordCount();
+        PressKey(p.Focus->Host(), Qt::Key_F5, QString());
+        EXPECT_EQ(DM->ADOTip->GetRecordCount(), before + 1);
+    }
 }
 
 TEST_F(ArchiveProgramTest, TheFocusedGridIsTheCurrentGridAndLeavingItClearsIt)

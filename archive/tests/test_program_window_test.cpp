@@ -3,6 +3,7 @@
 #include "archive/tests/reference_editor_fixture.h"
 
 #include "editors/db_check_box.h"
+#include "editors/db_edit.h"
 #include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
 #include "grid/grid_selection.h"
@@ -13,6 +14,9 @@
 #include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace archive;
 using archive::test_support::ExecuteAndRefresh;
@@ -413,6 +417,41 @@ TEST_F(ProgramEditorTest, TheRecordCommandsFollowTheGridOrNumberEditLastFocused)
     GoToPoint(1);
     next->Execute();
     EXPECT_EQ(DM->ADOTestPoint->FieldByName(QStringLiteral("PNumPoint1"))->GetAsInteger(), 2);
+}
+
+// Ctrl+C and Ctrl+V in the program's name act on its text, though the window's point commands
+// have those keys and a grid just enabled them; in the points grid the keys copy and paste points.
+TEST_F(ProgramEditorTest, CopyAndPasteKeysActOnTheTextOfAnEditAndOnThePointsInTheirGrid)
+{
+    FTest->Show();
+    auto* nameEdit = static_cast<TDBEditEh*>(FTest->FindComponent(QStringLiteral("ENameTable")));
+    ASSERT_NE(nameEdit, nullptr);
+    GoToProgram(QStringLiteral("Поверка 1ф"));
+    const int points = DM->ADOTestPoint->GetRecordCount();
+    const QString name = nameEdit->GetText();
+    for (TWinControl* before :
+         std::initializer_list<TWinControl*>{FTest->DBTest, FTest->DBTestPoint}) {
+        SCOPED_TRACE(before->GetName().toStdString());
+        before->SetFocus();
+        nameEdit->SetFocus();
+        nameEdit->SelectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        PressKey(nameEdit->Host(), Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), name);
+        EXPECT_EQ(DM->RxCopy->GetRecordCount(), 0) << "no point copied";
+        nameEdit->SetSelStart(0);
+        nameEdit->SetSelLength(0);
+        PressKey(nameEdit->Host(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+        EXPECT_EQ(nameEdit->GetText(), name + name);
+        EXPECT_EQ(DM->ADOTestPoint->GetRecordCount(), points) << "no point pasted";
+        DM->ADOTest->Cancel();
+    }
+    FTest->DBTestPoint->SetFocus();
+    SelectPoints({1, 2});
+    PressKey(FTest->DBTestPoint->Host(), Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
+    EXPECT_EQ(DM->RxCopy->GetRecordCount(), 2);
+    PressKey(FTest->DBTestPoint->Host(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(DM->ADOTestPoint->GetRecordCount(), points + 2);
 }
 
 TEST_F(ProgramEditorTest, LeavingThePointsGridStoresAnEditedPointButNotANewOne)

@@ -18,6 +18,8 @@
 #include "testing/qstring_print.h"
 #include "toolbars/tb_tool_window.h"
 
+#include <algorithm>
+
 using namespace archive;
 using archive::test_support::ExecuteAndRefresh;
 using archive::test_support::ReferenceEditorTest;
@@ -164,7 +166,7 @@ QStringList FirstTypes(int Count)
     return rows;
 }
 
-TEST_F(TypeEditorTest, TitleClicksToggleTheClickedMarkerAndTheRowsFollowEveryMarkedColumn)
+TEST_F(TypeEditorTest, TitleClicksToggleTheClickedMarkerAndTheRowsFollowTheClickedColumn)
 {
     // Two more types of the last name, which only the identifiers tell apart.
     for (const char* identifier : {"П9", "П1"})
@@ -213,23 +215,29 @@ TEST_F(TypeEditorTest, TitleClicksToggleTheClickedMarkerAndTheRowsFollowEveryMar
     }
     clickTitle(type);
 
-    // A column without a marker sorts ascending first and comes second: the other column keeps
-    // its marker, and the rows follow both.
+    // Another column sorts by itself alone, ascending first: the first column's marker goes, and
+    // the rows follow the identifiers whatever their names.
     const struct {
         TSortMarkerEh Marker;
-        QStringList First;
-    } identifierClicks[] = {
-        {smDownEh, {"ПРЕОБР-3|П1", "ПРЕОБР-3|П20", "ПРЕОБР-3|П9", "ПРЕОБР-1|П5"}},
-        {smUpEh, {"ПРЕОБР-3|П9", "ПРЕОБР-3|П20", "ПРЕОБР-3|П1", "ПРЕОБР-1|П5"}},
-    };
+        const char* Sort;
+        bool Descending;
+    } identifierClicks[] = {{smDownEh, "PIdentificator", false},
+                            {smUpEh, "PIdentificator DESC", true}};
     for (const auto& c : identifierClicks) {
-        SCOPED_TRACE(int(c.Marker));
+        SCOPED_TRACE(c.Sort);
         clickTitle(identifier);
         EXPECT_EQ(identifier->GetTitle()->GetSortMarker(), c.Marker);
-        EXPECT_EQ(type->GetTitle()->GetSortMarker(), smUpEh);
-        EXPECT_EQ(type->GetTitle()->GetSortIndex(), 1);
-        EXPECT_EQ(identifier->GetTitle()->GetSortIndex(), 2);
-        EXPECT_EQ(FirstTypes(4), c.First);
+        EXPECT_EQ(type->GetTitle()->GetSortMarker(), smNoneEh);
+        EXPECT_EQ(identifier->GetTitle()->GetSortIndex(), 1);
+        EXPECT_EQ(DM->ADOTip->GetSort(), QString::fromLatin1(c.Sort));
+        QStringList identifiers;
+        for (const QString& row : FirstTypes(100))
+            identifiers << row.section(u'|', 1);
+        QStringList ordered = identifiers;
+        std::sort(ordered.begin(), ordered.end());
+        if (c.Descending)
+            std::reverse(ordered.begin(), ordered.end());
+        EXPECT_EQ(identifiers, ordered);
     }
 }
 

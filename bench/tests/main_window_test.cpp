@@ -292,6 +292,18 @@ TEST_F(BenchProgramTest, AThreeWireInstallationShowsItsLabel)
     }));
 }
 
+// The two pickers side by side look alike: the same height, the same button.
+TEST_F(BenchProgramTest, TheTypeAndTestPickersAreOfOneSize)
+{
+    MakeDemoDatabase();
+    StartSimulator({"Com1"}, FastInstallationSettings());
+    TDialogScript dialogs;
+    ASSERT_TRUE(CreateBenchWindows());
+    EXPECT_EQ(FMain->DBLTest->GetHeight(), FMain->DBTipF->GetHeight());
+    EXPECT_GE(FMain->DBLTest->GetHeight(), 21);
+    EXPECT_EQ(FMain->DBLTest->ButtonsWidth(), FMain->DBTipF->ButtonsWidth());
+}
+
 // The texts a metrologist picks and reads in full: the transducer's output ranges as the protocols
 // print them, and the kinds of test by their whole names.
 TEST_F(BenchProgramTest, TheRangesAndTheKindsReadInFull)

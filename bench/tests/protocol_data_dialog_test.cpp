@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +69,24 @@ TEST_F(ProtocolDataDialogTest, ANewUserSeesZeroesAndEmptyNames)
     for (TEdit* edit : {dialog.ENumUst, dialog.ENumSv, dialog.Eot, dialog.EDo})
         EXPECT_EQ(edit->GetText(), QStringLiteral("0")) << edit->GetName().toStdString();
     EXPECT_EQ(dialog.GetCaption(), QStringLiteral("Данные для протокола"));
+}
+
+// The dialog ends a margin below and right of its controls, with no empty band.
+TEST_F(ProtocolDataDialogTest, TheDialogEndsAMarginBeyondItsControls)
+{
+    TFdataReport& dialog = Create();
+    dialog.Show();
+    Pump();
+    int right = 0, bottom = 0;
+    for (int i = 0; i < dialog.ControlCount(); ++i) {
+        right = std::max(right, dialog.Controls(i)->BoundsRect().right);
+        bottom = std::max(bottom, dialog.Controls(i)->BoundsRect().bottom);
+    }
+    EXPECT_GE(dialog.ClientWidth() - right, 4);
+    EXPECT_LE(dialog.ClientWidth() - right, 12);
+    EXPECT_GE(dialog.ClientHeight() - bottom, 4);
+    EXPECT_LE(dialog.ClientHeight() - bottom, 12);
+    dialog.Close();
 }
 
 TEST_F(ProtocolDataDialogTest, CreatingAndShowingLoadTheStoredValues)

@@ -232,6 +232,8 @@ TEST_F(RunControlTest, TheNextPointRuleEndsTheRunAfterTheLastPointWithMeasuremen
     EXPECT_EQ(CurrentPoint(), 3);
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->PMistake->GetEnabled());
+    EXPECT_TRUE(FTest->BView->GetDown()) << "the results in view, not an emptied panel";
+    EXPECT_EQ(FTest->PControl->GetActivePageIndex(), 1);
 }
 
 TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)

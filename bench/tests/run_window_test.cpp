@@ -29,6 +29,7 @@
 #include "testing/users_numeric_locale.h"
 
 #include <QFontMetrics>
+#include <functional>
 
 #include <cmath>
 
@@ -312,6 +313,52 @@ TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
         Kind(tag)->SetChecked(false);
     Close();
     EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()).Regim, 3);
+}
+
+// Every control of each mode lies whole within its parent, at the smallest size the window can
+// take and at the size of a large screen; the result area keeps room for its cells. After the
+// automatic mode has maximized the window, the next mode opens at the window's own size.
+TEST_F(TestWindowTest, EachModeIsWholeAtTheSmallestAndALargeSize)
+{
+    std::function<void(TWinControl*, QStringList&)> cutControls = [&](TWinControl* Parent,
+                                                                      QStringList& Cut) {
+        const TRect client = Parent->GetClientRect();
+        for (int i = 0; i < Parent->ControlCount(); ++i) {
+            TControl* control = Parent->Controls(i);
+            if (!control->GetVisible())
+                continue;
+            const TRect bounds = control->BoundsRect();
+            if (bounds.left < client.left || bounds.top < client.top ||
+                bounds.right > client.right || bounds.bottom > client.bottom)
+                Cut << control->GetName();
+            if (auto* inner = ObjectAs<TWinControl>(control))
+                cutControls(inner, Cut);
+        }
+    };
+    const std::pair<TAction * TFMain::*, const char*> modes[] = {
+        {&TFMain::AAutoMistake, "verification"},
+        {&TFMain::AHand, "hand"},
+        {&TFMain::AAutoRegul, "regulation"}};
+    for (const auto& [mode, name] : modes) {
+        Open(FMain->*mode, Meter);
+        if (mode != &TFMain::AAutoMistake) {
+            EXPECT_EQ(FTest->GetWindowState(), wsNormal) << name;
+        }
+        FTest->SetWindowState(wsNormal);
+        for (const QSize size : {QSize(600, 450), QSize(1280, 990)}) {
+            SCOPED_TRACE(testing::Message()
+                         << name << " at " << size.width() << "x" << size.height());
+            FTest->SetBounds(0, 0, size.width(), size.height());
+            Pump();
+            EXPECT_GE(FTest->GetWidth(), 796);
+            EXPECT_GE(FTest->GetHeight(), 540);
+            QStringList cut;
+            cutControls(FTest, cut);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+            EXPECT_GE(FTest->GBResult->GetHeight(), 60);
+        }
+        Close();
+    }
 }
 
 TEST_F(TestWindowTest, TheResultViewPageFollowsTheViewButton)

@@ -61,6 +61,30 @@ TEST_F(SpeedFormTest, RunsTheContentInAHostFormAndTakesItBack)
     Pump(); // the host goes at the next idle moment
 }
 
+// On a frame of the dark work space colour, a dialog runs in the system's dialog colour; one
+// given a colour of its own keeps it.
+TEST_F(SpeedFormTest, ADialogRunsInTheDialogColourUnlessItHasItsOwn)
+{
+    Owner->SetColor(clAppWorkSpace);
+    for (const auto& [own, expected] : {std::pair{TColor(clNone), TColor(clBtnFace)},
+                                        std::pair{TColor(clWindow), TColor(clWindow)}}) {
+        if (own != clNone)
+            Dialog->SetColor(own);
+        TColor hostColour = clNone;
+        TColor contentColour = clNone;
+        TMessageScript script;
+        script.Then([&] {
+            hostColour = Dialog->HostForm()->GetColor();
+            contentColour = Dialog->Content()->GetColor();
+            Ok->Click();
+        });
+        EXPECT_EQ(Dialog->ShowModal(), mrOk);
+        EXPECT_EQ(hostColour, expected) << own;
+        EXPECT_EQ(contentColour, expected) << own;
+        Pump();
+    }
+}
+
 TEST_F(SpeedFormTest, AUserResizeBecomesTheDesignSize)
 {
     TMessageScript script;

@@ -428,6 +428,33 @@ TEST_F(NumberEditTest, BoundEditShowsDisplayFormatAndWritesTheNumber)
     EXPECT_EQ(Edit->GetText(), QStringLiteral("91,234.50"));
 }
 
+// Ctrl+A selects the whole text, so that a number typed next replaces it: with the caret at
+// either end, and in an edit bound to a field that shows its display format.
+TEST_F(NumberEditTest, CtrlASelectsTheTextThatTypingThenReplaces)
+{
+    TDataSource* source = MakeSource();
+    for (bool bound : {false, true}) {
+        for (int caretKey : {Qt::Key_End, Qt::Key_Home}) {
+            SCOPED_TRACE(testing::Message() << "bound " << bound << ", key " << caretKey);
+            Other->SetFocus();
+            if (bound) {
+                Edit->SetDisplayFormat(QStringLiteral("#,##0.00"));
+                Edit->SetDataSource(source);
+                Edit->SetDataField(QStringLiteral("AMOUNT"));
+            } else {
+                Edit->SetValue(Variant(0));
+            }
+            Edit->SetFocus();
+            Pump();
+            Press(caretKey);
+            PressKey(Edit->Host(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+            EXPECT_EQ(Edit->GetSelLength(), Edit->GetText().size());
+            Type(QStringLiteral("125"));
+            EXPECT_EQ(Edit->GetText(), QStringLiteral("125"));
+        }
+    }
+}
+
 TEST_F(NumberEditTest, CalculatorEscLeavesTheValue)
 {
     Type(QStringLiteral("3"));

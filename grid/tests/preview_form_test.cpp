@@ -17,7 +17,11 @@
 #include "platform/forms/tool_bar.h"
 #include "platform/winapi/message_script.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -42,11 +46,11 @@ protected:
         Pump();
     }
     QString Status() const { return Window->stbMain->GetSimpleText(); }
-    // A real press or release of the left button on a toolbar button.
-    void ButtonMouse(TToolButton* Button, QEvent::Type Type)
+    // A real press or release of the left button on a toolbar button, X pixels from its left.
+    void ButtonMouse(TToolButton* Button, QEvent::Type Type, int X = 5)
     {
         QWidget* host = Window->tbrMain->Host();
-        const QPointF at(Button->GetLeft() + 5, Button->GetTop() + 5);
+        const QPointF at(Button->GetLeft() + X, Button->GetTop() + 5);
         QMouseEvent event(Type, at, host->mapToGlobal(at), Qt::LeftButton,
                           Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
@@ -117,6 +121,34 @@ TEST_F(PreviewFormTest, TheScaleMenuSetsTheModeAndKeepsOneCheck)
     }
     for (int i = 0; i < items->Count(); ++i)
         EXPECT_EQ(items->Items(i)->GetChecked(), i == 3) << i;
+}
+
+// A click on the scale button drops its menu down once, on the button's face as on its arrow: the
+// scale chosen there by a key closes it.
+TEST_F(PreviewFormTest, AClickOnTheScaleButtonDropsItsMenuDownOnce)
+{
+    Window->Show();
+    RecordPages(1);
+    for (int x : {5, Window->tbtScale->GetWidth() - 5}) {
+        Window->mniScaleClick(Window->pmnScale->Items()->Items(3));
+        int opened = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            ++opened;
+            menu->setActiveAction(menu->actions().at(1));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &enter);
+        });
+        answer.start(20);
+        ButtonMouse(Window->tbtScale, QEvent::MouseButtonPress, x);
+        ButtonMouse(Window->tbtScale, QEvent::MouseButtonRelease, x);
+        answer.stop();
+        EXPECT_EQ(opened, 1) << "pressed at " << x;
+        EXPECT_EQ(Window->PreviewEh1->GetViewMode(), 1) << "200% chosen, pressed at " << x;
+    }
 }
 
 TEST_F(PreviewFormTest, TheSplitterSwitchesTheToolbarsLooks)

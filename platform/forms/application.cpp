@@ -160,9 +160,14 @@ void TApplication::HandleQueued(MSG& Msg)
         TranslateMessage(&Msg);
         DispatchMessage(&Msg);
     }
-    if (Msg.message == WM_MOUSEMOVE || Msg.message == WM_LBUTTONDOWN) {
+    if (Msg.message == WM_MOUSEMOVE) {
         TrackMouse(Msg.pt);
         HintMouseMessage(FMouseControl);
+    } else if (Msg.message == WM_LBUTTONDOWN) {
+        // A press acts on the control: its hint goes at once, not to be left over what the press
+        // opens.
+        TrackMouse(Msg.pt);
+        CancelHint();
     } else if (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) {
         CancelHint();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
+#include "platform/winapi/handles.h"
 #include "platform/winapi/system_colors.h"
 
 #include <QFontMetrics>
@@ -43,6 +44,14 @@ TRect CheckCaption(TCanvas* Canvas, const TRect& Client, TAlignment Alignment,
     DrawText(Canvas->GetHandle(), Caption, &extent, DT_CALCRECT | DT_SINGLELINE);
     int top = (Client.Height() - extent.Height()) / 2;
     return TRect(text.left - 1, top - 1, text.left + extent.Width() + 1, top + extent.Height() + 1);
+}
+
+// A button in a disabled box takes no click, so it looks disabled as well: the window system's
+// state holds its parents' too.
+bool ShownEnabled(TWinControl* Button)
+{
+    return Button->GetEnabled() &&
+           (!Button->HandleAllocated() || IsWindowEnabled(Button->Handle()));
 }
 
 } // namespace
@@ -104,10 +113,10 @@ void TCustomCheckBox::Pressed()
 void TCustomCheckBox::PaintButton(TCanvas* Canvas)
 {
     TRect client = GetClientRect();
+    const bool enabled = ShownEnabled(this);
     CheckMark(Canvas, client, FAlignment, DFCS_BUTTONCHECK, FState == cbChecked, FState == cbGrayed,
-              GetEnabled(), FPressed);
-    DrawFocus(Canvas,
-              CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, GetEnabled()));
+              enabled, FPressed);
+    DrawFocus(Canvas, CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, enabled));
 }
 
 // ---- TRadioButton -------------------------------------------------------------------------------
@@ -164,10 +173,9 @@ void TRadioButton::Pressed()
 void TRadioButton::PaintButton(TCanvas* Canvas)
 {
     TRect client = GetClientRect();
-    CheckMark(Canvas, client, FAlignment, DFCS_BUTTONRADIO, FChecked, false, GetEnabled(),
-              FPressed);
-    DrawFocus(Canvas,
-              CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, GetEnabled()));
+    const bool enabled = ShownEnabled(this);
+    CheckMark(Canvas, client, FAlignment, DFCS_BUTTONRADIO, FChecked, false, enabled, FPressed);
+    DrawFocus(Canvas, CheckCaption(Canvas, client, FAlignment, GetCaption(), FWordWrap, enabled));
 }
 
 // ---- TCustomRadioGroup --------------------------------------------------------------------------

@@ -578,6 +578,8 @@ void TCustomEdit::HandleCharDefault(TMessage& Message)
         return void(Perform(WM_CUT, 0, 0));
     case 26:
         return void(Perform(WM_UNDO, 0, 0));
+    case 1: // Ctrl+A
+        return SelectAll();
     case 8: {
         QKeyEvent event(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         FEditHost->Deliver(&event);

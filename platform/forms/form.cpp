@@ -309,6 +309,11 @@ void TCustomForm::UpdateShowing()
 // client's: the window is placed once more, now that it exists, and its frame fitted.
 void TCustomForm::ShowHost()
 {
+    // The window manager keeps the user from making the window smaller than its constraints; a
+    // window of a fixed size keeps it.
+    if (FHost->isWindow())
+        FHost->setMinimumSize(std::max(GetConstraints()->GetMinWidth(), FHost->minimumWidth()),
+                              std::max(GetConstraints()->GetMinHeight(), FHost->minimumHeight()));
     FPlacingHost = true;
     FHost->show();
     FPlacingHost = false;

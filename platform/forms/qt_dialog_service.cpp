@@ -10,9 +10,11 @@
 #include "platform/forms/screen.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -96,6 +98,24 @@ int ChosenFilterIndex(const TFileRequest& Request, const QStringList& QtFilters,
     return Request.FilterIndex;
 }
 
+// On a change of type the save dialog gives the name the extension of the type's first mask,
+// which it takes from the mask as the list holds it, letters in brackets ("query4.[dD][bB]"):
+// the name gets the extension as the type's mask writes it.
+void KeepPlainExtension(QFileDialog& Dialog, const TFileRequest& Request,
+                        const QStringList& QtFilters, const QString& Selected)
+{
+    auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const int index = ChosenFilterIndex(Request, QtFilters, Selected) - 1;
+    if (!name || index < 0 || index >= Request.Filters.size() ||
+        Request.Filters[index].Masks.isEmpty())
+        return;
+    const QString plain = QFileInfo(Request.Filters[index].Masks.first()).suffix();
+    const QString bracketed = CaseInsensitiveMask(plain);
+    const QString text = name->text();
+    if (plain != bracketed && text.endsWith(QLatin1Char('.') + bracketed))
+        name->setText(text.left(text.size() - bracketed.size()) + plain);
+}
+
 class TQtDialogService : public TDialogService {
 public:
     TModalResult ShowMessage(const TMessageRequest& Request) override
@@ -160,6 +180,10 @@ public:
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters.value(Request.FilterIndex - 1, filters.first()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&](const QString& selected) {
+                                 KeepPlainExtension(dialog, Request, filters, selected);
+                             });
         }
         if (!Request.FileName.isEmpty())
             dialog.selectFile(Request.FileName);

@@ -36,6 +36,13 @@ constexpr int DropDownArrowWidth = 13;
 // The room on either side of a caption within its button's edge.
 constexpr int CaptionMargin = 4;
 
+// The point lies on the arrow part of a drop-down button.
+bool OnArrow(const TToolButton* Button, int X, int Y)
+{
+    return Button->GetStyle() == tbsDropDown && X >= Button->GetWidth() - DropDownArrowWidth &&
+           X < Button->GetWidth() && Y >= 0 && Y < Button->GetHeight();
+}
+
 } // namespace
 
 // ---- TToolButton
@@ -113,6 +120,13 @@ void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         FPressed = true;
         Invalidate();
     }
+    // The arrow part drops the menu down on release instead of clicking: a click whose handler
+    // drops the menu too would open it a second time once the first is closed.
+    if (Button == mbLeft && OnArrow(this, X, Y)) {
+        TControlState state = ControlState();
+        state.Exclude(csClicked);
+        SetControlState(state);
+    }
     TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
@@ -122,10 +136,7 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     FPressed = false;
     Invalidate();
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!pressed || Button != mbLeft || FStyle != tbsDropDown)
-        return;
-    // The arrow part pops the menu up instead of clicking.
-    if (X >= GetWidth() - DropDownArrowWidth && X < GetWidth() && Y >= 0 && Y < GetHeight())
+    if (pressed && Button == mbLeft && OnArrow(this, X, Y))
         ShowDropdown();
 }
 

@@ -89,6 +89,43 @@ TEST_F(ActionTest, AShortcutExecutesItsActionAndIsNotSeenByTheFocusedControl)
     }
 }
 
+// A text edit keeps the keys that copy, cut, paste and select its text, though enabled actions of
+// its form have them: the edit acts on its text and the action does not run.
+TEST_F(ActionTest, ATextEditKeepsItsEditingKeysFromTheFormsActions)
+{
+    const struct {
+        int Key;
+        QString Text;
+        const char* TextAfter;
+        const char* ClipboardAfter;
+    } keys[] = {
+        {Qt::Key_C, QStringLiteral("\x03"), "hello", "ell"},
+        {Qt::Key_X, QStringLiteral("\x18"), "ho", "ell"},
+        {Qt::Key_V, QStringLiteral("\x16"), "hclipo", "clip"},
+        {Qt::Key_A, QStringLiteral("\x01"), "hello", "clip"},
+    };
+    Edit->SetFocus();
+    Pump();
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.TextAfter);
+        TAction* action = AddAction(TShortCut(scCtrl | k.Key));
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        Edit->SetText(QStringLiteral("hello"));
+        Edit->SetSelStart(1);
+        Edit->SetSelLength(3);
+        Executed.clear();
+        TypeKey(Edit->Host(), k.Key, k.Text, Qt::ControlModifier);
+        Pump();
+        EXPECT_TRUE(Executed.empty());
+        EXPECT_EQ(Edit->GetText(), QString::fromLatin1(k.TextAfter));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(k.ClipboardAfter));
+        if (k.Key == Qt::Key_A) {
+            EXPECT_EQ(Edit->GetSelLength(), 5) << "the whole text selected";
+        }
+        action->Free();
+    }
+}
+
 TEST_F(ActionTest, ADisabledActionLeavesItsShortcutToTheControl)
 {
     TAction* action = AddAction(VK_F5);

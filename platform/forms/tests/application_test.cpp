@@ -98,25 +98,40 @@ TEST_F(ApplicationTest, MainWindowHooksSeeMessagesFirst)
     EXPECT_NE(std::find(hooked.begin(), hooked.end(), WM_CLOSE), hooked.end());
 }
 
-// The cursor moves over a control, as the window system reports it.
+// The cursor moves over a control, or the left button goes down there, as the window system
+// reports it.
+void PostMouse(TWinControl* Control, UINT Message, int X, int Y)
+{
+    MSG mouse;
+    mouse.hwnd = Control->Handle();
+    mouse.message = Message;
+    mouse.wParam = Message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+    mouse.lParam = MAKELPARAM(X, Y);
+    mouse.pt = Control->ClientToScreen(TPoint(X, Y));
+    PostInputMessage(mouse);
+}
+
 void PostMouseMove(TWinControl* Control, int X, int Y)
 {
-    MSG move;
-    move.hwnd = Control->Handle();
-    move.message = WM_MOUSEMOVE;
-    move.lParam = MAKELPARAM(X, Y);
-    move.pt = Control->ClientToScreen(TPoint(X, Y));
-    PostInputMessage(move);
+    PostMouse(Control, WM_MOUSEMOVE, X, Y);
+}
+
+// A control with a hint on the form, shown.
+TRecordingControl* ShowHintedButton(TForm* Form, const QString& Hint)
+{
+    TRecordingControl* button = AddControl(Form, "Button", 10);
+    button->SetHint(Hint);
+    button->SetShowHint(true);
+    Form->Show();
+    Pump();
+    return button;
 }
 
 TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
 {
     FormPtr form = MakeForm();
-    TRecordingControl* button = AddControl(form.get(), "Button", 10);
-    button->SetHint(QStringLiteral("Start|Starts the test"));
-    button->SetShowHint(true);
-    form->Show();
-    Pump();
+    TRecordingControl* button =
+        ShowHintedButton(form.get(), QStringLiteral("Start|Starts the test"));
 
     PostMouseMove(button, 5, 5);
     Pump();
@@ -134,6 +149,30 @@ TEST_F(ApplicationTest, HintShowsAfterThePauseAndHidesAfterItsTime)
     Pump();
     EXPECT_FALSE(Application->HintWindow()->IsShowing());
     Application->CancelHint();
+}
+
+// A press of the button hides its hint at once, and one pending does not come: the press opens
+// what the hint would stand over.
+TEST_F(ApplicationTest, APressHidesTheHintOfTheControlPressed)
+{
+    FormPtr form = MakeForm();
+    TRecordingControl* button = ShowHintedButton(form.get(), QStringLiteral("Start"));
+    for (int waited : {Application->HintPause, Application->HintPause / 2}) {
+        SCOPED_TRACE(waited);
+        PostMouseMove(button, 5, 5);
+        Pump();
+        Clock.Advance(waited);
+        Pump();
+        EXPECT_EQ(Application->HintWindow() && Application->HintWindow()->IsShowing(),
+                  waited == Application->HintPause);
+        PostMouse(button, WM_LBUTTONDOWN, 5, 5);
+        Pump();
+        Clock.Advance(Application->HintPause);
+        Pump();
+        EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->IsShowing());
+        PostMouseMove(form.get(), 200, 200);
+        Pump();
+    }
 }
 
 // A form that shows hints shows them for the controls on it that follow it, however deep, and

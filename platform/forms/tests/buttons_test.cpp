@@ -61,6 +61,39 @@ TEST_F(ButtonsTest, CaptionInALargeFontIsWholeAndCentred)
     }
 }
 
+// A check box and a radio button in a disabled group box take no click, and look so: no dark
+// caption, until the box is enabled again.
+TEST_F(ButtonsTest, ButtonsInADisabledBoxLookDisabled)
+{
+    auto* box = new TGroupBox(Form.get());
+    box->SetParent(Form.get());
+    box->SetBounds(10, 10, 200, 80);
+    auto* check = new TCheckBox(Form.get());
+    auto* radio = new TRadioButton(Form.get());
+    int top = 20;
+    for (TButtonControl* b : std::initializer_list<TButtonControl*>{check, radio}) {
+        b->SetParent(box);
+        b->SetBounds(10, top, 150, 20);
+        b->SetCaption("Мощность");
+        top += 25;
+    }
+    Pump();
+    const auto darkCaption = [](TControl* b) {
+        QImage image(150, 20, QImage::Format_RGB32);
+        image.fill(QColor(0xD4, 0xD0, 0xC8));
+        HDC dc = CreateImageDC(&image);
+        b->Perform(WM_PAINT, WPARAM(dc), 0);
+        DeleteDC(dc);
+        return DarkColumns(image.copy(17, 0, 133, 20)).second >= 0;
+    };
+    for (bool enabled : {false, true}) {
+        box->SetEnabled(enabled);
+        Pump();
+        for (TControl* b : std::initializer_list<TControl*>{check, radio})
+            EXPECT_EQ(darkCaption(b), enabled) << b->ClassName().toStdString() << enabled;
+    }
+}
+
 TEST_F(ButtonsTest, SpeedButtonGroupKeepsOneButtonDown)
 {
     TSpeedButton* a = AddSpeedButton(10, 1);

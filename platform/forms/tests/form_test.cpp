@@ -598,6 +598,31 @@ TEST_F(FormTest, AMenuBarLeavesTheBottomBandInView)
     }
 }
 
+// The window's minimum size is its constraints': a resize from outside, as the window manager's,
+// stops there, and the form follows the window. A dialog keeps its fixed size.
+TEST_F(FormTest, TheWindowIsNoSmallerThanTheFormsConstraints)
+{
+    FormPtr form = MakeForm();
+    form->GetConstraints()->SetMinWidth(300);
+    form->GetConstraints()->SetMinHeight(200);
+    form->SetBounds(10, 10, 400, 300);
+    form->Show();
+    Pump();
+    form->Host()->resize(150, 100);
+    Pump();
+    EXPECT_EQ(form->Host()->size(), QSize(300, 200));
+    EXPECT_EQ(form->GetWidth(), 300);
+    EXPECT_EQ(form->GetHeight(), 200);
+
+    FormPtr dialog = MakeForm();
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetBounds(10, 10, 400, 300);
+    dialog->Show();
+    Pump();
+    EXPECT_EQ(dialog->Host()->minimumSize(), QSize(400, 300));
+    EXPECT_EQ(dialog->Host()->maximumSize(), QSize(400, 300));
+}
+
 TEST_F(FormTest, BorderIconsChooseTheTitleBarButtons)
 {
     struct Case {

@@ -8,10 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <csignal>
 #include <optional>
@@ -118,33 +120,39 @@ TEST_F(ProgramBodyTest, AfterAStopRequestModalFormsAndBoxesAnswerAsCancelled)
     Application->SetMainForm(nullptr);
 }
 
+// Runs the save dialog; Act gets it once it shows and must close it. A dialog that has not shown
+// within the time is closed, so that the dialog always ends.
+void RunSaveDialog(TSaveDialog& Save, const std::function<void(QFileDialog*)>& Act)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::function<void()> actWhenShown = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible())
+            Act(dialog);
+        else if (clock.elapsed() < 20000)
+            QTimer::singleShot(50, actWhenShown);
+        else if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    };
+    QTimer::singleShot(50, actWhenShown);
+    EXPECT_FALSE(Save.Execute());
+}
+
 // The texts of the save dialog's window as the user reads them: its title, the labels of its
-// fields and its buttons. Empty until the dialog shows; then the dialog is cancelled. A dialog that
-// has not shown within the time is closed, so that the body always ends.
+// fields and its buttons. Empty when the dialog did not show; then the dialog is cancelled.
 QStringList ReadSaveDialogOnceShown()
 {
     QStringList texts;
-    QElapsedTimer clock;
-    clock.start();
-    std::function<void()> readWhenShown = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (clock.elapsed() < 20000)
-                QTimer::singleShot(50, readWhenShown);
-            else if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-            return;
-        }
+    TSaveDialog save(nullptr);
+    RunSaveDialog(save, [&](QFileDialog* dialog) {
         texts << dialog->windowTitle();
         for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
             texts << dialog->findChild<QLabel*>(QLatin1String(label))->text();
         for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
             texts << button->text();
         dialog->reject();
-    };
-    QTimer::singleShot(50, readWhenShown);
-    TSaveDialog save(nullptr);
-    EXPECT_FALSE(save.Execute());
+    });
     return texts;
 }
 
@@ -163,6 +171,30 @@ TEST_F(ProgramBodyTest, QtsOwnSaveDialogReadsInRussianUnderAnyLocale)
     EXPECT_EQ(texts.join(QStringLiteral(" | ")),
               QStringLiteral("Сохранить как | Перейти к: | &Имя файла: | Типы файлов: | "
                              "&Сохранить | Отмена"));
+}
+
+// Choosing another type in a save dialog gives the proposed name that type's extension, as the
+// type writes it: each choice by a key in the list of types, the name read as the field shows it.
+TEST_F(ProgramBodyTest, ASaveDialogGivesTheNameTheExtensionOfTheChosenType)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "a real file dialog is opened on a virtual X server only";
+    QStringList names;
+    TSaveDialog save(nullptr);
+    save.SetFilter(QStringLiteral("dBASE IV (*.dbf)|*.dbf|Paradox 7.x (*.db)|*.db|"
+                                  "Книга (*.xlsx)|*.xlsx"));
+    save.SetFileName(QStringLiteral("query4.dbf"));
+    RunSaveDialog(save, [&](QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        types->setFocus();
+        for (int i = 0; i < 2; ++i) {
+            TypeKey(types, Qt::Key_Down, QString());
+            names << name->text();
+        }
+        dialog->reject();
+    });
+    EXPECT_EQ(names, (QStringList{QStringLiteral("query4.db"), QStringLiteral("query4.xlsx")}));
 }
 
 } // namespace
