@@ -143,6 +143,22 @@ TEST(RichEditStrings, OwnRtfReadsBackIdenticallyWithEveryFormatting)
     EXPECT_EQ(Lines(again), Lines(text));
 }
 
+// Characters the 1251 code page lacks are written as Unicode escapes, one per UTF-16 unit, and
+// read back as they were.
+TEST(RichEditStrings, CharactersOutsideTheCodePageReadBack)
+{
+    TRichEditStrings text;
+    const QStringList lines{QStringLiteral("счётчик € №"), QStringLiteral("эмодзи 😀 конец"),
+                            QString(QChar(0xFFF8)) + QStringLiteral("汉字"), QStringLiteral("🜂🜃")};
+    for (const QString& line : lines)
+        text.Add(line);
+    const QByteArray written = SavedBytes(text);
+    EXPECT_TRUE(written.contains("\\u-10179?\\u-8704?")) << written.toStdString(); // 😀
+    TRichEditStrings again;
+    LoadBytes(again, written);
+    EXPECT_EQ(Lines(again), lines);
+}
+
 // unrtf's HTML with its character references resolved.
 QString UnrtfHtml(const QByteArray& Rtf)
 {

@@ -18,7 +18,8 @@ TComponent* ReadFormResource(const QString& Text, const QString& FileName, TComp
 
 TComponent* ReadFormResource(const QByteArray& Utf8, const QString& FileName, TComponent* Root)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut at the end is an error, not a tail kept for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(Utf8);
     if (decoder.hasError())
         throw EReadError(QStringLiteral("%1: The form resource is not UTF-8 text").arg(FileName));

@@ -371,6 +371,12 @@ private:
 
 // ---- writing
 
+// True when the code page holds the character as the one byte it was encoded to.
+bool IsAnsiCharacter(QChar Character, const QByteArray& Ansi)
+{
+    return Ansi.size() == 1 && AnsiToText(Ansi) == QString(Character);
+}
+
 QByteArray RtfEscaped(const QString& Text)
 {
     QByteArray bytes;
@@ -383,12 +389,11 @@ QByteArray RtfEscaped(const QString& Text)
             bytes += "\\tab ";
         } else if (u >= 0x20 && u < 0x80) {
             bytes += char(u);
+        } else if (const QByteArray ansi = TextToAnsi(QString(ch)); IsAnsiCharacter(ch, ansi)) {
+            bytes += "\\'" + ansi.toHex();
         } else {
-            const QByteArray ansi = TextToAnsi(QString(ch));
-            if (ansi != "?")
-                bytes += "\\'" + ansi.toHex();
-            else
-                bytes += "\\u" + QByteArray::number(int16_t(u)) + '?';
+            // One escape per UTF-16 unit: a character beyond the 16 bits takes its surrogate pair.
+            bytes += "\\u" + QByteArray::number(int16_t(u)) + '?';
         }
     }
     return bytes;

@@ -195,6 +195,13 @@ TEST_F(FormResourceTest, ErrorsNameThePlace)
         {"  Blob = {0102F}\n", "test.form(2): Invalid binary value"},
         {"  Caption = 'a' +\n", "test.form(3): String expected"},
         {"  Width 5\n", "test.form(2): '=' expected"},
+        // The binary form has no Null item (its tag ends the list), and no single or currency
+        // beyond its range (it would be written back as "inf").
+        {"  Data = (1\n    Null 2)\n", "test.form(3): Null cannot be an item of a list"},
+        {"  Data = (null)\n", "test.form(2): Null cannot be an item of a list"},
+        {"  Data = 1e39s\n", "test.form(2): Number out of range for its type"},
+        {"  Data = -3.5e38s\n", "test.form(2): Number out of range for its type"},
+        {"  Data = 1e15c\n", "test.form(2): Number out of range for its type"},
         {"  object Button1: TStreamedControl\n", "test.form(4): 'end' expected"},
     };
     for (const Case& c : cases) {
@@ -225,10 +232,13 @@ TEST_F(FormResourceTest, AnErrorInAnExistingRootLeavesItNotLoading)
 
 TEST_F(FormResourceTest, ResourceBytesMustBeUtf8)
 {
-    EXPECT_THROW(ReadFormResource(QByteArray("object F: TStreamedForm\n  Caption = '\xff'\nend\n"),
-                                  QStringLiteral("latin1.form")),
-                 EReadError);
-    EXPECT_EQ(TStreamedForm::Instances(), 0);
+    // A byte no UTF-8 text has, and a sequence cut at the end.
+    for (const char* bytes : {"object F: TStreamedForm\n  Caption = '\xff'\nend\n",
+                              "object F: TStreamedForm\nend\n\xD0"}) {
+        EXPECT_THROW(ReadFormResource(QByteArray(bytes), QStringLiteral("latin1.form")),
+                     EReadError);
+        EXPECT_EQ(TStreamedForm::Instances(), 0);
+    }
 }
 
 TEST_F(FormResourceTest, ReadsAResourceByPathFromAFileOrTheQtResources)
