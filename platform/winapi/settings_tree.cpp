@@ -153,16 +153,20 @@ SettingsTree::StoredKey& SettingsTree::Ensure(const QString& path)
     return FKeys.emplace(std::move(folded), StoredKey{SettingsKey{spelt, {}}, {}}).first->second;
 }
 
-// The path with each step spelt as the keys that exist already spell it.
+// The path with each step spelt as the keys that exist already spell it. The key sharing the most
+// steps with the path sorts right beside the place the path would take.
 QString SettingsTree::Spelt(const QString& path) const
 {
     QStringList steps = Steps(path);
     const FoldedPath folded = Folded(path);
-    for (qsizetype depth = 1; depth <= steps.size(); ++depth) {
-        const auto known = FirstAtOrBelow(folded.first(depth));
-        if (known == FKeys.end())
-            break; // nothing below this step, so nothing below the next either
-        steps[depth - 1] = Steps(known->second.Key.Path).at(depth - 1);
+    const auto after = FKeys.lower_bound(folded);
+    for (auto it : {after, after == FKeys.begin() ? FKeys.end() : std::prev(after)}) {
+        if (it == FKeys.end())
+            continue;
+        const QStringList known = Steps(it->second.Key.Path);
+        for (qsizetype i = 0; i < steps.size() && i < known.size() && folded[i] == it->first[i];
+             ++i)
+            steps[i] = known[i];
     }
     return steps.join(QLatin1Char('\\'));
 }
