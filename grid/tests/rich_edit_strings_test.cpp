@@ -157,6 +157,16 @@ TEST(RichEditStrings, CharactersOutsideTheCodePageReadBack)
     TRichEditStrings again;
     LoadBytes(again, written);
     EXPECT_EQ(Lines(again), lines);
+
+    // The same in fonts' names.
+    TRichEditStrings fonts;
+    LoadBytes(fonts, "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'c0\\'f0\\'e8\\'e0\\'eb;}"
+                     "{\\f1 \\u9733?Sym;}}\\pard\\f0 a\\par\\pard\\f1 b}");
+    LoadBytes(again, SavedBytes(fonts));
+    for (const TRichEditStrings* text : {&fonts, &again}) {
+        EXPECT_EQ(FormatAt(*text, 0).fontFamilies().toStringList(), QStringList{"Ариал"});
+        EXPECT_EQ(FormatAt(*text, 1).fontFamilies().toStringList(), QStringList{"★Sym"});
+    }
 }
 
 // unrtf's HTML with its character references resolved.

@@ -496,6 +496,17 @@ void TTextConverter::ConvertCollection()
 
 } // namespace
 
+bool IsFormIdentifier(const QString& Text)
+{
+    if (Text.isEmpty() || !IsIdentStart(Text[0]))
+        return false;
+    for (qsizetype i = 1; i < Text.size(); ++i)
+        if (!IsIdentChar(Text[i]) &&
+            !(Text[i] == u'.' && i + 1 < Text.size() && IsIdentStart(Text[i + 1])))
+            return false;
+    return true;
+}
+
 std::shared_ptr<TStreamSource> ObjectTextToBinary(const QString& Text, TStream* Output,
                                                   const QString& FileName)
 {

@@ -62,7 +62,8 @@ private:
 
     void ConvertObject(const QString& Indent);
     void ConvertProperty(const QString& Indent);
-    void ConvertValue(const QString& Indent);
+    // A list's item cannot be Null: the text form refuses it there.
+    void ConvertValue(const QString& Indent, bool ListItem = false);
     void ConvertList(const QString& Indent);
     void ConvertCollection(const QString& Indent);
     void ConvertBinary(const QString& Indent);
@@ -72,6 +73,24 @@ private:
     QString FLine;
     int FNesting = 0;
 };
+
+// The name as the text form writes it; one it could not read back is refused.
+QString ReadableName(const QString& Name)
+{
+    if (!IsFormIdentifier(Name))
+        throw EReadError(QStringLiteral("Invalid name in the binary form: %1").arg(Name));
+    return Name;
+}
+
+// A property's name, which must not be a word that ends or starts a component.
+QString PropertyName(const QString& Name)
+{
+    for (const char* keyword : {"end", "object", "inherited", "inline"})
+        if (Name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            throw EReadError(
+                QStringLiteral("Invalid property name in the binary form: %1").arg(Name));
+    return ReadableName(Name);
+}
 
 // '...' for printable text, #n for control characters, joined without spaces.
 QString QuotedString(const QString& Value)
@@ -123,8 +142,10 @@ void TBinaryToText::ConvertObject(const QString& Indent)
     const QString keyword = (flags & ffInherited) ? QStringLiteral("inherited")
                             : (flags & ffInline)  ? QStringLiteral("inline")
                                                   : QStringLiteral("object");
-    const QString className = FReader.ReadStr();
-    const QString name = FReader.ReadStr();
+    const QString className = ReadableName(FReader.ReadStr());
+    QString name = FReader.ReadStr();
+    if (!name.isEmpty())
+        name = ReadableName(name);
     FLine +=
         keyword + u' ' + (name.isEmpty() ? className : name + QStringLiteral(": ") + className);
     if (flags & ffChildPos)
@@ -147,11 +168,11 @@ void TBinaryToText::ConvertObject(const QString& Indent)
 void TBinaryToText::ConvertProperty(const QString& Indent)
 {
     NewLine(Indent);
-    FLine += FReader.ReadStr() + QStringLiteral(" = ");
+    FLine += PropertyName(FReader.ReadStr()) + QStringLiteral(" = ");
     ConvertValue(Indent);
 }
 
-void TBinaryToText::ConvertValue(const QString& Indent)
+void TBinaryToText::ConvertValue(const QString& Indent, bool ListItem)
 {
     switch (FReader.NextValue()) {
     case vaList:
@@ -187,12 +208,20 @@ void TBinaryToText::ConvertValue(const QString& Indent)
     case vaUTF8String:
         FLine += QuotedString(FReader.ReadString());
         return;
-    case vaSet:
-        FLine += u'[' + FReader.ReadSet().join(QStringLiteral(", ")) + u']';
+    case vaSet: {
+        QStringList members = FReader.ReadSet();
+        for (QString& member : members)
+            member = ReadableName(member);
+        FLine += u'[' + members.join(QStringLiteral(", ")) + u']';
         return;
-    default:
-        FLine += FReader.ReadIdent();
+    }
+    default: {
+        const QString ident = ReadableName(FReader.ReadIdent());
+        if (ListItem && ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+            throw EReadError(QStringLiteral("Null as an item of a list in the binary form"));
+        FLine += ident;
         return;
+    }
     }
 }
 
@@ -204,7 +233,7 @@ void TBinaryToText::ConvertList(const QString& Indent)
     FLine += u'(';
     while (!FReader.EndOfList()) {
         NewLine(inner);
-        ConvertValue(inner);
+        ConvertValue(inner, true);
     }
     FReader.ReadListEnd();
     FLine += u')';

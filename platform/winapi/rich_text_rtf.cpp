@@ -101,10 +101,9 @@ private:
         FlushText();
         if (FStack.isEmpty())
             return false;
-        if (State().Destination == TRtfDestination::FontTable && FFontName.size()) {
-            FFonts[FFontNumber] = QString::fromLatin1(FFontName).trimmed();
-            FFontName.clear();
-        }
+        if (State().Destination == TRtfDestination::FontTable &&
+            !(FFontName.isEmpty() && FFontBytes.isEmpty()))
+            EndFontName();
         FStack.removeLast();
         FGroupStart = false;
         return true;
@@ -252,8 +251,14 @@ private:
         } else if (Word == "uc") {
             s.UnicodeSkip = std::max(0, value);
         } else if (Word == "u" && Parameter) {
-            FlushText();
-            Text(QString(QChar(char16_t(*Parameter < 0 ? *Parameter + 65536 : *Parameter))));
+            const QChar unit(char16_t(*Parameter < 0 ? *Parameter + 65536 : *Parameter));
+            if (s.Destination == TRtfDestination::FontTable) {
+                TakeFontBytes();
+                FFontName += unit;
+            } else {
+                FlushText();
+                Text(QString(unit));
+            }
             FSkip = s.UnicodeSkip;
         } else if (Word == "emdash") {
             Text(QString(QChar(0x2014)));
@@ -281,12 +286,10 @@ private:
             FPending.append(c);
             break;
         case TRtfDestination::FontTable:
-            if (c == ';') {
-                FFonts[FFontNumber] = QString::fromLatin1(FFontName).trimmed();
-                FFontName.clear();
-            } else {
-                FFontName.append(c);
-            }
+            if (c == ';')
+                EndFontName();
+            else
+                FFontBytes.append(c);
             break;
         case TRtfDestination::ColorTable:
             if (c == ';') {
@@ -299,12 +302,30 @@ private:
         }
     }
 
+    QString Decoded(const QByteArray& Bytes) const
+    {
+        return FCodePage == 1251 ? AnsiToText(Bytes) : QString::fromLatin1(Bytes);
+    }
+
+    // A font's name may mix bytes of the code page with Unicode escapes.
+    void TakeFontBytes()
+    {
+        FFontName += Decoded(FFontBytes);
+        FFontBytes.clear();
+    }
+
+    void EndFontName()
+    {
+        TakeFontBytes();
+        FFonts[FFontNumber] = FFontName.trimmed();
+        FFontName.clear();
+    }
+
     void FlushText()
     {
         if (FPending.isEmpty())
             return;
-        const QString text =
-            FCodePage == 1251 ? AnsiToText(FPending) : QString::fromLatin1(FPending);
+        const QString text = Decoded(FPending);
         FPending.clear();
         Text(text);
     }
@@ -363,7 +384,8 @@ private:
     int FDefaultFont = 0;
     QMap<int, QString> FFonts;
     int FFontNumber = 0;
-    QByteArray FFontName;
+    QString FFontName;
+    QByteArray FFontBytes;
     QList<QColor> FColors;
     QColor FColor{0, 0, 0};
     Qt::Alignment FAlignment = Qt::AlignLeft;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace streamed;
@@ -342,6 +343,55 @@ TEST_F(FormResourceTest, TextAndBinaryConvertBothWays)
     TMemoryStream again;
     ObjectTextToBinary(canonical, &again);
     EXPECT_EQ(QByteArray(again.Memory(), again.Size()), QByteArray(binary.Memory(), binary.Size()));
+}
+
+// A binary form (a stored layout, say) whose text form could not be read back is refused rather
+// than written as a text no parser takes.
+TEST_F(FormResourceTest, BinaryWhoseTextCouldNotBeReadBackIsRefused)
+{
+    const struct {
+        const char* What;
+        std::function<void(TWriter&)> Property;
+    } cases[] = {
+        {"a name that is no identifier",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("H!ight"));
+             w.WriteInteger(1);
+         }},
+        {"a keyword as a property's name",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("End"));
+             w.WriteInteger(1);
+         }},
+        {"Null as an item of a list",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteListBegin();
+             w.WriteValue(vaIdent);
+             w.WriteStr(QStringLiteral("null"));
+             w.WriteListEnd();
+         }},
+        {"a set member that is no identifier",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Anchors"));
+             w.WriteSet({QStringLiteral("akLeft"), QStringLiteral("ak Top")});
+         }},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream binary;
+        {
+            TWriter writer(&binary);
+            writer.WriteSignature();
+            writer.WriteStr(QStringLiteral("TStreamedForm"));
+            writer.WriteStr(QStringLiteral("F"));
+            c.Property(writer);
+            writer.WriteListEnd();
+            writer.WriteListEnd();
+        }
+        binary.SetPosition(0);
+        TMemoryStream text;
+        EXPECT_THROW(ObjectBinaryToText(&binary, &text), EReadError) << c.What;
+    }
 }
 
 // Values in the canonical text form survive text -> binary -> text unchanged.
