@@ -169,6 +169,21 @@ TEST(RichEditStrings, CharactersOutsideTheCodePageReadBack)
     }
 }
 
+// An empty paragraph's font sets its height on a printed page; the last one has no paragraph
+// mark after it.
+TEST(RichEditStrings, AnEmptyLastParagraphKeepsItsFont)
+{
+    TRichEditStrings text;
+    LoadBytes(text, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard a\\par\\pard\\b\\fs28 }");
+    TRichEditStrings again;
+    LoadBytes(again, SavedBytes(text));
+    for (const TRichEditStrings* read : {&text, &again}) {
+        const QTextCharFormat last = read->Document().Document()->lastBlock().charFormat();
+        EXPECT_EQ(last.fontPointSize(), 14);
+        EXPECT_EQ(last.fontWeight(), QFont::Bold);
+    }
+}
+
 // unrtf's HTML with its character references resolved.
 QString UnrtfHtml(const QByteArray& Rtf)
 {

@@ -104,6 +104,8 @@ private:
         if (State().Destination == TRtfDestination::FontTable &&
             !(FFontName.isEmpty() && FFontBytes.isEmpty()))
             EndFontName();
+        if (FStack.size() == 1) // the last paragraph has no paragraph mark to take its font
+            KeepEmptyParagraphFont();
         FStack.removeLast();
         FGroupStart = false;
         return true;
@@ -343,9 +345,15 @@ private:
             return;
         FlushText();
         FCursor.setBlockFormat(BlockFormat());
-        if (FCursor.block().length() <= 1)
-            FCursor.setBlockCharFormat(CharFormat());
+        KeepEmptyParagraphFont();
         FCursor.insertBlock(BlockFormat(), CharFormat());
+    }
+
+    // An empty paragraph keeps the font it was given, so its height survives.
+    void KeepEmptyParagraphFont()
+    {
+        if (State().Destination == TRtfDestination::Text && FCursor.block().length() <= 1)
+            FCursor.setBlockCharFormat(CharFormat());
     }
 
     QTextBlockFormat BlockFormat() const
