@@ -158,14 +158,16 @@ TEST(RichEditStrings, CharactersOutsideTheCodePageReadBack)
     LoadBytes(again, written);
     EXPECT_EQ(Lines(again), lines);
 
-    // The same in fonts' names.
+    // The same in fonts' names, which keep no control characters.
     TRichEditStrings fonts;
     LoadBytes(fonts, "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'c0\\'f0\\'e8\\'e0\\'eb;}"
-                     "{\\f1 \\u9733?Sym;}}\\pard\\f0 a\\par\\pard\\f1 b}");
+                     "{\\f1 \\u9733?Sym;}{\\f2 Cour\tier;}}\\pard\\f0 a\\par\\pard\\f1 b\\par"
+                     "\\pard\\f2 c}");
     LoadBytes(again, SavedBytes(fonts));
     for (const TRichEditStrings* text : {&fonts, &again}) {
         EXPECT_EQ(FormatAt(*text, 0).fontFamilies().toStringList(), QStringList{"Ариал"});
         EXPECT_EQ(FormatAt(*text, 1).fontFamilies().toStringList(), QStringList{"★Sym"});
+        EXPECT_EQ(FormatAt(*text, 2).fontFamilies().toStringList(), QStringList{"Courier"});
     }
 }
 

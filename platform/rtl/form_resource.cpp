@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cmath>
 
 TComponent* ReadFormResource(const QString& Text, const QString& FileName, TComponent* Root)
 {
@@ -117,9 +118,12 @@ QString QuotedString(const QString& Value)
     return result;
 }
 
-// Shortest text that reads back as the same double, always with a point or an exponent.
+// Shortest text that reads back as the same double, always with a point or an exponent. The text
+// form has no infinity or NaN.
 QString FloatText(double Value)
 {
+    if (!std::isfinite(Value))
+        throw EReadError(QStringLiteral("Invalid floating point value in the binary form"));
     QString text = QString::number(Value, 'g', 17);
     for (int precision = 1; precision < 17; ++precision) {
         const QString shorter = QString::number(Value, 'g', precision);

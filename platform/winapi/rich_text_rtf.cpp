@@ -319,6 +319,8 @@ private:
     void EndFontName()
     {
         TakeFontBytes();
+        // A font's name has no control characters; stray ones would not survive a save.
+        FFontName.removeIf([](QChar c) { return c.unicode() < 0x20; });
         FFonts[FFontNumber] = FFontName.trimmed();
         FFontName.clear();
     }

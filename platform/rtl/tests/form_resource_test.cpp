@@ -371,6 +371,16 @@ TEST_F(FormResourceTest, BinaryWhoseTextCouldNotBeReadBackIsRefused)
              w.WriteStr(QStringLiteral("null"));
              w.WriteListEnd();
          }},
+        {"a float that is no number",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteFloat(std::numeric_limits<double>::quiet_NaN());
+         }},
+        {"an infinite single",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteSingle(std::numeric_limits<float>::infinity());
+         }},
         {"a set member that is no identifier",
          [](TWriter& w) {
              w.WriteStr(QStringLiteral("Anchors"));
