@@ -87,3 +87,18 @@ function(lt_benchmark_smoke_test)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tools/benchmark_smoke.sh ${binaries})
   set_tests_properties(Benchmarks.EveryOneRunsAsSmokeTest PROPERTIES TIMEOUT 600)
 endfunction()
+
+# A fuzz target of the folder: clang only, built on request in a build of its own (-DLT_FUZZ=ON;
+# README.md says how).
+#
+#   lt_fuzzer(<target> <source> [LINKS <targets...>])
+function(lt_fuzzer target source)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LT_FUZZ needs clang: its libFuzzer runs the fuzz targets")
+  endif()
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()

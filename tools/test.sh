@@ -33,7 +33,9 @@ phase build env BUILD_DIR="$build" bash "$root/tools/build.sh" $mode
 build_fuzzers() {
   cmake -S "$root" -B "$build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DLT_FUZZ=ON >/dev/null
-  cmake --build "$build/fuzz" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target bench_link_fuzzer grid_import_fuzzer
+  cmake --build "$build/fuzz" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target bench_link_fuzzer \
+    grid_import_fuzzer grid_filter_row_fuzzer grid_layout_fuzzer settings_text_fuzzer \
+    rich_text_fuzzer form_stream_fuzzer jet_sql_fuzzer
 }
 if [ "$pass" = plain ]; then phase fuzz build_fuzzers; fi
 # Every LC_ variable goes, so that LANG alone decides, as on the operators' machines.

@@ -143,6 +143,49 @@ TEST(RichEditStrings, OwnRtfReadsBackIdenticallyWithEveryFormatting)
     EXPECT_EQ(Lines(again), Lines(text));
 }
 
+// Characters the 1251 code page lacks are written as Unicode escapes, one per UTF-16 unit, and
+// read back as they were.
+TEST(RichEditStrings, CharactersOutsideTheCodePageReadBack)
+{
+    TRichEditStrings text;
+    const QStringList lines{QStringLiteral("счётчик € №"), QStringLiteral("эмодзи 😀 конец"),
+                            QString(QChar(0xFFF8)) + QStringLiteral("汉字"), QStringLiteral("🜂🜃")};
+    for (const QString& line : lines)
+        text.Add(line);
+    const QByteArray written = SavedBytes(text);
+    EXPECT_TRUE(written.contains("\\u-10179?\\u-8704?")) << written.toStdString(); // 😀
+    TRichEditStrings again;
+    LoadBytes(again, written);
+    EXPECT_EQ(Lines(again), lines);
+
+    // The same in fonts' names, which keep no control characters.
+    TRichEditStrings fonts;
+    LoadBytes(fonts, "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 \\'c0\\'f0\\'e8\\'e0\\'eb;}"
+                     "{\\f1 \\u9733?Sym;}{\\f2 Cour\tier;}}\\pard\\f0 a\\par\\pard\\f1 b\\par"
+                     "\\pard\\f2 c}");
+    LoadBytes(again, SavedBytes(fonts));
+    for (const TRichEditStrings* text : {&fonts, &again}) {
+        EXPECT_EQ(FormatAt(*text, 0).fontFamilies().toStringList(), QStringList{"Ариал"});
+        EXPECT_EQ(FormatAt(*text, 1).fontFamilies().toStringList(), QStringList{"★Sym"});
+        EXPECT_EQ(FormatAt(*text, 2).fontFamilies().toStringList(), QStringList{"Courier"});
+    }
+}
+
+// An empty paragraph's font sets its height on a printed page; the last one has no paragraph
+// mark after it.
+TEST(RichEditStrings, AnEmptyLastParagraphKeepsItsFont)
+{
+    TRichEditStrings text;
+    LoadBytes(text, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard a\\par\\pard\\b\\fs28 }");
+    TRichEditStrings again;
+    LoadBytes(again, SavedBytes(text));
+    for (const TRichEditStrings* read : {&text, &again}) {
+        const QTextCharFormat last = read->Document().Document()->lastBlock().charFormat();
+        EXPECT_EQ(last.fontPointSize(), 14);
+        EXPECT_EQ(last.fontWeight(), QFont::Bold);
+    }
+}
+
 // unrtf's HTML with its character references resolved.
 QString UnrtfHtml(const QByteArray& Rtf)
 {

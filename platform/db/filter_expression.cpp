@@ -306,14 +306,23 @@ private:
         return node;
     }
 
+    // The stored values carry no time zone, so neither does a literal: a time the local clock
+    // skips (a daylight-saving gap) is still a date.
     TDateTime DateLiteral(const QString& Text) const
     {
-        for (const char* format : {"M/d/yyyy H:m:s", "M/d/yyyy H:m", "M/d/yyyy"}) {
-            QDateTime value = QDateTime::fromString(Text.trimmed(), QLatin1String(format));
-            if (value.isValid())
-                return QDateTimeToDateTime(value);
+        const QString text = Text.trimmed();
+        const qsizetype space = text.indexOf(u' ');
+        const QDate date = QDate::fromString(text.left(space), QStringLiteral("M/d/yyyy"));
+        QTime time(0, 0);
+        if (space >= 0) {
+            const QString clock = text.mid(space + 1);
+            time = QTime::fromString(clock, QStringLiteral("H:m:s"));
+            if (!time.isValid())
+                time = QTime::fromString(clock, QStringLiteral("H:m"));
         }
-        Fail(QStringLiteral("#%1# is not a date").arg(Text));
+        if (!date.isValid() || !time.isValid())
+            Fail(QStringLiteral("#%1# is not a date").arg(Text));
+        return QDateTimeToDateTime(QDateTime(date, time, Qt::UTC));
     }
 
     static constexpr int MaxNesting = 200;

@@ -5,6 +5,8 @@
 #include "platform/rtl/stream.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -410,16 +412,27 @@ void TTextConverter::ConvertString()
 void TTextConverter::ConvertNumber()
 {
     const TToken& token = Token();
-    if (token.Kind == TTokenKind::Integer)
+    // A value its type cannot hold would be written back as a text no parser takes.
+    const auto outOfRange = [this] {
+        FTokens.Error(QStringLiteral("Number out of range for its type"));
+    };
+    if (token.Kind == TTokenKind::Integer) {
         FWriter.WriteInteger(token.Integer);
-    else if (token.FloatType == u's')
+    } else if (token.FloatType == u's') {
+        if (std::abs(token.Float) > std::numeric_limits<float>::max())
+            outOfRange();
         FWriter.WriteSingle(float(token.Float));
-    else if (token.FloatType == u'c')
-        FWriter.WriteCurrency(Currency::FromDouble(token.Float));
-    else if (token.FloatType == u'd')
+    } else if (token.FloatType == u'c') {
+        try {
+            FWriter.WriteCurrency(Currency::FromDouble(token.Float));
+        } catch (const EMathError&) {
+            outOfRange();
+        }
+    } else if (token.FloatType == u'd') {
         FWriter.WriteDate(token.Float);
-    else
+    } else {
         FWriter.WriteFloat(token.Float);
+    }
     FTokens.Next();
 }
 
@@ -453,6 +466,9 @@ void TTextConverter::ConvertList()
     while (!IsSymbol(u')')) {
         if (Token().Kind == TTokenKind::End)
             FTokens.Error(QStringLiteral("')' expected"));
+        // The binary form ends a list with the tag Null is written as.
+        if (IsKeyword("Null"))
+            FTokens.Error(QStringLiteral("Null cannot be an item of a list"));
         ConvertValue();
     }
     FTokens.Next();
@@ -479,6 +495,17 @@ void TTextConverter::ConvertCollection()
 }
 
 } // namespace
+
+bool IsFormIdentifier(const QString& Text)
+{
+    if (Text.isEmpty() || !IsIdentStart(Text[0]))
+        return false;
+    for (qsizetype i = 1; i < Text.size(); ++i)
+        if (!IsIdentChar(Text[i]) &&
+            !(Text[i] == u'.' && i + 1 < Text.size() && IsIdentStart(Text[i + 1])))
+            return false;
+    return true;
+}
 
 std::shared_ptr<TStreamSource> ObjectTextToBinary(const QString& Text, TStream* Output,
                                                   const QString& FileName)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cmath>
 
 TComponent* ReadFormResource(const QString& Text, const QString& FileName, TComponent* Root)
 {
@@ -18,7 +19,8 @@ TComponent* ReadFormResource(const QString& Text, const QString& FileName, TComp
 
 TComponent* ReadFormResource(const QByteArray& Utf8, const QString& FileName, TComponent* Root)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut at the end is an error, not a tail kept for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(Utf8);
     if (decoder.hasError())
         throw EReadError(QStringLiteral("%1: The form resource is not UTF-8 text").arg(FileName));
@@ -61,7 +63,8 @@ private:
 
     void ConvertObject(const QString& Indent);
     void ConvertProperty(const QString& Indent);
-    void ConvertValue(const QString& Indent);
+    // A list's item cannot be Null: the text form refuses it there.
+    void ConvertValue(const QString& Indent, bool ListItem = false);
     void ConvertList(const QString& Indent);
     void ConvertCollection(const QString& Indent);
     void ConvertBinary(const QString& Indent);
@@ -71,6 +74,24 @@ private:
     QString FLine;
     int FNesting = 0;
 };
+
+// The name as the text form writes it; one it could not read back is refused.
+QString ReadableName(const QString& Name)
+{
+    if (!IsFormIdentifier(Name))
+        throw EReadError(QStringLiteral("Invalid name in the binary form: %1").arg(Name));
+    return Name;
+}
+
+// A property's name, which must not be a word that ends or starts a component.
+QString PropertyName(const QString& Name)
+{
+    for (const char* keyword : {"end", "object", "inherited", "inline"})
+        if (Name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            throw EReadError(
+                QStringLiteral("Invalid property name in the binary form: %1").arg(Name));
+    return ReadableName(Name);
+}
 
 // '...' for printable text, #n for control characters, joined without spaces.
 QString QuotedString(const QString& Value)
@@ -97,9 +118,12 @@ QString QuotedString(const QString& Value)
     return result;
 }
 
-// Shortest text that reads back as the same double, always with a point or an exponent.
+// Shortest text that reads back as the same double, always with a point or an exponent. The text
+// form has no infinity or NaN.
 QString FloatText(double Value)
 {
+    if (!std::isfinite(Value))
+        throw EReadError(QStringLiteral("Invalid floating point value in the binary form"));
     QString text = QString::number(Value, 'g', 17);
     for (int precision = 1; precision < 17; ++precision) {
         const QString shorter = QString::number(Value, 'g', precision);
@@ -122,8 +146,10 @@ void TBinaryToText::ConvertObject(const QString& Indent)
     const QString keyword = (flags & ffInherited) ? QStringLiteral("inherited")
                             : (flags & ffInline)  ? QStringLiteral("inline")
                                                   : QStringLiteral("object");
-    const QString className = FReader.ReadStr();
-    const QString name = FReader.ReadStr();
+    const QString className = ReadableName(FReader.ReadStr());
+    QString name = FReader.ReadStr();
+    if (!name.isEmpty())
+        name = ReadableName(name);
     FLine +=
         keyword + u' ' + (name.isEmpty() ? className : name + QStringLiteral(": ") + className);
     if (flags & ffChildPos)
@@ -146,11 +172,11 @@ void TBinaryToText::ConvertObject(const QString& Indent)
 void TBinaryToText::ConvertProperty(const QString& Indent)
 {
     NewLine(Indent);
-    FLine += FReader.ReadStr() + QStringLiteral(" = ");
+    FLine += PropertyName(FReader.ReadStr()) + QStringLiteral(" = ");
     ConvertValue(Indent);
 }
 
-void TBinaryToText::ConvertValue(const QString& Indent)
+void TBinaryToText::ConvertValue(const QString& Indent, bool ListItem)
 {
     switch (FReader.NextValue()) {
     case vaList:
@@ -186,12 +212,20 @@ void TBinaryToText::ConvertValue(const QString& Indent)
     case vaUTF8String:
         FLine += QuotedString(FReader.ReadString());
         return;
-    case vaSet:
-        FLine += u'[' + FReader.ReadSet().join(QStringLiteral(", ")) + u']';
+    case vaSet: {
+        QStringList members = FReader.ReadSet();
+        for (QString& member : members)
+            member = ReadableName(member);
+        FLine += u'[' + members.join(QStringLiteral(", ")) + u']';
         return;
-    default:
-        FLine += FReader.ReadIdent();
+    }
+    default: {
+        const QString ident = ReadableName(FReader.ReadIdent());
+        if (ListItem && ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+            throw EReadError(QStringLiteral("Null as an item of a list in the binary form"));
+        FLine += ident;
         return;
+    }
     }
 }
 
@@ -203,7 +237,7 @@ void TBinaryToText::ConvertList(const QString& Indent)
     FLine += u'(';
     while (!FReader.EndOfList()) {
         NewLine(inner);
-        ConvertValue(inner);
+        ConvertValue(inner, true);
     }
     FReader.ReadListEnd();
     FLine += u')';

@@ -34,8 +34,12 @@ class TStream;
 // Bad text raises EReadError "<FileName>(<line>): <what is wrong>" ("<text>" without a name).
 std::shared_ptr<TStreamSource> ObjectTextToBinary(const QString& Text, TStream* Output,
                                                   const QString& FileName = {});
-// Writes the text form (UTF-8) of the binary stream read from Input.
+// Writes the text form (UTF-8) of the binary stream read from Input. A name or identifier the
+// text form could not read back (not an identifier; a keyword as a property's name; Null as an
+// item of a list) raises EReadError.
 void ObjectBinaryToText(TStream* Input, TStream* Output);
+// Whether Text reads in the text form as one identifier ("Font.Name" is one).
+bool IsFormIdentifier(const QString& Text);
 
 // Reads a text form resource into Root, or into a new root created from the resource's class
 // when Root is nullptr, and returns the root. A root created here is freed again on an error.

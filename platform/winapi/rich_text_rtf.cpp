@@ -101,10 +101,11 @@ private:
         FlushText();
         if (FStack.isEmpty())
             return false;
-        if (State().Destination == TRtfDestination::FontTable && FFontName.size()) {
-            FFonts[FFontNumber] = QString::fromLatin1(FFontName).trimmed();
-            FFontName.clear();
-        }
+        if (State().Destination == TRtfDestination::FontTable &&
+            !(FFontName.isEmpty() && FFontBytes.isEmpty()))
+            EndFontName();
+        if (FStack.size() == 1) // the last paragraph has no paragraph mark to take its font
+            KeepEmptyParagraphFont();
         FStack.removeLast();
         FGroupStart = false;
         return true;
@@ -252,8 +253,14 @@ private:
         } else if (Word == "uc") {
             s.UnicodeSkip = std::max(0, value);
         } else if (Word == "u" && Parameter) {
-            FlushText();
-            Text(QString(QChar(char16_t(*Parameter < 0 ? *Parameter + 65536 : *Parameter))));
+            const QChar unit(char16_t(*Parameter < 0 ? *Parameter + 65536 : *Parameter));
+            if (s.Destination == TRtfDestination::FontTable) {
+                TakeFontBytes();
+                FFontName += unit;
+            } else {
+                FlushText();
+                Text(QString(unit));
+            }
             FSkip = s.UnicodeSkip;
         } else if (Word == "emdash") {
             Text(QString(QChar(0x2014)));
@@ -281,12 +288,10 @@ private:
             FPending.append(c);
             break;
         case TRtfDestination::FontTable:
-            if (c == ';') {
-                FFonts[FFontNumber] = QString::fromLatin1(FFontName).trimmed();
-                FFontName.clear();
-            } else {
-                FFontName.append(c);
-            }
+            if (c == ';')
+                EndFontName();
+            else
+                FFontBytes.append(c);
             break;
         case TRtfDestination::ColorTable:
             if (c == ';') {
@@ -299,12 +304,32 @@ private:
         }
     }
 
+    QString Decoded(const QByteArray& Bytes) const
+    {
+        return FCodePage == 1251 ? AnsiToText(Bytes) : QString::fromLatin1(Bytes);
+    }
+
+    // A font's name may mix bytes of the code page with Unicode escapes.
+    void TakeFontBytes()
+    {
+        FFontName += Decoded(FFontBytes);
+        FFontBytes.clear();
+    }
+
+    void EndFontName()
+    {
+        TakeFontBytes();
+        // A font's name has no control characters; stray ones would not survive a save.
+        FFontName.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        FFonts[FFontNumber] = FFontName.trimmed();
+        FFontName.clear();
+    }
+
     void FlushText()
     {
         if (FPending.isEmpty())
             return;
-        const QString text =
-            FCodePage == 1251 ? AnsiToText(FPending) : QString::fromLatin1(FPending);
+        const QString text = Decoded(FPending);
         FPending.clear();
         Text(text);
     }
@@ -322,9 +347,15 @@ private:
             return;
         FlushText();
         FCursor.setBlockFormat(BlockFormat());
-        if (FCursor.block().length() <= 1)
-            FCursor.setBlockCharFormat(CharFormat());
+        KeepEmptyParagraphFont();
         FCursor.insertBlock(BlockFormat(), CharFormat());
+    }
+
+    // An empty paragraph keeps the font it was given, so its height survives.
+    void KeepEmptyParagraphFont()
+    {
+        if (State().Destination == TRtfDestination::Text && FCursor.block().length() <= 1)
+            FCursor.setBlockCharFormat(CharFormat());
     }
 
     QTextBlockFormat BlockFormat() const
@@ -363,13 +394,20 @@ private:
     int FDefaultFont = 0;
     QMap<int, QString> FFonts;
     int FFontNumber = 0;
-    QByteArray FFontName;
+    QString FFontName;
+    QByteArray FFontBytes;
     QList<QColor> FColors;
     QColor FColor{0, 0, 0};
     Qt::Alignment FAlignment = Qt::AlignLeft;
 };
 
 // ---- writing
+
+// True when the code page holds the character as the one byte it was encoded to.
+bool IsAnsiCharacter(QChar Character, const QByteArray& Ansi)
+{
+    return Ansi.size() == 1 && AnsiToText(Ansi) == QString(Character);
+}
 
 QByteArray RtfEscaped(const QString& Text)
 {
@@ -383,12 +421,11 @@ QByteArray RtfEscaped(const QString& Text)
             bytes += "\\tab ";
         } else if (u >= 0x20 && u < 0x80) {
             bytes += char(u);
+        } else if (const QByteArray ansi = TextToAnsi(QString(ch)); IsAnsiCharacter(ch, ansi)) {
+            bytes += "\\'" + ansi.toHex();
         } else {
-            const QByteArray ansi = TextToAnsi(QString(ch));
-            if (ansi != "?")
-                bytes += "\\'" + ansi.toHex();
-            else
-                bytes += "\\u" + QByteArray::number(int16_t(u)) + '?';
+            // One escape per UTF-16 unit: a character beyond the 16 bits takes its surrogate pair.
+            bytes += "\\u" + QByteArray::number(int16_t(u)) + '?';
         }
     }
     return bytes;

@@ -1,34 +1,17 @@
 #include "platform/winapi/settings_tree.h"
 
-namespace {
+#include <algorithm>
 
-bool SameName(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+namespace {
 
 QStringList Steps(const QString& path)
 {
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 }
 
-// True when keyPath names a key strictly below path.
-bool IsBelow(const QString& keyPath, const QString& path)
+bool StartsWith(const QStringList& steps, const QStringList& prefix)
 {
-    if (path.isEmpty())
-        return !keyPath.isEmpty();
-    return keyPath.startsWith(path + QLatin1Char('\\'), Qt::CaseInsensitive);
-}
-
-// Step by step, so that a key sorts right after its parent and before its parent's siblings.
-int ComparePaths(const QString& a, const QString& b)
-{
-    const QStringList x = Steps(a);
-    const QStringList y = Steps(b);
-    for (int i = 0; i < x.size() && i < y.size(); ++i)
-        if (const int order = QString::compare(x[i], y[i], Qt::CaseInsensitive))
-            return order;
-    return int(x.size() - y.size());
+    return steps.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), steps.begin());
 }
 
 } // namespace
@@ -40,13 +23,8 @@ QString SettingsTree::NormalPath(const QString& path)
 
 bool SettingsTree::KeyExists(const QString& path) const
 {
-    const QString normal = NormalPath(path);
-    if (normal.isEmpty())
-        return true;
-    for (const SettingsKey& key : FKeys)
-        if (SameName(key.Path, normal) || IsBelow(key.Path, normal))
-            return true;
-    return false;
+    const FoldedPath folded = Folded(path);
+    return folded.isEmpty() || FirstAtOrBelow(folded) != FKeys.end();
 }
 
 void SettingsTree::CreateKey(const QString& path)
@@ -58,11 +36,13 @@ void SettingsTree::CreateKey(const QString& path)
 bool SettingsTree::DeleteKey(const QString& path)
 {
     const QString normal = Spelt(NormalPath(path));
-    if (normal.isEmpty() || !KeyExists(normal))
+    const FoldedPath folded = Folded(normal);
+    if (folded.isEmpty() || !KeyExists(normal))
         return false;
-    FKeys.removeIf([&](const SettingsKey& key) {
-        return SameName(key.Path, normal) || IsBelow(key.Path, normal);
-    });
+    auto end = FKeys.lower_bound(folded);
+    while (end != FKeys.end() && StartsWith(end->first, folded))
+        ++end;
+    FKeys.erase(FKeys.lower_bound(folded), end);
     // The parent stays, even when the deleted key was all that held it.
     const qsizetype parentEnd = normal.lastIndexOf(QLatin1Char('\\'));
     if (parentEnd > 0)
@@ -72,15 +52,15 @@ bool SettingsTree::DeleteKey(const QString& path)
 
 QStringList SettingsTree::SubKeyNames(const QString& path) const
 {
-    const QString normal = NormalPath(path);
-    const qsizetype depth = Steps(normal).size();
+    const FoldedPath folded = Folded(path);
+    const qsizetype depth = folded.size();
     QStringList names;
-    for (const SettingsKey& key : FKeys) {
-        if (!IsBelow(key.Path, normal))
+    for (auto it = FKeys.lower_bound(folded); it != FKeys.end() && StartsWith(it->first, folded);
+         ++it) {
+        if (it->first.size() == depth)
             continue;
-        const QString name = Steps(key.Path).at(depth);
-        if (names.isEmpty() || !SameName(names.last(), name))
-            names.append(name);
+        if (names.isEmpty() || names.last().toCaseFolded() != it->first.at(depth))
+            names.append(Steps(it->second.Key.Path).at(depth));
     }
     return names;
 }
@@ -88,79 +68,105 @@ QStringList SettingsTree::SubKeyNames(const QString& path) const
 QStringList SettingsTree::ValueNames(const QString& path) const
 {
     QStringList names;
-    if (const int index = IndexOf(path); index >= 0)
-        for (const SettingsValue& value : FKeys.at(index).Values)
+    if (const StoredKey* key = Find(path))
+        for (const SettingsValue& value : key->Key.Values)
             names.append(value.Name);
     return names;
 }
 
 const SettingsValue* SettingsTree::FindValue(const QString& path, const QString& name) const
 {
-    const int index = IndexOf(path);
-    if (index < 0)
+    const StoredKey* key = Find(path);
+    if (!key)
         return nullptr;
-    for (const SettingsValue& value : FKeys.at(index).Values)
-        if (SameName(value.Name, name))
-            return &value;
-    return nullptr;
+    const auto at = key->ValueAt.constFind(name.toCaseFolded());
+    return at == key->ValueAt.cend() ? nullptr : &key->Key.Values.at(*at);
 }
 
 void SettingsTree::SetValue(const QString& path, const SettingsValue& value)
 {
-    QList<SettingsValue>& values = Ensure(path).Values;
-    for (SettingsValue& existing : values) {
-        if (SameName(existing.Name, value.Name)) {
-            existing.Type = value.Type;
-            existing.Data = value.Data;
-            return;
-        }
+    StoredKey& key = Ensure(path);
+    const QString folded = value.Name.toCaseFolded();
+    if (const auto at = key.ValueAt.constFind(folded); at != key.ValueAt.cend()) {
+        SettingsValue& existing = key.Key.Values[*at];
+        existing.Type = value.Type;
+        existing.Data = value.Data;
+        return;
     }
-    values.append(value);
+    key.ValueAt.insert(folded, key.Key.Values.size());
+    key.Key.Values.append(value);
 }
 
 bool SettingsTree::DeleteValue(const QString& path, const QString& name)
 {
-    const int index = IndexOf(path);
-    if (index < 0)
+    const auto found = FKeys.find(Folded(path));
+    if (found == FKeys.end())
         return false;
-    return FKeys[index].Values.removeIf(
-               [&](const SettingsValue& value) { return SameName(value.Name, name); }) > 0;
+    StoredKey& key = found->second;
+    const qsizetype at = key.ValueAt.value(name.toCaseFolded(), -1);
+    if (at < 0)
+        return false;
+    key.Key.Values.removeAt(at);
+    key.ValueAt.remove(name.toCaseFolded());
+    for (qsizetype& later : key.ValueAt)
+        if (later > at)
+            --later;
+    return true;
 }
 
-int SettingsTree::IndexOf(const QString& path) const
+QList<SettingsKey> SettingsTree::Keys() const
 {
-    const QString normal = NormalPath(path);
-    for (int i = 0; i < FKeys.size(); ++i)
-        if (SameName(FKeys.at(i).Path, normal))
-            return i;
-    return -1;
+    QList<SettingsKey> keys;
+    keys.reserve(qsizetype(FKeys.size()));
+    for (const auto& [folded, key] : FKeys)
+        keys.append(key.Key);
+    return keys;
 }
 
-SettingsKey& SettingsTree::Ensure(const QString& path)
+SettingsTree::FoldedPath SettingsTree::Folded(const QString& path)
 {
-    if (const int index = IndexOf(path); index >= 0)
-        return FKeys[index];
+    FoldedPath steps = Steps(path);
+    for (QString& step : steps)
+        step = step.toCaseFolded();
+    return steps;
+}
+
+// The keys at or below a path follow each other in the map, starting at its lower bound.
+SettingsTree::KeyMap::const_iterator SettingsTree::FirstAtOrBelow(const FoldedPath& path) const
+{
+    const auto it = FKeys.lower_bound(path);
+    return it != FKeys.end() && StartsWith(it->first, path) ? it : FKeys.end();
+}
+
+const SettingsTree::StoredKey* SettingsTree::Find(const QString& path) const
+{
+    const auto it = FKeys.find(Folded(path));
+    return it == FKeys.end() ? nullptr : &it->second;
+}
+
+SettingsTree::StoredKey& SettingsTree::Ensure(const QString& path)
+{
+    FoldedPath folded = Folded(path);
+    if (const auto it = FKeys.find(folded); it != FKeys.end())
+        return it->second;
     const QString spelt = Spelt(NormalPath(path));
-    qsizetype at = 0;
-    while (at < FKeys.size() && ComparePaths(FKeys.at(at).Path, spelt) < 0)
-        ++at;
-    FKeys.insert(at, SettingsKey{spelt, {}});
-    return FKeys[at];
+    return FKeys.emplace(std::move(folded), StoredKey{SettingsKey{spelt, {}}, {}}).first->second;
 }
 
-// The path with each step spelt as the keys that exist already spell it.
+// The path with each step spelt as the keys that exist already spell it. The key sharing the most
+// steps with the path sorts right beside the place the path would take.
 QString SettingsTree::Spelt(const QString& path) const
 {
     QStringList steps = Steps(path);
-    qsizetype settled = 0;
-    for (const SettingsKey& key : FKeys) {
-        const QStringList known = Steps(key.Path);
-        qsizetype same = 0;
-        while (same < steps.size() && same < known.size() && SameName(steps[same], known[same]))
-            ++same;
-        for (qsizetype i = settled; i < same; ++i)
+    const FoldedPath folded = Folded(path);
+    const auto after = FKeys.lower_bound(folded);
+    for (auto it : {after, after == FKeys.begin() ? FKeys.end() : std::prev(after)}) {
+        if (it == FKeys.end())
+            continue;
+        const QStringList known = Steps(it->second.Key.Path);
+        for (qsizetype i = 0; i < steps.size() && i < known.size() && folded[i] == it->first[i];
+             ++i)
             steps[i] = known[i];
-        settled = std::max(settled, same);
     }
     return steps.join(QLatin1Char('\\'));
 }

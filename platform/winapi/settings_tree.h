@@ -2,9 +2,11 @@
 // The keys and values of the settings store in memory. A key is named by its path below the
 // user's key ("SoftWare\LT5192M v2.0\confUst"; "" is the user's key itself). Key paths and value
 // names are compared without regard to case and keep the spelling they were first given.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 enum TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
 
@@ -21,6 +23,8 @@ struct SettingsKey {
     QList<SettingsValue> Values;
 };
 
+// Each operation takes time of the depth of the path and the logarithm of the number of keys, so
+// a file of many keys or values reads and writes in time linear in its size.
 class SettingsTree {
 public:
     // Drops backslashes at either end and empty steps: "\A\\B\" is "A\B".
@@ -42,13 +46,24 @@ public:
 
     // The keys that hold values or were created empty, sorted by path; the keys above them are
     // implied.
-    const QList<SettingsKey>& Keys() const { return FKeys; }
+    QList<SettingsKey> Keys() const;
 
 private:
-    // -1 when the key holds nothing of its own (it may still exist above others).
-    int IndexOf(const QString& path) const;
-    SettingsKey& Ensure(const QString& path);
+    // A key with its values' positions by case-folded name.
+    struct StoredKey {
+        SettingsKey Key;
+        QHash<QString, qsizetype> ValueAt;
+    };
+    // Case-folded steps: a key sorts right after its parent and before its parent's siblings.
+    using FoldedPath = QStringList;
+    using KeyMap = std::map<FoldedPath, StoredKey>;
+
+    static FoldedPath Folded(const QString& path);
+    // The first key at or below the folded path, or end() when there is none.
+    KeyMap::const_iterator FirstAtOrBelow(const FoldedPath& path) const;
+    const StoredKey* Find(const QString& path) const;
+    StoredKey& Ensure(const QString& path);
     QString Spelt(const QString& path) const;
 
-    QList<SettingsKey> FKeys;
+    KeyMap FKeys;
 };

@@ -3,6 +3,8 @@
 #include "platform/db/filter_expression.h"
 #include "platform/rtl/date_time.h"
 
+#include <ctime>
+
 namespace {
 
 // One row: PTip 'Альфа-2', PUnom 220, PInstrument 1, PDate 2003-03-01 12:00, PMaker empty.
@@ -74,11 +76,59 @@ TEST(FilterExpressionTest, EvaluatesComparisonsAndLogic)
         EXPECT_EQ(Matches(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
 }
 
+// The local clock of a zone for the life of the object.
+class TLocalZone {
+public:
+    explicit TLocalZone(const char* Zone)
+        : FOld(qgetenv("TZ")), FHadOld(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", Zone);
+        tzset();
+    }
+    ~TLocalZone()
+    {
+        if (FHadOld)
+            qputenv("TZ", FOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FOld;
+    bool FHadOld;
+};
+
+// A date compares as the stored values do, with no time zone: a time the local clock skips (a
+// daylight-saving gap, at midnight in some zones) is still a date.
+TEST(FilterExpressionTest, DatesInADaylightSavingGapAreDates)
+{
+    const struct {
+        const char* Zone;
+        const char* Text;
+        TDateTime Stored;
+    } cases[] = {
+        {"Europe/Moscow", "PDate = #3/29/2009 2:30:00#",
+         EncodeDate(2009, 3, 29) + EncodeTime(2, 30, 0, 0)},
+        {"Europe/Moscow", "PDate = #3/29/2009 2:30#",
+         EncodeDate(2009, 3, 29) + EncodeTime(2, 30, 0, 0)},
+        {"America/Sao_Paulo", "PDate = #11/4/2018#", EncodeDate(2018, 11, 4)},
+        {"America/Sao_Paulo", "PDate < #11/4/2018 0:30#", EncodeDate(2018, 11, 4)},
+    };
+    for (const auto& c : cases) {
+        const TLocalZone zone(c.Zone);
+        const TFilterExpression expression(QString::fromUtf8(c.Text),
+                                           [](const QString&) { return 3; });
+        EXPECT_TRUE(expression.Evaluate([&](int) { return Variant::FromDateTime(c.Stored); }))
+            << c.Zone << " " << c.Text;
+    }
+}
+
 TEST(FilterExpressionTest, RefusesBadTextsWithAMessage)
 {
-    for (const char* text :
-         {"PTip =", "PTip = 'open", "Nope = 1", "(PUnom > 1", "PUnom > 1 )", "PDate = #31/31/2003#",
-          "PTip 'x'", "PUnom IS 1", "PUnom > 1E-", "PUnom > 1-7"})
+    for (const char* text : {"PTip =", "PTip = 'open", "Nope = 1", "(PUnom > 1", "PUnom > 1 )",
+                             "PDate = #31/31/2003#", "PTip 'x'", "PUnom IS 1", "PUnom > 1E-",
+                             "PUnom > 1-7", "PDate = #3/1/2003 25:00#", "PDate = #3/1/2003 x#"})
         EXPECT_TRUE(ErrorOf([&] {
                         Matches(QString::fromUtf8(text));
                     }).startsWith(QLatin1String("Invalid filter")))

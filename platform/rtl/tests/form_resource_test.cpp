@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace streamed;
@@ -195,6 +196,13 @@ TEST_F(FormResourceTest, ErrorsNameThePlace)
         {"  Blob = {0102F}\n", "test.form(2): Invalid binary value"},
         {"  Caption = 'a' +\n", "test.form(3): String expected"},
         {"  Width 5\n", "test.form(2): '=' expected"},
+        // The binary form has no Null item (its tag ends the list), and no single or currency
+        // beyond its range (it would be written back as "inf").
+        {"  Data = (1\n    Null 2)\n", "test.form(3): Null cannot be an item of a list"},
+        {"  Data = (null)\n", "test.form(2): Null cannot be an item of a list"},
+        {"  Data = 1e39s\n", "test.form(2): Number out of range for its type"},
+        {"  Data = -3.5e38s\n", "test.form(2): Number out of range for its type"},
+        {"  Data = 1e15c\n", "test.form(2): Number out of range for its type"},
         {"  object Button1: TStreamedControl\n", "test.form(4): 'end' expected"},
     };
     for (const Case& c : cases) {
@@ -225,10 +233,13 @@ TEST_F(FormResourceTest, AnErrorInAnExistingRootLeavesItNotLoading)
 
 TEST_F(FormResourceTest, ResourceBytesMustBeUtf8)
 {
-    EXPECT_THROW(ReadFormResource(QByteArray("object F: TStreamedForm\n  Caption = '\xff'\nend\n"),
-                                  QStringLiteral("latin1.form")),
-                 EReadError);
-    EXPECT_EQ(TStreamedForm::Instances(), 0);
+    // A byte no UTF-8 text has, and a sequence cut at the end.
+    for (const char* bytes : {"object F: TStreamedForm\n  Caption = '\xff'\nend\n",
+                              "object F: TStreamedForm\nend\n\xD0"}) {
+        EXPECT_THROW(ReadFormResource(QByteArray(bytes), QStringLiteral("latin1.form")),
+                     EReadError);
+        EXPECT_EQ(TStreamedForm::Instances(), 0);
+    }
 }
 
 TEST_F(FormResourceTest, ReadsAResourceByPathFromAFileOrTheQtResources)
@@ -332,6 +343,65 @@ TEST_F(FormResourceTest, TextAndBinaryConvertBothWays)
     TMemoryStream again;
     ObjectTextToBinary(canonical, &again);
     EXPECT_EQ(QByteArray(again.Memory(), again.Size()), QByteArray(binary.Memory(), binary.Size()));
+}
+
+// A binary form (a stored layout, say) whose text form could not be read back is refused rather
+// than written as a text no parser takes.
+TEST_F(FormResourceTest, BinaryWhoseTextCouldNotBeReadBackIsRefused)
+{
+    const struct {
+        const char* What;
+        std::function<void(TWriter&)> Property;
+    } cases[] = {
+        {"a name that is no identifier",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("H!ight"));
+             w.WriteInteger(1);
+         }},
+        {"a keyword as a property's name",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("End"));
+             w.WriteInteger(1);
+         }},
+        {"Null as an item of a list",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteListBegin();
+             w.WriteValue(vaIdent);
+             w.WriteStr(QStringLiteral("null"));
+             w.WriteListEnd();
+         }},
+        {"a float that is no number",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteFloat(std::numeric_limits<double>::quiet_NaN());
+         }},
+        {"an infinite single",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Data"));
+             w.WriteSingle(std::numeric_limits<float>::infinity());
+         }},
+        {"a set member that is no identifier",
+         [](TWriter& w) {
+             w.WriteStr(QStringLiteral("Anchors"));
+             w.WriteSet({QStringLiteral("akLeft"), QStringLiteral("ak Top")});
+         }},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream binary;
+        {
+            TWriter writer(&binary);
+            writer.WriteSignature();
+            writer.WriteStr(QStringLiteral("TStreamedForm"));
+            writer.WriteStr(QStringLiteral("F"));
+            c.Property(writer);
+            writer.WriteListEnd();
+            writer.WriteListEnd();
+        }
+        binary.SetPosition(0);
+        TMemoryStream text;
+        EXPECT_THROW(ObjectBinaryToText(&binary, &text), EReadError) << c.What;
+    }
 }
 
 // Values in the canonical text form survive text -> binary -> text unchanged.

@@ -171,8 +171,10 @@ QString ReadValue(const QString& line, const QString& section, SettingsTree& tre
 QString ReadLine(const QByteArray& bytes, std::optional<QString>& section, SettingsTree& tree)
 {
     // Only the file's first line may start with a byte-order mark, and ReadSettingsText has
-    // taken it away: on any line a U+FEFF is part of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // taken it away: on any line a U+FEFF is part of the text. Stateless, so that a sequence cut
+    // at the line's end is an error rather than a tail kept for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
     const QString line = decoder(bytes);
     if (decoder.hasError()) {
         if (bytes.startsWith('[')) // the values below a damaged header must not join the key above

@@ -227,25 +227,30 @@ TEST_F(SettingsStoreTest, DamagedLinesReadAsMissingAndTheDamagedFileIsKept)
                                "test:float=1.5\n"
                                "ch1=%zz\n"
                                "ch2=\xFF\xFE\n"
+                               "ch4=ООО П\xD0\n" // a sequence cut at the line's end
                                "[broken section\n"
                                "ch3=1\n"
                                "[SoftWare\\LT5192M v2.0\\confUst]\r\n"
-                               "enumProt=41\r\n";
+                               "enumProt=41\r\n"
+                               "cut=\xD0";
     PutFile(damaged);
 
     const SettingsText read = ReadSettingsText(damaged);
-    EXPECT_EQ(read.Problems.size(), 7) << read.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(read.Problems.size(), 9) << read.Problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(read.Problems.first().startsWith(QStringLiteral("line 3: ")));
 
     TRegIniFile settings(Key);
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QStringLiteral("ComNo"), 1), 2);
-    for (const char* ident : {"tipf", "test", "ch1", "ch2"})
+    for (const char* ident : {"tipf", "test", "ch1", "ch2", "ch4"})
         EXPECT_EQ(settings.ReadInteger(QStringLiteral("confStend"), QLatin1String(ident), 0), 0)
             << ident;
     // A value below an unreadable header is not moved into the key above it.
     EXPECT_FALSE(settings.ReadBool(QStringLiteral("confStend"), QStringLiteral("ch3"), false));
     EXPECT_EQ(settings.ReadString(QStringLiteral("confUst"), QStringLiteral("enumProt"), {}),
               QStringLiteral("41"));
+    EXPECT_EQ(
+        settings.ReadString(QStringLiteral("confUst"), QStringLiteral("cut"), QStringLiteral("-")),
+        QStringLiteral("-"));
     EXPECT_EQ(FileBytes(), damaged) << "reading never rewrites the file";
 
     settings.WriteInteger(QStringLiteral("confStend"), QStringLiteral("tipf"), 3);
