@@ -10,6 +10,7 @@
 #include "platform/db/dbase_table_writer.h"
 #include "platform/db/paradox_table_writer.h"
 #include "platform/db/sqlite_table_export.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/list_controls.h"
@@ -145,8 +146,10 @@ void TFExpert::ExportToDatabase(const QString& Statement, const QString& FileNam
         QFileInfo::exists(FileName) ? DatabaseTableNames(FileName) : QStringList();
     const std::optional<QString> table = AskExportTableName(
         QStringLiteral("Таблицы базы \"%1\"").arg(QFileInfo(FileName).fileName()), tables, false);
-    if (table)
-        ExportQueryToDatabaseFile(DM->ADOConnectionLT001, Statement, FileName, *table);
+    if (!table)
+        return;
+    const TBusyCursor busy;
+    ExportQueryToDatabaseFile(DM->ADOConnectionLT001, Statement, FileName, *table);
 }
 
 void TFExpert::ExportToTableFile(const QString& Statement, const QString& FileName, int Target)
@@ -157,6 +160,7 @@ void TFExpert::ExportToTableFile(const QString& Statement, const QString& FileNa
         return;
     }
     const QString extension = Target <= etDbase4 ? QStringLiteral(".dbf") : QStringLiteral(".db");
+    const TBusyCursor busy;
     ExportQueryToTableFile(DM->ADOConnectionLT001, Statement,
                            QFileInfo(FileName).absoluteDir().filePath(table + extension),
                            TableFileWriter(Target, table));
@@ -167,8 +171,10 @@ void TFExpert::ExportToWorkbook(const QString& Statement, const QString& FileNam
     const QStringList sheets = WorkbookSheetNames(FileName);
     const std::optional<QString> sheet = AskExportTableName(
         QStringLiteral("Таблицы книги \"%1\"").arg(QFileInfo(FileName).fileName()), sheets, true);
-    if (sheet)
-        ExportQueryToWorkbook(DM->ADOConnectionLT001, Statement, FileName, *sheet);
+    if (!sheet)
+        return;
+    const TBusyCursor busy;
+    ExportQueryToWorkbook(DM->ADOConnectionLT001, Statement, FileName, *sheet);
 }
 
 } // namespace archive

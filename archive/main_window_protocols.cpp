@@ -3,25 +3,16 @@
 #include "archive/data_module.h"
 #include "archive/main_window.h"
 #include "platform/db/field.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"
-#include "platform/forms/screen.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_number.h"
 
 namespace archive {
 
 namespace {
-
-// The hourglass while a protocol is built; the default cursor comes back also after an error.
-class TProtocolHourGlass {
-public:
-    TProtocolHourGlass() { Screen->SetCursor(crHourGlass); }
-    ~TProtocolHourGlass() { Screen->SetCursor(crDefault); }
-    TProtocolHourGlass(const TProtocolHourGlass&) = delete;
-    TProtocolHourGlass& operator=(const TProtocolHourGlass&) = delete;
-};
 
 constexpr int ConverterInstrument = 2;
 
@@ -51,7 +42,7 @@ void TFExpert::BuildProtocol(bool (TDM::*Make)())
 {
     // The bench may have raised the number meanwhile: the protocol takes the stored one.
     ReadProtocolData();
-    TProtocolHourGlass busy;
+    TBusyCursor busy;
     Repaint();
     if ((DM->*Make)())
         RaiseProtocolNumber();

@@ -10,6 +10,7 @@
 #include "grid/db_grid_export_xls.h"
 #include "grid/grid_selection.h"
 #include "grid/print_db_grid.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
@@ -94,6 +95,7 @@ void TFExpert::SaveCurrentGrid(QString FileName, int FilterIndex)
         return;
     }
     const TTableFormat& format = TableFormats[FilterIndex - 1];
+    const TBusyCursor busy;
     ExportDBGridEhToFile(format.Writer, FCurrentGrid,
                          TableFileName(FileName, QString::fromLatin1(format.Extension)), false);
 }

@@ -8,6 +8,7 @@
 #include "grid/db_lookup_combobox.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/db/ado_query.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/date_controls.h"
 #include "platform/forms/dialogs.h"
@@ -15,7 +16,6 @@
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"
-#include "platform/forms/screen.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
@@ -43,18 +43,6 @@ LT_BEGIN_CLASS(TFSQLShape, TForm)
 LT_END_CLASS
 
 namespace {
-
-// The hourglass while the engine runs a statement on the GUI thread.
-class TQueryHourGlass {
-public:
-    TQueryHourGlass() : FSaved(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
-    ~TQueryHourGlass() { Screen->SetCursor(FSaved); }
-    TQueryHourGlass(const TQueryHourGlass&) = delete;
-    TQueryHourGlass& operator=(const TQueryHourGlass&) = delete;
-
-private:
-    TCursor FSaved;
-};
 
 QString ShortDate(const TDateTimePicker* Picker)
 {
@@ -246,7 +234,7 @@ void TFSQLShape::AGenerateSQLExecute(TObject* /*Sender*/)
 
 bool TFSQLShape::RunStatement(const QString& Statement)
 {
-    TQueryHourGlass hourGlass;
+    TBusyCursor busy;
     TADODataSet* result = DM->ADOSQL;
     try {
         // The engine is asked first for one row, so that a statement it refuses (a damaged or

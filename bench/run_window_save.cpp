@@ -10,9 +10,9 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/panels.h"
-#include "platform/forms/screen.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
@@ -58,15 +58,6 @@ void StoreExtraTest(TDataSet* Position, TDataSet* Row, const QString& Prefix, in
     column("")->SetAsInteger(Verdict == VerdictFound ? ExtraFound : ExtraNotFound);
     Position->Post();
 }
-
-// The hourglass while the window is busy; the normal cursor comes back also on a failure.
-class THourGlassCursor {
-public:
-    THourGlassCursor() { Screen->SetCursor(crHourGlass); }
-    ~THourGlassCursor() { Screen->SetCursor(crDefault); }
-    THourGlassCursor(const THourGlassCursor&) = delete;
-    THourGlassCursor& operator=(const THourGlassCursor&) = delete;
-};
 
 } // namespace
 
@@ -258,7 +249,7 @@ bool TFTest::SaveResults()
     try {
         // Another program's write lock may hold the rows back for seconds; the message of a
         // failure shows with the normal cursor.
-        const THourGlassCursor busy;
+        const TBusyCursor busy;
         // All of the run or nothing: a refused row takes back the rows before it, so a second
         // try stores no duplicate.
         connection->BeginTrans();
@@ -291,7 +282,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
 {
     DM->xlReport->SetTag(Request.Tag);
     DM->xlReport->SetXLSTemplate(Request.Template);
-    const THourGlassCursor busy;
+    const TBusyCursor busy;
     DM->FillProtocolData(*FRun, Request.Place);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/forms/graphics.h"
 #include "platform/rtl/ansi_text.h"
 #include "platform/rtl/stream.h"
+#include "platform/rtl/temporary_file_stream.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/window_dc.h"
 
@@ -102,7 +103,13 @@ TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 void TDBGridEhExportAsRTF::StartExport(TStream* Stream)
 {
     FDocumentStream = Stream;
-    BodyCache = std::make_unique<TMemoryStream>();
+    // A document in memory takes the body at once, with room for the header in front of it;
+    // anywhere else the body waits in a file beside the document's, so that memory does not
+    // grow with the rows.
+    if (ObjectAs<TMemoryStream>(Stream))
+        BodyCache = std::make_unique<TMemoryStream>();
+    else
+        BodyCache = std::make_unique<TTemporaryFileStream>(FileNameOfStream(Stream));
     ColorTable.clear();
     FontTable.clear();
     FKeptRowDefinition.clear();
@@ -122,10 +129,18 @@ void TDBGridEhExportAsRTF::StartExport(TStream* Stream)
 void TDBGridEhExportAsRTF::FinishExport(bool Succeeded)
 {
     TDBGridEhExport::FinishExport(Succeeded);
-    const QByteArray document = BodyCache->Bytes();
-    BodyCache.reset();
-    if (Succeeded)
-        FDocumentStream->WriteBytes(document);
+    const std::unique_ptr<TStream> body = std::move(BodyCache);
+    if (!Succeeded)
+        return;
+    if (auto* memory = ObjectAs<TMemoryStream>(body.get()))
+        return FDocumentStream->WriteBytes(memory->Bytes());
+    FDocumentStream->WriteBytes(Header());
+    FDocumentStream->CopyFrom(body.get(), 0);
+}
+
+bool TDBGridEhExportAsRTF::BodyInMemory() const
+{
+    return ObjectAs<TMemoryStream>(BodyCache.get()) != nullptr;
 }
 
 QByteArray TDBGridEhExportAsRTF::Header() const
@@ -276,7 +291,8 @@ void TDBGridEhExportAsRTF::PutDataCellStart(int Position, const TColCellParamsEh
 
 void TDBGridEhExportAsRTF::EmitPrefix()
 {
-    LeaveOutputFrontGap(RtfHeaderGap);
+    if (BodyInMemory())
+        LeaveOutputFrontGap(RtfHeaderGap);
     FKeptCellStarts.assign(size_t(ExportColumns.Count()), TKeptCellStart());
 }
 
@@ -284,7 +300,8 @@ void TDBGridEhExportAsRTF::EmitSuffix()
 {
     Put('}');
     // The tables are complete now; the body is not moved for the header.
-    FillOutputFront(Header());
+    if (BodyInMemory())
+        FillOutputFront(Header());
 }
 
 void TDBGridEhExportAsRTF::EmitTitle(const TColumnsEhList& Columns)

@@ -2,15 +2,15 @@
 // TDBGridEhExportAsRTF: a grid's export as an RTF document holding one table, with the grid's
 // widths (in twips), alignments, colours and fonts; the areas of a title of several levels become
 // blocks of cells without inner borders. The body is written first into a cache, which fills the
-// colour and font tables that the document's header lists; the header then fills a gap left in
-// front of the body, and both reach the stream only when the walk succeeded. Text is in code page
-// 1251, characters outside it as Unicode escapes.
+// colour and font tables that the document's header lists, and the document reaches the stream
+// only when the walk succeeded. For a stream in memory the cache is memory, and the header fills
+// a gap left in front of the body; for any other it is a temporary file beside the stream's file,
+// copied behind the header, so that memory stays flat however many rows go out. Text is in code
+// page 1251, characters outside it as Unicode escapes.
 #include "grid/db_grid_export.h"
 
 #include <QStringList>
 #include <vector>
-
-class TMemoryStream;
 
 class TDBGridEhExportAsRTF : public TDBGridEhExport {
 public:
@@ -29,12 +29,14 @@ protected:
     void EmitFooterCell(int Position, int FooterRow, TColumnEh* Column, TFont* Font,
                         TColor Background, TAlignment Alignment, const QString& Text) override;
 
-    std::unique_ptr<TMemoryStream> BodyCache;
+    // The body until the walk ends: a memory stream or a temporary file.
+    std::unique_ptr<TStream> BodyCache;
     // RGB values and font names in the order of their first use.
     std::vector<COLORREF> ColorTable;
     QStringList FontTable;
 
 private:
+    bool BodyInMemory() const;
     int RtfColorIndex(TColor Color);
     int RtfFontIndex(const QString& Name);
     QByteArray Header() const;

@@ -9,9 +9,9 @@
 #include "grid/head_tree_node.h"
 #include "grid/virtual_printer.h"
 #include "platform/db/dataset.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/image_list.h"
-#include "platform/forms/screen.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/gdi.h"
 
@@ -63,8 +63,7 @@ void TDBGridEhPrintRun::ComputeColumnWidths()
 // reaches the printer.
 void TDBGridEhPrintRun::MeasureOptimalWidths()
 {
-    const TCursor cursor = Screen->GetCursor();
-    Screen->SetCursor(crHourGlass);
+    const TBusyCursor busy;
     TDisplayList list(QSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()), FResolutionX,
                       FResolutionY);
     TRecordingCanvas measuring(&list);
@@ -79,11 +78,9 @@ void TDBGridEhPrintRun::MeasureOptimalWidths()
                     std::max(FWidths[i], CellContentWidth(FColumns[i], position) + 2 * FCellMargin);
     } catch (...) {
         FCanvas = printerCanvas;
-        Screen->SetCursor(cursor);
         throw;
     }
     FCanvas = printerCanvas;
-    Screen->SetCursor(cursor);
     FDataSet->First();
 }
 

@@ -7,8 +7,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/application.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/canvas.h"
-#include "platform/forms/screen.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/winapi/gdi.h"
 
@@ -291,8 +291,7 @@ int TDBGridEhPrintRun::DrawColontitle(const TRect& Rect, bool IsHeader, bool Cal
 
 void TDBGridEhPrintRun::CountPages()
 {
-    const TCursor cursor = Screen->GetCursor();
-    Screen->SetCursor(crHourGlass);
+    const TBusyCursor busy;
     TCanvas* printerCanvas = FCanvas;
     TDisplayList list(QSize(FPrinter->GetPageWidth(), FPrinter->GetPageHeight()), FResolutionX,
                       FResolutionY);
@@ -305,12 +304,10 @@ void TDBGridEhPrintRun::CountPages()
     } catch (...) {
         FCanvas = printerCanvas;
         FCountPass = false;
-        Screen->SetCursor(cursor);
         throw;
     }
     FCanvas = printerCanvas;
     FCountPass = false;
-    Screen->SetCursor(cursor);
     FMacros = MakePageMacroValues(Now(), FPageCount);
     FFirstPage = true;
     FOffset = 0;

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +21,13 @@ std::vector<MedianRatio>& Ratios()
 {
     static std::vector<MedianRatio> ratios;
     return ratios;
+}
+
+// The sizes BenchmarkSizes left out of a smoke run.
+std::set<int64_t>& DroppedSizes()
+{
+    static std::set<int64_t> sizes;
+    return sizes;
 }
 
 // The table as usual; keeps the medians by benchmark function name.
@@ -31,12 +41,29 @@ public:
         ConsoleReporter::ReportRuns(Report);
         for (const Run& run : Report) {
             FErrors += run.error_occurred ? 1 : 0;
+            FRan.insert(NameWithArguments(run.run_name));
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 FMedians[NameWithArguments(run.run_name)] = run;
         }
     }
 
     int Errors() const { return FErrors; }
+
+    // Says on stderr which benchmark of a ratio did not run, and answers how many did not.
+    // A smoke run leaves out the larger sizes: a name with one of them stands for its benchmark
+    // when the benchmark ran at its smallest size.
+    int MissingRatioBenchmarks() const
+    {
+        int missing = 0;
+        for (const MedianRatio& ratio : Ratios())
+            for (const std::string& name : {ratio.Ours, ratio.Peer})
+                if (!FRan.contains(name) && !RanAtSmallestSize(name)) {
+                    std::fprintf(stderr, "The ratio \"%s\" names \"%s\", which did not run.\n",
+                                 ratio.Label.c_str(), name.c_str());
+                    ++missing;
+                }
+        return missing;
+    }
 
     // "Name", or "Name/1000" for a benchmark that takes arguments.
     static std::string NameWithArguments(const benchmark::BenchmarkName& Name)
@@ -65,6 +92,20 @@ public:
     }
 
 private:
+    bool RanAtSmallestSize(const std::string& Name) const
+    {
+        const size_t slash = Name.find('/');
+        if (slash == std::string::npos)
+            return false;
+        const std::string function = Name.substr(0, slash + 1);
+        char* end = nullptr;
+        const int64_t size = std::strtoll(Name.c_str() + slash + 1, &end, 10);
+        if (*end != '\0' || !DroppedSizes().contains(size))
+            return false;
+        const auto ran = FRan.lower_bound(function);
+        return ran != FRan.end() && ran->starts_with(function);
+    }
+
     // Seconds of real time per iteration, or the counter's value.
     static double Value(const Run& Median, const std::string& Counter)
     {
@@ -90,6 +131,7 @@ private:
     }
 
     std::map<std::string, Run> FMedians;
+    std::set<std::string> FRan;
     int FErrors = 0;
 };
 
@@ -113,9 +155,10 @@ int BenchmarkSize(int Full, int Smallest)
 
 std::vector<int64_t> BenchmarkSizes(std::initializer_list<int64_t> Sizes)
 {
-    if (BenchmarkSmoke())
-        return {*Sizes.begin()};
-    return Sizes;
+    if (!BenchmarkSmoke())
+        return Sizes;
+    DroppedSizes().insert(Sizes.begin() + 1, Sizes.end());
+    return {*Sizes.begin()};
 }
 
 int main(int argc, char** argv)
@@ -130,6 +173,10 @@ int main(int argc, char** argv)
     // A smoke test runs one iteration where a benchmark does not fix their number.
     char once[] = "--benchmark_repetitions=1";
     char shortest[] = "--benchmark_min_time=0";
+    // Run by hand with a filter, a ratio of benchmarks left out is simply not printed.
+    const bool filtered = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strncmp(arg, "--benchmark_filter", 18) == 0;
+    });
     std::vector<char*> args{argv[0]};
     if (smoke)
         args.insert(args.end(), {once, shortest});
@@ -145,6 +192,8 @@ int main(int argc, char** argv)
     if (!smoke)
         reporter.PrintRatios();
     benchmark::Shutdown();
-    // A benchmark that could not run fails the binary, so that a broken one is noticed.
-    return reporter.Errors() > 0 ? 1 : 0;
+    // A benchmark that could not run fails the binary, so that a broken one is noticed; so does
+    // a ratio that names a benchmark which did not run, which would never be printed.
+    const int missing = filtered ? 0 : reporter.MissingRatioBenchmarks();
+    return reporter.Errors() > 0 || missing > 0 ? 1 : 0;
 }

@@ -3,10 +3,13 @@
 // benchmark repeatedly in random interleaving on the off-screen platform, and the comparisons it
 // prints after the runs. One sample of each side is noise on a shared machine: a comparison is the
 // ratio of the two sides' medians over the repetitions. A benchmark that reports an error makes the
-// binary exit with 1.
+// binary exit with 1, and so does a comparison that names a benchmark which did not run (unless a
+// --benchmark_filter chose what runs).
 //
 // With LT_BENCHMARK_SMOKE set in the environment a binary runs as a smoke test: every benchmark
-// once, at its smallest size, in one repetition, and no comparison is printed.
+// once, at its smallest size, in one repetition, and no comparison is printed; the names the
+// comparisons give must still be those of benchmarks that ran (at a size the smoke run left out,
+// of a benchmark that ran at its smallest).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -14,7 +17,8 @@
 
 struct MedianRatio {
     std::string Label;
-    // Benchmark function names: ours, and the peer it is measured against.
+    // Benchmark names as the table shows them ("Name", "Name/1000" with an argument): ours, and
+    // the peer it is measured against.
     std::string Ours;
     std::string Peer;
     // A user counter to compare instead of the real time per iteration.

@@ -4,8 +4,8 @@
 // page count in the header, which needs a counting pass first; and the growth of the peak
 // resident set while one print runs, each side in a process of its own. Previewing the same rows:
 // the preview printer recording every page as a display list against Qt's QPicture recording the
-// same page drawing, in time and in the resident memory the kept pages take. The ratios of the
-// medians follow the table.
+// same page drawing, in time and in the resident memory the kept pages take, and the time until
+// the first page is there to be shown. The ratios of the medians follow the table.
 #include "grid/db_grid.h"
 #include "grid/print_db_grid.h"
 #include "grid/printer_preview.h"
@@ -15,6 +15,7 @@
 #include "platform/db/field_kinds.h"
 #include "platform/forms/form.h"
 #include "platform/forms/printer.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/winapi/gdi.h"
 #include "testing/benchmark_main.h"
 
@@ -37,6 +38,12 @@
 namespace {
 
 const int Rows = BenchmarkSize(10'000, 100);
+
+// The rows of the previews whose memory is measured.
+std::vector<int64_t> PreviewSizes()
+{
+    return BenchmarkSizes({1000, 3000, 10000});
+}
 constexpr int Columns = 12;
 
 QString PdfFile()
@@ -60,7 +67,7 @@ QString CellText(int Row, int Column)
 
 // The grid on a form over an in-memory dataset of the rows, with its printing component.
 struct OurPrint {
-    explicit OurPrint(bool PageCount)
+    explicit OurPrint(bool PageCount, int RowCount = Rows)
     {
         auto* data = new TRxMemoryData(&Form);
         for (int c = 0; c < Columns; ++c) {
@@ -70,7 +77,7 @@ struct OurPrint {
             field->SetDataSet(data);
         }
         data->Open();
-        for (int r = 0; r < Rows; ++r) {
+        for (int r = 0; r < RowCount; ++r) {
             data->Append();
             for (int c = 0; c < Columns; ++c)
                 data->GetFields()->Fields(c)->SetAsString(CellText(r, c));
@@ -196,18 +203,40 @@ private:
 
 // The grid's rows recorded by Recorder, whose pages stay in memory until the next run.
 template <class Recorder> struct PreviewSide {
-    explicit PreviewSide(bool) {}
+    explicit PreviewSide(int RowCount = Rows) : Print(false, RowCount) {}
     void Run() { Print.Print->PrintTo(&Pages); }
 
-    OurPrint Print{false};
+    OurPrint Print;
     Recorder Pages;
+};
+
+// The preview printer that stops the run as soon as its first page is finished: the moment the
+// preview's window shows that page.
+class TFirstPagePreview : public TPrinterPreview {
+public:
+    void NewPage() override
+    {
+        TPrinterPreview::NewPage();
+        Abort();
+    }
 };
 
 template <class Recorder> void PreviewRows(benchmark::State& state)
 {
-    PreviewSide<Recorder> side(false);
+    PreviewSide<Recorder> side;
     for (auto _ : state)
         side.Run();
+}
+
+// The stopped run ends with EAbort, as a run the user stops does.
+void PreviewFirstPage(benchmark::State& state)
+{
+    PreviewSide<TFirstPagePreview> side;
+    for (auto _ : state)
+        try {
+            side.Run();
+        } catch (const EAbort&) {
+        }
 }
 
 // ---- the peak resident set, measured in a child run of this binary
@@ -237,7 +266,20 @@ template <class Side> void PeakInChild(benchmark::State& state)
     }
 }
 
-void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
+// The preview of as many rows as the benchmark's argument.
+template <class Recorder> void PreviewPeakInChild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PreviewSide<Recorder> side(int(state.range(0)));
+        const long before = PeakResidentKb("VmRSS:");
+        side.Run();
+        std::printf("%s %ld\n", PeakMarker, PeakResidentKb("VmHWM:") - before);
+        std::fflush(stdout);
+    }
+}
+
+// The growth ChildBenchmark (a name, or a name and a size) measured.
+void ChildPeakGrowth(benchmark::State& state, const QString& ChildBenchmark)
 {
     for (auto _ : state) {
         QProcess child;
@@ -245,7 +287,7 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
         environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--benchmark_filter=^%1/").arg(QLatin1String(ChildBenchmark)),
+                    {QStringLiteral("--benchmark_filter=^%1/").arg(ChildBenchmark),
                      QStringLiteral("--benchmark_repetitions=1")});
         long growth = -1;
         if (child.waitForFinished(600000))
@@ -258,20 +300,37 @@ void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
     }
 }
 
+void PeakGrowth(benchmark::State& state, const char* ChildBenchmark)
+{
+    ChildPeakGrowth(state, QString::fromLatin1(ChildBenchmark));
+}
+
+// ChildBenchmark at the benchmark's size.
+void SizedPeakGrowth(benchmark::State& state, const char* ChildBenchmark)
+{
+    ChildPeakGrowth(state, QStringLiteral("%1/%2").arg(ChildBenchmark).arg(state.range(0)));
+}
+
 [[maybe_unused]] const bool ChildrenRegistered = [] {
     if (!std::getenv(ChildVariable))
         return false;
     benchmark::RegisterBenchmark("OurPeakChild", PeakInChild<OurPrint>)->Iterations(1);
     benchmark::RegisterBenchmark("PeerPeakChild", PeakInChild<PeerPrint>)->Iterations(1);
-    benchmark::RegisterBenchmark("OurPreviewPeakChild", PeakInChild<PreviewSide<TPrinterPreview>>)
+    benchmark::RegisterBenchmark("OurPreviewPeakChild", PreviewPeakInChild<TPrinterPreview>)
+        ->ArgsProduct({PreviewSizes()})
         ->Iterations(1);
-    benchmark::RegisterBenchmark("PeerPreviewPeakChild", PeakInChild<PreviewSide<TPicturePrinter>>)
+    benchmark::RegisterBenchmark("PeerPreviewPeakChild", PreviewPeakInChild<TPicturePrinter>)
+        ->ArgsProduct({PreviewSizes()})
         ->Iterations(1);
     return true;
 }();
 
 BENCHMARK_TEMPLATE(PreviewRows, TPrinterPreview)
     ->Name("OurPreview")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(PreviewFirstPage)
+    ->Name("OurPreviewFirstPage")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_TEMPLATE(PreviewRows, TPicturePrinter)
@@ -293,18 +352,26 @@ BENCHMARK_TEMPLATE(PrintRows, PeerPrint, false)
     ->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Our, "OurPeakChild")->Name("OurPeakGrowth")->Iterations(1);
 BENCHMARK_CAPTURE(PeakGrowth, Peer, "PeerPeakChild")->Name("PeerPeakGrowth")->Iterations(1);
-BENCHMARK_CAPTURE(PeakGrowth, OurPreview, "OurPreviewPeakChild")
+BENCHMARK_CAPTURE(SizedPeakGrowth, OurPreview, "OurPreviewPeakChild")
     ->Name("OurPreviewPeakGrowth")
+    ->ArgsProduct({PreviewSizes()})
     ->Iterations(1);
-BENCHMARK_CAPTURE(PeakGrowth, PeerPreview, "PeerPreviewPeakChild")
+BENCHMARK_CAPTURE(SizedPeakGrowth, PeerPreview, "PeerPreviewPeakChild")
     ->Name("PeerPreviewPeakGrowth")
+    ->ArgsProduct({PreviewSizes()})
     ->Iterations(1);
 
 LT_MEDIAN_RATIO("print 10,000 rows x 12 columns to PDF at 600 dpi", "OurPrint", "PeerPrint");
 LT_MEDIAN_RATIO("the same with the page count (two passes)", "OurPrintWithPageCount", "OurPrint");
 LT_MEDIAN_RATIO("peak resident growth of one print", "OurPeakGrowth", "PeerPeakGrowth", "peak_kb");
 LT_MEDIAN_RATIO("preview 10,000 rows: recording the pages", "OurPreview", "PeerPicturePreview");
-LT_MEDIAN_RATIO("preview 10,000 rows: peak resident growth with the pages kept",
-                "OurPreviewPeakGrowth", "PeerPreviewPeakGrowth", "peak_kb");
+LT_MEDIAN_RATIO("preview 10,000 rows: to the first page / recording every page (first within 1 s)",
+                "OurPreviewFirstPage", "OurPreview");
+LT_MEDIAN_RATIO("preview 1,000 rows: peak resident growth with the pages kept",
+                "OurPreviewPeakGrowth/1000", "PeerPreviewPeakGrowth/1000", "peak_kb");
+LT_MEDIAN_RATIO("preview 3,000 rows: peak resident growth with the pages kept",
+                "OurPreviewPeakGrowth/3000", "PeerPreviewPeakGrowth/3000", "peak_kb");
+LT_MEDIAN_RATIO("preview 10,000 rows: peak resident growth with the pages kept (ours under 100 MB)",
+                "OurPreviewPeakGrowth/10000", "PeerPreviewPeakGrowth/10000", "peak_kb");
 
 } // namespace

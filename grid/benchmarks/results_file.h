@@ -75,11 +75,11 @@ inline void FillResults(const QString& File, int Count = Rows, int PerPlace = 40
               });
 }
 
-// A new database file in Directory holding Rows result rows.
-inline QString MakeResultsFile(const QString& Directory)
+// A new database file in Directory holding Count result rows (Rows when not given).
+inline QString MakeResultsFile(const QString& Directory, int Count = Rows)
 {
     const QString path = dbtool::CreateDatabaseFile(Directory, dbtool::DatabaseContent::Empty);
-    FillResults(path);
+    FillResults(path, Count);
     return path;
 }
 

@@ -480,18 +480,31 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
 TEST_F(ExportTest, RefusedFilesGiveThePlatformsErrorAndKeepThePreviousFile)
 {
     Grid->Selection()->SelectAll();
+    // The RTF writer's body waits in a file of its own beside the target: its failure too names
+    // the target and leaves nothing beside it.
+    const struct {
+        const char* File;
+        TDBGridEhExportClass Class;
+    } writers[] = {{"results.htm", NewDBGridEhExport<TDBGridEhExportAsHTML>},
+                   {"results.rtf", NewDBGridEhExport<TDBGridEhExportAsRTF>}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.File);
+        const QString target = Dir.filePath(QString::fromLatin1(writer.File));
+        WriteFile(target, "old");
+        {
+            // Less than the page needs.
+            ScopedFileSizeLimit fullDisk(512);
+            EXPECT_TRUE(
+                ErrorMessageOf<Exception>([&] {
+                    ExportDBGridEhToFile(writer.Class, Grid, target, false);
+                }).startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(target)));
+        }
+        EXPECT_EQ(ContentOf(target), "old");
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{writer.File});
+        QFile::remove(target);
+    }
     const QString name = Dir.filePath(QStringLiteral("results.htm"));
     WriteFile(name, "old");
-    {
-        // Less than the page needs.
-        ScopedFileSizeLimit fullDisk(512);
-        EXPECT_TRUE(ErrorMessageOf<Exception>([&] {
-                        ExportDBGridEhToFile(NewDBGridEhExport<TDBGridEhExportAsHTML>, Grid, name,
-                                             false);
-                    }).startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(name)));
-    }
-    EXPECT_EQ(ContentOf(name), "old");
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"results.htm"});
 
     ScopedReadOnlyFolder readOnly(Dir.path());
     if (!readOnly.Active())

@@ -3,8 +3,97 @@
 #include "platform/winapi/detail/gdi_objects.h"
 
 #include <QPaintEngine>
-#include <QPixmap>
 #include <climits>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// The commands of a recording, each followed by its operands.
+enum class Op : char {
+    Pen,            // pen index
+    Brush,          // brush index
+    BrushOrigin,    // QPointF
+    Background,     // brush index
+    BackgroundMode, // int
+    Hints,          // int
+    Composition,    // int
+    Opacity,        // qreal
+    Rects,          // int count, QRectF...
+    Lines,          // int count, QLineF...
+    Points,         // int count, QPointF...
+    Ellipse,        // QRectF
+    Path,           // path index
+    Polygon,        // int mode, int count, QPointF...
+    Pixmap,         // QRectF, pixmap index, QRectF source
+    TiledPixmap,    // QRectF, pixmap index, QPointF offset
+    Image,          // QRectF, image index, QRectF source, int flags
+    Text,           // QPointF origin, font index, int text start, int text length
+    Translate,      // QPointF: a transform that only moves
+    Transform,      // transform index
+    NoClip,         //
+    RectClip,       // QRectF in the recorded device's coordinates
+    PathClip,       // path index, in the recorded device's coordinates
+};
+
+// How far back a value is looked for before it is kept anew: painting goes back and forth
+// between a few pens, fonts and transforms, cell after cell.
+constexpr size_t RecentValues = 16;
+
+template <class T> int Intern(std::vector<T>& Table, const T& Value)
+{
+    const size_t first = Table.size() > RecentValues ? Table.size() - RecentValues : 0;
+    for (size_t i = Table.size(); i > first; --i)
+        if (Table[i - 1] == Value)
+            return int(i - 1);
+    Table.push_back(Value);
+    return int(Table.size()) - 1;
+}
+
+// A clip being recorded: a rectangle while every part of it was one, else a path.
+struct TRecordedClip {
+    std::optional<QRectF> Rect;
+    QPainterPath Path;
+
+    QPainterPath AsPath() const
+    {
+        if (!Rect)
+            return Path;
+        QPainterPath path;
+        path.addRect(*Rect);
+        return path;
+    }
+};
+
+} // namespace
+
+// Reads the operands of a recording in the order they were written.
+class TDisplayList::Reader {
+public:
+    explicit Reader(const std::vector<char>& Code) : FCode(Code) {}
+    bool AtEnd() const { return FAt >= FCode.size(); }
+    template <class T> T Get()
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T value;
+        std::memcpy(&value, FCode.data() + FAt, sizeof value);
+        FAt += sizeof value;
+        return value;
+    }
+    // Count values of T stored one after another.
+    template <class T> std::vector<T> GetArray()
+    {
+        const int count = Get<int>();
+        std::vector<T> values(static_cast<size_t>(count));
+        std::memcpy(values.data(), FCode.data() + FAt, sizeof(T) * size_t(count));
+        FAt += sizeof(T) * size_t(count);
+        return values;
+    }
+
+private:
+    const std::vector<char>& FCode;
+    size_t FAt = 0;
+};
 
 // Records the painter's calls. The transform and the clip of the recording painter are kept in
 // the recorded device's coordinates; at play time they are put under the player's map, and the
@@ -20,10 +109,16 @@ public:
         FLast = {};
         return true;
     }
-    // A page is kept for long once recorded: the room the growing list left spare goes back.
+    // A page is kept for long once recorded: the room the growing tables left spare goes back.
     bool end() override
     {
-        FList.FCommands.shrink_to_fit();
+        FList.FCode.shrink_to_fit();
+        FList.FPens.shrink_to_fit();
+        FList.FBrushes.shrink_to_fit();
+        FList.FFonts.shrink_to_fit();
+        FList.FTransforms.shrink_to_fit();
+        FList.FPaths.shrink_to_fit();
+        FList.FTexts.squeeze();
         return true;
     }
     Type type() const override { return User; }
@@ -36,78 +131,61 @@ public:
         if (dirty & DirtyTransform)
             RecordTransform(State.transform());
         if ((dirty & DirtyPen) && Changed(FLast.Pen, State.pen()))
-            Add([pen = State.pen()](PlayContext& c) { c.Painter.setPen(pen); });
+            Add(Op::Pen, Intern(FList.FPens, State.pen()));
         if ((dirty & DirtyBrush) && Changed(FLast.Brush, State.brush()))
-            Add([brush = State.brush()](PlayContext& c) { c.Painter.setBrush(brush); });
+            Add(Op::Brush, Intern(FList.FBrushes, State.brush()));
         if ((dirty & DirtyBrushOrigin) && Changed(FLast.BrushOrigin, State.brushOrigin()))
-            Add([o = State.brushOrigin()](PlayContext& c) { c.Painter.setBrushOrigin(o); });
+            Add(Op::BrushOrigin, State.brushOrigin());
         if ((dirty & DirtyBackground) && Changed(FLast.Background, State.backgroundBrush()))
-            Add([b = State.backgroundBrush()](PlayContext& c) { c.Painter.setBackground(b); });
+            Add(Op::Background, Intern(FList.FBrushes, State.backgroundBrush()));
         if ((dirty & DirtyBackgroundMode) && Changed(FLast.BackgroundMode, State.backgroundMode()))
-            Add([m = State.backgroundMode()](PlayContext& c) { c.Painter.setBackgroundMode(m); });
+            Add(Op::BackgroundMode, int(State.backgroundMode()));
         if ((dirty & DirtyHints) && Changed(FLast.Hints, State.renderHints()))
-            Add([h = State.renderHints()](PlayContext& c) {
-                c.Painter.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
-                c.Painter.setRenderHints(h, true);
-            });
+            Add(Op::Hints, State.renderHints().toInt());
         if ((dirty & DirtyCompositionMode) && Changed(FLast.Composition, State.compositionMode()))
-            Add([m = State.compositionMode()](PlayContext& c) { c.Painter.setCompositionMode(m); });
+            Add(Op::Composition, int(State.compositionMode()));
         if ((dirty & DirtyOpacity) && Changed(FLast.Opacity, State.opacity()))
-            Add([o = State.opacity()](PlayContext& c) { c.Painter.setOpacity(o); });
+            Add(Op::Opacity, State.opacity());
         UpdateClip(State, dirty);
     }
 
-    void drawRects(const QRectF* Rects, int Count) override
-    {
-        Add([r = std::vector<QRectF>(Rects, Rects + Count)](PlayContext& c) {
-            c.Painter.drawRects(r.data(), int(r.size()));
-        });
-    }
-    void drawLines(const QLineF* Lines, int Count) override
-    {
-        Add([l = std::vector<QLineF>(Lines, Lines + Count)](PlayContext& c) {
-            c.Painter.drawLines(l.data(), int(l.size()));
-        });
-    }
+    void drawRects(const QRectF* Rects, int Count) override { AddArray(Op::Rects, Rects, Count); }
+    void drawLines(const QLineF* Lines, int Count) override { AddArray(Op::Lines, Lines, Count); }
     void drawPoints(const QPointF* Points, int Count) override
     {
-        Add([p = std::vector<QPointF>(Points, Points + Count)](PlayContext& c) {
-            c.Painter.drawPoints(p.data(), int(p.size()));
-        });
+        AddArray(Op::Points, Points, Count);
     }
-    void drawEllipse(const QRectF& Rect) override
-    {
-        Add([Rect](PlayContext& c) { c.Painter.drawEllipse(Rect); });
-    }
+    void drawEllipse(const QRectF& Rect) override { Add(Op::Ellipse, Rect); }
     void drawPath(const QPainterPath& Path) override
     {
-        Add([Path](PlayContext& c) { c.Painter.drawPath(Path); });
+        FList.FPaths.push_back(Path);
+        Add(Op::Path, int(FList.FPaths.size()) - 1);
     }
     void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override
     {
-        Add([p = QPolygonF(QList<QPointF>(Points, Points + Count)), Mode](PlayContext& c) {
-            if (Mode == PolylineMode)
-                c.Painter.drawPolyline(p);
-            else
-                c.Painter.drawPolygon(p, Mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        });
+        Add(Op::Polygon, int(Mode));
+        AddArray(std::nullopt, Points, Count);
     }
     void drawPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QRectF& Source) override
     {
-        Add([Rect, Pixmap, Source](PlayContext& c) { c.Painter.drawPixmap(Rect, Pixmap, Source); });
+        Add(Op::Pixmap, Rect);
+        Put(KeepPixmap(Pixmap));
+        Put(Source);
     }
     void drawTiledPixmap(const QRectF& Rect, const QPixmap& Pixmap, const QPointF& Offset) override
     {
-        Add([Rect, Pixmap, Offset](PlayContext& c) {
-            c.Painter.drawTiledPixmap(Rect, Pixmap, Offset);
-        });
+        Add(Op::TiledPixmap, Rect);
+        Put(KeepPixmap(Pixmap));
+        Put(Offset);
     }
     void drawImage(const QRectF& Rect, const QImage& Image, const QRectF& Source,
                    Qt::ImageConversionFlags Flags) override
     {
-        Add([Rect, Image, Source, Flags](PlayContext& c) {
-            c.Painter.drawImage(Rect, Image, Source, Flags);
-        });
+        FList.FImages.push_back(Image);
+        Add(Op::Image, Rect);
+        Put(int(FList.FImages.size()) - 1);
+        Put(Source);
+        Put(Flags.toInt());
     }
     void drawTextItem(const QPointF& Origin, const QTextItem& Item) override
     {
@@ -119,10 +197,12 @@ public:
         font.setOverline(false);
         if (font.pixelSize() <= 0)
             font.setPixelSize(qRound(font.pointSizeF() * FList.FPixelsPerInchY / 72.0));
-        Add([Origin, text = Item.text(), font](PlayContext& c) {
-            c.Painter.setFont(font);
-            c.Painter.drawText(Origin, text);
-        });
+        const QString text = Item.text();
+        Add(Op::Text, Origin);
+        Put(Intern(FList.FFonts, font));
+        Put(int(FList.FTexts.size()));
+        Put(int(text.size()));
+        FList.FTexts += text;
     }
 
 private:
@@ -147,12 +227,35 @@ private:
         return true;
     }
 
-    void Add(Command C) { FList.FCommands.push_back(std::move(C)); }
-
-    static void ApplyTransform(PlayContext& C, const QTransform& T)
+    // The same picture drawn again (a glyph in every row) is kept once.
+    int KeepPixmap(const QPixmap& Pixmap)
     {
-        C.Transform = T;
-        C.Painter.setTransform(T * C.DeviceMap);
+        std::vector<QPixmap>& pixmaps = FList.FPixmaps;
+        if (pixmaps.empty() || pixmaps.back().cacheKey() != Pixmap.cacheKey())
+            pixmaps.push_back(Pixmap);
+        return int(pixmaps.size()) - 1;
+    }
+
+    template <class T> void Put(const T& Value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const char* bytes = reinterpret_cast<const char*>(&Value);
+        FList.FCode.insert(FList.FCode.end(), bytes, bytes + sizeof Value);
+    }
+    void Add(Op Code) { FList.FCode.push_back(char(Code)); }
+    template <class T> void Add(Op Code, const T& Operand)
+    {
+        Add(Code);
+        Put(Operand);
+    }
+    // Count values one after another, behind Code when one is given.
+    template <class T> void AddArray(std::optional<Op> Code, const T* Values, int Count)
+    {
+        if (Code)
+            Add(*Code);
+        Put(Count);
+        const char* bytes = reinterpret_cast<const char*>(Values);
+        FList.FCode.insert(FList.FCode.end(), bytes, bytes + sizeof(T) * size_t(Count));
     }
 
     // Text and cells are placed by moving the origin, so most transforms are plain moves, kept
@@ -162,11 +265,9 @@ private:
         if (!Changed(FLast.Transform, T))
             return;
         if (T.type() <= QTransform::TxTranslate)
-            Add([o = QPointF(T.dx(), T.dy())](PlayContext& c) {
-                ApplyTransform(c, QTransform::fromTranslate(o.x(), o.y()));
-            });
+            Add(Op::Translate, QPointF(T.dx(), T.dy()));
         else
-            Add([T](PlayContext& c) { ApplyTransform(c, T); });
+            Add(Op::Transform, Intern(FList.FTransforms, T));
     }
 
     void UpdateClip(const QPaintEngineState& State, DirtyFlags Dirty)
@@ -175,41 +276,50 @@ private:
             FClipEnabled = State.isClipEnabled();
         // The painter hands a clip over as soon as it is set, so the transform in the state is
         // the one it was given under.
-        if (Dirty & DirtyClipRegion) {
-            QPainterPath path;
-            path.addRegion(State.clipRegion());
-            Combine(State.transform().map(path), State.clipOperation());
-        }
+        if (Dirty & DirtyClipRegion)
+            Combine(ClipOfRegion(State.clipRegion(), State.transform()), State.clipOperation());
         if (Dirty & DirtyClipPath)
-            Combine(State.transform().map(State.clipPath()), State.clipOperation());
+            Combine({std::nullopt, State.transform().map(State.clipPath())}, State.clipOperation());
         if (!(Dirty & (DirtyClipEnabled | DirtyClipRegion | DirtyClipPath)))
             return;
-        Add([clip = FClipEnabled ? FClip : std::nullopt](PlayContext& c) {
-            c.Painter.setTransform(c.Base);
-            if (c.OuterClip)
-                c.Painter.setClipPath(*c.OuterClip);
-            else
-                c.Painter.setClipping(false);
-            if (clip) {
-                c.Painter.setTransform(c.DeviceMap);
-                c.Painter.setClipPath(*clip, c.OuterClip ? Qt::IntersectClip : Qt::ReplaceClip);
-            }
-            c.Painter.setTransform(c.Transform * c.DeviceMap);
-        });
+        if (!FClipEnabled || !FClip) {
+            Add(Op::NoClip);
+        } else if (FClip->Rect) {
+            Add(Op::RectClip, *FClip->Rect);
+        } else {
+            FList.FPaths.push_back(FClip->Path);
+            Add(Op::PathClip, int(FList.FPaths.size()) - 1);
+        }
     }
 
-    void Combine(const QPainterPath& Path, Qt::ClipOperation Operation)
+    // A clip region of one rectangle under a transform that neither turns nor mirrors stays a
+    // rectangle.
+    static TRecordedClip ClipOfRegion(const QRegion& Region, const QTransform& T)
     {
-        if (Operation == Qt::NoClip)
+        if (Region.rectCount() == 1 && T.type() <= QTransform::TxScale && T.m11() > 0 &&
+            T.m22() > 0)
+            return {T.mapRect(QRectF(Region.boundingRect())), {}};
+        QPainterPath path;
+        path.addRegion(Region);
+        return {std::nullopt, T.map(path)};
+    }
+
+    void Combine(const TRecordedClip& Clip, Qt::ClipOperation Operation)
+    {
+        if (Operation == Qt::NoClip) {
             FClip.reset();
-        else if (Operation == Qt::IntersectClip && FClip)
-            FClip = FClip->intersected(Path);
-        else
-            FClip = Path;
+        } else if (Operation == Qt::IntersectClip && FClip) {
+            if (FClip->Rect && Clip.Rect)
+                FClip = TRecordedClip{FClip->Rect->intersected(*Clip.Rect), {}};
+            else
+                FClip = TRecordedClip{std::nullopt, FClip->AsPath().intersected(Clip.AsPath())};
+        } else {
+            FClip = Clip;
+        }
     }
 
     TDisplayList& FList;
-    std::optional<QPainterPath> FClip; // recorded device coordinates
+    std::optional<TRecordedClip> FClip; // recorded device coordinates
     bool FClipEnabled = false;
     LastState FLast;
 };
@@ -272,9 +382,116 @@ void TDisplayList::Play(QPainter& Painter, const QTransform& Map) const
     Painter.setBackgroundMode(Qt::TransparentMode);
     Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     Painter.setOpacity(1.0);
-    for (const Command& command : FCommands)
-        command(c);
+    Reader code(FCode);
+    while (!code.AtEnd())
+        PlayCommand(code, c);
     Painter.restore();
+}
+
+void TDisplayList::ApplyTransform(PlayContext& C, const QTransform& T)
+{
+    C.Transform = T;
+    C.Painter.setTransform(T * C.DeviceMap);
+}
+
+void TDisplayList::ApplyClip(PlayContext& C, const QPainterPath* Clip)
+{
+    C.Painter.setTransform(C.Base);
+    if (C.OuterClip)
+        C.Painter.setClipPath(*C.OuterClip);
+    else
+        C.Painter.setClipping(false);
+    if (Clip) {
+        C.Painter.setTransform(C.DeviceMap);
+        C.Painter.setClipPath(*Clip, C.OuterClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    C.Painter.setTransform(C.Transform * C.DeviceMap);
+}
+
+void TDisplayList::PlayCommand(Reader& Code, PlayContext& C) const
+{
+    QPainter& p = C.Painter;
+    switch (Code.Get<Op>()) {
+    case Op::Pen:
+        return p.setPen(FPens[size_t(Code.Get<int>())]);
+    case Op::Brush:
+        return p.setBrush(FBrushes[size_t(Code.Get<int>())]);
+    case Op::BrushOrigin:
+        return p.setBrushOrigin(Code.Get<QPointF>());
+    case Op::Background:
+        return p.setBackground(FBrushes[size_t(Code.Get<int>())]);
+    case Op::BackgroundMode:
+        return p.setBackgroundMode(Qt::BGMode(Code.Get<int>()));
+    case Op::Hints:
+        p.setRenderHints(QPainter::RenderHints::fromInt(~0), false);
+        return p.setRenderHints(QPainter::RenderHints::fromInt(Code.Get<int>()), true);
+    case Op::Composition:
+        return p.setCompositionMode(QPainter::CompositionMode(Code.Get<int>()));
+    case Op::Opacity:
+        return p.setOpacity(Code.Get<qreal>());
+    case Op::Rects: {
+        const std::vector<QRectF> rects = Code.GetArray<QRectF>();
+        return p.drawRects(rects.data(), int(rects.size()));
+    }
+    case Op::Lines: {
+        const std::vector<QLineF> lines = Code.GetArray<QLineF>();
+        return p.drawLines(lines.data(), int(lines.size()));
+    }
+    case Op::Points: {
+        const std::vector<QPointF> points = Code.GetArray<QPointF>();
+        return p.drawPoints(points.data(), int(points.size()));
+    }
+    case Op::Ellipse:
+        return p.drawEllipse(Code.Get<QRectF>());
+    case Op::Path:
+        return p.drawPath(FPaths[size_t(Code.Get<int>())]);
+    case Op::Polygon: {
+        const auto mode = QPaintEngine::PolygonDrawMode(Code.Get<int>());
+        const std::vector<QPointF> points = Code.GetArray<QPointF>();
+        if (mode == QPaintEngine::PolylineMode)
+            return p.drawPolyline(points.data(), int(points.size()));
+        return p.drawPolygon(points.data(), int(points.size()),
+                             mode == QPaintEngine::WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    case Op::Pixmap: {
+        const QRectF rect = Code.Get<QRectF>();
+        const QPixmap& pixmap = FPixmaps[size_t(Code.Get<int>())];
+        return p.drawPixmap(rect, pixmap, Code.Get<QRectF>());
+    }
+    case Op::TiledPixmap: {
+        const QRectF rect = Code.Get<QRectF>();
+        const QPixmap& pixmap = FPixmaps[size_t(Code.Get<int>())];
+        return p.drawTiledPixmap(rect, pixmap, Code.Get<QPointF>());
+    }
+    case Op::Image: {
+        const QRectF rect = Code.Get<QRectF>();
+        const QImage& image = FImages[size_t(Code.Get<int>())];
+        const QRectF source = Code.Get<QRectF>();
+        return p.drawImage(rect, image, source, Qt::ImageConversionFlags::fromInt(Code.Get<int>()));
+    }
+    case Op::Text: {
+        const QPointF origin = Code.Get<QPointF>();
+        p.setFont(FFonts[size_t(Code.Get<int>())]);
+        const int from = Code.Get<int>();
+        const int length = Code.Get<int>();
+        return p.drawText(origin, QString::fromRawData(FTexts.constData() + from, length));
+    }
+    case Op::Translate: {
+        const QPointF offset = Code.Get<QPointF>();
+        return ApplyTransform(C, QTransform::fromTranslate(offset.x(), offset.y()));
+    }
+    case Op::Transform:
+        return ApplyTransform(C, FTransforms[size_t(Code.Get<int>())]);
+    case Op::NoClip:
+        return ApplyClip(C, nullptr);
+    case Op::RectClip: {
+        QPainterPath clip;
+        clip.addRect(Code.Get<QRectF>());
+        return ApplyClip(C, &clip);
+    }
+    case Op::PathClip:
+        return ApplyClip(C, &FPaths[size_t(Code.Get<int>())]);
+    }
 }
 
 BOOL PlayDisplayList(HDC Dc, const TDisplayList& List, const TRect& Dest)

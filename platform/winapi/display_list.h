@@ -4,13 +4,18 @@
 // and a measuring pass draws without touching the printer). It stands for a device of a given
 // size and resolution, which is what a painter, and so a DC, on it reports.
 // Painting reads no pixels back from it: raster operations that combine with the destination
-// behave as on a printer.
+// behave as on a printer. A page of a long print holds thousands of commands and a preview keeps
+// every page: the commands are packed as codes with their plain operands, and the pens, brushes,
+// fonts and transforms they use are kept once each and referred to by index.
 #include "platform/winapi/gdi.h"
 
+#include <QFont>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <functional>
+#include <QPixmap>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +30,7 @@ public:
     QSize Size() const { return FSize; }
     int PixelsPerInchX() const { return FPixelsPerInchX; }
     int PixelsPerInchY() const { return FPixelsPerInchY; }
-    bool IsEmpty() const { return FCommands.empty(); }
+    bool IsEmpty() const { return FCode.empty(); }
 
     QPaintEngine* paintEngine() const override;
 
@@ -45,14 +50,30 @@ private:
         std::optional<QPainterPath> OuterClip; // the painter's clip at play start, under Base
         QTransform Transform;                  // the recording's transform now
     };
-    using Command = std::function<void(PlayContext&)>;
     class Engine;
     friend class Engine;
+    class Reader;
+    void PlayCommand(Reader& Code, PlayContext& C) const;
+    static void ApplyTransform(PlayContext& C, const QTransform& T);
+    // Clip (in the recorded device's coordinates; none: no clip of the recording's) within the
+    // player's own clip.
+    static void ApplyClip(PlayContext& C, const QPainterPath* Clip);
 
     QSize FSize;
     int FPixelsPerInchX;
     int FPixelsPerInchY;
-    std::vector<Command> FCommands;
+    // The commands: each a code and its plain operands, one after another.
+    std::vector<char> FCode;
+    // What the commands refer to by index.
+    std::vector<QPen> FPens;
+    std::vector<QBrush> FBrushes;
+    std::vector<QFont> FFonts;
+    std::vector<QTransform> FTransforms;
+    std::vector<QPainterPath> FPaths;
+    std::vector<QPixmap> FPixmaps;
+    std::vector<QImage> FImages;
+    // The texts drawn, one after another.
+    QString FTexts;
     std::unique_ptr<Engine> FEngine;
 };
 

@@ -49,6 +49,6 @@ BENCHMARK(SortByAnsiCompareText)->Arg(1000);
 BENCHMARK(SortByCodeUnits)->Arg(1000);
 
 LT_MEDIAN_RATIO("sort 1,000 words ignoring case: AnsiCompareText / code units",
-                "SortByAnsiCompareText", "SortByCodeUnits");
+                "SortByAnsiCompareText/1000", "SortByCodeUnits/1000");
 
 } // namespace

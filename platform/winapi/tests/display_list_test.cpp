@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
 
 namespace {
 
@@ -40,21 +41,76 @@ void PaintRestoringScene(QPaintDevice& Device)
     p.drawLine(0, 70, 40, 70);
 }
 
-TEST(DisplayList, ReplaysPaintingThatReturnsToEarlierStatesExactly)
+// Painting of every kind of command, cell after cell as a printed table is: texts in two fonts
+// that take turns, a picture drawn in every cell, cells clipped to rectangles within a clip that
+// is no rectangle, polygons, polylines, points, ellipses and an image.
+void PaintTableScene(QPaintDevice& Device)
 {
-    QImage direct(170, 100, QImage::Format_RGB32);
-    direct.fill(Qt::white);
-    PaintRestoringScene(direct);
+    QPixmap glyph(6, 6);
+    glyph.fill(Qt::darkCyan);
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPixelSize(11);
+    QFont underlined = plain;
+    underlined.setUnderline(true);
+    QPainter p(&Device);
+    QPainterPath round;
+    round.addEllipse(0, 0, 200, 130);
+    p.setClipPath(round);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) {
+            p.save();
+            p.translate(10 + col * 60, 10 + row * 28);
+            p.setClipRect(0, 0, 58, 26, Qt::IntersectClip);
+            p.setPen(QPen(row % 2 ? Qt::blue : Qt::black, 1));
+            p.setFont(col % 2 ? underlined : plain);
+            p.drawText(QPointF(10, 16), QStringLiteral("Ячейка %1").arg(row * 3 + col));
+            p.drawPixmap(1, 1, glyph);
+            const QPointF corner[] = {{50, 18}, {56, 24}, {44, 24}};
+            p.setBrush(Qt::green);
+            p.drawPolygon(corner, 3, row % 2 ? Qt::WindingFill : Qt::OddEvenFill);
+            p.drawPolyline(corner, 3);
+            p.drawPoint(2, 22);
+            p.drawEllipse(QRectF(30, 20, 6, 4));
+            p.restore();
+        }
+    p.setClipping(false);
+    p.drawImage(QRectF(150, 110, 16, 8), image);
+}
 
-    TDisplayList list(direct.size(), 96, 96);
-    PaintRestoringScene(list);
-    QImage replayed(direct.size(), QImage::Format_RGB32);
+QImage PaintedDirectly(QSize Size, void (*Paint)(QPaintDevice&))
+{
+    QImage direct(Size, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    Paint(direct);
+    return direct;
+}
+
+QImage Replayed(QSize Size, void (*Paint)(QPaintDevice&))
+{
+    TDisplayList list(Size, 96, 96);
+    Paint(list);
+    QImage replayed(Size, QImage::Format_RGB32);
     replayed.fill(Qt::white);
     QPainter player(&replayed);
     list.Play(player, QTransform());
-    player.end();
+    return replayed;
+}
 
-    EXPECT_TRUE(replayed == direct);
+TEST(DisplayList, ReplaysPaintingExactly)
+{
+    const struct {
+        const char* Scene;
+        void (*Paint)(QPaintDevice&);
+    } scenes[] = {{"states going back to earlier values", PaintRestoringScene},
+                  {"cells of a table", PaintTableScene}};
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.Scene);
+        const QSize size(200, 130);
+        const QImage direct = PaintedDirectly(size, scene.Paint);
+        EXPECT_TRUE(Replayed(size, scene.Paint) == direct);
+    }
 }
 
 } // namespace
