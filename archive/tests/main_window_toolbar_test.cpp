@@ -182,10 +182,10 @@ TEST_F(MenuToolbarTest, TheSecondSessionReachesTheProtocolCommandsThroughTheWind
         TCustomForm* (*Left)();
         bool Protocols;
     } steps[] = {
-        {"Архив", [] -> TCustomForm* { return FArchiv; }, [] -> TCustomForm* { return FSQL; },
+        {"Архив", []() -> TCustomForm* { return FArchiv; }, []() -> TCustomForm* { return FSQL; },
          true},
-        {"Данные из архива", [] -> TCustomForm* { return FSQL; },
-         [] -> TCustomForm* { return FArchiv; }, false},
+        {"Данные из архива", []() -> TCustomForm* { return FSQL; },
+         []() -> TCustomForm* { return FArchiv; }, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.Window);

@@ -1,5 +1,7 @@
 #include "platform/forms/edit_mask.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QString MaskEditErrorText()
