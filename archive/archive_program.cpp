@@ -18,9 +18,9 @@
 #include "platform/db/db_registration.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/application.h"
+#include "platform/forms/busy_cursor.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/forms_registration.h"
-#include "platform/forms/screen.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
@@ -30,6 +30,8 @@
 #include "toolbars/toolbars_registration.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The resource of a static library is registered by name, outside any namespace.
@@ -105,10 +107,11 @@ void RegisterArchiveClasses()
 bool CreateArchiveWindows()
 {
     // The wait for another program's write lock shows the busy cursor, and then the one before.
-    SetDatabaseWaitIndicator([previous = crDefault](bool Waiting) mutable {
+    SetDatabaseWaitIndicator([busy = std::make_shared<std::optional<TBusyCursor>>()](bool Waiting) {
         if (Waiting)
-            previous = Screen->GetCursor();
-        Screen->SetCursor(Waiting ? crHourGlass : previous);
+            busy->emplace();
+        else
+            busy->reset();
     });
     Application->CreateForm(FExpert);
     DM = new TDM(Application);
