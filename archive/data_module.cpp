@@ -10,6 +10,7 @@
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
+#include "shared/forms/protocol_failures.h"
 #include "sheetreport/sheetreport_registration.h"
 #include "sheetreport/xl_report.h"
 
@@ -61,6 +62,9 @@ TDM::TDM(TComponent* AOwner) : TDataModule(AOwner)
 void TDM::AfterConstruction()
 {
     FindComponents();
+    // The protocols' failures that the operator can mend are told in Russian.
+    shared::TellProtocolFailuresInRussian(xlReport1);
+    shared::TellProtocolFailuresInRussian(xlReport);
     TDataModule::AfterConstruction();
 }
 

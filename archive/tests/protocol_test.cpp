@@ -355,8 +355,13 @@ TEST_F(ArchiveProtocolTest, TheNumberIsRaisedAfterABuiltProtocolWhenAsked)
         {"as wide as before", true, "041", None, "041", "042", ""},
         {"not ticked", false, "41", None, "41", "41", ""},
         {"a failed build", true, "41", TemplateMissing, "", "41",
+         "Шаблон протокола не найден: файлы Report.xls, ReportP.xls и GReport.xls должны лежать в "
+         "папке программы. Верните их туда и постройте протокол снова.\n\n"
          "Template '<folder>/GReport.xls' not found."},
-        {"no office", true, "41", NoOffice, "", "41", "Can't create Excel.Application."},
+        {"no office", true, "41", NoOffice, "", "41",
+         "Не удалось запустить программу электронных таблиц, в которой строятся протоколы. "
+         "Проверьте, что она установлена, и постройте протокол снова.\n\n"
+         "Can't create Excel.Application."},
         {"raised by the bench meanwhile", true, "41", BenchRaised, "57", "58", ""},
         {"no decimal integer", true, "1.05", None, "1.05", "1.05",
          shared::NumberNotRaisedText("1.05")},

@@ -411,8 +411,13 @@ TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
     const Case cases[] = {
         {"not a number", "12/2024", true, None, NumberNotRaisedText("12/2024")},
         {"auto-increment off", "12", false, None, ""},
-        {"office unavailable", "12", true, NoOffice, "Can't create Excel.Application."},
+        {"office unavailable", "12", true, NoOffice,
+         "Не удалось запустить программу электронных таблиц, в которой строятся протоколы. "
+         "Проверьте, что она установлена, и постройте протокол снова.\n\n"
+         "Can't create Excel.Application."},
         {"template missing", "12", true, TemplateMissing,
+         "Шаблон протокола не найден: файлы Report.xls, ReportP.xls и GReport.xls должны лежать в "
+         "папке программы. Верните их туда и постройте протокол снова.\n\n"
          "Template '<folder>/GReport.xls' not found."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
