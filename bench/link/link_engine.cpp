@@ -140,13 +140,21 @@ void TLinkEngine::AnswerCame()
 
 void TLinkEngine::WaitUnwatched(const std::function<void()>& Wait)
 {
+    // A repeat during the wait would go out after it as a key of its own, before the reply that
+    // came meanwhile is read: nothing of the link runs until the wait is over.
     const bool watched = FDog->GetEnabled();
+    const bool repeating = FRecuest->GetEnabled();
     FDog->SetEnabled(false);
+    FRecuest->SetEnabled(false);
     const unsigned generation = FGeneration;
     const std::weak_ptr<int> alive = FAlive;
     Wait();
-    if (!alive.expired() && watched && generation == FGeneration)
+    if (alive.expired() || generation != FGeneration)
+        return;
+    if (watched)
         StartWatchdog();
+    if (repeating)
+        FRecuest->SetEnabled(true);
 }
 
 void TLinkEngine::SendText(const QByteArray& Text)
@@ -205,7 +213,8 @@ void TLinkEngine::SendDirective(const TTrans& Item)
     const auto stillCurrent = [&] { return !alive.expired() && generation == FGeneration; };
     if (Item.Expected == "go") {
         Delay(30);
-        if (!stillCurrent())
+        // A frame that came meanwhile is read first; the key waits for the next poll.
+        if (!stillCurrent() || InputCount() > 0)
             return;
     }
     SendText(Item.Command);
@@ -218,6 +227,13 @@ void TLinkEngine::SendDirective(const TTrans& Item)
 
 void TLinkEngine::PollLink()
 {
+    // What has arrived is read before anything more is sent: an error frame that came during a
+    // pause or a wait is handled (a question answered) before the next key goes out, and a reply
+    // that came meanwhile is not answered by a repeat of its command.
+    if (InputCount() > 0) {
+        ReceiveByte(FPort->ReadByte());
+        return;
+    }
     const std::weak_ptr<int> alive = FAlive;
     SendNext();
     if (alive.expired() || InputCount() == 0)
