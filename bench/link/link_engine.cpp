@@ -229,8 +229,9 @@ void TLinkEngine::PollLink()
 {
     // What has arrived is read before anything more is sent: an error frame that came during a
     // pause or a wait is handled (a question answered) before the next key goes out, and a reply
-    // that came meanwhile is not answered by a repeat of its command.
-    if (InputCount() > 0) {
+    // that came meanwhile is not answered by a repeat of its command. A mode wait sends nothing
+    // and begins first: the confirmation may be among what arrived during the pause before it.
+    if (InputCount() > 0 && !ModeWaitIsNext()) {
         ReceiveByte(FPort->ReadByte());
         return;
     }
@@ -317,6 +318,15 @@ void TLinkEngine::SchedulePoll()
         return;
     if (!FPollPosted && PostMessage(FWindow, WM_LINKPOLL, 0, 0))
         FPollPosted = true;
+}
+
+bool TLinkEngine::ModeWaitIsNext() const
+{
+    if (FBusy)
+        return false;
+    const TTrans& next =
+        Current().Command.isEmpty() && !Queue().isEmpty() ? Queue().first() : Current();
+    return next.Command == "mode";
 }
 
 bool TLinkEngine::SenderHasWork() const

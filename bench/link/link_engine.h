@@ -85,6 +85,8 @@ private:
     void RunPolls();
     void SchedulePoll();
     bool SenderHasWork() const;
+    // The sender's next step is a mode wait, which sends nothing.
+    bool ModeWaitIsNext() const;
     int InputCount() const;
     void ReceiveByte(uint8_t Byte);
     void FrameComplete();
