@@ -62,8 +62,8 @@ void InstallationSimulator::SetErrorOnCommand(const QByteArray& command, int num
     FErrorOnCommand = ErrorOnCommand{command, number, place};
 }
 
-void InstallationSimulator::SetErrorAfterCommand(const QByteArray& command, int number,
-                                                 int delayMs, int place)
+void InstallationSimulator::SetErrorAfterCommand(const QByteArray& command, int number, int delayMs,
+                                                 int place)
 {
     FErrorAfterCommand = ErrorOnCommand{command, number, place};
     FErrorAfterMs = std::max(0, delayMs);
