@@ -1,6 +1,7 @@
 #include "bench/link/link_engine.h"
 
 #include "bench/link/delay.h"
+#include "bench/link/display_codes.h"
 #include "bench/link/link_host.h"
 #include "bench/link/link_port.h"
 #include "platform/winapi/handles.h"
@@ -8,6 +9,9 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/serial_comm_notifier.h"
 #include "platform/winapi/timers.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace bench {
 
@@ -167,6 +171,32 @@ void TLinkEngine::SendText(const QByteArray& Text)
         if (alive.expired())
             return;
     }
+}
+
+bool TLinkEngine::SendAndAwait(const QByteArray& Command, const QByteArray& Expected, int BoundMs)
+{
+    ClearQueue();
+    FBusy = false;
+    if (!FPort)
+        return false;
+    bool answered = false;
+    TFrameEvent dispatch = std::exchange(FOnFrame, [&](int Source, const QByteArray& Text) {
+        answered = answered || (Source < 9 ? DecodeDisplayText(Text) : Text).contains(Expected);
+    });
+    const std::weak_ptr<int> alive = FAlive;
+    SendText(Command);
+    if (alive.expired())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < BoundMs) {
+        if (InputCount() > 0)
+            ReceiveByte(FPort->ReadByte());
+        else
+            QThread::msleep(5);
+    }
+    FOnFrame = std::move(dispatch);
+    return answered;
 }
 
 void TLinkEngine::SendNext()

@@ -70,6 +70,10 @@ public:
 
     // Encodes and writes a text at once, outside the queue, 20 ms after every byte.
     void SendText(const QByteArray& Text);
+    // The last word of a program that closes: drops the queue, sends Command at once and reads
+    // the line itself until a frame holds Expected (true) or BoundMs of real time have passed.
+    // Frames meanwhile are not dispatched. Works while the application is ending.
+    bool SendAndAwait(const QByteArray& Command, const QByteArray& Expected, int BoundMs);
     // One sender step.
     void SendNext();
     // One poll: a received byte when one waits; otherwise one sender step, then at most one

@@ -525,6 +525,22 @@ TEST_F(LinkEngineTest, ClearingTheLinkDuringAPauseKeepsTheNewQueue)
     EXPECT_EQ(FPort.WrittenText(), "AN");
 }
 
+// A closing program's last word goes out at once, whatever was awaited, and its answer is awaited
+// within a bound of real time: an installation that does not answer does not keep it.
+TEST_F(LinkEngineTest, TheLastWordIsSentAtOnceAndItsAnswerAwaitedWithinABound)
+{
+    FEngine->QueueCommand({"5=", "IP"});
+    FEngine->QueueCommand({"6=", "X"});
+    Run(200);
+    FPort.Feed(WireFrame(1, "E")); // "U"
+    EXPECT_TRUE(FEngine->SendAndAwait(">", "U", 5000));
+    EXPECT_EQ(FPort.WrittenText(), "5=>");
+    EXPECT_TRUE(FEngine->Queue().isEmpty());
+    EXPECT_FALSE(FEngine->Busy());
+    EXPECT_FALSE(FEngine->SendAndAwait(">", "U", 100)) << "no answer";
+    EXPECT_EQ(FPort.WrittenText(), "5=>>");
+}
+
 TEST(LinkEngineLifetimeTest, EngineMayGoAwayWhileAPollWaitsInADelay)
 {
     SteppingClock clock;
