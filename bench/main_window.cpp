@@ -66,6 +66,9 @@ const QString PortUnavailableText = QStringLiteral("COM порт не досту
 
 namespace {
 
+// How long a closing program waits for the installation to confirm the source is off.
+constexpr int SourceOffReplyMs = 2000;
+
 int CurrentInstrument()
 {
     if (!DM || !DM->ADOTipStend1->GetActive() || DM->ADOTipStend1->IsEmpty())
@@ -222,6 +225,12 @@ void TFMain::N5Click(TObject* /*Sender*/)
 
 void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
+    // The source must not stay on behind a program that is gone: a run or an output going on is
+    // stopped, and the installation's answer to the stop awaited before the port closes.
+    if (FTest && FTest->AStop->GetEnabled()) {
+        FTest->AStop->Execute();
+        FEngine->SendAndAwait(">", "U", SourceOffReplyMs);
+    }
     TStendSettings settings;
     settings.ComNo = Mcom1->GetChecked() ? 1 : 2;
     for (int place = 0; place < 3; ++place)

@@ -374,6 +374,9 @@ private:
     // The kind buttons in the order of their tags, and the tag of the checked one (-1: none).
     std::array<TRadioButton*, 5> KindButtons() const;
     int CheckedKind() const;
+    // Checks the kind Preferred when the mode offers it, else the first kind it offers (none
+    // checked when it offers none).
+    void CheckOfferedKind(int Preferred);
 };
 
 } // namespace bench

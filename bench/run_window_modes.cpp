@@ -92,6 +92,22 @@ int TFTest::CheckedKind() const
     return -1;
 }
 
+void TFTest::CheckOfferedKind(int Preferred)
+{
+    const auto buttons = KindButtons();
+    TRadioButton* chosen = nullptr;
+    if (Preferred >= 0 && Preferred < int(buttons.size()) && buttons[Preferred]->GetEnabled())
+        chosen = buttons[Preferred];
+    for (TRadioButton* button : buttons)
+        if (!chosen && button->GetEnabled())
+            chosen = button;
+    if (chosen)
+        chosen->SetChecked(true);
+    else
+        for (TRadioButton* button : buttons)
+            button->SetChecked(false);
+}
+
 void TFTest::ApplyModeLayout(const TModeLayout& Layout)
 {
     // A mode opens in the window's own size, whatever the last one left: automatic verification
@@ -111,6 +127,9 @@ void TFTest::ApplyModeLayout(const TModeLayout& Layout)
     RBMeasureP->SetEnabled(!meter);
     RBKalib->SetEnabled(Layout.Calibrator);
     RBEnergy->SetEnabled(Layout.Energy);
+    // A kind the new mode does not offer must not stay checked: the window may be open already,
+    // and "Пуск" would run it.
+    CheckOfferedKind(CheckedKind());
     GBTime->SetVisible(Layout.MeasureTime);
     PHand->SetVisible(Layout.Hand);
     PMistake->SetVisible(!Layout.Hand);
@@ -231,16 +250,7 @@ void TFTest::FormShow(TObject*)
     if (DM->ADOHand->IsEmpty())
         AppendDefaultHandRow(DM->ADOHand);
     const TMeasureSettings settings = ReadMeasureSettings(*FMain->Ini());
-    const auto buttons = KindButtons();
-    TRadioButton* chosen = nullptr;
-    if (settings.Regim >= 0 && settings.Regim < int(buttons.size()) &&
-        buttons[settings.Regim]->GetEnabled())
-        chosen = buttons[settings.Regim];
-    for (TRadioButton* button : buttons)
-        if (!chosen && button->GetEnabled())
-            chosen = button;
-    if (chosen)
-        chosen->SetChecked(true);
+    CheckOfferedKind(settings.Regim);
     ShowKindPanel();
     RGtimePower->SetItemIndex(settings.TimePower);
     RGOutTelem->SetItemIndex(settings.OutTelem);

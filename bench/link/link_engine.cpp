@@ -1,6 +1,7 @@
 #include "bench/link/link_engine.h"
 
 #include "bench/link/delay.h"
+#include "bench/link/display_codes.h"
 #include "bench/link/link_host.h"
 #include "bench/link/link_port.h"
 #include "platform/winapi/handles.h"
@@ -8,6 +9,9 @@
 #include "platform/winapi/message_queue.h"
 #include "platform/winapi/serial_comm_notifier.h"
 #include "platform/winapi/timers.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace bench {
 
@@ -140,13 +144,21 @@ void TLinkEngine::AnswerCame()
 
 void TLinkEngine::WaitUnwatched(const std::function<void()>& Wait)
 {
+    // A repeat during the wait would go out after it as a key of its own, before the reply that
+    // came meanwhile is read: nothing of the link runs until the wait is over.
     const bool watched = FDog->GetEnabled();
+    const bool repeating = FRecuest->GetEnabled();
     FDog->SetEnabled(false);
+    FRecuest->SetEnabled(false);
     const unsigned generation = FGeneration;
     const std::weak_ptr<int> alive = FAlive;
     Wait();
-    if (!alive.expired() && watched && generation == FGeneration)
+    if (alive.expired() || generation != FGeneration)
+        return;
+    if (watched)
         StartWatchdog();
+    if (repeating)
+        FRecuest->SetEnabled(true);
 }
 
 void TLinkEngine::SendText(const QByteArray& Text)
@@ -159,6 +171,32 @@ void TLinkEngine::SendText(const QByteArray& Text)
         if (alive.expired())
             return;
     }
+}
+
+bool TLinkEngine::SendAndAwait(const QByteArray& Command, const QByteArray& Expected, int BoundMs)
+{
+    ClearQueue();
+    FBusy = false;
+    if (!FPort)
+        return false;
+    bool answered = false;
+    TFrameEvent dispatch = std::exchange(FOnFrame, [&](int Source, const QByteArray& Text) {
+        answered = answered || (Source < 9 ? DecodeDisplayText(Text) : Text).contains(Expected);
+    });
+    const std::weak_ptr<int> alive = FAlive;
+    SendText(Command);
+    if (alive.expired())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < BoundMs) {
+        if (InputCount() > 0)
+            ReceiveByte(FPort->ReadByte());
+        else
+            QThread::msleep(5);
+    }
+    FOnFrame = std::move(dispatch);
+    return answered;
 }
 
 void TLinkEngine::SendNext()
@@ -205,7 +243,8 @@ void TLinkEngine::SendDirective(const TTrans& Item)
     const auto stillCurrent = [&] { return !alive.expired() && generation == FGeneration; };
     if (Item.Expected == "go") {
         Delay(30);
-        if (!stillCurrent())
+        // A frame that came meanwhile is read first; the key waits for the next poll.
+        if (!stillCurrent() || InputCount() > 0)
             return;
     }
     SendText(Item.Command);
@@ -218,6 +257,14 @@ void TLinkEngine::SendDirective(const TTrans& Item)
 
 void TLinkEngine::PollLink()
 {
+    // What has arrived is read before anything more is sent: an error frame that came during a
+    // pause or a wait is handled (a question answered) before the next key goes out, and a reply
+    // that came meanwhile is not answered by a repeat of its command. A mode wait sends nothing
+    // and begins first: the confirmation may be among what arrived during the pause before it.
+    if (InputCount() > 0 && !ModeWaitIsNext()) {
+        ReceiveByte(FPort->ReadByte());
+        return;
+    }
     const std::weak_ptr<int> alive = FAlive;
     SendNext();
     if (alive.expired() || InputCount() == 0)
@@ -301,6 +348,15 @@ void TLinkEngine::SchedulePoll()
         return;
     if (!FPollPosted && PostMessage(FWindow, WM_LINKPOLL, 0, 0))
         FPollPosted = true;
+}
+
+bool TLinkEngine::ModeWaitIsNext() const
+{
+    if (FBusy)
+        return false;
+    const TTrans& next =
+        Current().Command.isEmpty() && !Queue().isEmpty() ? Queue().first() : Current();
+    return next.Command == "mode";
 }
 
 bool TLinkEngine::SenderHasWork() const

@@ -2,12 +2,13 @@
 // The link to the installation: the command queue, the sender with its directives, the receiver
 // that assembles reply frames, the reply watchdog and the repeat timer.
 //
-// All of it runs on the GUI thread, one poll at a time: a poll makes one sender step, then reads
-// at most one received byte. Polls are started by events, not by a loop that never rests: the
-// notifier of the port's descriptor while bytes wait (polls then run back to back while input
-// remains), and a posted message while the sender has work. No poll starts while another is
-// waiting inside a Delay (the pauses of the directives, the spacing of the bytes); window and
-// timer events, and the operator's actions, do run then.
+// All of it runs on the GUI thread, one poll at a time: a poll reads a waiting byte, or makes one
+// sender step and then reads at most one received byte, so nothing is sent while input waits. Polls
+// are started by events, not by a loop that never rests: the notifier of the port's descriptor
+// while bytes wait (polls then run back to back while input remains), and a posted message while
+// the sender has work. No poll starts while another is waiting inside a Delay (the pauses of the
+// directives, the spacing of the bytes); window and timer events, and the operator's actions, do
+// run then.
 #include "bench/link/command_queue.h"
 #include "platform/winapi/messages.h"
 
@@ -64,14 +65,19 @@ public:
     void AnswerCame();
     // Runs a wait the program makes itself while a reply is owed (the recovery from an overload,
     // a question to the operator): that time is not the installation's silence, and a reply
-    // still owed afterwards gets the watchdog's whole time again.
+    // still owed afterwards gets the watchdog's whole time again. Nothing is repeated meanwhile.
     void WaitUnwatched(const std::function<void()>& Wait);
 
     // Encodes and writes a text at once, outside the queue, 20 ms after every byte.
     void SendText(const QByteArray& Text);
+    // The last word of a program that closes: drops the queue, sends Command at once and reads
+    // the line itself until a frame holds Expected (true) or BoundMs of real time have passed.
+    // Frames meanwhile are not dispatched. Works while the application is ending.
+    bool SendAndAwait(const QByteArray& Command, const QByteArray& Expected, int BoundMs);
     // One sender step.
     void SendNext();
-    // One poll: one sender step, then at most one received byte.
+    // One poll: a received byte when one waits; otherwise one sender step, then at most one
+    // received byte.
     void PollLink();
     // The port has input (what its notifier calls; a test with a fake port calls it itself).
     void InputArrived();
@@ -83,6 +89,8 @@ private:
     void RunPolls();
     void SchedulePoll();
     bool SenderHasWork() const;
+    // The sender's next step is a mode wait, which sends nothing.
+    bool ModeWaitIsNext() const;
     int InputCount() const;
     void ReceiveByte(uint8_t Byte);
     void FrameComplete();

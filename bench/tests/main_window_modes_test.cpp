@@ -209,6 +209,48 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
     EXPECT_EQ(FMain->Run.Instrument, 1);
 }
 
+// With the test window open, the operator switches the work mode from the main window: whatever
+// kind the previous mode had checked, the new mode leaves one it offers checked, so "Пуск" never
+// runs a kind greyed out.
+TEST_F(MainWindowModesTest, ASwitchOfTheWorkModeLeavesAnOfferedKindChecked)
+{
+    FMain->ShowInstallationMode(0x07);
+    ChooseType(TypeOfKind(1));
+    TickPlaces(true, false, false);
+    const std::array<std::pair<const char*, TAction*>, 3> modes{
+        std::pair{"regulation", FMain->AAutoRegul}, std::pair{"verification", FMain->AAutoMistake},
+        std::pair{"hand", FMain->AHand}};
+    const std::array<TRadioButton*, 5> kinds{FTest->RBPower, FTest->RBMeasureCH, FTest->RBMeasureP,
+                                             FTest->RBKalib, FTest->RBEnergy};
+    for (const auto& [fromName, from] : modes) {
+        for (const auto& [toName, to] : modes) {
+            for (size_t kind = 0; kind < kinds.size(); ++kind) {
+                ASSERT_TRUE(from->Execute());
+                Pump();
+                ASSERT_TRUE(FTest->GetVisible());
+                if (!kinds[kind]->GetEnabled())
+                    continue;
+                kinds[kind]->SetChecked(true);
+                SCOPED_TRACE(std::string(fromName) + " kind " + std::to_string(kind) + " -> " +
+                             toName);
+                ASSERT_TRUE(to->Execute());
+                Pump();
+                int checked = 0;
+                for (TRadioButton* button : kinds) {
+                    checked += button->GetChecked() ? 1 : 0;
+                    if (button->GetChecked()) {
+                        EXPECT_TRUE(button->GetEnabled());
+                    }
+                }
+                EXPECT_EQ(checked, 1);
+                if (to == from) {
+                    EXPECT_TRUE(kinds[kind]->GetChecked()) << "an offered kind stays";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MainWindowModesTest, TheCloseUpsStoreTheTypeAndTheTest)
 {
     const int meter = TypeOfKind(1);

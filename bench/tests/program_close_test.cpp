@@ -267,6 +267,37 @@ TEST_F(ProgramCloseTest, ClosingWhileAMessageBoxOfTheLinkIsOpenEndsWhenItIsAnswe
 
 // The refresh reconnects the database under the main window's own controls: afterwards the
 // pickers keep their choice and open, a run starts, and the close box ends the program.
+// The close box while a hand-mode meter-error output is on: the program stops the source first
+// and ends once the installation has confirmed it, well within the bound of that wait.
+TEST_F(ProgramCloseTest, ClosingDuringAHandOutputSwitchesTheSourceOffFirst)
+{
+    qsizetype beforeClose = -1;
+    RunProgram({
+        {[&] { return StatusShown() && FMain->Showing(); },
+         [&] {
+             ASSERT_TRUE(
+                 ChoosePickerKey(FMain->DBTipF, DM->ADOTipStend1
+                                                    ->Lookup(QStringLiteral("PTip"),
+                                                             Variant(QStringLiteral("ДЕМО-3Ф")),
+                                                             QStringLiteral("PIndex"))
+                                                    .AsInteger()));
+             FMain->DBTipF->FOnCloseUp(FMain->DBTipF, true);
+             FMain->CBUseCh->SetChecked(0, true);
+             ASSERT_TRUE(FMain->AHand->Execute());
+         }},
+        {[&] { return FTest->GetVisible() && FTest->AGo->GetEnabled(); },
+         [&] { ASSERT_TRUE(FTest->AGo->Execute()); }},
+        {[&] { return FMain->Dispatcher()->CurMode() != 0; },
+         [&] {
+             beforeClose = SimulatorLog().size();
+             CloseMainWindow();
+         }},
+    });
+    ASSERT_GE(beforeClose, 0) << "the output was switched on";
+    EXPECT_EQ(SimulatorLog().mid(beforeClose), QList<QByteArray>{">"});
+    EXPECT_LT(ClosingMs(), 2000);
+}
+
 TEST_F(ProgramCloseTest, AfterARefreshThePickersOpenAModeRunsAndTheCloseBoxEnds)
 {
     const auto key = [](TDataSet* List, const char* Field, const char* Name) {

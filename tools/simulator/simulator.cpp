@@ -62,6 +62,13 @@ void InstallationSimulator::SetErrorOnCommand(const QByteArray& command, int num
     FErrorOnCommand = ErrorOnCommand{command, number, place};
 }
 
+void InstallationSimulator::SetErrorAfterCommand(const QByteArray& command, int number, int delayMs,
+                                                 int place)
+{
+    FErrorAfterCommand = ErrorOnCommand{command, number, place};
+    FErrorAfterMs = std::max(0, delayMs);
+}
+
 void InstallationSimulator::InjectError(int number, int place)
 {
     SendFrame(MakeErrorFrame(number, place));
@@ -166,6 +173,23 @@ void InstallationSimulator::HandleKey(char key)
         return;
     }
     SendOutcome(outcome, command);
+    if (FErrorAfterCommand && outcome.Commands.contains(FErrorAfterCommand->Command)) {
+        const ErrorOnCommand error = *std::exchange(FErrorAfterCommand, std::nullopt);
+        if (FErrorAfterMs == 0)
+            SendErrorAfter(error.Number, error.Place, command);
+        else
+            QTimer::singleShot(FErrorAfterMs, this, [this, error, command] {
+                SendErrorAfter(error.Number, error.Place, command);
+            });
+    }
+}
+
+// An error of its own, after the command was answered: the question then holds no answer back.
+void InstallationSimulator::SendErrorAfter(int number, int place, const QByteArray& command)
+{
+    SendFrame(MakeErrorFrame(number, place));
+    if (number == RegulationLimitError)
+        FQuestion = HeldOutcome{KeyOutcome{}, command};
 }
 
 // The question takes "0" or "=" and no other key.

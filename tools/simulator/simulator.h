@@ -52,6 +52,11 @@ public:
     // the host's "0" (change the limit) or "=" (keep it), and goes out after either. Errors 10
     // and 11 (an overload) are followed by the answer once the installation has recovered.
     void SetErrorOnCommand(const QByteArray& command, int number, int place = 0);
+    // The next time `command` arrives it is answered as usual (late, when SetLateReply says so),
+    // and error `number` follows `delayMs` after it: during the pause the host makes after the
+    // command, while the host awaits a late answer, or (0) right behind the answer. Error 15 then
+    // makes the next key the operator's answer, "0" or "=".
+    void SetErrorAfterCommand(const QByteArray& command, int number, int delayMs, int place = 0);
     void InjectError(int number, int place = 0);
     void InjectFrameFault(FrameFault fault, int frames = 1);
     void SetDashes(bool dashes) { FModel.SetDashes(dashes); }
@@ -73,6 +78,7 @@ private:
     void HandleKey(char key);
     void AnswerQuestion(char key);
     void SendOutcome(const KeyOutcome& outcome, const QByteArray& command);
+    void SendErrorAfter(int number, int place, const QByteArray& command);
     void HandleScriptKey(char key);
     void RunScriptActions();
     void LogCommands(const QList<QByteArray>& commands);
@@ -103,6 +109,8 @@ private:
         int Place = 0;
     };
     std::optional<ErrorOnCommand> FErrorOnCommand;
+    std::optional<ErrorOnCommand> FErrorAfterCommand;
+    int FErrorAfterMs = 0;
     // What the command that met the regulation-limit question would have answered.
     struct HeldOutcome {
         KeyOutcome Outcome;

@@ -350,6 +350,73 @@ TEST_F(LinkEngineTest, TheWaitAfterAnOverloadIsNotTheInstallationsSilence)
     }
 }
 
+// An overload while the status request is awaited: no repeat goes out during the program's own
+// wait, a reply that came meanwhile is read before anything is sent (not answered by a repeat the
+// installation would take as a new key), and one still owed is repeated a second after the wait.
+TEST_F(LinkEngineTest, NothingIsRepeatedDuringTheWaitAfterAnOverload)
+{
+    struct Case {
+        const char* Name;
+        qint64 ReplyAt; // the status reply, -1 never
+        QByteArray Written;
+        qint64 SecondKeyAt; // the wait ends at 7300
+    };
+    const Case cases[] = {{"answered during the wait", 1500, "=9", 7300 + 30},
+                          {"still owed after the wait", -1, "==", 7300 + 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand({"=", "T"});
+        FEngine->QueueCommand({"9", "go"});
+        FClock.At(start + 300, [&] { Receive(WireFrame(8, ">SS10")); });
+        if (c.ReplyAt >= 0)
+            FClock.At(start + c.ReplyAt, [&] { Receive(WireFrame(8, "I")); });
+        Run(8500);
+        EXPECT_EQ(FPort.WrittenText(), c.Written);
+        ASSERT_EQ(FPort.Writes().size(), 2u);
+        EXPECT_EQ(FPort.Writes()[1].At - start, c.SecondKeyAt);
+    }
+}
+
+// The regulation-limit question comes while keys wait to go out: behind a pause, right behind a
+// command's reply, or during the short wait before a key. The operator's answer is the next key
+// the installation receives; the queued keys follow it.
+TEST_F(LinkEngineTest, TheAnswerToTheQuestionGoesBeforeTheQueuedKeys)
+{
+    struct Case {
+        const char* Name;
+        TTrans First;
+        qint64 ReplyAt; // the first item's reply, -1 none
+        qint64 ErrorAt;
+        bool Yes;
+        QList<TTrans> Then;
+        QByteArray Written;
+    };
+    const QList<TTrans> command = {{"10=", "CC"}};
+    const QList<TTrans> keys = {{"1", "go"}, {"0=", "CC"}};
+    const Case cases[] = {
+        {"during a pause, yes", {"C", "pause3000"}, -1, 500, true, command, "C010="},
+        {"during a pause, no", {"C", "pause3000"}, -1, 500, false, command, "C=10="},
+        {"right behind the reply", {"5=", "IP"}, 100, 100, true, command, "5=010="},
+        {"during the wait before a key", {"5=", "IP"}, 100, 110, false, keys, "5==10="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NextCase();
+        FHost.Yes = c.Yes;
+        const qint64 start = FClock.MonotonicMs();
+        FEngine->QueueCommand(c.First);
+        for (const TTrans& item : c.Then)
+            FEngine->QueueCommand(item);
+        if (c.ReplyAt >= 0)
+            FClock.At(start + c.ReplyAt, [&] { Receive(WireFrame(1, "RF")); }); // "IP"
+        FClock.At(start + c.ErrorAt, [&] { Receive(WireFrame(8, "<1@>SS15")); });
+        Run(3000);
+        EXPECT_EQ(FPort.WrittenText(), c.Written);
+    }
+}
+
 // While the operator answers the regulation-limit question, or resets the installation after an
 // over-voltage outside a run, the installation waits too; afterwards the command's reply is owed
 // again and watched.
@@ -456,6 +523,22 @@ TEST_F(LinkEngineTest, ClearingTheLinkDuringAPauseKeepsTheNewQueue)
     });
     Run(1000);
     EXPECT_EQ(FPort.WrittenText(), "AN");
+}
+
+// A closing program's last word goes out at once, whatever was awaited, and its answer is awaited
+// within a bound of real time: an installation that does not answer does not keep it.
+TEST_F(LinkEngineTest, TheLastWordIsSentAtOnceAndItsAnswerAwaitedWithinABound)
+{
+    FEngine->QueueCommand({"5=", "IP"});
+    FEngine->QueueCommand({"6=", "X"});
+    Run(200);
+    FPort.Feed(WireFrame(1, "E")); // "U"
+    EXPECT_TRUE(FEngine->SendAndAwait(">", "U", 5000));
+    EXPECT_EQ(FPort.WrittenText(), "5=>");
+    EXPECT_TRUE(FEngine->Queue().isEmpty());
+    EXPECT_FALSE(FEngine->Busy());
+    EXPECT_FALSE(FEngine->SendAndAwait(">", "U", 100)) << "no answer";
+    EXPECT_EQ(FPort.WrittenText(), "5=>>");
 }
 
 TEST(LinkEngineLifetimeTest, EngineMayGoAwayWhileAPollWaitsInADelay)

@@ -281,6 +281,44 @@ TEST_F(SimulatorTest, AnOverloadOnACommandIsFollowedByItsAnswerAfterTheRecovery)
     }
 }
 
+// An error of its own after a command: right behind the answer, or later, while the host pauses.
+// The regulation-limit question then takes the next key as its answer, and no other key.
+TEST_F(SimulatorTest, AnErrorFollowsACommandsAnswerAfterItsDelay)
+{
+    struct Case {
+        int Number;
+        int Place;
+        int DelayMs;
+        QString Shown;
+    };
+    for (const Case& c : {Case{10, 0, 0, "ERR10"}, Case{15, 1, 400, "C1 ERR15"}}) {
+        SCOPED_TRACE(c.Number);
+        Start();
+        Simulator().Run([&](InstallationSimulator& s) {
+            s.SetErrorAfterCommand("1.6=", c.Number, c.DelayMs, c.Place);
+        });
+        Play(Port(),
+             std::vector<Item>(FullSetupAndMeterError.begin(), FullSetupAndMeterError.end() - 2));
+        Port().Press(HostKeys("1.6="));
+        ASSERT_TRUE(Port().ReadUntilShown("T"));
+        if (c.DelayMs > 0) {
+            EXPECT_FALSE(Port().ReadFrame(c.DelayMs / 2)) << "the error waits its time";
+        }
+        const std::optional<Frame> error = Port().ReadFrame();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Shown(), c.Shown);
+        if (c.Number == 15) {
+            Port().Press("5"); // no answer to the question
+            Port().Press("=");
+        }
+        Port().Press(HostKeys("60="));
+        EXPECT_TRUE(Port().ReadUntilShown("CE"));
+        const QList<QByteArray> log = Simulator().Log().Commands();
+        EXPECT_EQ(log.mid(log.size() - 2),
+                  (QList<QByteArray>{c.Number == 15 ? "=" : "1.6=", "60="}));
+    }
+}
+
 TEST_F(SimulatorTest, FrameFaultsDamageTheNextFrame)
 {
     const struct {
