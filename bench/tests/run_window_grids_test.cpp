@@ -254,7 +254,8 @@ TEST_F(TestWindowGridsTest, TheResultViewHasATitledRowPerPoint)
 }
 
 // A title wider than its column is cut ("Частота, Г"): each column of the windows' grids is as
-// wide as its title in the title font after the cell's left margin.
+// wide as its title in the title font after the cell's left margin; a title of several lines
+// wraps at its spaces, so each of its words fits.
 TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
 {
     TBitmap measure;
@@ -268,8 +269,12 @@ TEST_F(TestWindowGridsTest, EveryColumnTitleFitsItsColumn)
                 TColumnEh* column = grid->GetColumns()->Items(c);
                 canvas->SetFont(column->GetTitle()->GetFont());
                 const QString caption = column->GetTitle()->GetCaption();
-                EXPECT_LE(canvas->TextWidth(caption) + grid->TextInset() / 2, column->GetWidth())
-                    << grid->GetName().toStdString() << ": " << caption.toStdString();
+                const QStringList lines = grid->GetTitleLines() > 1
+                                              ? caption.split(QLatin1Char(' '))
+                                              : QStringList{caption};
+                for (const QString& line : lines)
+                    EXPECT_LE(canvas->TextWidth(line) + grid->TextInset() / 2, column->GetWidth())
+                        << grid->GetName().toStdString() << ": " << caption.toStdString();
             }
         }
     }

@@ -315,8 +315,23 @@ TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
     EXPECT_EQ(ReadMeasureSettings(*FMain->Ini()).Regim, 3);
 }
 
+// The points grid's columns the mode shows that end beyond the grid's client area.
+QStringList CutColumns(TDBGridEh* Grid)
+{
+    QStringList cut;
+    int right = Grid->GetOptions().Contains(dgIndicator) ? Grid->GetColWidths(0) : 0;
+    for (int i = 0; i < Grid->VisibleColumns().Count(); ++i) {
+        TColumnEh* column = Grid->VisibleColumns().Items(i);
+        right += column->GetWidth() + 1;
+        if (right > Grid->ClientWidth())
+            cut << column->GetTitle()->GetCaption();
+    }
+    return cut;
+}
+
 // Every control of each mode lies whole within its parent, at the smallest size the window can
-// take and at the size of a large screen; the result area keeps room for its cells. After the
+// take, at the smallest screen of a bench PC and at the size of a large screen; the result area
+// keeps room for its cells and the points grid shows each of its columns whole. After the
 // automatic mode has maximized the window, the next mode opens at the window's own size.
 TEST_F(TestWindowTest, EachModeIsWholeAtTheSmallestAndALargeSize)
 {
@@ -345,7 +360,7 @@ TEST_F(TestWindowTest, EachModeIsWholeAtTheSmallestAndALargeSize)
             EXPECT_EQ(FTest->GetWindowState(), wsNormal) << name;
         }
         FTest->SetWindowState(wsNormal);
-        for (const QSize size : {QSize(600, 450), QSize(1280, 990)}) {
+        for (const QSize size : {QSize(600, 450), QSize(800, 600), QSize(1280, 990)}) {
             SCOPED_TRACE(testing::Message()
                          << name << " at " << size.width() << "x" << size.height());
             FTest->SetBounds(0, 0, size.width(), size.height());
@@ -356,6 +371,10 @@ TEST_F(TestWindowTest, EachModeIsWholeAtTheSmallestAndALargeSize)
             cutControls(FTest, cut);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
             EXPECT_GE(FTest->GBResult->GetHeight(), 60);
+            if (FTest->PMistake->GetVisible()) {
+                const QStringList columns = CutColumns(FTest->DBGrid);
+                EXPECT_TRUE(columns.isEmpty()) << columns.join(QStringLiteral(", ")).toStdString();
+            }
         }
         Close();
     }
