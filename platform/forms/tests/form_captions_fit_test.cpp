@@ -228,11 +228,17 @@ void CheckObject(const QString& Form, const TFormObject& Object, const TFormObje
     const QString place = Form + QLatin1Char(':') + Object.Name;
     CheckCaption(place, font, Object.Properties.value(QStringLiteral("Caption")),
                  CaptionRoom(Object, Parent), Check);
-    // Grid columns: a title has its cell's width less the cell's margins.
-    for (const auto& column : Object.Collections.value(QStringLiteral("Columns")))
-        CheckCaption(
-            place + QStringLiteral(".Columns"), font, column.value(QStringLiteral("Title.Caption")),
-            column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2, Check);
+    // Grid columns: a title has its cell's width less the cell's margins; in a title of several
+    // lines it breaks between its words, so each word has that width.
+    const bool titlesWrap = Value(Object, "TitleLines", 1) > 1;
+    for (const auto& column : Object.Collections.value(QStringLiteral("Columns"))) {
+        const QString title = column.value(QStringLiteral("Title.Caption"));
+        const int room =
+            column.value(QStringLiteral("Width"), QStringLiteral("-1")).toInt() - 2 * 2;
+        for (const QString& part :
+             titlesWrap ? title.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{title})
+            CheckCaption(place + QStringLiteral(".Columns"), font, part, room, Check);
+    }
     // A combo box shows its items beside its button, within its sunken frame.
     if (Object.ClassName == QLatin1String("TComboBox") ||
         Object.ClassName == QLatin1String("TDBComboBoxEh"))
