@@ -17,8 +17,8 @@ QString FormatCount(int Count)
     return QLocale(QLocale::Russian, QLocale::Russia).toString(Count);
 }
 
-TWorkProgress::TWorkProgress(std::function<QString(int)> Text)
-    : FText(std::move(Text)), FStartMs(Clock::Current().MonotonicMs())
+TWorkProgress::TWorkProgress(std::function<QString(int)> Text, TCustomForm* InputWindow)
+    : FText(std::move(Text)), FInputWindow(InputWindow), FStartMs(Clock::Current().MonotonicMs())
 {
 }
 
@@ -39,7 +39,7 @@ void TWorkProgress::Step(int Done)
 void TWorkProgress::Show(int Done)
 {
     if (!FWindow) {
-        FDisabled = std::make_unique<TDisabledForms>(nullptr);
+        FDisabled = std::make_unique<TDisabledForms>(FInputWindow);
         FWindow = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint |
                                                          Qt::CustomizeWindowHint);
         FWindow->setObjectName(QStringLiteral("WorkProgress"));

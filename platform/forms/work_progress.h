@@ -12,6 +12,7 @@
 
 class QLabel;
 class QWidget;
+class TCustomForm;
 class TDisabledForms;
 
 class TWorkProgress {
@@ -20,8 +21,9 @@ public:
     static constexpr int64_t ShowAfterMs = 1000;
     static constexpr int64_t UpdateEveryMs = 250;
 
-    // Text makes the window's line from the count so far.
-    explicit TWorkProgress(std::function<QString(int)> Text);
+    // Text makes the window's line from the count so far. InputWindow (a preview's own window,
+    // whose Stop works meanwhile) keeps its input while the progress shows.
+    explicit TWorkProgress(std::function<QString(int)> Text, TCustomForm* InputWindow = nullptr);
     ~TWorkProgress();
     TWorkProgress(const TWorkProgress&) = delete;
     TWorkProgress& operator=(const TWorkProgress&) = delete;
@@ -34,6 +36,7 @@ private:
 
     TBusyCursor FBusy;
     std::function<QString(int)> FText;
+    TCustomForm* FInputWindow;
     int64_t FStartMs;
     int64_t FShownMs = 0;
     std::unique_ptr<QWidget> FWindow;
