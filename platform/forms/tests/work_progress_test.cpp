@@ -4,23 +4,13 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/winapi/stop_signal.h"
+#include "testing/shown_progress.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
 namespace {
-
-// The line of the progress window on the screen, or nothing while none shows.
-std::optional<QString> ShownProgress()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QStringLiteral("WorkProgress") && window->isVisible())
-            return window->findChild<QLabel*>()->text();
-    return std::nullopt;
-}
 
 QString Counted(int Done)
 {
