@@ -7,6 +7,7 @@
 #include "grid/message_texts.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/graphics.h"
+#include "platform/forms/work_progress.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/save_file_stream.h"
 #include "platform/rtl/stream.h"
@@ -98,7 +99,10 @@ void TDBGridEhExport::ExportGridInOneWalk(const std::vector<TDBGridEhExport*>& E
             for (TDBGridEhExport* exporter : Exports)
                 exporter->BeginWalk(kind);
             bool first = true;
+            int done = 0;
+            TWorkProgress progress(lead->ProgressText(kind));
             lead->ForEachRecord(kind, [&] {
+                progress.Step(++done);
                 for (TDBGridEhExport* exporter : Exports)
                     exporter->WriteRecord(kind, first);
                 // Every writer has had the record's cells: their memory serves the next record.
@@ -178,7 +182,10 @@ void TDBGridEhExport::Walk(TDBGridEhSelectionType Kind)
 {
     BeginWalk(Kind);
     bool first = true;
+    int done = 0;
+    TWorkProgress progress(ProgressText(Kind));
     ForEachRecord(Kind, [&] {
+        progress.Step(++done);
         WriteRecord(Kind, first);
         first = false;
         return true;
@@ -282,6 +289,22 @@ void TDBGridEhExport::ForEachRectangleRecord(const std::function<bool()>& Visit)
         if (dataSet->GetEof())
             return;
     }
+}
+
+std::function<QString(int)> TDBGridEhExport::ProgressText(TDBGridEhSelectionType Kind) const
+{
+    // Counting the records the walk meets would cost a walk of its own: the total is shown only
+    // where it is known at once.
+    int total = -1;
+    if (Kind == gstAll)
+        total = Grid->DataLink()->GetDataSet()->GetRecordCount();
+    else if (Kind == gstRecordBookmarks)
+        total = Grid->Selection()->Rows()->GetCount();
+    return [total](int Done) {
+        return total < 0
+                   ? QString::fromUtf8(SExportProgressUncounted).arg(FormatCount(Done))
+                   : QString::fromUtf8(SExportProgress).arg(FormatCount(Done), FormatCount(total));
+    };
 }
 
 int TDBGridEhExport::CountRecords(TDBGridEhSelectionType Kind, int Limit)

@@ -191,6 +191,8 @@ private:
     void ForEachRecord(TDBGridEhSelectionType Kind, const std::function<bool()>& Visit);
     void ForEachBookmarkedRecord(const std::function<bool()>& Visit);
     void ForEachRectangleRecord(const std::function<bool()>& Visit);
+    // The progress window's line for a walk that has written so many records.
+    std::function<QString(int)> ProgressText(TDBGridEhSelectionType Kind) const;
     void ResolveFooterSources();
     void AccumulateFooterTotals();
     const TFooterSource& FooterSource(int FooterRow, int Position) const;

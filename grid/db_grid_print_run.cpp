@@ -14,10 +14,20 @@
 
 #include <QFontMetricsF>
 
-TDBGridEhPrintRun::TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer)
+TDBGridEhPrintRun::TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer,
+                                     TCustomForm* InputWindow)
     : FOwner(Owner), FGrid(Owner.GetDBGridEh()), FDataSet(FGrid->GetDataSource()->GetDataSet()),
-      FPrinter(Printer), FOptions(Owner.GetOptions()), FWalk(FGrid)
+      FPrinter(Printer), FOptions(Owner.GetOptions()), FWalk(FGrid),
+      FProgress([this](int Pages) { return PagesText(Pages); }, InputWindow)
 {
+}
+
+QString TDBGridEhPrintRun::PagesText(int Pages) const
+{
+    // The drawing pass after a counting pass knows how many pages there are.
+    if (FCountPass || !FPagesCounted)
+        return QString::fromUtf8(SPreparePages).arg(FormatCount(Pages));
+    return QString::fromUtf8(SPreparePagesOf).arg(FormatCount(Pages), FormatCount(FPageCount));
 }
 
 TDBGridEhPrintRun::~TDBGridEhPrintRun() = default;
@@ -308,6 +318,7 @@ void TDBGridEhPrintRun::CountPages()
     }
     FCanvas = printerCanvas;
     FCountPass = false;
+    FPagesCounted = true;
     FMacros = MakePageMacroValues(Now(), FPageCount);
     FFirstPage = true;
     FOffset = 0;
@@ -418,10 +429,12 @@ void TDBGridEhPrintRun::StartNewPage()
 {
     if (FCountPass) {
         ++FPageCount;
+        FProgress.Step(FPageCount);
         ResetCanvas();
         return;
     }
     FPrinter->NewPage();
+    FProgress.Step(FPrinter->GetPageNumber());
     FCanvas = FPrinter->GetCanvas();
     ResetCanvas();
     DrawColontitles();

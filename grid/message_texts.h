@@ -5,6 +5,12 @@ inline constexpr const char SClearSelectedColumns[] = "Очистить выде
 inline constexpr const char SDeleteAllRecords[] = "Удалить все записи?";
 inline constexpr const char SRecordNotDeleted[] = "Запись не удалена; остальные записи сохранены";
 inline constexpr const char SNothingSelectedToExport[] = "Для экспорта ничего не выделено";
+// Long work as it goes: the records exported (of how many, when known), the pages laid out (of
+// how many, once counted).
+inline constexpr const char SExportProgress[] = "Экспорт: %1 из %2 строк";
+inline constexpr const char SExportProgressUncounted[] = "Экспорт: %1 строк";
+inline constexpr const char SPreparePages[] = "Подготовка страниц: %1";
+inline constexpr const char SPreparePagesOf[] = "Подготовка страниц: %1 из %2";
 inline constexpr const char SMarginsLeaveNoRoom[] = "Поля не оставляют места на странице";
 // The most lines of the file.
 inline constexpr const char SSpreadsheetFileFull[] =

@@ -185,7 +185,7 @@ void TPrintDBGridEh::PrintTo(TVirtualPrinter* Printer, TCustomForm* InputWindow)
     {
         // The run lets messages through after every cell; only InputWindow may act on them.
         TDisabledForms disabled(InputWindow);
-        TDBGridEhPrintRun run(*this, Printer);
+        TDBGridEhPrintRun run(*this, Printer, InputWindow);
         run.Execute();
     }
     if (FOnAfterPrint)

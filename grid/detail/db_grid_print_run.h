@@ -8,6 +8,7 @@
 #include "grid/print_db_grid.h"
 #include "grid/print_text.h"
 #include "platform/forms/recording_canvas.h"
+#include "platform/forms/work_progress.h"
 #include "platform/winapi/display_list.h"
 
 #include <map>
@@ -61,7 +62,9 @@ private:
 
 class TDBGridEhPrintRun {
 public:
-    TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer);
+    // InputWindow keeps its input while the pages are laid out (a preview's own window).
+    TDBGridEhPrintRun(TPrintDBGridEh& Owner, TVirtualPrinter* Printer,
+                      TCustomForm* InputWindow = nullptr);
     ~TDBGridEhPrintRun();
     TDBGridEhPrintRun(const TDBGridEhPrintRun&) = delete;
     TDBGridEhPrintRun& operator=(const TDBGridEhPrintRun&) = delete;
@@ -86,6 +89,8 @@ private:
     void FitRows(TPolyBookmark& Next);
     void DrawPageGroups(const TPolyBookmark& PageStart);
     void StartNewPage();
+    // The progress window's line with so many pages laid out.
+    QString PagesText(int Pages) const;
     void DrawColontitles();
     int DrawColontitle(const TRect& Rect, bool IsHeader, bool CalcOnly);
 
@@ -177,6 +182,9 @@ private:
     int FPageCount = 1;
     bool FFirstPage = true;
     bool FCountPass = false;
+    bool FPagesCounted = false;
+    // Shown while the pages are laid out, counting them; the stop request ends the run.
+    TWorkProgress FProgress;
     std::vector<int> FRowHeights;
     // The heights the print font takes for the fonts it stands in for, by name, height and style.
     mutable std::map<std::tuple<QString, int, quint64>, int> FPrintFontHeights;

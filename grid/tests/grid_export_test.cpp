@@ -7,10 +7,14 @@
 #include "grid/db_grid_export_rtf.h"
 #include "grid/db_grid_export_text.h"
 #include "grid/db_grid_export_xls.h"
+#include "platform/forms/application.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/save_file_stream.h"
 #include "platform/rtl/stream.h"
+#include "platform/winapi/stop_signal.h"
 #include "testing/error_message_of.h"
 #include "testing/refusing_files.h"
+#include "testing/shown_progress.h"
 
 #include <QDir>
 #include <cstdio>
@@ -475,6 +479,74 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
         EXPECT_EQ(Data->GetRecNo(), 2);
         EXPECT_EQ(Grid->GetRow(), row);
     }
+}
+
+TEST_F(ExportTest, ALongExportShowsHowFarItGotUntilItEnds)
+{
+    ScopedFakeClock clock;
+    std::optional<QString> shownAtLast;
+    // The first and the third record take a second each: the progress shows from the next on.
+    Data->FieldByName(QStringLiteral("NAME"))->SetOnGetText([&](TField* Sender, QString&, bool) {
+        const QString name = Sender->GetAsString();
+        if (name.startsWith(QStringLiteral("Иванов")) || name.startsWith(QLatin1Char('A')))
+            clock.Advance(1000);
+        else if (Sender->GetAsString().startsWith(QStringLiteral("Ёлка")))
+            shownAtLast = ShownProgress();
+    });
+    Grid->Selection()->SelectAll();
+    ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>);
+    EXPECT_EQ(shownAtLast, QStringLiteral("Экспорт: 4 из 4 строк"));
+    EXPECT_EQ(ShownProgress(), std::nullopt);
+
+    // Selected records count as the records there are; a rectangle's are not counted beforehand.
+    Grid->Selection()->Clear();
+    SelectRecords({1, 4});
+    ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>);
+    EXPECT_EQ(shownAtLast, QStringLiteral("Экспорт: 2 из 2 строк"));
+    Grid->Selection()->Clear();
+    SelectRectangle(0, 1, 2, 4);
+    ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>);
+    EXPECT_EQ(shownAtLast, QStringLiteral("Экспорт: 4 строк"));
+    EXPECT_EQ(ShownProgress(), std::nullopt);
+}
+
+TEST_F(ExportTest, AStopRequestEndsAnExportAtTheNextRecordAndKeepsThePreviousFile)
+{
+    const QString name = Dir.filePath(QStringLiteral("results.out"));
+    WriteFile(name, "old");
+    int afterStop = 0;
+    // The stop signal comes while the second record is written.
+    Data->FieldByName(QStringLiteral("NAME"))->SetOnGetText([&](TField* Sender, QString&, bool) {
+        if (Sender->GetAsString().startsWith(QStringLiteral("Say")))
+            NoteStopSignal();
+        else if (StopSignalNoted())
+            ++afterStop;
+    });
+    for (const TExportWriterCase& writer : ExportWriters) {
+        SCOPED_TRACE(writer.Extension);
+        EXPECT_THROW(ExportDBGridEhToFile(writer.Class, Grid, name, true), EAbort);
+        ForgetStopSignal();
+        EXPECT_EQ(afterStop, 0);
+        EXPECT_EQ(ContentOf(name), "old");
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"results.out"});
+        EXPECT_FALSE(Data->ControlsDisabled());
+    }
+    // The request the program's loop makes of the signal ends a walk of several writers alike.
+    Application->SetStopRequested();
+    std::vector<std::unique_ptr<TDBGridEhExport>> writers;
+    std::vector<std::unique_ptr<TMemoryStream>> streams;
+    for (const TExportWriterCase& writer : ExportWriters) {
+        writers.push_back(writer.Class());
+        writers.back()->SetGrid(Grid);
+        streams.push_back(std::make_unique<TMemoryStream>());
+    }
+    EXPECT_THROW(TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers),
+                                                      OneWalkStreams(streams), true),
+                 EAbort);
+    Application->ResetTerminated();
+    for (const auto& stream : streams)
+        EXPECT_EQ(stream->Size(), 0);
 }
 
 TEST_F(ExportTest, RefusedFilesGiveThePlatformsErrorAndKeepThePreviousFile)

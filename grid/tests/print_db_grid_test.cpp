@@ -18,9 +18,12 @@
 #include "platform/forms/data_module.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/printer.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/math_utils.h"
+#include "platform/winapi/stop_signal.h"
 #include "testing/pdf_tools.h"
+#include "testing/shown_progress.h"
 #include "tools/dbtool/database_file.h"
 
 #include <QDir>
@@ -596,6 +599,45 @@ TEST_F(PrintRunTest, APageCountInAnyCaseIsTheTotalOnEveryPage)
     for (int page = 1; page <= pages; ++page)
         EXPECT_TRUE(PdfPageText(Pdf, page).contains(QStringLiteral("из %1").arg(pages))) << page;
     EXPECT_EQ(PrintedKeys(pages), KeysOf());
+}
+
+TEST_F(PrintRunTest, ALongRunCountsItsPagesAndEndsOnAStopRequest)
+{
+    TDBGridEh* grid = ResultsGrid({"PIndex", "PPersentU"}, 90);
+    Print->GetPage()->SetTopMargin(24);
+    Print->GetPageFooter()->GetRightText()->Add(QStringLiteral("из &[pages]"));
+    ScopedFakeClock clock;
+    QStringList shown;
+    int cells = 0;
+    // Each cell takes a second: the pages are shown as they are counted, then as laid out.
+    grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        ++cells;
+        clock.Advance(1000);
+        if (const std::optional<QString> text = ShownProgress();
+            text && (shown.isEmpty() || shown.back() != *text))
+            shown.append(*text);
+    };
+    Print->Print();
+    const int pages = PdfPageCount(Pdf);
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(shown.value(0), QStringLiteral("Подготовка страниц: 2"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Подготовка страниц: %1").arg(pages)));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Подготовка страниц: 2 из %1").arg(pages)));
+    EXPECT_EQ(shown.value(shown.size() - 1),
+              QStringLiteral("Подготовка страниц: %1 из %1").arg(pages));
+    EXPECT_EQ(ShownProgress(), std::nullopt);
+
+    // The stop request ends the run at the next page.
+    int cellsAfterStop = 0;
+    grid->FOnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {
+        cellsAfterStop += StopSignalNoted() ? 1 : 0;
+        NoteStopSignal();
+    };
+    EXPECT_THROW(Print->Print(), EAbort);
+    ForgetStopSignal();
+    EXPECT_LT(cellsAfterStop, cells / pages);
+    EXPECT_EQ(ShownProgress(), std::nullopt);
+    EXPECT_FALSE(Results->ControlsDisabled());
 }
 
 // The printed sizes of titles of several levels stay out of the sizes the grid shows.
