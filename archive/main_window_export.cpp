@@ -57,9 +57,8 @@ QString WithDefaultExtension(const QString& FileName, const QString& Extension)
 TTableFileWriterMaker TableFileWriter(int Target, const QString& TableName)
 {
     if (Target == etDbase3 || Target == etDbase4)
-        return [Target](const QString& Path, const std::vector<TExportField>& Fields) {
-            return std::make_unique<TDbaseTableWriter>(
-                Path, Fields, Target == etDbase3 ? TDbaseLevel::III : TDbaseLevel::IV);
+        return [](const QString& Path, const std::vector<TExportField>& Fields) {
+            return std::make_unique<TDbaseTableWriter>(Path, Fields);
         };
     const TParadoxLevel levels[] = {TParadoxLevel::V3, TParadoxLevel::V4, TParadoxLevel::V5,
                                     TParadoxLevel::V7};

@@ -10,18 +10,22 @@
 #include <QUrl>
 
 // Converts File with the office's conversion Filter ("csv:...", "xlsx") into OutDir, the office
-// using the profile folder Profile. Empty when it succeeded, else what went wrong.
+// using the profile folder Profile and, where given, the import filter Import ("dBase:34": its
+// name and options). Empty when it succeeded, else what went wrong.
 inline QString ConvertInOwnOffice(const QString& File, const QString& Filter, const QString& OutDir,
-                                  const QString& Profile)
+                                  const QString& Profile, const QString& Import = QString())
 {
     SeedOfficeProfile(Profile);
     QProcess office;
     office.setProcessEnvironment(ReaderEnvironment());
-    office.start(
-        QStringLiteral("soffice"),
+    QStringList arguments(
         {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Profile).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--norestore"),
-         QStringLiteral("--convert-to"), Filter, QStringLiteral("--outdir"), OutDir, File});
+         QStringLiteral("--headless"), QStringLiteral("--norestore")});
+    if (!Import.isEmpty())
+        arguments << QStringLiteral("--infilter=") + Import;
+    arguments << QStringLiteral("--convert-to") << Filter << QStringLiteral("--outdir") << OutDir
+              << File;
+    office.start(QStringLiteral("soffice"), arguments);
     if (!office.waitForFinished(120000)) {
         office.kill();
         office.waitForFinished();

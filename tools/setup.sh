@@ -30,9 +30,9 @@ packages+=(libreoffice-l10n-ru)
 packages+=(unrtf libreoffice-writer)
 # The grid's exported HTML pages are read back by libxml2's HTML parser (lxml) as well as python's.
 packages+=(python3-lxml)
-# The exported dBASE and Paradox tables are read back by readers not ours: dbfread, and gnumeric's
-# converter (which reads Paradox through pxlib).
-packages+=(python3-dbfread gnumeric)
+# The exported dBASE and Paradox tables are read back by readers not ours: dbfread, gnumeric's
+# converter (which reads Paradox through pxlib), and the office through its database drivers.
+packages+=(python3-dbfread gnumeric libreoffice-base-drivers)
 # Benchmarks are profiled with perf.
 packages+=(linux-perf)
 

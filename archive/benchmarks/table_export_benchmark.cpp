@@ -122,7 +122,7 @@ void ExportDbase(int Rows)
 {
     ExportTableFile(QStringLiteral("out.dbf"), Rows,
                     [](const QString& Path, const std::vector<TExportField>& Fields) {
-                        return std::make_unique<TDbaseTableWriter>(Path, Fields, TDbaseLevel::IV);
+                        return std::make_unique<TDbaseTableWriter>(Path, Fields);
                     });
 }
 

@@ -352,11 +352,11 @@ TEST_F(TableExportTest, TheCommandAsksForTheTargetAndItsFilterPicksTheFormat)
         int Filter;
         const char* FieldTypes;
     };
-    // The types table's FLOAT columns show the level: N at dBASE III, F at IV; Paradox tells
-    // its level in the header.
+    // Both dBASE levels write the types table's FLOAT columns as N, which every reader reads;
+    // Paradox tells its level in the header.
     const TCase cases[] = {
         {"three.dbf", 2, "CCCNNNNNNNN"},
-        {"four.dbf", 3, "CCCFFFFNNFF"},
+        {"four.dbf", 3, "CCCNNNNNNNN"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);

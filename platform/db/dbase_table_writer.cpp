@@ -41,7 +41,7 @@ QStringList DbaseFieldNames(const QStringList& Names)
 }
 
 TDbaseTableWriter::TDbaseTableWriter(const QString& Path, const std::vector<TExportField>& Fields,
-                                     TDbaseLevel Level, QDate Today)
+                                     QDate Today)
     : TTableFileWriter(Path), FToday(Today)
 {
     QStringList names;
@@ -65,7 +65,6 @@ TDbaseTableWriter::TDbaseTableWriter(const QString& Path, const std::vector<TExp
             column.Width = 11;
             break;
         case TExportFieldKind::Float:
-            column.Type = Level == TDbaseLevel::IV ? 'F' : 'N';
             column.Width = 20;
             column.Decimals = 6;
             break;

@@ -2,20 +2,20 @@
 // A dBASE III or IV table (.dbf) without memo fields: a 32-byte header, a descriptor per field,
 // fixed-width records, and the end mark 0x1A. Texts are in code page 1251, which the header's
 // language driver names. Field kinds: text C(n); SMALLINT and WORD N(6,0), INTEGER N(11,0);
-// FLOAT N(20,6) at level III and F(20,6) at level IV; BOOLEAN L; DATETIME D (the date alone).
-// NULL is a blank field.
+// FLOAT N(20,6); BOOLEAN L; DATETIME D (the date alone). NULL is a blank field.
+// dBASE IV's F type is not written: some readers take an F field for an 8-byte binary double and
+// refuse any other width, while others read it as digits. N is read as digits by every reader and
+// at every level, so a dBASE III and a dBASE IV export are the same file.
 #include "platform/db/table_file_writer.h"
 
 #include <QDate>
 #include <QStringList>
 
-enum class TDbaseLevel { III, IV };
-
 class TDbaseTableWriter : public TTableFileWriter {
 public:
     // Today is the date of the last update the header records.
     TDbaseTableWriter(const QString& Path, const std::vector<TExportField>& Fields,
-                      TDbaseLevel Level, QDate Today = QDate::currentDate());
+                      QDate Today = QDate::currentDate());
 
     void WriteRow(const std::vector<Variant>& Values) override;
 

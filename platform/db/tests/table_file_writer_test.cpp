@@ -10,11 +10,13 @@
 #include "testing/paradox_conversion.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
+#include "testing/reader_environment.h"
 #include "testing/refusing_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -63,15 +65,13 @@ protected:
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    void ExportDbase(const QString& Path, TDbaseLevel Level,
-                     const QString& Select = TableWriterSelect)
+    void ExportDbase(const QString& Path, const QString& Select = TableWriterSelect)
     {
-        ExportQueryToTableFile(
-            &Connection, Select, Path,
-            [Level](const QString& File, const std::vector<TExportField>& Fields) {
-                return std::make_unique<TDbaseTableWriter>(File, Fields, Level,
-                                                           QDate(2026, 12, 14));
-            });
+        ExportQueryToTableFile(&Connection, Select, Path,
+                               [](const QString& File, const std::vector<TExportField>& Fields) {
+                                   return std::make_unique<TDbaseTableWriter>(File, Fields,
+                                                                              QDate(2026, 12, 14));
+                               });
     }
     void ExportParadox(const QString& Path, TParadoxLevel Level,
                        const QString& Select = TableWriterSelect)
@@ -108,6 +108,25 @@ QString ReadParadox(const QString& Path, const QString& Csv)
 {
     if (const QString failure = ConvertParadoxToCsv(Path, Csv); !failure.isEmpty())
         return failure;
+    QFile file(Csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no CSV");
+    return QString::fromUtf8(file.readAll());
+}
+
+// The table as gnumeric's converter reads it, in CSV, or what went wrong: a warning it gives
+// (such as a field width it refuses, whose column it then leaves empty) is a failure.
+QString ReadWithGnumeric(const QString& Path, const QString& Csv)
+{
+    QProcess convert;
+    convert.setProcessEnvironment(ReaderEnvironment());
+    convert.start(QStringLiteral("ssconvert"),
+                  {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path, Csv});
+    if (!convert.waitForFinished(60000) || convert.exitCode() != 0)
+        return QStringLiteral("ssconvert failed");
+    if (const QString errors = QString::fromUtf8(convert.readAllStandardError()).trimmed();
+        !errors.isEmpty())
+        return QStringLiteral("ssconvert said: ") + errors;
     QFile file(Csv);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("no CSV");
@@ -157,63 +176,58 @@ TEST_F(TableFileWriterTest, DbaseFieldNamesAreCutAndRepeatsEndInADigit)
     EXPECT_EQ(many.at(10), QStringLiteral("ABCDEFGH10"));
 }
 
-TEST_F(TableFileWriterTest, DbaseHeadersOfBothLevelsHoldTheGoldenBytes)
+TEST_F(TableFileWriterTest, DbaseHeaderHoldsTheGoldenBytes)
 {
-    struct TCase {
-        TDbaseLevel Level;
-        char FloatType;
+    const QString path = Out(QStringLiteral("TAll.dbf"));
+    ExportDbase(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Version, 2026-12-14, three records, header 32 * 8 + 1, record 1 + 12+6+6+11+20+1+8.
+    const QByteArray head = QByteArray::fromHex("037e0c0e0300000001014100");
+    EXPECT_EQ(bytes.left(12).toHex(), head.toHex());
+    EXPECT_EQ(bytes.at(29), char(0xC9)) << "the Cyrillic code page's language driver";
+    struct TField {
+        const char* Name;
+        char Type;
+        int Width;
+        int Decimals;
     };
-    for (const TCase& c : {TCase{TDbaseLevel::III, 'N'}, TCase{TDbaseLevel::IV, 'F'}}) {
-        const QString path = Out(QStringLiteral("level%1.dbf").arg(int(c.Level)));
-        ExportDbase(path, c.Level);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        // Version, 2026-12-14, three records, header 32 * 8 + 1, record 1 + 12+6+6+11+20+1+8.
-        const QByteArray head = QByteArray::fromHex("037e0c0e0300000001014100");
-        EXPECT_EQ(bytes.left(12).toHex(), head.toHex());
-        EXPECT_EQ(bytes.at(29), char(0xC9)) << "the Cyrillic code page's language driver";
-        struct TField {
-            const char* Name;
-            char Type;
-            int Width;
-            int Decimals;
-        };
-        const TField fields[] = {
-            {"PText", 'C', 12, 0}, {"PSmall", 'N', 6, 0},          {"PWord", 'N', 6, 0},
-            {"PLong", 'N', 11, 0}, {"PFloat", c.FloatType, 20, 6}, {"PBool", 'L', 1, 0},
-            {"PDate", 'D', 8, 0}};
-        for (int i = 0; i < 7; ++i) {
-            const QByteArray descriptor = bytes.mid(32 * (i + 1), 32);
-            SCOPED_TRACE(fields[i].Name);
-            EXPECT_EQ(descriptor.left(11), QByteArray(fields[i].Name).leftJustified(11, '\0'));
-            EXPECT_EQ(descriptor.at(11), fields[i].Type);
-            EXPECT_EQ(int(descriptor.at(16)), fields[i].Width);
-            EXPECT_EQ(int(descriptor.at(17)), fields[i].Decimals);
-        }
-        EXPECT_EQ(bytes.at(32 * 8), '\x0D');
-        EXPECT_EQ(bytes.size(), 32 * 8 + 1 + 3 * 65 + 1);
-        EXPECT_EQ(bytes.back(), '\x1A');
+    const TField fields[] = {{"PText", 'C', 12, 0}, {"PSmall", 'N', 6, 0},  {"PWord", 'N', 6, 0},
+                             {"PLong", 'N', 11, 0}, {"PFloat", 'N', 20, 6}, {"PBool", 'L', 1, 0},
+                             {"PDate", 'D', 8, 0}};
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray descriptor = bytes.mid(32 * (i + 1), 32);
+        SCOPED_TRACE(fields[i].Name);
+        EXPECT_EQ(descriptor.left(11), QByteArray(fields[i].Name).leftJustified(11, '\0'));
+        EXPECT_EQ(descriptor.at(11), fields[i].Type);
+        EXPECT_EQ(int(descriptor.at(16)), fields[i].Width);
+        EXPECT_EQ(int(descriptor.at(17)), fields[i].Decimals);
     }
+    EXPECT_EQ(bytes.at(32 * 8), '\x0D');
+    EXPECT_EQ(bytes.size(), 32 * 8 + 1 + 3 * 65 + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
 }
 
-TEST_F(TableFileWriterTest, DbaseTablesReadBackEqualToTheSourceRows)
+TEST_F(TableFileWriterTest, DbaseTableReadsBackEqualToTheSourceRowsInEveryReader)
 {
-    for (TDbaseLevel level : {TDbaseLevel::III, TDbaseLevel::IV}) {
-        const QString path = Out(QStringLiteral("Run.%1.dbf").arg(int(level)));
-        ExportDbase(path, level);
-        const QString floatType =
-            level == TDbaseLevel::IV ? QStringLiteral("F") : QStringLiteral("N");
-        EXPECT_EQ(ReadDbf(path),
-                  QStringLiteral("PText:C12.0 PSmall:N6.0 PWord:N6.0 PLong:N11.0 PFloat:") +
-                      floatType +
-                      QStringLiteral("20.6 PBool:L1.0 PDate:D8.0\n"
-                                     "['Счётчик Ъ-1', -5, 65535, -123456, 57.7, True, "
-                                     "datetime.date(2003, 3, 1)]\n"
-                                     "['', None, None, None, None, None, None]\n"
-                                     "['plain', 32767, 0, 2147483647, -1e-06, False, "
-                                     "datetime.date(2000, 1, 1)]\n"));
-    }
+    const QString path = Out(QStringLiteral("Run.2003.dbf"));
+    ExportDbase(path);
+    EXPECT_EQ(ReadDbf(path), QStringLiteral("PText:C12.0 PSmall:N6.0 PWord:N6.0 PLong:N11.0 "
+                                            "PFloat:N20.6 PBool:L1.0 PDate:D8.0\n"
+                                            "['Счётчик Ъ-1', -5, 65535, -123456, 57.7, True, "
+                                            "datetime.date(2003, 3, 1)]\n"
+                                            "['', None, None, None, None, None, None]\n"
+                                            "['plain', 32767, 0, 2147483647, -1e-06, False, "
+                                            "datetime.date(2000, 1, 1)]\n"));
+    if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+        GTEST_SKIP() << "no ssconvert";
+    // gnumeric shows blank numbers as 0 and a blank date as its spaces.
+    EXPECT_EQ(ReadWithGnumeric(path, path + QStringLiteral(".csv")),
+              QStringLiteral("PText,PSmall,PWord,PLong,PFloat,PBool,PDate\n"
+                             "\"Счётчик Ъ-1\",-5,65535,-123456,57.7,TRUE,2003/03/01\n"
+                             ",0,0,0,0,,\"        \"\n"
+                             "plain,32767,0,2147483647,-1E-06,FALSE,2000/01/01\n"));
 }
 
 TEST_F(TableFileWriterTest, ParadoxHeaderOfLevel7HoldsTheGoldenBytes)
@@ -322,7 +336,7 @@ TEST_F(TableFileWriterTest, AValueTooWideForItsFieldLeavesNoFileBehind)
             if (c.Paradox)
                 ExportParadox(Out(QStringLiteral("bad.db")), TParadoxLevel::V4);
             else
-                ExportDbase(Out(QStringLiteral("bad.dbf")), TDbaseLevel::IV);
+                ExportDbase(Out(QStringLiteral("bad.dbf")));
         });
         Connection.RollbackTrans();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.Refusal))) << message.toStdString();
@@ -343,12 +357,7 @@ TEST_F(TableFileWriterTest, AFullDiskAmongTheRecordsLeavesNoFileOfAnyFormat)
         std::function<void()> Export;
     };
     const TCase cases[] = {
-        {"dBASE III",
-         [this] {
-             ExportDbase(Out(QStringLiteral("full.dbf")), TDbaseLevel::III, ManyRowsSelect);
-         }},
-        {"dBASE IV",
-         [this] { ExportDbase(Out(QStringLiteral("full.dbf")), TDbaseLevel::IV, ManyRowsSelect); }},
+        {"dBASE", [this] { ExportDbase(Out(QStringLiteral("full.dbf")), ManyRowsSelect); }},
         {"Paradox 3.x",
          [this] {
              ExportParadox(Out(QStringLiteral("full.db")), TParadoxLevel::V3, ManyRowsSelect);
@@ -381,7 +390,7 @@ TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
     }
-    EXPECT_EQ(DatabaseErrorOf([&] { ExportDbase(existing, TDbaseLevel::III); }),
+    EXPECT_EQ(DatabaseErrorOf([&] { ExportDbase(existing); }),
               QStringLiteral("Файл «%1» уже существует").arg(existing));
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -397,7 +406,7 @@ TEST_F(TableFileWriterTest, AnExistingFileAFullDiskAndAClosedFolderAreRefused)
     if (!closed.Active())
         GTEST_SKIP() << "the folder cannot be closed here";
     EXPECT_TRUE(DatabaseErrorOf([&] {
-                    ExportDbase(Out(QStringLiteral("new.dbf")), TDbaseLevel::IV);
+                    ExportDbase(Out(QStringLiteral("new.dbf")));
                 }).contains(QLatin1String("new.dbf")));
     EXPECT_FALSE(DatabaseErrorOf([&] {
                      ExportQueryToDatabaseFile(&Connection, TableWriterSelect,
