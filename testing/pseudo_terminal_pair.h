@@ -52,6 +52,12 @@ public:
     }
     void SetSlaveSettings(const termios& t) const { EXPECT_EQ(tcsetattr(FSlave, TCSANOW, &t), 0); }
 
+    // The far end of the line goes away: the port sees a hang-up.
+    void HangUp()
+    {
+        ::close(FMaster);
+        FMaster = -1;
+    }
     // Sends bytes to the port from the far end.
     void Send(const QByteArray& bytes) const
     {

@@ -28,4 +28,9 @@ int TCommLinkPort::InputDescriptor()
     return FComm.Connected() ? CommDescriptor(FComm.GetHandle()) : -1;
 }
 
+bool TCommLinkPort::LineLost()
+{
+    return FComm.Connected() && !ClearCommError(FComm.GetHandle(), nullptr, nullptr);
+}
+
 } // namespace bench

@@ -15,6 +15,7 @@ public:
     uint8_t ReadByte() override;
     void WriteByte(uint8_t Byte) override;
     int InputDescriptor() override;
+    bool LineLost() override;
 
 private:
     TMyComm& FComm;

@@ -16,12 +16,15 @@
 namespace bench {
 
 const QString SourceNotAnsweringText = QStringLiteral("Источник не отвечает !");
+const QString LineLostText =
+    QStringLiteral("Связь с источником прервана: порт сообщает об обрыве линии. Проверьте кабель "
+                   "и питание установки.");
 
 namespace {
 
 constexpr UINT WM_LINKPOLL = WM_APP + 1;
-// A descriptor that reports input with none to read (the far end of the line hung up) is
-// looked at again after this long instead of waking the loop over and over.
+// A descriptor that reports input with none to read, while the port tells no hang-up, is looked
+// at again after this long instead of waking the loop over and over.
 constexpr UINT_PTR HangUpTimer = 1;
 constexpr UINT HangUpRetryMs = 200;
 // Polls in one turn before other events get theirs; the rest follows at once.
@@ -81,6 +84,7 @@ void TLinkEngine::PortChanged()
 {
     FNotifier.reset();
     KillTimer(FWindow, HangUpTimer);
+    FLineLost = false;
     const int descriptor = FPort ? FPort->InputDescriptor() : -1;
     if (descriptor >= 0) {
         FNotifier = std::make_unique<TCommInputNotifier>(descriptor, [this] { InputArrived(); });
@@ -304,11 +308,19 @@ void TLinkEngine::FrameComplete()
 void TLinkEngine::InputArrived()
 {
     if (!FPolling && InputCount() == 0) {
-        // Woken with nothing to read: the far end hung up. Look again a little later.
-        if (FNotifier) {
-            FNotifier->SetEnabled(false);
+        if (!FNotifier)
+            return;
+        FNotifier->SetEnabled(false);
+        if (!FPort->LineLost()) {
+            // Woken with nothing to read and no hang-up told: look again a little later.
             SetTimer(FWindow, HangUpTimer, HangUpRetryMs, nullptr);
+            return;
         }
+        // The line is gone: said once, whatever the run waits for. The port stays unwatched
+        // until it is opened or closed again; a run started meanwhile hears of it from the
+        // watchdog.
+        FLineLost = true;
+        FHost.ShowMessage(LineLostText);
         return;
     }
     RunPolls();
@@ -336,7 +348,7 @@ void TLinkEngine::RunPolls()
             break;
     }
     FPolling = false;
-    if (FNotifier)
+    if (FNotifier && !FLineLost)
         FNotifier->SetEnabled(true);
     if (std::exchange(FPollAgain, false) || SenderHasWork() || InputCount() > 0)
         SchedulePoll();
@@ -371,7 +383,7 @@ void TLinkEngine::WindowProcedure(HWND Wnd, TMessage& Message)
         RunPolls();
     } else if (Message.Msg == WM_TIMER && Message.WParam == HangUpTimer) {
         KillTimer(Wnd, HangUpTimer);
-        if (FNotifier && !FPolling)
+        if (FNotifier && !FPolling && !FLineLost)
             FNotifier->SetEnabled(true);
     } else {
         Message.Result = DefWindowProc(Wnd, Message.Msg, Message.WParam, Message.LParam);

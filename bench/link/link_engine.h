@@ -25,6 +25,8 @@ class TLinkPort;
 
 // The text of the single message when the installation does not answer.
 extern const QString SourceNotAnsweringText;
+// The text of the single message when the port reports that the line is gone.
+extern const QString LineLostText;
 
 class TLinkEngine {
 public:
@@ -116,6 +118,8 @@ private:
     QByteArray FFrameText;
     int FFrameSource = 0;
     bool FDogShown = false;
+    // The port told that the line is gone: its descriptor is not watched until PortChanged.
+    bool FLineLost = false;
 
     bool FPolling = false;
     bool FPollAgain = false;

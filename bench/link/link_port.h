@@ -14,6 +14,8 @@ public:
     virtual uint8_t ReadByte() = 0;
     // Writes one byte; a closed port loses it.
     virtual void WriteByte(uint8_t Byte) = 0;
+    // The port reports a hang-up or a read error (the device unplugged, the far end gone).
+    virtual bool LineLost() = 0;
     // The descriptor to watch for input, or -1 when there is none (closed, or a fake line whose
     // test tells the engine itself that input arrived).
     virtual int InputDescriptor() = 0;

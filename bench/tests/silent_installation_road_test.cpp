@@ -1,7 +1,8 @@
 // The installation that owes an answer and keeps silent, on the road of an automatic verification
 // (road_fixture.h): every wait for it ends with "Источник не отвечает !", once, no sooner than the
 // watchdog's time, whatever frames came meanwhile; the waits the program makes itself do not
-// count; the stop leaves nothing behind; and the run can stop or go on afterwards.
+// count; the stop leaves nothing behind; and the run can stop or go on afterwards. A line that is
+// gone, by contrast, is told at once.
 #include "bench/tests/road_fixture.h"
 #include "bench/threaded_timer.h"
 #include "platform/forms/std_labels.h"
@@ -236,5 +237,33 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The far end of the line goes away while an ordinary point measures, which the watchdog does not
+// watch: the port's hang-up is told at once and once, and the run stops and starts afterwards, its
+// start then heard of as a silence.
+TEST_F(SilentInstallationRoadTest, ALineThatIsGoneWhileAPointMeasuresIsToldOnce)
+{
+    StartRun(false, 50, KeepsMeasuring);
+    ASSERT_TRUE(MeasuringFirstPoint());
+    FSimulator.reset(); // the far end of the pseudo-terminal closes
+    const auto lost = [&] { return MessagesSaying(FScript, LineLostText); };
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(RunUntil([&] { return lost() > 0; }, BoundMs)) << "the run went on without a word";
+    EXPECT_LT(since.elapsed(), WatchdogMs) << "told at once, not by a watchdog";
+    Delay(1500);
+    EXPECT_EQ(lost(), 1);
+    EXPECT_EQ(Silences(), 0);
+
+    ClickToolButton(FTest->BStop);
+    EXPECT_TRUE(FTest->AGo->GetEnabled());
+    ClickToolButton(FTest->BGo);
+    EXPECT_TRUE(FTest->AStop->GetEnabled());
+    ASSERT_TRUE(RunUntil([&] { return Silences() > 0; }, BoundMs)) << "the start went unheard";
+    ClickToolButton(FTest->BStop);
+    EXPECT_TRUE(FTest->AGo->GetEnabled());
+    EXPECT_EQ(lost(), 1);
+    EXPECT_EQ(Silences(), 1);
+}
 
 } // namespace

@@ -297,6 +297,11 @@ BOOL ClearCommError(HANDLE Handle, DWORD* Errors, COMSTAT* Stat)
     if (ioctl(port->Descriptor, FIONREAD, &input) != 0 ||
         ioctl(port->Descriptor, TIOCOUTQ, &output) != 0)
         return Failed(errno, *port);
+    // A line whose far end is gone (a device unplugged, the master of a pseudo-terminal closed)
+    // is only told by the descriptor's hang-up or error flags once all input is read.
+    pollfd watched = {port->Descriptor, POLLIN, 0};
+    if (input == 0 && poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR)))
+        return Failed(EIO, *port);
     if (Errors)
         *Errors = 0;
     if (Stat)

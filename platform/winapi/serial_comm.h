@@ -95,7 +95,8 @@ BOOL PurgeComm(HANDLE Handle, DWORD Flags);
 // Waits until everything written has been sent.
 BOOL FlushFileBuffers(HANDLE Handle);
 // Errors (the line errors) are not detected and always 0; Stat gives the queue counts. Either
-// may be nullptr.
+// may be nullptr. Fails (ERROR_GEN_FAILURE) once the line has hung up or reports an error and
+// nothing is left to read.
 BOOL ClearCommError(HANDLE Handle, DWORD* Errors, COMSTAT* Stat);
 // Reads up to ToRead bytes that have arrived, without waiting: Read is 0 when none wait.
 BOOL ReadFile(HANDLE Handle, void* Buffer, DWORD ToRead, DWORD* Read);

@@ -78,6 +78,7 @@ public:
         FWritten.push_back({char(Byte), Clock::Current().MonotonicMs()});
     }
     int InputDescriptor() override { return -1; }
+    bool LineLost() override { return false; }
 
     void Feed(const QByteArray& bytes) { FInput += bytes; }
     QByteArray WrittenText() const

@@ -208,24 +208,42 @@ public:
     uint8_t ReadByte() override { return FPort.ReadByte(); }
     void WriteByte(uint8_t Byte) override { FPort.WriteByte(Byte); }
     int InputDescriptor() override { return FPort.InputDescriptor(); }
+    bool LineLost() override { return FPort.LineLost(); }
     int Looks = 0;
 
 private:
     TLinkPort& FPort;
 };
 
-TEST_F(LinkOverLineTest, FarEndHangingUpDoesNotKeepTheLoopBusy)
+// The far end of the line closes while the link is idle or a reply is awaited: the line reports
+// a hang-up for ever, which is told once and at once, and does not keep the loop busy.
+TEST_F(LinkOverLineTest, FarEndHangingUpIsToldOnceAndDoesNotKeepTheLoopBusy)
 {
-    Start();
-    CountingPort counting(FPort);
-    FEngine->SetPort(&counting);
-    Queue({{">", "U"}});
-    ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
-    FSimulator.reset(); // the far end of the line closes: the line reports a hang-up for ever
-    counting.Looks = 0;
-    Delay(1000);
-    EXPECT_LT(counting.Looks, 100); // a loop woken over and over would look thousands of times
-    FEngine->SetPort(nullptr);
+    const QString lost = "message: " + LineLostText;
+    for (const bool awaiting : {false, true}) {
+        SCOPED_TRACE(awaiting ? "reply awaited" : "idle");
+        Start();
+        CountingPort counting(FPort);
+        FEngine->SetPort(&counting);
+        Queue({{">", "U"}});
+        ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
+        FHost.Calls.clear();
+        if (awaiting) {
+            Simulate([](InstallationSimulator& s) { s.SetLateReply("T", 600000); });
+            Queue({{"=", "T"}});
+            ASSERT_TRUE(RunUntil([&] { return Log().size() == 2; }));
+        }
+        FSimulator.reset();
+        counting.Looks = 0;
+        EXPECT_TRUE(RunUntil([&] { return Called(lost); }, 1000));
+        Delay(1500);                    // the repeats of "=" go on meanwhile
+        EXPECT_LT(counting.Looks, 100); // a loop woken over and over looks thousands of times
+        EXPECT_EQ(FHost.Calls, QStringList{lost});
+        FEngine->SetPort(nullptr);
+        FComm->Close();
+        FEngine->ClearQueue();
+        FEngine->SetBusy(false);
+    }
 }
 
 TEST_F(LinkOverLineFakeTimeTest, SilentInstallationGetsOneWatchdogMessage)

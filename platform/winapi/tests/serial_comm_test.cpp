@@ -287,4 +287,17 @@ TEST_F(SerialCommTest, WriteToAStuckLineEndsAtItsTimeout)
     EXPECT_LT(written, DWORD(bytes.size()));
 }
 
+TEST_F(SerialCommTest, HangUpOfTheFarEndFailsTheQueueCountUntilClosed)
+{
+    EXPECT_EQ(InputCount(), 0u); // an idle line is no hang-up
+    FLine.HangUp();
+    COMSTAT stat;
+    for (int look = 0; look < 2; ++look) { // told every time, not once
+        EXPECT_FALSE(ClearCommError(FHandle, nullptr, &stat));
+        EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    }
+    EXPECT_TRUE(CloseHandle(FHandle));
+    FHandle = INVALID_HANDLE_VALUE;
+}
+
 } // namespace
