@@ -6,6 +6,7 @@
 #include "archive/records/export_table_name.h"
 #include "archive/records/workbook_table_export.h"
 #include "components/speed_form.h"
+#include "grid/message_texts.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/dbase_table_writer.h"
 #include "platform/db/paradox_table_writer.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/edits.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/std_labels.h"
+#include "platform/forms/work_progress.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "shared/text_conversions.h"
@@ -110,6 +112,8 @@ void TFExpert::ExportCurrentTable(QString FileName, int FilterIndex)
             ExportToWorkbook(statement->Text(), FileName);
         else
             ExportToTableFile(statement->Text(), FileName, FilterIndex);
+    } catch (const EAbort&) {
+        // A stop request ended it: the program is ending, and nothing was written.
     } catch (const Exception& e) {
         MessageDlg(
             QStringLiteral("Таблица не экспортирована в \"%1\".\n%2").arg(FileName, e.Message()),
@@ -172,8 +176,12 @@ void TFExpert::ExportToWorkbook(const QString& Statement, const QString& FileNam
         QStringLiteral("Таблицы книги \"%1\"").arg(QFileInfo(FileName).fileName()), sheets, true);
     if (!sheet)
         return;
-    const TBusyCursor busy;
-    ExportQueryToWorkbook(DM->ADOConnectionLT001, Statement, FileName, *sheet);
+    // The office takes a large table for many seconds: its rows are counted as they go.
+    TWorkProgress progress([](int Done) {
+        return QString::fromUtf8(SExportProgressUncounted).arg(FormatCount(Done));
+    });
+    ExportQueryToWorkbook(DM->ADOConnectionLT001, Statement, FileName, *sheet,
+                          [&progress](int Done) { progress.Step(Done); });
 }
 
 } // namespace archive

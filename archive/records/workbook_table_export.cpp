@@ -97,7 +97,8 @@ Variant SheetValue(const Variant& Value, TExportFieldKind Kind)
     }
 }
 
-void WriteRows(IWorksheet& Sheet, SqliteStatement& Select, int SheetRows)
+void WriteRows(IWorksheet& Sheet, SqliteStatement& Select, int SheetRows,
+               const std::function<void(int)>& RowsWritten)
 {
     const std::vector<TExportField> fields = ExportFieldsOf(Select);
     const int columns = int(fields.size());
@@ -126,6 +127,8 @@ void WriteRows(IWorksheet& Sheet, SqliteStatement& Select, int SheetRows)
         block.Cells.resize(qsizetype(rows) * columns);
         Sheet.Cells(nextRow, 1)->SetValues(block);
         nextRow += rows;
+        if (RowsWritten)
+            RowsWritten(nextRow - 2);
     }
 }
 
@@ -204,7 +207,7 @@ QStringList WorkbookSheetNames(const QString& File)
 }
 
 void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, const QString& File,
-                           const QString& Sheet)
+                           const QString& Sheet, const std::function<void(int)>& RowsWritten)
 {
     SqliteStatement select(Connection->Handle(), TranslateJetSql(Select));
     const TWorkbookFormat& format = CheckWorkbookFile(File);
@@ -220,7 +223,7 @@ void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, co
     // A new workbook's first empty sheet takes the table; an open one gets a sheet of its own.
     const IWorksheetPtr sheet = exists ? sheets->Add() : sheets->Item(1);
     sheet->SetName(Sheet);
-    WriteRows(*sheet, select, format.SheetRows);
+    WriteRows(*sheet, select, format.SheetRows, RowsWritten);
     const QString saved = work.SavedAs(File);
     workbook->SaveAs(saved);
     ReplaceWorkbook(saved, File);

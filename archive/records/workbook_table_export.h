@@ -3,6 +3,7 @@
 // office: a header row of the column names, then the rows (numbers, dates and Booleans as such).
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TADOConnection;
 
@@ -17,8 +18,10 @@ QStringList WorkbookSheetNames(const QString& File);
 // OpenDocument one. Any other name, or a file whose content is of another format than its name
 // says, is refused before the office opens it. The office works on a copy in a folder of its own;
 // the saved workbook is written under a temporary name beside File and takes its name when
-// complete. Raises the office's or the database's error; nothing is written then.
+// complete. Raises the office's or the database's error; nothing is written then. RowsWritten,
+// when given, hears the count of rows the sheet has taken after each block of them; what it
+// throws ends the export in the same way.
 void ExportQueryToWorkbook(TADOConnection* Connection, const QString& Select, const QString& File,
-                           const QString& Sheet);
+                           const QString& Sheet, const std::function<void(int)>& RowsWritten = {});
 
 } // namespace archive

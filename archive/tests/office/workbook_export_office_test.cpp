@@ -16,10 +16,12 @@
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 #include "testing/refusing_files.h"
+#include "testing/shown_progress.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <memory>
 
 void QuitSpreadsheetForTests();
@@ -294,8 +296,21 @@ TEST_F(WorkbookExportOfficeTest, ATableLongerThanASheetIsRefusedWithNothingWritt
     EXPECT_EQ(OutFiles(), QStringList());
 
     TDialogScript none;
+    // The office takes these rows for seconds: the count shows meanwhile, and goes at the end.
+    QStringList shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&shown] {
+        if (const std::optional<QString> text = ShownProgress())
+            shown << *text;
+    });
+    look.start(50);
     FExpert->ExportCurrentTable(Out(QStringLiteral("long.xlsx")), 8);
+    look.stop();
     EXPECT_TRUE(none.Calls().isEmpty());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("Экспорт: "))) << shown.last().toStdString();
+    EXPECT_NE(shown.last(), QStringLiteral("Экспорт: 0 строк"));
+    EXPECT_EQ(ShownProgress(), std::nullopt);
     EXPECT_EQ(RunPython(QStringLiteral(R"(
 import sys, openpyxl, sqlite3
 rows = sum(1 for _ in openpyxl.load_workbook(sys.argv[1], read_only=True)['Типы'].iter_rows())
