@@ -77,6 +77,26 @@ std::vector<TStream*> OneWalkStreams(const std::vector<std::unique_ptr<TMemorySt
     return targets;
 }
 
+// Every writer of ExportWriters over Grid with a memory stream of its own, for one walk.
+struct TEveryWriterInOneWalk {
+    std::vector<std::unique_ptr<TDBGridEhExport>> Writers;
+    std::vector<std::unique_ptr<TMemoryStream>> Streams;
+
+    explicit TEveryWriterInOneWalk(TCustomDBGridEh* Grid)
+    {
+        for (const TExportWriterCase& writer : ExportWriters) {
+            Writers.push_back(writer.Class());
+            Writers.back()->SetGrid(Grid);
+            Streams.push_back(std::make_unique<TMemoryStream>());
+        }
+    }
+    void Run(bool Selection)
+    {
+        TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(Writers), OneWalkStreams(Streams),
+                                             Selection);
+    }
+};
+
 // The bytes of each of Classes, all writing Grid's selection in one walk that shares the cells.
 std::vector<QByteArray> OneWalkBytes(TCustomDBGridEh* Grid,
                                      std::initializer_list<TDBGridEhExportClass> Classes)
@@ -461,19 +481,9 @@ TEST_F(ExportTest, AFailingExportKeepsThePreviousFileAndPutsTheGridBack)
             EXPECT_EQ(Grid->DataLink()->GetActiveRecord(), active);
         }
         // Writers in one walk: the error ends them all before any writes its stream.
-        std::vector<std::unique_ptr<TDBGridEhExport>> writers;
-        std::vector<std::unique_ptr<TMemoryStream>> streams;
-        for (const TExportWriterCase& writer : ExportWriters) {
-            writers.push_back(writer.Class());
-            writers.back()->SetGrid(Grid);
-            streams.push_back(std::make_unique<TMemoryStream>());
-        }
-        EXPECT_EQ(ErrorMessageOf<Exception>([&] {
-                      TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers),
-                                                           OneWalkStreams(streams), false);
-                  }),
-                  "'A' is not a valid name");
-        for (const auto& stream : streams)
+        TEveryWriterInOneWalk walk(Grid);
+        EXPECT_EQ(ErrorMessageOf<Exception>([&] { walk.Run(false); }), "'A' is not a valid name");
+        for (const auto& stream : walk.Streams)
             EXPECT_EQ(stream->Size(), 0);
         EXPECT_FALSE(Data->ControlsDisabled());
         EXPECT_EQ(Data->GetRecNo(), 2);
@@ -534,18 +544,10 @@ TEST_F(ExportTest, AStopRequestEndsAnExportAtTheNextRecordAndKeepsThePreviousFil
     }
     // The request the program's loop makes of the signal ends a walk of several writers alike.
     Application->SetStopRequested();
-    std::vector<std::unique_ptr<TDBGridEhExport>> writers;
-    std::vector<std::unique_ptr<TMemoryStream>> streams;
-    for (const TExportWriterCase& writer : ExportWriters) {
-        writers.push_back(writer.Class());
-        writers.back()->SetGrid(Grid);
-        streams.push_back(std::make_unique<TMemoryStream>());
-    }
-    EXPECT_THROW(TDBGridEhExport::ExportGridInOneWalk(OneWalkExports(writers),
-                                                      OneWalkStreams(streams), true),
-                 EAbort);
+    TEveryWriterInOneWalk walk(Grid);
+    EXPECT_THROW(walk.Run(true), EAbort);
     Application->ResetTerminated();
-    for (const auto& stream : streams)
+    for (const auto& stream : walk.Streams)
         EXPECT_EQ(stream->Size(), 0);
 }
 

@@ -43,7 +43,9 @@ void TWorkProgress::Show(int Done)
         FWindow = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint |
                                                          Qt::CustomizeWindowHint);
         FWindow->setObjectName(QStringLiteral("WorkProgress"));
-        FWindow->setWindowTitle(QApplication::applicationDisplayName());
+        // Titled as the program's message boxes are, not by the executable's name.
+        if (Application)
+            FWindow->setWindowTitle(Application->GetTitle());
         FWindow->setWindowModality(Qt::ApplicationModal);
         FLabel = new QLabel(FWindow.get());
         FLabel->setMinimumWidth(320);
