@@ -151,7 +151,7 @@ void TApplication::HandleQueued(MSG& Msg)
         if (FOnMessage)
             FOnMessage(Msg, handled);
         if (!handled && IsKeyMessage(Msg.message))
-            handled = IsKeyMsg(Msg);
+            handled = IsMDIMsg(Msg) || IsKeyMsg(Msg);
     } catch (...) {
         HandleException(this);
         handled = true;
@@ -171,6 +171,16 @@ void TApplication::HandleQueued(MSG& Msg)
     } else if (Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) {
         CancelHint();
     }
+}
+
+bool TApplication::IsMDIMsg(const MSG& Msg)
+{
+    if (Msg.message != WM_KEYDOWN || !MainForm() || GetCapture())
+        return false;
+    TWinControl* control = nullptr;
+    for (HWND w = Msg.hwnd; w && !control; w = GetParent(w))
+        control = FindControl(w);
+    return control && MainForm()->MDIKeyDown(GetParentForm(control), WORD(Msg.wParam));
 }
 
 bool TApplication::IsKeyMsg(MSG& Msg)

@@ -135,6 +135,8 @@ public:
 
     // Whether the key message is a shortcut or a dialog key handled before it reaches the control.
     bool IsKeyMsg(MSG& Msg);
+    // The MDI frame's window keys, before the focused control's shortcuts.
+    bool IsMDIMsg(const MSG& Msg);
     bool ShowHelpFor(TControl* Control);
     bool IsShortCut(TMessage& Message);
 

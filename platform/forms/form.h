@@ -154,6 +154,10 @@ public:
     void Cascade();
     void Next();
     void Previous();
+    // The window keys of the children, for a key pressed in the frame or one of its children
+    // (Target: the form of the focused control): Ctrl+F5 restores the active child. True when
+    // taken.
+    bool MDIKeyDown(TCustomForm* Target, WORD Key);
 
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;

@@ -6,6 +6,7 @@
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/screen.h"
+#include "platform/winapi/keyboard.h"
 
 #include <utility>
 
@@ -183,4 +184,17 @@ void TCustomForm::Previous()
         return;
     TCustomForm* previous = FMDIChildren.last();
     previous->SetActive(true);
+}
+
+bool TCustomForm::MDIKeyDown(TCustomForm* Target, WORD Key)
+{
+    if (FFormStyle != fsMDIForm || !Target || (Target != this && Target->MDIFrame() != this))
+        return false;
+    const bool ctrlAlone =
+        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+    TCustomForm* child = ActiveMDIChild();
+    if (Key != VK_F5 || !ctrlAlone || !child)
+        return false;
+    child->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    return true;
 }

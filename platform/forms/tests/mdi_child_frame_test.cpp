@@ -1,13 +1,17 @@
 // The frame an MDI child draws itself, driven by real Qt mouse events on the frame's window:
 // where its caption, buttons and edges are, moving and sizing by them, the buttons' commands and
-// the caption's colours.
+// the caption's colours; a maximized child's buttons at the end of the frame's menu row, and the
+// children's window key.
 #include "testing/forms_fixture.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/mdi_buttons.h"
+#include "platform/forms/panels.h"
 #include "platform/winapi/system_colors.h"
 
 #include <QImage>
 #include <QMouseEvent>
+#include <optional>
 
 namespace {
 
@@ -190,6 +194,115 @@ TEST_F(MDIChildFrameTest, TheCaptionShowsTheActiveChildInTheActiveColour)
     ASSERT_FALSE(Child->Active());
     Drag({60, 100}, {60, 100});
     EXPECT_TRUE(Child->Active());
+}
+
+// The maximized child's buttons at the right end of the frame's menu row.
+class MaximizedChildTest : public MDIChildFrameTest {
+protected:
+    void SetUp() override
+    {
+        MDIChildFrameTest::SetUp();
+        auto* row = new TPanel(Frame.get());
+        row->SetParent(Frame.get());
+        row->SetAlign(alTop);
+        row->SetHeight(22);
+        Buttons = new TMDIChildButtons(Frame.get());
+        Buttons->SetParent(row);
+        Buttons->SetAlign(alRight);
+        Others.push_back(MakeChild("Тесты", Bounds(40, 50, 300, 200)));
+        First = Child.get();
+        Second = Others.back().get();
+    }
+    // One idle step of the application loop, where the buttons follow the children.
+    void Idle()
+    {
+        Application->FOnIdle = [](TObject*, bool& done) { done = false; };
+        Application->HandleMessage();
+        Application->FOnIdle = nullptr;
+    }
+    // The left button pressed at the middle of one button and let go at another point of the
+    // control (by default the same).
+    void Click(int Button, std::optional<TPoint> ReleaseAt = std::nullopt)
+    {
+        const int width = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+        // Right to left: close, a gap, restore, minimize.
+        const int right = Buttons->GetWidth() - (2 - Button) * width - (Button < 2 ? 2 : 0);
+        const TPoint press(right - width / 2, Buttons->GetHeight() / 2);
+        QWidget* window = Frame->Host();
+        for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, press},
+                                std::pair{QEvent::MouseButtonRelease, ReleaseAt.value_or(press)}}) {
+            const QPoint local = window->mapFromGlobal(Buttons->ClientToScreen(at).ToQPoint());
+            QWidget* target = window->childAt(local) ? window->childAt(local) : window;
+            SendHostMouse(target, type, target->mapFrom(window, local));
+            Pump();
+        }
+    }
+
+    TMDIChildButtons* Buttons = nullptr;
+    TCustomForm* First = nullptr;
+    TCustomForm* Second = nullptr;
+};
+
+enum { Minimize, Restore, Close };
+
+TEST_F(MaximizedChildTest, TheButtonsShowOnlyWhileTheActiveChildIsMaximizedAndActOnIt)
+{
+    bool closed = false;
+    Second->FOnClose = [&closed](TObject*, TCloseAction& Action) {
+        closed = true;
+        Action = caNone;
+    };
+    const struct {
+        int Button;
+        TWindowState Then;
+    } cases[] = {{Minimize, wsMinimized}, {Restore, wsNormal}, {Close, wsMaximized}};
+    for (const auto& c : cases) {
+        Idle();
+        EXPECT_FALSE(Buttons->GetVisible()) << c.Button;
+        // The first maximized, then the second activated: the state passes to it, and the
+        // buttons act on the second.
+        First->SetWindowState(wsMaximized);
+        Second->Show();
+        Pump();
+        ASSERT_EQ(Second->GetWindowState(), wsMaximized);
+        Idle();
+        ASSERT_TRUE(Buttons->GetVisible()) << c.Button;
+        EXPECT_EQ(Buttons->GetLeft() + Buttons->GetWidth(), Buttons->GetParent()->ClientWidth());
+
+        // Let go away from the button, it does nothing.
+        Click(c.Button, TPoint(-20, 5));
+        EXPECT_EQ(Second->GetWindowState(), wsMaximized) << c.Button;
+        EXPECT_FALSE(closed);
+
+        Click(c.Button);
+        EXPECT_EQ(Second->GetWindowState(), c.Then) << c.Button;
+        EXPECT_EQ(First->GetWindowState(), wsNormal) << c.Button;
+        EXPECT_EQ(closed, c.Button == Close);
+        EXPECT_EQ(Buttons->GetVisible(), c.Then == wsMaximized) << c.Button;
+        Second->SetWindowState(wsNormal);
+        closed = false;
+    }
+}
+
+TEST_F(MaximizedChildTest, CtrlF5RestoresTheActiveChild)
+{
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        TWindowState Then;
+    } cases[] = {
+        {Qt::ControlModifier, wsNormal},
+        {Qt::NoModifier, wsMaximized},
+        {Qt::ControlModifier | Qt::ShiftModifier, wsMaximized},
+        {Qt::ControlModifier | Qt::AltModifier, wsMaximized},
+    };
+    for (const auto& c : cases) {
+        Second->SetWindowState(wsMaximized);
+        PressKey(Second->Host(), Qt::Key_F5, QString(), c.Modifiers);
+        EXPECT_EQ(Second->GetWindowState(), c.Then) << c.Modifiers.toInt();
+    }
+    // Pressed in the frame itself, the key acts on its active child too.
+    PressKey(Frame->Host(), Qt::Key_F5, QString(), Qt::ControlModifier);
+    EXPECT_EQ(Second->GetWindowState(), wsNormal);
 }
 
 } // namespace
