@@ -200,6 +200,44 @@ TEST_F(MenuToolbarTest, TheSecondSessionReachesTheProtocolCommandsThroughTheWind
     }
 }
 
+// A maximized child has no frame of its own: its minimize, restore and close buttons stand at the
+// right end of the menu strip while it is maximized, the restore button brings it back to its
+// place, and so does Ctrl+F5 in it (F5 stays "Обновить данные").
+TEST_F(MenuToolbarTest, AMaximizedChildsButtonsStandAtTheRightEndOfTheMenuStrip)
+{
+    auto* buttons = static_cast<TControl*>(FExpert->FindComponent(QStringLiteral("MDIButtons")));
+    ASSERT_NE(buttons, nullptr);
+    FExpert->UpdateActions();
+    EXPECT_FALSE(buttons->GetVisible());
+
+    FSQL->SetWindowState(wsMaximized);
+    FExpert->UpdateActions();
+    ASSERT_TRUE(buttons->GetVisible());
+    EXPECT_EQ(buttons->GetParent(), Menu->GetParent());
+    EXPECT_EQ(buttons->GetLeft() + buttons->GetWidth(), Menu->GetParent()->ClientWidth());
+
+    // A real click on the middle button.
+    const int width = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+    const TPoint restore(buttons->GetWidth() - width - 2 - width / 2, buttons->GetHeight() / 2);
+    QWidget* window = FExpert->Host();
+    const QPoint local = window->mapFromGlobal(buttons->ClientToScreen(restore).ToQPoint());
+    QWidget* target = window->childAt(local) ? window->childAt(local) : window;
+    ClickHostAt(target, target->mapFrom(window, local).x(), target->mapFrom(window, local).y());
+    EXPECT_EQ(FSQL->GetWindowState(), wsNormal);
+    FExpert->UpdateActions();
+    EXPECT_FALSE(buttons->GetVisible());
+
+    FTip->SetWindowState(wsMaximized);
+    FTip->DBTip->SetFocus();
+    int refreshed = 0;
+    FExpert->ARefrech->FOnExecute = [&refreshed](TObject*) { ++refreshed; };
+    PressKey(FTip->DBTip->Host(), Qt::Key_F5, QString(), Qt::ControlModifier);
+    EXPECT_EQ(FTip->GetWindowState(), wsNormal);
+    EXPECT_EQ(refreshed, 0);
+    PressKey(FTip->DBTip->Host(), Qt::Key_F5, QString());
+    EXPECT_EQ(refreshed, 1);
+}
+
 TEST_F(MenuToolbarTest, TheTableEntryIsEnabledExactlyWhileAGridIsCurrent)
 {
     FTip->Show();
