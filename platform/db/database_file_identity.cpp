@@ -14,17 +14,13 @@ std::optional<TDatabaseFileIdentity> TDatabaseFileIdentity::Of(const QString& Pa
     identity.Inode = file.st_ino;
     identity.Size = file.st_size;
     identity.Modified = file.st_mtim;
-    identity.StatusChanged = file.st_ctim;
     identity.HasLog = stat(QFile::encodeName(Path + QStringLiteral("-wal")).constData(), &log) == 0;
     return identity;
 }
 
 bool TDatabaseFileIdentity::operator==(const TDatabaseFileIdentity& Other) const
 {
-    const auto same = [](const timespec& A, const timespec& B) {
-        return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
-    };
     return Device == Other.Device && Inode == Other.Inode && Size == Other.Size &&
-           same(Modified, Other.Modified) && same(StatusChanged, Other.StatusChanged) &&
+           Modified.tv_sec == Other.Modified.tv_sec && Modified.tv_nsec == Other.Modified.tv_nsec &&
            HasLog == Other.HasLog;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What tells that a database file was changed by another program while this one read it as a
-// file nobody changes: the file's entry (device, inode, size, times of modification and of
-// status change to the nanosecond) and whether a write-ahead log lay beside it. A writer changes
+// file nobody changes: the file's entry (device, inode, size, time of modification to the
+// nanosecond) and whether a write-ahead log lay beside it. A writer changes
 // the file itself only when it copies its log back, and it has its log beside the file while it
 // is open, so a read that saw the same identity before and after saw the file whole.
 #include <QString>
@@ -14,7 +14,6 @@ struct TDatabaseFileIdentity {
     ino_t Inode = 0;
     off_t Size = 0;
     timespec Modified{};
-    timespec StatusChanged{};
     bool HasLog = false;
 
     // The identity of the file at Path now; none when it cannot be looked at.

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -382,6 +384,160 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsSeesTheRowsALiveWriterKeepsInItsLo
     const QString report = BrowsedWithoutRights(FPath);
     QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
     EXPECT_TRUE(report.startsWith(QStringLiteral("6 types; "))) << report.toStdString();
+}
+
+// A program without rights on the database file, alive in a process of its own and told when
+// to read: each read answers the runs it counts, the sum of their types' pointers and the
+// file's integrity check, or the error.
+class TReaderWithoutRights {
+public:
+    explicit TReaderWithoutRights(const QString& Path)
+    {
+        int commands[2];
+        int reports[2];
+        if (pipe(commands) != 0 || pipe(reports) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            close(commands[1]);
+            close(reports[0]);
+            Serve(Path, commands[0], reports[1]);
+        }
+        close(commands[0]);
+        close(reports[1]);
+        FCommands = commands[1];
+        FReports = fdopen(reports[0], "r");
+    }
+
+    ~TReaderWithoutRights()
+    {
+        if (FChild <= 0)
+            return;
+        close(FCommands);
+        fclose(FReports);
+        waitpid(FChild, nullptr, 0);
+    }
+
+    QString Read()
+    {
+        char line[512] = {};
+        if (FChild <= 0 || write(FCommands, "r", 1) != 1 || !fgets(line, sizeof line, FReports))
+            return QStringLiteral("the child failed");
+        return QString::fromUtf8(line).trimmed();
+    }
+
+private:
+    [[noreturn]] static void Serve(const QString& Path, int Commands, int Reports)
+    {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(1);
+        {
+            TComponent owner(nullptr);
+            auto* connection = new TADOConnection(&owner);
+            connection->SetConnectionString(JetConnectionString(Path));
+            auto* runs = new TADODataSet(&owner);
+            runs->SetConnection(connection);
+            runs->SetCommandText(QStringLiteral("select PIndex, PPointerTip from TMeasure"));
+            for (char command; read(Commands, &command, 1) == 1;) {
+                QString report;
+                const QString error = ErrorOf([&] {
+                    // Refreshed, the dataset keeps its statement: the one of the handle it
+                    // read through the last time.
+                    runs->GetActive() ? runs->Refresh() : runs->Open();
+                    qint64 types = 0;
+                    for (runs->First(); !runs->GetEof(); runs->Next())
+                        types += runs->FieldByName(QStringLiteral("PPointerTip"))->GetAsInteger();
+                    QString integrity;
+                    connection->ReadWhole([&] {
+                        SqliteStatement check(connection->Handle(),
+                                              QStringLiteral("PRAGMA integrity_check"));
+                        check.Step();
+                        integrity = check.ColumnText(0);
+                    });
+                    report = QStringLiteral("%1 runs, %2; %3")
+                                 .arg(runs->GetRecordCount())
+                                 .arg(types)
+                                 .arg(integrity);
+                });
+                const QByteArray line = (error.isEmpty() ? report : error).toUtf8() + '\n';
+                if (write(Reports, line.constData(), size_t(line.size())) != line.size())
+                    _exit(1);
+            }
+        }
+        _exit(0);
+    }
+
+    pid_t FChild = -1;
+    int FCommands = -1;
+    FILE* FReports = nullptr;
+};
+
+// A program without rights on the file, opened while no other program had it open, reads what
+// other programs commit since: one that came and went (a value changed in place, the file's
+// size kept), one that keeps its rows in its log, a large change copied back into the file,
+// and the writer gone. It never shows a torn file, and it leaves nothing of its own beside it.
+TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(FDir.path(), readable | P::WriteOwner | P::ExeOwner |
+                                                       P::ExeGroup | P::ExeOther));
+    ASSERT_FALSE(QFileInfo::exists(FPath + QStringLiteral("-shm")));
+    sqlite3* writer = nullptr;
+    const auto write = [&](const char* Sql) {
+        if (!writer) {
+            ASSERT_EQ(sqlite3_open(FPath.toUtf8().constData(), &writer), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(writer, Sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    };
+    const auto closeWriter = [&] {
+        sqlite3_close(writer);
+        writer = nullptr;
+    };
+    const auto addRuns = [](int Count) {
+        return QStringLiteral("INSERT INTO TMeasure (PPointerTip) WITH RECURSIVE n(i) AS "
+                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT 1 FROM n")
+            .arg(Count)
+            .toUtf8();
+    };
+    const QByteArray thousand = addRuns(1000);
+    const QByteArray large = addRuns(4001) + "; PRAGMA wal_checkpoint(TRUNCATE)";
+    struct Step {
+        const char* Name;
+        std::function<void()> Writer;
+        const char* Read;
+    };
+    const Step steps[] = {
+        {"no other program yet", [] {}, "3 runs, 4; ok"},
+        {"a type changed in place by a program that came and went",
+         [&] {
+             write("UPDATE TMeasure SET PPointerTip = 7 WHERE PIndex = 1");
+             closeWriter();
+         },
+         "3 runs, 10; ok"},
+        {"a live writer's run in its log", [&] { write(thousand.constData()); },
+         "1003 runs, 1010; ok"},
+        {"a larger change copied back into the file", [&] { write(large.constData()); },
+         "5004 runs, 5011; ok"},
+        {"the writer gone", closeWriter, "5004 runs, 5011; ok"},
+    };
+    {
+        TReaderWithoutRights reader(FPath);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.Name);
+            step.Writer();
+            EXPECT_EQ(reader.Read(), QString::fromUtf8(step.Read));
+        }
+    }
+    QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+    for (const QFileInfo& file : QDir(FDir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(file.ownerId(), 0u) << file.fileName().toStdString();
 }
 
 // A second connection of the same process opened on the file and closed again (the archive
