@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -387,8 +388,9 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsSeesTheRowsALiveWriterKeepsInItsLo
 }
 
 // A program without rights on the database file, alive in a process of its own and told when
-// to read: each read answers the runs it counts, the sum of their types' pointers and the
-// file's integrity check, or the error.
+// to read: each read answers the runs its dataset holds and the sum of their types' pointers,
+// then the runs it counts and the file's integrity check in one whole read, or the error.
+// Meanwhile, when given, runs while that whole read is under way.
 class TReaderWithoutRights {
 public:
     explicit TReaderWithoutRights(const QString& Path)
@@ -418,10 +420,20 @@ public:
         waitpid(FChild, nullptr, 0);
     }
 
-    QString Read()
+    QString Read(const std::function<void()>& Meanwhile)
     {
         char line[512] = {};
-        if (FChild <= 0 || write(FCommands, "r", 1) != 1 || !fgets(line, sizeof line, FReports))
+        const bool paused = bool(Meanwhile);
+        if (FChild <= 0 || write(FCommands, paused ? "m" : "r", 1) != 1)
+            return QStringLiteral("the child failed");
+        if (paused) {
+            if (!fgets(line, sizeof line, FReports))
+                return QStringLiteral("the child failed");
+            Meanwhile();
+            if (write(FCommands, "g", 1) != 1)
+                return QStringLiteral("the child failed");
+        }
+        if (!fgets(line, sizeof line, FReports))
             return QStringLiteral("the child failed");
         return QString::fromUtf8(line).trimmed();
     }
@@ -442,22 +454,33 @@ private:
             for (char command; read(Commands, &command, 1) == 1;) {
                 QString report;
                 const QString error = ErrorOf([&] {
+                    qint64 counted = 0;
+                    QString integrity;
+                    bool pause = command == 'm';
+                    connection->ReadWhole([&] {
+                        SqliteStatement count(connection->Handle(),
+                                              QStringLiteral("SELECT count(*) FROM TMeasure"));
+                        count.Step();
+                        counted = count.ColumnInt64(0);
+                        char go = 0;
+                        if (std::exchange(pause, false) &&
+                            (write(Reports, "w\n", 2) != 2 || read(Commands, &go, 1) != 1))
+                            _exit(1);
+                        SqliteStatement check(connection->Handle(),
+                                              QStringLiteral("PRAGMA integrity_check"));
+                        check.Step();
+                        integrity = check.ColumnText(0);
+                    });
                     // Refreshed, the dataset keeps its statement: the one of the handle it
                     // read through the last time.
                     runs->GetActive() ? runs->Refresh() : runs->Open();
                     qint64 types = 0;
                     for (runs->First(); !runs->GetEof(); runs->Next())
                         types += runs->FieldByName(QStringLiteral("PPointerTip"))->GetAsInteger();
-                    QString integrity;
-                    connection->ReadWhole([&] {
-                        SqliteStatement check(connection->Handle(),
-                                              QStringLiteral("PRAGMA integrity_check"));
-                        check.Step();
-                        integrity = check.ColumnText(0);
-                    });
-                    report = QStringLiteral("%1 runs, %2; %3")
+                    report = QStringLiteral("%1 runs, %2; %3 counted, %4")
                                  .arg(runs->GetRecordCount())
                                  .arg(types)
+                                 .arg(counted)
                                  .arg(integrity);
                 });
                 const QByteArray line = (error.isEmpty() ? report : error).toUtf8() + '\n';
@@ -475,8 +498,9 @@ private:
 
 // A program without rights on the file, opened while no other program had it open, reads what
 // other programs commit since: one that came and went (a value changed in place, the file's
-// size kept), one that keeps its rows in its log, a large change copied back into the file,
-// and the writer gone. It never shows a torn file, and it leaves nothing of its own beside it.
+// size kept), one whose change was copied back into the file while a read was under way, one
+// that keeps its rows in its log, a large change copied back into the file, and the writer
+// gone. It never shows a torn file, and it leaves nothing of its own beside it.
 TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
 {
     using P = QFile::Permission;
@@ -508,31 +532,39 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
     };
     const QByteArray thousand = addRuns(1000);
     const QByteArray large = addRuns(4001) + "; PRAGMA wal_checkpoint(TRUNCATE)";
+    const QByteArray copiedBack = thousand + "; PRAGMA wal_checkpoint(TRUNCATE)";
     struct Step {
         const char* Name;
-        std::function<void()> Writer;
+        std::function<void()> Before;
+        std::function<void()> During;
         const char* Read;
     };
     const Step steps[] = {
-        {"no other program yet", [] {}, "3 runs, 4; ok"},
+        {"no other program yet", [] {}, {}, "3 runs, 4; 3 counted, ok"},
         {"a type changed in place by a program that came and went",
          [&] {
              write("UPDATE TMeasure SET PPointerTip = 7 WHERE PIndex = 1");
              closeWriter();
          },
-         "3 runs, 10; ok"},
-        {"a live writer's run in its log", [&] { write(thousand.constData()); },
-         "1003 runs, 1010; ok"},
-        {"a larger change copied back into the file", [&] { write(large.constData()); },
-         "5004 runs, 5011; ok"},
-        {"the writer gone", closeWriter, "5004 runs, 5011; ok"},
+         {}, "3 runs, 10; 3 counted, ok"},
+        {"a change copied back into the file while a read was under way", [] {},
+         [&] {
+             write(copiedBack.constData());
+             closeWriter();
+         },
+         "1003 runs, 1010; 1003 counted, ok"},
+        {"a live writer's run in its log", [&] { write(thousand.constData()); }, {},
+         "2003 runs, 2010; 2003 counted, ok"},
+        {"a larger change copied back into the file", [&] { write(large.constData()); }, {},
+         "6004 runs, 6011; 6004 counted, ok"},
+        {"the writer gone", closeWriter, {}, "6004 runs, 6011; 6004 counted, ok"},
     };
     {
         TReaderWithoutRights reader(FPath);
         for (const Step& step : steps) {
             SCOPED_TRACE(step.Name);
-            step.Writer();
-            EXPECT_EQ(reader.Read(), QString::fromUtf8(step.Read));
+            step.Before();
+            EXPECT_EQ(reader.Read(step.During), QString::fromUtf8(step.Read));
         }
     }
     QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
