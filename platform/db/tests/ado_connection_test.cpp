@@ -5,6 +5,7 @@
 #include "platform/rtl/string_list.h"
 #include "testing/python_runner.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -288,6 +289,45 @@ TEST_F(AdoConnectionTest, AFileWhoseJournalCannotBeMadeIsReadOnly)
         QDir().rmdir(FPath + QLatin1String(journal));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PTip FROM TTip WHERE PIndex = 1")),
               QStringList{"Сатурн"});
+}
+
+// A file read as one nobody changes (its journal's names taken by folders), changed since, is
+// opened again at the next read: the rows of the connection's private tables come along. When
+// it cannot be opened again the read says why and the dataset keeps what it showed.
+TEST_F(AdoConnectionTest, AFileOpenedAgainKeepsThePrivateRowsAndAFailedOpeningLosesNothing)
+{
+    for (const char* journal : {"-wal", "-shm"})
+        ASSERT_TRUE(QDir().mkdir(FPath + QLatin1String(journal)));
+    Connection->SetPrivateTables({QStringLiteral("TTest")});
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Свой')"));
+    TADODataSet* own = DataSet(QStringLiteral("select PNameTable from TTest"));
+    own->Open();
+    const auto shown = [&] { return own->FieldByName(QStringLiteral("PNameTable"))->GetAsString(); };
+    QFile file(FPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    EXPECT_EQ(ErrorOf([&] { own->Refresh(); }), QString());
+    EXPECT_EQ(own->GetRecordCount(), 1);
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+
+    const QString aside = FPath + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(FPath, aside));
+    QFile other(FPath);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a database");
+    other.close();
+    const QString error = ErrorOf([&] { own->Refresh(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось прочитать изменения")) &&
+                error.contains(FPath))
+        << error.toStdString();
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+    ASSERT_TRUE(QFile::remove(FPath) && QFile::rename(aside, FPath));
+    EXPECT_EQ(ErrorOf([&] { own->Refresh(); }), QString());
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+    Connection->Close();
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(FPath + QLatin1String(journal));
 }
 
 // What a program without rights on the database file reads and is told: the count of types and
