@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <functional>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -302,7 +302,9 @@ TEST_F(AdoConnectionTest, AFileOpenedAgainKeepsThePrivateRowsAndAFailedOpeningLo
     Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Свой')"));
     TADODataSet* own = DataSet(QStringLiteral("select PNameTable from TTest"));
     own->Open();
-    const auto shown = [&] { return own->FieldByName(QStringLiteral("PNameTable"))->GetAsString(); };
+    const auto shown = [&] {
+        return own->FieldByName(QStringLiteral("PNameTable"))->GetAsString();
+    };
     QFile file(FPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
@@ -552,9 +554,9 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
     const auto write = [&](const char* Sql) {
         if (!writer) {
             ASSERT_EQ(sqlite3_open(FPath.toUtf8().constData(), &writer), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr,
-                                   nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr),
+                SQLITE_OK);
         }
         char* error = nullptr;
         ASSERT_EQ(sqlite3_exec(writer, Sql, nullptr, nullptr, &error), SQLITE_OK) << error;
@@ -586,16 +588,21 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
              write("UPDATE TMeasure SET PPointerTip = 7 WHERE PIndex = 1");
              closeWriter();
          },
-         {}, "3 runs, 10; 3 counted, ok"},
+         {},
+         "3 runs, 10; 3 counted, ok"},
         {"a change copied back into the file while a read was under way", [] {},
          [&] {
              write(copiedBack.constData());
              closeWriter();
          },
          "1003 runs, 1010; 1003 counted, ok"},
-        {"a live writer's run in its log", [&] { write(thousand.constData()); }, {},
+        {"a live writer's run in its log",
+         [&] { write(thousand.constData()); },
+         {},
          "2003 runs, 2010; 2003 counted, ok"},
-        {"a larger change copied back into the file", [&] { write(large.constData()); }, {},
+        {"a larger change copied back into the file",
+         [&] { write(large.constData()); },
+         {},
          "6004 runs, 6011; 6004 counted, ok"},
         {"the writer gone", closeWriter, {}, "6004 runs, 6011; 6004 counted, ok"},
     };

@@ -242,8 +242,8 @@ TEST_F(TableFileWriterTest, AnExportWritesWhatAFileReadAsUnchangingHoldsNow)
     ASSERT_TRUE(QFile::copy(source, changed));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(changed.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE TAll SET PText = 'новое' WHERE PIndex = 3", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE TAll SET PText = 'новое' WHERE PIndex = 3", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_TRUE(QFile::remove(source) && QFile::rename(changed, source));
