@@ -286,7 +286,7 @@ void TADOConnection::FollowOtherPrograms()
         failure = e.Message();
     }
     if (!db || !failure.isEmpty())
-        DatabaseError(QString::fromUtf8(SDatabaseNotFollowed).arg(FPath, failure), this);
+        DatabaseError(QString::fromUtf8(SDatabaseNotFollowed).arg(FPath, failure));
     // No statement of the old handle may run on: each would read the file as it was.
     for (TCustomADODataSet* dataSet : FDataSets)
         dataSet->ReleaseStatements();
@@ -326,13 +326,18 @@ void TADOConnection::ReadWhole(const std::function<void()>& Read)
     constexpr int Attempts = 5;
     for (int attempt = 1;; ++attempt) {
         FollowOtherPrograms();
-        Read();
+        try {
+            Read();
+        } catch (const EDatabaseError&) {
+            // A page the file no longer held where it was looked for.
+            if (!ChangedSinceOpen())
+                throw;
+        }
         if (!ChangedSinceOpen())
             return;
         if (attempt == Attempts)
             DatabaseError(QString::fromUtf8(SDatabaseNotFollowed)
-                              .arg(FPath, QString::fromUtf8(SDatabaseKeepsChanging)),
-                          this);
+                              .arg(FPath, QString::fromUtf8(SDatabaseKeepsChanging)));
     }
 }
 

@@ -85,8 +85,8 @@ public:
     // may be made beside it); when it has changed since, or a writer's log has appeared, it is
     // opened again first, choosing anew how to read it, the statements of the old handle
     // dropped and the private tables' rows carried over; a read during which it changed is
-    // made again. Raises EDatabaseError when the file cannot be opened again (the old handle
-    // stays) or keeps changing under every read.
+    // made again, as is one that failed while the file changed. Raises EDatabaseError when the
+    // file cannot be opened again (the old handle stays) or keeps changing under every read.
     void ReadWhole(const std::function<void()>& Read);
 
     // The cached statement of Sql (SQLite's dialect), taken out of the cache, or a new one; it
