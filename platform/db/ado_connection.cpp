@@ -1,6 +1,7 @@
 #include "platform/db/ado_connection.h"
 
 #include "platform/db/ado_dataset.h"
+#include "platform/db/database_file_identity.h"
 #include "platform/db/database_wait.h"
 #include "platform/db/db_error.h"
 #include "platform/db/jet_sql.h"
@@ -124,6 +125,8 @@ void CheckDatabasePath(const QString& Path)
 // failure.
 struct TOpened {
     sqlite3* Db = nullptr;
+    // Read as a file nobody changes.
+    bool Immutable = false;
     int Code = SQLITE_OK;
     QString Reason;
 };
@@ -171,8 +174,10 @@ TOpened OpenDatabase(const QString& Path, int BusyTimeoutMs)
     TOpened readOnly;
     if (QFileInfo::exists(Path + QStringLiteral("-shm")))
         readOnly = OpenAndRead(uri + "?mode=ro", ReadOnly, BusyTimeoutMs);
-    if (!readOnly.Db)
+    if (!readOnly.Db) {
         readOnly = OpenAndRead(uri + "?mode=ro&immutable=1", ReadOnly, BusyTimeoutMs);
+        readOnly.Immutable = readOnly.Db != nullptr;
+    }
     return readOnly.Db || writable.Reason.isEmpty() ? readOnly : writable;
 }
 
@@ -232,34 +237,121 @@ void TADOConnection::DoConnect()
         DatabaseError(QStringLiteral("The connection string names no Data Source"), this);
     const QString path = QDir::current().absoluteFilePath(source);
     CheckDatabasePath(path);
+    // Taken before the open: a change made while it opens shows at the first read.
+    const std::optional<TDatabaseFileIdentity> identity = TDatabaseFileIdentity::Of(path);
     const TOpened opened = OpenDatabase(path, BusyTimeoutMs);
     if (!opened.Db)
         OpenFailed(path, opened.Reason);
     std::unique_ptr<sqlite3, CloseDatabase> db(opened.Db);
-    sqlite3* raw = opened.Db;
     try {
-        if (!sqlite3_db_readonly(raw, "main"))
-            SqliteStatement(raw, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
-        SqliteStatement(raw, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
-        RegisterDateValue(raw);
+        SetUp(opened.Db);
     } catch (const EDatabaseError& e) {
         FileError(path, e.Message());
     }
     FDb = std::move(db);
-    CreatePrivateTables();
+    FPath = path;
+    FUnchangedFile = opened.Immutable ? identity : std::nullopt;
+    CreatePrivateTables(FDb.get());
+}
+
+void TADOConnection::SetUp(sqlite3* Db)
+{
+    if (!sqlite3_db_readonly(Db, "main"))
+        SqliteStatement(Db, QStringLiteral("PRAGMA journal_mode=WAL")).Execute();
+    SqliteStatement(Db, QStringLiteral("PRAGMA foreign_keys=OFF")).Execute();
+    RegisterDateValue(Db);
+}
+
+bool TADOConnection::ChangedSinceOpen() const
+{
+    return FUnchangedFile && FUnchangedFile != TDatabaseFileIdentity::Of(FPath);
+}
+
+void TADOConnection::FollowOtherPrograms()
+{
+    // A transaction open on the file stays on the handle it began on.
+    if (!ChangedSinceOpen() || !sqlite3_get_autocommit(FDb.get()))
+        return;
+    const std::optional<TDatabaseFileIdentity> identity = TDatabaseFileIdentity::Of(FPath);
+    const TOpened opened = OpenDatabase(FPath, BusyTimeoutMs);
+    std::unique_ptr<sqlite3, CloseDatabase> db(opened.Db);
+    QString failure = opened.Reason;
+    try {
+        if (db) {
+            SetUp(db.get());
+            CreatePrivateTables(db.get());
+            CopyPrivateRows(FDb.get(), db.get());
+        }
+    } catch (const EDatabaseError& e) {
+        failure = e.Message();
+    }
+    if (!db || !failure.isEmpty())
+        DatabaseError(QString::fromUtf8(SDatabaseNotFollowed).arg(FPath, failure));
+    // No statement of the old handle may run on: each would read the file as it was.
+    for (TCustomADODataSet* dataSet : FDataSets)
+        dataSet->ReleaseStatements();
+    FStatements.clear();
+    std::swap(FDb, db);
+    FUnchangedFile = opened.Immutable ? identity : std::nullopt;
+}
+
+void TADOConnection::CopyPrivateRows(sqlite3* From, sqlite3* To)
+{
+    for (const QString& table : FPrivateTables) {
+        SqliteStatement made(From, QStringLiteral("SELECT name FROM temp.sqlite_master WHERE "
+                                                  "type = 'table' AND name = ?1 COLLATE NOCASE"));
+        made.Bind(1, table);
+        if (!made.Step())
+            continue;
+        const QString name = QStringLiteral("temp.\"%1\"").arg(made.ColumnText(0));
+        SqliteStatement rows(From, QStringLiteral("SELECT * FROM %1").arg(name));
+        QStringList values;
+        for (int i = 1; i <= rows.ColumnCount(); ++i)
+            values << QStringLiteral("?%1").arg(i);
+        SqliteStatement insert(
+            To, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, values.join(u',')));
+        while (rows.Step()) {
+            insert.Reset();
+            for (int i = 0; i < rows.ColumnCount(); ++i)
+                insert.Bind(i + 1, rows.ColumnValue(i));
+            insert.Execute();
+        }
+    }
+}
+
+void TADOConnection::ReadWhole(const std::function<void()>& Read)
+{
+    // Another program that keeps copying its log back into the file while every read of this
+    // one lasts.
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        FollowOtherPrograms();
+        try {
+            Read();
+        } catch (const EDatabaseError&) {
+            // A page the file no longer held where it was looked for.
+            if (!ChangedSinceOpen())
+                throw;
+        }
+        if (!ChangedSinceOpen())
+            return;
+        if (attempt == Attempts)
+            DatabaseError(QString::fromUtf8(SDatabaseNotFollowed)
+                              .arg(FPath, QString::fromUtf8(SDatabaseKeepsChanging)));
+    }
 }
 
 void TADOConnection::SetPrivateTables(const QStringList& Tables)
 {
     FPrivateTables = Tables;
     if (FDb)
-        CreatePrivateTables();
+        CreatePrivateTables(FDb.get());
 }
 
-void TADOConnection::CreatePrivateTables()
+void TADOConnection::CreatePrivateTables(sqlite3* Db)
 {
     for (const QString& table : FPrivateTables) {
-        SqliteStatement definition(FDb.get(),
+        SqliteStatement definition(Db,
                                    QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = "
                                                   "'table' AND name = ?1 COLLATE NOCASE"));
         definition.Bind(1, table);
@@ -269,7 +361,7 @@ void TADOConnection::CreatePrivateTables()
         QString sql = definition.ColumnText(0);
         sql.replace(0, int(qstrlen("CREATE TABLE")),
                     QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
-        ExecuteInternal(sql);
+        SqliteStatement(Db, sql).Execute();
     }
 }
 
@@ -284,6 +376,7 @@ void TADOConnection::DoDisconnect()
     FInTransaction = false;
     FStatements.clear();
     FDb.reset();
+    FUnchangedFile.reset();
 }
 
 sqlite3* TADOConnection::Handle()

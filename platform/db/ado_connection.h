@@ -4,14 +4,17 @@
 // LT5192MDB.mdb;..."); its Data Source, relative to the current directory, is opened as an SQLite
 // database shared with other processes (WAL journal, a busy timeout, no foreign-key rules).
 // Every statement passes the Jet translator before SQLite sees it.
+#include "platform/db/database_file_identity.h"
 #include "platform/rtl/component.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -76,6 +79,16 @@ public:
     // The open database, opening the connection when it is closed.
     sqlite3* Handle();
 
+    // Runs Read, one whole read of the open file (a dataset's rows), so that it shows what
+    // other programs committed and nothing torn. A file that this program may not write, with
+    // no write-ahead log beside it, is read as one nobody changes (nothing of this program's
+    // may be made beside it); when it has changed since, or a writer's log has appeared, it is
+    // opened again first, choosing anew how to read it, the statements of the old handle
+    // dropped and the private tables' rows carried over; a read during which it changed is
+    // made again, as is one that failed while the file changed. Raises EDatabaseError when the
+    // file cannot be opened again (the old handle stays) or keeps changing under every read.
+    void ReadWhole(const std::function<void()>& Read);
+
     // The cached statement of Sql (SQLite's dialect), taken out of the cache, or a new one; it
     // raises EDatabaseError as preparing it does.
     std::unique_ptr<SqliteStatement> TakeStatement(const QString& Sql);
@@ -89,7 +102,11 @@ private:
     void DetachDataSet(TCustomADODataSet* DataSet);
     void DoConnect();
     void DoDisconnect();
-    void CreatePrivateTables();
+    void SetUp(sqlite3* Db);
+    void CreatePrivateTables(sqlite3* Db);
+    void CopyPrivateRows(sqlite3* From, sqlite3* To);
+    bool ChangedSinceOpen() const;
+    void FollowOtherPrograms();
     void ExecuteInternal(const QString& Sql);
 
     struct CloseDatabase {
@@ -101,6 +118,9 @@ private:
     bool FStreamedConnected = false;
     bool FInTransaction = false;
     std::unique_ptr<sqlite3, CloseDatabase> FDb;
+    QString FPath;
+    // What the file was when it was opened as one nobody changes; none for a file read otherwise.
+    std::optional<TDatabaseFileIdentity> FUnchangedFile;
     std::vector<TCustomADODataSet*> FDataSets;
     QStringList FPrivateTables;
     // The statements the datasets run again and again (a row's update by its key, its re-reading),

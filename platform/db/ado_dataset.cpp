@@ -282,6 +282,12 @@ void TCustomADODataSet::ReleaseQuery()
     FQuerySource = {};
 }
 
+void TCustomADODataSet::ReleaseStatements()
+{
+    ReleaseTarget();
+    ReleaseQuery();
+}
+
 void TCustomADODataSet::ReadColumns(const SqliteStatement& Statement)
 {
     ReleaseTarget();
@@ -353,14 +359,17 @@ void TCustomADODataSet::FetchCell(const SqliteStatement& Statement, int Row, int
 void TCustomADODataSet::Fetch()
 {
     const bool detail = !FMasterFields.isEmpty() && FMasterLink.GetDataSource();
-    SqliteStatement& statement = BoundQuery(detail);
-    // A kept statement answers the columns it was prepared with until its first step prepares
-    // it again after a change of the schema (a column added since): the columns are read after
-    // that step.
-    const bool hasRow = statement.Step();
-    if (FColumns.empty())
-        ReadColumns(statement);
-    FetchRows(statement, hasRow);
+    CheckConnection();
+    FConnection->ReadWhole([&] {
+        SqliteStatement& statement = BoundQuery(detail);
+        // A kept statement answers the columns it was prepared with until its first step
+        // prepares it again after a change of the schema (a column added since): the columns
+        // are read after that step.
+        const bool hasRow = statement.Step();
+        if (FColumns.empty())
+            ReadColumns(statement);
+        FetchRows(statement, hasRow);
+    });
     ++FFetchGeneration;
 }
 
@@ -435,8 +444,7 @@ void TCustomADODataSet::InternalClose()
         DestroyFields();
     FCursorOpen = false;
     // Its statements go back to the connection before it can close.
-    ReleaseTarget();
-    ReleaseQuery();
+    ReleaseStatements();
     FRows.Clear();
     FDeleted.clear();
     FView.clear();

@@ -190,6 +190,10 @@ private:
     SqliteStatement& BoundQuery(bool Detail);
     // Gives the held statement back to the connection's cache.
     void ReleaseQuery();
+    // Gives every statement it holds back to the connection's cache (the connection is about
+    // to drop them).
+    friend class TADOConnection;
+    void ReleaseStatements();
     void ReadColumns(const SqliteStatement& Statement);
     // The rows from the one the statement stands on (none when HasRow is false) to its end.
     void FetchRows(SqliteStatement& Statement, bool HasRow);

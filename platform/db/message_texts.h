@@ -18,6 +18,11 @@ inline constexpr const char SDatabaseNotSqlite[] = "файл не являетс
 inline constexpr const char SDatabaseJetFile[] =
     "это файл базы данных Jet, которую программа не читает: его нужно сначала преобразовать в "
     "SQLite";
+// The file, changed by another program, and the reason: SQLite's or the one below.
+inline constexpr const char SDatabaseNotFollowed[] =
+    "Не удалось прочитать изменения, внесённые в базу данных «%1» другой программой: %2";
+inline constexpr const char SDatabaseKeepsChanging[] =
+    "другая программа меняет файл быстрее, чем его удаётся прочитать целиком";
 // Why a statement failed, in place of SQLite's own words.
 inline constexpr const char SDatabaseBusy[] =
     "другая программа сейчас записывает в базу данных и не закончила запись за %1 с";

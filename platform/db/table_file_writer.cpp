@@ -66,14 +66,19 @@ void TTableFileWriter::ValueError(const QString& Field, const Variant& Value,
 void ExportQueryToTableFile(TADOConnection* Connection, const QString& Select, const QString& Path,
                             const TTableFileWriterMaker& Make)
 {
-    SqliteStatement statement(Connection->Handle(), TranslateJetSql(Select));
-    const std::unique_ptr<TTableFileWriter> writer = Make(Path, ExportFieldsOf(statement));
-    std::vector<Variant> row(statement.ColumnCount());
-    while (statement.Step()) {
-        for (int column = 0; column < int(row.size()); ++column)
-            row[column] = statement.ColumnValue(column);
-        writer->WriteRow(row);
-    }
+    // A writer dropped unfinished leaves nothing, so a read made again starts a new one.
+    std::unique_ptr<TTableFileWriter> writer;
+    Connection->ReadWhole([&] {
+        SqliteStatement statement(Connection->Handle(), TranslateJetSql(Select));
+        writer.reset();
+        writer = Make(Path, ExportFieldsOf(statement));
+        std::vector<Variant> row(statement.ColumnCount());
+        while (statement.Step()) {
+            for (int column = 0; column < int(row.size()); ++column)
+                row[column] = statement.ColumnValue(column);
+            writer->WriteRow(row);
+        }
+    });
     writer->Finish();
 }
 

@@ -63,7 +63,7 @@ std::optional<Variant> TInsertedRowCheck::ReadBack(int Index, const Variant& Val
     if (VarIsClear(Value))
         return column.Filled ? std::nullopt : std::optional<Variant>(Variant::Null());
     if (column.Affinity == TAffinity::Text)
-        return IsTextType(Type) && Value.VarType() == varString &&
+        return ado::IsTextType(Type) && Value.VarType() == varString &&
                        QStringView(Value.AsString()).isValidUtf16()
                    ? std::optional<Variant>(Value)
                    : std::nullopt;

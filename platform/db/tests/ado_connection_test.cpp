@@ -5,10 +5,14 @@
 #include "platform/rtl/string_list.h"
 #include "testing/python_runner.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -287,6 +291,47 @@ TEST_F(AdoConnectionTest, AFileWhoseJournalCannotBeMadeIsReadOnly)
               QStringList{"Сатурн"});
 }
 
+// A file read as one nobody changes (its journal's names taken by folders), changed since, is
+// opened again at the next read: the rows of the connection's private tables come along. When
+// it cannot be opened again the read says why and the dataset keeps what it showed.
+TEST_F(AdoConnectionTest, AFileOpenedAgainKeepsThePrivateRowsAndAFailedOpeningLosesNothing)
+{
+    for (const char* journal : {"-wal", "-shm"})
+        ASSERT_TRUE(QDir().mkdir(FPath + QLatin1String(journal)));
+    Connection->SetPrivateTables({QStringLiteral("TTest")});
+    Connection->Execute(QStringLiteral("INSERT INTO TTest (PNameTable) VALUES ('Свой')"));
+    TADODataSet* own = DataSet(QStringLiteral("select PNameTable from TTest"));
+    own->Open();
+    const auto shown = [&] {
+        return own->FieldByName(QStringLiteral("PNameTable"))->GetAsString();
+    };
+    QFile file(FPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    EXPECT_EQ(ErrorOf([&] { own->Refresh(); }), QString());
+    EXPECT_EQ(own->GetRecordCount(), 1);
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+
+    const QString aside = FPath + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(FPath, aside));
+    QFile other(FPath);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a database");
+    other.close();
+    const QString error = ErrorOf([&] { own->Refresh(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось прочитать изменения")) &&
+                error.contains(FPath))
+        << error.toStdString();
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+    ASSERT_TRUE(QFile::remove(FPath) && QFile::rename(aside, FPath));
+    EXPECT_EQ(ErrorOf([&] { own->Refresh(); }), QString());
+    EXPECT_EQ(shown(), QStringLiteral("Свой"));
+    Connection->Close();
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(FPath + QLatin1String(journal));
+}
+
 // What a program without rights on the database file reads and is told: the count of types and
 // the error of a delete, or the error of the open. Root, whom modes do not stop, gives up its
 // rights in the child that opens the file.
@@ -382,6 +427,196 @@ TEST_F(AdoConnectionTest, AReaderWithoutRightsSeesTheRowsALiveWriterKeepsInItsLo
     const QString report = BrowsedWithoutRights(FPath);
     QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
     EXPECT_TRUE(report.startsWith(QStringLiteral("6 types; "))) << report.toStdString();
+}
+
+// A program without rights on the database file, alive in a process of its own and told when
+// to read: each read answers the runs its dataset holds and the sum of their types' pointers,
+// then the runs it counts and the file's integrity check in one whole read, or the error.
+// Meanwhile, when given, runs while that whole read is under way.
+class TReaderWithoutRights {
+public:
+    explicit TReaderWithoutRights(const QString& Path)
+    {
+        int commands[2];
+        int reports[2];
+        if (pipe(commands) != 0 || pipe(reports) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            close(commands[1]);
+            close(reports[0]);
+            Serve(Path, commands[0], reports[1]);
+        }
+        close(commands[0]);
+        close(reports[1]);
+        FCommands = commands[1];
+        FReports = fdopen(reports[0], "r");
+    }
+
+    ~TReaderWithoutRights()
+    {
+        if (FChild <= 0)
+            return;
+        close(FCommands);
+        fclose(FReports);
+        waitpid(FChild, nullptr, 0);
+    }
+
+    QString Read(const std::function<void()>& Meanwhile)
+    {
+        char line[512] = {};
+        const bool paused = bool(Meanwhile);
+        if (FChild <= 0 || write(FCommands, paused ? "m" : "r", 1) != 1)
+            return QStringLiteral("the child failed");
+        if (paused) {
+            if (!fgets(line, sizeof line, FReports))
+                return QStringLiteral("the child failed");
+            Meanwhile();
+            if (write(FCommands, "g", 1) != 1)
+                return QStringLiteral("the child failed");
+        }
+        if (!fgets(line, sizeof line, FReports))
+            return QStringLiteral("the child failed");
+        return QString::fromUtf8(line).trimmed();
+    }
+
+private:
+    [[noreturn]] static void Serve(const QString& Path, int Commands, int Reports)
+    {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(1);
+        {
+            TComponent owner(nullptr);
+            auto* connection = new TADOConnection(&owner);
+            connection->SetConnectionString(JetConnectionString(Path));
+            auto* runs = new TADODataSet(&owner);
+            runs->SetConnection(connection);
+            runs->SetCommandText(QStringLiteral("select PIndex, PPointerTip from TMeasure"));
+            for (char command; read(Commands, &command, 1) == 1;) {
+                QString report;
+                const QString error = ErrorOf([&] {
+                    qint64 counted = 0;
+                    QString integrity;
+                    bool pause = command == 'm';
+                    connection->ReadWhole([&] {
+                        SqliteStatement count(connection->Handle(),
+                                              QStringLiteral("SELECT count(*) FROM TMeasure"));
+                        count.Step();
+                        counted = count.ColumnInt64(0);
+                        char go = 0;
+                        if (std::exchange(pause, false) &&
+                            (write(Reports, "w\n", 2) != 2 || read(Commands, &go, 1) != 1))
+                            _exit(1);
+                        SqliteStatement check(connection->Handle(),
+                                              QStringLiteral("PRAGMA integrity_check"));
+                        check.Step();
+                        integrity = check.ColumnText(0);
+                    });
+                    // Refreshed, the dataset keeps its statement: the one of the handle it
+                    // read through the last time.
+                    runs->GetActive() ? runs->Refresh() : runs->Open();
+                    qint64 types = 0;
+                    for (runs->First(); !runs->GetEof(); runs->Next())
+                        types += runs->FieldByName(QStringLiteral("PPointerTip"))->GetAsInteger();
+                    report = QStringLiteral("%1 runs, %2; %3 counted, %4")
+                                 .arg(runs->GetRecordCount())
+                                 .arg(types)
+                                 .arg(counted)
+                                 .arg(integrity);
+                });
+                const QByteArray line = (error.isEmpty() ? report : error).toUtf8() + '\n';
+                if (write(Reports, line.constData(), size_t(line.size())) != line.size())
+                    _exit(1);
+            }
+        }
+        _exit(0);
+    }
+
+    pid_t FChild = -1;
+    int FCommands = -1;
+    FILE* FReports = nullptr;
+};
+
+// A program without rights on the file, opened while no other program had it open, reads what
+// other programs commit since: one that came and went (a value changed in place, the file's
+// size kept), one whose change was copied back into the file while a read was under way, one
+// that keeps its rows in its log, a large change copied back into the file, and the writer
+// gone. It never shows a torn file, and it leaves nothing of its own beside it.
+TEST_F(AdoConnectionTest, AReaderWithoutRightsFollowsWhatOtherProgramsCommit)
+{
+    using P = QFile::Permission;
+    const QFile::Permissions readable = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(FDir.path(), readable | P::WriteOwner | P::ExeOwner |
+                                                       P::ExeGroup | P::ExeOther));
+    ASSERT_FALSE(QFileInfo::exists(FPath + QStringLiteral("-shm")));
+    sqlite3* writer = nullptr;
+    const auto write = [&](const char* Sql) {
+        if (!writer) {
+            ASSERT_EQ(sqlite3_open(FPath.toUtf8().constData(), &writer), SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        }
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(writer, Sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    };
+    const auto closeWriter = [&] {
+        sqlite3_close(writer);
+        writer = nullptr;
+    };
+    const auto addRuns = [](int Count) {
+        return QStringLiteral("INSERT INTO TMeasure (PPointerTip) WITH RECURSIVE n(i) AS "
+                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT 1 FROM n")
+            .arg(Count)
+            .toUtf8();
+    };
+    const QByteArray thousand = addRuns(1000);
+    const QByteArray large = addRuns(4001) + "; PRAGMA wal_checkpoint(TRUNCATE)";
+    const QByteArray copiedBack = thousand + "; PRAGMA wal_checkpoint(TRUNCATE)";
+    struct Step {
+        const char* Name;
+        std::function<void()> Before;
+        std::function<void()> During;
+        const char* Read;
+    };
+    const Step steps[] = {
+        {"no other program yet", [] {}, {}, "3 runs, 4; 3 counted, ok"},
+        {"a type changed in place by a program that came and went",
+         [&] {
+             write("UPDATE TMeasure SET PPointerTip = 7 WHERE PIndex = 1");
+             closeWriter();
+         },
+         {},
+         "3 runs, 10; 3 counted, ok"},
+        {"a change copied back into the file while a read was under way", [] {},
+         [&] {
+             write(copiedBack.constData());
+             closeWriter();
+         },
+         "1003 runs, 1010; 1003 counted, ok"},
+        {"a live writer's run in its log",
+         [&] { write(thousand.constData()); },
+         {},
+         "2003 runs, 2010; 2003 counted, ok"},
+        {"a larger change copied back into the file",
+         [&] { write(large.constData()); },
+         {},
+         "6004 runs, 6011; 6004 counted, ok"},
+        {"the writer gone", closeWriter, {}, "6004 runs, 6011; 6004 counted, ok"},
+    };
+    {
+        TReaderWithoutRights reader(FPath);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.Name);
+            step.Before();
+            EXPECT_EQ(reader.Read(step.During), QString::fromUtf8(step.Read));
+        }
+    }
+    QFile::setPermissions(FDir.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner);
+    for (const QFileInfo& file : QDir(FDir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(file.ownerId(), 0u) << file.fileName().toStdString();
 }
 
 // A second connection of the same process opened on the file and closed again (the archive

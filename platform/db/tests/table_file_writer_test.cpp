@@ -230,6 +230,31 @@ TEST_F(TableFileWriterTest, DbaseTableReadsBackEqualToTheSourceRowsInEveryReader
                              "plain,32767,0,2147483647,-1E-06,FALSE,2000/01/01\n"));
 }
 
+// An export from a file read as one nobody changes (its journal's names taken by folders) that
+// another program has replaced since writes the rows the file holds now.
+TEST_F(TableFileWriterTest, AnExportWritesWhatAFileReadAsUnchangingHoldsNow)
+{
+    const QString source = FDir.filePath(QStringLiteral("source.db"));
+    for (const char* journal : {"-wal", "-shm"})
+        ASSERT_TRUE(QDir().mkdir(source + QLatin1String(journal)));
+    Connection.Open();
+    const QString changed = FDir.filePath(QStringLiteral("changed.db"));
+    ASSERT_TRUE(QFile::copy(source, changed));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(changed.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE TAll SET PText = 'новое' WHERE PIndex = 3", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(QFile::remove(source) && QFile::rename(changed, source));
+    const QString path = Out(QStringLiteral("Changed.dbf"));
+    ExportDbase(path, QStringLiteral("Select PText from TAll order by PIndex"));
+    EXPECT_EQ(ReadDbf(path), QStringLiteral("PText:C12.0\n['Счётчик Ъ-1']\n['']\n['новое']\n"));
+    Connection.Close();
+    for (const char* journal : {"-wal", "-shm"})
+        QDir().rmdir(source + QLatin1String(journal));
+}
+
 TEST_F(TableFileWriterTest, ParadoxHeaderOfLevel7HoldsTheGoldenBytes)
 {
     const QString path = Out(QStringLiteral("TAll.db"));
