@@ -4,6 +4,7 @@
 // its border sizes, and is active once shown.
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
+#include "platform/forms/work_progress.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"
 
@@ -64,10 +65,16 @@ QString OfferedActions(QWidget* Window)
     return offered.join(QLatin1Char(' '));
 }
 
+QString OfferedOnceManaged(QWidget* Window)
+{
+    WaitUntil([&] { return OfferedActions(Window) != QLatin1String("-"); });
+    return OfferedActions(Window);
+}
+
 // What the window manager offers on the window once it manages it, and whether it is active.
 QString OfferedOnceShown(QWidget* Window)
 {
-    WaitUntil([&] { return OfferedActions(Window) != QLatin1String("-"); });
+    OfferedOnceManaged(Window);
     WaitUntil([&] { return QApplication::activeWindow() == Window; });
     return OfferedActions(Window) +
            (QApplication::activeWindow() == Window ? QString() : QStringLiteral(" (inactive)"));
@@ -131,6 +138,16 @@ TEST_F(TitleBarButtonsTest, DialogsGetNoMinimizeOrMaximizeButtonFromTheWindowMan
                   save.Execute();
               }),
               QStringLiteral("RESIZE"));
+    // The count of a long work, which takes no input.
+    TWorkProgress progress([](int Done) { return QString::number(Done); });
+    Clock.Advance(TWorkProgress::ShowAfterMs);
+    progress.Step(1);
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("WorkProgress"))
+            window = top;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(OfferedOnceManaged(window), QStringLiteral("RESIZE"));
 }
 
 } // namespace
