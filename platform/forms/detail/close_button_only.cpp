@@ -38,8 +38,9 @@ void NameToolbarThenDialog(xcb_connection_t* Connection, xcb_window_t Window)
 
 void AskForCloseButtonOnly(QWidget& Window)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !AsksForCloseButtonOnly(Window))
+    // The off-screen platform answers for X11 too, though its windows are none of the server's.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !AsksForCloseButtonOnly(Window))
         return;
-    NameToolbarThenDialog(x11->connection(), xcb_window_t(Window.winId()));
+    NameToolbarThenDialog(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(),
+                          xcb_window_t(Window.winId()));
 }
