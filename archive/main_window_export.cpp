@@ -6,7 +6,7 @@
 #include "archive/records/export_table_name.h"
 #include "archive/records/workbook_table_export.h"
 #include "components/speed_form.h"
-#include "grid/message_texts.h"
+#include "grid/db_grid_export.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/dbase_table_writer.h"
 #include "platform/db/paradox_table_writer.h"
@@ -177,9 +177,7 @@ void TFExpert::ExportToWorkbook(const QString& Statement, const QString& FileNam
     if (!sheet)
         return;
     // The office takes a large table for many seconds: its rows are counted as they go.
-    TWorkProgress progress([](int Done) {
-        return QString::fromUtf8(SExportProgressUncounted).arg(FormatCount(Done));
-    });
+    TWorkProgress progress([](int Done) { return ExportProgressText(Done); });
     ExportQueryToWorkbook(DM->ADOConnectionLT001, Statement, FileName, *sheet,
                           [&progress](int Done) { progress.Step(Done); });
 }

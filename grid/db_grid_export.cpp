@@ -300,11 +300,7 @@ std::function<QString(int)> TDBGridEhExport::ProgressText(TDBGridEhSelectionType
         total = Grid->DataLink()->GetDataSet()->GetRecordCount();
     else if (Kind == gstRecordBookmarks)
         total = Grid->Selection()->Rows()->GetCount();
-    return [total](int Done) {
-        return total < 0
-                   ? QString::fromUtf8(SExportProgressUncounted).arg(FormatCount(Done))
-                   : QString::fromUtf8(SExportProgress).arg(FormatCount(Done), FormatCount(total));
-    };
+    return [total](int Done) { return ExportProgressText(Done, total); };
 }
 
 int TDBGridEhExport::CountRecords(TDBGridEhSelectionType Kind, int Limit)
@@ -546,6 +542,16 @@ void ExportDBGridEhToFile(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Gri
     std::unique_ptr<TDBGridEhExport> exporter = ExportClass();
     exporter->SetGrid(Grid);
     exporter->ExportGridToFile(FileName, WholeGrid);
+}
+
+QString ExportProgressText(int Done, int Total)
+{
+    if (Total < 0)
+        return QString::fromUtf8(SExportProgressUncounted)
+            .arg(FormatCount(Done), QString::fromUtf8(NounForCount(Done, SRows)));
+    return QString::fromUtf8(SExportProgress)
+        .arg(FormatCount(Done), FormatCount(Total),
+             QString::fromUtf8(NounForCount(Total, SOfRows)));
 }
 
 QString ExportFileNameWithExtension(const QString& FileName, const QString& Extension)

@@ -240,6 +240,10 @@ void ExportDBGridEhToStream(TDBGridEhExportClass ExportClass, TCustomDBGridEh* G
 void ExportDBGridEhToFile(TDBGridEhExportClass ExportClass, TCustomDBGridEh* Grid,
                           const QString& FileName, bool WholeGrid);
 
+// The progress window's line of an export that has written Done records of Total (of an unknown
+// number when Total is negative), each count followed by the noun that agrees with it.
+QString ExportProgressText(int Done, int Total = -1);
+
 // FileName as an export to the format of Extension ("txt", "csv", "htm", "rtf", "xls") saves it:
 // unchanged when the suffix after its last dot already names that format (case ignored; "html"
 // names "htm" too), else with "." and Extension appended.

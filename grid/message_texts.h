@@ -1,14 +1,17 @@
 #pragma once
 // The grid's own texts that an operator reads, in Russian, with %1 for the argument.
+#include "platform/rtl/plural.h"
 
 inline constexpr const char SClearSelectedColumns[] = "Очистить выделенные столбцы?";
 inline constexpr const char SDeleteAllRecords[] = "Удалить все записи?";
 inline constexpr const char SRecordNotDeleted[] = "Запись не удалена; остальные записи сохранены";
 inline constexpr const char SNothingSelectedToExport[] = "Для экспорта ничего не выделено";
 // Long work as it goes: the records exported (of how many, when known), the pages laid out (of
-// how many, once counted).
-inline constexpr const char SExportProgress[] = "Экспорт: %1 из %2 строк";
-inline constexpr const char SExportProgressUncounted[] = "Экспорт: %1 строк";
+// how many, once counted). %3 and %2 are the noun that agrees with the count before it.
+inline constexpr const char SExportProgress[] = "Экспорт: %1 из %2 %3";
+inline constexpr const char SExportProgressUncounted[] = "Экспорт: %1 %2";
+inline constexpr TNounForms SRows{"строка", "строки", "строк"};
+inline constexpr TNounForms SOfRows{"строки", "строк", "строк"};
 inline constexpr const char SPreparePages[] = "Подготовка страниц: %1";
 inline constexpr const char SPreparePagesOf[] = "Подготовка страниц: %1 из %2";
 inline constexpr const char SMarginsLeaveNoRoom[] = "Поля не оставляют места на странице";

@@ -18,7 +18,8 @@
 #                               waits up to 10 s until the window manager holds the window
 #                               "maximized" or "normal"; fails otherwise
 #   check_dialog_buttons WINDOW fails unless the window asks for a close box alone (its Motif
-#                               hints) and the window manager lets nobody size or maximize it
+#                               hints) and the window manager lets nobody size, maximize or
+#                               minimize it
 #   click_minimize_button WINDOW
 #                               clicks the minimize button in the window manager's title bar of
 #                               the top-level window WINDOW, its unmapping recorded from then on
@@ -183,16 +184,15 @@ wait_window_state() {
 # The Motif hints are "flags functions decorations ...": the functions minimize (8) and maximize
 # (16) and the decorations of their buttons (32, 64) must be off. Openbox draws a minimize and a
 # maximize button on every normal, dialog or utility window whatever the hints, an owner or
-# modality ask (only a toolbar or menu window loses them, and is stacked above its program's other
-# windows and not focused when shown), but offers no maximizing or sizing of a window of a fixed
-# size: its maximize button does nothing there, and it allows minimizing.
+# modality ask; a toolbar window gets neither, and the window manager allows neither action on
+# it (the actions it allows are the buttons it draws there).
 check_dialog_buttons() {
   local hints functions decorations actions
   hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')
   IFS=', ' read -r _ functions decorations _ <<<"$hints"
   actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
   if ((functions & 24)) || ((decorations & 96)) || [[ $actions == *MAXIMIZE* ]] ||
-    [[ $actions == *RESIZE* ]]; then
+    [[ $actions == *MINIMIZE* ]] || [[ $actions == *RESIZE* ]]; then
     echo "The window $1 offers more than a close box: hints $hints; $actions" >&2
     return 1
   fi

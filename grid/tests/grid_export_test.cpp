@@ -19,6 +19,7 @@
 #include <QDir>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -516,8 +517,22 @@ TEST_F(ExportTest, ALongExportShowsHowFarItGotUntilItEnds)
     Grid->Selection()->Clear();
     SelectRectangle(0, 1, 2, 4);
     ExportedBytes(NewDBGridEhExport<TDBGridEhExportAsCSV>);
-    EXPECT_EQ(shownAtLast, QStringLiteral("Экспорт: 4 строк"));
+    EXPECT_EQ(shownAtLast, QStringLiteral("Экспорт: 4 строки"));
     EXPECT_EQ(ShownProgress(), std::nullopt);
+}
+
+// The noun follows the count it stands after: the count done, or the total after "из".
+TEST(ExportProgressTextTest, TheNounAgreesWithItsCount)
+{
+    const std::tuple<int, int, const char*> cases[] = {
+        {0, -1, "Экспорт: 0 строк"},        {1, -1, "Экспорт: 1 строка"},
+        {21, -1, "Экспорт: 21 строка"},     {22, -1, "Экспорт: 22 строки"},
+        {111, -1, "Экспорт: 111 строк"},    {1, 1, "Экспорт: 1 из 1 строки"},
+        {2, 21, "Экспорт: 2 из 21 строки"}, {3, 22, "Экспорт: 3 из 22 строк"},
+        {1, 11, "Экспорт: 1 из 11 строк"},
+    };
+    for (const auto& [done, total, text] : cases)
+        EXPECT_EQ(ExportProgressText(done, total), QString::fromUtf8(text)) << done << " " << total;
 }
 
 TEST_F(ExportTest, AStopRequestEndsAnExportAtTheNextRecordAndKeepsThePreviousFile)

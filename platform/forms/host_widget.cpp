@@ -1,5 +1,6 @@
 #include "platform/forms/detail/host_widget.h"
 
+#include "platform/forms/detail/close_button_only.h"
 #include "platform/forms/form.h"
 #include "platform/forms/win_control.h"
 #include "platform/rtl/clock.h"
@@ -57,6 +58,8 @@ bool THostWidget::event(QEvent* Event)
         Event->accept();
         return true;
     }
+    if (Event->type() == QEvent::Show && !Event->spontaneous())
+        AskForCloseButtonOnly(*this);
     return QWidget::event(Event);
 }
 

@@ -1,5 +1,6 @@
 // The dialog service of the programs: real Qt dialogs, modal to the active form.
 #include "platform/forms/application.h"
+#include "platform/forms/detail/close_button_only.h"
 #include "platform/forms/detail/host_widget.h"
 #include "platform/forms/detail/message_box_width.h"
 #include "platform/forms/detail/minimize_refusal.h"
@@ -38,8 +39,9 @@ void EnsureSomeoneCanAnswer(const QString& What)
             QStringLiteral("No dialog script answers the dialog \"%1\"").arg(What));
 }
 
-// Shows the dialog modally, never minimized away. Once the system asked the program to end, nobody
-// is there to answer: the dialog is not shown and answers as its Cancel would.
+// Shows the dialog modally, with a close button alone and never minimized away. Once the system
+// asked the program to end, nobody is there to answer: the dialog is not shown and answers as its
+// Cancel would.
 int Execute(QDialog& Dialog, const QString& What)
 {
     if (Application && Application->StopRequested())
@@ -47,6 +49,7 @@ int Execute(QDialog& Dialog, const QString& What)
     EnsureSomeoneCanAnswer(What);
     TMinimizeRefusal refusal;
     Dialog.installEventFilter(&refusal);
+    AskForCloseButtonOnly(Dialog);
     return Dialog.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/forms/work_progress.h"
 
+#include "platform/forms/detail/close_button_only.h"
+
 #include "platform/forms/application.h"
 #include "platform/forms/disabled_forms.h"
 #include "platform/rtl/clock.h"
@@ -52,6 +54,7 @@ void TWorkProgress::Show(int Done)
         auto* layout = new QVBoxLayout(FWindow.get());
         layout->setContentsMargins(24, 16, 24, 16);
         layout->addWidget(FLabel);
+        AskForCloseButtonOnly(*FWindow);
     }
     FLabel->setText(FText(Done));
     if (!FWindow->isVisible())

@@ -160,9 +160,8 @@ shoot_run hand-run 800x600 cells hand_run_cells check_cells measured hand_run_ch
 
 # The dialogs as the window manager shows them, each taken with its frame and title bar into
 # OUTPUT_DIR/dialog_<mode>.png once its black text is drawn, with a close box alone in its title
-# bar. The about box must have its designed client size. Openbox draws a minimize button on a
-# dialog all the same, and shows no taskbar: a dialog minimized there comes back at once and takes
-# the key that closes it, while the main window, which has a minimize box, stays minimized.
+# bar, and focused: it takes the key that closes it. The about box must have its designed client
+# size. The main window, which has a minimize box, is minimized by its button.
 frame_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }
 titled_window() {
   local tag="\"$1\": (\"lt5192-run-window-demo\"" found="" deadline=$((SECONDS + 10))
@@ -196,10 +195,8 @@ shoot_dialog() {
   shown=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { print w "x" $2 }')
   [ -z "$size" ] || [ "$shown" = "$size" ] ||
     { echo "The $mode's client is $shown, not $size: $picture"; exit 1; }
-  { click_minimize_button "$dialog" && wait_after_minimizing "$dialog" shown; } ||
-    { echo "The $mode was minimized away"; exit 1; }
   xdotool key "$key"
-  wait_for_line "$log" closed || { echo "The $mode did not close on $key once given back"; exit 1; }
+  wait_for_line "$log" closed || { echo "The $mode did not close on $key"; exit 1; }
   if [ "$mode" = about ]; then
     { click_minimize_button "$window" && wait_after_minimizing "$window" minimized; } ||
       { echo "The main window did not minimize"; exit 1; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Qt's own dialogs in the programs' language under a locale that is not Russian: the forms tests'
 # save dialog test run under LANG=C.UTF-8 on a virtual X server with a window manager, where a real
-# file dialog opens. Without Xvfb the test is skipped (exit code 77). Another test of the forms
-# tests that needs a real file dialog is run instead when its name is given.
+# file dialog opens. Without Xvfb the test is skipped (exit code 77). Other tests of the forms
+# tests that need a real file dialog or window manager are run instead when their filter is given.
 #   qt_dialogs_language_test.sh FORMS_TESTS WORK_DIR [TEST]
 set -euo pipefail
 tests=$1
