@@ -1,5 +1,6 @@
 #include "platform/forms/detail/close_button_only.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdlib>
@@ -25,6 +26,35 @@ xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
     return atom;
 }
 
+// The first value of Window's property Name, of Type; empty when it has none.
+QByteArray Property(xcb_connection_t* Connection, xcb_window_t Window, const char* Name,
+                    xcb_atom_t Type)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        Connection,
+        xcb_get_property(Connection, 0, Window, Atom(Connection, Name), Type, 0, 256), nullptr);
+    QByteArray value;
+    if (reply && reply->type == Type)
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+// Other window managers honour the Motif hints and may leave a toolbar without its title bar.
+bool RunsUnderOpenbox(xcb_connection_t* Connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+    const QByteArray check =
+        Property(Connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    if (check.size() < int(sizeof(xcb_window_t)))
+        return false;
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    std::memcpy(&manager, check.constData(), sizeof manager);
+    return Property(Connection, manager, "_NET_WM_NAME", Atom(Connection, "UTF8_STRING")) ==
+           "Openbox";
+}
+
 void NameToolbarThenDialog(xcb_connection_t* Connection, xcb_window_t Window)
 {
     const xcb_atom_t types[] = {Atom(Connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
@@ -41,6 +71,8 @@ void AskForCloseButtonOnly(QWidget& Window)
     // The off-screen platform answers for X11 too, though its windows are none of the server's.
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !AsksForCloseButtonOnly(Window))
         return;
-    NameToolbarThenDialog(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(),
-                          xcb_window_t(Window.winId()));
+    xcb_connection_t* connection =
+        qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    if (RunsUnderOpenbox(connection))
+        NameToolbarThenDialog(connection, xcb_window_t(Window.winId()));
 }
