@@ -203,12 +203,46 @@ TPreviewBox::TPreviewBox(TComponent* AOwner)
     FShadowPanel->SetEnabled(false);
     FDrawPanel = new TDrawPanel(this);
     FDrawPanel->SetParent(this);
-    FPrinter->SetPreviewBox(this);
+    FPrinter->Subscribe(this, [this](TRecordingStep Step) { RecordingStepped(Step); });
 }
 
 TPreviewBox::~TPreviewBox()
 {
-    FPrinter->SetPreviewBox(nullptr);
+    FPrinter->Subscribe(nullptr, nullptr);
+}
+
+void TPreviewBox::RecordingStepped(TRecordingStep Step)
+{
+    const int pages = FPrinter->RecordedPages();
+    switch (Step) {
+    case TRecordingStep::Begun:
+        SetPageCount(1);
+        SetPageIndexQuietly(1);
+        break;
+    case TRecordingStep::PageFinished:
+        // The first page is finished: the layout can take its size.
+        if (pages == 2)
+            UpdatePageLayout();
+        SetPageCount(pages - 1);
+        OpenPreviewer();
+        break;
+    case TRecordingStep::Ended:
+        SetPageCount(pages);
+        if (pages == 1)
+            UpdatePageLayout();
+        SetPrinterSetupDialog(FPrinter->TakePrinterSetupDialog());
+        SetAfterSetupDialog(FPrinter->TakeAfterSetupDialog());
+        SetPrintDBGridEh(FPrinter->TakePrintDBGridEh());
+        OpenPreviewer();
+        break;
+    }
+    PrinterPreviewChanged();
+}
+
+void TPreviewBox::OpenPreviewer()
+{
+    if (FOnOpenPreviewer)
+        FOnOpenPreviewer(this);
 }
 
 void TPreviewBox::SetPageIndex(int Value)

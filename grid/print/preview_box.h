@@ -11,6 +11,7 @@
 
 class TPrinterPreview;
 class TPrintDBGridEh;
+enum class TRecordingStep;
 
 // The preview's two cursors in the screen's cursor table, registered by StartPreviewCursors().
 TCursor crMagnifierEh();
@@ -100,6 +101,11 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // Follows its recorder's run: the page count, the layout once the first page is finished,
+    // the window shown from the first finished page on, and at the end what the run handed over.
+    void RecordingStepped(TRecordingStep Step);
+    // Asks the box's window to show.
+    void OpenPreviewer();
     int FormPixelsPerInch() const;
     void PlacePage();
     // The bars show the page's scroll ranges and positions; a press or drag on them scrolls.

@@ -1,6 +1,5 @@
 #include "grid/print/printer_preview.h"
 
-#include "grid/print/preview_box.h"
 #include "platform/forms/form.h"
 #include "platform/forms/recording_canvas.h"
 #include "platform/winapi/display_list.h"
@@ -135,10 +134,10 @@ void TPrinterPreview::FinishPage()
     FCanvas.reset();
 }
 
-void TPrinterPreview::Changed()
+void TPrinterPreview::Raise(TRecordingStep Step)
 {
-    if (FPreviewBox)
-        FPreviewBox->PrinterPreviewChanged();
+    if (FOnRecording)
+        FOnRecording(Step);
 }
 
 void TPrinterPreview::BeginDoc()
@@ -149,24 +148,15 @@ void TPrinterPreview::BeginDoc()
     FPageNumber = 1;
     FAborted = false;
     FPrinting = true;
-    if (FPreviewBox) {
-        FPreviewBox->SetPageCount(1);
-        FPreviewBox->SetPageIndexQuietly(1);
-    }
-    Changed();
+    Raise(TRecordingStep::Begun);
 }
 
 void TPrinterPreview::NewPage()
 {
     FinishPage();
     StartPage();
-    if (FPages.size() == 2 && FPreviewBox)
-        FPreviewBox->UpdatePageLayout();
     ++FPageNumber;
-    if (FPreviewBox)
-        FPreviewBox->SetPageCount(int(FPages.size()) - 1);
-    OpenPreviewer();
-    Changed();
+    Raise(TRecordingStep::PageFinished);
 }
 
 void TPrinterPreview::EndDoc()
@@ -174,16 +164,7 @@ void TPrinterPreview::EndDoc()
     FinishPage();
     --FPageNumber;
     FPrinting = false;
-    if (FPreviewBox) {
-        FPreviewBox->SetPageCount(int(FPages.size()));
-        if (FPages.size() == 1)
-            FPreviewBox->UpdatePageLayout();
-        FPreviewBox->SetPrinterSetupDialog(std::exchange(FPrinterSetupDialog, nullptr));
-        FPreviewBox->SetAfterSetupDialog(std::exchange(FAfterSetupDialog, nullptr));
-        FPreviewBox->SetPrintDBGridEh(std::exchange(FPrintDBGridEh, nullptr));
-    }
-    OpenPreviewer();
-    Changed();
+    Raise(TRecordingStep::Ended);
 }
 
 void TPrinterPreview::DrawPage(HDC Dc, int Page, const TRect& Dest) const
@@ -201,13 +182,13 @@ TRect TPrinterPreview::PhysicalPageRect(int Page, int ResolutionX, int Resolutio
                  int(qint64(list.Size().height()) * ResolutionY / list.PixelsPerInchY()));
 }
 
-TCustomForm* TPrinterPreview::InputWindow() const
+void TPrinterPreview::Subscribe(TControl* Viewer, TRecordingEvent Handler)
 {
-    return FPreviewBox ? GetParentForm(FPreviewBox) : nullptr;
+    FViewer = Viewer;
+    FOnRecording = std::move(Handler);
 }
 
-void TPrinterPreview::OpenPreviewer()
+TCustomForm* TPrinterPreview::InputWindow() const
 {
-    if (FPreviewBox && FPreviewBox->FOnOpenPreviewer)
-        FPreviewBox->FOnOpenPreviewer(FPreviewBox);
+    return FViewer ? GetParentForm(FViewer) : nullptr;
 }

@@ -1,19 +1,27 @@
 #pragma once
 // TPrinterPreview: a virtual printer that records every page instead of printing it, against a
-// printer of its own (the one it imitates, and the one its pages are printed on later). The
-// box that shows the pages (TPreviewBox) hears of every page as soon as it is finished, so the
-// pages can be browsed while the print run goes on.
+// printer of its own (the one it imitates, and the one its pages are printed on later). It raises
+// an event at every step of a run, to which the box that shows the pages (TPreviewBox)
+// subscribes, so the pages can be browsed while the print run goes on; the recorder knows
+// nothing of the box.
 #include "grid/print/virtual_printer.h"
 #include "platform/rtl/events.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class TControl;
 class TCustomForm;
 class TDisplayList;
-class TPreviewBox;
 class TPrintDBGridEh;
 class TRecordingCanvas;
+
+// A step of a print run into the recorder: the run began (no page finished yet), a page was
+// finished and the next one begun, the run ended (every page finished).
+enum class TRecordingStep { Begun, PageFinished, Ended };
+using TRecordingEvent = std::function<void(TRecordingStep)>;
 
 class TPrinterPreview : public TVirtualPrinter {
 public:
@@ -56,30 +64,36 @@ public:
     // size on paper.
     TRect PhysicalPageRect(int Page, int ResolutionX, int ResolutionY) const;
     int RecordedPages() const { return int(FPages.size()); }
-    // The handler behind the preview window's printer set-up button, handed to the box when the
-    // run ends; each run passes its own.
+    // The handler behind the preview window's printer set-up button, taken by the subscriber
+    // when the run ends; each run passes its own.
     void SetPrinterSetupDialog(TNotifyEvent Handler) { FPrinterSetupDialog = std::move(Handler); }
     void SetAfterSetupDialog(TNotifyEvent Handler) { FAfterSetupDialog = std::move(Handler); }
-    // The component printing into the preview, handed to the box when the run ends.
+    // The component printing into the preview, taken by the subscriber when the run ends.
     void SetPrintDBGridEh(TPrintDBGridEh* Value) { FPrintDBGridEh = Value; }
-    // Asks the box's window to show.
-    void OpenPreviewer();
-    void SetPreviewBox(TPreviewBox* Value) { FPreviewBox = Value; }
+    // Each hands over what the run passed and leaves nothing behind.
+    TNotifyEvent TakePrinterSetupDialog() { return std::exchange(FPrinterSetupDialog, nullptr); }
+    TNotifyEvent TakeAfterSetupDialog() { return std::exchange(FAfterSetupDialog, nullptr); }
+    TPrintDBGridEh* TakePrintDBGridEh() { return std::exchange(FPrintDBGridEh, nullptr); }
+    // The one subscriber, the box that shows the pages: Handler hears each step of a run as soon
+    // as it is recorded, and Viewer's form is the window whose input goes on while a run records.
+    // Subscribing again replaces it; an empty Handler and no Viewer end the subscription.
+    void Subscribe(TControl* Viewer, TRecordingEvent Handler);
     TPrinter* OwnPrinter() const { return FPrinter.get(); }
-    // The window whose input goes on while a run records pages: the box's form.
+    // The window whose input goes on while a run records pages: the viewer's form.
     TCustomForm* InputWindow() const;
 
 private:
     void StartPage();
     void FinishPage();
-    void Changed();
+    void Raise(TRecordingStep Step);
 
     std::unique_ptr<TPrinter> FPrinter;
     std::vector<std::unique_ptr<TDisplayList>> FPages;
     std::unique_ptr<TRecordingCanvas> FCanvas;
     TNotifyEvent FAfterSetupDialog;
     TNotifyEvent FPrinterSetupDialog;
-    TPreviewBox* FPreviewBox = nullptr;
+    TControl* FViewer = nullptr;
+    TRecordingEvent FOnRecording;
     TPrintDBGridEh* FPrintDBGridEh = nullptr;
     int FPageNumber = 0;
     bool FAborted = false;

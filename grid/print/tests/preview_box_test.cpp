@@ -315,6 +315,61 @@ TEST_F(PreviewBoxTest, TheEndOfARunHandsTheSetUpHandlerAndTheComponentToTheBox)
     EXPECT_FALSE(Box->HasPrinterSetupDialog()) << "the freed component's handler goes with it";
 }
 
+// The recorder knows no box: it raises each step of a run, with the pages recorded by then, to
+// its one subscriber, whose form keeps its input during the run; unsubscribed, it runs unheard.
+TEST_F(PreviewBoxTest, TheRecorderRaisesEachStepOfARunToItsOneSubscriber)
+{
+    struct THeard {
+        TRecordingStep Step;
+        int Pages;
+        bool Printing;
+        bool operator==(const THeard&) const = default;
+    };
+    TPrinterPreview recorder;
+    std::vector<THeard> heard;
+    recorder.Subscribe(Box, [&](TRecordingStep Step) {
+        heard.push_back({Step, recorder.RecordedPages(), recorder.GetPrinting()});
+    });
+    EXPECT_EQ(recorder.InputWindow(), Form.get());
+    recorder.BeginDoc();
+    recorder.NewPage();
+    recorder.NewPage();
+    recorder.EndDoc();
+    const std::vector<THeard> expected{{TRecordingStep::Begun, 1, true},
+                                       {TRecordingStep::PageFinished, 2, true},
+                                       {TRecordingStep::PageFinished, 3, true},
+                                       {TRecordingStep::Ended, 3, false}};
+    EXPECT_TRUE(heard == expected);
+
+    recorder.Subscribe(nullptr, nullptr);
+    heard.clear();
+    recorder.BeginDoc();
+    recorder.EndDoc();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(recorder.InputWindow(), nullptr);
+    EXPECT_EQ(recorder.RecordedPages(), 1);
+}
+
+// The box follows its recorder's run as the pages come: one page shown while the second is
+// being recorded, every page once the run ended.
+TEST_F(PreviewBoxTest, TheBoxCountsThePagesFinishedWhileTheRunGoesOn)
+{
+    TPrinterPreview* printer = Box->Printer();
+    int opened = 0;
+    Box->FOnOpenPreviewer = [&opened](TObject*) { ++opened; };
+    printer->BeginDoc();
+    EXPECT_EQ(Box->GetPageCount(), 1);
+    EXPECT_EQ(opened, 0) << "nothing to show before a page is finished";
+    printer->NewPage();
+    EXPECT_EQ(Box->GetPageCount(), 1);
+    EXPECT_EQ(opened, 1);
+    printer->NewPage();
+    EXPECT_EQ(Box->GetPageCount(), 2);
+    printer->EndDoc();
+    EXPECT_EQ(Box->GetPageCount(), 3);
+    EXPECT_EQ(opened, 3);
+}
+
 // Where the first word Word of page Page starts, in points.
 QPointF WordOrigin(const QString& Pdf, int Page, const QString& Word)
 {
