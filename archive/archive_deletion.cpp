@@ -1,9 +1,9 @@
 #include "archive/archive_deletion.h"
 
 #include "archive/data_module.h"
-#include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/field.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "archive/archive_deletion.h"
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/form_component.h"

@@ -3,7 +3,7 @@
 // from its resource. A mean error outside its point's limits is drawn light red; the delete
 // command removes the rows selected in the focused grid with what belongs to them.
 #include "archive/child_window.h"
-#include "grid/column.h"
+#include "grid/columns/column.h"
 
 namespace archive {
 

@@ -1,7 +1,7 @@
 #include "archive/child_window.h"
 
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/dataset_actions/dataset_actions.h"
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"

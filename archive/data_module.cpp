@@ -2,8 +2,8 @@
 
 #include "archive/records/missing_indexes.h"
 #include "grid/grid_registration.h"
-#include "grid/print_db_grid.h"
-#include "grid/reg_prop_storage_manager.h"
+#include "grid/print/print_db_grid.h"
+#include "grid/storage/reg_prop_storage_manager.h"
 #include "platform/db/db_registration.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"

@@ -2,9 +2,9 @@
 
 #include "archive/data_module.h"
 #include "archive/records/scalar_query.h"
-#include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"

@@ -1,6 +1,6 @@
 #include "archive/query_window.h"
 
-#include "grid/column.h"
+#include "grid/columns/column.h"
 #include "grid/db_grid.h"
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/type_registry.h"

@@ -10,7 +10,7 @@
 #include "bench/settings.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
-#include "grid/db_lookup_combobox.h"
+#include "grid/lookup/db_lookup_combobox.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/dialogs.h"

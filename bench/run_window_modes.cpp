@@ -9,7 +9,7 @@
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
-#include "grid/column.h"
+#include "grid/columns/column.h"
 #include "grid/db_grid.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"

@@ -3,26 +3,37 @@
 # the one smoke test of them all that lt_benchmark_smoke_test adds).
 #
 #   lt_library(NAME <target> [LINKS <targets...>] [PRIVATE_LINKS <targets...>]
-#              [SHARDS <count>])
+#              [SHARDS <count>] [ROOMS <subfolders...>])
 #
 # LINKS reach whoever links the library; PRIVATE_LINKS stay inside it, so a library that wraps Qt
 # Widgets keeps them from the layers above. A test binary is one CTest entry: a process per test
 # spent more time starting Qt than testing. SHARDS splits a long test binary into that many CTest
 # entries, each running its share of the tests, so that no single one holds up the run on a
 # machine of few cores. Sources are found by glob so that adding a file needs no edit here.
+# ROOMS are subfolders of a large library that hold one concern each, with their own detail/ and
+# tests/: their code is the library's, their tests join the library's test binary.
 function(lt_library)
-  cmake_parse_arguments(ARG "" "NAME;SHARDS" "LINKS;PRIVATE_LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.h)
+  cmake_parse_arguments(ARG "" "NAME;SHARDS" "LINKS;PRIVATE_LINKS;ROOMS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(room ${ARG_ROOMS})
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${room})
+  endforeach()
+  set(sources)
+  set(headers)
+  set(test_sources)
+  foreach(dir ${dirs})
+    file(GLOB room_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/detail/*.cpp ${dir}/*.qrc)
+    file(GLOB room_headers CONFIGURE_DEPENDS ${dir}/*.h ${dir}/detail/*.h)
+    file(GLOB room_tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/tests/*.qrc)
+    list(APPEND sources ${room_sources})
+    list(APPEND headers ${room_headers})
+    list(APPEND test_sources ${room_tests})
+  endforeach()
   add_library(${ARG_NAME} STATIC ${sources} ${headers})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LINKS} Qt6::Core PRIVATE ${ARG_PRIVATE_LINKS})
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
-         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.qrc)
     if(test_sources)
       add_executable(${ARG_NAME}_tests ${test_sources})
       # A folder's tests (and benchmarks) look inside it: they see what it keeps to itself.

@@ -6,10 +6,10 @@
 // geometry. TDBGridEh only publishes the properties.
 #include "editors/inplace_edit_holder.h"
 #include "grid/col_cell_params.h"
-#include "grid/column.h"
-#include "grid/column_filter.h"
-#include "grid/db_grid_sum_list.h"
-#include "grid/grid_columns.h"
+#include "grid/columns/column.h"
+#include "grid/columns/column_filter.h"
+#include "grid/columns/grid_columns.h"
+#include "grid/sums/db_grid_sum_list.h"
 #include "platform/db/db_types.h"
 #include "platform/forms/grids.h"
 
@@ -622,7 +622,7 @@ public:
     virtual void ColExit();
     virtual void ColEnter();
 
-    // The clipboard operations on the selection (grid/db_grid_clipboard.h).
+    // The clipboard operations on the selection (grid/clipboard/db_grid_clipboard.h).
     virtual void CopySelection();
     virtual void CutSelection();
     virtual void PasteSelection();

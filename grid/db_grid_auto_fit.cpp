@@ -2,12 +2,12 @@
 // base widths (shares), none narrower than its title, the user's sizing moves share between
 // neighbours, and columns can be set to the width of their content.
 #include "editors/button_face_paint.h"
-#include "grid/column_footer.h"
-#include "grid/column_title.h"
+#include "grid/columns/column_footer.h"
+#include "grid/columns/column_title.h"
+#include "grid/columns/head_tree_node.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
-#include "grid/head_tree_node.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/graphics.h"
 #include "platform/forms/image_list.h"

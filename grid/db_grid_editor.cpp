@@ -1,7 +1,7 @@
 // TCustomDBGridEh: the grid's side of its in-place editor: which editor it makes, the wheel on the
 // editor's open list, and presses on the editor's buttons drawn in a cell.
 #include "grid/db_grid.h"
-#include "grid/db_grid_inplace_edit.h"
+#include "grid/inplace_edit/db_grid_inplace_edit.h"
 #include "platform/winapi/capture.h"
 
 TInplaceEdit* TCustomDBGridEh::CreateEditor()

@@ -2,11 +2,11 @@
 // column. One editor moves from cell to cell; Enter hands the columns' filters to OnApplyFilter
 // or to the data service.
 #include "grid/cell_writers.h"
+#include "grid/data_service/grid_data_service.h"
+#include "grid/data_service/inplace_filter_edit.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_data_service.h"
-#include "grid/grid_selection.h"
-#include "grid/inplace_filter_edit.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/canvas.h"
 #include "platform/winapi/message_queue.h"

@@ -1,9 +1,9 @@
 // The grid's footers: which footer a footer row shows, the text of a footer cell (also read by
 // export and printing), the sum list and the repaint of the footer rows.
-#include "grid/column_footer.h"
+#include "grid/columns/column_footer.h"
 #include "grid/db_grid.h"
-#include "grid/footer_value_text.h"
 #include "grid/grid_data_link.h"
+#include "grid/sums/footer_value_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field_kinds.h"
 #include "platform/winapi/handles.h"

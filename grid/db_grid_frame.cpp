@@ -3,9 +3,9 @@
 // images are watched for changes, and repaints of cell ranges and of the selection.
 #include "grid/db_grid.h"
 
-#include "grid/bookmark_list.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/image_list.h"
 #include "platform/forms/inplace_edit.h"

@@ -1,10 +1,10 @@
 // Pop-up texts over the grid: a column title's hint, and a tooltip that repeats a title or cell
 // text in full when the cell cannot show all of it.
-#include "grid/column_title.h"
+#include "grid/columns/column_title.h"
+#include "grid/columns/head_tree_node.h"
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_routines.h"
-#include "grid/head_tree_node.h"
 #include "grid/tool_tips_window.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"

@@ -3,10 +3,10 @@
 // goes either to the in-place editor or to the search.
 #include "grid/db_grid.h"
 
-#include "grid/bookmark_list.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/dialogs.h"

@@ -3,12 +3,12 @@
 // cells toggled by clicks, and the wheel.
 #include "grid/db_grid.h"
 
-#include "grid/bookmark_list.h"
-#include "grid/column_title.h"
+#include "grid/columns/column_title.h"
+#include "grid/columns/head_tree_node.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
 #include "grid/grid_unit.h"
-#include "grid/head_tree_node.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/inplace_edit.h"
 #include "platform/winapi/capture.h"

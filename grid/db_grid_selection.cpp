@@ -1,11 +1,11 @@
 // The grid's side of selecting: which selection kinds and edit operations are possible now,
 // moving the current cell and record while selecting, the standard edit actions and the drag
 // auto-scroll on timer 1.
-#include "grid/bookmark_list.h"
+#include "grid/clipboard/db_grid_clipboard.h"
 #include "grid/db_grid.h"
-#include "grid/db_grid_clipboard.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/forms/actions.h"

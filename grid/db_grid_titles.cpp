@@ -1,8 +1,8 @@
 // Titles of several levels: the title tree built from the column captions and the heights of
 // its bands, which give the title row its height.
-#include "grid/column_title.h"
+#include "grid/columns/column_title.h"
+#include "grid/columns/head_tree_node.h"
 #include "grid/db_grid.h"
-#include "grid/head_tree_node.h"
 #include "platform/forms/graphics.h"
 #include "platform/winapi/gdi.h"
 

@@ -2,7 +2,7 @@
 
 #include "grid/db_grid.h"
 #include "grid/grid_data_link.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/forms/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"

@@ -1,7 +1,7 @@
 #include "archive/data_module.h"
 
-#include "grid/print_db_grid.h"
-#include "grid/rich_edit_strings.h"
+#include "grid/print/print_db_grid.h"
+#include "grid/print/rich_edit_strings.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialog_script.h"

@@ -9,7 +9,7 @@
 #include "archive/query_builder_dialog.h"
 
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/dataset_actions/dataset_actions.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"

@@ -4,9 +4,9 @@
 #include "archive/tests/reference_editor_fixture.h"
 #include "archive/type_window.h"
 
-#include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/check_buttons.h"

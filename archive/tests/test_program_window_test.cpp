@@ -4,9 +4,9 @@
 
 #include "editors/db_check_box.h"
 #include "editors/db_edit.h"
-#include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/dataset_actions/dataset_actions.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"

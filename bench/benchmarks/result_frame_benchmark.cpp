@@ -12,7 +12,7 @@
 #include "bench/main_window.h"
 #include "bench/run_window.h"
 #include "components/color_string_grid.h"
-#include "grid/db_lookup_combobox.h"
+#include "grid/lookup/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"

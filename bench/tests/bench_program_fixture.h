@@ -4,7 +4,7 @@
 // nothing; the windows are freed after every test.
 #include "bench/bench_program.h"
 #include "bench/link/delay.h"
-#include "grid/db_lookup_combobox.h"
+#include "grid/lookup/db_lookup_combobox.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/forms/application.h"

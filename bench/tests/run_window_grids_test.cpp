@@ -14,7 +14,7 @@
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
-#include "grid/column.h"
+#include "grid/columns/column.h"
 #include "grid/db_grid.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"

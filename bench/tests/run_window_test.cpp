@@ -14,7 +14,7 @@
 #include "editors/db_check_box.h"
 #include "editors/db_combo_box.h"
 #include "editors/db_number_edit.h"
-#include "grid/column.h"
+#include "grid/columns/column.h"
 #include "grid/db_grid.h"
 #include "platform/db/ado_command.h"
 #include "platform/forms/actions.h"

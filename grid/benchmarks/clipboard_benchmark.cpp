@@ -9,9 +9,9 @@
 // the peer writing one buffer does not. Twice, as a copy writes its bytes while the clipboard
 // still holds the previous copy's: it reuses the memory of the copy before that. The ratios of the
 // medians follow the table.
+#include "grid/clipboard/db_grid_clipboard.h"
+#include "grid/clipboard/db_grid_import_text.h"
 #include "grid/db_grid.h"
-#include "grid/db_grid_clipboard.h"
-#include "grid/db_grid_import_text.h"
 #include "grid/grid_unit.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"

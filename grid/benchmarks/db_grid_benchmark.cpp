@@ -6,7 +6,7 @@
 // (fetchMore until done), as its thumb needs every row to reach the last one; fitting a column to
 // its content measures every row on both sides. The ratios of the medians follow the table.
 #include "grid/benchmarks/results_file.h"
-#include "grid/column_defaults.h"
+#include "grid/columns/column_defaults.h"
 #include "grid/db_grid.h"
 #include "grid/grid_unit.h"
 #include "platform/db/ado_connection.h"

@@ -6,8 +6,8 @@
 // table.
 #include "grid/benchmarks/results_file.h"
 #include "grid/db_grid.h"
-#include "grid/db_grid_inplace_edit.h"
-#include "grid/popup_data_grid.h"
+#include "grid/inplace_edit/db_grid_inplace_edit.h"
+#include "grid/lookup/popup_data_grid.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
 #include "platform/forms/application.h"

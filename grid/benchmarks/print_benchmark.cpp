@@ -7,9 +7,9 @@
 // same page drawing, in time and in the resident memory the kept pages take, and the time until
 // the first page is there to be shown. The ratios of the medians follow the table.
 #include "grid/db_grid.h"
-#include "grid/print_db_grid.h"
-#include "grid/printer_preview.h"
-#include "grid/virtual_printer.h"
+#include "grid/print/print_db_grid.h"
+#include "grid/print/printer_preview.h"
+#include "grid/print/virtual_printer.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"

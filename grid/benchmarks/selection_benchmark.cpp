@@ -2,8 +2,8 @@
 // each row joins the selected-rows list in front. Run by hand; the ratio of the medians of the
 // 100,000-row walk to the 10,000-row walk follows the table (n log n growth gives about 12.5,
 // linear growth 10, quadratic 100).
-#include "grid/bookmark_list.h"
 #include "grid/db_grid.h"
+#include "grid/selection/bookmark_list.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"

@@ -4,7 +4,7 @@
 // filter's parser must take the one, and SQLite, after the translator, must prepare a query over
 // the other. Built only with clang (-DLT_FUZZ=ON), run by hand:
 //   build-fuzz/grid/grid_filter_row_fuzzer -max_total_time=300 grid/fuzz/filter_corpus
-#include "grid/filter_text.h"
+#include "grid/data_service/filter_text.h"
 #include "platform/db/filter_expression.h"
 #include "platform/db/jet_sql.h"
 #include "platform/rtl/exceptions.h"

@@ -4,11 +4,11 @@
 // short string column, so values that fields refuse reach the per-cell question, which a script
 // answers. Built only with clang (-DLT_FUZZ=ON), run by hand:
 //   build-fuzz/grid/grid_import_fuzzer -max_total_time=300 grid/fuzz/corpus
-#include "grid/bookmark_list.h"
+#include "grid/clipboard/db_grid_import_interchange.h"
+#include "grid/clipboard/db_grid_import_text.h"
 #include "grid/db_grid.h"
-#include "grid/db_grid_import_interchange.h"
-#include "grid/db_grid_import_text.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"

@@ -6,9 +6,9 @@
 //   build-fuzz/grid/grid_layout_fuzzer -max_total_time=300 /tmp/work grid/fuzz/layout_corpus
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
-#include "grid/prop_storage.h"
-#include "grid/prop_storage_manager.h"
-#include "grid/prop_writer.h"
+#include "grid/storage/prop_storage.h"
+#include "grid/storage/prop_storage_manager.h"
+#include "grid/storage/prop_writer.h"
 #include "grid/tests/tip_form_resource.h"
 #include "platform/forms/form.h"
 #include "platform/forms/forms_registration.h"

@@ -1,8 +1,8 @@
 // Automatic column widths: the shares, clamping, the minimal fitted width and the user's sizing.
 #include "grid_fixture.h"
 
-#include "grid/column_footer.h"
-#include "grid/grid_selection.h"
+#include "grid/columns/column_footer.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/winapi/message_queue.h"
 
 #include <functional>

@@ -5,9 +5,9 @@
 #include "testing/control_pixels.h"
 #include "testing/golden_images.h"
 
-#include "grid/bookmark_list.h"
-#include "grid/column_title.h"
+#include "grid/columns/column_title.h"
 #include "grid/grid_style.h"
+#include "grid/selection/bookmark_list.h"
 #include "platform/winapi/gdi.h"
 
 namespace {

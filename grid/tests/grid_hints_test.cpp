@@ -2,9 +2,9 @@
 // as the mouse rests over the grid.
 #include "grid_fixture.h"
 
-#include "grid/column_footer.h"
-#include "grid/column_title.h"
-#include "grid/db_grid_sum_list.h"
+#include "grid/columns/column_footer.h"
+#include "grid/columns/column_title.h"
+#include "grid/sums/db_grid_sum_list.h"
 #include "grid/tool_tips_window.h"
 #include "platform/forms/application.h"
 #include "platform/forms/hint_window.h"

@@ -1,8 +1,8 @@
 // The grid's keyboard, driven by real key events on its window.
 #include "grid_fixture.h"
 
-#include "grid/bookmark_list.h"
-#include "grid/grid_selection.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/forms/dialog_script.h"
 #include "platform/forms/image_list.h"
 

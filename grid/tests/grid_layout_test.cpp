@@ -1,6 +1,6 @@
 #include "grid_fixture.h"
 
-#include "grid/column_defaults.h"
+#include "grid/columns/column_defaults.h"
 
 namespace {
 

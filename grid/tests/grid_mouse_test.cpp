@@ -1,10 +1,10 @@
 // The grid's mouse, driven by real Qt mouse events on its window.
 #include "grid_fixture.h"
 
-#include "grid/bookmark_list.h"
-#include "grid/column_title.h"
-#include "grid/grid_selection.h"
+#include "grid/columns/column_title.h"
 #include "grid/grid_unit.h"
+#include "grid/selection/bookmark_list.h"
+#include "grid/selection/grid_selection.h"
 #include "platform/winapi/capture.h"
 
 #include <QWheelEvent>

@@ -1,9 +1,9 @@
 #include "grid_fixture.h"
 
-#include "grid/column_defaults.h"
-#include "grid/db_lookup_combobox.h"
+#include "grid/columns/column_defaults.h"
 #include "grid/grid_registration.h"
-#include "grid/popup_data_grid.h"
+#include "grid/lookup/db_lookup_combobox.h"
+#include "grid/lookup/popup_data_grid.h"
 #include "platform/forms/image_list.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"

@@ -1,5 +1,5 @@
-#include "grid/grid_selection.h"
 #include "grid/grid_style.h"
+#include "grid/selection/grid_selection.h"
 
 #include "grid/tests/grid_fixture.h"
 #include "platform/forms/graphics.h"

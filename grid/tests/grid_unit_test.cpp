@@ -1,6 +1,6 @@
 #include "grid/grid_unit.h"
 
-#include "grid/grid_data_service.h"
+#include "grid/data_service/grid_data_service.h"
 #include "grid/grid_style.h"
 #include "grid/tests/grid_canvas.h"
 #include "platform/forms/image_list.h"

@@ -8,9 +8,9 @@
 //   clipboard_demo window           shows the three records in a grid that copies, pastes and
 //                                   selects all by its keys, prints "shown" and, when the window
 //                                   closes (SIGTERM), prints the records as "paste" does
+#include "grid/clipboard/db_grid_clipboard.h"
 #include "grid/db_grid.h"
-#include "grid/db_grid_clipboard.h"
-#include "grid/db_grid_export_rtf.h"
+#include "grid/export/db_grid_export_rtf.h"
 #include "grid/grid_unit.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"

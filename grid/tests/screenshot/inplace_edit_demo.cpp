@@ -1,9 +1,9 @@
 // A grid of test points with the cell editor of the PLC column open and its pick list dropped
 // down, for the screenshot test; shown until the window is closed.
 #include "grid/db_grid.h"
-#include "grid/db_grid_inplace_edit.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
+#include "grid/inplace_edit/db_grid_inplace_edit.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_kinds.h"

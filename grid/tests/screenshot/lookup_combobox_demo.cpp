@@ -1,9 +1,9 @@
 // The bench main window's two pickers on a form read from a form resource, for the screenshot
 // test: the test program's picker is shown with its drop-down open (two columns of 150 in a
 // 300-pixel box) until the window is closed.
-#include "grid/db_lookup_combobox.h"
 #include "grid/grid_registration.h"
 #include "grid/grid_unit.h"
+#include "grid/lookup/db_lookup_combobox.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/data_source.h"
 #include "platform/db/db_registration.h"

@@ -3,9 +3,9 @@
 // area. What the screenshot must show is printed one a line, "check X Y #RRGGBB" in screen
 // coordinates: a point of the red block on the page and a point of the page's dark shadow.
 #include "grid/grid_unit.h"
-#include "grid/preview_box.h"
-#include "grid/preview_form.h"
-#include "grid/printer_preview.h"
+#include "grid/print/preview_box.h"
+#include "grid/print/preview_form.h"
+#include "grid/print/printer_preview.h"
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/program_main.h"
