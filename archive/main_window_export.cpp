@@ -6,7 +6,7 @@
 #include "archive/records/export_table_name.h"
 #include "archive/records/workbook_table_export.h"
 #include "components/speed_form.h"
-#include "grid/db_grid_export.h"
+#include "grid/export/db_grid_export.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/dbase_table_writer.h"
 #include "platform/db/paradox_table_writer.h"
