@@ -247,7 +247,7 @@ void TFTest::DBGridDrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh* C
     DBGrid->Canvas()->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed))
         return;
-    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > FRun->Imax)
+    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > Run().Imax)
         DrawLightRed(DBGrid, Rect, field->GetDisplayText());
 }
 
@@ -256,7 +256,7 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
 {
     TField* field = Column->GetField();
     if (!field || field->GetFieldName() != QLatin1String("Result") ||
-        !IsErrorMode(FMain->Dispatcher()->CurMode()))
+        !IsErrorMode(Session->Dispatcher()->CurMode()))
         return;
     TCustomDBGridEh* grid = Column->GetGrid();
     grid->Canvas()->GetFont()->SetColor(clBlack);
@@ -275,7 +275,7 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
 void TFTest::RGOutTelemClick(TObject*)
 {
     const bool hand = RGOutTelem->GetItemIndex() == HandOutputItem;
-    if (FRun->WorkMode != HandMode) {
+    if (Run().WorkMode != HandMode) {
         if (hand) {
             ShowMessage(QStringLiteral("Ручной режим поверки счетчика не доступен"));
             RGOutTelem->SetItemIndex(0);

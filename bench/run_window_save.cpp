@@ -156,7 +156,7 @@ void TFTest::AppendRun()
     TADODataSet* measure = DM->ADOMeasure;
     measure->Append();
     Field(measure, "PDate")->SetAsDateTime(Now());
-    Field(measure, "PPointerTip")->SetAsInteger(FRun->TipIndex);
+    Field(measure, "PPointerTip")->SetAsInteger(Run().TipIndex);
     Field(measure, "PPointerTest")->SetAsInteger(FLoadedTest);
     measure->Post();
 }
@@ -199,7 +199,7 @@ void TFTest::AppendPlace(int Place)
         const int mode = fields.RowMode->GetAsInteger();
         const int point = fields.RowPoint->GetAsInteger();
         const TPointStats stats =
-            point >= 0 && point < FRun->PointStats.size() ? FRun->PointStats[point] : TPointStats{};
+            point >= 0 && point < Run().PointStats.size() ? Run().PointStats[point] : TPointStats{};
         if (mode == SensitivityRow || mode == CreepRow) {
             tested = true;
             StoreExtraTest(position, buf,
@@ -240,7 +240,7 @@ void TFTest::RereadSaveDataSets()
 
 bool TFTest::SaveResults()
 {
-    if (FRun->WorkMode != AutomaticVerification)
+    if (Run().WorkMode != AutomaticVerification)
         return false;
     TADODataSet* buf = DM->ADOTestBuf;
     TADOConnection* connection = DM->ADOConnection1;
@@ -256,7 +256,7 @@ bool TFTest::SaveResults()
         try {
             AppendRun();
             for (int place = 1; place <= 3; ++place)
-                if (FMain->PlaceInUse(place))
+                if (Session->PlaceInUse(place))
                     AppendPlace(place);
             connection->CommitTrans();
             saved = true;
@@ -283,7 +283,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
     DM->xlReport->SetTag(Request.Tag);
     DM->xlReport->SetXLSTemplate(Request.Template);
     const TBusyCursor busy;
-    DM->FillProtocolData(*FRun, Request.Place);
+    DM->FillProtocolData(Run(), Request.Place);
 }
 
 void TFTest::BReportClick(TObject*)
@@ -291,7 +291,7 @@ void TFTest::BReportClick(TObject*)
     if (!AskMeterNumbers(true))
         return;
     const QString report =
-        FRun->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+        Run().Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
     MakeProtocol({0, report, FNumber->CheckedPlace()});
 }
 

@@ -314,11 +314,11 @@ protected:
             portRefused.Answer(mrOk);
             ASSERT_TRUE(CreateBenchWindows());
         }
-        FMain->Run.Use1 = 1;
-        FMain->Run.Use2 = 1;
-        FMain->Run.PointStats = Stats;
-        FMain->Run.TipName = "ДЕМО-3Ф";
-        FMain->Run.Unom = 220;
+        Session->Run.Use1 = 1;
+        Session->Run.Use2 = 1;
+        Session->Run.PointStats = Stats;
+        Session->Run.TipName = "ДЕМО-3Ф";
+        Session->Run.Unom = 220;
         DM->SetNominalValues(220, 5);
         FillWorkingTable(DM);
         FNumber->ENum1->SetText("1001");
@@ -367,7 +367,7 @@ protected:
 TEST_F(ProtocolFill, GroupProtocolFillsHeaderAndRowsThenRaisesTheNumber)
 {
     TDialogScript dialogs; // any dialog fails the test
-    DM->FillProtocolData(FMain->Run, 0);
+    DM->FillProtocolData(Session->Run, 0);
     EXPECT_TRUE(
         Named("TNumber_NUMPROTOKOL").startsWith("ГРУППОВОЙ  ПРОТОКОЛ  ПОВЕРКИ  № 05  ОТ  "));
     EXPECT_EQ(Named("TNumber_TIP"), "ДЕМО-3Ф");
@@ -388,11 +388,11 @@ TEST_F(ProtocolFill, ChosenPlaceNamesItsMeterInTheHeader)
     FdataReport->CBAuto->SetChecked(false);
     for (TRadioButton* button : {FNumber->RBChan1, FNumber->RBchan2, FNumber->RBChan3})
         button->SetChecked(false);
-    DM->FillProtocolData(FMain->Run, 0);
+    DM->FillProtocolData(Session->Run, 0);
     EXPECT_EQ(Named("TNumber_NUMCH"), "");
     EXPECT_TRUE(Named("TNumber_NUMPROTOKOL").startsWith("ПРОТОКОЛ  ПОВЕРКИ  № 05  ОТ  "));
     FNumber->RBchan2->SetChecked(true);
-    DM->FillProtocolData(FMain->Run, 2);
+    DM->FillProtocolData(Session->Run, 2);
     EXPECT_EQ(Named("TNumber_NUMCH"), "№1002");
     IWorksheetPtr sheet = LastWorkbook()->Worksheets()->Item(QStringLiteral("Protocol"));
     EXPECT_EQ(sheet->Cells(6, 4)->Value().AsDouble(), -0.5);
@@ -435,7 +435,7 @@ TEST_F(ProtocolFill, NumberStaysWhenItCannotBeRaised)
         // The report's own error box offers Cancel alone; the message box OK.
         if (!c.Dialog.isEmpty())
             dialogs.Answer(c.Trouble == None ? mrOk : mrCancel);
-        DM->FillProtocolData(FMain->Run, 1);
+        DM->FillProtocolData(Session->Run, 1);
         SetSpreadsheetFactory(Fake.Factory());
         TxlEventsSink::Release();
         EXPECT_EQ(FdataReport->ENumProt->GetText(), c.Number);

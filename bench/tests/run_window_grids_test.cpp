@@ -420,10 +420,10 @@ TEST_F(TestWindowGridsTest, ACurrentAboveTheTypesLargestIsDrawnLightRed)
     DM->SetNominalValues(220, 5);
     DM->ADOTestBuf->Close();
     DM->ADOTestBuf->Open();
-    FMain->Run.Imax = 5;
+    Session->Run.Imax = 5;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4),
               (std::vector<bool>{false, true, false, true}));
-    FMain->Run.Imax = 20;
+    Session->Run.Imax = 20;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4), (std::vector<bool>(4, false)));
 }
 
@@ -459,7 +459,7 @@ TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheEr
                           {0, {false, false, false, false}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.CurMode);
-        FMain->Dispatcher()->SetCurMode(c.CurMode);
+        Session->Dispatcher()->SetCurMode(c.CurMode);
         for (TDBGridEh* grid : {FTest->DBGridEh1, FTest->DBGridEh2, FTest->DBGridEh3}) {
             grid->GetDataSource()->GetDataSet()->First();
             EXPECT_EQ(LightRedCells(grid, "Result", 4), c.Red) << grid->GetName().toStdString();

@@ -167,7 +167,7 @@ TEST_F(LoadTestPointsTest, NumbersTheRowsInRunOrderWithTheExtraRowsWhereTheyBelo
         ChooseProgram(c.Program);
         ChooseInstrument(c.Instrument);
         SetWarmUp(c.WarmUp);
-        FMain->SetWorkMode(c.WorkMode);
+        Session->SetWorkMode(c.WorkMode);
         TDialogScript none;
         FTest->LoadTestPoints();
         EXPECT_TRUE(none.Calls().isEmpty());
@@ -197,7 +197,7 @@ TEST_F(LoadTestPointsTest, TheAddedRowsTakeTheProgramsAndTheWarmUpValues)
     ChooseInstrument(1);
     // 100.5 % rounds to the even 100; 60 s are 20 steps of 3 s and one more measurement.
     SetWarmUp(true, 100.5, 120, 60);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(2);
     FTest->LoadTestPoints();
 
     const QString expected[] = {
@@ -257,7 +257,7 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
     ASSERT_NE(FTest->AGo, nullptr);
     ChooseInstrument(1);
     SetWarmUp(true);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ChooseProgram({{{1, 50}, {2, 50}}, 0, std::nullopt});
@@ -296,7 +296,7 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
     dialogs.Answer(mrOk);
     FTest->LoadTestPoints();
     ASSERT_FALSE(FTest->AGo->GetEnabled());
-    FMain->SetWorkMode(3);
+    Session->SetWorkMode(3);
     FTest->SetupHand();
     EXPECT_TRUE(FTest->Prepared());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
@@ -320,7 +320,7 @@ TEST_F(LoadTestPointsTest, ALoadThatBreaksOffLeavesTheTableAsTheLastLoadWroteIt)
     };
     ChooseInstrument(1);
     SetWarmUp(true);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(2);
     ChooseProgram({{{1, 50}, {2, 50}}, 0, std::nullopt});
     FTest->LoadTestPoints();
     ASSERT_TRUE(FTest->Prepared());

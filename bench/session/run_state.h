@@ -5,7 +5,7 @@
 // window takes the places anew and sets the limits when a run begins, the main window's result
 // parsers keep the statistics and the faulty places in it, and the saved run and the protocols
 // read them after the run.
-#include "bench/point_statistics.h"
+#include "bench/session/point_statistics.h"
 
 #include <QList>
 #include <QString>
