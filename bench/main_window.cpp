@@ -115,7 +115,7 @@ void TFMain::FormCreate(TObject* /*Sender*/)
     StartDir = QDir::currentPath();
     Session->Engine()->ClearQueue();
     FIni = std::make_unique<TRegIniFile>(QString());
-    Session->Run.WorkMode = 0;
+    Session->Run.WorkMode = NoWorkMode;
     const TStendSettings settings = ReadStendSettings(*FIni);
     if (settings.ComNo == 1 || settings.ComNo == 2) {
         Mcom1->SetChecked(settings.ComNo == 1);

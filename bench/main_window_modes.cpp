@@ -122,7 +122,7 @@ void TFMain::AHandExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Session->Run.WorkMode = 3;
+    Session->Run.WorkMode = HandMode;
     FTest->SetupHand();
     FTest->ClearCurrentGrid();
     FTest->Show();
@@ -132,7 +132,7 @@ void TFMain::AAutoRegulExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Session->Run.WorkMode = 1;
+    Session->Run.WorkMode = Regulation;
     FTest->ClearCurrentGrid();
     FTest->SetupRegulation();
     FTest->Show();
@@ -142,7 +142,7 @@ void TFMain::AAutoMistakeExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Session->Run.WorkMode = 2;
+    Session->Run.WorkMode = AutomaticVerification;
     FTest->ClearCurrentGrid();
     FTest->SetupVerification();
     FTest->SetWindowState(wsMaximized);
@@ -204,7 +204,7 @@ void TFMain::DBPerIProgChange(TObject*)
 
 void TFMain::ARefrExecute(TObject*)
 {
-    if (Session->Run.WorkMode != 0)
+    if (Session->Run.WorkMode != NoWorkMode)
         return;
     // A warm-up value still in its edit would be lost with the connection.
     StoreWarmUpValues();

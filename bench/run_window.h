@@ -43,8 +43,6 @@ struct TSavedResultFields;
 
 // The measurement kinds in the order of their buttons' tags.
 enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
-// The run's WorkMode while the test window is open.
-enum TWorkMode { Regulation = 1, AutomaticVerification = 2, HandMode = 3 };
 // PMode of a working-table row.
 enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2, WarmUpRow = 5 };
 

@@ -34,9 +34,9 @@ constexpr int HandOutputItem = 2;
 // Upper bounds of DBTimeS in hand mode: with the hand output, and otherwise.
 constexpr int HandOutputTimeLimit = 1000;
 constexpr int TimeLimit = 1800;
-// PMode of the warm-up row of the working table.
-// CurMode of the error measurements: meter error, with the hand output, transducer error.
-constexpr int ErrorModes[] = {2, 3, 6};
+// The measurement modes of the error measurements.
+constexpr TMeasureMode ErrorModes[] = {TMeasureMode::MeterError, TMeasureMode::HandOutputError,
+                                       TMeasureMode::TransducerError};
 
 struct TGridTestLayout {
     int Cols, Rows, FixedRows, RowHeight, FontSize;
@@ -107,7 +107,7 @@ void DrawLightRed(TCustomDBGridEh* Grid, const TRect& Rect, const QString& Text)
     canvas->TextOut(origin.x, origin.y, Text);
 }
 
-bool IsErrorMode(int CurMode)
+bool IsErrorMode(TMeasureMode CurMode)
 {
     return std::find(std::begin(ErrorModes), std::end(ErrorModes), CurMode) != std::end(ErrorModes);
 }

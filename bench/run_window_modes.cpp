@@ -268,7 +268,7 @@ void TFTest::FormClose(TObject*, TCloseAction&)
     TTime->SetEnabled(false);
     GlobalTime->SetEnabled(false);
     AHandPost->Execute();
-    Run().WorkMode = 0;
+    Run().WorkMode = NoWorkMode;
     GBParam->SetHeight(ParamAreaHeight);
 
     TMeasureSettings settings = ReadMeasureSettings(*FMain->Ini());

@@ -379,7 +379,7 @@ void TFTest::ParseCreepLine(const QString& Text)
 void TFTest::ParseEnergyLine(const QString& Text)
 {
     if (Text.contains(QStringLiteral("E.")))
-        Session->Dispatcher()->SetCurMode(9);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::EnergyDone);
     QString kept = KeptNumberText(Text, 1).value_or(QString());
     if (kept.isEmpty())
         return;

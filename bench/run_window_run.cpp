@@ -62,7 +62,7 @@ QString MinutesSeconds(int Seconds)
 // The measurement mode is unknown until the installation confirms the one queued.
 void ModeWait(const QByteArray& Mode)
 {
-    Session->Dispatcher()->SetCurMode(0);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::None);
     Session->Engine()->QueueCommand({"mode", Mode});
 }
 
@@ -199,11 +199,12 @@ void TFTest::GoHand(int Kind, bool Running)
         ReadHandParams(p);
         if (ContinueCalibrator(p)) {
             AGo->SetEnabled(false);
-            Session->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+            Session->Dispatcher()->SetCurMode(
+                TMeasureMode::None); // the sequence queues its own mode wait
         }
         break;
     case kEnergy:
-        if (Session->Dispatcher()->CurMode() == 8)
+        if (Session->Dispatcher()->CurMode() == TMeasureMode::Energy)
             Session->Engine()->QueueCommand({"=", "go"});
         ReadHandParams(p);
         if (ContinueEnergy(p)) {
@@ -315,7 +316,8 @@ bool TFTest::ContinuePoint(int Kind)
     } else if (Kind == kTransducer) {
         ModeWait(TransducerModeReply);
     } else {
-        Session->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+        Session->Dispatcher()->SetCurMode(
+            TMeasureMode::None); // the sequence queues its own mode wait
     }
     return true;
 }
@@ -353,7 +355,7 @@ void TFTest::AStopExecute(TObject*)
     CountdownSeconds = 0;
     EnableMeasureParams();
     ClearCurrentGrid();
-    Session->Dispatcher()->SetCurMode(0);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::None);
     Session->Engine()->ClearQueue();
     Session->Engine()->SetBusy(false);
     Session->Engine()->QueueCommand({">", "go"});

@@ -89,7 +89,7 @@ struct RecordingLink {
     {
         Engine.SetPort(&Port);
         Host.Running = true;
-        Dispatcher.SetCurMode(2);
+        Dispatcher.SetCurMode(TMeasureMode::MeterError);
     }
     ~RecordingLink() { Engine.SetPort(nullptr); }
 
@@ -134,7 +134,7 @@ struct RunningProgram {
             FTest->PControl->SetActivePage(FTest->TSGraphic); // the operator watches the chart
         }
         Session->Engine()->SetPort(&Port);
-        Session->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         Application->ProcessMessages();
         Running = FTest->GetVisible();
     }

@@ -41,7 +41,7 @@ struct FinishedRun {
             return;
         for (const QString& sql : QString::fromLatin1(FillTestBuf(Points)).split(u';'))
             DM->ADOConnection1->Execute(sql);
-        Session->SetWorkMode(2);
+        Session->SetWorkMode(AutomaticVerification);
         Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 1;
         for (int point = 0; point <= Points; ++point) {
             TPointStats stats;

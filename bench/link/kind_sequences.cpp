@@ -58,11 +58,6 @@ bool MeterErrorPointChanged(const TPointParams& P, const TLastSent& Last)
            P.TimeS != Last.LastTimeS;
 }
 
-bool InExtraTest(int CurMode)
-{
-    return CurMode == 4 || CurMode == 5;
-}
-
 void QueueLeaveExtraTestKeys(TSequenceContext& C)
 {
     C.Q("=", "go");
@@ -149,7 +144,7 @@ bool ContinueMeterError(TPointParams P, TSequenceContext& C)
 {
     bool changed = QueueSourceChanges(P, C);
     // Only hand mode gets here from a sensitivity or creep test with an ordinary point.
-    if (InExtraTest(C.CurMode) && P.CurrentPercent >= 1)
+    if (IsTimedTest(C.CurMode) && P.CurrentPercent >= 1)
         QueueLeaveExtraTestKeys(C);
     changed = QueueMeterErrorSettings(P, C, "T", "go") || changed;
     changed = QueueFictiveChange(P, C) || changed;
@@ -270,13 +265,14 @@ bool ContinueEnergy(TPointParams P, TSequenceContext& C)
     return true;
 }
 
-TMeterErrorContinue ChooseMeterErrorContinue(int WorkMode, int CurMode, double CurrentPercent)
+TMeterErrorContinue ChooseMeterErrorContinue(TWorkMode WorkMode, TMeasureMode CurMode,
+                                             double CurrentPercent)
 {
-    if (WorkMode == 3)
+    if (WorkMode == HandMode)
         return ContinueMeterError;
-    if (CurMode == 2 && CurrentPercent < 1)
+    if (CurMode == TMeasureMode::MeterError && CurrentPercent < 1)
         return EnterExtraTest;
-    if (InExtraTest(CurMode))
+    if (IsTimedTest(CurMode))
         return CurrentPercent < 1 ? NextExtraTest : LeaveExtraTest;
     return ContinueMeterError;
 }

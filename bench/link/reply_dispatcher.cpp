@@ -14,12 +14,7 @@ namespace {
 
 constexpr int SourceResults = 8;
 constexpr int SourceStatus = 12;
-constexpr int HandWorkMode = 3;
-constexpr int RegulationWorkMode = 1;
 constexpr int WarmUpPoint = 5;
-// The measurement modes of the timed tests.
-constexpr int SensitivityTest = 4;
-constexpr int CreepTest = 5;
 
 const std::array<QString, 18> ErrorTexts = {
     QStringLiteral("  Err1 - Нет сигнала синхронизации"),
@@ -119,7 +114,7 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
             HandleDeviceError(Text); // an error never counts as the awaited reply
             return;
         }
-        if (FHost.RunGoingOn() || FHost.WorkMode() == HandWorkMode)
+        if (FHost.RunGoingOn() || FHost.WorkMode() == HandMode)
             ParseResults(Text);
     } else if (Source == SourceStatus) {
         // A status byte 0 is the zero byte that ends its frame (and a "Y" is dropped on the
@@ -138,7 +133,7 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
 
 void TReplyDispatcher::TimedTestEnded()
 {
-    if ((FCurMode == SensitivityTest || FCurMode == CreepTest) && FSensCreepDone == 0)
+    if (IsTimedTest(FCurMode) && FSensCreepDone == 0)
         FEngine.AwaitAnswer();
 }
 
@@ -151,41 +146,42 @@ void TReplyDispatcher::TimedTestDone()
 void TReplyDispatcher::ParseResults(const QByteArray& Text)
 {
     switch (FCurMode) {
-    case 1:
-    case 3:
-    case 6:
+    case TMeasureMode::Power:
+    case TMeasureMode::HandOutputError:
+    case TMeasureMode::TransducerError:
         FHost.ParseResult(TResultParser::ResultLine, Text);
         break;
-    case 2:
+    case TMeasureMode::MeterError:
         FHost.ParseResult(TResultParser::ErrorLine, Text);
         break;
-    case SensitivityTest:
+    case TMeasureMode::Sensitivity:
         FHost.ParseResult(TResultParser::SensitivityLine, Text);
         break;
-    case CreepTest:
+    case TMeasureMode::Creep:
         FHost.ParseResult(TResultParser::CreepLine, Text);
         break;
-    case 7:
+    case TMeasureMode::Calibrator:
         FHost.ParseResult(TResultParser::ResultLine, Text.mid(1));
         break;
-    case 8:
+    case TMeasureMode::Energy:
         FHost.ParseResult(TResultParser::EnergyLine, Text);
         break;
-    default:
+    case TMeasureMode::None:
+    case TMeasureMode::EnergyDone:
         break;
     }
 }
 
 void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
 {
-    const bool hand = FHost.WorkMode() == HandWorkMode;
+    const bool hand = FHost.WorkMode() == HandMode;
     const auto goOrNavigate = [&] {
         if (hand)
             FHost.EnableGo();
         else
             FHost.UpdateNavigation();
     };
-    const auto timedTest = [&](int mode) {
+    const auto timedTest = [&](TMeasureMode mode) {
         FCurMode = mode;
         FSensCreepDone = 0;
         if (hand)
@@ -193,32 +189,32 @@ void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
         FHost.StartCountdown(FHost.LastTimeS() * 60);
     };
     if (Expected == "CP") {
-        FCurMode = 1;
+        FCurMode = TMeasureMode::Power;
         if (hand)
             FHost.EnableGo();
     } else if (Expected == "CE") {
-        FCurMode = 2;
+        FCurMode = TMeasureMode::MeterError;
         goOrNavigate();
         if (FHost.PointKind() == WarmUpPoint)
             FHost.StartCountdown(FHost.WarmUpSeconds());
     } else if (Expected == "SCEI") {
-        FCurMode = 3;
+        FCurMode = TMeasureMode::HandOutputError;
         goOrNavigate();
     } else if (Expected == SensitivityModeReply) {
-        timedTest(SensitivityTest);
+        timedTest(TMeasureMode::Sensitivity);
     } else if (Expected == "CC1") {
-        timedTest(CreepTest);
+        timedTest(TMeasureMode::Creep);
     } else if (Expected == TransducerModeReply) {
-        FCurMode = 6;
+        FCurMode = TMeasureMode::TransducerError;
         goOrNavigate();
     } else if (Expected == "CLB") {
-        FCurMode = 7;
+        FCurMode = TMeasureMode::Calibrator;
         if (hand)
             FHost.EnableGo();
-        else if (FHost.WorkMode() == RegulationWorkMode)
+        else if (FHost.WorkMode() == Regulation)
             FHost.UpdateNavigation();
     } else if (Expected == "EL") {
-        FCurMode = 8;
+        FCurMode = TMeasureMode::Energy;
         if (hand)
             FHost.EnableGo();
     }

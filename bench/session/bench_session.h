@@ -126,7 +126,7 @@ public:
     // protocols read them after the run.
     TRunState Run;
     TLastSent Last;
-    void SetWorkMode(int Value) { Run.WorkMode = Value; }
+    void SetWorkMode(TWorkMode Value) { Run.WorkMode = Value; }
     void SetPointKind(int Value) { FPointKind = Value; }
 
     // TLinkHost.
@@ -139,7 +139,7 @@ public:
     void UpdateNavigation() override;
     void StartCountdown(int Seconds) override;
     bool RunGoingOn() override;
-    int WorkMode() override { return Run.WorkMode; }
+    TWorkMode WorkMode() override { return Run.WorkMode; }
     int PointKind() override { return FPointKind; }
     int WarmUpSeconds() override;
     int LastTimeS() override { return Last.LastTimeS; }

@@ -5,6 +5,7 @@
 // window takes the places anew and sets the limits when a run begins, the main window's result
 // parsers keep the statistics and the faulty places in it, and the saved run and the protocols
 // read them after the run.
+#include "bench/link/modes.h"
 #include "bench/session/point_statistics.h"
 
 #include <QList>
@@ -13,8 +14,8 @@
 namespace bench {
 
 struct TRunState {
-    // 0 no test window, 1 regulation, 2 automatic verification, 3 hand mode.
-    int WorkMode = 0;
+    // None while the test window is closed.
+    TWorkMode WorkMode = NoWorkMode;
 
     // The meter type chosen in the main window, captured when a work mode opens.
     QString TipName;

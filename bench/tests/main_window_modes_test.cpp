@@ -170,7 +170,7 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Session->SetWorkMode(0);
+        Session->SetWorkMode(NoWorkMode);
         FTest->Hide();
         FTest->SetWindowState(wsNormal);
         TickPlaces(false, c.Place, c.Place);
@@ -367,12 +367,12 @@ TEST_F(MainWindowModesTest, RefreshShowsOtherConnectionsTypesAndKeepsTheWarmUpIn
     ASSERT_EQ(DM->ADOHand->GetState(), dsEdit);
 
     // Ignored while a test window mode is active.
-    Session->SetWorkMode(1);
+    Session->SetWorkMode(Regulation);
     EXPECT_TRUE(FMain->ARefr->Execute());
     EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore);
     EXPECT_EQ(DM->ADOHand->GetState(), dsEdit);
 
-    Session->SetWorkMode(0);
+    Session->SetWorkMode(NoWorkMode);
     EXPECT_TRUE(FMain->ARefr->Execute());
     EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore + 1);
     EXPECT_FALSE(DM->ADOTipStend1

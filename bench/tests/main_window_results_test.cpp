@@ -145,7 +145,7 @@ protected:
 TEST_F(ResultParsersTest, AMeterErrorGoesToItsPlaceOrChangesNothing)
 {
     OpenAt(FMain->AAutoMistake, {1, 1, 0});
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     struct Case {
         const char* Text;
         int Place; // 0: the frame changes nothing
@@ -200,7 +200,7 @@ TEST_F(ResultParsersTest, AValueOnALimitIsInsideAndBeyondItLightRed)
     for (TAction* mode : {FMain->AAutoRegul, FMain->AAutoMistake}) {
         SCOPED_TRACE(mode->GetName().toStdString());
         OpenAt(mode, {1, 0, 0});
-        Session->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         const TColor meanColor = ViewColor(2);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.Text);
@@ -223,7 +223,7 @@ TEST_F(ResultParsersTest, AWarmUpErrorLeavesTheResultViewsTitles)
     hand->Post();
     OpenAt(FMain->AAutoMistake, {1, 0, 0}, 5);
     ASSERT_EQ(Point(), 0);
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     QStringList titles;
     for (int col = 0; col < FTest->GridView->GetColCount(); ++col)
         titles << FTest->GridView->GetCells(col, 0);
@@ -262,7 +262,7 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->AAutoMistake, c.Use);
-        Session->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         Session->Run.PlaceError1 = c.Flagged[0];
         Session->Run.PlaceError2 = c.Flagged[1];
         Session->Run.PlaceError3 = c.Flagged[2];
@@ -274,7 +274,7 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
     }
     // Counts 3, 3, 2 make a mean below 3; the third place's third value completes the point.
     OpenAt(FMain->AAutoMistake, {1, 1, 1});
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     for (const char* frame : {"C1 0", "C1 0", "C1 0", "C2 0", "C2 0", "C2 0", "C3 0", "C3 0"})
         Receive(QString::fromLatin1(frame));
     EXPECT_EQ(Moves, 0);
@@ -284,7 +284,7 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
 
     // The last point complete: the run ends, once.
     OpenAt(FMain->AAutoMistake, {1, 0, 0});
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     FTest->ANext->SetEnabled(false);
     TDialogScript dialogs;
     dialogs.Answer(mrOk);
@@ -302,7 +302,7 @@ TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)
 {
     struct Case {
         const char* Name;
-        int Mode; // confirmed measurement mode: 4 sensitivity, 5 creep
+        TMeasureMode Mode; // confirmed measurement mode
         const char* Text;
         int Place;
         const char* Shown;
@@ -310,14 +310,15 @@ TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)
         bool LightRed;
     };
     const Case cases[] = {
-        {"sensitivity found", 4, "ЧC3 ПP", 3, "Есть", 3, false},
-        {"two place marks: the higher place", 4, "ЧC3ЧC1 ПP", 3, "Есть", 3, false},
-        {"two place marks, the higher last", 5, "CC1CC2 Z", 2, "- - -", 1, false},
-        {"sensitivity, nothing yet", 4, "ЧC2 Z", 2, "- - -", 1, false},
-        {"sensitivity, pulses", 4, "ЧC1 [", 1, "= = =", 2, false},
-        {"sensitivity, no mark", 4, "ЧC1 1", 1, "", 0, false},
-        {"creep found", 5, "CC1 ERR", 1, "Есть", 3, true},
-        {"creep, nothing", 5, "CC2 Z", 2, "- - -", 1, false},
+        {"sensitivity found", TMeasureMode::Sensitivity, "ЧC3 ПP", 3, "Есть", 3, false},
+        {"two place marks: the higher place", TMeasureMode::Sensitivity, "ЧC3ЧC1 ПP", 3, "Есть", 3,
+         false},
+        {"two place marks, the higher last", TMeasureMode::Creep, "CC1CC2 Z", 2, "- - -", 1, false},
+        {"sensitivity, nothing yet", TMeasureMode::Sensitivity, "ЧC2 Z", 2, "- - -", 1, false},
+        {"sensitivity, pulses", TMeasureMode::Sensitivity, "ЧC1 [", 1, "= = =", 2, false},
+        {"sensitivity, no mark", TMeasureMode::Sensitivity, "ЧC1 1", 1, "", 0, false},
+        {"creep found", TMeasureMode::Creep, "CC1 ERR", 1, "Есть", 3, true},
+        {"creep, nothing", TMeasureMode::Creep, "CC2 Z", 2, "- - -", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -359,7 +360,7 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->*c.Mode, c.Use, 1);
-        Session->Dispatcher()->SetCurMode(4);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::Sensitivity);
         Session->Dispatcher()->SetSensCreepDone(0);
         FTest->CountdownSeconds = 40;
         FTest->LTimeDec->SetCaption(QStringLiteral("0:40"));
@@ -390,7 +391,7 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
 TEST_F(ResultParsersTest, HandModeListsEveryValueAndDrawsItWithTheLimits)
 {
     OpenAt(FMain->AHand, {1, 1, 0});
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     FTest->ClearChart();
     for (const char* frame : {"C1 0.0625", "C1 0.1875", "C2 2"})
         Receive(QString::fromLatin1(frame));
@@ -450,13 +451,13 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     // Regulation: a calibrator's value is never judged, a transducer's is.
     OpenAt(FMain->AAutoRegul, {1, 0, 0});
     FTest->PrepareValueGrid();
-    Session->Dispatcher()->SetCurMode(7);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::Calibrator);
     FTest->RBKalib->SetChecked(true);
     Receive(QStringLiteral("A5"));
     EXPECT_EQ(TestCell(1, 0), "5") << "the calibrator's first character is no part of the value";
     EXPECT_EQ(TestColor(1, 0), White);
     EXPECT_EQ(ViewCell(1), "5.000");
-    Session->Dispatcher()->SetCurMode(6);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::TransducerError);
     FTest->RBMeasureP->SetChecked(true);
     Receive(QStringLiteral("7"));
     EXPECT_EQ(TestColor(1, 0), LightRed);
@@ -467,7 +468,7 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     // Automatic verification of a transducer moves on after the point's measurements.
     OpenAt(FMain->AAutoMistake, {1, 0, 0});
     FTest->PrepareValueGrid();
-    Session->Dispatcher()->SetCurMode(6);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::TransducerError);
     FTest->RBMeasureP->SetChecked(true);
     for (const char* frame : {"0.1", "0.2"})
         Receive(QString::fromLatin1(frame));
@@ -489,17 +490,17 @@ TEST_F(ResultParsersTest, TheEnergyOutputShowsItsTextAndEndsWithEPoint)
     struct Case {
         const char* Text;
         const char* Shown; // nullptr: the cell keeps its text
-        int ModeAfter;
+        TMeasureMode ModeAfter;
     };
     const Case cases[] = {
-        {"L 12.5", "12.5", 8},
-        {"L.75", "75", 8}, // a leading point is dropped
-        {"L 1U", nullptr, 8},
-        {"E.", "", 9}, // the last result: nothing is parsed after it
+        {"L 12.5", "12.5", TMeasureMode::Energy},
+        {"L.75", "75", TMeasureMode::Energy}, // a leading point is dropped
+        {"L 1U", nullptr, TMeasureMode::Energy},
+        {"E.", "", TMeasureMode::EnergyDone}, // the last result: nothing is parsed after it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        Session->Dispatcher()->SetCurMode(8);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::Energy);
         FTest->GridTest->SetCells(1, 0, QStringLiteral("before"));
         Receive(QString::fromLatin1(c.Text));
         EXPECT_EQ(TestCell(1, 0), c.Shown ? QString::fromLatin1(c.Shown) : "before");

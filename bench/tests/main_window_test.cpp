@@ -498,7 +498,7 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
     point.MaxLimit = 1;
     point.MinLimit = -1;
     point.MeterConstant = MeterConstant(0, 2);
-    Session->SetWorkMode(2);
+    Session->SetWorkMode(AutomaticVerification);
     EXPECT_FALSE(Session->RunSequence(StartMeterError, point, 1));
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].Text, BadMeterConstantText);
@@ -511,7 +511,8 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
     EXPECT_EQ(Session->Run.MinLim, -1);
     EXPECT_EQ(Session->PointKind(), 1);
     EXPECT_EQ(Session->Last.LastConst, 1.6);
-    ASSERT_TRUE(RunUntil([&] { return Session->Dispatcher()->CurMode() == 2; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError; }));
 
     // The next point changes only its current: the confirmed mode picks the continue.
     point.CurrentPercent = 20;
@@ -519,7 +520,8 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
         ChooseMeterErrorContinue(Session->WorkMode(), Session->Dispatcher()->CurMode(), 20);
     EXPECT_EQ(next, ContinueMeterError);
     ASSERT_TRUE(Session->RunSequence(next, point, 1));
-    EXPECT_EQ(Session->Dispatcher()->CurMode(), 2); // only a start forgets the mode
+    EXPECT_EQ(Session->Dispatcher()->CurMode(),
+              TMeasureMode::MeterError); // only a start forgets the mode
     const QList<QByteArray> expected = {
         ">", ">", "\x80", "F",    "50=", "220=", "100=", "@",  "5=",  "10=C",
         "=", "=", "=",    "1.6=", "60=", "C",    "=",    "5=", "20=", "C"};

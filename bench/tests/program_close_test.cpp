@@ -287,7 +287,7 @@ TEST_F(ProgramCloseTest, ClosingDuringAHandOutputSwitchesTheSourceOffFirst)
          }},
         {[&] { return FTest->GetVisible() && FTest->AGo->GetEnabled(); },
          [&] { ASSERT_TRUE(FTest->AGo->Execute()); }},
-        {[&] { return Session->Dispatcher()->CurMode() != 0; },
+        {[&] { return Session->Dispatcher()->CurMode() != TMeasureMode::None; },
          [&] {
              beforeClose = SimulatorLog().size();
              CloseMainWindow();

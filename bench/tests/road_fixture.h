@@ -244,7 +244,8 @@ protected:
     }
     bool MeasuringFirstPoint()
     {
-        return RunUntil([] { return Session->Dispatcher()->CurMode() == 2; }, 20000);
+        return RunUntil([] { return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError; },
+                        20000);
     }
     // Nothing queued, nothing current, nothing awaited.
     static bool LinkIdle()

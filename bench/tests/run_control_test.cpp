@@ -129,7 +129,7 @@ protected:
     static void ConfirmMeterError()
     {
         Take();
-        Session->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         FTest->UpdateNavigation();
     }
 
@@ -250,11 +250,13 @@ TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)
         const Items items = Take();
         ASSERT_FALSE(items.isEmpty());
         EXPECT_EQ(items.last(), (TTrans{"mode", mode}));
-        EXPECT_EQ(Session->Dispatcher()->CurMode(), 0);
+        EXPECT_EQ(Session->Dispatcher()->CurMode(), TMeasureMode::None);
         EXPECT_FALSE(FTest->AGo->GetEnabled());
         EXPECT_FALSE(FTest->ANext->GetEnabled()) << "no navigation until the mode is confirmed";
         EXPECT_FALSE(FTest->PMistake->GetEnabled());
-        Session->Dispatcher()->SetCurMode(mode == "CE" ? 2 : mode == "CC1" ? 5 : 4);
+        Session->Dispatcher()->SetCurMode(mode == "CE"    ? TMeasureMode::MeterError
+                                          : mode == "CC1" ? TMeasureMode::Creep
+                                                          : TMeasureMode::Sensitivity);
         FTest->UpdateNavigation();
     }
     EXPECT_FALSE(FTest->ANext->GetEnabled()) << "the last point";
@@ -380,7 +382,7 @@ TEST_F(RunControlTest, AHandRunSendsOnlyTheChangesAndWaitsForTheMode)
         {"energy, after the whole amount",
          &TFTest::RBEnergy,
          0,
-         [] { Session->Dispatcher()->SetCurMode(8); },
+         [] { Session->Dispatcher()->SetCurMode(TMeasureMode::Energy); },
          {"=", "go"},
          {"mode", "EL"},
          false},
@@ -438,10 +440,10 @@ TEST_F(RunControlTest, StopClearsTheLinkAndAlwaysQueuesTheStopItems)
     FTest->LTime->SetCaption(QStringLiteral("1:10"));
     FTest->CountdownSeconds = 5;
     FTest->TTime->SetEnabled(true);
-    Session->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     ASSERT_TRUE(FTest->AStop->Execute());
     EXPECT_EQ(Take(), StopItems) << "the queue emptied, then the stop";
-    EXPECT_EQ(Session->Dispatcher()->CurMode(), 0);
+    EXPECT_EQ(Session->Dispatcher()->CurMode(), TMeasureMode::None);
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
     EXPECT_FALSE(FTest->GlobalTime->GetEnabled());
@@ -643,7 +645,7 @@ TEST_F(RunControlTest, TheTransducerAndCalibratorKindsRefuseExtraRows)
     markExtraRow(2, 1);
     ASSERT_TRUE(FTest->AGo->Execute());
     Take();
-    Session->Dispatcher()->SetCurMode(7);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::Calibrator);
     FTest->UpdateNavigation();
     TDialogScript script;
     script.Answer(mrOk);

@@ -449,16 +449,16 @@ TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheEr
     ASSERT_EQ(FTest->PControl->GetActivePage(), FTest->TSGraphic);
     Pump();
     struct Case {
-        int CurMode;
+        TMeasureMode CurMode;
         std::vector<bool> Red;
     };
-    const Case cases[] = {{2, {false, true, true, false}},
-                          {3, {false, true, true, false}},
-                          {6, {false, true, true, false}},
-                          {7, {false, false, false, false}},
-                          {0, {false, false, false, false}}};
+    const Case cases[] = {{TMeasureMode::MeterError, {false, true, true, false}},
+                          {TMeasureMode::HandOutputError, {false, true, true, false}},
+                          {TMeasureMode::TransducerError, {false, true, true, false}},
+                          {TMeasureMode::Calibrator, {false, false, false, false}},
+                          {TMeasureMode::None, {false, false, false, false}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.CurMode);
+        SCOPED_TRACE(int(c.CurMode));
         Session->Dispatcher()->SetCurMode(c.CurMode);
         for (TDBGridEh* grid : {FTest->DBGridEh1, FTest->DBGridEh2, FTest->DBGridEh3}) {
             grid->GetDataSource()->GetDataSet()->First();

@@ -782,8 +782,9 @@ TEST_F(TestWindowTest, TheFirstPointsMeterErrorStartReachesTheInstallation)
     TPointParams p;
     FTest->ReadPointParams(p);
     ASSERT_TRUE(FTest->StartMeterError(p));
-    ASSERT_TRUE(RunUntil([] { return Session->Dispatcher()->CurMode() == 2; }))
-        << "the installation confirms the meter-error mode";
+    ASSERT_TRUE(RunUntil([] {
+        return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError;
+    })) << "the installation confirms the meter-error mode";
     // 220 V at 100 %, 5 A at 10 %, all phases, power factor 1 at 50 Hz; 1000 imp/kWh and 10 s.
     const QList<QByteArray> expected = {">",  "\x80", "F", "50=", "220=", "100=", "@",
                                         "5=", "10=C", "=", "=",   "=",    "1=",   "10="};

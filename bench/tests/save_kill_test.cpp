@@ -60,7 +60,7 @@ TEST_F(SaveKillChild, SavesRunsUntilKilled)
         Session->Run.PointStats.append(stats);
     }
     Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 1;
-    Session->SetWorkMode(2);
+    Session->SetWorkMode(AutomaticVerification);
     FNumber->ENum1->SetText(QStringLiteral("1"));
     FNumber->ENum2->SetText(QStringLiteral("2"));
     FNumber->ENum3->SetText(QStringLiteral("3"));

@@ -136,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Road, OtherFramesRoadTest,
 TEST_F(SilentInstallationRoadTest, AStopDuringRepeatsLeavesNoWatchdogBehind)
 {
     StartRun(true, 50, KeepsMeasuring);
-    ASSERT_TRUE(
-        RunUntil([] { return Session->PointKind() == 0 && Session->Dispatcher()->CurMode() == 2; },
-                 RunTimeoutMs))
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return Session->PointKind() == 0 &&
+                   Session->Dispatcher()->CurMode() == TMeasureMode::MeterError;
+        },
+        RunTimeoutMs))
         << "point 1 measures";
     Simulate([](InstallationSimulator& s) { s.SetSilentFrom(QStringLiteral("T")); });
     MoveToTheNextPoint();
@@ -200,7 +203,8 @@ TEST_P(MissingVerdictRoadTest, IsReportedOnceAfterTheCountdown)
     const MissingVerdict& c = GetParam();
     Simulate(c.Fault);
     StartRun(true);
-    ASSERT_TRUE(RunUntil([] { return Session->Dispatcher()->CurMode() == 4; }, RunTimeoutMs))
+    ASSERT_TRUE(RunUntil(
+        [] { return Session->Dispatcher()->CurMode() == TMeasureMode::Sensitivity; }, RunTimeoutMs))
         << "the sensitivity test runs";
     // Its minute is cut to its last two seconds: the countdown's end is what matters here.
     FTest->CountdownSeconds = 2;
