@@ -263,12 +263,13 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
     if (State.Contains(gdFixed) || field->IsNull())
         return;
     TDataSet* row = field->GetDataSet();
-    const double result = field->GetAsFloat();
     TField* upper = Field(row, "max");
     TField* lower = Field(row, "min");
-    // A row without limits is judged by none.
-    if ((!upper->IsNull() && result > upper->GetAsFloat()) ||
-        (!lower->IsNull() && result < lower->GetAsFloat()))
+    // The lists keep the limits with the meter errors only: a row written without them is
+    // judged by none.
+    if (upper->IsNull() && lower->IsNull())
+        return;
+    if (shared::ResultOutsideLimits(field, upper, lower))
         DrawLightRed(grid, Rect, field->GetDisplayText());
 }
 

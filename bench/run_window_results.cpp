@@ -15,6 +15,7 @@
 #include "platform/forms/std_labels.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/number_format.h"
+#include "shared/result_limits.h"
 #include "shared/text_conversions.h"
 
 #include <algorithm>
@@ -84,14 +85,9 @@ TPointStats* StatsOf(TRunState& Run, int Point)
     return Point >= 0 && Point < Run.PointStats.size() ? &Run.PointStats[Point] : nullptr;
 }
 
-bool Outside(const TRunState& Run, double Value)
-{
-    return Value > Run.MaxLim || Value < Run.MinLim;
-}
-
 TColor JudgedColor(const TRunState& Run, double Value)
 {
-    return Outside(Run, Value) ? LightRed : clWhite;
+    return shared::ResultOutsideLimits(Value, Run.MaxLim, Run.MinLim) ? LightRed : clWhite;
 }
 
 // The value, mean and deviation of a place in its three result-view columns of the point's row.

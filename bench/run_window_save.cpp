@@ -16,6 +16,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
+#include "shared/result_limits.h"
 #include "sheetreport/xl_report.h"
 
 #include <array>
@@ -176,8 +177,7 @@ bool TFTest::AppendResult(int Place, const TPointStats& Stats, TSavedResultField
     if (!Fields.RowAngle->IsNull())
         Fields.Angle->SetAsFloat(RoundedTo(Fields.RowAngle->GetAsFloat(), 100));
     result->Post();
-    const double measure = Fields.Measure->GetAsFloat();
-    return measure > Fields.MeasureMax->GetAsFloat() || measure < Fields.MeasureMin->GetAsFloat();
+    return shared::ResultOutsideLimits(Fields.Measure, Fields.MeasureMax, Fields.MeasureMin);
 }
 
 void TFTest::AppendPlace(int Place)
