@@ -1,15 +1,14 @@
 #include "bench/link/kind_sequences.h"
 
 #include "bench/link/display_codes.h"
+#include "bench/link/message_texts.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace bench {
 
-const QString BadMeterConstantText =
-    QStringLiteral("Неверный ввод постоянной счетчика. Измените значение постоянной и "
-                   "запустите тест повторно.");
+const QString BadMeterConstantText = QString::fromUtf8(SBadMeterConstant);
 
 namespace {
 

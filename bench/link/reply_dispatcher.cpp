@@ -4,9 +4,8 @@
 #include "bench/link/display_codes.h"
 #include "bench/link/link_engine.h"
 #include "bench/link/link_host.h"
+#include "bench/link/message_texts.h"
 #include "platform/winapi/interval_timer.h"
-
-#include <array>
 
 namespace bench {
 
@@ -15,30 +14,6 @@ namespace {
 constexpr int SourceResults = 8;
 constexpr int SourceStatus = 12;
 constexpr int WarmUpPoint = 5;
-
-const std::array<QString, 18> ErrorTexts = {
-    QStringLiteral("  Err1 - Нет сигнала синхронизации"),
-    QStringLiteral("  Err2 - Малая мощность для измерения погрешности"),
-    QString(),
-    QStringLiteral("  Err4 - Период частоты счетчика превышает 30 минут"),
-    QStringLiteral("  Err5 - Неверный ввод константы счетчика"),
-    QStringLiteral("  Err6 - Нет сигнала от образцового счетчика"),
-    QStringLiteral("  Err7 - Погрешность > 1000%"),
-    QStringLiteral("  Err8 - Нет сигнала от поверяемого счетчика"),
-    QStringLiteral("  Err9 - Нет сигнала от поверяемого счетчика"),
-    QStringLiteral("  Err10 - Перегрузка по току"),
-    QStringLiteral("  Err11 - Перегрузка по напряжению"),
-    QStringLiteral("  Err12 - Превышение предельного напряжения"),
-    QStringLiteral("  Err13 - Недопустимая комбинация включения фаз"),
-    QStringLiteral("  Err14 - Превышение максимального значения тока"),
-    QStringLiteral("  Err15 - Выход за пределы регулирования U и I"),
-    QStringLiteral("  Err16 - Неизвестная ошибка или ошибка передачи"),
-    QStringLiteral("  Err17 - Недопустимая комбинация включения фаз"),
-    QStringLiteral("  Err18 - Номинальное напряжений больше 70В"),
-};
-
-const QString CheckLevelsText =
-    QStringLiteral("Проверте уровни сигналов тока и напряжения на выходе источника.");
 
 // The place an error frame names: 1 to 3, 0 for none.
 int ErrorPlace(const QByteArray& text)
@@ -65,7 +40,9 @@ int ErrorNumber(const QByteArray& text)
 
 QString ErrorText(int Number)
 {
-    return Number >= 1 && Number <= int(ErrorTexts.size()) ? ErrorTexts[Number - 1] : QString();
+    return Number >= 1 && Number <= int(SInstallationErrors.size())
+               ? QString::fromUtf8(SInstallationErrors[size_t(Number - 1)])
+               : QString();
 }
 
 TReplyDispatcher::TReplyDispatcher(TLinkEngine& Engine, TLinkHost& Host)
@@ -239,11 +216,10 @@ void TReplyDispatcher::ActOnError(int Number)
     case 2:
     case 6:
     case 9:
-        StopWithMessage(CheckLevelsText);
+        StopWithMessage(QString::fromUtf8(SCheckSignalLevels));
         break;
     case 5:
-        StopWithMessage(QStringLiteral("Неверный ввод постоянной счетчика. Измените значение "
-                                       "постоянной и запустите тест повторно."));
+        StopWithMessage(QString::fromUtf8(SBadMeterConstant));
         break;
     case 10:
     case 11:
@@ -252,38 +228,30 @@ void TReplyDispatcher::ActOnError(int Number)
         break;
     case 12:
         if (FHost.StopEnabled()) {
-            StopWithMessage(QStringLiteral("Превышение предельного напряжения, заданного "
-                                           "переключателем \"Uпред,В\"."));
+            StopWithMessage(QString::fromUtf8(SVoltageSwitchExceeded));
         } else {
             // The installation answers once the operator has reset it.
-            FEngine.WaitUnwatched([this] {
-                FHost.ShowMessage(
-                    QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
-            });
+            FEngine.WaitUnwatched([this] { FHost.ShowMessage(QString::fromUtf8(SPressReset)); });
         }
         break;
     case 13:
-        StopWithMessage(
-            QStringLiteral("Включите правильную комбинацию фаз и запустите тест повторно."));
+        StopWithMessage(QString::fromUtf8(SSwitchRightPhases));
         break;
     case 15:
         // The installation answers the command once it has the operator's answer.
         FEngine.WaitUnwatched([this] {
-            FEngine.SendText(
-                FHost.AskYesNo(QStringLiteral("Изменить предел регулирования?"),
-                               QStringLiteral("Выход за допустимые пределы регулирования"))
-                    ? "0"
-                    : "=");
+            FEngine.SendText(FHost.AskYesNo(QString::fromUtf8(SChangeRegulationLimit),
+                                            QString::fromUtf8(SRegulationLimitCaption))
+                                 ? "0"
+                                 : "=");
         });
         break;
     case 17:
         if (FHost.StopEnabled())
-            StopWithMessage(QStringLiteral("При выборе схемы включения включен режим \"3Ф3ПНТ\" "
-                                           "и \"АКТ\" недопустимая комбинация."));
+            StopWithMessage(QString::fromUtf8(SThreePhaseActiveRefused));
         break;
     case 18:
-        StopWithMessage(QStringLiteral("В режиме \"РЕАКТ\", \"3Ф3ПНТ\" значение фазного "
-                                       "напряжения не должно превышать 70В."));
+        StopWithMessage(QString::fromUtf8(SReactivePhaseVoltageTooHigh));
         break;
     default:
         break;
