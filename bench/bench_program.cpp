@@ -21,9 +21,9 @@
 #include "platform/winapi/single_instance.h"
 
 // The resource of a static library is registered by name, outside any namespace.
-static void InitBenchWindowsResource()
+static void InitWindowsResource()
 {
-    Q_INIT_RESOURCE(bench_windows);
+    Q_INIT_RESOURCE(windows);
 }
 
 bench::TDM* DM = nullptr;
@@ -32,6 +32,11 @@ namespace bench {
 
 const QString InstanceName = QStringLiteral("Программа управления установкой ЛТ5192М");
 const QString SecondCopyText = QStringLiteral("Запуск второй копии программы недопустим.");
+
+void InitBenchWindowsResource()
+{
+    ::InitWindowsResource();
+}
 
 void RegisterBenchClasses()
 {
