@@ -30,9 +30,9 @@
 
 #include <QDir>
 
-bench::TFMain* FMain = nullptr;
-
 namespace bench {
+
+TFMain* FMain = nullptr;
 
 // clang-format off
 LT_BEGIN_CLASS(TFMain, TForm)

@@ -145,7 +145,7 @@ private:
     std::unique_ptr<TRegIniFile> FIni;
 };
 
-} // namespace bench
-
 // The program's windows, created in this order after the data module.
-extern bench::TFMain* FMain;
+extern TFMain* FMain;
+
+} // namespace bench

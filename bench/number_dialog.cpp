@@ -10,9 +10,9 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
-bench::TFNumber* FNumber = nullptr;
-
 namespace bench {
+
+TFNumber* FNumber = nullptr;
 
 LT_BEGIN_CLASS(TFNumber, TForm)
     LT_METHOD(FormShow)

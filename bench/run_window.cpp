@@ -28,9 +28,9 @@
 #include <cmath>
 #include <numbers>
 
-bench::TFTest* FTest = nullptr;
-
 namespace bench {
+
+TFTest* FTest = nullptr;
 
 // clang-format off
 LT_BEGIN_CLASS(TFTest, TForm)

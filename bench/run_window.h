@@ -396,6 +396,6 @@ private:
     void CheckOfferedKind(int Preferred);
 };
 
-} // namespace bench
+extern TFTest* FTest;
 
-extern bench::TFTest* FTest;
+} // namespace bench
