@@ -5,9 +5,9 @@
 
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
+#include "bench/records/settings.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
 #include "grid/db_lookup_combobox.h"

@@ -2,8 +2,8 @@
 // the window does when it is shown and closed.
 #include "bench/data_module.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"

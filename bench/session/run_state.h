@@ -6,7 +6,7 @@
 // parsers keep the statistics and the faulty places in it, and the saved run and the protocols
 // read them after the run.
 #include "bench/link/modes.h"
-#include "bench/session/point_statistics.h"
+#include "bench/records/point_statistics.h"
 
 #include <QList>
 #include <QString>

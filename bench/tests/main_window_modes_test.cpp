@@ -1,8 +1,8 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"
 
 #include "editors/db_check_box.h"

@@ -1,4 +1,4 @@
-#include "bench/session/point_statistics.h"
+#include "bench/records/point_statistics.h"
 
 namespace bench {
 
