@@ -1,7 +1,7 @@
 #pragma once
 // What the link engine and the reply dispatcher touch outside themselves: the windows' error
 // lines and message boxes, the run control of the test window and the statistics of the results.
-// The main window fills it in; the unit tests record the calls.
+// The bench session fills it in; the unit tests record the calls.
 #include "bench/link/modes.h"
 
 #include <QByteArray>

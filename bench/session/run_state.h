@@ -1,10 +1,9 @@
 #pragma once
-// TRunState: the run the test window works on. The main window holds it for the program's life
-// and hands it to the test window by reference: the main window fills the set-up when a work
-// mode opens the test window (the mode, the meter type chosen, the places ticked), the test
-// window takes the places anew and sets the limits when a run begins, the main window's result
-// parsers keep the statistics and the faulty places in it, and the saved run and the protocols
-// read them after the run.
+// TRunState: the run the test window works on. The session holds it for the program's life: the
+// main window fills the set-up when a work mode opens the test window (the mode, the meter type
+// chosen, the places ticked), the test window takes the places anew and sets the limits when a
+// run begins, its result parsers keep the statistics and the faulty places in it, and the saved
+// run and the protocols read them after the run.
 #include "bench/link/modes.h"
 #include "bench/records/point_statistics.h"
 
