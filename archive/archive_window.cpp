@@ -8,6 +8,7 @@
 #include "platform/rtl/form_component.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/type_registry.h"
+#include "shared/result_limits.h"
 
 namespace archive {
 
@@ -22,20 +23,12 @@ LT_END_CLASS
 
 namespace {
 
-constexpr TColor ArchiveLightRed = 0x00D7D7FF;
-
-// The run judged a place unfit where a mean error left its limits on either side; a missing
-// limit or error judges nothing.
+// The run judged a place unfit where a mean error left its limits: the same rule marks it here.
 bool ResultOutsideLimits(TDataSet* Result)
 {
-    TField* measure = Result->FieldByName(QStringLiteral("PMeasure"));
-    TField* upper = Result->FieldByName(QStringLiteral("PMeasureMax"));
-    TField* lower = Result->FieldByName(QStringLiteral("PMeasureMin"));
-    if (measure->IsNull())
-        return false;
-    const double value = measure->GetAsFloat();
-    return (!upper->IsNull() && value > upper->GetAsFloat()) ||
-           (!lower->IsNull() && value < lower->GetAsFloat());
+    return shared::ResultOutsideLimits(Result->FieldByName(QStringLiteral("PMeasure")),
+                                       Result->FieldByName(QStringLiteral("PMeasureMax")),
+                                       Result->FieldByName(QStringLiteral("PMeasureMin")));
 }
 
 } // namespace
@@ -57,7 +50,7 @@ void TFArchiv::DBResultDrawColumnCell(TObject* /*Sender*/, const TRect& Rect, in
     canvas->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed))
         return;
-    canvas->GetBrush()->SetColor(ResultOutsideLimits(field->GetDataSet()) ? ArchiveLightRed
+    canvas->GetBrush()->SetColor(ResultOutsideLimits(field->GetDataSet()) ? shared::LightRed
                                                                           : clWhite);
     canvas->FillRect(Rect);
     const QString text = field->GetDisplayText();

@@ -1,11 +1,11 @@
 #include "bench/bench_program.h"
 
 #include "bench/data_module.h"
-#include "bench/link/serial_port_component.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
 #include "bench/run_window.h"
+#include "bench/session/bench_session.h"
 #include "components/components_registration.h"
 #include "editors/editors_registration.h"
 #include "grid/grid_registration.h"
@@ -21,9 +21,9 @@
 #include "platform/winapi/single_instance.h"
 
 // The resource of a static library is registered by name, outside any namespace.
-static void InitBenchWindowsResource()
+static void InitWindowsResource()
 {
-    Q_INIT_RESOURCE(bench_windows);
+    Q_INIT_RESOURCE(windows);
 }
 
 bench::TDM* DM = nullptr;
@@ -32,6 +32,11 @@ namespace bench {
 
 const QString InstanceName = QStringLiteral("Программа управления установкой ЛТ5192М");
 const QString SecondCopyText = QStringLiteral("Запуск второй копии программы недопустим.");
+
+void InitBenchWindowsResource()
+{
+    ::InitWindowsResource();
+}
 
 void RegisterBenchClasses()
 {
@@ -42,8 +47,7 @@ void RegisterBenchClasses()
     RegisterComponentClasses();
     RegisterEditorsClasses();
     RegisterGridClasses();
-    RegisterClasses({TMyComm::StaticClass(), TFMain::StaticClass(), TFTest::StaticClass(),
-                     TFNumber::StaticClass()});
+    RegisterClasses({TFMain::StaticClass(), TFTest::StaticClass(), TFNumber::StaticClass()});
     RegisterProtocolDataDialogClasses();
     // The windows and the data module belong to the application, under their own names.
     SetFindGlobalComponent([](const QString& Name) -> TComponent* {
@@ -57,15 +61,15 @@ bool CreateBenchWindows()
     // The data module said why it failed; no window is made, no port opened, nothing sent.
     if (Application->Terminated())
         return false;
+    Session = new TBenchSession;
     // The test window's grid needs the grid unit's images and cursors.
     StartGridUnit();
     Application->CreateForm(FMain);
     Application->CreateForm(FTest);
-    FTest->SetRun(FMain->Run);
     Application->CreateForm(FNumber);
     Application->CreateForm(FdataReport);
     // Replies are handled only now that every window exists.
-    FMain->StartLink();
+    Session->StartLink();
     return true;
 }
 
@@ -81,6 +85,8 @@ void FreeBenchWindows()
     FTest = nullptr;
     delete FMain;
     FMain = nullptr;
+    delete Session;
+    Session = nullptr;
     delete DM;
     DM = nullptr;
 }

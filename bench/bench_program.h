@@ -9,6 +9,10 @@ namespace bench {
 extern const QString InstanceName;
 extern const QString SecondCopyText;
 
+// The windows' forms and pictures (windows.qrc); a window that may be made alone, without the
+// program's registration, calls it itself.
+void InitBenchWindowsResource();
+
 // Registers every class the bench program's resources name, and lets a resource refer to a
 // component of another window or of the data module ("DM.DSHand").
 void RegisterBenchClasses();

@@ -7,8 +7,8 @@
 //
 // The working table's PU and PI follow the nominal voltage and current captured when the run
 // started (SetNominalValues), never the type selected on the main window afterwards.
-#include "bench/protocol_header.h"
-#include "bench/run_state.h"
+#include "bench/records/protocol_header.h"
+#include "bench/session/run_state.h"
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"

@@ -2,13 +2,10 @@
 
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
-#include "bench/link/comm_link_port.h"
 #include "bench/link/link_engine.h"
-#include "bench/link/reply_dispatcher.h"
-#include "bench/link/serial_port_component.h"
 #include "bench/protocol_data_dialog.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "components/speed_form.h"
 #include "components/toolbar_button.h"
 #include "editors/db_check_box.h"
@@ -33,9 +30,9 @@
 
 #include <QDir>
 
-bench::TFMain* FMain = nullptr;
-
 namespace bench {
+
+TFMain* FMain = nullptr;
 
 // clang-format off
 LT_BEGIN_CLASS(TFMain, TForm)
@@ -66,9 +63,6 @@ const QString PortUnavailableText = QStringLiteral("COM порт не досту
 
 namespace {
 
-// How long a closing program waits for the installation to confirm the source is off.
-constexpr int SourceOffReplyMs = 2000;
-
 int CurrentInstrument()
 {
     if (!DM || !DM->ADOTipStend1->GetActive() || DM->ADOTipStend1->IsEmpty())
@@ -83,21 +77,17 @@ TFMain::TFMain(TComponent* AOwner) : TForm(AOwner)
     ReadFormResourceFile(QStringLiteral(":/bench/main_window.form"), this);
     FindComponents();
     LoadPictures();
-    FPort = std::make_unique<TCommLinkPort>(*Comm1);
-    FEngine = std::make_unique<TLinkEngine>(*this);
-    FDispatcher = std::make_unique<TReplyDispatcher>(*FEngine, *this);
+    Session->SetMainView(this);
 }
 
-// The link goes first: a wait of the link may still be under way when the window closed, and it
-// must find the engine gone, not half of the window.
+// A wait of the link may still be under way when the window closed: it must find no view, not
+// half of the window.
 TFMain::~TFMain()
 {
     if (DM)
         DM->OnTypePage = nullptr;
-    FEngine->SetPort(nullptr);
-    FDispatcher.reset();
-    FEngine.reset();
-    FPort.reset();
+    if (Session)
+        Session->SetMainView(nullptr);
 }
 
 void TFMain::FindComponents()
@@ -109,7 +99,7 @@ void TFMain::FindComponents()
                             Notebook1, DBEditEh3, DBComboBoxEh1, DBComboBoxEh5, DBTipF, DBLTest,
                             CBUseCh, PError, Lmode, SFAbout, ImAbout, MainMenu1, MCheck, MSetup,
                             Mcom1, MCom2, N5, N4, ActionList1, AHand, AAutoRegul, AAutoMistake,
-                            ABase, ARefr, AStop, AStopButton, DSTableStendPost, Comm1);
+                            ABase, ARefr, AStop, AStopButton, DSTableStendPost);
 }
 
 void TFMain::LoadPictures()
@@ -123,9 +113,9 @@ void TFMain::LoadPictures()
 void TFMain::FormCreate(TObject* /*Sender*/)
 {
     StartDir = QDir::currentPath();
-    FEngine->ClearQueue();
+    Session->Engine()->ClearQueue();
     FIni = std::make_unique<TRegIniFile>(QString());
-    Run.WorkMode = 0;
+    Session->Run.WorkMode = NoWorkMode;
     const TStendSettings settings = ReadStendSettings(*FIni);
     if (settings.ComNo == 1 || settings.ComNo == 2) {
         Mcom1->SetChecked(settings.ComNo == 1);
@@ -161,44 +151,28 @@ void TFMain::EnableWarmUpEdits()
     DBPerIProg->SetEnabled(on);
 }
 
-void TFMain::StartLink()
-{
-    FEngine->SetPort(FPort.get());
-    SendText(QByteArrayLiteral(">"));
-}
-
-void TFMain::SendText(const QByteArray& Text)
-{
-    FEngine->SendText(Text);
-}
-
 bool TFMain::OpenSelectedPort()
 {
+    TComNo chosen = Session->Port().GetComNo();
     if (Mcom1->GetChecked())
-        Comm1->SetComNo(Com1);
+        chosen = Com1;
     else if (MCom2->GetChecked())
-        Comm1->SetComNo(Com2);
-    Comm1->Flush();
-    FEngine->PortChanged();
-    if (Comm1->Connected())
-        return false;
-    Comm1->Open();
-    FEngine->PortChanged();
-    if (Comm1->Connected())
-        return true;
-    ::ShowMessage(PortUnavailableText);
-    return false;
+        chosen = Com2;
+    const TPortOpening opening = Session->OpenPort(chosen);
+    if (opening == TPortOpening::Unavailable)
+        ::ShowMessage(PortUnavailableText);
+    return opening == TPortOpening::Opened;
 }
 
 void TFMain::ChoosePort(TMenuItem* Chosen, TMenuItem* Other)
 {
     // The label stays when the chosen port is the one already open: nothing changes then.
-    if (!(Chosen->GetChecked() && Comm1->Connected()))
+    if (!(Chosen->GetChecked() && Session->Port().Connected()))
         Lmode->SetCaption(NoLinkText);
     Chosen->SetChecked(true);
     Other->SetChecked(false);
     if (OpenSelectedPort())
-        SendText(QByteArrayLiteral(">"));
+        Session->SendText(QByteArrayLiteral(">"));
 }
 
 void TFMain::Mcom1Click(TObject* /*Sender*/)
@@ -227,45 +201,20 @@ void TFMain::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/)
 {
     // The source must not stay on behind a program that is gone: a run or an output going on is
     // stopped, and the installation's answer to the stop awaited before the port closes.
-    if (FTest && FTest->AStop->GetEnabled()) {
-        FTest->AStop->Execute();
-        FEngine->SendAndAwait(">", "U", SourceOffReplyMs);
-    }
+    Session->StopAtClose();
     TStendSettings settings;
     settings.ComNo = Mcom1->GetChecked() ? 1 : 2;
     for (int place = 0; place < 3; ++place)
         settings.Ch[place] = CBUseCh->GetChecked(place);
     WriteStendPortAndPlaces(*FIni, settings);
     StoreWarmUpValues();
-    FEngine->Dog()->SetEnabled(false);
+    Session->StopWatching();
     FIni.reset();
 }
 
-// Both windows' error lines: the operator may be looking at either.
 void TFMain::ShowErrorLine(const QString& Text)
 {
     PError->SetCaption(Text);
-    if (FTest)
-        FTest->PError->SetCaption(Text);
-}
-
-bool TFMain::RunSequence(TSequence Sequence, const TPointParams& P, int RowMode)
-{
-    TSequenceContext context{Last, [this](const TTrans& Item) { FEngine->QueueCommand(Item); },
-                             [this](const QString& Text) { ShowMessage(Text); }};
-    context.CurMode = FDispatcher->CurMode();
-    context.ExtSyncReported = FDispatcher->ExtSyncReported() != 0;
-    context.WorkMode = Run.WorkMode;
-    context.RowMode = RowMode;
-    context.MaxLim = Run.MaxLim;
-    context.MinLim = Run.MinLim;
-    context.PointKind = FPointKind;
-    const bool result = Sequence(P, context);
-    FDispatcher->SetCurMode(context.CurMode);
-    Run.MaxLim = context.MaxLim;
-    Run.MinLim = context.MinLim;
-    FPointKind = context.PointKind;
-    return result;
 }
 
 void TFMain::ShowMessage(const QString& Text)
@@ -278,51 +227,9 @@ bool TFMain::AskYesNo(const QString& Text, const QString& Caption)
     return MessageBox(nullptr, Text, Caption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 
-// The test window's run control answers these; before it exists no run goes on.
-bool TFMain::StopEnabled()
-{
-    return FTest && FTest->AStop->GetEnabled();
-}
-
-void TFMain::ExecuteStop()
-{
-    if (FTest)
-        FTest->AStop->Execute();
-}
-
-void TFMain::EnableGo()
-{
-    if (FTest)
-        FTest->EnableGo();
-}
-
-void TFMain::UpdateNavigation()
-{
-    if (FTest)
-        FTest->UpdateNavigation();
-}
-
-void TFMain::StartCountdown(int Seconds)
-{
-    if (FTest)
-        FTest->StartCountdown(Seconds);
-}
-
-// The parameter panel is disabled exactly while a point is being measured.
-bool TFMain::RunGoingOn()
-{
-    return FTest && !FTest->PMistake->GetEnabled();
-}
-
 int TFMain::WarmUpSeconds()
 {
     return int(Round(EditValue(DBTimeSProg)));
-}
-
-bool TFMain::PlaceInUse(int Place)
-{
-    const int use[] = {Run.Use1, Run.Use2, Run.Use3};
-    return Place >= 1 && Place <= 3 && use[Place - 1] != 0;
 }
 
 } // namespace bench

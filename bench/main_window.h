@@ -1,16 +1,11 @@
 #pragma once
 // TFMain: the bench program's main window, read from main_window.form. It chooses the meter
-// type, the test program and the places, keeps the warm-up settings, owns the serial port and
-// the link to the installation (the engine and the reply dispatcher, whose own timers watch the
-// replies), shows the installation's mode and opens the test window in one of the work modes.
-// It holds the run's state (TRunState), which it hands the test window, and the last-sent
-// cache. The handlers of the status, the work modes, the type and warm-up controls and the
-// database are in main_window_modes.cpp.
-#include "bench/link/command_queue.h"
-#include "bench/link/last_sent.h"
-#include "bench/link/link_host.h"
-#include "bench/link/source_setup.h"
-#include "bench/run_state.h"
+// type, the test program, the places and the port, keeps the warm-up settings, shows the
+// installation's mode and opens the test window in one of the work modes. It is the session's
+// main view (its error line, the message boxes, the installation's mode); the session owns the
+// port, the link and the run. The handlers of the status, the work modes, the type and warm-up
+// controls and the database are in main_window_modes.cpp.
+#include "bench/session/bench_session.h"
 #include "platform/forms/form.h"
 
 #include <memory>
@@ -38,12 +33,7 @@ class TDataSet;
 
 namespace bench {
 
-class TMyComm;
-class TCommLinkPort;
-class TLinkEngine;
-class TReplyDispatcher;
-
-class TFMain : public TForm, public TLinkHost {
+class TFMain : public TForm, public TMainView {
     LT_DECLARE_CLASS(TFMain)
 public:
     // Reads the window from its resource; FormCreate runs from it.
@@ -61,13 +51,8 @@ public:
 
     // Opens the port of the ticked menu item; true only when this call opened it.
     bool OpenSelectedPort();
-    // All windows exist: the link gets the port and asks the installation for its status.
-    void StartLink();
-    // Writes a text at once, byte by byte.
-    void SendText(const QByteArray& Text);
 
-    // The installation's status, the work modes, the type capture and the archive program.
-    void ShowInstallationMode(char Status) override;
+    // The work modes, the type capture and the archive program.
     bool CaptureMeterType();
     // The places ticked become the run's places.
     void CapturePlaces();
@@ -89,41 +74,13 @@ public:
     void DBPerIProgChange(TObject* Sender);
     void RunProgram(const QString& CommandLine);
 
-    // TLinkHost: the main window's error line and message boxes; what belongs to the test
-    // window is answered here until the test window takes it over.
+    // TMainView.
     void ShowErrorLine(const QString& Text) override;
     void ShowMessage(const QString& Text) override;
     bool AskYesNo(const QString& Text, const QString& Caption) override;
-    bool StopEnabled() override;
-    void ExecuteStop() override;
-    void EnableGo() override;
-    void UpdateNavigation() override;
-    void StartCountdown(int Seconds) override;
-    bool RunGoingOn() override;
-    int WorkMode() override { return Run.WorkMode; }
-    int PointKind() override { return FPointKind; }
+    void ShowInstallationMode(const TInstallationMode& Mode) override;
     int WarmUpSeconds() override;
-    int LastTimeS() override { return Last.LastTimeS; }
-    bool PlaceInUse(int Place) override;
-    void MarkPlaceError(int Place, const QString& Text) override;
-    void ParseResult(TResultParser Parser, const QByteArray& Text) override;
 
-    // The result parsers (main_window_results.cpp), one per confirmed measurement mode: the decoded
-    // text of one result frame.
-    void ParseResultLine(const QString& Text);
-    void ParseErrorLine(const QString& Text);
-    void ParseSensitivityLine(const QString& Text);
-    void ParseCreepLine(const QString& Text);
-    void ParseEnergyLine(const QString& Text);
-
-    // Runs a set-up or measurement sequence on the window's state: the last-sent cache, the
-    // confirmed mode, the synchronisation reported and the work mode; its items go to the
-    // engine's queue. RowMode is the current TTestBuf row's PMode (unused in hand mode).
-    using TSequence = bool (*)(TPointParams, TSequenceContext&);
-    bool RunSequence(TSequence Sequence, const TPointParams& P, int RowMode = 0);
-
-    TLinkEngine* Engine() const { return FEngine.get(); }
-    TReplyDispatcher* Dispatcher() const { return FDispatcher.get(); }
     TRegIniFile* Ini() const { return FIni.get(); }
 
     // Components, bound by the resource.
@@ -171,19 +128,9 @@ public:
     TAction* AStop = nullptr;
     TAction* AStopButton = nullptr;
     TAction* DSTableStendPost = nullptr;
-    TMyComm* Comm1 = nullptr;
 
-    // State of the bench program.
+    // The folder the program started in, where the archive program is looked for.
     QString StartDir;
-    int StatusReactive = 0;
-    int StatusWiring = 0;
-    // The run, handed to the test window by reference: it writes the places and the limits back,
-    // and the result parsers here read them while it runs.
-    TRunState Run;
-    TLastSent Last;
-
-    void SetWorkMode(int Value) { Run.WorkMode = Value; }
-    void SetPointKind(int Value) { FPointKind = Value; }
 
 private:
     void FindComponents();
@@ -196,13 +143,9 @@ private:
     void ChoosePort(TMenuItem* Chosen, TMenuItem* Other);
 
     std::unique_ptr<TRegIniFile> FIni;
-    std::unique_ptr<TCommLinkPort> FPort;
-    std::unique_ptr<TLinkEngine> FEngine;
-    std::unique_ptr<TReplyDispatcher> FDispatcher;
-    int FPointKind = 0;
 };
 
-} // namespace bench
-
 // The program's windows, created in this order after the data module.
-extern bench::TFMain* FMain;
+extern TFMain* FMain;
+
+} // namespace bench

@@ -5,9 +5,9 @@
 
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
+#include "bench/records/settings.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
 #include "grid/lookup/db_lookup_combobox.h"
@@ -33,18 +33,6 @@ namespace {
 constexpr int MaxNotedDataSets = 101;
 const QString ArchiveProgram = QStringLiteral("BaseLT5192M");
 
-enum TWiring { ThreeWire = 0, FourWire = 1, NewReactiveThreeWire = 2 };
-
-QString InstallationModeText(int Reactive, int Wiring)
-{
-    if (Wiring == NewReactiveThreeWire)
-        return QStringLiteral("Режим: Новый реактивный - 3х. проводный  ");
-    return (Reactive ? QStringLiteral("Режим: Реактивный - ")
-                     : QStringLiteral("Режим: Активный - ")) +
-           (Wiring == FourWire ? QStringLiteral("4х. проводный  ")
-                               : QStringLiteral("3х. проводный  "));
-}
-
 TField* TypeField(const char* Name)
 {
     return DM->ADOTipStend1->FieldByName(QString::fromLatin1(Name));
@@ -62,33 +50,16 @@ bool PrepareWorkMode(TFMain& Main)
         return false;
     }
     // The test window is prepared anew: a run going on in it ends first, with the installation.
-    if (FTest->AStop->GetEnabled())
-        FTest->AStop->Execute();
+    Session->StopRunGoingOn();
     Main.StoreWarmUpValues();
     return Main.CaptureMeterType();
 }
 
 } // namespace
 
-void TFMain::ShowInstallationMode(char Status)
+void TFMain::ShowInstallationMode(const TInstallationMode& Mode)
 {
-    const auto bits = uint8_t(Status);
-    StatusReactive = bits & 0x02 ? 0 : 1;
-    StatusWiring = bits & 0x01 ? FourWire : ThreeWire;
-    if (!(bits & 0x04)) {
-        StatusReactive = 1;
-        StatusWiring = NewReactiveThreeWire;
-    }
-    const QString text = InstallationModeText(StatusReactive, StatusWiring);
-    Lmode->SetCaption(text);
-    const bool fictive =
-        StatusWiring == NewReactiveThreeWire || (StatusReactive == 0 && StatusWiring == ThreeWire);
-    for (TDBCheckBoxEh* box : {FTest->DBFictive, FTest->DBFictiveA}) {
-        box->SetEnabled(fictive);
-        if (!fictive)
-            box->SetChecked(false);
-    }
-    FTest->Lmode->SetCaption(text);
+    Lmode->SetCaption(InstallationModeText(Mode));
     // Once the installation has answered, the work modes stay available.
     for (TAction* mode : {AHand, AAutoMistake, AAutoRegul})
         mode->SetEnabled(true);
@@ -101,31 +72,33 @@ bool TFMain::CaptureMeterType()
         ShowMessage(QStringLiteral("Необходимо выбрать тип счетчика!"));
         return false;
     }
-    Run.TipName = TypeField("PTip")->GetAsString();
-    Run.TipIndex = TypeField("PIndex")->GetAsInteger();
-    Run.TipIdent = TypeField("PIdentificator")->GetAsString();
-    Run.TipMaker = TypeField("PMaker")->GetAsString();
-    Run.ClassT = TypeField("PClassT")->GetAsFloat();
-    Run.Unom = TypeField("PUnom")->GetAsFloat();
-    Run.Inom = TypeField("PInom")->GetAsFloat();
-    Run.ReductRate = TypeField("PReductRate")->GetAsFloat();
-    Run.IdentReductRate = TypeField("PIdentReductRate")->GetAsInteger();
-    Run.CenaDel = TypeField("PCenaDel")->GetAsFloat();
-    Run.Imax = TypeField("PImax")->GetAsFloat();
-    Run.Diapason = TypeField("PDiapason")->GetAsInteger();
-    Run.Instrument = TypeField("PInstrument")->GetAsInteger();
+    TRunState& run = Session->Run;
+    run.TipName = TypeField("PTip")->GetAsString();
+    run.TipIndex = TypeField("PIndex")->GetAsInteger();
+    run.TipIdent = TypeField("PIdentificator")->GetAsString();
+    run.TipMaker = TypeField("PMaker")->GetAsString();
+    run.ClassT = TypeField("PClassT")->GetAsFloat();
+    run.Unom = TypeField("PUnom")->GetAsFloat();
+    run.Inom = TypeField("PInom")->GetAsFloat();
+    run.ReductRate = TypeField("PReductRate")->GetAsFloat();
+    run.IdentReductRate = TypeField("PIdentReductRate")->GetAsInteger();
+    run.CenaDel = TypeField("PCenaDel")->GetAsFloat();
+    run.Imax = TypeField("PImax")->GetAsFloat();
+    run.Diapason = TypeField("PDiapason")->GetAsInteger();
+    run.Instrument = TypeField("PInstrument")->GetAsInteger();
     CapturePlaces();
     // The working table's voltages and currents (shown and printed in the protocols) follow the
     // captured type.
-    DM->SetNominalValues(Run.Unom, Run.Inom);
+    DM->SetNominalValues(run.Unom, run.Inom);
     return true;
 }
 
 void TFMain::CapturePlaces()
 {
-    Run.Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
-    Run.Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
-    Run.Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
+    TRunState& run = Session->Run;
+    run.Use1 = CBUseCh->GetChecked(0) ? 1 : 0;
+    run.Use2 = CBUseCh->GetChecked(1) ? 1 : 0;
+    run.Use3 = CBUseCh->GetChecked(2) ? 1 : 0;
 }
 
 void TFMain::ZeroEmptyWarmUpValues()
@@ -149,7 +122,7 @@ void TFMain::AHandExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Run.WorkMode = 3;
+    Session->Run.WorkMode = HandMode;
     FTest->SetupHand();
     FTest->ClearCurrentGrid();
     FTest->Show();
@@ -159,7 +132,7 @@ void TFMain::AAutoRegulExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Run.WorkMode = 1;
+    Session->Run.WorkMode = Regulation;
     FTest->ClearCurrentGrid();
     FTest->SetupRegulation();
     FTest->Show();
@@ -169,7 +142,7 @@ void TFMain::AAutoMistakeExecute(TObject*)
 {
     if (!PrepareWorkMode(*this))
         return;
-    Run.WorkMode = 2;
+    Session->Run.WorkMode = AutomaticVerification;
     FTest->ClearCurrentGrid();
     FTest->SetupVerification();
     FTest->SetWindowState(wsMaximized);
@@ -231,7 +204,7 @@ void TFMain::DBPerIProgChange(TObject*)
 
 void TFMain::ARefrExecute(TObject*)
 {
-    if (Run.WorkMode != 0)
+    if (Session->Run.WorkMode != NoWorkMode)
         return;
     // A warm-up value still in its edit would be lost with the connection.
     StoreWarmUpValues();

@@ -10,9 +10,9 @@
 #include "platform/rtl/form_resource.h"
 #include "platform/rtl/type_registry.h"
 
-bench::TFNumber* FNumber = nullptr;
-
 namespace bench {
+
+TFNumber* FNumber = nullptr;
 
 LT_BEGIN_CLASS(TFNumber, TForm)
     LT_METHOD(FormShow)
@@ -65,11 +65,11 @@ int TFNumber::CheckedPlace() const
 
 void TFNumber::CheckPlaceInUse()
 {
-    if (FMain->PlaceInUse(CheckedPlace()))
+    if (Session->PlaceInUse(CheckedPlace()))
         return;
     const std::array<TRadioButton*, 3> buttons = PlaceButtons();
     for (int place = 1; place <= 3; ++place)
-        if (FMain->PlaceInUse(place)) {
+        if (Session->PlaceInUse(place)) {
             buttons[place - 1]->SetChecked(true);
             return;
         }
@@ -80,7 +80,7 @@ void TFNumber::EnableEdits()
     const std::array<TEdit*, 3> edits = NumberEdits();
     const bool choice = GBChan->GetVisible();
     for (int place = 1; place <= 3; ++place) {
-        const bool inUse = FMain->PlaceInUse(place);
+        const bool inUse = Session->PlaceInUse(place);
         edits[place - 1]->SetEnabled(inUse && (!choice || CheckedPlace() == place));
     }
 }
@@ -89,7 +89,7 @@ void TFNumber::FormShow(TObject*)
 {
     const std::array<TRadioButton*, 3> buttons = PlaceButtons();
     for (int place = 1; place <= 3; ++place)
-        buttons[place - 1]->SetEnabled(FMain->PlaceInUse(place));
+        buttons[place - 1]->SetEnabled(Session->PlaceInUse(place));
     if (GBChan->GetVisible())
         CheckPlaceInUse();
     EnableEdits();

@@ -56,6 +56,6 @@ private:
     void EnableEdits();
 };
 
-} // namespace bench
+extern TFNumber* FNumber;
 
-extern bench::TFNumber* FNumber;
+} // namespace bench

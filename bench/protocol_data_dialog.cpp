@@ -1,5 +1,6 @@
 #include "bench/protocol_data_dialog.h"
 
+#include "bench/bench_program.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/edits.h"
 #include "platform/forms/forms_registration.h"
@@ -11,12 +12,6 @@
 #include "shared/forms/protocol_data_edits.h"
 #include "shared/protocol_number.h"
 #include "shared/protocol_settings.h"
-
-// The resource of a static library is registered by name, outside any namespace.
-static void InitProtocolDataDialogResource()
-{
-    Q_INIT_RESOURCE(protocol_data_dialog);
-}
 
 namespace bench {
 
@@ -36,7 +31,7 @@ const QString DialogResourceName = QStringLiteral("protocol_data_dialog.form");
 
 TFdataReport::TFdataReport(TComponent* AOwner) : TForm(AOwner)
 {
-    InitProtocolDataDialogResource();
+    InitBenchWindowsResource();
     ReadFormResourceFile(QStringLiteral(":/bench/protocol_data_dialog.form"), this);
 }
 

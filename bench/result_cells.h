@@ -4,6 +4,7 @@
 // white one within it. A cell the grid does not have is left alone: GridTest shrinks to nothing
 // when a run stops, and results may still arrive.
 #include "platform/forms/graphics.h"
+#include "shared/result_limits.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@ class TColorStringGrid;
 
 namespace bench {
 
-constexpr TColor LightRed = TColor(0xD7D7FF);
+using shared::LightRed;
 
 void ShowCellText(TColorStringGrid* Grid, int Col, int Row, const QString& Text);
 void PaintCell(TColorStringGrid* Grid, int Col, int Row, TColor Color);

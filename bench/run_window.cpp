@@ -3,8 +3,8 @@
 #include "bench/data_module.h"
 #include "bench/edit_value.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/result_cells.h"
-#include "bench/settings.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
@@ -28,9 +28,9 @@
 #include <cmath>
 #include <numbers>
 
-bench::TFTest* FTest = nullptr;
-
 namespace bench {
+
+TFTest* FTest = nullptr;
 
 // clang-format off
 LT_BEGIN_CLASS(TFTest, TForm)
@@ -93,6 +93,13 @@ TFTest::TFTest(TComponent* AOwner) : TForm(AOwner)
 {
     ReadFormResourceFile(QStringLiteral(":/bench/run_window.form"), this);
     FindComponents();
+    Session->SetRunView(this);
+}
+
+TFTest::~TFTest()
+{
+    if (Session)
+        Session->SetRunView(nullptr);
 }
 
 void TFTest::FindComponents()
@@ -111,6 +118,22 @@ void TFTest::FindComponents()
         DBFictive, DBFreg, DBFregOut, PMistake, DBGrid, PParam, DBVoltM, DBTokM, DBAngleM,
         DBFregOutA, DBFictiveA, GBResult, GridTest, PError, Lmode, ActionList1, AHandPost, AGo,
         AStop, ANext, APrior, ASelect, ADateinBase, TTime, GlobalTime);
+}
+
+void TFTest::ShowErrorLine(const QString& Text)
+{
+    PError->SetCaption(Text);
+}
+
+void TFTest::ShowInstallationMode(const TInstallationMode& Mode)
+{
+    const bool fictive = Mode.FictiveAllowed();
+    for (TDBCheckBoxEh* box : {DBFictive, DBFictiveA}) {
+        box->SetEnabled(fictive);
+        if (!fictive)
+            box->SetChecked(false);
+    }
+    Lmode->SetCaption(InstallationModeText(Mode));
 }
 
 void TFTest::AHandPostExecute(TObject*)
@@ -141,7 +164,7 @@ void TFTest::DBTokChange(TObject*)
 {
     const double current = EditValue(DBTok) * EditValue(DBPerTok) / 100;
     // The type captured for this work mode, whatever the main window shows meanwhile.
-    const TColor color = current > FRun->Imax ? LightRed : clWhite;
+    const TColor color = current > Run().Imax ? LightRed : clWhite;
     DBTok->SetColor(color);
     DBPerTok->SetColor(color);
 }

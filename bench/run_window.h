@@ -3,10 +3,11 @@
 // three work modes (1 regulation, 2 automatic verification, 3 hand) after the mode's set-up. It
 // holds the kind buttons and their panels, the hand parameters bound to THand, the working table
 // TTestBuf with the current point's parameters, and the result grid; its sequence wrappers read
-// the point's parameters and queue the installation's commands through the main window.
+// the point's parameters and run the installation's sequences on the session. It is the
+// session's run view: the run control, the result cells and the result parsers
+// (run_window_results.cpp), which keep the run's statistics.
 #include "bench/link/point_params.h"
-#include "bench/point_statistics.h"
-#include "bench/run_state.h"
+#include "bench/session/bench_session.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grids.h"
 
@@ -42,20 +43,14 @@ struct TSavedResultFields;
 
 // The measurement kinds in the order of their buttons' tags.
 enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
-// The run's WorkMode while the test window is open.
-enum TWorkMode { Regulation = 1, AutomaticVerification = 2, HandMode = 3 };
 // PMode of a working-table row.
 enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2, WarmUpRow = 5 };
 
-class TFTest : public TForm {
+class TFTest : public TForm, public TRunView {
     LT_DECLARE_CLASS(TFTest)
 public:
     explicit TFTest(TComponent* AOwner);
-
-    // The main window's run, which this window reads and writes by reference (the places, the
-    // limits and the statistics it changes are read there by the result parsers); handed once,
-    // when the program makes its windows.
-    void SetRun(TRunState& Run) { FRun = &Run; }
+    ~TFTest() override;
 
     // The three work modes' preparations; the main window calls one before it shows the window.
     void SetupVerification();
@@ -151,19 +146,40 @@ public:
     // Ends an automatic run and offers saving and protocols.
     void FinishTest();
     // ASelect, APrior and ANext for the current point.
-    void UpdateNavigation();
+    void UpdateNavigation() override;
     // The statistics of every point, or of the current row's point with its result cells.
     void ResetAllStatistics();
     void ResetPointStatistics();
     // The outcome of a finished sensitivity or creep point in the result cells.
     void ShowExtraTestVerdicts();
     // AGo on, unless the working table may not hold the chosen program.
-    void EnableGo();
+    void EnableGo() override;
     // Sets the countdown of a timed point and starts it.
-    void StartCountdown(int Seconds);
+    void StartCountdown(int Seconds) override;
     int ElapsedSeconds = 0;
     int CountdownSeconds = 0;
+    // TRunView: the stop action, and a point is being measured exactly while the parameter
+    // panel is disabled.
+    bool StopEnabled() override;
+    void ExecuteStop() override;
+    bool RunGoingOn() override;
     // ---- end of the run control block ----
+
+    // ---- The result parsers (run_window_results.cpp) ----
+    // One per confirmed measurement mode: the decoded text of one result frame.
+    void ShowResult(TResultParser Parser, const QString& Text) override;
+    void ShowPlaceError(int Place, const QString& Text) override;
+    void ParseResultLine(const QString& Text);
+    void ParseErrorLine(const QString& Text);
+    void ParseSensitivityLine(const QString& Text);
+    void ParseCreepLine(const QString& Text);
+    void ParseEnergyLine(const QString& Text);
+    // ---- end of the result parsers ----
+
+    // TRunView: the error line and the installation's mode (the fictive load only where it
+    // allows one).
+    void ShowErrorLine(const QString& Text) override;
+    void ShowInstallationMode(const TInstallationMode& Mode) override;
 
     // ---- Grids, chart and settings (run_window_grids.cpp) ----
     void FormCreate(TObject* Sender);
@@ -333,7 +349,8 @@ public:
     TThreadedTimer* GlobalTime = nullptr;
 
 private:
-    TRunState* FRun = nullptr;
+    // The session's run, which this window reads and writes.
+    static TRunState& Run() { return Session->Run; }
 
     // Loading a test program (run_window_load.cpp).
     void SetPrepared(bool Value);
@@ -379,6 +396,6 @@ private:
     void CheckOfferedKind(int Preferred);
 };
 
-} // namespace bench
+extern TFTest* FTest;
 
-extern bench::TFTest* FTest;
+} // namespace bench

@@ -6,9 +6,9 @@
 #include "bench/edit_value.h"
 #include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "components/color_string_grid.h"
 #include "editors/db_check_box.h"
 #include "editors/db_number_edit.h"
@@ -34,9 +34,9 @@ constexpr int HandOutputItem = 2;
 // Upper bounds of DBTimeS in hand mode: with the hand output, and otherwise.
 constexpr int HandOutputTimeLimit = 1000;
 constexpr int TimeLimit = 1800;
-// PMode of the warm-up row of the working table.
-// CurMode of the error measurements: meter error, with the hand output, transducer error.
-constexpr int ErrorModes[] = {2, 3, 6};
+// The measurement modes of the error measurements.
+constexpr TMeasureMode ErrorModes[] = {TMeasureMode::MeterError, TMeasureMode::HandOutputError,
+                                       TMeasureMode::TransducerError};
 
 struct TGridTestLayout {
     int Cols, Rows, FixedRows, RowHeight, FontSize;
@@ -107,7 +107,7 @@ void DrawLightRed(TCustomDBGridEh* Grid, const TRect& Rect, const QString& Text)
     canvas->TextOut(origin.x, origin.y, Text);
 }
 
-bool IsErrorMode(int CurMode)
+bool IsErrorMode(TMeasureMode CurMode)
 {
     return std::find(std::begin(ErrorModes), std::end(ErrorModes), CurMode) != std::end(ErrorModes);
 }
@@ -247,7 +247,7 @@ void TFTest::DBGridDrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh* C
     DBGrid->Canvas()->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed))
         return;
-    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > FRun->Imax)
+    if (Field(field->GetDataSet(), "PI")->GetAsFloat() > Run().Imax)
         DrawLightRed(DBGrid, Rect, field->GetDisplayText());
 }
 
@@ -256,26 +256,27 @@ void TFTest::DBGridEh1DrawColumnCell(TObject*, const TRect& Rect, int, TColumnEh
 {
     TField* field = Column->GetField();
     if (!field || field->GetFieldName() != QLatin1String("Result") ||
-        !IsErrorMode(FMain->Dispatcher()->CurMode()))
+        !IsErrorMode(Session->Dispatcher()->CurMode()))
         return;
     TCustomDBGridEh* grid = Column->GetGrid();
     grid->Canvas()->GetFont()->SetColor(clBlack);
     if (State.Contains(gdFixed) || field->IsNull())
         return;
     TDataSet* row = field->GetDataSet();
-    const double result = field->GetAsFloat();
     TField* upper = Field(row, "max");
     TField* lower = Field(row, "min");
-    // A row without limits is judged by none.
-    if ((!upper->IsNull() && result > upper->GetAsFloat()) ||
-        (!lower->IsNull() && result < lower->GetAsFloat()))
+    // The lists keep the limits with the meter errors only: a row written without them is
+    // judged by none.
+    if (upper->IsNull() && lower->IsNull())
+        return;
+    if (shared::ResultOutsideLimits(field, upper, lower))
         DrawLightRed(grid, Rect, field->GetDisplayText());
 }
 
 void TFTest::RGOutTelemClick(TObject*)
 {
     const bool hand = RGOutTelem->GetItemIndex() == HandOutputItem;
-    if (FRun->WorkMode != HandMode) {
+    if (Run().WorkMode != HandMode) {
         if (hand) {
             ShowMessage(QStringLiteral("Ручной режим поверки счетчика не доступен"));
             RGOutTelem->SetItemIndex(0);

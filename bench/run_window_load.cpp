@@ -151,7 +151,7 @@ void TFTest::NumberInRunOrder()
         ++PointCounter;
     });
 
-    if (FRun->WorkMode == AutomaticVerification && Field(DM->ADOHand, "PProgon")->GetAsBoolean())
+    if (Run().WorkMode == AutomaticVerification && Field(DM->ADOHand, "PProgon")->GetAsBoolean())
         AppendWarmUpPoint(firstFrequency.value_or(NominalFrequency));
     buf->First();
     buf->SetSort(QStringLiteral("PNumPoint1"));

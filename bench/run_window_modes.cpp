@@ -2,8 +2,8 @@
 // the window does when it is shown and closed.
 #include "bench/data_module.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/threaded_timer.h"
 #include "components/color_string_grid.h"
 #include "components/toolbar_button.h"
@@ -121,7 +121,7 @@ void TFTest::ApplyModeLayout(const TModeLayout& Layout)
     PReport->SetVisible(false);
     PView->SetVisible(true);
     GBParamPreobr->SetVisible(Layout.ParamPreobr);
-    const bool meter = FRun->Instrument == 1;
+    const bool meter = Run().Instrument == 1;
     RBPower->SetEnabled(Layout.Power);
     RBMeasureCH->SetEnabled(meter);
     RBMeasureP->SetEnabled(!meter);
@@ -145,7 +145,7 @@ void TFTest::SetupVerification()
     SetColumnVisible(DBGrid, "PCountMeasure", true);
     LoadTestPoints();
     ShowKindPanel();
-    FRun->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    Run().PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
     ResetAllStatistics();
 }
@@ -157,7 +157,7 @@ void TFTest::SetupRegulation()
     SetColumnVisible(DBGrid, "PCountMeasure", false);
     LoadTestPoints();
     ShowKindPanel();
-    FRun->PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
+    Run().PointStats.resize(DM->ADOTestBuf->GetRecordCount() + 1);
     FillResultView();
     ResetAllStatistics();
 }
@@ -168,7 +168,7 @@ void TFTest::SetupHand()
     // Hand mode runs without the working table, whatever its last load did.
     SetPrepared(true);
     ShowKindPanel();
-    FRun->PointStats.resize(1);
+    Run().PointStats.resize(1);
 }
 
 void TFTest::ShowKindPanel(TObject*)
@@ -183,7 +183,7 @@ void TFTest::ShowKindPanel(TObject*)
         RGTimePreobr->SetVisible(true);
     const double lowest = kind == kMeterError ? 0 : 1;
     DBPerTok->SetMinValue(lowest);
-    if (FRun->WorkMode != HandMode &&
+    if (Run().WorkMode != HandMode &&
         (kind == kMeterError || kind == kTransducer || kind == kCalibrator)) {
         SetColumnVisible(DBGrid, "PTimeS", kind == kMeterError);
         SetColumnVisible(DBGrid, "PMeasureMax", kind != kCalibrator);
@@ -268,7 +268,7 @@ void TFTest::FormClose(TObject*, TCloseAction&)
     TTime->SetEnabled(false);
     GlobalTime->SetEnabled(false);
     AHandPost->Execute();
-    FRun->WorkMode = 0;
+    Run().WorkMode = NoWorkMode;
     GBParam->SetHeight(ParamAreaHeight);
 
     TMeasureSettings settings = ReadMeasureSettings(*FMain->Ini());
@@ -291,7 +291,7 @@ void TFTest::BViewClick(TObject*)
     if (!BView->GetDown())
         PControl->SetActivePageIndex(0);
     else
-        PControl->SetActivePageIndex(FRun->WorkMode == HandMode ? 2 : 1);
+        PControl->SetActivePageIndex(Run().WorkMode == HandMode ? 2 : 1);
 }
 
 } // namespace bench

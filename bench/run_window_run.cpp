@@ -62,8 +62,8 @@ QString MinutesSeconds(int Seconds)
 // The measurement mode is unknown until the installation confirms the one queued.
 void ModeWait(const QByteArray& Mode)
 {
-    FMain->Dispatcher()->SetCurMode(0);
-    FMain->Engine()->QueueCommand({"mode", Mode});
+    Session->Dispatcher()->SetCurMode(TMeasureMode::None);
+    Session->Engine()->QueueCommand({"mode", Mode});
 }
 
 // The start sequences in the order of the kinds' tags.
@@ -85,6 +85,22 @@ void MoveRunBy(TFTest& Test, int Rows)
 
 } // namespace
 
+bool TFTest::StopEnabled()
+{
+    return AStop->GetEnabled();
+}
+
+void TFTest::ExecuteStop()
+{
+    AStop->Execute();
+}
+
+// The parameter panel is disabled exactly while a point is being measured.
+bool TFTest::RunGoingOn()
+{
+    return !PMistake->GetEnabled();
+}
+
 void TFTest::EnableGo()
 {
     AGo->SetEnabled(Prepared());
@@ -105,8 +121,8 @@ void TFTest::AGoExecute(TObject*)
     DM->PostHandWhenEdited();
     TakePlaces(kind);
     ZeroEmptyEdits();
-    FRun->PlaceError1 = FRun->PlaceError2 = FRun->PlaceError3 = 0;
-    if (FRun->WorkMode == HandMode)
+    Run().PlaceError1 = Run().PlaceError2 = Run().PlaceError3 = 0;
+    if (Run().WorkMode == HandMode)
         GoHand(kind, running);
     else
         GoPoints(kind, running);
@@ -117,13 +133,13 @@ void TFTest::AGoExecute(TObject*)
 // meanwhile would get part of the results or lose them.
 void TFTest::TakePlaces(int Kind)
 {
-    if (FRun->WorkMode == AutomaticVerification && AStop->GetEnabled())
+    if (Run().WorkMode == AutomaticVerification && AStop->GetEnabled())
         return;
     if (Kind != kMeterError || RGOutTelem->GetItemIndex() != LowFrequencyOutput) {
         FMain->CBUseCh->SetChecked(0, true);
-        FRun->Use1 = 1;
-        FRun->Use2 = 0;
-        FRun->Use3 = 0;
+        Run().Use1 = 1;
+        Run().Use2 = 0;
+        Run().Use3 = 0;
         return;
     }
     FMain->CapturePlaces();
@@ -131,8 +147,8 @@ void TFTest::TakePlaces(int Kind)
 
 void TFTest::GoHand(int Kind, bool Running)
 {
-    FRun->MaxLim = DM->ADOHand->FieldByName(QStringLiteral("PDop"))->GetAsFloat();
-    FRun->MinLim = DM->ADOHand->FieldByName(QStringLiteral("PDopMin"))->GetAsFloat();
+    Run().MaxLim = DM->ADOHand->FieldByName(QStringLiteral("PDop"))->GetAsFloat();
+    Run().MinLim = DM->ADOHand->FieldByName(QStringLiteral("PDopMin"))->GetAsFloat();
     TPointParams p;
     if (!Running) {
         ReadHandParams(p);
@@ -162,14 +178,14 @@ void TFTest::GoHand(int Kind, bool Running)
         }
         break;
     case kMeterError:
-        if (RGOutTelem->GetItemIndex() == HandOutput && FMain->Dispatcher()->SCEIflag() == 1)
-            FMain->Engine()->QueueCommand({":", "CEI"});
+        if (RGOutTelem->GetItemIndex() == HandOutput && Session->Dispatcher()->SCEIflag() == 1)
+            Session->Engine()->QueueCommand({":", "CEI"});
         ReadHandParams(p);
         if (ContinueMeterError(p)) {
             AGo->SetEnabled(false);
             ModeWait("CE");
         } else {
-            FMain->Engine()->ClearQueue();
+            Session->Engine()->ClearQueue();
         }
         break;
     case kTransducer:
@@ -183,12 +199,13 @@ void TFTest::GoHand(int Kind, bool Running)
         ReadHandParams(p);
         if (ContinueCalibrator(p)) {
             AGo->SetEnabled(false);
-            FMain->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+            Session->Dispatcher()->SetCurMode(
+                TMeasureMode::None); // the sequence queues its own mode wait
         }
         break;
     case kEnergy:
-        if (FMain->Dispatcher()->CurMode() == 8)
-            FMain->Engine()->QueueCommand({"=", "go"});
+        if (Session->Dispatcher()->CurMode() == TMeasureMode::Energy)
+            Session->Engine()->QueueCommand({"=", "go"});
         ReadHandParams(p);
         if (ContinueEnergy(p)) {
             AGo->SetEnabled(false);
@@ -205,7 +222,7 @@ void TFTest::GoPoints(int Kind, bool Running)
     const bool moved = Running ? ContinuePoint(Kind) : StartPoint(Kind);
     if (!moved)
         return;
-    if (FRun->WorkMode == Regulation)
+    if (Run().WorkMode == Regulation)
         DisableCalibratorParams();
     else
         DisableMeasureParams();
@@ -216,7 +233,7 @@ bool TFTest::RefuseExtraRow(int Kind)
 {
     if (Kind != kTransducer && Kind != kCalibrator)
         return false;
-    if (FRun->WorkMode == AutomaticVerification) {
+    if (Run().WorkMode == AutomaticVerification) {
         if (Kind != kTransducer)
             return false;
         TADOQuery* query = DM->ADOQuery1;
@@ -227,23 +244,23 @@ bool TFTest::RefuseExtraRow(int Kind)
         const bool extraRows = !query->IsEmpty();
         query->Close();
         if (extraRows)
-            FMain->ShowMessage(TransducerExtraRowsText);
+            Session->ShowMessage(TransducerExtraRowsText);
         return extraRows;
     }
     if (RowValue("PMode") == 0)
         return false;
-    FMain->ShowMessage(Kind == kTransducer ? TransducerExtraRowText : CalibratorExtraRowText);
+    Session->ShowMessage(Kind == kTransducer ? TransducerExtraRowText : CalibratorExtraRowText);
     return true;
 }
 
 bool TFTest::StartPoint(int Kind)
 {
     if (RefuseExtraRow(Kind)) {
-        if (FRun->WorkMode == Regulation)
+        if (Run().WorkMode == Regulation)
             EnableMeasureParams();
         return false;
     }
-    if (FRun->WorkMode == AutomaticVerification) {
+    if (Run().WorkMode == AutomaticVerification) {
         DM->ADOTestBuf->First();
         if (!SkipEmptyPoints())
             return false;
@@ -270,9 +287,9 @@ bool TFTest::StartPoint(int Kind)
 
 bool TFTest::ContinuePoint(int Kind)
 {
-    if (FRun->WorkMode == AutomaticVerification && !SkipEmptyPoints())
+    if (Run().WorkMode == AutomaticVerification && !SkipEmptyPoints())
         return false;
-    if (FRun->WorkMode == Regulation && RefuseExtraRow(Kind)) {
+    if (Run().WorkMode == Regulation && RefuseExtraRow(Kind)) {
         DBGrid->RestoreRowPosition();
         AGo->SetEnabled(false);
         UpdateNavigation();
@@ -292,14 +309,15 @@ bool TFTest::ContinuePoint(int Kind)
     }
     DisableNavigation();
     if (Kind == kMeterError) {
-        const double percent = FMain->Last.LastPctI;
+        const double percent = Session->Last.LastPctI;
         ModeWait(percent == 0  ? QByteArray("CC1")
                  : percent < 1 ? SensitivityModeReply
                                : QByteArray("CE"));
     } else if (Kind == kTransducer) {
         ModeWait(TransducerModeReply);
     } else {
-        FMain->Dispatcher()->SetCurMode(0); // the sequence queues its own mode wait
+        Session->Dispatcher()->SetCurMode(
+            TMeasureMode::None); // the sequence queues its own mode wait
     }
     return true;
 }
@@ -322,7 +340,7 @@ bool TFTest::SkipEmptyPoints()
 
 void TFTest::AStopExecute(TObject*)
 {
-    if (FRun->WorkMode == Regulation || FRun->WorkMode == AutomaticVerification) {
+    if (Run().WorkMode == Regulation || Run().WorkMode == AutomaticVerification) {
         DisableNavigation();
         BView->SetEnabled(true);
     }
@@ -337,10 +355,10 @@ void TFTest::AStopExecute(TObject*)
     CountdownSeconds = 0;
     EnableMeasureParams();
     ClearCurrentGrid();
-    FMain->Dispatcher()->SetCurMode(0);
-    FMain->Engine()->ClearQueue();
-    FMain->Engine()->SetBusy(false);
-    FMain->Engine()->QueueCommand({">", "go"});
+    Session->Dispatcher()->SetCurMode(TMeasureMode::None);
+    Session->Engine()->ClearQueue();
+    Session->Engine()->SetBusy(false);
+    Session->Engine()->QueueCommand({">", "go"});
     RGReg->SetEnabled(true);
     DBFregOut->SetEnabled(true);
     PRGOut->SetEnabled(true);
@@ -365,7 +383,7 @@ void TFTest::ASelectExecute(TObject*)
     EnableCalibratorParams();
     APrior->SetEnabled(false);
     ANext->SetEnabled(false);
-    FMain->Engine()->ClearQueue();
+    Session->Engine()->ClearQueue();
 }
 
 void TFTest::GlobalTimeTimer(TObject*)
@@ -381,8 +399,8 @@ void TFTest::TTimeTimer(TObject*)
     if (CountdownSeconds > 0)
         return;
     TTime->SetEnabled(false);
-    if (FMain->PointKind() != WarmUpPoint) {
-        FMain->Dispatcher()->TimedTestEnded();
+    if (Session->PointKind() != WarmUpPoint) {
+        Session->Dispatcher()->TimedTestEnded();
         return;
     }
     if (ANext->GetEnabled())
@@ -393,7 +411,7 @@ void TFTest::TTimeTimer(TObject*)
 
 void TFTest::FinishTest()
 {
-    if (FRun->WorkMode != AutomaticVerification)
+    if (Run().WorkMode != AutomaticVerification)
         return;
     AStop->Execute();
     // The stop emptied the current point's cells: the run's results stay in sight in the view of
@@ -403,7 +421,7 @@ void TFTest::FinishTest()
     MessageBox(nullptr, QStringLiteral("Тест завершен"), QStringLiteral("Информация"),
                MB_OK | MB_ICONINFORMATION);
     BReport->SetEnabled(true);
-    BReportG->SetEnabled(FRun->Instrument == 1);
+    BReportG->SetEnabled(Run().Instrument == 1);
     PReport->SetVisible(true);
     ADateinBase->SetEnabled(true);
 }
@@ -422,7 +440,7 @@ void TFTest::UpdateNavigation()
 
 void TFTest::ResetAllStatistics()
 {
-    for (TPointStats& stats : FRun->PointStats)
+    for (TPointStats& stats : Run().PointStats)
         stats = TPointStats{};
 }
 
@@ -431,8 +449,8 @@ void TFTest::ResetPointStatistics()
     if (!HasCurrentRow())
         return;
     const int point = RowValue("PNumPoint1");
-    if (point >= 0 && point < FRun->PointStats.size())
-        FRun->PointStats[point] = TPointStats{};
+    if (point >= 0 && point < Run().PointStats.size())
+        Run().PointStats[point] = TPointStats{};
     for (int col = 1; col <= 9; ++col)
         SetCell(GridView, col, point, QString(), clWhite);
     for (int col = 0; col <= 2; ++col)
@@ -447,11 +465,11 @@ void TFTest::ShowExtraTestVerdicts()
     if (mode != 1 && mode != 2)
         return;
     const int point = RowValue("PNumPoint1");
-    if (point < 0 || point >= FRun->PointStats.size())
+    if (point < 0 || point >= Run().PointStats.size())
         return;
-    const TPointStats& stats = FRun->PointStats[point];
+    const TPointStats& stats = Run().PointStats[point];
     for (int place = 1; place <= 3; ++place) {
-        if (!FMain->PlaceInUse(place))
+        if (!Session->PlaceInUse(place))
             continue;
         const bool found = stats.Count[place - 1] == 3;
         // Sensitivity must find the meter running, creep must not.

@@ -4,7 +4,7 @@
 #include "bench/data_module.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/protocol_rows.h"
+#include "bench/records/protocol_rows.h"
 #include "bench/run_window.h"
 
 #include "platform/db/db_error.h"
@@ -16,6 +16,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
+#include "shared/result_limits.h"
 #include "sheetreport/xl_report.h"
 
 #include <array>
@@ -156,7 +157,7 @@ void TFTest::AppendRun()
     TADODataSet* measure = DM->ADOMeasure;
     measure->Append();
     Field(measure, "PDate")->SetAsDateTime(Now());
-    Field(measure, "PPointerTip")->SetAsInteger(FRun->TipIndex);
+    Field(measure, "PPointerTip")->SetAsInteger(Run().TipIndex);
     Field(measure, "PPointerTest")->SetAsInteger(FLoadedTest);
     measure->Post();
 }
@@ -176,8 +177,7 @@ bool TFTest::AppendResult(int Place, const TPointStats& Stats, TSavedResultField
     if (!Fields.RowAngle->IsNull())
         Fields.Angle->SetAsFloat(RoundedTo(Fields.RowAngle->GetAsFloat(), 100));
     result->Post();
-    const double measure = Fields.Measure->GetAsFloat();
-    return measure > Fields.MeasureMax->GetAsFloat() || measure < Fields.MeasureMin->GetAsFloat();
+    return shared::ResultOutsideLimits(Fields.Measure, Fields.MeasureMax, Fields.MeasureMin);
 }
 
 void TFTest::AppendPlace(int Place)
@@ -199,7 +199,7 @@ void TFTest::AppendPlace(int Place)
         const int mode = fields.RowMode->GetAsInteger();
         const int point = fields.RowPoint->GetAsInteger();
         const TPointStats stats =
-            point >= 0 && point < FRun->PointStats.size() ? FRun->PointStats[point] : TPointStats{};
+            point >= 0 && point < Run().PointStats.size() ? Run().PointStats[point] : TPointStats{};
         if (mode == SensitivityRow || mode == CreepRow) {
             tested = true;
             StoreExtraTest(position, buf,
@@ -240,7 +240,7 @@ void TFTest::RereadSaveDataSets()
 
 bool TFTest::SaveResults()
 {
-    if (FRun->WorkMode != AutomaticVerification)
+    if (Run().WorkMode != AutomaticVerification)
         return false;
     TADODataSet* buf = DM->ADOTestBuf;
     TADOConnection* connection = DM->ADOConnection1;
@@ -256,7 +256,7 @@ bool TFTest::SaveResults()
         try {
             AppendRun();
             for (int place = 1; place <= 3; ++place)
-                if (FMain->PlaceInUse(place))
+                if (Session->PlaceInUse(place))
                     AppendPlace(place);
             connection->CommitTrans();
             saved = true;
@@ -283,7 +283,7 @@ void TFTest::MakeProtocol(const TProtocolRequest& Request)
     DM->xlReport->SetTag(Request.Tag);
     DM->xlReport->SetXLSTemplate(Request.Template);
     const TBusyCursor busy;
-    DM->FillProtocolData(*FRun, Request.Place);
+    DM->FillProtocolData(Run(), Request.Place);
 }
 
 void TFTest::BReportClick(TObject*)
@@ -291,7 +291,7 @@ void TFTest::BReportClick(TObject*)
     if (!AskMeterNumbers(true))
         return;
     const QString report =
-        FRun->Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+        Run().Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
     MakeProtocol({0, report, FNumber->CheckedPlace()});
 }
 

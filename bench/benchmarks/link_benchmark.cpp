@@ -56,7 +56,7 @@ struct OpenLink {
         Comm.Open();
         Engine.SetPort(&Port);
         Host.Running = true;
-        Dispatcher.SetCurMode(2); // meter errors are being measured
+        Dispatcher.SetCurMode(TMeasureMode::MeterError); // meter errors are being measured
     }
     ~OpenLink()
     {

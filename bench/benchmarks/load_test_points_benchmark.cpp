@@ -73,7 +73,7 @@ struct LoadingProgram {
         Delay(200); // the status exchange is over
         Running = DM->ADOTest1->Locate(QStringLiteral("PIndex"), Variant(ProgramKey), {}) &&
                   DM->ADOTipStend1->Locate(QStringLiteral("PInstrument"), Variant(1), {});
-        FMain->SetWorkMode(2);
+        Session->SetWorkMode(AutomaticVerification);
     }
     ~LoadingProgram()
     {

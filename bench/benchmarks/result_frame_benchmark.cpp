@@ -89,7 +89,7 @@ struct RecordingLink {
     {
         Engine.SetPort(&Port);
         Host.Running = true;
-        Dispatcher.SetCurMode(2);
+        Dispatcher.SetCurMode(TMeasureMode::MeterError);
     }
     ~RecordingLink() { Engine.SetPort(nullptr); }
 
@@ -119,11 +119,11 @@ struct RunningProgram {
             FMain->CBUseCh->SetChecked(place, true);
         if (!(FMain->*Mode)->Execute())
             return;
-        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
-        FMain->Run.MaxLim = 1;
-        FMain->Run.MinLim = -1;
+        Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 1;
+        Session->Run.MaxLim = 1;
+        Session->Run.MinLim = -1;
         FTest->PrepareErrorGrid();
-        if (FMain->WorkMode() != 3) {
+        if (Session->WorkMode() != 3) {
             // A run is going on at the first point.
             FTest->FillResultView();
             FTest->AStop->SetEnabled(true);
@@ -133,17 +133,17 @@ struct RunningProgram {
             FTest->ClearChart();
             FTest->PControl->SetActivePage(FTest->TSGraphic); // the operator watches the chart
         }
-        FMain->Engine()->SetPort(&Port);
-        FMain->Dispatcher()->SetCurMode(2);
+        Session->Engine()->SetPort(&Port);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         Application->ProcessMessages();
         Running = FTest->GetVisible();
     }
     ~RunningProgram()
     {
         if (FMain)
-            FMain->Engine()->SetPort(nullptr);
+            Session->Engine()->SetPort(nullptr);
     }
-    void Deliver(const QByteArray& Bytes) { ::Deliver(Port, *FMain->Engine(), Bytes); }
+    void Deliver(const QByteArray& Bytes) { ::Deliver(Port, *Session->Engine(), Bytes); }
 
     ShownProgram Shown;
     test_support::FakePort Port;

@@ -41,15 +41,15 @@ struct FinishedRun {
             return;
         for (const QString& sql : QString::fromLatin1(FillTestBuf(Points)).split(u';'))
             DM->ADOConnection1->Execute(sql);
-        FMain->SetWorkMode(2);
-        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
+        Session->SetWorkMode(AutomaticVerification);
+        Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 1;
         for (int point = 0; point <= Points; ++point) {
             TPointStats stats;
             for (int place = 1; place <= Places; ++place) {
                 stats.Add(place, 0.01 * point);
                 stats.Add(place, 0.02 * point);
             }
-            FMain->Run.PointStats.append(stats);
+            Session->Run.PointStats.append(stats);
         }
         FNumber->ENum1->SetText(QStringLiteral("0012345"));
         FNumber->ENum2->SetText(QStringLiteral("0012346"));

@@ -1,15 +1,14 @@
 #include "bench/link/kind_sequences.h"
 
 #include "bench/link/display_codes.h"
+#include "bench/link/message_texts.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace bench {
 
-const QString BadMeterConstantText =
-    QStringLiteral("Неверный ввод постоянной счетчика. Измените значение постоянной и "
-                   "запустите тест повторно.");
+const QString BadMeterConstantText = QString::fromUtf8(SBadMeterConstant);
 
 namespace {
 
@@ -56,11 +55,6 @@ bool MeterErrorPointChanged(const TPointParams& P, const TLastSent& Last)
     // The constant counts as a change here although only the start sends it.
     return PowerFactorChanged(P, Last) || P.MeterConstant != Last.LastConst ||
            P.TimeS != Last.LastTimeS;
-}
-
-bool InExtraTest(int CurMode)
-{
-    return CurMode == 4 || CurMode == 5;
 }
 
 void QueueLeaveExtraTestKeys(TSequenceContext& C)
@@ -149,7 +143,7 @@ bool ContinueMeterError(TPointParams P, TSequenceContext& C)
 {
     bool changed = QueueSourceChanges(P, C);
     // Only hand mode gets here from a sensitivity or creep test with an ordinary point.
-    if (InExtraTest(C.CurMode) && P.CurrentPercent >= 1)
+    if (IsTimedTest(C.CurMode) && P.CurrentPercent >= 1)
         QueueLeaveExtraTestKeys(C);
     changed = QueueMeterErrorSettings(P, C, "T", "go") || changed;
     changed = QueueFictiveChange(P, C) || changed;
@@ -270,13 +264,14 @@ bool ContinueEnergy(TPointParams P, TSequenceContext& C)
     return true;
 }
 
-TMeterErrorContinue ChooseMeterErrorContinue(int WorkMode, int CurMode, double CurrentPercent)
+TMeterErrorContinue ChooseMeterErrorContinue(TWorkMode WorkMode, TMeasureMode CurMode,
+                                             double CurrentPercent)
 {
-    if (WorkMode == 3)
+    if (WorkMode == HandMode)
         return ContinueMeterError;
-    if (CurMode == 2 && CurrentPercent < 1)
+    if (CurMode == TMeasureMode::MeterError && CurrentPercent < 1)
         return EnterExtraTest;
-    if (InExtraTest(CurMode))
+    if (IsTimedTest(CurMode))
         return CurrentPercent < 1 ? NextExtraTest : LeaveExtraTest;
     return ContinueMeterError;
 }

@@ -31,6 +31,7 @@ bool ContinueEnergy(TPointParams P, TSequenceContext& C);
 
 // Which continue a meter-error point takes after the point just finished.
 using TMeterErrorContinue = bool (*)(TPointParams, TSequenceContext&);
-TMeterErrorContinue ChooseMeterErrorContinue(int WorkMode, int CurMode, double CurrentPercent);
+TMeterErrorContinue ChooseMeterErrorContinue(TWorkMode WorkMode, TMeasureMode CurMode,
+                                             double CurrentPercent);
 
 } // namespace bench

@@ -1,6 +1,6 @@
 #pragma once
 // What the source was last told. Every point after the first sends only what differs from it;
-// it lives as long as the main window and nothing resets it.
+// it lives as long as the session and nothing resets it.
 #include <cstdint>
 
 namespace bench {

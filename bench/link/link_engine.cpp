@@ -4,6 +4,7 @@
 #include "bench/link/display_codes.h"
 #include "bench/link/link_host.h"
 #include "bench/link/link_port.h"
+#include "bench/link/message_texts.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/interval_timer.h"
 #include "platform/winapi/message_queue.h"
@@ -15,10 +16,8 @@
 
 namespace bench {
 
-const QString SourceNotAnsweringText = QStringLiteral("Источник не отвечает !");
-const QString LineLostText =
-    QStringLiteral("Связь с источником прервана: порт сообщает об обрыве линии. Проверьте кабель "
-                   "и питание установки.");
+const QString SourceNotAnsweringText = QString::fromUtf8(SSourceNotAnswering);
+const QString LineLostText = QString::fromUtf8(SLineLost);
 
 namespace {
 

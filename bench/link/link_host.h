@@ -1,7 +1,9 @@
 #pragma once
 // What the link engine and the reply dispatcher touch outside themselves: the windows' error
 // lines and message boxes, the run control of the test window and the statistics of the results.
-// The main window fills it in; the unit tests record the calls.
+// The bench session fills it in; the unit tests record the calls.
+#include "bench/link/modes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,8 +34,7 @@ public:
 
     // A run is going on (the test window's parameter panel is disabled).
     virtual bool RunGoingOn() = 0;
-    // 1 regulation, 2 automatic verification, 3 hand mode.
-    virtual int WorkMode() = 0;
+    virtual TWorkMode WorkMode() = 0;
     // The kind of the current point (5: warm-up).
     virtual int PointKind() = 0;
     // The warm-up time of the test program, in seconds.

@@ -1,5 +1,5 @@
 #pragma once
-// The serial line as the link engine uses it: the main window hands it its port, the unit tests
+// The serial line as the link engine uses it: the session hands it its port, the unit tests
 // a fake one.
 #include <cstdint>
 

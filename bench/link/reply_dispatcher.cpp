@@ -4,9 +4,8 @@
 #include "bench/link/display_codes.h"
 #include "bench/link/link_engine.h"
 #include "bench/link/link_host.h"
+#include "bench/link/message_texts.h"
 #include "platform/winapi/interval_timer.h"
-
-#include <array>
 
 namespace bench {
 
@@ -14,36 +13,7 @@ namespace {
 
 constexpr int SourceResults = 8;
 constexpr int SourceStatus = 12;
-constexpr int HandWorkMode = 3;
-constexpr int RegulationWorkMode = 1;
 constexpr int WarmUpPoint = 5;
-// The measurement modes of the timed tests.
-constexpr int SensitivityTest = 4;
-constexpr int CreepTest = 5;
-
-const std::array<QString, 18> ErrorTexts = {
-    QStringLiteral("  Err1 - Нет сигнала синхронизации"),
-    QStringLiteral("  Err2 - Малая мощность для измерения погрешности"),
-    QString(),
-    QStringLiteral("  Err4 - Период частоты счетчика превышает 30 минут"),
-    QStringLiteral("  Err5 - Неверный ввод константы счетчика"),
-    QStringLiteral("  Err6 - Нет сигнала от образцового счетчика"),
-    QStringLiteral("  Err7 - Погрешность > 1000%"),
-    QStringLiteral("  Err8 - Нет сигнала от поверяемого счетчика"),
-    QStringLiteral("  Err9 - Нет сигнала от поверяемого счетчика"),
-    QStringLiteral("  Err10 - Перегрузка по току"),
-    QStringLiteral("  Err11 - Перегрузка по напряжению"),
-    QStringLiteral("  Err12 - Превышение предельного напряжения"),
-    QStringLiteral("  Err13 - Недопустимая комбинация включения фаз"),
-    QStringLiteral("  Err14 - Превышение максимального значения тока"),
-    QStringLiteral("  Err15 - Выход за пределы регулирования U и I"),
-    QStringLiteral("  Err16 - Неизвестная ошибка или ошибка передачи"),
-    QStringLiteral("  Err17 - Недопустимая комбинация включения фаз"),
-    QStringLiteral("  Err18 - Номинальное напряжений больше 70В"),
-};
-
-const QString CheckLevelsText =
-    QStringLiteral("Проверте уровни сигналов тока и напряжения на выходе источника.");
 
 // The place an error frame names: 1 to 3, 0 for none.
 int ErrorPlace(const QByteArray& text)
@@ -70,7 +40,9 @@ int ErrorNumber(const QByteArray& text)
 
 QString ErrorText(int Number)
 {
-    return Number >= 1 && Number <= int(ErrorTexts.size()) ? ErrorTexts[Number - 1] : QString();
+    return Number >= 1 && Number <= int(SInstallationErrors.size())
+               ? QString::fromUtf8(SInstallationErrors[size_t(Number - 1)])
+               : QString();
 }
 
 TReplyDispatcher::TReplyDispatcher(TLinkEngine& Engine, TLinkHost& Host)
@@ -119,7 +91,7 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
             HandleDeviceError(Text); // an error never counts as the awaited reply
             return;
         }
-        if (FHost.RunGoingOn() || FHost.WorkMode() == HandWorkMode)
+        if (FHost.RunGoingOn() || FHost.WorkMode() == HandMode)
             ParseResults(Text);
     } else if (Source == SourceStatus) {
         // A status byte 0 is the zero byte that ends its frame (and a "Y" is dropped on the
@@ -138,7 +110,7 @@ void TReplyDispatcher::DispatchReply(int Source, QByteArray Text)
 
 void TReplyDispatcher::TimedTestEnded()
 {
-    if ((FCurMode == SensitivityTest || FCurMode == CreepTest) && FSensCreepDone == 0)
+    if (IsTimedTest(FCurMode) && FSensCreepDone == 0)
         FEngine.AwaitAnswer();
 }
 
@@ -151,41 +123,42 @@ void TReplyDispatcher::TimedTestDone()
 void TReplyDispatcher::ParseResults(const QByteArray& Text)
 {
     switch (FCurMode) {
-    case 1:
-    case 3:
-    case 6:
+    case TMeasureMode::Power:
+    case TMeasureMode::HandOutputError:
+    case TMeasureMode::TransducerError:
         FHost.ParseResult(TResultParser::ResultLine, Text);
         break;
-    case 2:
+    case TMeasureMode::MeterError:
         FHost.ParseResult(TResultParser::ErrorLine, Text);
         break;
-    case SensitivityTest:
+    case TMeasureMode::Sensitivity:
         FHost.ParseResult(TResultParser::SensitivityLine, Text);
         break;
-    case CreepTest:
+    case TMeasureMode::Creep:
         FHost.ParseResult(TResultParser::CreepLine, Text);
         break;
-    case 7:
+    case TMeasureMode::Calibrator:
         FHost.ParseResult(TResultParser::ResultLine, Text.mid(1));
         break;
-    case 8:
+    case TMeasureMode::Energy:
         FHost.ParseResult(TResultParser::EnergyLine, Text);
         break;
-    default:
+    case TMeasureMode::None:
+    case TMeasureMode::EnergyDone:
         break;
     }
 }
 
 void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
 {
-    const bool hand = FHost.WorkMode() == HandWorkMode;
+    const bool hand = FHost.WorkMode() == HandMode;
     const auto goOrNavigate = [&] {
         if (hand)
             FHost.EnableGo();
         else
             FHost.UpdateNavigation();
     };
-    const auto timedTest = [&](int mode) {
+    const auto timedTest = [&](TMeasureMode mode) {
         FCurMode = mode;
         FSensCreepDone = 0;
         if (hand)
@@ -193,32 +166,32 @@ void TReplyDispatcher::ModeConfirmed(const QByteArray& Expected)
         FHost.StartCountdown(FHost.LastTimeS() * 60);
     };
     if (Expected == "CP") {
-        FCurMode = 1;
+        FCurMode = TMeasureMode::Power;
         if (hand)
             FHost.EnableGo();
     } else if (Expected == "CE") {
-        FCurMode = 2;
+        FCurMode = TMeasureMode::MeterError;
         goOrNavigate();
         if (FHost.PointKind() == WarmUpPoint)
             FHost.StartCountdown(FHost.WarmUpSeconds());
     } else if (Expected == "SCEI") {
-        FCurMode = 3;
+        FCurMode = TMeasureMode::HandOutputError;
         goOrNavigate();
     } else if (Expected == SensitivityModeReply) {
-        timedTest(SensitivityTest);
+        timedTest(TMeasureMode::Sensitivity);
     } else if (Expected == "CC1") {
-        timedTest(CreepTest);
+        timedTest(TMeasureMode::Creep);
     } else if (Expected == TransducerModeReply) {
-        FCurMode = 6;
+        FCurMode = TMeasureMode::TransducerError;
         goOrNavigate();
     } else if (Expected == "CLB") {
-        FCurMode = 7;
+        FCurMode = TMeasureMode::Calibrator;
         if (hand)
             FHost.EnableGo();
-        else if (FHost.WorkMode() == RegulationWorkMode)
+        else if (FHost.WorkMode() == Regulation)
             FHost.UpdateNavigation();
     } else if (Expected == "EL") {
-        FCurMode = 8;
+        FCurMode = TMeasureMode::Energy;
         if (hand)
             FHost.EnableGo();
     }
@@ -243,11 +216,10 @@ void TReplyDispatcher::ActOnError(int Number)
     case 2:
     case 6:
     case 9:
-        StopWithMessage(CheckLevelsText);
+        StopWithMessage(QString::fromUtf8(SCheckSignalLevels));
         break;
     case 5:
-        StopWithMessage(QStringLiteral("Неверный ввод постоянной счетчика. Измените значение "
-                                       "постоянной и запустите тест повторно."));
+        StopWithMessage(QString::fromUtf8(SBadMeterConstant));
         break;
     case 10:
     case 11:
@@ -256,38 +228,30 @@ void TReplyDispatcher::ActOnError(int Number)
         break;
     case 12:
         if (FHost.StopEnabled()) {
-            StopWithMessage(QStringLiteral("Превышение предельного напряжения, заданного "
-                                           "переключателем \"Uпред,В\"."));
+            StopWithMessage(QString::fromUtf8(SVoltageSwitchExceeded));
         } else {
             // The installation answers once the operator has reset it.
-            FEngine.WaitUnwatched([this] {
-                FHost.ShowMessage(
-                    QStringLiteral("Нажмите кнопку \"Сброс\" на задней панели прибора."));
-            });
+            FEngine.WaitUnwatched([this] { FHost.ShowMessage(QString::fromUtf8(SPressReset)); });
         }
         break;
     case 13:
-        StopWithMessage(
-            QStringLiteral("Включите правильную комбинацию фаз и запустите тест повторно."));
+        StopWithMessage(QString::fromUtf8(SSwitchRightPhases));
         break;
     case 15:
         // The installation answers the command once it has the operator's answer.
         FEngine.WaitUnwatched([this] {
-            FEngine.SendText(
-                FHost.AskYesNo(QStringLiteral("Изменить предел регулирования?"),
-                               QStringLiteral("Выход за допустимые пределы регулирования"))
-                    ? "0"
-                    : "=");
+            FEngine.SendText(FHost.AskYesNo(QString::fromUtf8(SChangeRegulationLimit),
+                                            QString::fromUtf8(SRegulationLimitCaption))
+                                 ? "0"
+                                 : "=");
         });
         break;
     case 17:
         if (FHost.StopEnabled())
-            StopWithMessage(QStringLiteral("При выборе схемы включения включен режим \"3Ф3ПНТ\" "
-                                           "и \"АКТ\" недопустимая комбинация."));
+            StopWithMessage(QString::fromUtf8(SThreePhaseActiveRefused));
         break;
     case 18:
-        StopWithMessage(QStringLiteral("В режиме \"РЕАКТ\", \"3Ф3ПНТ\" значение фазного "
-                                       "напряжения не должно превышать 70В."));
+        StopWithMessage(QString::fromUtf8(SReactivePhaseVoltageTooHigh));
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 // texts, keeps the error line, notes the flags the set-up sequences read, routes results to the
 // statistics and the status byte to the status display, handles the installation's errors, and
 // decides whether the frame is the reply the current command waits for.
+#include "bench/link/modes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -32,9 +34,9 @@ public:
     // The text of one error frame, decoded.
     void HandleDeviceError(const QByteArray& Text);
 
-    // The measurement mode the installation confirmed last (0 none, 1 to 8, 9 energy done).
-    int CurMode() const { return FCurMode; }
-    void SetCurMode(int Value) { FCurMode = Value; }
+    // The measurement mode the installation confirmed last; it decides how results are read.
+    TMeasureMode CurMode() const { return FCurMode; }
+    void SetCurMode(TMeasureMode Value) { FCurMode = Value; }
     int SCEIflag() const { return FSCEIflag; }
     int ExtSyncReported() const { return FExtSyncReported; }
     int SensCreepDone() const { return FSensCreepDone; }
@@ -57,7 +59,7 @@ private:
 
     TLinkEngine& FEngine;
     TLinkHost& FHost;
-    int FCurMode = 0;
+    TMeasureMode FCurMode = TMeasureMode::None;
     int FSCEIflag = 0;
     int FExtSyncReported = 0;
     int FSensCreepDone = 0;

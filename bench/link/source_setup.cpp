@@ -11,7 +11,7 @@ void SetPointLimits(const TPointParams& P, TSequenceContext& C)
 {
     C.MaxLim = P.MaxLimit;
     C.MinLim = P.MinLimit;
-    C.PointKind = C.WorkMode == 3 ? 3 : C.RowMode;
+    C.PointKind = C.WorkMode == HandMode ? 3 : C.RowMode;
 }
 
 QByteArray PhaseCommand(uint8_t Mask)
@@ -47,7 +47,7 @@ QByteArray PowerFactorCommand(const TPointParams& P, TLastSent& Last)
 bool QueueSourceSetup(TPointParams P, TSequenceContext& C)
 {
     TLastSent& last = C.Last;
-    C.CurMode = 0;
+    C.CurMode = TMeasureMode::None;
     C.Q(">", "U");
     C.Q(PhaseCommand(P.PhaseMask), "go");
     last.LastPhase = P.PhaseMask;

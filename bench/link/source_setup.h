@@ -4,6 +4,7 @@
 // expected replies and directives pace the installation.
 #include "bench/link/command_queue.h"
 #include "bench/link/last_sent.h"
+#include "bench/link/modes.h"
 #include "bench/link/point_params.h"
 
 #include <QString>
@@ -11,17 +12,16 @@
 
 namespace bench {
 
-// What the sequences read and write of the main window besides its queue.
+// What the sequences read and write of the run besides the link's queue.
 struct TSequenceContext {
     TLastSent& Last;
     std::function<void(const TTrans&)> QueueCommand;
     // Shows a refusal to the operator.
     std::function<void(const QString&)> ShowMessage;
     // The mode the installation confirmed for the point just finished; the full set-up sets 0.
-    int CurMode = 0;
+    TMeasureMode CurMode = TMeasureMode::None;
     bool ExtSyncReported = false;
-    // 1 regulation, 2 automatic verification, 3 hand.
-    int WorkMode = 0;
+    TWorkMode WorkMode = NoWorkMode;
     // The current TTestBuf row's PMode (not read in hand mode).
     int RowMode = 0;
     // Written by both set-ups for the result parsers of the point.

@@ -49,7 +49,7 @@ TEST_P(ErrorFramesRoadTest, ThePointIsSetUpAndMeasures)
     }
     // The statistics of the run's first and second row.
     const int row = c.AtPoint3 ? 2 : 1;
-    ASSERT_TRUE(RunUntil([&] { return FMain->Run.PointStats[row].Count[0] > 0; }, BoundMs))
+    ASSERT_TRUE(RunUntil([&] { return Session->Run.PointStats[row].Count[0] > 0; }, BoundMs))
         << "the point measures; " << SimulatorLog().join(' ').toStdString();
     EXPECT_EQ(MessagesSaying(script, SourceNotAnsweringText), 0);
     EXPECT_EQ(script.Calls().size(), c.Answer != mrNone ? 1 : 0);

@@ -1,8 +1,8 @@
 #include "bench/bench_program.h"
 #include "bench/data_module.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"
 
 #include "editors/db_check_box.h"
@@ -53,11 +53,11 @@ protected:
         // earlier test may have ended the unit (the program's teardown does).
         StartGridUnit();
         DM = new TDM(Application);
+        Session = new TBenchSession;
         FMain = new TFMain(Application);
         FMain->AfterConstruction();
         FTest = new TFTest(Application);
         FTest->AfterConstruction();
-        FTest->SetRun(FMain->Run);
         Pump();
     }
     void TearDown() override
@@ -67,6 +67,8 @@ protected:
         delete DM;
         FTest = nullptr;
         FMain = nullptr;
+        delete Session;
+        Session = nullptr;
         DM = nullptr;
         EndGridUnit();
         QDir::setCurrent(FSavedDir);
@@ -131,11 +133,11 @@ TEST_F(MainWindowModesTest, TheStatusByteSetsTheModeAndEnablesTheWorkModes)
         SCOPED_TRACE(c.Status);
         for (TDBCheckBoxEh* box : {FTest->DBFictive, FTest->DBFictiveA})
             box->SetChecked(true);
-        FMain->ShowInstallationMode(char(c.Status));
+        Session->ShowInstallationMode(char(c.Status));
         EXPECT_EQ(FMain->Lmode->GetCaption(), c.Label);
         EXPECT_EQ(FTest->Lmode->GetCaption(), c.Label);
-        EXPECT_EQ(FMain->StatusReactive, c.Reactive);
-        EXPECT_EQ(FMain->StatusWiring, c.Wiring);
+        EXPECT_EQ(Session->InstallationMode().Reactive, c.Reactive != 0);
+        EXPECT_EQ(int(Session->InstallationMode().Wiring), c.Wiring);
         for (TDBCheckBoxEh* box : {FTest->DBFictive, FTest->DBFictiveA}) {
             EXPECT_EQ(box->GetEnabled(), c.Fictive) << box->GetName().toStdString();
             EXPECT_EQ(box->GetChecked(), c.Fictive) << box->GetName().toStdString();
@@ -148,7 +150,7 @@ TEST_F(MainWindowModesTest, TheStatusByteSetsTheModeAndEnablesTheWorkModes)
 
 TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
 {
-    FMain->ShowInstallationMode(0x07);
+    Session->ShowInstallationMode(0x07);
     const int meter = TypeOfKind(1);
     struct Case {
         const char* Name;
@@ -168,7 +170,7 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        FMain->SetWorkMode(0);
+        Session->SetWorkMode(NoWorkMode);
         FTest->Hide();
         FTest->SetWindowState(wsNormal);
         TickPlaces(false, c.Place, c.Place);
@@ -185,28 +187,28 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
         if (!c.Refusal.isEmpty()) {
             EXPECT_EQ(dialogs.Calls()[0].Text, c.Refusal);
         }
-        EXPECT_EQ(FMain->WorkMode(), c.WorkMode);
+        EXPECT_EQ(Session->WorkMode(), c.WorkMode);
         EXPECT_EQ(FTest->GetVisible(), c.WorkMode != 0);
         EXPECT_EQ(FTest->GetWindowState() == wsMaximized, c.WorkMode == 2);
         if (c.WorkMode == 0)
             continue;
-        EXPECT_EQ(FMain->Run.TipIndex, meter);
-        EXPECT_EQ(FMain->Run.TipName, TypeField("PTip")->GetAsString());
-        EXPECT_EQ(FMain->Run.Inom, TypeField("PInom")->GetAsFloat());
-        EXPECT_EQ(FMain->Run.Imax, TypeField("PImax")->GetAsFloat());
-        EXPECT_EQ(FMain->Run.ReductRate, TypeField("PReductRate")->GetAsFloat());
-        EXPECT_EQ(FMain->Run.Instrument, 1);
-        EXPECT_EQ(std::make_tuple(FMain->Run.Use1, FMain->Run.Use2, FMain->Run.Use3),
+        EXPECT_EQ(Session->Run.TipIndex, meter);
+        EXPECT_EQ(Session->Run.TipName, TypeField("PTip")->GetAsString());
+        EXPECT_EQ(Session->Run.Inom, TypeField("PInom")->GetAsFloat());
+        EXPECT_EQ(Session->Run.Imax, TypeField("PImax")->GetAsFloat());
+        EXPECT_EQ(Session->Run.ReductRate, TypeField("PReductRate")->GetAsFloat());
+        EXPECT_EQ(Session->Run.Instrument, 1);
+        EXPECT_EQ(std::make_tuple(Session->Run.Use1, Session->Run.Use2, Session->Run.Use3),
                   std::make_tuple(0, 1, 1));
     }
 
     // The captured type stays for the test, whatever is chosen meanwhile.
-    const QString captured = FMain->Run.TipName;
+    const QString captured = Session->Run.TipName;
     ChooseType(TypeOfKind(2));
     EXPECT_NE(TypeField("PTip")->GetAsString(), captured);
-    EXPECT_EQ(FMain->Run.TipName, captured);
-    EXPECT_EQ(FMain->Run.TipIndex, meter);
-    EXPECT_EQ(FMain->Run.Instrument, 1);
+    EXPECT_EQ(Session->Run.TipName, captured);
+    EXPECT_EQ(Session->Run.TipIndex, meter);
+    EXPECT_EQ(Session->Run.Instrument, 1);
 }
 
 // With the test window open, the operator switches the work mode from the main window: whatever
@@ -214,7 +216,7 @@ TEST_F(MainWindowModesTest, AWorkModeNeedsAPlaceAndATypeThenCapturesTheType)
 // runs a kind greyed out.
 TEST_F(MainWindowModesTest, ASwitchOfTheWorkModeLeavesAnOfferedKindChecked)
 {
-    FMain->ShowInstallationMode(0x07);
+    Session->ShowInstallationMode(0x07);
     ChooseType(TypeOfKind(1));
     TickPlaces(true, false, false);
     const std::array<std::pair<const char*, TAction*>, 3> modes{
@@ -365,12 +367,12 @@ TEST_F(MainWindowModesTest, RefreshShowsOtherConnectionsTypesAndKeepsTheWarmUpIn
     ASSERT_EQ(DM->ADOHand->GetState(), dsEdit);
 
     // Ignored while a test window mode is active.
-    FMain->SetWorkMode(1);
+    Session->SetWorkMode(Regulation);
     EXPECT_TRUE(FMain->ARefr->Execute());
     EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore);
     EXPECT_EQ(DM->ADOHand->GetState(), dsEdit);
 
-    FMain->SetWorkMode(0);
+    Session->SetWorkMode(NoWorkMode);
     EXPECT_TRUE(FMain->ARefr->Execute());
     EXPECT_EQ(DM->ADOTipStend1->GetRecordCount(), typesBefore + 1);
     EXPECT_FALSE(DM->ADOTipStend1

@@ -69,17 +69,17 @@ protected:
     void OpenAt(TAction* Mode, std::array<int, 3> Use, int Kind = 0)
     {
         Open(Mode, Meter);
-        FMain->Run.Use1 = Use[0];
-        FMain->Run.Use2 = Use[1];
-        FMain->Run.Use3 = Use[2];
-        FMain->Run.PlaceError1 = FMain->Run.PlaceError2 = FMain->Run.PlaceError3 = 0;
-        FMain->Run.MaxLim = 1;
-        FMain->Run.MinLim = -1;
-        FMain->SetPointKind(Kind);
+        Session->Run.Use1 = Use[0];
+        Session->Run.Use2 = Use[1];
+        Session->Run.Use3 = Use[2];
+        Session->Run.PlaceError1 = Session->Run.PlaceError2 = Session->Run.PlaceError3 = 0;
+        Session->Run.MaxLim = 1;
+        Session->Run.MinLim = -1;
+        Session->SetPointKind(Kind);
         FTest->ResetAllStatistics();
         Moves = 0;
         FTest->PrepareErrorGrid();
-        if (FMain->WorkMode() != HandMode) {
+        if (Session->WorkMode() != HandMode) {
             FTest->FillResultView();
             FTest->AStop->SetEnabled(true);
             FTest->PMistake->SetEnabled(false);
@@ -102,12 +102,12 @@ protected:
     }
     static TPointStats& Stats()
     {
-        return FMain->Run.PointStats[FMain->WorkMode() == HandMode ? 0 : Point()];
+        return Session->Run.PointStats[Session->WorkMode() == HandMode ? 0 : Point()];
     }
     // One result frame of the installation as its display shows it.
     static void Receive(const QString& Text)
     {
-        FMain->Dispatcher()->HandleFrame(8, simulator::EncodeDisplayText(Text));
+        Session->Dispatcher()->HandleFrame(8, simulator::EncodeDisplayText(Text));
     }
     static QString TestCell(int Col, int Row) { return FTest->GridTest->GetCells(Col, Row); }
     static TColor TestColor(int Col, int Row)
@@ -123,7 +123,7 @@ protected:
     static QStringList State()
     {
         QStringList state;
-        for (const TPointStats& s : FMain->Run.PointStats)
+        for (const TPointStats& s : Session->Run.PointStats)
             for (int i = 0; i < 3; ++i)
                 state << QStringLiteral("%1 %2 %3 %4 %5")
                              .arg(s.Last[i])
@@ -145,7 +145,7 @@ protected:
 TEST_F(ResultParsersTest, AMeterErrorGoesToItsPlaceOrChangesNothing)
 {
     OpenAt(FMain->AAutoMistake, {1, 1, 0});
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     struct Case {
         const char* Text;
         int Place; // 0: the frame changes nothing
@@ -200,7 +200,7 @@ TEST_F(ResultParsersTest, AValueOnALimitIsInsideAndBeyondItLightRed)
     for (TAction* mode : {FMain->AAutoRegul, FMain->AAutoMistake}) {
         SCOPED_TRACE(mode->GetName().toStdString());
         OpenAt(mode, {1, 0, 0});
-        FMain->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         const TColor meanColor = ViewColor(2);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.Text);
@@ -223,7 +223,7 @@ TEST_F(ResultParsersTest, AWarmUpErrorLeavesTheResultViewsTitles)
     hand->Post();
     OpenAt(FMain->AAutoMistake, {1, 0, 0}, 5);
     ASSERT_EQ(Point(), 0);
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     QStringList titles;
     for (int col = 0; col < FTest->GridView->GetColCount(); ++col)
         titles << FTest->GridView->GetCells(col, 0);
@@ -262,10 +262,10 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->AAutoMistake, c.Use);
-        FMain->Dispatcher()->SetCurMode(2);
-        FMain->Run.PlaceError1 = c.Flagged[0];
-        FMain->Run.PlaceError2 = c.Flagged[1];
-        FMain->Run.PlaceError3 = c.Flagged[2];
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
+        Session->Run.PlaceError1 = c.Flagged[0];
+        Session->Run.PlaceError2 = c.Flagged[1];
+        Session->Run.PlaceError3 = c.Flagged[2];
         for (int i = 0; i < c.Frames.size(); ++i) {
             Receive(c.Frames[i]);
             EXPECT_EQ(Moves, c.MovesAfterEachFrame[i]) << "after " << c.Frames[i].toStdString();
@@ -274,7 +274,7 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
     }
     // Counts 3, 3, 2 make a mean below 3; the third place's third value completes the point.
     OpenAt(FMain->AAutoMistake, {1, 1, 1});
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     for (const char* frame : {"C1 0", "C1 0", "C1 0", "C2 0", "C2 0", "C2 0", "C3 0", "C3 0"})
         Receive(QString::fromLatin1(frame));
     EXPECT_EQ(Moves, 0);
@@ -284,7 +284,7 @@ TEST_F(ResultParsersTest, AnAutomaticPointMovesOnWhenItsPlacesHaveTheirMeasureme
 
     // The last point complete: the run ends, once.
     OpenAt(FMain->AAutoMistake, {1, 0, 0});
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     FTest->ANext->SetEnabled(false);
     TDialogScript dialogs;
     dialogs.Answer(mrOk);
@@ -302,7 +302,7 @@ TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)
 {
     struct Case {
         const char* Name;
-        int Mode; // confirmed measurement mode: 4 sensitivity, 5 creep
+        TMeasureMode Mode; // confirmed measurement mode
         const char* Text;
         int Place;
         const char* Shown;
@@ -310,25 +310,26 @@ TEST_F(ResultParsersTest, SensitivityAndCreepRecordAVerdictPerPlace)
         bool LightRed;
     };
     const Case cases[] = {
-        {"sensitivity found", 4, "ЧC3 ПP", 3, "Есть", 3, false},
-        {"two place marks: the higher place", 4, "ЧC3ЧC1 ПP", 3, "Есть", 3, false},
-        {"two place marks, the higher last", 5, "CC1CC2 Z", 2, "- - -", 1, false},
-        {"sensitivity, nothing yet", 4, "ЧC2 Z", 2, "- - -", 1, false},
-        {"sensitivity, pulses", 4, "ЧC1 [", 1, "= = =", 2, false},
-        {"sensitivity, no mark", 4, "ЧC1 1", 1, "", 0, false},
-        {"creep found", 5, "CC1 ERR", 1, "Есть", 3, true},
-        {"creep, nothing", 5, "CC2 Z", 2, "- - -", 1, false},
+        {"sensitivity found", TMeasureMode::Sensitivity, "ЧC3 ПP", 3, "Есть", 3, false},
+        {"two place marks: the higher place", TMeasureMode::Sensitivity, "ЧC3ЧC1 ПP", 3, "Есть", 3,
+         false},
+        {"two place marks, the higher last", TMeasureMode::Creep, "CC1CC2 Z", 2, "- - -", 1, false},
+        {"sensitivity, nothing yet", TMeasureMode::Sensitivity, "ЧC2 Z", 2, "- - -", 1, false},
+        {"sensitivity, pulses", TMeasureMode::Sensitivity, "ЧC1 [", 1, "= = =", 2, false},
+        {"sensitivity, no mark", TMeasureMode::Sensitivity, "ЧC1 1", 1, "", 0, false},
+        {"creep found", TMeasureMode::Creep, "CC1 ERR", 1, "Есть", 3, true},
+        {"creep, nothing", TMeasureMode::Creep, "CC2 Z", 2, "- - -", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->AAutoMistake, {1, 1, 1}, 1); // the verdicts do not look at the row
-        FMain->Dispatcher()->SetCurMode(c.Mode);
-        FMain->Dispatcher()->SetSensCreepDone(0);
+        Session->Dispatcher()->SetCurMode(c.Mode);
+        Session->Dispatcher()->SetSensCreepDone(0);
         Receive(QString::fromUtf8(c.Text));
         EXPECT_EQ(TestCell(c.Place - 1, 1), QString::fromUtf8(c.Shown));
         EXPECT_EQ(Stats().Count[c.Place - 1], c.Code);
         EXPECT_EQ(TestColor(c.Place - 1, 1) == LightRed, c.LightRed);
-        EXPECT_EQ(FMain->Dispatcher()->SensCreepDone(), 0) << "two places still wait";
+        EXPECT_EQ(Session->Dispatcher()->SensCreepDone(), 0) << "two places still wait";
         EXPECT_EQ(Moves, 0);
         Close();
     }
@@ -359,8 +360,8 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenAt(FMain->*c.Mode, c.Use, 1);
-        FMain->Dispatcher()->SetCurMode(4);
-        FMain->Dispatcher()->SetSensCreepDone(0);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::Sensitivity);
+        Session->Dispatcher()->SetSensCreepDone(0);
         FTest->CountdownSeconds = 40;
         FTest->LTimeDec->SetCaption(QStringLiteral("0:40"));
         TDialogScript dialogs;
@@ -368,7 +369,7 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
             dialogs.Answer(mrOk);
         for (const QString& frame : c.Frames)
             Receive(frame);
-        EXPECT_EQ(FMain->Dispatcher()->SensCreepDone(), c.Completes ? 1 : 0);
+        EXPECT_EQ(Session->Dispatcher()->SensCreepDone(), c.Completes ? 1 : 0);
         EXPECT_EQ(FTest->CountdownSeconds, c.Completes ? 0 : 40);
         EXPECT_EQ(FTest->LTimeDec->GetCaption(), c.Completes ? "0:00" : "0:40");
         const bool automatic = c.Mode == &TFMain::AAutoMistake;
@@ -390,7 +391,7 @@ TEST_F(ResultParsersTest, AnExtraTestEndsOnceWhenEveryPlaceFoundItOrTheTextEndsI
 TEST_F(ResultParsersTest, HandModeListsEveryValueAndDrawsItWithTheLimits)
 {
     OpenAt(FMain->AHand, {1, 1, 0});
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     FTest->ClearChart();
     for (const char* frame : {"C1 0.0625", "C1 0.1875", "C2 2"})
         Receive(QString::fromLatin1(frame));
@@ -442,7 +443,7 @@ TEST_F(ResultParsersTest, HandModeListsEveryValueAndDrawsItWithTheLimits)
     EXPECT_EQ(series[9]->Points(2).X, 2);
     EXPECT_EQ(TestColor(1, 1), LightRed) << "2 is beyond the limit";
     EXPECT_EQ(TestColor(0, 1), White);
-    EXPECT_EQ(FMain->Run.PointStats[0].Count[0], 2);
+    EXPECT_EQ(Session->Run.PointStats[0].Count[0], 2);
 }
 
 TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
@@ -450,13 +451,13 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     // Regulation: a calibrator's value is never judged, a transducer's is.
     OpenAt(FMain->AAutoRegul, {1, 0, 0});
     FTest->PrepareValueGrid();
-    FMain->Dispatcher()->SetCurMode(7);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::Calibrator);
     FTest->RBKalib->SetChecked(true);
     Receive(QStringLiteral("A5"));
     EXPECT_EQ(TestCell(1, 0), "5") << "the calibrator's first character is no part of the value";
     EXPECT_EQ(TestColor(1, 0), White);
     EXPECT_EQ(ViewCell(1), "5.000");
-    FMain->Dispatcher()->SetCurMode(6);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::TransducerError);
     FTest->RBMeasureP->SetChecked(true);
     Receive(QStringLiteral("7"));
     EXPECT_EQ(TestColor(1, 0), LightRed);
@@ -467,7 +468,7 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     // Automatic verification of a transducer moves on after the point's measurements.
     OpenAt(FMain->AAutoMistake, {1, 0, 0});
     FTest->PrepareValueGrid();
-    FMain->Dispatcher()->SetCurMode(6);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::TransducerError);
     FTest->RBMeasureP->SetChecked(true);
     for (const char* frame : {"0.1", "0.2"})
         Receive(QString::fromLatin1(frame));
@@ -476,7 +477,7 @@ TEST_F(ResultParsersTest, AValueOfTheOtherKindsTakesPlaceOne)
     EXPECT_EQ(Moves, 1);
     EXPECT_EQ(ViewCell(2), "0.200");
 
-    FMain->Run.Use1 = 0;
+    Session->Run.Use1 = 0;
     const QStringList before = State();
     Receive(QStringLiteral("0.4"));
     EXPECT_EQ(State(), before) << "place 1 not in use";
@@ -489,23 +490,23 @@ TEST_F(ResultParsersTest, TheEnergyOutputShowsItsTextAndEndsWithEPoint)
     struct Case {
         const char* Text;
         const char* Shown; // nullptr: the cell keeps its text
-        int ModeAfter;
+        TMeasureMode ModeAfter;
     };
     const Case cases[] = {
-        {"L 12.5", "12.5", 8},
-        {"L.75", "75", 8}, // a leading point is dropped
-        {"L 1U", nullptr, 8},
-        {"E.", "", 9}, // the last result: nothing is parsed after it
+        {"L 12.5", "12.5", TMeasureMode::Energy},
+        {"L.75", "75", TMeasureMode::Energy}, // a leading point is dropped
+        {"L 1U", nullptr, TMeasureMode::Energy},
+        {"E.", "", TMeasureMode::EnergyDone}, // the last result: nothing is parsed after it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        FMain->Dispatcher()->SetCurMode(8);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::Energy);
         FTest->GridTest->SetCells(1, 0, QStringLiteral("before"));
         Receive(QString::fromLatin1(c.Text));
         EXPECT_EQ(TestCell(1, 0), c.Shown ? QString::fromLatin1(c.Shown) : "before");
-        EXPECT_EQ(FMain->Dispatcher()->CurMode(), c.ModeAfter);
+        EXPECT_EQ(Session->Dispatcher()->CurMode(), c.ModeAfter);
     }
-    EXPECT_EQ(FMain->Run.PointStats[0].Count[0], 0) << "the energy output keeps no statistics";
+    EXPECT_EQ(Session->Run.PointStats[0].Count[0], 0) << "the energy output keeps no statistics";
 }
 
 TEST_F(ResultParsersTest, AnInstallationErrorMarksThePlacesCell)
@@ -513,13 +514,13 @@ TEST_F(ResultParsersTest, AnInstallationErrorMarksThePlacesCell)
     OpenAt(FMain->AAutoMistake, {1, 1, 0});
     Receive(QStringLiteral("ERR7 C2"));
     EXPECT_EQ(TestCell(1, 1), "Err7");
-    EXPECT_EQ(FMain->Run.PlaceError2, 1);
-    EXPECT_EQ(FMain->Run.PlaceError1, 0);
+    EXPECT_EQ(Session->Run.PlaceError2, 1);
+    EXPECT_EQ(Session->Run.PlaceError1, 0);
     // After a stop the cells are gone; the error is still shown and flagged.
     FTest->ClearCurrentGrid();
     FTest->PError->SetCaption(QString());
     Receive(QStringLiteral("ERR4 C1"));
-    EXPECT_EQ(FMain->Run.PlaceError1, 1);
+    EXPECT_EQ(Session->Run.PlaceError1, 1);
     EXPECT_EQ(FTest->PError->GetCaption(), ErrorText(4));
 }
 

@@ -8,8 +8,8 @@
 #include "bench/link/serial_port_component.h"
 #include "bench/main_window.h"
 #include "bench/protocol_data_dialog.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "components/speed_form.h"
 #include "components/toolbar_button.h"
@@ -58,15 +58,15 @@ TEST_F(BenchProgramTest, ANewUserStartsOnCom1WithEmptyBoxesAndNoPlace)
     ASSERT_TRUE(CreateBenchWindows());
     EXPECT_TRUE(FMain->Mcom1->GetChecked());
     EXPECT_FALSE(FMain->MCom2->GetChecked());
-    EXPECT_TRUE(FMain->Comm1->Connected());
+    EXPECT_TRUE(Session->Port().Connected());
     EXPECT_EQ(PickerKey(FMain->DBTipF), 0);
     EXPECT_EQ(PickerKey(FMain->DBLTest), 0);
     EXPECT_TRUE(FMain->DBTipF->ListActive());
     EXPECT_GT(DM->ADOTipStend1->GetRecordCount(), 0) << "the types are listed to choose from";
     for (int place = 0; place < 3; ++place)
         EXPECT_FALSE(FMain->CBUseCh->GetChecked(place)) << place;
-    EXPECT_EQ(FMain->Last.LastI, -1);
-    EXPECT_EQ(FMain->Last.LastKM, -2);
+    EXPECT_EQ(Session->Last.LastI, -1);
+    EXPECT_EQ(Session->Last.LastKM, -2);
     EXPECT_EQ(FMain->StartDir, QDir::currentPath());
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
@@ -98,7 +98,7 @@ TEST_F(BenchProgramTest, StoredSettingsComeBackAndDeletedRowsLeaveTheBoxesEmpty)
         ASSERT_TRUE(CreateBenchWindows());
         EXPECT_TRUE(FMain->MCom2->GetChecked());
         EXPECT_FALSE(FMain->Mcom1->GetChecked());
-        EXPECT_TRUE(FMain->Comm1->Connected()) << "Com2 is the simulator";
+        EXPECT_TRUE(Session->Port().Connected()) << "Com2 is the simulator";
         EXPECT_EQ(PickerKey(FMain->DBTipF), c.TipShown ? c.Tipf : 0) << c.Tipf;
         EXPECT_EQ(PickerKey(FMain->DBLTest), c.TestShown ? c.Test : 0) << c.Test;
         if (c.TipShown) {
@@ -125,7 +125,7 @@ TEST_F(BenchProgramTest, AMissingDeviceIsRefusedOnceAndTheProgramGoesOn)
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].Text, PortRefused);
     EXPECT_TRUE(FMain->MCom2->GetChecked());
-    EXPECT_FALSE(FMain->Comm1->Connected());
+    EXPECT_FALSE(Session->Port().Connected());
     // No status came: the work modes wait for it.
     Delay(100);
     EXPECT_EQ(FMain->Lmode->GetCaption(), NoLink);
@@ -483,7 +483,7 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
     ASSERT_TRUE(CreateBenchWindows());
     const QList<QByteArray> status = {">"};
     ASSERT_TRUE(RunUntil([&] { return SimulatorLog() == status; }));
-    ASSERT_TRUE(RunUntil([&] { return FMain->Engine()->Current().Command.isEmpty(); }));
+    ASSERT_TRUE(RunUntil([&] { return Session->Engine()->Current().Command.isEmpty(); }));
 
     // A constant that cannot be sent: refused with a message, nothing queued or remembered.
     TPointParams point;
@@ -498,28 +498,30 @@ TEST_F(BenchProgramTest, SequencesRunOnTheMainWindowsStateAndQueue)
     point.MaxLimit = 1;
     point.MinLimit = -1;
     point.MeterConstant = MeterConstant(0, 2);
-    FMain->SetWorkMode(2);
-    EXPECT_FALSE(FMain->RunSequence(StartMeterError, point, 1));
+    Session->SetWorkMode(AutomaticVerification);
+    EXPECT_FALSE(Session->RunSequence(StartMeterError, point, 1));
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].Text, BadMeterConstantText);
-    EXPECT_TRUE(FMain->Engine()->Queue().isEmpty());
-    EXPECT_EQ(FMain->Last.LastI, -1);
+    EXPECT_TRUE(Session->Engine()->Queue().isEmpty());
+    EXPECT_EQ(Session->Last.LastI, -1);
 
     point.MeterConstant = MeterConstant(1600, 1);
-    ASSERT_TRUE(FMain->RunSequence(StartMeterError, point, 1));
-    EXPECT_EQ(FMain->Run.MaxLim, 1);
-    EXPECT_EQ(FMain->Run.MinLim, -1);
-    EXPECT_EQ(FMain->PointKind(), 1);
-    EXPECT_EQ(FMain->Last.LastConst, 1.6);
-    ASSERT_TRUE(RunUntil([&] { return FMain->Dispatcher()->CurMode() == 2; }));
+    ASSERT_TRUE(Session->RunSequence(StartMeterError, point, 1));
+    EXPECT_EQ(Session->Run.MaxLim, 1);
+    EXPECT_EQ(Session->Run.MinLim, -1);
+    EXPECT_EQ(Session->PointKind(), 1);
+    EXPECT_EQ(Session->Last.LastConst, 1.6);
+    ASSERT_TRUE(
+        RunUntil([&] { return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError; }));
 
     // The next point changes only its current: the confirmed mode picks the continue.
     point.CurrentPercent = 20;
     const auto next =
-        ChooseMeterErrorContinue(FMain->WorkMode(), FMain->Dispatcher()->CurMode(), 20);
+        ChooseMeterErrorContinue(Session->WorkMode(), Session->Dispatcher()->CurMode(), 20);
     EXPECT_EQ(next, ContinueMeterError);
-    ASSERT_TRUE(FMain->RunSequence(next, point, 1));
-    EXPECT_EQ(FMain->Dispatcher()->CurMode(), 2); // only a start forgets the mode
+    ASSERT_TRUE(Session->RunSequence(next, point, 1));
+    EXPECT_EQ(Session->Dispatcher()->CurMode(),
+              TMeasureMode::MeterError); // only a start forgets the mode
     const QList<QByteArray> expected = {
         ">", ">", "\x80", "F",    "50=", "220=", "100=", "@",  "5=",  "10=C",
         "=", "=", "=",    "1.6=", "60=", "C",    "=",    "5=", "20=", "C"};

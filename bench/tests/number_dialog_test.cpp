@@ -91,7 +91,7 @@ TEST_F(NumberDialogTest, TheEditsOfThePlacesInUseOrOfTheProtocolsPlace)
         EXPECT_EQ(enabled, c.Enabled);
         EXPECT_EQ(checked, c.Checked);
         for (int p = 1; p <= 3; ++p)
-            EXPECT_EQ(buttonsEnabled[p - 1], FMain->PlaceInUse(p)) << "button " << p;
+            EXPECT_EQ(buttonsEnabled[p - 1], Session->PlaceInUse(p)) << "button " << p;
     }
 }
 

@@ -196,9 +196,9 @@ public:
     {
         TComponent::Notification(AComponent, Operation);
         if (Operation == opRemove && AComponent == FTest && FMain)
-            CurrentUnsent = FMain->Engine()->AwaitingReply()
+            CurrentUnsent = Session->Engine()->AwaitingReply()
                                 ? std::string()
-                                : FMain->Engine()->Current().Command.toStdString();
+                                : Session->Engine()->Current().Command.toStdString();
     }
     // The command of the current item when it was not sent.
     std::optional<std::string> CurrentUnsent;
@@ -212,8 +212,8 @@ TEST_F(ProgramCloseTest, ClosingDuringAPauseOfTheQueueEndsAtOnceAndSendsNothingM
         {[&] { return StatusShown(); },
          [&] {
              link.Watch();
-             FMain->Engine()->QueueCommand({">", "pause5000"});
-             FMain->Engine()->QueueCommand({">", "U"});
+             Session->Engine()->QueueCommand({">", "pause5000"});
+             Session->Engine()->QueueCommand({">", "U"});
          }},
         {[&] { return SimulatorLog().size() == 2; }, [&] { sent.start(); }},
         // Well inside the pause, and the status reply waits to be read.
@@ -252,7 +252,7 @@ TEST_F(ProgramCloseTest, ClosingWhileAMessageBoxOfTheLinkIsOpenEndsWhenItIsAnswe
         {"no answer (the watchdog)",
          [&] {
              FSimulator->Run([](auto& s) { s.SetSilent(true); });
-             FMain->Engine()->QueueCommand({"F", "F"});
+             Session->Engine()->QueueCommand({"F", "F"});
          },
          SourceNotAnsweringText},
     };
@@ -287,7 +287,7 @@ TEST_F(ProgramCloseTest, ClosingDuringAHandOutputSwitchesTheSourceOffFirst)
          }},
         {[&] { return FTest->GetVisible() && FTest->AGo->GetEnabled(); },
          [&] { ASSERT_TRUE(FTest->AGo->Execute()); }},
-        {[&] { return FMain->Dispatcher()->CurMode() != 0; },
+        {[&] { return Session->Dispatcher()->CurMode() != TMeasureMode::None; },
          [&] {
              beforeClose = SimulatorLog().size();
              CloseMainWindow();
@@ -335,7 +335,7 @@ TEST_F(ProgramCloseTest, AfterARefreshThePickersOpenAModeRunsAndTheCloseBoxEnds)
                  pickers[i]->CloseUp(false);
              }
              ASSERT_TRUE(FMain->AAutoMistake->Execute());
-             captured = FMain->Run.TipIndex;
+             captured = Session->Run.TipIndex;
          }},
         {[&] { return FTest->GetVisible(); }, [&] { FTest->Close(); }},
         {[&] { return !FTest->GetVisible(); }, [&] { CloseMainWindow(); }},

@@ -244,12 +244,13 @@ protected:
     }
     bool MeasuringFirstPoint()
     {
-        return RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }, 20000);
+        return RunUntil([] { return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError; },
+                        20000);
     }
     // Nothing queued, nothing current, nothing awaited.
     static bool LinkIdle()
     {
-        const TLinkEngine* engine = FMain->Engine();
+        const TLinkEngine* engine = Session->Engine();
         return !engine->Busy() && engine->Queue().isEmpty() && engine->Current().Command.isEmpty();
     }
 };

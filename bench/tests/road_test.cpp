@@ -7,7 +7,7 @@
 #include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/protocol_rows.h"
+#include "bench/records/protocol_rows.h"
 #include "bench/run_window.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/road_fixture.h"
@@ -71,7 +71,7 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
     for (int point : {1, 3}) {
         for (const Cell& c : cells) {
             SCOPED_TRACE(::testing::Message() << "point " << point << " place " << c.Place);
-            const TPointStats& stats = FMain->Run.PointStats[point];
+            const TPointStats& stats = Session->Run.PointStats[point];
             EXPECT_EQ(stats.Count[c.Place - 1], 2);
             EXPECT_NEAR(double(stats.Mean[c.Place - 1]), c.Mean, 1e-9);
             EXPECT_NEAR(double(stats.SKO[c.Place - 1]), 0.1, 1e-9);
@@ -117,7 +117,7 @@ TEST_F(RoadTest, AnAutomaticVerificationRunsFromWarmUpToTheReport)
         return StoredRows(FDir.path(), QString::fromLatin1(Sql).arg(lastRun));
     };
     EXPECT_EQ(stored("SELECT PPointerTip, PPointerTest FROM TMeasure WHERE PIndex > %1"),
-              QStringList{QStringLiteral("%1|900").arg(FMain->Run.TipIndex)});
+              QStringList{QStringLiteral("%1|900").arg(Session->Run.TipIndex)});
     // Both places found the meter running at sensitivity (point 2, 100 %, 0.2 %, 1 min) and at
     // creep (point 5, 115 %, 1 min): unfit.
     EXPECT_EQ(stored("SELECT PPositionCh, PNumber, PSensitivity, PSensitivityNumPoint, "
@@ -153,10 +153,10 @@ TEST_F(RoadTest, APointNumberedAboveTheRowCountKeepsItsResults)
     ASSERT_TRUE(buf->Locate(QStringLiteral("PNumPointBuf"), Variant(3), {}));
     const int row = buf->FieldByName(QStringLiteral("PNumPoint1"))->GetAsInteger();
     ASSERT_EQ(row, 2);
-    ASSERT_LT(row, FMain->Run.PointStats.size());
+    ASSERT_LT(row, Session->Run.PointStats.size());
     for (const auto& [place, mean] : {std::pair{1, 0.2}, std::pair{2, 1.3}}) {
         SCOPED_TRACE(::testing::Message() << "place " << place);
-        const TPointStats& stats = FMain->Run.PointStats[row];
+        const TPointStats& stats = Session->Run.PointStats[row];
         EXPECT_EQ(stats.Count[place - 1], 2);
         EXPECT_NEAR(double(stats.Mean[place - 1]), mean, 1e-9);
         EXPECT_EQ(FTest->GridView->GetCells(3 * place - 1, row), QString::number(mean, 'f', 3));
@@ -167,7 +167,7 @@ TEST_F(RoadTest, APointNumberedAboveTheRowCountKeepsItsResults)
     EXPECT_EQ(script.Calls().size(), 1) << "no error";
     EXPECT_EQ(StoredResults(lastRun), PointResults);
 
-    FillProtocolRows(buf, DM->RMResult, {true, true, false}, FMain->Run.PointStats, 0);
+    FillProtocolRows(buf, DM->RMResult, {true, true, false}, Session->Run.PointStats, 0);
     QStringList protocol;
     TDataSet* rows = DM->RMResult;
     for (rows->First(); !rows->GetEof(); rows->Next()) {
@@ -197,7 +197,7 @@ TEST_F(NegativeRoadTest, ASilentInstallationIsReportedOnceAndTheStopStillWorks)
     ASSERT_TRUE(FTest->AGo->Execute());
     ASSERT_TRUE(RunUntil([&] { return MessagesSaying(script, NotAnswering) > 0; }, 12000));
     EXPECT_EQ(MessagesSaying(script, NotAnswering), 1);
-    EXPECT_FALSE(FMain->Engine()->Dog()->GetEnabled()) << "the watchdog has spoken for good";
+    EXPECT_FALSE(Session->Engine()->Dog()->GetEnabled()) << "the watchdog has spoken for good";
     ASSERT_TRUE(FTest->AStop->Execute());
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
@@ -220,7 +220,7 @@ TEST_F(NegativeRoadTest, AnOverVoltageAtPlace2StopsTheRunWithItsMessage)
                              "\"Uпред,В\"."));
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
-    EXPECT_EQ(FMain->Run.PlaceError2, 1);
+    EXPECT_EQ(Session->Run.PlaceError2, 1);
 }
 
 // The installation cannot regulate point 3's current at place 2 and asks whether to change its
@@ -262,8 +262,8 @@ TEST_P(RegulationLimitRoadTest, TheAnswerGoesOutAndTheRunEnds)
     EXPECT_EQ(log.value(failed + 1), answer.Sent) << "the answer follows the command at once";
     EXPECT_EQ(log.count("0"), answer.Sent == "0" ? 1 : 0) << "one answer, and only that";
     EXPECT_EQ(log.last(), QByteArray(">")) << "the run ended with the stop";
-    EXPECT_EQ(FMain->Run.PlaceError2, 1);
-    EXPECT_EQ(FMain->Run.PlaceError1, 0);
+    EXPECT_EQ(Session->Run.PlaceError2, 1);
+    EXPECT_EQ(Session->Run.PlaceError1, 0);
     EXPECT_FALSE(FTest->AStop->GetEnabled());
 }
 
@@ -314,8 +314,8 @@ TEST_F(NegativeRoadTest, DashesInPlaceOfTheNumbersCountNothing)
     const int point = DM->ADOTestBuf->FieldByName(QStringLiteral("PNumPoint1"))->GetAsInteger();
     EXPECT_EQ(point, 1) << "the point does not move on";
     for (int place = 0; place < 3; ++place) {
-        EXPECT_EQ(FMain->Run.PointStats[point].Count[place], 0);
-        EXPECT_EQ(FMain->Run.PointStats[point].Mean[place], -201);
+        EXPECT_EQ(Session->Run.PointStats[point].Count[place], 0);
+        EXPECT_EQ(Session->Run.PointStats[point].Mean[place], -201);
     }
     EXPECT_TRUE(FTest->AStop->GetEnabled());
     // Numbers again: the run goes on to its end.

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(FLine.IsOpen());
         SetCommDevicePath("Com1", FLine.SlavePath());
         ASSERT_TRUE(CreateBenchWindows());
-        FMain->ShowInstallationMode(0x07);
+        Session->ShowInstallationMode(0x07);
         ChooseType(QStringLiteral("ДЕМО-3Ф"));
         TickPlaces(true, false, false);
         SetWarmUp(false);
@@ -105,7 +105,7 @@ protected:
     // What the run control queued since the last look; the queue is emptied.
     static Items Take()
     {
-        TLinkEngine* engine = FMain->Engine();
+        TLinkEngine* engine = Session->Engine();
         Items items;
         if (!engine->Current().Command.isEmpty())
             items << engine->Current();
@@ -129,7 +129,7 @@ protected:
     static void ConfirmMeterError()
     {
         Take();
-        FMain->Dispatcher()->SetCurMode(2);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
         FTest->UpdateNavigation();
     }
 
@@ -250,11 +250,13 @@ TEST_F(RunControlTest, MovingOnContinuesWithTheNextRowAndWaitsForItsMode)
         const Items items = Take();
         ASSERT_FALSE(items.isEmpty());
         EXPECT_EQ(items.last(), (TTrans{"mode", mode}));
-        EXPECT_EQ(FMain->Dispatcher()->CurMode(), 0);
+        EXPECT_EQ(Session->Dispatcher()->CurMode(), TMeasureMode::None);
         EXPECT_FALSE(FTest->AGo->GetEnabled());
         EXPECT_FALSE(FTest->ANext->GetEnabled()) << "no navigation until the mode is confirmed";
         EXPECT_FALSE(FTest->PMistake->GetEnabled());
-        FMain->Dispatcher()->SetCurMode(mode == "CE" ? 2 : mode == "CC1" ? 5 : 4);
+        Session->Dispatcher()->SetCurMode(mode == "CE"    ? TMeasureMode::MeterError
+                                          : mode == "CC1" ? TMeasureMode::Creep
+                                                          : TMeasureMode::Sensitivity);
         FTest->UpdateNavigation();
     }
     EXPECT_FALSE(FTest->ANext->GetEnabled()) << "the last point";
@@ -335,9 +337,9 @@ TEST_F(RunControlTest, OnlyAMeterErrorRunOnTheLowFrequencyOutputUsesEveryPlace)
         TDialogScript any;
         any.Answer(mrOk);
         FTest->AGo->Execute();
-        EXPECT_EQ(FMain->Run.Use1, c.EveryPlace ? 0 : 1);
-        EXPECT_EQ(FMain->Run.Use2, 1 - FMain->Run.Use1);
-        EXPECT_EQ(FMain->Run.Use3, 1 - FMain->Run.Use1);
+        EXPECT_EQ(Session->Run.Use1, c.EveryPlace ? 0 : 1);
+        EXPECT_EQ(Session->Run.Use2, 1 - Session->Run.Use1);
+        EXPECT_EQ(Session->Run.Use3, 1 - Session->Run.Use1);
         EXPECT_EQ(FMain->CBUseCh->GetChecked(0), !c.EveryPlace);
         FTest->AStop->Execute();
         FTest->Close();
@@ -370,7 +372,7 @@ TEST_F(RunControlTest, AHandRunSendsOnlyTheChangesAndWaitsForTheMode)
          &TFTest::RBMeasureCH,
          2,
          [&] {
-             FMain->Dispatcher()->DispatchReply(9, "SCEI");
+             Session->Dispatcher()->DispatchReply(9, "SCEI");
              percent();
          },
          {":", "CEI"},
@@ -380,7 +382,7 @@ TEST_F(RunControlTest, AHandRunSendsOnlyTheChangesAndWaitsForTheMode)
         {"energy, after the whole amount",
          &TFTest::RBEnergy,
          0,
-         [] { FMain->Dispatcher()->SetCurMode(8); },
+         [] { Session->Dispatcher()->SetCurMode(TMeasureMode::Energy); },
          {"=", "go"},
          {"mode", "EL"},
          false},
@@ -420,8 +422,8 @@ TEST_F(RunControlTest, AnAutomaticRunKeepsThePlacesItStartedWith)
         TickPlaces(true, false, true);
         ASSERT_TRUE(FTest->ANext->Execute());
         const bool kept = mode == &TFMain::AAutoMistake;
-        EXPECT_EQ(FMain->Run.Use2, kept ? 1 : 0);
-        EXPECT_EQ(FMain->Run.Use3, kept ? 0 : 1);
+        EXPECT_EQ(Session->Run.Use2, kept ? 1 : 0);
+        EXPECT_EQ(Session->Run.Use3, kept ? 0 : 1);
         FTest->AStop->Execute();
         FTest->Close();
         Take();
@@ -433,15 +435,15 @@ TEST_F(RunControlTest, StopClearsTheLinkAndAlwaysQueuesTheStopItems)
     ChooseProgram({{10, 2}, {20, 2}});
     Open(FMain->AAutoMistake);
     ASSERT_TRUE(FTest->AGo->Execute());
-    FMain->Engine()->SetBusy(true);
+    Session->Engine()->SetBusy(true);
     FTest->ElapsedSeconds = 70;
     FTest->LTime->SetCaption(QStringLiteral("1:10"));
     FTest->CountdownSeconds = 5;
     FTest->TTime->SetEnabled(true);
-    FMain->Dispatcher()->SetCurMode(2);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::MeterError);
     ASSERT_TRUE(FTest->AStop->Execute());
     EXPECT_EQ(Take(), StopItems) << "the queue emptied, then the stop";
-    EXPECT_EQ(FMain->Dispatcher()->CurMode(), 0);
+    EXPECT_EQ(Session->Dispatcher()->CurMode(), TMeasureMode::None);
     EXPECT_FALSE(FTest->AStop->GetEnabled());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
     EXPECT_FALSE(FTest->GlobalTime->GetEnabled());
@@ -524,7 +526,7 @@ TEST_F(RunControlTest, TheTimersShowMinutesAndSecondsAndOnlyAWarmUpMovesOnByItse
         while (CurrentPoint() != c.FromPoint)
             DM->ADOTestBuf->Next();
         FTest->UpdateNavigation();
-        FMain->SetPointKind(c.PointKind);
+        Session->SetPointKind(c.PointKind);
         FTest->StartCountdown(1);
         TDialogScript script;
         if (c.Finished)
@@ -541,7 +543,7 @@ TEST_F(RunControlTest, TheTimersShowMinutesAndSecondsAndOnlyAWarmUpMovesOnByItse
             EXPECT_EQ(items.last(), (TTrans{"mode", "CE"}));
         else
             EXPECT_TRUE(items.isEmpty());
-        FMain->SetPointKind(0);
+        Session->SetPointKind(0);
         FTest->TTimeTimer(nullptr);
         EXPECT_EQ(FTest->CountdownSeconds, 0) << "never below 0";
         FTest->AStop->Execute();
@@ -554,10 +556,10 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
 {
     ChooseProgram({{10, 2}, {20, 2}});
     Open(FMain->AAutoMistake);
-    ASSERT_EQ(FMain->Run.PointStats.size(), 3);
+    ASSERT_EQ(Session->Run.PointStats.size(), 3);
     // The start of a meter-error run lays the result cells out.
     FTest->PrepareErrorGrid();
-    for (TPointStats& stats : FMain->Run.PointStats) {
+    for (TPointStats& stats : Session->Run.PointStats) {
         stats.Last[1] = 0.5;
         stats.Count[1] = 4;
     }
@@ -569,9 +571,9 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
         FTest->GridView->GetCellProperties(9, row)->SetColor(LightRed);
     }
     FTest->ResetPointStatistics();
-    EXPECT_EQ(FMain->Run.PointStats[2].Last[1], -201);
-    EXPECT_EQ(FMain->Run.PointStats[2].Count[1], 0);
-    EXPECT_EQ(FMain->Run.PointStats[1].Last[1], 0.5) << "only the current point";
+    EXPECT_EQ(Session->Run.PointStats[2].Last[1], -201);
+    EXPECT_EQ(Session->Run.PointStats[2].Count[1], 0);
+    EXPECT_EQ(Session->Run.PointStats[1].Last[1], 0.5) << "only the current point";
     EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString());
     EXPECT_EQ(FTest->GridTest->GetCellProperties(1, 1)->GetColor(), clWhite);
     EXPECT_EQ(FTest->GridView->GetCells(9, 2), QString());
@@ -579,7 +581,7 @@ TEST_F(RunControlTest, ResettingAPointClearsItsStatisticsAndCells)
     EXPECT_EQ(FTest->GridView->GetCells(9, 1), QStringLiteral("0.5")) << "only the current row";
 
     FTest->ResetAllStatistics();
-    for (const TPointStats& stats : FMain->Run.PointStats) {
+    for (const TPointStats& stats : Session->Run.PointStats) {
         EXPECT_EQ(stats.Last[1], -201);
         EXPECT_EQ(stats.Mean[1], -201);
         EXPECT_EQ(stats.SKO[1], -201);
@@ -605,16 +607,16 @@ TEST_F(RunControlTest, TheExtraTestVerdictsAreColouredByWhatTheTestLooksFor)
     ChooseProgram({{10, 2}});
     Open(FMain->AAutoMistake);
     FTest->PrepareErrorGrid();
-    FMain->Run.Use1 = 0;
-    FMain->Run.Use2 = 1;
-    FMain->Run.Use3 = 0;
+    Session->Run.Use1 = 0;
+    Session->Run.Use2 = 1;
+    Session->Run.Use3 = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         DM->ADOTestBuf->First();
         DM->ADOTestBuf->Edit();
         DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->SetAsInteger(c.Mode);
         DM->ADOTestBuf->Post();
-        FMain->Run.PointStats[1].Count[1] = c.Code;
+        Session->Run.PointStats[1].Count[1] = c.Code;
         FTest->GridTest->SetCells(0, 1, QStringLiteral("x"));
         FTest->ShowExtraTestVerdicts();
         EXPECT_EQ(FTest->GridTest->GetCells(1, 1), QString::fromUtf8(c.Text));
@@ -643,7 +645,7 @@ TEST_F(RunControlTest, TheTransducerAndCalibratorKindsRefuseExtraRows)
     markExtraRow(2, 1);
     ASSERT_TRUE(FTest->AGo->Execute());
     Take();
-    FMain->Dispatcher()->SetCurMode(7);
+    Session->Dispatcher()->SetCurMode(TMeasureMode::Calibrator);
     FTest->UpdateNavigation();
     TDialogScript script;
     script.Answer(mrOk);
@@ -687,7 +689,7 @@ TEST_F(RunControlTest, NeitherTheStopNorTheInstallationEnablesGoOverAFailedLoad)
     FTest->AStop->SetEnabled(true);
     ASSERT_TRUE(FTest->AStop->Execute());
     EXPECT_FALSE(FTest->AGo->GetEnabled());
-    FMain->EnableGo();
+    Session->EnableGo();
     EXPECT_FALSE(FTest->AGo->GetEnabled());
 }
 

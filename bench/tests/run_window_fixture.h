@@ -62,9 +62,11 @@ protected:
     // Only the places named are in use.
     static void UsePlaces(std::initializer_list<int> Places)
     {
-        FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 0;
+        Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 0;
         for (int place : Places)
-            (place == 1 ? FMain->Run.Use1 : place == 2 ? FMain->Run.Use2 : FMain->Run.Use3) = 1;
+            (place == 1   ? Session->Run.Use1
+             : place == 2 ? Session->Run.Use2
+                          : Session->Run.Use3) = 1;
     }
     void Close()
     {

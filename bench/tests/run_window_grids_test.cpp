@@ -5,8 +5,8 @@
 #include "bench/data_module.h"
 #include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/fixture_program.h"
@@ -420,10 +420,10 @@ TEST_F(TestWindowGridsTest, ACurrentAboveTheTypesLargestIsDrawnLightRed)
     DM->SetNominalValues(220, 5);
     DM->ADOTestBuf->Close();
     DM->ADOTestBuf->Open();
-    FMain->Run.Imax = 5;
+    Session->Run.Imax = 5;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4),
               (std::vector<bool>{false, true, false, true}));
-    FMain->Run.Imax = 20;
+    Session->Run.Imax = 20;
     EXPECT_EQ(LightRedCells(FTest->DBGrid, "PPersentI", 4), (std::vector<bool>(4, false)));
 }
 
@@ -449,17 +449,17 @@ TEST_F(TestWindowGridsTest, AChannelResultOutsideItsLimitsIsDrawnLightRedInTheEr
     ASSERT_EQ(FTest->PControl->GetActivePage(), FTest->TSGraphic);
     Pump();
     struct Case {
-        int CurMode;
+        TMeasureMode CurMode;
         std::vector<bool> Red;
     };
-    const Case cases[] = {{2, {false, true, true, false}},
-                          {3, {false, true, true, false}},
-                          {6, {false, true, true, false}},
-                          {7, {false, false, false, false}},
-                          {0, {false, false, false, false}}};
+    const Case cases[] = {{TMeasureMode::MeterError, {false, true, true, false}},
+                          {TMeasureMode::HandOutputError, {false, true, true, false}},
+                          {TMeasureMode::TransducerError, {false, true, true, false}},
+                          {TMeasureMode::Calibrator, {false, false, false, false}},
+                          {TMeasureMode::None, {false, false, false, false}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.CurMode);
-        FMain->Dispatcher()->SetCurMode(c.CurMode);
+        SCOPED_TRACE(int(c.CurMode));
+        Session->Dispatcher()->SetCurMode(c.CurMode);
         for (TDBGridEh* grid : {FTest->DBGridEh1, FTest->DBGridEh2, FTest->DBGridEh3}) {
             grid->GetDataSource()->GetDataSet()->First();
             EXPECT_EQ(LightRedCells(grid, "Result", 4), c.Red) << grid->GetName().toStdString();

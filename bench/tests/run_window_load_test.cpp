@@ -124,7 +124,7 @@ TEST_F(LoadTestPointsTest, NumbersTheRowsInRunOrderWithTheExtraRowsWhereTheyBelo
         const char* Name;
         TProgram Program;
         int Instrument;
-        int WorkMode;
+        TWorkMode WorkMode;
         bool WarmUp;
         QString Order;
     };
@@ -132,42 +132,47 @@ TEST_F(LoadTestPointsTest, NumbersTheRowsInRunOrderWithTheExtraRowsWhereTheyBelo
         {"gaps closed, sensitivity at 0 first, creep beyond every point last",
          {{{9, 50}, {2, 50}, {5, 50}}, 0, 20},
          1,
-         2,
+         AutomaticVerification,
          false,
          QStringLiteral("1:0:1 0:2:2 0:5:3 0:9:4 2:20:5")},
         {"equal positions run as point, sensitivity, creep",
          {{{5, 50}, {3, 50}}, 3, 3},
          1,
-         2,
+         AutomaticVerification,
          false,
          QStringLiteral("0:3:1 1:3:2 2:3:3 0:5:4")},
         {"the warm-up comes before everything in verification",
          {{{1, 50}, {2, 50}}, 0, std::nullopt},
          1,
-         2,
+         AutomaticVerification,
          true,
          QStringLiteral("5::0 1:0:1 0:1:2 0:2:3")},
         {"a transducer has no sensitivity or creep row",
          {{{1, 50}, {2, 50}}, 0, 3},
          2,
-         2,
+         AutomaticVerification,
          false,
          QStringLiteral("0:1:1 0:2:2")},
         {"regulation has no warm-up",
          {{{1, 50}}, 0, std::nullopt},
          1,
-         1,
+         Regulation,
          true,
          QStringLiteral("1:0:1 0:1:2")},
-        {"an empty program with warm-up", {}, 1, 2, true, QStringLiteral("5::0")},
-        {"an empty program", {}, 1, 2, false, QString()},
+        {"an empty program with warm-up",
+         {},
+         1,
+         AutomaticVerification,
+         true,
+         QStringLiteral("5::0")},
+        {"an empty program", {}, 1, AutomaticVerification, false, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ChooseProgram(c.Program);
         ChooseInstrument(c.Instrument);
         SetWarmUp(c.WarmUp);
-        FMain->SetWorkMode(c.WorkMode);
+        Session->SetWorkMode(c.WorkMode);
         TDialogScript none;
         FTest->LoadTestPoints();
         EXPECT_TRUE(none.Calls().isEmpty());
@@ -197,7 +202,7 @@ TEST_F(LoadTestPointsTest, TheAddedRowsTakeTheProgramsAndTheWarmUpValues)
     ChooseInstrument(1);
     // 100.5 % rounds to the even 100; 60 s are 20 steps of 3 s and one more measurement.
     SetWarmUp(true, 100.5, 120, 60);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(AutomaticVerification);
     FTest->LoadTestPoints();
 
     const QString expected[] = {
@@ -257,7 +262,7 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
     ASSERT_NE(FTest->AGo, nullptr);
     ChooseInstrument(1);
     SetWarmUp(true);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(AutomaticVerification);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ChooseProgram({{{1, 50}, {2, 50}}, 0, std::nullopt});
@@ -296,7 +301,7 @@ TEST_F(LoadTestPointsTest, AFailedStatementIsShownAndLeavesTheWindowUnpreparedUn
     dialogs.Answer(mrOk);
     FTest->LoadTestPoints();
     ASSERT_FALSE(FTest->AGo->GetEnabled());
-    FMain->SetWorkMode(3);
+    Session->SetWorkMode(HandMode);
     FTest->SetupHand();
     EXPECT_TRUE(FTest->Prepared());
     EXPECT_TRUE(FTest->AGo->GetEnabled());
@@ -320,7 +325,7 @@ TEST_F(LoadTestPointsTest, ALoadThatBreaksOffLeavesTheTableAsTheLastLoadWroteIt)
     };
     ChooseInstrument(1);
     SetWarmUp(true);
-    FMain->SetWorkMode(2);
+    Session->SetWorkMode(AutomaticVerification);
     ChooseProgram({{{1, 50}, {2, 50}}, 0, std::nullopt});
     FTest->LoadTestPoints();
     ASSERT_TRUE(FTest->Prepared());

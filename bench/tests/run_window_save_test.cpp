@@ -54,7 +54,7 @@ protected:
     static void FinishedRun(const std::vector<Row>& Rows, std::initializer_list<int> Used)
     {
         Execute(QStringLiteral("DELETE FROM TTestBuf"));
-        FMain->Run.PointStats.clear();
+        Session->Run.PointStats.clear();
         for (const Row& r : Rows) {
             Execute(QStringLiteral("INSERT INTO TTestBuf (PNumPointBuf, PNumPoint1, PPersentU, "
                                    "PPhaseUA, PPhaseUB, PPhaseUC, PPersentI, PPhaseIA, PPhaseIB, "
@@ -67,9 +67,9 @@ protected:
                         .arg(r.LC)
                         .arg(r.Count)
                         .arg(r.Mode));
-            while (FMain->Run.PointStats.size() <= r.Number)
-                FMain->Run.PointStats.append(TPointStats{});
-            TPointStats& stats = FMain->Run.PointStats[r.Number];
+            while (Session->Run.PointStats.size() <= r.Number)
+                Session->Run.PointStats.append(TPointStats{});
+            TPointStats& stats = Session->Run.PointStats[r.Number];
             for (int p = 0; p < 3; ++p) {
                 if (r.Mode == 0) {
                     stats.Mean[p] = r.Values[p];
@@ -147,7 +147,7 @@ TEST_F(TestWindowSaveTest, ARunIsStoredWithItsPlacesAndResults)
     EXPECT_FALSE(FTest->ADateinBase->GetEnabled());
 
     EXPECT_EQ(NewRuns(), QStringList{QStringLiteral("%1|%2")
-                                         .arg(FMain->Run.TipIndex)
+                                         .arg(Session->Run.TipIndex)
                                          .arg(TestNamed(QStringLiteral("Поверка 3ф")))});
     // Place 1 lacks a mean at point 2: no verdict. Place 3's sensitivity found nothing.
     EXPECT_EQ(NewPlaces(), (QStringList{QStringLiteral("1|111|1|14|100|10.0|10|2|15|100|10|0"),
@@ -317,7 +317,8 @@ TEST_F(TestWindowSaveTest, TheRunNamesTheProgramLoadedNotTheOneChosenSince)
     ASSERT_FALSE(DM->ADOTest1->GetEof());
     ASSERT_NE(DM->ADOTest1->FieldByName(QStringLiteral("PIndex"))->GetAsInteger(), loaded);
     Save({QStringLiteral("7")});
-    EXPECT_EQ(NewRuns(), QStringList{QStringLiteral("%1|%2").arg(FMain->Run.TipIndex).arg(loaded)});
+    EXPECT_EQ(NewRuns(),
+              QStringList{QStringLiteral("%1|%2").arg(Session->Run.TipIndex).arg(loaded)});
 }
 
 TEST_F(TestWindowSaveTest, ARefusedRowTakesBackTheWholeRunAndTheRetryStoresIt)
@@ -393,7 +394,7 @@ TEST_F(TestWindowSaveTest, TheProtocolButtonsAskForTheNumbersAndThePlace)
 {
     FinishedRun({{0, 1, 1, 0, 2, {0.5, 0.5, 0.5}}}, {2, 3});
     const QString meterReport =
-        FMain->Run.Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
+        Session->Run.Instrument == 1 ? QStringLiteral("Report.xls") : QStringLiteral("ReportP.xls");
     struct Case {
         const char* Name;
         TControl* Button;

@@ -4,8 +4,8 @@
 #include "bench/link/link_engine.h"
 #include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
+#include "bench/records/settings.h"
 #include "bench/run_window.h"
-#include "bench/settings.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/run_window_fixture.h"
 #include "bench/threaded_timer.h"
@@ -216,9 +216,10 @@ TEST_F(TestWindowTest, EachWorkModeSetsUpItsControls)
         EXPECT_EQ(FTest->DBFictiveA->GetChecked(), c.FictiveAChecked);
         EXPECT_EQ(FTest->DBGrid->ColumnByFieldName(QStringLiteral("PCountMeasure"))->GetVisible(),
                   c.CountColumn);
-        EXPECT_EQ(FMain->Run.PointStats.size(), c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
+        EXPECT_EQ(Session->Run.PointStats.size(),
+                  c.Hand ? 1 : DM->ADOTestBuf->GetRecordCount() + 1);
         Close();
-        EXPECT_EQ(FMain->WorkMode(), 0);
+        EXPECT_EQ(Session->WorkMode(), 0);
     }
 }
 
@@ -305,7 +306,7 @@ TEST_F(TestWindowTest, ClosingStoresTheChoicesAndResetsTheWindow)
     EXPECT_FALSE(FTest->GlobalTime->GetEnabled());
     EXPECT_FALSE(FTest->TTime->GetEnabled());
     EXPECT_EQ(FTest->GBParam->GetHeight(), 223);
-    EXPECT_EQ(FMain->WorkMode(), 0);
+    EXPECT_EQ(Session->WorkMode(), 0);
 
     // With no kind ticked the stored kind stays.
     Open(FMain->AHand, Meter);
@@ -510,8 +511,8 @@ TEST_F(TestWindowTest, TypedHandNumbersGoOutWithAPointUnderTheUsersLocale)
     if (!russian.Set())
         GTEST_SKIP() << "no Russian locale on this machine";
     Open(FMain->AHand, Meter);
-    ASSERT_TRUE(
-        RunUntil([] { return FMain->Engine()->Queue().isEmpty() && !FMain->Engine()->Busy(); }));
+    ASSERT_TRUE(RunUntil(
+        [] { return Session->Engine()->Queue().isEmpty() && !Session->Engine()->Busy(); }));
     TypeInto(FTest->DBVoltage, QStringLiteral("230"));
     TypeInto(FTest->DBTok, QStringLiteral("2.5"));
     SetPowerFactor(2, 1, 0);
@@ -540,7 +541,7 @@ TEST_F(TestWindowTest, ACurrentAboveTheTypesLargestTurnsBothEditsLightRed)
     TypeField("PImax")->SetAsFloat(10);
     Types()->Post();
     Open(FMain->AHand, Meter);
-    ASSERT_EQ(FMain->Run.Imax, 10);
+    ASSERT_EQ(Session->Run.Imax, 10);
     for (const Case& c : cases) {
         SCOPED_TRACE((c.Current + " A at " + c.Percent + " %").toStdString());
         TypeInto(FTest->DBTok, c.Current);
@@ -762,10 +763,10 @@ TEST_F(TestWindowTest, TheSequencesLearnTheKindOfTheCurrentRow)
         } else {
             FTest->ReadHandParams(p);
         }
-        FMain->SetPointKind(-1);
+        Session->SetPointKind(-1);
         EXPECT_TRUE(FTest->QueueSourceSetup(p));
-        EXPECT_EQ(FMain->PointKind(), c.PointKind);
-        FMain->Engine()->ClearQueue();
+        EXPECT_EQ(Session->PointKind(), c.PointKind);
+        Session->Engine()->ClearQueue();
         Close();
     }
 }
@@ -773,16 +774,17 @@ TEST_F(TestWindowTest, TheSequencesLearnTheKindOfTheCurrentRow)
 TEST_F(TestWindowTest, TheFirstPointsMeterErrorStartReachesTheInstallation)
 {
     Open(FMain->AAutoMistake, Meter);
-    ASSERT_TRUE(
-        RunUntil([] { return FMain->Engine()->Queue().isEmpty() && !FMain->Engine()->Busy(); }));
+    ASSERT_TRUE(RunUntil(
+        [] { return Session->Engine()->Queue().isEmpty() && !Session->Engine()->Busy(); }));
     const qsizetype before = SimulatorLog().size();
     DM->ADOTestBuf->First();
     ASSERT_EQ(DM->ADOTestBuf->FieldByName(QStringLiteral("PMode"))->GetAsInteger(), 0);
     TPointParams p;
     FTest->ReadPointParams(p);
     ASSERT_TRUE(FTest->StartMeterError(p));
-    ASSERT_TRUE(RunUntil([] { return FMain->Dispatcher()->CurMode() == 2; }))
-        << "the installation confirms the meter-error mode";
+    ASSERT_TRUE(RunUntil([] {
+        return Session->Dispatcher()->CurMode() == TMeasureMode::MeterError;
+    })) << "the installation confirms the meter-error mode";
     // 220 V at 100 %, 5 A at 10 %, all phases, power factor 1 at 50 Hz; 1000 imp/kWh and 10 s.
     const QList<QByteArray> expected = {">",  "\x80", "F", "50=", "220=", "100=", "@",
                                         "5=", "10=C", "=", "=",   "=",    "1=",   "10="};

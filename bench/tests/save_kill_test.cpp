@@ -52,15 +52,15 @@ TEST_F(SaveKillChild, SavesRunsUntilKilled)
                                            "PMeasureMin, PCountMeasure, PMode) VALUES (%1, %1, "
                                            "100, 10, 0.5, 1, 10, 1, -1, 2, 0)")
                                 .arg(point));
-    FMain->Run.PointStats.clear();
+    Session->Run.PointStats.clear();
     for (int point = 0; point <= Points; ++point) {
         TPointStats stats;
         for (int place = 1; place <= 3; ++place)
             stats.Add(place, 0.1 * place);
-        FMain->Run.PointStats.append(stats);
+        Session->Run.PointStats.append(stats);
     }
-    FMain->Run.Use1 = FMain->Run.Use2 = FMain->Run.Use3 = 1;
-    FMain->SetWorkMode(2);
+    Session->Run.Use1 = Session->Run.Use2 = Session->Run.Use3 = 1;
+    Session->SetWorkMode(AutomaticVerification);
     FNumber->ENum1->SetText(QStringLiteral("1"));
     FNumber->ENum2->SetText(QStringLiteral("2"));
     FNumber->ENum3->SetText(QStringLiteral("3"));

@@ -31,7 +31,7 @@ protected:
     }
     static bool Awaiting(const TTrans& Item)
     {
-        return FMain->Engine()->Current() == Item && FMain->Engine()->Busy();
+        return Session->Engine()->Current() == Item && Session->Engine()->Busy();
     }
     void Simulate(const std::function<void(InstallationSimulator&)>& Fault)
     {
@@ -51,8 +51,8 @@ protected:
         EXPECT_TRUE(FTest->AGo->GetEnabled());
         ASSERT_TRUE(RunUntil([] { return LinkIdle(); }, BoundMs));
         ASSERT_TRUE(RunUntil([&] { return SimulatorLog().last() == ">"; }, BoundMs));
-        EXPECT_FALSE(FMain->Engine()->Dog()->GetEnabled());
-        EXPECT_FALSE(FMain->Engine()->Recuest()->GetEnabled());
+        EXPECT_FALSE(Session->Engine()->Dog()->GetEnabled());
+        EXPECT_FALSE(Session->Engine()->Recuest()->GetEnabled());
     }
 
     TDialogScript FScript;
@@ -136,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Road, OtherFramesRoadTest,
 TEST_F(SilentInstallationRoadTest, AStopDuringRepeatsLeavesNoWatchdogBehind)
 {
     StartRun(true, 50, KeepsMeasuring);
-    ASSERT_TRUE(
-        RunUntil([] { return FMain->PointKind() == 0 && FMain->Dispatcher()->CurMode() == 2; },
-                 RunTimeoutMs))
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return Session->PointKind() == 0 &&
+                   Session->Dispatcher()->CurMode() == TMeasureMode::MeterError;
+        },
+        RunTimeoutMs))
         << "point 1 measures";
     Simulate([](InstallationSimulator& s) { s.SetSilentFrom(QStringLiteral("T")); });
     MoveToTheNextPoint();
@@ -173,7 +176,7 @@ TEST_P(OverloadRoadTest, TheWaitForTheRecoveryIsNoSilence)
     since.start();
     MoveToTheNextPoint();
     // Point 3 is the run's second row.
-    ASSERT_TRUE(RunUntil([] { return FMain->Run.PointStats[2].Count[0] > 0; }, BoundMs))
+    ASSERT_TRUE(RunUntil([] { return Session->Run.PointStats[2].Count[0] > 0; }, BoundMs))
         << "point 3 measures";
     EXPECT_GE(since.elapsed(), 7000) << "after the wait for the recovery";
     EXPECT_EQ(Silences(), 0);
@@ -200,7 +203,8 @@ TEST_P(MissingVerdictRoadTest, IsReportedOnceAfterTheCountdown)
     const MissingVerdict& c = GetParam();
     Simulate(c.Fault);
     StartRun(true);
-    ASSERT_TRUE(RunUntil([] { return FMain->Dispatcher()->CurMode() == 4; }, RunTimeoutMs))
+    ASSERT_TRUE(RunUntil(
+        [] { return Session->Dispatcher()->CurMode() == TMeasureMode::Sensitivity; }, RunTimeoutMs))
         << "the sensitivity test runs";
     // Its minute is cut to its last two seconds: the countdown's end is what matters here.
     FTest->CountdownSeconds = 2;

@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SteppingClock clock;
     FakePort port;
     ParsingHost host;
-    host.Mode = 1 + data[0] % 3;
+    host.Mode = TWorkMode(1 + data[0] % 3);
     host.Running = data[0] & 0x80;
     TLinkEngine engine(host);
     TReplyDispatcher dispatcher(engine, host);
-    dispatcher.SetCurMode((data[0] >> 2) % 10);
+    dispatcher.SetCurMode(TMeasureMode((data[0] >> 2) % 10));
     engine.SetPort(&port);
     if (const TTrans& item = Awaited[data[1] % std::size(Awaited)]; !item.Command.isEmpty())
         engine.QueueCommand(item);

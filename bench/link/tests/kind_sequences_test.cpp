@@ -69,12 +69,12 @@ protected:
 TEST_F(SequencesTest, FullSetupQueuesEverySourceValueAndFillsTheCache)
 {
     TSequenceContext c = Context();
-    c.CurMode = 2;
-    c.WorkMode = 2;
+    c.CurMode = TMeasureMode::MeterError;
+    c.WorkMode = AutomaticVerification;
     c.RowMode = 7;
     EXPECT_TRUE(QueueSourceSetup(Base(), c));
     EXPECT_EQ(Take(), BaseSetup);
-    EXPECT_EQ(c.CurMode, 0);
+    EXPECT_EQ(c.CurMode, TMeasureMode::None);
     EXPECT_EQ(c.MaxLim, 1.5);
     EXPECT_EQ(c.MinLim, -1.5);
     EXPECT_EQ(c.PointKind, 7);
@@ -87,7 +87,7 @@ TEST_F(SequencesTest, FullSetupQueuesEverySourceValueAndFillsTheCache)
     EXPECT_EQ(Last.LastKM, 0.5);
     EXPECT_EQ(Last.LastLC, 1);
 
-    c.WorkMode = 3; // hand mode: the point kind is always 3
+    c.WorkMode = HandMode; // hand mode: the point kind is always 3
     QueueSourceSetup(Base(), c);
     EXPECT_EQ(c.PointKind, 3);
 }
@@ -260,7 +260,7 @@ TEST_F(SequencesTest, ChangeOnlySetupSendsWhatDiffersFromTheCache)
         QueueSourceSetup(Base(), c);
         Take();
         c.ExtSyncReported = k.Reported;
-        c.CurMode = 2;
+        c.CurMode = TMeasureMode::MeterError;
         TPointParams p = Base();
         k.Change(p);
         p.MaxLimit = 0.5;
@@ -274,7 +274,8 @@ TEST_F(SequencesTest, ChangeOnlySetupSendsWhatDiffersFromTheCache)
         EXPECT_EQ(Last.LastPctI, p.CurrentPercent) << k.Name;
         EXPECT_EQ(Last.LastKM, 0.5) << k.Name;
         EXPECT_EQ(c.MaxLim, 0.5) << k.Name;
-        EXPECT_EQ(c.CurMode, 2) << k.Name; // only the full set-up forgets the mode
+        EXPECT_EQ(c.CurMode, TMeasureMode::MeterError)
+            << k.Name; // only the full set-up forgets the mode
         // The same point again: nothing more, unless the synchronisation reported is not the
         // one requested, which is asked for again every time.
         const bool repeats = k.Reported != p.ExtSync;
@@ -476,7 +477,7 @@ TEST_F(SequencesTest, MeterErrorStartRefusesAConstantThatCannotBeSent)
 {
     for (int unit : {2, 3}) {
         TSequenceContext c = Context();
-        c.CurMode = 2;
+        c.CurMode = TMeasureMode::MeterError;
         TPointParams p = Base();
         p.MeterConstant = MeterConstant(0, unit);
         const TLastSent before = Last;
@@ -488,7 +489,7 @@ TEST_F(SequencesTest, MeterErrorStartRefusesAConstantThatCannotBeSent)
                                                    "повторно."));
         EXPECT_EQ(Last.LastI, before.LastI); // nothing was told to the installation
         EXPECT_EQ(Last.LastKM, before.LastKM);
-        EXPECT_EQ(c.CurMode, 2);
+        EXPECT_EQ(c.CurMode, TMeasureMode::MeterError);
         Messages.clear();
     }
 }
@@ -499,7 +500,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         const char* Name;
         Sequence Start;
         Change First;
-        int CurMode; // reported for the first point
+        TMeasureMode CurMode; // reported for the first point
         Change Next;
         Sequence Continue;
         Items Expected;
@@ -519,16 +520,24 @@ TEST_F(SequencesTest, EveryKindsContinue)
     };
     const Items leave = {{"=", "go"}, {"=", "go"}, {"=", "pause"}};
     const Case cases[] = {
-        {"power, nothing changed", StartPower, NoChange, 1, NoChange, ContinuePower, {}, false},
-        {"power, current", StartPower, NoChange, 1, [](TPointParams& p) { p.CurrentPercent = 20; },
-         ContinuePower, CurrentBlock("5", "20"), true},
+        {"power, nothing changed",
+         StartPower,
+         NoChange,
+         TMeasureMode::Power,
+         NoChange,
+         ContinuePower,
+         {},
+         false},
+        {"power, current", StartPower, NoChange, TMeasureMode::Power,
+         [](TPointParams& p) { p.CurrentPercent = 20; }, ContinuePower, CurrentBlock("5", "20"),
+         true},
         {"power, only the time, power factor 1",
          StartPower,
          [](TPointParams& p) {
              p.PowerFactor = 1;
              p.LC = 0;
          },
-         1,
+         TMeasureMode::Power,
          [](TPointParams& p) {
              p.PowerFactor = 1;
              p.LC = 0;
@@ -540,7 +549,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"power, only the time",
          StartPower,
          NoChange,
-         1,
+         TMeasureMode::Power,
          [](TPointParams& p) { p.TimeChoice = 1; },
          ContinuePower,
          {{";", "C"}, {"==", "T"}, {";=", "go"}},
@@ -548,7 +557,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"power, power factor",
          StartPower,
          NoChange,
-         1,
+         TMeasureMode::Power,
          [](TPointParams& p) { p.PowerFactor = 0.8; },
          ContinuePower,
          {{";", "C"}, {"0.8=I=", "T"}, {"=", "go"}},
@@ -556,7 +565,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"power, fictive on",
          StartPower,
          NoChange,
-         1,
+         TMeasureMode::Power,
          [](TPointParams& p) { p.Fictive = true; },
          ContinuePower,
          {{"0", "go"}},
@@ -564,7 +573,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"meter error, nothing changed",
          StartMeterError,
          NoChange,
-         2,
+         TMeasureMode::MeterError,
          NoChange,
          ContinueMeterError,
          {},
@@ -572,7 +581,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"meter error, power factor",
          StartMeterError,
          NoChange,
-         2,
+         TMeasureMode::MeterError,
          [](TPointParams& p) {
              p.PowerFactor = 0.8;
              p.LC = 0;
@@ -584,7 +593,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"meter error, only the constant: compared, not sent",
          StartMeterError,
          NoChange,
-         2,
+         TMeasureMode::MeterError,
          [](TPointParams& p) { p.MeterConstant = 3.2; },
          ContinueMeterError,
          {{"=", "C"}, {"==", "T"}, {"=", "go"}, {"=", "C"}, {"=", "T"}, {"=", "go"}},
@@ -592,7 +601,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"meter error, fictive switched off",
          StartMeterError,
          [](TPointParams& p) { p.Fictive = true; },
-         2,
+         TMeasureMode::MeterError,
          NoChange,
          ContinueMeterError,
          {{"0", "go"}},
@@ -600,17 +609,18 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"meter error, fictive toggled",
          StartMeterError,
          NoChange,
-         2,
+         TMeasureMode::MeterError,
          [](TPointParams& p) { p.Fictive = true; },
          ContinueMeterError,
          {{"0", "go"}},
          true},
-        {"meter error in hand mode from a creep test at 1 %", StartMeterError, creep, 5,
-         [](TPointParams& p) { p.CurrentPercent = 1; }, ContinueMeterError,
+        {"meter error in hand mode from a creep test at 1 %", StartMeterError, creep,
+         TMeasureMode::Creep, [](TPointParams& p) { p.CurrentPercent = 1; }, ContinueMeterError,
          CurrentBlock("5", "1") + leave +
              Items{{"=", "C"}, {"0.5=I=", "T"}, {"=", "go"}, {"=", "C"}, {"=", "T"}, {"60=", "go"}},
          true},
-        {"into a sensitivity test", StartMeterError, NoChange, 2, sensitivity, EnterExtraTest,
+        {"into a sensitivity test", StartMeterError, NoChange, TMeasureMode::MeterError,
+         sensitivity, EnterExtraTest,
          CurrentBlock("5", "0.5") +
              Items{{"=1", "go"}, {"=", "FP"}, {"=", "C"}, {"=", "T"}, {"10=", "go"}},
          true},
@@ -619,24 +629,25 @@ TEST_F(SequencesTest, EveryKindsContinue)
              p.PowerFactor = 1;
              p.LC = 0;
          },
-         2, creep, EnterExtraTest,
+         TMeasureMode::MeterError, creep, EnterExtraTest,
          CurrentBlock("5", "0") + Items{{"=1", "go"}, {"=", "T"}, {"10=", "go"}}, true},
         {"next extra test, nothing changed",
          StartMeterError,
          sensitivity,
-         4,
+         TMeasureMode::Sensitivity,
          sensitivity,
          NextExtraTest,
          {{"=", "C"}, {"=", "T"}, {"=", "go"}, {"=", "C"}, {"=", "T"}, {"=", "go"}},
          true},
-        {"next extra test after a change", StartMeterError, sensitivity, 4,
+        {"next extra test after a change", StartMeterError, sensitivity, TMeasureMode::Sensitivity,
          [&](TPointParams& p) {
              creep(p);
              p.TimeS = 20;
          },
          NextExtraTest,
          CurrentBlock("5", "0") + Items{{"=", "go"}, {"=", "C"}, {"=", "T"}, {"20=", "go"}}, true},
-        {"leaving a sensitivity test", StartMeterError, sensitivity, 4, NoChange, LeaveExtraTest,
+        {"leaving a sensitivity test", StartMeterError, sensitivity, TMeasureMode::Sensitivity,
+         NoChange, LeaveExtraTest,
          CurrentBlock("5", "10") + leave +
              Items{{"=", "C"},
                    {"0.5=I=", "pause3000"},
@@ -645,7 +656,8 @@ TEST_F(SequencesTest, EveryKindsContinue)
                    {"=", "T"},
                    {"60=", "go"}},
          true},
-        {"leaving for a point of the same settings", StartMeterError, sensitivity, 4,
+        {"leaving for a point of the same settings", StartMeterError, sensitivity,
+         TMeasureMode::Sensitivity,
          [](TPointParams& p) {
              p.CurrentPercent = 1;
              p.PowerFactor = 1;
@@ -653,13 +665,13 @@ TEST_F(SequencesTest, EveryKindsContinue)
              p.TimeS = 10;
          },
          LeaveExtraTest, CurrentBlock("5", "1") + leave, true},
-        {"transducer, source change", StartTransducer, NoChange, 6,
+        {"transducer, source change", StartTransducer, NoChange, TMeasureMode::TransducerError,
          [](TPointParams& p) { p.CurrentPercent = 20; }, ContinueTransducer,
          CurrentBlock("5", "20"), true},
         {"transducer ignores power factor and time",
          StartTransducer,
          NoChange,
-         6,
+         TMeasureMode::TransducerError,
          [](TPointParams& p) {
              p.PowerFactor = 0.8;
              p.TimeChoice = 1;
@@ -670,7 +682,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"calibrator, power factor and displayed power",
          StartCalibrator,
          NoChange,
-         7,
+         TMeasureMode::Calibrator,
          [](TPointParams& p) {
              p.PowerFactor = 0.8;
              p.LC = 2;
@@ -682,7 +694,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"calibrator, source only: the mode wait",
          StartCalibrator,
          NoChange,
-         7,
+         TMeasureMode::Calibrator,
          [](TPointParams& p) { p.Voltage = 230; },
          ContinueCalibrator,
          {{"@=", "U"}, {"230=", "UP"}, {"100=", "@@"}, {"@", "pause3000"}, {"mode", "CLB"}},
@@ -690,7 +702,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"calibrator, Kalib 0 again sends no ?",
          StartCalibrator,
          NoChange,
-         7,
+         TMeasureMode::Calibrator,
          NoChange,
          ContinueCalibrator,
          {},
@@ -698,7 +710,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"energy, nothing changed",
          StartEnergy,
          [](TPointParams& p) { p.EnergyAmount = 10; },
-         8,
+         TMeasureMode::Energy,
          [](TPointParams& p) { p.EnergyAmount = 10; },
          ContinueEnergy,
          {{"==", "E"}, {"10", "go"}, {"=", "go"}},
@@ -706,7 +718,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
         {"energy, power factor",
          StartEnergy,
          [](TPointParams& p) { p.EnergyAmount = 10; },
-         8,
+         TMeasureMode::Energy,
          [](TPointParams& p) {
              p.PowerFactor = -0.8;
              p.LC = 0;
@@ -721,7 +733,7 @@ TEST_F(SequencesTest, EveryKindsContinue)
              p.PowerFactor = 1;
              p.LC = 0;
          },
-         8,
+         TMeasureMode::Energy,
          [](TPointParams& p) {
              p.PowerFactor = 1;
              p.LC = 0;
@@ -762,7 +774,7 @@ TEST_F(SequencesTest, MeterErrorContinueRecordsTimeButNotTheConstant)
 {
     TSequenceContext c = Context();
     StartMeterError(Base(), c);
-    c.CurMode = 2;
+    c.CurMode = TMeasureMode::MeterError;
     TPointParams p = Base();
     p.MeterConstant = 3.2;
     p.TimeS = 30;
@@ -778,26 +790,32 @@ TEST_F(SequencesTest, MeterErrorContinueRecordsTimeButNotTheConstant)
 TEST(ChooseMeterErrorContinue, ByTheModeJustFinishedAndTheNewPercentage)
 {
     const struct {
-        int WorkMode;
-        int CurMode;
+        TWorkMode WorkMode;
+        TMeasureMode CurMode;
         double Percent;
         TMeterErrorContinue Expected;
         const char* Name;
     } cases[] = {
-        {2, 2, 0.5, EnterExtraTest, "ordinary into sensitivity"},
-        {2, 2, 0, EnterExtraTest, "ordinary into creep"},
-        {2, 2, 1, ContinueMeterError, "ordinary at 1 %"},
-        {2, 2, 100, ContinueMeterError, "ordinary to ordinary"},
-        {2, 4, 0.5, NextExtraTest, "sensitivity to sensitivity"},
-        {2, 5, 0, NextExtraTest, "creep to creep"},
-        {2, 4, 0.999, NextExtraTest, "just below 1 % stays"},
-        {2, 4, 1, LeaveExtraTest, "exactly 1 % leaves sensitivity"},
-        {1, 5, 1, LeaveExtraTest, "exactly 1 % leaves creep"},
-        {2, 5, 50, LeaveExtraTest, "creep to ordinary"},
-        {1, 0, 0.5, ContinueMeterError, "no mode reported"},
-        {1, 3, 0.5, ContinueMeterError, "hand output"},
-        {3, 2, 0.5, ContinueMeterError, "hand mode, into sensitivity"},
-        {3, 4, 100, ContinueMeterError, "hand mode, leaving"},
+        {AutomaticVerification, TMeasureMode::MeterError, 0.5, EnterExtraTest,
+         "ordinary into sensitivity"},
+        {AutomaticVerification, TMeasureMode::MeterError, 0, EnterExtraTest, "ordinary into creep"},
+        {AutomaticVerification, TMeasureMode::MeterError, 1, ContinueMeterError, "ordinary at 1 %"},
+        {AutomaticVerification, TMeasureMode::MeterError, 100, ContinueMeterError,
+         "ordinary to ordinary"},
+        {AutomaticVerification, TMeasureMode::Sensitivity, 0.5, NextExtraTest,
+         "sensitivity to sensitivity"},
+        {AutomaticVerification, TMeasureMode::Creep, 0, NextExtraTest, "creep to creep"},
+        {AutomaticVerification, TMeasureMode::Sensitivity, 0.999, NextExtraTest,
+         "just below 1 % stays"},
+        {AutomaticVerification, TMeasureMode::Sensitivity, 1, LeaveExtraTest,
+         "exactly 1 % leaves sensitivity"},
+        {Regulation, TMeasureMode::Creep, 1, LeaveExtraTest, "exactly 1 % leaves creep"},
+        {AutomaticVerification, TMeasureMode::Creep, 50, LeaveExtraTest, "creep to ordinary"},
+        {Regulation, TMeasureMode::None, 0.5, ContinueMeterError, "no mode reported"},
+        {Regulation, TMeasureMode::HandOutputError, 0.5, ContinueMeterError, "hand output"},
+        {HandMode, TMeasureMode::MeterError, 0.5, ContinueMeterError,
+         "hand mode, into sensitivity"},
+        {HandMode, TMeasureMode::Sensitivity, 100, ContinueMeterError, "hand mode, leaving"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseMeterErrorContinue(c.WorkMode, c.CurMode, c.Percent), c.Expected) << c.Name;

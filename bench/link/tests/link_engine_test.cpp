@@ -129,7 +129,7 @@ TEST_F(LinkEngineTest, ModeItemHoldsTheQueueUntilTheModeReply)
     Receive(WireFrame(8, "CF")); // the display shows "CP"
     Run(100);
     EXPECT_EQ(FPort.WrittenText(), "X");
-    EXPECT_EQ(FDispatcher.CurMode(), 1);
+    EXPECT_EQ(FDispatcher.CurMode(), TMeasureMode::Power);
 }
 
 TEST_F(LinkEngineTest, EmptyModeItemDropsTheQueue)
@@ -295,7 +295,7 @@ TEST_F(LinkEngineTest, AModeWaitIsWatchedAndALateConfirmationStillMovesOn)
     Receive(WireFrame(8, "CF")); // the display shows "CP"
     Run(100);
     EXPECT_EQ(FPort.WrittenText(), "X");
-    EXPECT_EQ(FDispatcher.CurMode(), 1);
+    EXPECT_EQ(FDispatcher.CurMode(), TMeasureMode::Power);
 }
 
 // The stop clears the link (queue, current item, Busy): what was awaited is neither watched nor
@@ -490,7 +490,7 @@ TEST_F(LinkEngineTest, ReplyMatchesByContainment)
     Run(200);
     EXPECT_EQ(FPort.WrittenText(), "0:5=I==");
     EXPECT_EQ(FEngine->Current(), (TTrans{"=", "C"}));
-    EXPECT_EQ(FDispatcher.CurMode(), 0);
+    EXPECT_EQ(FDispatcher.CurMode(), TMeasureMode::None);
 }
 
 TEST_F(LinkEngineTest, ItemMadeCurrentByADirectiveIsNotPassedOverByAResult)
@@ -574,7 +574,7 @@ TEST_F(LinkEngineTest, MalformedFrameLeavesTheLinkAlive)
     FEngine->QueueCommand({"=", "go"});
     Run(100);
     Receive(WireFrame(8, "<>"));
-    EXPECT_EQ(FDispatcher.CurMode(), 2);
+    EXPECT_EQ(FDispatcher.CurMode(), TMeasureMode::MeterError);
     FHost.Calls.clear();
     Receive(WireFrame(8, "<1@bad")); // the parser throws
     EXPECT_EQ(FHost.Calls, QStringList{"error line: 'C1 bad' is not a valid number"});

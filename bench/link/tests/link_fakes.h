@@ -116,7 +116,7 @@ public:
     QStringList Calls;
     bool Stop = true;
     bool Running = true;
-    int Mode = 2;
+    TWorkMode Mode = AutomaticVerification;
     int Kind = 1;
     int WarmUp = 900;
     int TimeS = 2;
@@ -147,7 +147,7 @@ public:
     void UpdateNavigation() override { Calls << "navigate"; }
     void StartCountdown(int Seconds) override { Calls << QString("countdown %1").arg(Seconds); }
     bool RunGoingOn() override { return Running; }
-    int WorkMode() override { return Mode; }
+    TWorkMode WorkMode() override { return Mode; }
     int PointKind() override { return Kind; }
     int WarmUpSeconds() override { return WarmUp; }
     int LastTimeS() override { return TimeS; }

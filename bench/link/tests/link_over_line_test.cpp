@@ -128,7 +128,7 @@ TEST_F(LinkOverLineTest, FullSetupIsAnsweredAndConfirmedAndResultsFlowForThreePl
 {
     Start();
     Queue(FullSetup + MeterErrorStart);
-    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == TMeasureMode::MeterError; }));
     EXPECT_TRUE(LinkIdle());
     EXPECT_EQ(Log(), Commands(FullSetup + MeterErrorStart));
     EXPECT_TRUE(Called("navigate"));
@@ -149,7 +149,7 @@ TEST_F(LinkOverLineTest, LateReplyIsAwaitedThroughTheRepeats)
     ASSERT_TRUE(RunUntil([&] { return LinkIdle(); }));
     Simulate([](InstallationSimulator& s) { s.SetLateReply("T", 1500); });
     Queue({{"=", "T"}, {"60=", "go"}, {"mode", "CE"}});
-    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == TMeasureMode::MeterError; }));
     const QList<QByteArray> log = Log();
     EXPECT_EQ(log.mid(log.size() - 3), (QList<QByteArray>{"=", "=", "60="}));
 }
@@ -189,7 +189,7 @@ TEST_F(LinkOverLineTest, DashesAndResultsDuringTheSetupReachTheParsers)
     Start();
     Simulate([](InstallationSimulator& s) { s.SetResultsDuringSetup(true); });
     Queue(FullSetup + MeterErrorStart);
-    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == TMeasureMode::MeterError; }));
     EXPECT_EQ(Log(), Commands(FullSetup + MeterErrorStart));
     Simulate([](InstallationSimulator& s) { s.SetDashes(true); });
     ASSERT_TRUE(RunUntil(
@@ -262,7 +262,7 @@ TEST_F(LinkOverLineFakeTimeTest, AnInstallationThatDiesMidRunIsHeardOf)
 {
     Start();
     Queue(FullSetup + MeterErrorStart);
-    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == TMeasureMode::MeterError; }));
     // Only the wait that follows counts: in the set-up's mode wait this clock runs ahead of the
     // installation's own, which is real.
     FHost.Calls.clear();
@@ -332,7 +332,7 @@ TEST_F(LinkOverLineTest, MeterErrorStartOfAFirstPointIsAnsweredToTheMeasurement)
     TSequenceContext context{last, [&](const TTrans& item) { FEngine->QueueCommand(item); },
                              [&](const QString& text) { messages.append(text); }};
     context.ExtSyncReported = FDispatcher.ExtSyncReported() != 0;
-    context.WorkMode = 2;
+    context.WorkMode = AutomaticVerification;
     TPointParams point;
     point.Voltage = 230;
     point.VoltagePercent = 100;
@@ -345,7 +345,7 @@ TEST_F(LinkOverLineTest, MeterErrorStartOfAFirstPointIsAnsweredToTheMeasurement)
     point.TimeS = 30;
     point.MeterConstant = MeterConstant(1600, 1);
     ASSERT_TRUE(StartMeterError(point, context));
-    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return FDispatcher.CurMode() == TMeasureMode::MeterError; }));
     EXPECT_TRUE(LinkIdle());
     const QList<QByteArray> expected = {">",  "\x80", "F",      "50=", "230=", "100=", "@",
                                         "5=", "20=C", "0.8=H=", "=",   "=",    "1.6=", "30="};

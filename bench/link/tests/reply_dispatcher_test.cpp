@@ -198,7 +198,7 @@ TEST_F(ReplyDispatcherTest, NewerErrorStaysUntilFiveSecondsAfterAFrameOfItsOwn)
         {Encode("ERR4"), ErrorText(4)},
         {"<1@bad", "'C1 bad' is not a valid number"}, // the parser fails
     };
-    FDispatcher.SetCurMode(2);
+    FDispatcher.SetCurMode(TMeasureMode::MeterError);
     for (const Case& c : cases) {
         FHost.Calls.clear();
         FDispatcher.HandleFrame(8, Encode("ERR7"));
@@ -220,7 +220,7 @@ TEST_F(ReplyDispatcherTest, CreepResultWithErrMarkerGoesToTheCreepParser)
     FEngine.QueueCommand({"mode", "CC1"});
     Delay(50);
     Frame(8, "CC1");
-    ASSERT_EQ(FDispatcher.CurMode(), 5);
+    ASSERT_EQ(FDispatcher.CurMode(), TMeasureMode::Creep);
     Frame(8, "CC1 ERR");
     ASSERT_EQ(FHost.Results.size(), 1u);
     EXPECT_EQ(FHost.Results[0].first, TResultParser::CreepLine);
@@ -234,7 +234,7 @@ TEST_F(ReplyDispatcherTest, ModeRepliesInEveryWorkMode)
     const QString countdown = "countdown 120"; // the measuring time of 2 minutes
     struct Case {
         QByteArray Expected;
-        int Mode;
+        TMeasureMode Mode;
         // The calls in regulation, automatic verification and hand mode.
         QList<QStringList> Calls;
         std::optional<TResultParser> Parser;
@@ -246,34 +246,42 @@ TEST_F(ReplyDispatcherTest, ModeRepliesInEveryWorkMode)
     const QByteArray transducer = "\xCF"
                                   "H\xD7";
     const std::vector<Case> cases = {
-        {"CP", 1, {none, none, go}, TResultParser::ResultLine, "H 1"},
-        {"CE", 2, {navigate, navigate, go}, TResultParser::ErrorLine, "H 1"},
-        {"SCEI", 3, {navigate, navigate, go}, TResultParser::ResultLine, "H 1"},
+        {"CP", TMeasureMode::Power, {none, none, go}, TResultParser::ResultLine, "H 1"},
+        {"CE", TMeasureMode::MeterError, {navigate, navigate, go}, TResultParser::ErrorLine, "H 1"},
+        {"SCEI",
+         TMeasureMode::HandOutputError,
+         {navigate, navigate, go},
+         TResultParser::ResultLine,
+         "H 1"},
         {sensitivity,
-         4,
+         TMeasureMode::Sensitivity,
          {{countdown}, {countdown}, {"go", countdown}},
          TResultParser::SensitivityLine,
          "H 1",
          true},
         {"CC1",
-         5,
+         TMeasureMode::Creep,
          {{countdown}, {countdown}, {"go", countdown}},
          TResultParser::CreepLine,
          "H 1",
          true},
-        {transducer, 6, {navigate, navigate, go}, TResultParser::ResultLine, "H 1"},
-        {"CLB", 7, {navigate, none, go}, TResultParser::ResultLine, " 1"},
-        {"EL", 8, {none, none, go}, TResultParser::EnergyLine, "H 1"},
+        {transducer,
+         TMeasureMode::TransducerError,
+         {navigate, navigate, go},
+         TResultParser::ResultLine,
+         "H 1"},
+        {"CLB", TMeasureMode::Calibrator, {navigate, none, go}, TResultParser::ResultLine, " 1"},
+        {"EL", TMeasureMode::Energy, {none, none, go}, TResultParser::EnergyLine, "H 1"},
         // No mode reply: the energy output's end stays, and nothing is parsed after it.
-        {"T", 9, {none, none, none}, std::nullopt, ""},
+        {"T", TMeasureMode::EnergyDone, {none, none, none}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
-        for (const int workMode : {1, 2, 3}) {
+        for (const TWorkMode workMode : {Regulation, AutomaticVerification, HandMode}) {
             const std::string where =
                 c.Expected.toStdString() + " in work mode " + std::to_string(workMode);
             FEngine.ClearQueue();
             FEngine.SetBusy(false);
-            FDispatcher.SetCurMode(9);
+            FDispatcher.SetCurMode(TMeasureMode::EnergyDone);
             FDispatcher.SetSensCreepDone(1);
             FHost.Mode = workMode;
             FHost.Calls.clear();
@@ -310,11 +318,11 @@ TEST_F(ReplyDispatcherTest, WarmUpPointStartsItsCountdownWhenMeterErrorsBegin)
 
 TEST_F(ReplyDispatcherTest, ResultsOutsideARunAreDroppedExceptInHandMode)
 {
-    FDispatcher.SetCurMode(2);
+    FDispatcher.SetCurMode(TMeasureMode::MeterError);
     FHost.Running = false;
     Frame(8, "C1 0.1");
     EXPECT_TRUE(FHost.Results.empty());
-    FHost.Mode = 3;
+    FHost.Mode = HandMode;
     Frame(8, "C1 0.1");
     EXPECT_EQ(FHost.Results.size(), 1u);
 }

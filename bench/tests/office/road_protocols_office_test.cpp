@@ -177,7 +177,7 @@ TEST_F(RoadProtocolsOfficeTest, ATransducerRunGetsTheTransducersLayout)
     Installation installation;
     TDialogScript script;
     RunToTheEnd(installation, script, false, QStringLiteral("ПРЕОБР-1"));
-    ASSERT_NE(FMain->Run.Instrument, 1) << "a transducer";
+    ASSERT_NE(Session->Run.Instrument, 1) << "a transducer";
     PrepareProtocols();
     const QString single =
         MakeProtocol(script, FTest->BReport, QStringLiteral("transducer.xls"), 1);

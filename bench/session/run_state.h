@@ -1,11 +1,11 @@
 #pragma once
-// TRunState: the run the test window works on. The main window holds it for the program's life
-// and hands it to the test window by reference: the main window fills the set-up when a work
-// mode opens the test window (the mode, the meter type chosen, the places ticked), the test
-// window takes the places anew and sets the limits when a run begins, the main window's result
-// parsers keep the statistics and the faulty places in it, and the saved run and the protocols
-// read them after the run.
-#include "bench/point_statistics.h"
+// TRunState: the run the test window works on. The session holds it for the program's life: the
+// main window fills the set-up when a work mode opens the test window (the mode, the meter type
+// chosen, the places ticked), the test window takes the places anew and sets the limits when a
+// run begins, its result parsers keep the statistics and the faulty places in it, and the saved
+// run and the protocols read them after the run.
+#include "bench/link/modes.h"
+#include "bench/records/point_statistics.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +13,8 @@
 namespace bench {
 
 struct TRunState {
-    // 0 no test window, 1 regulation, 2 automatic verification, 3 hand mode.
-    int WorkMode = 0;
+    // None while the test window is closed.
+    TWorkMode WorkMode = NoWorkMode;
 
     // The meter type chosen in the main window, captured when a work mode opens.
     QString TipName;

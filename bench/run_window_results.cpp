@@ -1,13 +1,12 @@
-// The result parsers of the main window: one result frame of the installation, decoded, becomes
+// The result parsers of the test window: one result frame of the installation, decoded, becomes
 // a value in the point's running statistics, the test window's result cells, the hand-mode lists
 // and the chart, or a sensitivity or creep verdict; in automatic verification they also decide
 // when a point is complete.
 #include "bench/data_module.h"
-#include "bench/link/display_codes.h"
 #include "bench/link/reply_dispatcher.h"
-#include "bench/main_window.h"
 #include "bench/result_cells.h"
 #include "bench/run_window.h"
+#include "bench/session/bench_session.h"
 #include "components/color_string_grid.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
@@ -16,6 +15,7 @@
 #include "platform/forms/std_labels.h"
 #include "platform/rtl/math_utils.h"
 #include "platform/rtl/number_format.h"
+#include "shared/result_limits.h"
 #include "shared/text_conversions.h"
 
 #include <algorithm>
@@ -85,32 +85,27 @@ TPointStats* StatsOf(TRunState& Run, int Point)
     return Point >= 0 && Point < Run.PointStats.size() ? &Run.PointStats[Point] : nullptr;
 }
 
-bool Outside(const TRunState& Run, double Value)
-{
-    return Value > Run.MaxLim || Value < Run.MinLim;
-}
-
 TColor JudgedColor(const TRunState& Run, double Value)
 {
-    return Outside(Run, Value) ? LightRed : clWhite;
+    return shared::ResultOutsideLimits(Value, Run.MaxLim, Run.MinLim) ? LightRed : clWhite;
 }
 
 // The value, mean and deviation of a place in its three result-view columns of the point's row.
-void ShowInResultView(const TPointStats& Stats, int Place, int Point)
+void ShowInResultView(TFTest& Test, const TPointStats& Stats, int Place, int Point)
 {
     const int i = Place - 1;
-    ShowCellText(FTest->GridView, 3 * Place - 2, Point, GridNumber(Stats.Last[i]));
-    ShowCellText(FTest->GridView, 3 * Place - 1, Point, GridNumber(Stats.Mean[i]));
-    ShowCellText(FTest->GridView, 3 * Place, Point, GridNumber(Stats.SKO[i]));
+    ShowCellText(Test.GridView, 3 * Place - 2, Point, GridNumber(Stats.Last[i]));
+    ShowCellText(Test.GridView, 3 * Place - 1, Point, GridNumber(Stats.Mean[i]));
+    ShowCellText(Test.GridView, 3 * Place, Point, GridNumber(Stats.SKO[i]));
 }
 
 // The value cells of a place coloured by the point's limits: the result view's and the large one.
-void JudgeCells(const TRunState& Run, const TPointStats& Stats, int Place, int Point, int TestCol,
-                int TestRow)
+void JudgeCells(TFTest& Test, const TRunState& Run, const TPointStats& Stats, int Place, int Point,
+                int TestCol, int TestRow)
 {
     const TColor color = JudgedColor(Run, Stats.Last[Place - 1]);
-    PaintCell(FTest->GridView, 3 * Place - 2, Point, color);
-    PaintCell(FTest->GridTest, TestCol, TestRow, color);
+    PaintCell(Test.GridView, 3 * Place - 2, Point, color);
+    PaintCell(Test.GridTest, TestCol, TestRow, color);
 }
 
 // The hand-mode list of a place gets the value, its mean and deviation; the limits go with the
@@ -132,10 +127,10 @@ void AppendToList(const TRunState& Run, TRxMemoryData* List, const TPointStats& 
 }
 
 // The value, mean and deviation of a place as chart points at x = the place's count.
-void AddChartPoints(const TPointStats& Stats, int Place)
+void AddChartPoints(TFTest& Test, const TPointStats& Stats, int Place)
 {
     const int i = Place - 1;
-    const std::array<TLineSeries*, 11> series = FTest->ChartSeries();
+    const std::array<TLineSeries*, 11> series = Test.ChartSeries();
     const double x = Stats.Count[i];
     const TColor color = PlaceColors[i];
     series[size_t(3 * i)]->AddXY(x, Thousandths(Stats.Last[i]), QString(), color);
@@ -144,9 +139,9 @@ void AddChartPoints(const TPointStats& Stats, int Place)
 }
 
 // The tolerance lines reach as far as the longest value series.
-void AddLimitPoints(const TRunState& Run)
+void AddLimitPoints(TFTest& Test, const TRunState& Run)
 {
-    const std::array<TLineSeries*, 11> series = FTest->ChartSeries();
+    const std::array<TLineSeries*, 11> series = Test.ChartSeries();
     const int n = std::max({series[0]->Count(), series[3]->Count(), series[6]->Count()});
     series[9]->AddXY(n, Run.MaxLim, QString(), LimitColor);
     series[10]->AddXY(n, Run.MinLim, QString(), LimitColor);
@@ -159,12 +154,12 @@ TRxMemoryData* PlaceList(int Place)
 }
 
 // An automatic run moves on to the next point, or ends after the last one.
-void NextPoint()
+void NextPoint(TFTest& Test)
 {
-    if (FTest->ANext->GetEnabled())
-        FTest->ANext->Execute();
+    if (Test.ANext->GetEnabled())
+        Test.ANext->Execute();
     else
-        FTest->FinishTest();
+        Test.FinishTest();
 }
 
 bool PointMeasuredEnough(double Measurements)
@@ -190,7 +185,7 @@ bool EveryPlaceFound(const TPointStats& Stats)
     int k = 0;
     int s = 0;
     for (int q = 1; q <= 3; ++q) {
-        if (FMain->PlaceInUse(q)) {
+        if (Session->PlaceInUse(q)) {
             ++k;
             s += Stats.Count[q - 1];
         }
@@ -214,13 +209,13 @@ const TExtraTest Creep{QStringLiteral("CC"), QStringLiteral("ERR"), true,
                        QStringLiteral("Тест самохода закончен!")};
 
 // The test ends once: at a text ending in "E", or when every place in use found it.
-void ParseExtraTestLine(TRunState& Run, const QString& Text, const TExtraTest& Test)
+void ParseExtraTestLine(TFTest& Window, TRunState& Run, const QString& Text, const TExtraTest& Test)
 {
     const int place = MarkedPlace(Text, Test.PlaceMark);
-    if (place == 0 || FMain->Dispatcher()->SensCreepDone() != 0 || Run.WorkMode == HandMode)
+    if (place == 0 || Session->Dispatcher()->SensCreepDone() != 0 || Run.WorkMode == HandMode)
         return;
     TPointStats* stats = StatsOf(Run, CurrentPoint(Run));
-    if (!stats || !FMain->PlaceInUse(place))
+    if (!stats || !Session->PlaceInUse(place))
         return;
     int& verdict = stats->Count[place - 1];
     QString shown;
@@ -236,163 +231,157 @@ void ParseExtraTestLine(TRunState& Run, const QString& Text, const TExtraTest& T
         shown = QStringLiteral("Есть");
         verdict = VerdictFound;
         if (Test.FoundIsFailure)
-            PaintCell(FTest->GridTest, place - 1, 1, LightRed);
+            PaintCell(Window.GridTest, place - 1, 1, LightRed);
     }
-    ShowCellText(FTest->GridTest, place - 1, 1, shown);
+    ShowCellText(Window.GridTest, place - 1, 1, shown);
     if (!Text.endsWith(u'E') && !EveryPlaceFound(*stats))
         return;
-    FTest->ShowExtraTestVerdicts();
-    FMain->Dispatcher()->TimedTestDone();
-    FTest->UpdateNavigation();
-    FTest->LTimeDec->SetCaption(QStringLiteral("0:00"));
-    FTest->CountdownSeconds = 0;
+    Window.ShowExtraTestVerdicts();
+    Session->Dispatcher()->TimedTestDone();
+    Window.UpdateNavigation();
+    Window.LTimeDec->SetCaption(QStringLiteral("0:00"));
+    Window.CountdownSeconds = 0;
     if (Run.WorkMode == AutomaticVerification)
-        NextPoint();
+        NextPoint(Window);
     else
-        FMain->ShowMessage(Test.EndText);
+        Session->ShowMessage(Test.EndText);
 }
 
 } // namespace
 
-void TFMain::ParseResult(TResultParser Parser, const QByteArray& Text)
+void TFTest::ShowResult(TResultParser Parser, const QString& Text)
 {
-    const QString text = DisplayTextToString(Text);
     switch (Parser) {
     case TResultParser::ResultLine:
-        ParseResultLine(text);
+        ParseResultLine(Text);
         break;
     case TResultParser::ErrorLine:
-        ParseErrorLine(text);
+        ParseErrorLine(Text);
         break;
     case TResultParser::SensitivityLine:
-        ParseSensitivityLine(text);
+        ParseSensitivityLine(Text);
         break;
     case TResultParser::CreepLine:
-        ParseCreepLine(text);
+        ParseCreepLine(Text);
         break;
     case TResultParser::EnergyLine:
-        ParseEnergyLine(text);
+        ParseEnergyLine(Text);
         break;
     }
 }
 
-void TFMain::MarkPlaceError(int Place, const QString& Text)
+void TFTest::ShowPlaceError(int Place, const QString& Text)
 {
-    int* error[] = {&Run.PlaceError1, &Run.PlaceError2, &Run.PlaceError3};
-    if (Place < 1 || Place > 3)
-        return;
-    *error[Place - 1] = 1;
-    ShowCellText(FTest->GridTest, Place - 1, 1, Text);
+    ShowCellText(GridTest, Place - 1, 1, Text);
 }
 
-void TFMain::ParseResultLine(const QString& Text)
+void TFTest::ParseResultLine(const QString& Text)
 {
     const QString number = ValueNumberText(Text, 0);
-    if (number.isEmpty() || !PlaceInUse(1))
+    if (number.isEmpty() || !Session->PlaceInUse(1))
         return;
     // A number text the conversion rejects raises here, before anything changed.
     const double value = shared::ParseNumberText(number);
-    const int point = CurrentPoint(Run);
-    TPointStats* stats = StatsOf(Run, point);
+    const int point = CurrentPoint(Run());
+    TPointStats* stats = StatsOf(Run(), point);
     if (!stats)
         return;
-    ShowCellText(FTest->GridTest, 1, 0, number);
+    ShowCellText(GridTest, 1, 0, number);
     stats->Add(1, value);
-    if (Run.WorkMode == HandMode) {
-        AppendToList(Run, DM->RXchan1, *stats, 1, false);
-        AddChartPoints(*stats, 1);
+    if (Run().WorkMode == HandMode) {
+        AppendToList(Run(), DM->RXchan1, *stats, 1, false);
+        AddChartPoints(*this, *stats, 1);
         return;
     }
-    if (Run.WorkMode == Regulation) {
-        ShowInResultView(*stats, 1, point);
-        const bool judged =
-            (FTest->RBMeasureCH->GetChecked() && FTest->RGOutTelem->GetItemIndex() != 0) ||
-            FTest->RBMeasureP->GetChecked();
+    if (Run().WorkMode == Regulation) {
+        ShowInResultView(*this, *stats, 1, point);
+        const bool judged = (RBMeasureCH->GetChecked() && RGOutTelem->GetItemIndex() != 0) ||
+                            RBMeasureP->GetChecked();
         if (judged) {
-            JudgeCells(Run, *stats, 1, point, 1, 0);
+            JudgeCells(*this, Run(), *stats, 1, point, 1, 0);
         } else {
-            PaintCell(FTest->GridView, 1, point, clWhite);
-            PaintCell(FTest->GridTest, 1, 0, clWhite);
+            PaintCell(GridView, 1, point, clWhite);
+            PaintCell(GridTest, 1, 0, clWhite);
         }
         return;
     }
-    if (Run.WorkMode != AutomaticVerification || !FTest->RBMeasureP->GetChecked())
+    if (Run().WorkMode != AutomaticVerification || !RBMeasureP->GetChecked())
         return;
-    if (FPointKind == OrdinaryPoint) {
-        ShowInResultView(*stats, 1, point);
-        JudgeCells(Run, *stats, 1, point, 1, 0);
+    if (Session->PointKind() == OrdinaryPoint) {
+        ShowInResultView(*this, *stats, 1, point);
+        JudgeCells(*this, Run(), *stats, 1, point, 1, 0);
     }
     if (PointMeasuredEnough(stats->Count[0]))
-        NextPoint();
+        NextPoint(*this);
 }
 
-void TFMain::ParseErrorLine(const QString& Text)
+void TFTest::ParseErrorLine(const QString& Text)
 {
     const int place = MarkedPlace(Text, QStringLiteral("C"));
     if (place == 0)
         return;
     const QString number = ValueNumberText(Text, 2);
-    if (number.isEmpty() || !PlaceInUse(place))
+    if (number.isEmpty() || !Session->PlaceInUse(place))
         return;
     const double value = shared::ParseNumberText(number);
-    const int point = CurrentPoint(Run);
-    TPointStats* stats = StatsOf(Run, point);
+    const int point = CurrentPoint(Run());
+    TPointStats* stats = StatsOf(Run(), point);
     if (!stats)
         return;
-    ShowCellText(FTest->GridTest, place - 1, 1, number);
+    ShowCellText(GridTest, place - 1, 1, number);
     stats->Add(place, value);
-    if (Run.WorkMode == HandMode) {
-        AppendToList(Run, PlaceList(place), *stats, place, true);
-        AddChartPoints(*stats, place);
-        AddLimitPoints(Run);
-        PaintCell(FTest->GridTest, place - 1, 1, JudgedColor(Run, value));
+    if (Run().WorkMode == HandMode) {
+        AppendToList(Run(), PlaceList(place), *stats, place, true);
+        AddChartPoints(*this, *stats, place);
+        AddLimitPoints(*this, Run());
+        PaintCell(GridTest, place - 1, 1, JudgedColor(Run(), value));
         return;
     }
-    if (Run.WorkMode == Regulation) {
-        ShowInResultView(*stats, place, point);
-        JudgeCells(Run, *stats, place, point, place - 1, 1);
+    if (Run().WorkMode == Regulation) {
+        ShowInResultView(*this, *stats, place, point);
+        JudgeCells(*this, Run(), *stats, place, point, place - 1, 1);
         return;
     }
-    if (Run.WorkMode != AutomaticVerification)
+    if (Run().WorkMode != AutomaticVerification)
         return;
-    if (FPointKind == OrdinaryPoint) {
-        ShowInResultView(*stats, place, point);
-        JudgeCells(Run, *stats, place, point, place - 1, 1);
+    if (Session->PointKind() == OrdinaryPoint) {
+        ShowInResultView(*this, *stats, place, point);
+        JudgeCells(*this, Run(), *stats, place, point, place - 1, 1);
     }
-    const int errors[] = {Run.PlaceError1, Run.PlaceError2, Run.PlaceError3};
+    const int errors[] = {Run().PlaceError1, Run().PlaceError2, Run().PlaceError3};
     int k = 0;
     int s = 0;
     for (int q = 1; q <= 3; ++q) {
-        if (PlaceInUse(q) && errors[q - 1] == 0) {
+        if (Session->PlaceInUse(q) && errors[q - 1] == 0) {
             ++k;
             s += stats->Count[q - 1];
         }
     }
     // With every place flagged nothing more can come for this point: it is complete.
     if (k == 0 || PointMeasuredEnough(double(s) / k))
-        NextPoint();
+        NextPoint(*this);
 }
 
-void TFMain::ParseSensitivityLine(const QString& Text)
+void TFTest::ParseSensitivityLine(const QString& Text)
 {
-    ParseExtraTestLine(Run, Text, Sensitivity);
+    ParseExtraTestLine(*this, Session->Run, Text, Sensitivity);
 }
 
-void TFMain::ParseCreepLine(const QString& Text)
+void TFTest::ParseCreepLine(const QString& Text)
 {
-    ParseExtraTestLine(Run, Text, Creep);
+    ParseExtraTestLine(*this, Session->Run, Text, Creep);
 }
 
-void TFMain::ParseEnergyLine(const QString& Text)
+void TFTest::ParseEnergyLine(const QString& Text)
 {
     if (Text.contains(QStringLiteral("E.")))
-        FDispatcher->SetCurMode(9);
+        Session->Dispatcher()->SetCurMode(TMeasureMode::EnergyDone);
     QString kept = KeptNumberText(Text, 1).value_or(QString());
     if (kept.isEmpty())
         return;
     if (kept.startsWith(u'.'))
         kept.remove(0, 1);
-    ShowCellText(FTest->GridTest, 1, 0, kept);
+    ShowCellText(GridTest, 1, 0, kept);
 }
 
 } // namespace bench

@@ -1,4 +1,4 @@
-#include "bench/protocol_rows.h"
+#include "bench/records/protocol_rows.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"

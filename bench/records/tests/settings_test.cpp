@@ -1,4 +1,4 @@
-#include "bench/settings.h"
+#include "bench/records/settings.h"
 #include "shared/protocol_settings.h"
 
 #include "platform/winapi/registry.h"

@@ -1,4 +1,4 @@
-#include "bench/point_statistics.h"
+#include "bench/records/point_statistics.h"
 
 namespace bench {
 

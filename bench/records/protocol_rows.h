@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the bench program's protocols in the report's row dataset, built from the working
 // table and the point statistics.
-#include "bench/point_statistics.h"
+#include "bench/records/point_statistics.h"
 
 #include <QList>
 #include <QString>

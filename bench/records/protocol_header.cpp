@@ -1,4 +1,4 @@
-#include "bench/protocol_header.h"
+#include "bench/records/protocol_header.h"
 
 #include "shared/protocol_texts.h"
 
