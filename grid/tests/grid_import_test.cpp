@@ -11,7 +11,7 @@
 #include "grid/db_grid_import_text.h"
 #include "grid/grid_selection.h"
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/ansi_text.h"
 #include "platform/rtl/stream.h"
 #include "testing/error_message_of.h"

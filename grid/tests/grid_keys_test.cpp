@@ -3,7 +3,7 @@
 
 #include "grid/bookmark_list.h"
 #include "grid/grid_selection.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/image_list.h"
 
 namespace {
