@@ -89,10 +89,6 @@ void TFExpert::FindComponents()
 void TFExpert::FormCreate(TObject* /*Sender*/)
 {
     FindComponents();
-    // The protocols and the table export come with their own windows; until then their commands
-    // keep the state the windows give them rather than going grey for want of a handler.
-    for (TAction* pending : {AGReportXL, AReportXl, AExport})
-        pending->SetDisableIfNoHandler(false);
     Application->SetHelpFile(QDir::currentPath() + QStringLiteral("\\help\\ЛТ5192М.HLP"));
     // A settings file that cannot be read leaves the dialog with the defaults (the store says why,
     // once).

@@ -6,12 +6,6 @@
 
 LT_DEFINE_CLASS(TabcButtonGlyph, TObject)
 
-TSharedGlyphCache& PictureButtonGlyphCache()
-{
-    static TSharedGlyphCache cache;
-    return cache;
-}
-
 namespace {
 
 std::unique_ptr<TBitmap> NewBitmap(TSize Size, TColor Fill)
@@ -56,16 +50,13 @@ TColor BottomLeft(TBitmap* Bitmap)
 TabcButtonGlyph::TabcButtonGlyph(TColor Face)
     : FPicture(std::make_unique<TPicture>()), FFaceColor(Face)
 {
-    FStates.fill(-1);
     FPicture->FOnChange = [this](TObject*) { SourceChanged(true); };
-    PictureButtonGlyphCache().AddUser();
 }
 
 TabcButtonGlyph::~TabcButtonGlyph()
 {
     ReleaseImages();
     FChangeLink.reset();
-    PictureButtonGlyphCache().RemoveUser();
 }
 
 bool TabcButtonGlyph::ImageListImage() const
@@ -167,14 +158,7 @@ void TabcButtonGlyph::SourceChanged(bool PictureChanged)
 
 void TabcButtonGlyph::ReleaseImages()
 {
-    for (int& slot : FStates) {
-        if (slot >= 0 && FGlyphList)
-            FGlyphList->FreeSlot(slot);
-        slot = -1;
-    }
-    if (FGlyphList)
-        PictureButtonGlyphCache().Get().Release(FGlyphList);
-    FGlyphList = nullptr;
+    FStateImages.Release();
 }
 
 std::unique_ptr<TBitmap> TabcButtonGlyph::RenderSource()
@@ -228,14 +212,14 @@ std::unique_ptr<TBitmap> TabcButtonGlyph::BuildState0(TBitmap* Work, TSize Size)
     }
     case aghFade:
     case aghDarken: {
-        const int hot = CreateStateImage(4);
+        const TGlyphStateImages::TImage hot = CreateStateImage(4);
         auto result = NewBitmap(Size, FFaceColor);
         HDC dc = result->GetCanvas()->GetHandle();
         if (FHighlight == aghFade) {
-            FGlyphList->DrawEx(dc, hot, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_BLEND25);
+            hot.List->DrawEx(dc, hot.Index, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_BLEND25);
         } else {
             TBitmap image;
-            FGlyphList->GetBitmap(hot, &image);
+            hot.List->GetBitmap(hot.Index, &image);
             BitBlt(dc, 0, 0, Size.cx, Size.cy, image.GetCanvas()->GetHandle(), 0, 0, SRCAND);
         }
         result->GetCanvas()->Changed();
@@ -266,32 +250,23 @@ std::unique_ptr<TBitmap> TabcButtonGlyph::BuildDisabled(TBitmap* Work, TSize Siz
     return result;
 }
 
-int TabcButtonGlyph::CreateStateImage(int State)
+TGlyphStateImages::TImage TabcButtonGlyph::CreateStateImage(int State)
 {
     if (State == 2 && FNumGlyphs < 3)
         State = 4;
-    if (FStates[size_t(State)] >= 0)
-        return FStates[size_t(State)];
-    if (!HasSource())
-        return -1;
+    if (FStateImages.Find(State).List || !HasSource())
+        return FStateImages.Find(State);
     std::unique_ptr<TBitmap> work = RenderSource();
     const TSize size(work->GetWidth() / FNumGlyphs, work->GetHeight());
-    if (!FGlyphList)
-        FGlyphList = PictureButtonGlyphCache().Get().ListForSize(size.cx, size.cy);
     const int part = State < FNumGlyphs ? State : 0;
-    int index;
-    if (State == 0) {
-        index = FGlyphList->AddImage(BuildState0(work.get(), size).get(), nullptr);
-    } else if (State == 1) {
-        index = FGlyphList->AddImage(BuildDisabled(work.get(), size).get(), nullptr);
-    } else if (State == 3) {
-        index = FGlyphList->AddMaskedImage(CopyPart(work.get(), part, size).get(),
-                                           TColor(ColorToRGB(FTransparentColor)));
-    } else {
-        index = FGlyphList->AddImage(BuildNormal(work.get(), part, size).get(), nullptr);
-    }
-    FStates[size_t(State)] = index;
-    return index;
+    if (State == 0)
+        return FStateImages.Add(State, BuildState0(work.get(), size).get(), nullptr);
+    if (State == 1)
+        return FStateImages.Add(State, BuildDisabled(work.get(), size).get(), nullptr);
+    if (State == 3)
+        return FStateImages.AddMasked(State, CopyPart(work.get(), part, size).get(),
+                                      TColor(ColorToRGB(FTransparentColor)));
+    return FStateImages.Add(State, BuildNormal(work.get(), part, size).get(), nullptr);
 }
 
 TGlyphTextLayout TabcButtonGlyph::LayoutGlyphAndText(TCanvas* Canvas,
@@ -327,14 +302,15 @@ TRect TabcButtonGlyph::DrawFace(TCanvas* Canvas, const TDrawFaceParams& Params)
     const TGlyphTextLayout layout = LayoutGlyphAndText(Canvas, Params);
     const TSize g = HasSource() ? GlyphSize() : TSize();
     if (g.cx > 0 && g.cy > 0) {
-        const int index = CreateStateImage(Params.State);
+        const TGlyphStateImages::TImage image = CreateStateImage(Params.State);
         HDC dc = Canvas->GetHandle();
-        if (index >= 0 && Params.Layout == ablGlyphTiled) {
+        if (image.List && Params.Layout == ablGlyphTiled) {
             for (int y = Params.Tile.top; y < Params.Tile.bottom; y += g.cy)
                 for (int x = Params.Tile.left; x < Params.Tile.right; x += g.cx)
-                    FGlyphList->DrawEx(dc, index, x, y, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
-        } else if (index >= 0) {
-            FGlyphList->DrawEx(dc, index, layout.Glyph.x, layout.Glyph.y, 0, 0,
+                    image.List->DrawEx(dc, image.Index, x, y, 0, 0, CLR_NONE, CLR_NONE,
+                                       ILD_TRANSPARENT);
+        } else if (image.List) {
+            image.List->DrawEx(dc, image.Index, layout.Glyph.x, layout.Glyph.y, 0, 0,
                                ColorToRGB(FFaceColor), CLR_NONE,
                                Params.State == 3 ? ILD_TRANSPARENT : ILD_NORMAL);
         }

@@ -1,12 +1,10 @@
 #pragma once
 // The picture button's glyph renderer: a picture or an image-list image cut into up to five parts,
 // one image per button state built on first use (greyed, faded or darkened until hot, embossed
-// when disabled) into glyph lists shared by all picture buttons, and the placement and drawing of
-// glyph and caption on the button face.
-#include "components/glyph_list.h"
+// when disabled) and kept with the other buttons' glyphs (TGlyphStateImages), and the placement
+// and drawing of glyph and caption on the button face.
+#include "components/glyph_state_images.h"
 #include "platform/forms/panels.h"
-
-#include <array>
 
 enum TabcButtonLayout {
     ablGlyphLeft,
@@ -24,7 +22,6 @@ enum TabcTextStyle { tsNormal, tsRaised, tsLowered };
 LT_REGISTER_ENUM(TabcTextStyle, tsNormal, tsRaised, tsLowered);
 
 // Glyph states: 0 normal, 1 disabled, 2 pressed, 3 masked copy, 4 hot.
-constexpr int GlyphStateCount = 5;
 
 struct TGlyphTextLayout {
     TPoint Glyph;
@@ -70,9 +67,10 @@ public:
     TColor GetFaceColor() const { return FFaceColor; }
     void SetFaceColor(TColor Value);
 
-    // The image of a state in the glyph list (built when needed), or -1 without a source.
-    int CreateStateImage(int State);
-    TabcGlyphList* GlyphList() const { return FGlyphList; }
+    // The image of a state (built when needed), or no list without a source.
+    TGlyphStateImages::TImage CreateStateImage(int State);
+    // The list the normal state's image is kept in; none before it is built.
+    TabcGlyphList* GlyphList() const { return FStateImages.Find(0).List; }
     void ReleaseImages();
     // Drops the images; when the picture changed, takes its transparent colour; then OnChange.
     void SourceChanged(bool PictureChanged);
@@ -97,16 +95,12 @@ private:
 
     std::unique_ptr<TPicture> FPicture;
     TabcGlyphHighlight FHighlight = aghNormal;
-    TabcGlyphList* FGlyphList = nullptr;
     int FImageIndex = -1;
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TChangeLink> FChangeLink;
-    std::array<int, GlyphStateCount> FStates;
+    TGlyphStateImages FStateImages;
     TColor FFaceColor;
     bool FTransparentColorSet = false;
     TColor FTransparentColor = TColor(0xFF00FF);
     int FNumGlyphs = 1;
 };
-
-// The process-wide cache of the picture buttons' glyph lists.
-TSharedGlyphCache& PictureButtonGlyphCache();

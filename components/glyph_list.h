@@ -1,7 +1,7 @@
 #pragma once
 // The glyph lists of the picture button and the flat toolbar button: image lists of one image size
 // whose slots are taken and given back (a freed slot keeps its image and is reused), and a cache
-// that shares one list per size among all buttons of a kind.
+// that shares one list per size among the glyphs of all buttons (glyph_state_images.h).
 #include "platform/forms/image_list.h"
 
 #include <memory>
@@ -43,8 +43,8 @@ private:
     std::vector<std::unique_ptr<TabcGlyphList>> FLists;
 };
 
-// A process-wide cache for one kind of button: made for the first glyph holder, freed by the last
-// one when it holds no lists any more.
+// The process-wide cache: made for the first glyph holder, freed by the last one when it holds no
+// lists any more.
 class TSharedGlyphCache {
 public:
     void AddUser() { ++FUsers; }

@@ -5,12 +5,6 @@
 
 LT_DEFINE_CLASS(TabcTBButtonGlyph, TObject)
 
-TSharedGlyphCache& ToolbarGlyphCache()
-{
-    static TSharedGlyphCache cache;
-    return cache;
-}
-
 namespace {
 
 std::unique_ptr<TBitmap> FilledBitmap(TSize Size, TColor Color)
@@ -27,18 +21,14 @@ std::unique_ptr<TBitmap> FilledBitmap(TSize Size, TColor Color)
 TabcTBButtonGlyph::TabcTBButtonGlyph()
     : FGlyph(std::make_unique<TBitmap>()), FGlyphMask(std::make_unique<TBitmap>())
 {
-    for (auto& row : FSlots)
-        row.fill(-1);
     FGlyph->FOnChange = [this](TObject*) { GlyphSourceChanged(true); };
     FGlyphMask->FOnChange = [this](TObject*) { GlyphSourceChanged(false); };
-    ToolbarGlyphCache().AddUser();
 }
 
 TabcTBButtonGlyph::~TabcTBButtonGlyph()
 {
     ReleaseImages();
     FChangeLink.reset();
-    ToolbarGlyphCache().RemoveUser();
 }
 
 bool TabcTBButtonGlyph::UsesImages() const
@@ -126,23 +116,7 @@ void TabcTBButtonGlyph::GlyphSourceChanged(bool GlyphChanged)
 
 void TabcTBButtonGlyph::ReleaseImages()
 {
-    for (int row = 0; row < 2; ++row) {
-        for (int& slot : FSlots[size_t(row)]) {
-            if (slot >= 0 && FLists[size_t(row)])
-                FLists[size_t(row)]->FreeSlot(slot);
-            slot = -1;
-        }
-        if (FLists[size_t(row)])
-            ToolbarGlyphCache().Get().Release(FLists[size_t(row)]);
-        FLists[size_t(row)] = nullptr;
-    }
-}
-
-TabcGlyphList* TabcTBButtonGlyph::List(int Row, TSize Size)
-{
-    if (!FLists[size_t(Row)])
-        FLists[size_t(Row)] = ToolbarGlyphCache().Get().ListForSize(Size.cx, Size.cy);
-    return FLists[size_t(Row)];
+    FStateImages.Release();
 }
 
 void TabcTBButtonGlyph::RenderPart(int Part, TBitmap* Image, TBitmap* Mask)
@@ -222,36 +196,23 @@ std::unique_ptr<TBitmap> TabcTBButtonGlyph::BuildEmbossed()
     return result;
 }
 
-std::pair<TabcGlyphList*, int> TabcTBButtonGlyph::CreateStateImage(int State)
+TGlyphStateImages::TImage TabcTBButtonGlyph::CreateStateImage(int State)
 {
     if (State != tbsDisabled && State >= FNumGlyphs)
         State = tbsUp;
-    const int row = State == tbsDisabled ? 0 : 1;
-    if (FSlots[size_t(row)][size_t(State)] >= 0)
-        return {FLists[size_t(row)], FSlots[size_t(row)][size_t(State)]};
-    if (!HasSource())
-        return {nullptr, -1};
-    const TSize size = GlyphSize();
+    if (FStateImages.Find(State).List || !HasSource())
+        return FStateImages.Find(State);
+    if (State == tbsDisabled && FNumGlyphs == 1)
+        return FStateImages.AddMasked(State, BuildEmbossed().get(), TColor(ColorToRGB(clBtnFace)));
     auto mask = std::make_unique<TBitmap>();
-    int index;
-    if (State != tbsDisabled) {
-        auto image = BuildNormal(State, mask);
-        index = List(row, size)->AddImage(image.get(), mask.get());
-    } else if (FNumGlyphs > 1) {
-        auto image = BuildDisabledFromPart(tbsDisabled, mask);
-        index = List(row, TSize(size.cx + 1, size.cy + 1))->AddImage(image.get(), mask.get());
-    } else {
-        auto image = BuildEmbossed();
-        index = List(row, TSize(size.cx + 1, size.cy + 1))
-                    ->AddMaskedImage(image.get(), TColor(ColorToRGB(clBtnFace)));
-    }
-    FSlots[size_t(row)][size_t(State)] = index;
-    return {FLists[size_t(row)], index};
+    const std::unique_ptr<TBitmap> image =
+        State == tbsDisabled ? BuildDisabledFromPart(tbsDisabled, mask) : BuildNormal(State, mask);
+    return FStateImages.Add(State, image.get(), mask.get());
 }
 
 void TabcTBButtonGlyph::Draw(TCanvas* Canvas, int X, int Y, int State)
 {
-    auto [list, index] = CreateStateImage(State);
-    if (list)
-        list->Draw(Canvas, X, Y, index);
+    const TGlyphStateImages::TImage image = CreateStateImage(State);
+    if (image.List)
+        image.List->Draw(Canvas, X, Y, image.Index);
 }

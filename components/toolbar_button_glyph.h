@@ -1,15 +1,13 @@
 #pragma once
 // The glyph holder of the flat toolbar button: a glyph strip (with an optional mask) or an
 // image-list image, and the images of the button's drawing states built from it on first use
-// into glyph lists shared by every toolbar button.
-#include "components/glyph_list.h"
+// and kept with the other buttons' glyphs (TGlyphStateImages).
+#include "components/glyph_state_images.h"
 
-#include <array>
 #include <memory>
 
 // Drawing states of the toolbar button, in glyph-strip order.
 enum TabcTBButtonState { tbsUp, tbsDisabled, tbsPressed, tbsDown, tbsHot };
-constexpr int TBButtonStateCount = 5;
 
 class TabcTBButtonGlyph : public TObject {
     LT_DECLARE_CLASS(TabcTBButtonGlyph)
@@ -35,11 +33,11 @@ public:
 
     // The size of one part of the strip (or of the image-list image); (0, 0) without a source.
     TSize GlyphSize() const;
-    // Builds the image of a state when needed; its list and index, or no list without a source.
-    std::pair<TabcGlyphList*, int> CreateStateImage(int State);
+    // Builds the image of a state when needed; no list without a source.
+    TGlyphStateImages::TImage CreateStateImage(int State);
     // Draws the state's image transparently at (X, Y).
     void Draw(TCanvas* Canvas, int X, int Y, int State);
-    // Drops every built image (the lists go back to the cache).
+    // Drops every built image.
     void ReleaseImages();
 
     TNotifyEvent FOnChange;
@@ -49,7 +47,6 @@ private:
     bool UsesImages() const;
     void GlyphSourceChanged(bool GlyphChanged);
     void DetectPartCount();
-    TabcGlyphList* List(int Row, TSize Size);
     // The part of the source for a state, drawn into Image (w x h); its transparent mask into Mask.
     void RenderPart(int Part, TBitmap* Image, TBitmap* Mask);
     std::unique_ptr<TBitmap> BuildNormal(int Part, std::unique_ptr<TBitmap>& Mask);
@@ -58,15 +55,11 @@ private:
 
     std::unique_ptr<TBitmap> FGlyph;
     std::unique_ptr<TBitmap> FGlyphMask;
-    std::array<TabcGlyphList*, 2> FLists{};
     int FImageIndex = -1;
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TChangeLink> FChangeLink;
-    std::array<std::array<int, TBButtonStateCount>, 2> FSlots;
+    TGlyphStateImages FStateImages;
     TColor FTransparentColor = clDefault;
     int FNumGlyphs = 1;
     bool FOldDisabledStyle = false;
 };
-
-// The process-wide cache of the toolbar buttons' glyph lists.
-TSharedGlyphCache& ToolbarGlyphCache();

@@ -4,7 +4,7 @@
 // time, the peak growth of the resident memory of one opening is compared.
 #include "archive/data_module.h"
 #include "grid/benchmarks/results_file.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/benchmark_main.h"
 #include "testing/resident_memory.h"
 

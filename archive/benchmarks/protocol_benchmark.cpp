@@ -12,7 +12,7 @@
 #include "archive/data_module.h"
 #include "archive/records/protocol_rows.h"
 #include "platform/db/field.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/spreadsheet/cell_block.h"
 #include "platform/spreadsheet/sheet_range.h"
 #include "platform/spreadsheet/spreadsheet_application.h"

@@ -6,7 +6,7 @@
 #include "archive/records/query_statement.h"
 #include "grid/benchmarks/results_file.h"
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/benchmark_main.h"
 #include "testing/resident_memory.h"
 

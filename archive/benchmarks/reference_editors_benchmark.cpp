@@ -9,7 +9,7 @@
 #include "grid/grid_unit.h"
 #include "grid/selection/grid_selection.h"
 #include "platform/db/field.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/benchmark_main.h"
 #include "tools/dbtool/database_file.h"
 

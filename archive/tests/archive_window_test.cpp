@@ -10,7 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/bitmap.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/control_pixels.h"
 #include "testing/qstring_print.h"
 

@@ -8,7 +8,7 @@
 
 #include "grid/db_grid.h"
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/forms_fixture.h"
 
 using namespace archive;

@@ -4,7 +4,7 @@
 #include "grid/print/rich_edit_strings.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/application.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/python_runner.h"
 #include "testing/qstring_print.h"
 #include "tools/dbtool/database_file.h"

@@ -10,7 +10,7 @@
 #include "platform/dataset_actions/dataset_actions.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/beep_counter.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"

@@ -10,7 +10,7 @@
 #include "grid/selection/grid_selection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/std_labels.h"
 #include "testing/beep_counter.h"

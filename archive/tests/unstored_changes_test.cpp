@@ -5,7 +5,7 @@
 #include "archive/type_window.h"
 
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/program_main.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"

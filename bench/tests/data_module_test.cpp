@@ -2,7 +2,7 @@
 
 #include "platform/db/sqlite_statement.h"
 #include "platform/forms/application.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "tools/dbtool/database_file.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "platform/db/ado_command.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/pages.h"

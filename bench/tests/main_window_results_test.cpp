@@ -8,7 +8,7 @@
 #include "platform/db/field.h"
 #include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"
 #include "platform/rtl/number_format.h"

@@ -5,10 +5,10 @@
 #include "bench/tests/run_window_fixture.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/panels.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "testing/forms_fixture.h"
 
 #include <QDir>

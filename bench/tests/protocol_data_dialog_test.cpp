@@ -4,7 +4,7 @@
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/clipboard.h"
 #include "platform/forms/edits.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "testing/forms_fixture.h"

@@ -22,10 +22,10 @@
 #include "platform/forms/actions.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "testing/forms_fixture.h"
 
 #include <QProcess>

@@ -18,12 +18,12 @@
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/buttons.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/timer_component.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "testing/users_numeric_locale.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/panels.h"
 #include "platform/forms/std_labels.h"

@@ -22,7 +22,7 @@
 #include "platform/forms/bitmap.h"
 #include "platform/forms/chart.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "testing/control_pixels.h"

@@ -6,7 +6,7 @@
 #include "editors/db_number_edit.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/exceptions.h"
 
 #include <optional>

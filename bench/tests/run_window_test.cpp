@@ -19,7 +19,7 @@
 #include "platform/db/ado_command.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/list_controls.h"
 #include "platform/forms/pages.h"
 #include "platform/forms/panels.h"

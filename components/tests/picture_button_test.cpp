@@ -2,6 +2,7 @@
 
 #include "components/components_registration.h"
 #include "components/picture_button.h"
+#include "components/toolbar_button_glyph.h"
 #include "platform/forms/forms_registration.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/capture.h"
@@ -229,13 +230,35 @@ TEST_F(PictureButtonTest, ButtonsShareGlyphListsByGlyphSize)
         ASSERT_NE(a->Glyph()->GlyphList(), nullptr);
         EXPECT_EQ(a->Glyph()->GlyphList(), b->Glyph()->GlyphList());
         EXPECT_NE(a->Glyph()->GlyphList(), c->Glyph()->GlyphList());
-        EXPECT_EQ(PictureButtonGlyphCache().Get().ListCount(), 2);
+        EXPECT_EQ(GlyphCache().Get().ListCount(), 2);
         // A new picture gives the slots back; the 24 x 24 list goes with its last user.
         c->SetPicture(Picture(0, 0).get());
-        EXPECT_EQ(PictureButtonGlyphCache().Get().ListCount(), 1);
+        EXPECT_EQ(GlyphCache().Get().ListCount(), 1);
     }
     Form.reset();
-    EXPECT_FALSE(PictureButtonGlyphCache().Exists());
+    EXPECT_FALSE(GlyphCache().Exists());
+}
+
+// A toolbar button's glyph keeps its images in the picture buttons' lists: one cache for both, a
+// list per image size, gone with the last glyph that used it.
+TEST_F(PictureButtonTest, PictureAndToolbarGlyphsShareOneCache)
+{
+    {
+        TabcButtonGlyph picture(clBtnFace);
+        picture.SetPicture(Picture(16, 16).get());
+        TabcTBButtonGlyph toolbar;
+        toolbar.SetGlyph(Picture(16, 16)->GetBitmap());
+        const TGlyphStateImages::TImage up = toolbar.CreateStateImage(tbsUp);
+        ASSERT_NE(picture.CreateStateImage(0).List, nullptr);
+        EXPECT_EQ(up.List, picture.GlyphList());
+        EXPECT_NE(up.Index, picture.CreateStateImage(0).Index);
+        // The toolbar's disabled image is a pixel larger: a list of its own in the same cache.
+        EXPECT_NE(toolbar.CreateStateImage(tbsDisabled).List, up.List);
+        EXPECT_EQ(GlyphCache().Get().ListCount(), 2);
+        toolbar.ReleaseImages();
+        EXPECT_EQ(GlyphCache().Get().ListCount(), 1);
+    }
+    EXPECT_FALSE(GlyphCache().Exists());
 }
 
 TEST_F(PictureButtonTest, SoundsPlayOnEnterAndPressButNotUnderCapture)

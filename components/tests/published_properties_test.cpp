@@ -11,7 +11,7 @@
 #include "platform/forms/forms_registration.h"
 #include "platform/forms/standard_controls.h"
 #include "platform/rtl/type_registry.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "testing/published_properties.h"
 #include "testing/qstring_print.h"
 

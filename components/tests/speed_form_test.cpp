@@ -5,7 +5,7 @@
 #include "components/speed_form.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/forms_registration.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 
 namespace {
 

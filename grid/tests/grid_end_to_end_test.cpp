@@ -13,7 +13,7 @@
 #include "platform/db/ado_command.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/type_registry.h"
 #include "tools/dbtool/database_file.h"

@@ -3,7 +3,7 @@
 
 #include "grid/selection/bookmark_list.h"
 #include "grid/selection/grid_selection.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/image_list.h"
 
 namespace {

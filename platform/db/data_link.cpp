@@ -8,8 +8,7 @@
 #include <algorithm>
 
 LT_DEFINE_CLASS(TDataLink, TPersistent)
-LT_DEFINE_CLASS(TDetailDataLink, TDataLink)
-LT_DEFINE_CLASS(TMasterDataLink, TDetailDataLink)
+LT_DEFINE_CLASS(TMasterDataLink, TDataLink)
 
 TDataLink::~TDataLink()
 {

@@ -1,9 +1,8 @@
 #pragma once
 // TDataLink: what a data-aware control holds to follow a data source. The link sees a window of
 // BufferCount records of the dataset's buffers (ActiveRecord is the current one within it) and
-// hears every change through its virtual notifications. TDetailDataLink is the link of a dataset
-// that follows another one; TMasterDataLink tells a detail dataset when the master's key fields
-// move.
+// hears every change through its virtual notifications. TMasterDataLink tells a detail dataset
+// when the master's key fields move.
 #include "platform/db/db_types.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/persistent.h"
@@ -92,30 +91,19 @@ private:
     bool FVisualControl = false;
 };
 
-// The link of a dataset that reads from a master through this link's source.
-class TDetailDataLink : public TDataLink {
-    LT_DECLARE_CLASS(TDetailDataLink)
-public:
-    virtual TDataSet* GetDetailDataSet() { return nullptr; }
-};
-
 // Follows the master's key fields (FieldNames, a ';' list) for a detail dataset: OnMasterChange
 // when the master moves or one of the key fields changes, OnMasterDisable when the master closes
 // or no key fields remain.
-class TMasterDataLink : public TDetailDataLink {
+class TMasterDataLink : public TDataLink {
     LT_DECLARE_CLASS(TMasterDataLink)
 public:
     explicit TMasterDataLink(TDataSet* DataSet) : FDataSet(DataSet) {}
 
-    TDataSet* GetDetailDataSet() override { return FDataSet; }
-    const QString& GetFieldNames() const { return FFieldNames; }
     void SetFieldNames(const QString& Value);
     // The master's key fields while the link is active.
     const QList<TField*>& GetFields() const { return FFields; }
 
-    const TNotifyEvent& GetOnMasterChange() const { return FOnMasterChange; }
     void SetOnMasterChange(TNotifyEvent Value) { FOnMasterChange = std::move(Value); }
-    const TNotifyEvent& GetOnMasterDisable() const { return FOnMasterDisable; }
     void SetOnMasterDisable(TNotifyEvent Value) { FOnMasterDisable = std::move(Value); }
 
 protected:

@@ -36,15 +36,8 @@ public:
     // Whether this source reads, directly or through masters, from DataSet.
     bool IsLinkedTo(TDataSet* DataSet) const;
 
-    const TDataChangeEvent& GetOnDataChange() const { return FOnDataChange; }
     void SetOnDataChange(TDataChangeEvent Value) { FOnDataChange = std::move(Value); }
-    const TNotifyEvent& GetOnStateChange() const { return FOnStateChange; }
     void SetOnStateChange(TNotifyEvent Value) { FOnStateChange = std::move(Value); }
-    const TNotifyEvent& GetOnUpdateData() const { return FOnUpdateData; }
-    void SetOnUpdateData(TNotifyEvent Value) { FOnUpdateData = std::move(Value); }
-
-    int DataLinkCount() const { return int(FDataLinks.size()); }
-    TDataLink* DataLinks(int Index) const { return FDataLinks.at(Index); }
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

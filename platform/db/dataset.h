@@ -99,7 +99,6 @@ public:
 
     // Bookmarks: the current record's (empty when there is none), going back to one.
     TBookmark GetBookmark();
-    void SetBookmark(const TBookmark& Value) { GotoBookmark(Value); }
     void GotoBookmark(const TBookmark& Bookmark);
     void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
     virtual bool BookmarkValid(const TBookmark& Bookmark)
@@ -131,7 +130,6 @@ public:
     TFields* GetFields() { return &FFields; }
     int GetFieldCount() const { return FFields.Count(); }
     TFieldDefs* GetFieldDefs() { return &FFieldDefs; }
-    void SetFieldDefs(TFieldDefs* Value) { FFieldDefs.Assign(Value); }
     // Every definition, children included, by full name.
     TFieldDefList* GetFieldDefList();
     TField* FindField(const QString& FieldName) const { return FFields.FindField(FieldName); }
@@ -379,11 +377,6 @@ protected:
     int CurrentRecord() const
     {
         return FCurrentRecord;
-    }
-    // Number of buffers holding records.
-    int BufferedRecordCount() const
-    {
-        return FRecordCount;
     }
     // Re-reads the window around the cursor's record; rmExact raises "Record not found" when it
     // is gone, rmCenter puts it in the middle of the window.

@@ -537,14 +537,6 @@ TField* TFields::FieldByName(const QString& FieldName) const
     return field;
 }
 
-TField* TFields::FieldByNumber(int FieldNo) const
-{
-    for (TField* field : FList)
-        if (field->GetFieldNo() == FieldNo)
-            return field;
-    return nullptr;
-}
-
 int TFields::IndexOf(const TField* Field) const
 {
     auto it = std::find(FList.begin(), FList.end(), Field);

@@ -84,8 +84,6 @@ public:
     void SetLookupResultField(const QString& Value) { FLookupResultField = Value; }
     const QString& GetKeyFields() const { return FKeyFields; }
     void SetKeyFields(const QString& Value) { FKeyFields = Value; }
-    bool GetLookup() const { return FFieldKind == fkLookup; }
-    void SetLookup(bool Value) { SetFieldKind(Value ? fkLookup : fkData); }
 
     // The value of the current record; Null when it has none.
     Variant GetValue() { return GetAsVariant(); }
@@ -128,9 +126,7 @@ public:
     // Asks the data-aware control showing this field to take the focus.
     void FocusControl();
 
-    const TFieldNotifyEvent& GetOnChange() const { return FOnChange; }
     void SetOnChange(TFieldNotifyEvent Value) { FOnChange = std::move(Value); }
-    const TFieldNotifyEvent& GetOnValidate() const { return FOnValidate; }
     void SetOnValidate(TFieldNotifyEvent Value) { FOnValidate = std::move(Value); }
     const TFieldGetTextEvent& GetOnGetText() const { return FOnGetText; }
     void SetOnGetText(TFieldGetTextEvent Value) { FOnGetText = std::move(Value); }
@@ -224,7 +220,6 @@ public:
     TField* FindField(const QString& FieldName) const;
     // Raises "Field '<name>' not found" when absent.
     TField* FieldByName(const QString& FieldName) const;
-    TField* FieldByNumber(int FieldNo) const;
     int IndexOf(const TField* Field) const;
     TDataSet* DataSet() const { return FDataSet; }
     std::vector<TField*>::const_iterator begin() const { return FList.begin(); }

@@ -35,7 +35,6 @@ public:
     void SetAttributes(TFieldAttributes Value);
     bool GetRequired() const { return FAttributes.Contains(faRequired); }
     void SetRequired(bool Value);
-    bool GetInternalCalcField() const { return FInternalCalcField; }
     void SetInternalCalcField(bool Value);
     // 1-based position in the dataset's flat definition list.
     int GetFieldNo() const { return FFieldNo; }

@@ -637,11 +637,6 @@ bool TBlobField::IsNull()
     return GetAsBytes().isEmpty();
 }
 
-int TBlobField::GetBlobSize()
-{
-    return int(GetAsBytes().size());
-}
-
 void TBlobField::FreeBuffers()
 {
     if (!FModified)

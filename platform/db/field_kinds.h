@@ -287,9 +287,6 @@ public:
     Variant GetAsVariant() override;
     bool IsNull() override;
     void Clear() override { SetAsBytes(QByteArray()); }
-    int GetBlobSize();
-    // Which of the blob types the field holds.
-    TFieldType GetBlobType() const { return GetDataType(); }
     void SetBlobType(TFieldType Value);
     void LoadFromStream(TStream* Stream);
     void SaveToStream(TStream* Stream);

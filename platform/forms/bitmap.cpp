@@ -167,16 +167,6 @@ void TBitmap::SetTransparentColor(TColor Value)
     Changed();
 }
 
-void TBitmap::SetTransparentMode(TTransparentMode Value)
-{
-    if (Value == FTransparentMode)
-        return;
-    if (Value == tmAuto)
-        SetTransparentColor(clDefault);
-    else
-        SetTransparentColor(GetTransparentColor());
-}
-
 void TBitmap::Mask(TColor TransparentColor)
 {
     const QRgb key = 0xFF000000 | qRgb(GetRValue(ColorToRGB(TransparentColor)),

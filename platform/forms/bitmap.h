@@ -56,7 +56,6 @@ public:
     // clDefault goes back to tmAuto.
     void SetTransparentColor(TColor Value);
     TTransparentMode GetTransparentMode() const { return FTransparentMode; }
-    void SetTransparentMode(TTransparentMode Value);
     // Becomes a monochrome mask: white where the pixel had the colour, black elsewhere.
     void Mask(TColor TransparentColor);
 

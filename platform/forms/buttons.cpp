@@ -1,6 +1,5 @@
 #include "platform/forms/buttons.h"
 
-#include "platform/forms/detail/bit_btn_glyphs.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/type_registry.h"
 #include "platform/winapi/gdi.h"
@@ -314,88 +313,12 @@ void TButton::PaintButton(TCanvas* Canvas)
     DrawFrameControl(dc, &edge, DFC_BUTTON, state);
     if (FPressed)
         face = TRect(face.left + 1, face.top + 1, face.right + 1, face.bottom + 1);
-    PaintContents(Canvas, face, FPressed);
+    PaintContents(Canvas, face);
     DrawFocus(Canvas, TRect(face.left + 3, face.top + 3, face.right - 3, face.bottom - 3));
 }
 
-void TButton::PaintContents(TCanvas* Canvas, const TRect& Face, bool Down)
+void TButton::PaintContents(TCanvas* Canvas, const TRect& Face)
 {
-    (void)Down;
     UINT format = DT_CENTER | DT_VCENTER | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
     DrawCaption(Canvas, GetCaption(), Face, format, GetEnabled());
-}
-
-// ---- TBitBtn ------------------------------------------------------------------------------------
-
-LT_BEGIN_CLASS(TBitBtn, TButton)
-    LT_PROPERTY(Glyph, GetGlyph, SetGlyph)
-    LT_PROPERTY_DEFAULT(Kind, GetKind, SetKind, bkCustom)
-    LT_PROPERTY_DEFAULT(Layout, GetLayout, SetLayout, blGlyphLeft)
-    LT_PROPERTY_DEFAULT(Margin, GetMargin, SetMargin, -1)
-    LT_PROPERTY_DEFAULT(NumGlyphs, GetNumGlyphs, SetNumGlyphs, 1)
-    LT_PROPERTY_DEFAULT(Spacing, GetSpacing, SetSpacing, 4)
-LT_END_CLASS
-
-TBitBtn::TBitBtn(TComponent* AOwner)
-    : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()), FKindGlyph(std::make_unique<TBitmap>())
-{
-    FGlyph->FOnChange = [this](TObject*) { Invalidate(); };
-}
-
-TBitBtn::~TBitBtn() = default;
-
-void TBitBtn::SetNumGlyphs(int Value)
-{
-    FNumGlyphs = std::clamp(Value, 1, 4);
-    Invalidate();
-}
-
-void TBitBtn::SetKind(TBitBtnKind Value)
-{
-    struct TKindInfo {
-        const char* Caption;
-        TModalResult Result;
-    };
-    static const TKindInfo kinds[] = {
-        {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
-        {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"&Abort", mrAbort},
-        {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
-    };
-    FKind = Value;
-    DrawKindGlyph(Value, FKindGlyph.get());
-    if (Value != bkCustom) {
-        FDefault = Value == bkOK || Value == bkYes;
-        FCancel = Value == bkCancel || Value == bkNo;
-        // A form that gives the button its own caption keeps it.
-        if (!GetComponentState().Contains(csLoading) || GetCaption().isEmpty())
-            SetCaption(QString::fromLatin1(kinds[Value].Caption));
-        FModalResult = kinds[Value].Result;
-    }
-    Invalidate();
-}
-
-void TBitBtn::SetLayout(TButtonLayout Value)
-{
-    FLayout = Value;
-    Invalidate();
-}
-
-void TBitBtn::SetMargin(int Value)
-{
-    FMargin = std::max(-1, Value);
-    Invalidate();
-}
-
-void TBitBtn::SetSpacing(int Value)
-{
-    FSpacing = Value;
-    Invalidate();
-}
-
-void TBitBtn::PaintContents(TCanvas* Canvas, const TRect& Face, bool Down)
-{
-    TButtonState state = !GetEnabled() ? bsDisabled : Down ? bsDown : bsUp;
-    bool own = !FGlyph->Empty();
-    DrawButtonContents(Canvas, Face, GetCaption(), own ? FGlyph.get() : FKindGlyph.get(),
-                       own ? FNumGlyphs : 1, FLayout, FMargin, FSpacing, state);
 }

@@ -1,29 +1,13 @@
 #pragma once
-// The push buttons: TButtonControl (the base of every button with a check state), TButton and
-// TBitBtn, and the drawing of button faces with a glyph strip that TSpeedButton shares. All of
-// them draw their classic look themselves.
+// The push buttons: TButtonControl (the base of every button with a check state) and TButton,
+// and the drawing of button faces with a glyph strip that TSpeedButton uses. All of them draw
+// their classic look themselves.
 #include "platform/forms/actions.h"
 #include "platform/forms/bitmap.h"
 #include "platform/forms/button_layout.h"
 #include "platform/forms/panels.h"
 
 #include <memory>
-
-enum TBitBtnKind {
-    bkCustom,
-    bkOK,
-    bkCancel,
-    bkHelp,
-    bkYes,
-    bkNo,
-    bkClose,
-    bkAbort,
-    bkRetry,
-    bkIgnore,
-    bkAll
-};
-LT_REGISTER_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort,
-                 bkRetry, bkIgnore, bkAll);
 
 // The state a button face shows, in the order of the pictures in a glyph strip.
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
@@ -101,46 +85,12 @@ public:
 
 protected:
     void PaintButton(TCanvas* Canvas) override;
-    // The caption and the picture inside the face.
-    virtual void PaintContents(TCanvas* Canvas, const TRect& Face, bool Down);
+    // The caption inside the face.
+    void PaintContents(TCanvas* Canvas, const TRect& Face);
 
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
-};
-
-class TBitBtn : public TButton {
-    LT_DECLARE_CLASS(TBitBtn)
-public:
-    explicit TBitBtn(TComponent* AOwner);
-    ~TBitBtn() override;
-
-    TBitmap* GetGlyph() const { return FGlyph.get(); }
-    void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
-    int GetNumGlyphs() const { return FNumGlyphs; }
-    void SetNumGlyphs(int Value);
-    TBitBtnKind GetKind() const { return FKind; }
-    // A kind other than bkCustom brings its caption, modal result and Default/Cancel.
-    void SetKind(TBitBtnKind Value);
-    TButtonLayout GetLayout() const { return FLayout; }
-    void SetLayout(TButtonLayout Value);
-    int GetMargin() const { return FMargin; }
-    void SetMargin(int Value);
-    int GetSpacing() const { return FSpacing; }
-    void SetSpacing(int Value);
-
-protected:
-    void PaintContents(TCanvas* Canvas, const TRect& Face, bool Down) override;
-
-private:
-    std::unique_ptr<TBitmap> FGlyph;
-    // The kind's own picture, shown while Glyph is empty.
-    std::unique_ptr<TBitmap> FKindGlyph;
-    int FNumGlyphs = 1;
-    TBitBtnKind FKind = bkCustom;
-    TButtonLayout FLayout = blGlyphLeft;
-    int FMargin = -1;
-    int FSpacing = 4;
 };
 
 // Draws the picture of a glyph strip for a state (the up picture when the strip has no picture

@@ -38,7 +38,6 @@ public:
     DWORD GetCopyMode() const { return FCopyMode; }
     void SetCopyMode(DWORD Value) { FCopyMode = Value; }
     TPoint GetPenPos();
-    void SetPenPos(TPoint Value) { MoveTo(Value.x, Value.y); }
     TColor GetPixels(int X, int Y);
     void SetPixels(int X, int Y, TColor Value);
     // The visible part in logical coordinates.

@@ -361,14 +361,6 @@ void TControl::SetEnabled(bool Value)
     Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
-bool TControl::EnabledChain() const
-{
-    for (const TControl* c = this; c; c = c->FParent)
-        if (!c->FEnabled)
-            return false;
-    return true;
-}
-
 void TControl::SetColor(TColor Value)
 {
     FParentColor = false;

@@ -208,8 +208,6 @@ public:
     virtual bool Showing() const;
     bool GetEnabled() const { return FEnabled; }
     virtual void SetEnabled(bool Value);
-    // Enabled, and every parent is enabled.
-    bool EnabledChain() const;
 
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
@@ -268,8 +266,6 @@ public:
     void Refresh() { Repaint(); }
     void BringToFront();
 
-    // Which control a hit at a client point belongs to (CM_HITTEST answers it).
-    bool MouseInControl() const { return FMouseInControl; }
     // The action the control follows (caption, enabled, hint, visible and what more its link
     // carries) and executes when clicked, unless OnClick is a handler of its own.
     TBasicAction* GetAction() const;

@@ -24,7 +24,6 @@ public:
     // What the targets see as the source of the drag.
     virtual TObject* SourceObject() { return this; }
     TControl* DragTarget() const { return FDragTarget; }
-    TPoint DragPos() const { return FDragPos; }
 
 private:
     friend class TDragSession;

@@ -5,10 +5,6 @@
 LT_BEGIN_CLASS(TCustomDrawGrid, TCustomGrid)
 LT_END_CLASS
 
-LT_BEGIN_CLASS(TDrawGrid, TCustomDrawGrid)
-    LT_DRAW_GRID_PUBLISHED
-LT_END_CLASS
-
 void TCustomDrawGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
     if (FOnDrawCell)

@@ -1,6 +1,6 @@
 #pragma once
 // TCustomDrawGrid: a grid whose cells the application draws (OnDrawCell) and whose cell moves,
-// scrolling, edits and column moves it hears of through events. TDrawGrid publishes it all.
+// scrolling, edits and column moves it hears of through events. TStringGrid publishes it all.
 #include "platform/forms/grids.h"
 
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect,
@@ -35,34 +35,3 @@ protected:
     QString GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const QString& Value) override;
 };
-
-class TDrawGrid : public TCustomDrawGrid {
-    LT_DECLARE_CLASS(TDrawGrid)
-public:
-    using TCustomDrawGrid::TCustomDrawGrid;
-};
-
-// The published properties and events that TDrawGrid and TStringGrid share, for their class
-// descriptions.
-#define LT_DRAW_GRID_PUBLISHED                                                                     \
-    LT_PROPERTY_DEFAULT(ColCount, GetColCount, SetColCount, 5)                                     \
-    LT_PROPERTY_DEFAULT(RowCount, GetRowCount, SetRowCount, 5)                                     \
-    LT_PROPERTY_DEFAULT(FixedCols, GetFixedCols, SetFixedCols, 1)                                  \
-    LT_PROPERTY_DEFAULT(FixedRows, GetFixedRows, SetFixedRows, 1)                                  \
-    LT_PROPERTY_DEFAULT(DefaultColWidth, GetDefaultColWidth, SetDefaultColWidth, 64)               \
-    LT_PROPERTY_DEFAULT(DefaultRowHeight, GetDefaultRowHeight, SetDefaultRowHeight, 24)            \
-    LT_PROPERTY_DEFAULT(GridLineWidth, GetGridLineWidth, SetGridLineWidth, 1)                      \
-    LT_PROPERTY_DEFAULT(DefaultDrawing, GetDefaultDrawing, SetDefaultDrawing, true)                \
-    LT_PROPERTY(FixedColor, GetFixedColor, SetFixedColor)                                          \
-    LT_TYPE(ColorTypeInfo())                                                                       \
-    LT_PROPERTY(Options, GetOptions, SetOptions)                                                   \
-    LT_PROPERTY_DEFAULT(ScrollBars, GetScrollBars, SetScrollBars, ssBoth)                          \
-    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)                     \
-    LT_EVENT(OnDrawCell)                                                                           \
-    LT_EVENT(OnSelectCell)                                                                         \
-    LT_EVENT(OnGetEditMask)                                                                        \
-    LT_EVENT(OnGetEditText)                                                                        \
-    LT_EVENT(OnSetEditText)                                                                        \
-    LT_EVENT(OnTopLeftChanged)                                                                     \
-    LT_EVENT(OnColumnMoved)                                                                        \
-    LT_EVENT(OnRowMoved)

@@ -585,10 +585,8 @@ void TCustomEdit::HandleCharDefault(TMessage& Message)
         FEditHost->Deliver(&event);
         return;
     }
-    case '\r':
+    case '\r': // Enter and Tab put nothing into the text.
     case '\t':
-        if (TakesLayoutChar(ch) && CanEdit())
-            ReplaceSelection(ch == QLatin1Char('\r') ? QStringLiteral("\n") : QStringLiteral("\t"));
         return;
     default:
         break;

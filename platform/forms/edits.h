@@ -1,6 +1,6 @@
 #pragma once
-// The edit controls: TCustomEdit (one line of text in a real Qt line edit), TEdit, the masked
-// edit TCustomMaskEdit/TMaskEdit and the multi-line TMemo.
+// The edit controls: TCustomEdit (one line of text in a real Qt line edit, or several in a
+// multi-line descendant), TEdit and the masked edit TCustomMaskEdit.
 //
 // Text is typed at WM_CHAR, never at WM_KEYDOWN: a key that makes no character (arrows, Home,
 // Delete...) is handed to the Qt widget at WM_KEYDOWN; at WM_CHAR the control codes 22, 3, 24 and
@@ -85,16 +85,9 @@ protected:
                                                   QWidget* ParentWidget) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    // The multi-line edit makes its own kind of host; by default a multi-line edit wraps its
-    // words and has no scroll bars.
-    virtual std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget);
+    // A multi-line edit wraps its words and has no scroll bars.
+    std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget);
     virtual bool IsMultiLine() const { return false; }
-    // Whether Enter (13) or Tab (9) typed into the edit goes into the text.
-    virtual bool TakesLayoutChar(QChar Char) const
-    {
-        (void)Char;
-        return false;
-    }
     // The text a character, a paste or SelText puts in: case folded; for one line, cut at the
     // first tab or line break.
     QString AdjustInsertedText(const QString& Text) const;
@@ -191,43 +184,4 @@ private:
     TEditMask FMask;
     QString FOldValue;
     bool FSettingEditText = false;
-};
-
-class TMaskEdit : public TCustomMaskEdit {
-    LT_DECLARE_CLASS(TMaskEdit)
-public:
-    using TCustomMaskEdit::TCustomMaskEdit;
-};
-
-class TMemo : public TCustomEdit {
-    LT_DECLARE_CLASS(TMemo)
-public:
-    explicit TMemo(TComponent* AOwner);
-    ~TMemo() override;
-
-    // The lines of the text; reading and writing them reads and writes the text.
-    TStrings* GetLines() const { return FLines.get(); }
-    void SetLines(TStrings* Value) { FLines->Assign(Value); }
-    TScrollStyle GetScrollBars() const { return FScrollBars; }
-    void SetScrollBars(TScrollStyle Value);
-    bool GetWordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value);
-    bool GetWantReturns() const { return FWantReturns; }
-    void SetWantReturns(bool Value) { FWantReturns = Value; }
-    bool GetWantTabs() const { return FWantTabs; }
-    void SetWantTabs(bool Value) { FWantTabs = Value; }
-
-    void Dispatch(TMessage& Message) override;
-
-protected:
-    std::unique_ptr<TEditHost> MakeEditHost(QWidget* ParentWidget) override;
-    bool IsMultiLine() const override { return true; }
-    bool TakesLayoutChar(QChar Char) const override;
-
-private:
-    std::unique_ptr<TStrings> FLines;
-    TScrollStyle FScrollBars = ssNone;
-    bool FWordWrap = true;
-    bool FWantReturns = true;
-    bool FWantTabs = false;
 };

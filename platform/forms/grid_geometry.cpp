@@ -171,13 +171,6 @@ TGridCoord TCustomGrid::MouseCoord(int X, int Y)
     return cell;
 }
 
-void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow)
-{
-    const TGridCoord cell = MouseCoord(X, Y);
-    ACol = cell.X;
-    ARow = cell.Y;
-}
-
 int TCustomGrid::VisibleColCount()
 {
     TGridDrawInfo info;
@@ -474,12 +467,6 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex)
     RowMoved(FromIndex, ToIndex);
     InvalidateGrid();
     UpdateEdit();
-}
-
-void TCustomGrid::ScrollDataInfo(int DX, int DY, const TGridDrawInfo& DrawInfo)
-{
-    (void)DrawInfo;
-    MoveTopLeft(FTopLeft.X + DX, FTopLeft.Y + DY);
 }
 
 void TCustomGrid::InvalidateRectOf(const TGridRect& Cells)

@@ -200,7 +200,6 @@ public:
     TRect BoxRect(int ALeft, int ATop, int ARight, int ABottom);
     // The cell under a client point; -1 on an axis where no cell is.
     TGridCoord MouseCoord(int X, int Y);
-    void MouseToCell(int X, int Y, int& ACol, int& ARow);
 
     void CalcDrawInfo(TGridDrawInfo& DrawInfo);
     void CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int UseWidth, int UseHeight);
@@ -306,7 +305,6 @@ protected:
     void MoveTopLeft(int ALeft, int ATop);
     void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show);
     void ClampInView(const TGridCoord& Coord);
-    void ScrollDataInfo(int DX, int DY, const TGridDrawInfo& DrawInfo);
     bool IsActiveControl();
     // WM_SETCURSOR: each mouse move over the grid while no drag runs asks for the cursor at the
     // message's mouse position.

@@ -67,16 +67,6 @@ void TInplaceEdit::UpdateContents()
     SelectAll();
 }
 
-void TInplaceEdit::Deselect()
-{
-    SetSelLength(0);
-}
-
-void TInplaceEdit::InvalidateEdit()
-{
-    Invalidate();
-}
-
 void TInplaceEdit::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {

@@ -21,9 +21,7 @@ public:
     void SetFocus() override;
     // Refreshes the text, mask and limit from the grid's cell.
     virtual void UpdateContents();
-    void Deselect();
     void UpdateLoc(const TRect& Loc);
-    void InvalidateEdit();
 
     void Dispatch(TMessage& Message) override;
 

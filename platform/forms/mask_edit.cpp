@@ -8,20 +8,6 @@
 LT_BEGIN_CLASS(TCustomMaskEdit, TCustomEdit)
 LT_END_CLASS
 
-LT_BEGIN_CLASS(TMaskEdit, TCustomMaskEdit)
-    LT_PROPERTY_DEFAULT(AutoSelect, GetAutoSelect, SetAutoSelect, true)
-    LT_PROPERTY_DEFAULT(AutoSize, GetAutoSize, SetAutoSize, true)
-    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
-    LT_PROPERTY_DEFAULT(CharCase, GetCharCase, SetCharCase, ecNormal)
-    LT_PROPERTY_DEFAULT(Ctl3D, GetCtl3D, SetCtl3D, true)
-    LT_PROPERTY(EditMask, GetEditMask, SetEditMask)
-    LT_PROPERTY_DEFAULT(MaxLength, GetMaxLength, SetMaxLength, 0)
-    LT_PROPERTY(PasswordChar, GetPasswordChar, SetPasswordChar)
-    LT_PROPERTY_DEFAULT(ReadOnly, GetReadOnly, SetReadOnly, false)
-    LT_PROPERTY(Text, GetText, SetText)
-    LT_EVENT(OnChange)
-LT_END_CLASS
-
 QString TCustomMaskEdit::GetTextBuf() const
 {
     return IsMasked() ? FMask.TextFromEditText(EditBuffer()) : EditBuffer();

@@ -74,11 +74,6 @@ void TPrinter::SetPrinterIndex(int Value)
     }
 }
 
-QString TPrinter::GetOutputFileName() const
-{
-    return IsPdfSelected() ? FQtPrinter->outputFileName() : QString();
-}
-
 void TPrinter::SetOutputFileName(const QString& Value)
 {
     CheckPrinting(false);

@@ -42,7 +42,6 @@ public:
     void SetPrinterIndex(int Value);
     // The file the PDF entry prints into; setting a name selects that entry, an empty one the
     // default printer.
-    QString GetOutputFileName() const;
     void SetOutputFileName(const QString& Value);
 
     // Starts a job with page 1 open. Raises EPrinter while printing, when the PDF entry has no

@@ -103,14 +103,6 @@ TRect TScreen::WorkAreaRect() const
     return MonitorOf(QGuiApplication::primaryScreen(), 0).WorkareaRect;
 }
 
-TRect TScreen::DesktopRect() const
-{
-    QRect all;
-    for (QScreen* screen : QGuiApplication::screens())
-        all |= screen->geometry();
-    return TRect::FromQRect(all);
-}
-
 TMonitor TScreen::MonitorFromRect(const TRect& Rect) const
 {
     QPoint center = Rect.ToQRect().center();

@@ -39,7 +39,6 @@ public:
     int FormCount() const { return int(FForms.size()); }
     TCustomForm* Forms(int Index) const { return FForms.at(Index); }
     TCustomForm* ActiveForm() const { return FActiveForm; }
-    TCustomForm* ActiveCustomForm() const { return FActiveForm; }
     TWinControl* ActiveControl() const;
 
     int PixelsPerInch() const;
@@ -48,7 +47,6 @@ public:
     int MonitorCount() const;
     TMonitor Monitors(int Index) const;
     TRect WorkAreaRect() const;
-    TRect DesktopRect() const;
     // The monitor nearest to a rectangle (the primary when there is no screen).
     TMonitor MonitorFromRect(const TRect& Rect) const;
 

@@ -6,7 +6,27 @@
 #include <algorithm>
 
 LT_BEGIN_CLASS(TStringGrid, TCustomDrawGrid)
-    LT_DRAW_GRID_PUBLISHED
+    LT_PROPERTY_DEFAULT(ColCount, GetColCount, SetColCount, 5)
+    LT_PROPERTY_DEFAULT(RowCount, GetRowCount, SetRowCount, 5)
+    LT_PROPERTY_DEFAULT(FixedCols, GetFixedCols, SetFixedCols, 1)
+    LT_PROPERTY_DEFAULT(FixedRows, GetFixedRows, SetFixedRows, 1)
+    LT_PROPERTY_DEFAULT(DefaultColWidth, GetDefaultColWidth, SetDefaultColWidth, 64)
+    LT_PROPERTY_DEFAULT(DefaultRowHeight, GetDefaultRowHeight, SetDefaultRowHeight, 24)
+    LT_PROPERTY_DEFAULT(GridLineWidth, GetGridLineWidth, SetGridLineWidth, 1)
+    LT_PROPERTY_DEFAULT(DefaultDrawing, GetDefaultDrawing, SetDefaultDrawing, true)
+    LT_PROPERTY(FixedColor, GetFixedColor, SetFixedColor)
+    LT_TYPE(ColorTypeInfo())
+    LT_PROPERTY(Options, GetOptions, SetOptions)
+    LT_PROPERTY_DEFAULT(ScrollBars, GetScrollBars, SetScrollBars, ssBoth)
+    LT_PROPERTY_DEFAULT(BorderStyle, GetBorderStyle, SetBorderStyle, bsSingle)
+    LT_EVENT(OnDrawCell)
+    LT_EVENT(OnSelectCell)
+    LT_EVENT(OnGetEditMask)
+    LT_EVENT(OnGetEditText)
+    LT_EVENT(OnSetEditText)
+    LT_EVENT(OnTopLeftChanged)
+    LT_EVENT(OnColumnMoved)
+    LT_EVENT(OnRowMoved)
 LT_END_CLASS
 
 TStringGrid::TStringGrid(TComponent* AOwner) : TCustomDrawGrid(AOwner) {}

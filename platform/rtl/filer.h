@@ -133,8 +133,6 @@ public:
     TStream* Stream() const { return FStream; }
     TComponent* Root() const { return FRoot; }
     virtual void SetRoot(TComponent* Value);
-    // The root that component references are written relative to.
-    TComponent* LookupRoot() const { return FLookupRoot; }
     // The ancestor that a class's DefineProperties may compare with, to write only what differs
     // (nullptr: everything is written).
     TPersistent* Ancestor() const { return FAncestor; }
@@ -143,6 +141,7 @@ public:
 protected:
     TStream* FStream;
     TComponent* FRoot = nullptr;
+    // The root that component references are written relative to.
     TComponent* FLookupRoot = nullptr;
     TPersistent* FAncestor = nullptr;
 };
@@ -268,7 +267,6 @@ public:
     std::function<void(TReader* Reader, const QString& Message, bool& Handled)> OnError;
 
     TComponent* Owner() const { return FOwner; }
-    void SetOwner(TComponent* Value) { FOwner = Value; }
     TComponent* Parent() const { return FParent; }
     void SetParent(TComponent* Value) { FParent = Value; }
     const QString& PropName() const { return FPropName; }

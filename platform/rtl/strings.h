@@ -75,7 +75,6 @@ public:
     void SetDelimiter(QChar Value) { FDelimiter = Value; }
     QChar QuoteChar() const { return FQuoteChar; }
     void SetQuoteChar(QChar Value) { FQuoteChar = Value; }
-    QChar NameValueSeparator() const { return FNameValueSeparator; }
     void SetNameValueSeparator(QChar Value) { FNameValueSeparator = Value; }
 
     // The part of line Index before the separator; "" when the line has none.

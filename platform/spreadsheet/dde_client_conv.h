@@ -19,8 +19,6 @@ public:
     explicit TDdeClientConv(TComponent* AOwner);
     ~TDdeClientConv() override;
 
-    const QString& DdeService() const { return FService; }
-    const QString& DdeTopic() const { return FTopic; }
     // Closes a link that is open, keeps Service and Topic and opens the link to them; False
     // (and no link) when the service is not running, ignores remote requests or has no such
     // topic.

@@ -2,7 +2,7 @@
 // A report of the benchmarks with the headless office: it cannot show the finished workbook, so it
 // saves it (here into the benchmark's own folder, never the home folder) and names the file in a
 // message, which every run answers.
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "sheetreport/xl_report.h"
 
 #include <QString>

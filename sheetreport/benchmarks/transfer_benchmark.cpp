@@ -9,7 +9,7 @@
 
 #include "memtable/memory_dataset.h"
 #include "platform/db/field_kinds.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "sheetreport/data_source.h"
 #include "sheetreport/data_sources.h"

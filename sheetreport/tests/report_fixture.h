@@ -1,7 +1,7 @@
 #pragma once
 // A report component over the fake spreadsheet application, its template written to a
 // temporary folder, dialogs answered by a script and the process's sink let go after each test.
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/spreadsheet/fake/fake_spreadsheet.h"
 #include "sheetreport/data_sources.h"
 #include "sheetreport/events_sink.h"

@@ -1,9 +1,9 @@
 #include "toolbars/tb_floating_window_parent.h"
 
 #include "platform/winapi/capture.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/message_queue.h"
-#include "platform/winapi/message_script.h"
 #include "testing/forms_fixture.h"
 #include "toolbars/tb_caption_font.h"
 #include "toolbars/tb_item.h"

@@ -1,8 +1,8 @@
 // A toolbar as its form's menu bar: what follows the switch, the system key menu with its beeps,
 // Alt+letter typed in an MDI child, and key presses offered to the entries as shortcuts.
 #include "platform/winapi/capture.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/message_queue.h"
-#include "platform/winapi/message_script.h"
 #include "platform/winapi/sounds.h"
 #include "testing/forms_fixture.h"
 #include "toolbars/tb_hooks.h"

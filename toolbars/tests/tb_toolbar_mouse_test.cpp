@@ -2,8 +2,8 @@
 // chosen action runs once the loop is over, and Alt+letter opens or carries out an entry.
 #include "platform/forms/actions.h"
 #include "platform/winapi/capture.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/message_queue.h"
-#include "platform/winapi/message_script.h"
 #include "testing/application_errors.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_menu_loop_state.h"

@@ -11,8 +11,8 @@
 #include "archive/tests/office/data_menu.h"
 
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/date_format.h"
 #include "platform/rtl/date_time.h"
 #include "platform/spreadsheet/message_texts.h"

@@ -2,7 +2,7 @@
 // A command of the archive's main window chosen from its menu bar with real mouse events.
 #include "archive/main_window.h"
 #include "platform/forms/actions.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 #include "testing/forms_fixture.h"
 #include "toolbars/tb_item_viewer.h"
 #include "toolbars/tb_toolbar.h"

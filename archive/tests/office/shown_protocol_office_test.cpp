@@ -7,7 +7,7 @@
 #include "archive/tests/office/data_menu.h"
 
 #include "platform/forms/actions.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/winapi/registry.h"
 #include "shared/protocol_settings.h"
 #include "sheetreport/events_sink.h"

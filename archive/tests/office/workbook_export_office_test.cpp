@@ -10,7 +10,7 @@
 #include "grid/db_grid.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "testing/office_conversion.h"
 #include "testing/office_processes.h"
 #include "testing/python_runner.h"

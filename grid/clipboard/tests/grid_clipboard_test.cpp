@@ -12,7 +12,7 @@
 #include "grid/selection/grid_selection.h"
 #include "platform/db/ado_dataset.h"
 #include "platform/forms/clipboard.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/ansi_text.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/stream.h"

@@ -11,7 +11,7 @@
 #include "grid/selection/bookmark_list.h"
 #include "grid/selection/grid_selection.h"
 #include "platform/db/ado_dataset.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/rtl/ansi_text.h"
 #include "platform/rtl/stream.h"
 #include "testing/error_message_of.h"

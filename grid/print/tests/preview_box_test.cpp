@@ -7,7 +7,7 @@
 #include "grid/print/preview_box.h"
 #include "grid/print/printer_preview.h"
 #include "platform/forms/canvas.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/screen.h"
 #include "platform/winapi/gdi.h"
 #include "platform/winapi/system_colors.h"

@@ -15,7 +15,7 @@
 #include "platform/forms/status_bar.h"
 #include "platform/forms/timer_component.h"
 #include "platform/forms/tool_bar.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 
 #include <QApplication>
 #include <QDir>

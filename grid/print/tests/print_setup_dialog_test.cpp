@@ -6,11 +6,11 @@
 #include "grid/print/print_setup_dialog.h"
 #include "platform/forms/buttons.h"
 #include "platform/forms/check_buttons.h"
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/edits.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 
 namespace {
 

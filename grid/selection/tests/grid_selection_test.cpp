@@ -4,7 +4,7 @@
 #include "grid/selection/grid_selection.h"
 #include "platform/forms/actions.h"
 #include "platform/forms/clipboard.h"
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/winapi/handles.h"
 
 namespace {

@@ -28,7 +28,6 @@ public:
     int Size() const { return FSize; }
     // Bytes a value takes now.
     int Width() const { return FWidth; }
-    bool IsSigned() const { return FSigned; }
 
     qint64 Get(int Index) const
     {

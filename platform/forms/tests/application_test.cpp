@@ -3,8 +3,8 @@
 #include "platform/forms/hint_window.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/handles.h"
-#include "platform/winapi/message_script.h"
 
 #include <QApplication>
 #include <QCursor>

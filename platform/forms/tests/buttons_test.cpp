@@ -44,8 +44,8 @@ TEST_F(ButtonsTest, CaptionInALargeFontIsWholeAndCentred)
     measure.GetCanvas()->GetFont()->SetSize(24);
     const int width = measure.GetCanvas()->TextExtent("Go").cx;
     auto* speed = new TSpeedButton(Form.get());
-    auto* bit = new TBitBtn(Form.get());
-    for (TControl* b : std::initializer_list<TControl*>{speed, bit}) {
+    auto* push = new TButton(Form.get());
+    for (TControl* b : std::initializer_list<TControl*>{speed, push}) {
         b->SetParent(Form.get());
         b->SetBounds(10, 10, 200, 60);
         b->SetCaption("Go");

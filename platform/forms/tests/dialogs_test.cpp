@@ -1,7 +1,7 @@
 #include "testing/forms_fixture.h"
 
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/forms/graphics.h"
 #include "platform/rtl/strings.h"
 

@@ -242,25 +242,6 @@ TEST_F(EditTest, EditWithoutWindowKeepsTextSelectionAndLimits)
     EXPECT_EQ(loose.GetSelStart(), 5);
 }
 
-TEST_F(EditTest, MemoLinesReadAndWriteTheTextAndEnterBreaksTheLine)
-{
-    auto* memo = new TMemo(Form.get());
-    memo->SetParent(Form.get());
-    memo->SetBounds(10, 40, 200, 80);
-    memo->GetLines()->Add(QStringLiteral("one"));
-    memo->GetLines()->Add(QStringLiteral("two"));
-    EXPECT_EQ(memo->GetText(), QStringLiteral("one\ntwo"));
-    memo->SetFocus();
-    memo->SetSelStart(3);
-    TypeKey(memo->Host(), Qt::Key_Return, QStringLiteral("\r"));
-    TypeKey(memo->Host(), Qt::Key_X, QStringLiteral("x"));
-    Pump();
-    ASSERT_EQ(memo->GetLines()->Count(), 3);
-    EXPECT_EQ(memo->GetLines()->Strings(1), QStringLiteral("x"));
-    memo->GetLines()->Delete(0);
-    EXPECT_EQ(memo->GetText(), QStringLiteral("x\ntwo"));
-}
-
 // The pixels of the highlight colour in the edit's picture.
 int HighlightPixels(TCustomEdit* edit)
 {
@@ -347,7 +328,7 @@ protected:
     {
         FormsTest::SetUp();
         Form = MakeForm();
-        Edit = new TMaskEdit(Form.get());
+        Edit = new TCustomMaskEdit(Form.get());
         Edit->SetParent(Form.get());
         Edit->SetBounds(10, 10, 120, 21);
         Other = new TEdit(Form.get());
@@ -372,7 +353,7 @@ protected:
     }
 
     FormPtr Form;
-    TMaskEdit* Edit = nullptr;
+    TCustomMaskEdit* Edit = nullptr;
     TEdit* Other = nullptr;
 };
 

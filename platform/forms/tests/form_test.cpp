@@ -5,8 +5,8 @@
 #include "platform/forms/panels.h"
 #include "platform/forms/screen.h"
 #include "platform/rtl/type_registry.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/handles.h"
-#include "platform/winapi/message_script.h"
 
 namespace {
 

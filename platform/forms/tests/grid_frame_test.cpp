@@ -9,9 +9,9 @@ namespace {
 
 class GridFrameTest : public ShownFormTest {
 protected:
-    TDrawGrid* MakeFramedGrid(TWinControl* Parent)
+    TCustomDrawGrid* MakeFramedGrid(TWinControl* Parent)
     {
-        auto* grid = new TDrawGrid(Form.get());
+        auto* grid = new TCustomDrawGrid(Form.get());
         grid->SetParent(Parent);
         grid->SetScrollBars(ssNone);
         grid->SetBounds(0, 0, 200, 100);
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(GridFrameTest, Ctl3DSinksTheBorderTwoPixelsDeepAndWithoutItOne)
 {
-    TDrawGrid* grid = MakeFramedGrid(Form.get());
+    TCustomDrawGrid* grid = MakeFramedGrid(Form.get());
     EXPECT_TRUE(grid->GetCtl3D());
     EXPECT_EQ(grid->ClientWidth(), 200 - 2 * 2);
     grid->SetCtl3D(false);
@@ -41,7 +41,7 @@ TEST_F(GridFrameTest, ParentCtl3DTakesTheParentsAndASetCtl3DEndsIt)
     panel->SetParent(Form.get());
     panel->SetBounds(0, 0, 300, 200);
     panel->SetCtl3D(false);
-    TDrawGrid* grid = MakeFramedGrid(panel);
+    TCustomDrawGrid* grid = MakeFramedGrid(panel);
     EXPECT_TRUE(grid->GetParentCtl3D());
     grid->SetParentCtl3D(true);
     EXPECT_FALSE(grid->GetCtl3D()) << "the panel's";
@@ -51,7 +51,7 @@ TEST_F(GridFrameTest, ParentCtl3DTakesTheParentsAndASetCtl3DEndsIt)
     EXPECT_FALSE(grid->GetCtl3D());
     EXPECT_TRUE(grid->GetParentCtl3D());
     // A form publishes no Ctl3D: the grid keeps its own.
-    TDrawGrid* onForm = MakeFramedGrid(Form.get());
+    TCustomDrawGrid* onForm = MakeFramedGrid(Form.get());
     onForm->SetCtl3D(false);
     onForm->SetParentCtl3D(true);
     EXPECT_FALSE(onForm->GetCtl3D());
@@ -60,7 +60,7 @@ TEST_F(GridFrameTest, ParentCtl3DTakesTheParentsAndASetCtl3DEndsIt)
 
 TEST_F(GridFrameTest, ASetBiDiModeEndsParentBiDiMode)
 {
-    TDrawGrid* grid = MakeFramedGrid(Form.get());
+    TCustomDrawGrid* grid = MakeFramedGrid(Form.get());
     EXPECT_EQ(grid->GetBiDiMode(), bdLeftToRight);
     EXPECT_TRUE(grid->GetParentBiDiMode());
     grid->SetBiDiMode(bdRightToLeft);
@@ -73,7 +73,7 @@ TEST_F(GridFrameTest, ASetBiDiModeEndsParentBiDiMode)
 
 TEST_F(GridFrameTest, OnContextPopupSeesTheClientPointAndMayKeepTheMenuAway)
 {
-    TDrawGrid* grid = MakeFramedGrid(Form.get());
+    TCustomDrawGrid* grid = MakeFramedGrid(Form.get());
     struct Case {
         TPoint Screen;
         bool Handle;

@@ -5,17 +5,17 @@
 namespace {
 
 // A draw grid that counts the notifications of its base.
-class TCountingGrid : public TDrawGrid {
+class TCountingGrid : public TCustomDrawGrid {
 public:
+    using TCustomDrawGrid::TCustomDrawGrid;
     using TCustomGrid::FGridState;
-    using TDrawGrid::TDrawGrid;
     int WidthChanges = 0;
 
 protected:
     void ColWidthsChanged() override
     {
         ++WidthChanges;
-        TDrawGrid::ColWidthsChanged();
+        TCustomDrawGrid::ColWidthsChanged();
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(GridGeometryTest, CellRectsFollowFixedCellsWidthsLinesAndScrolling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* grid = new TDrawGrid(Form.get());
+        auto* grid = new TCustomDrawGrid(Form.get());
         grid->SetParent(Form.get());
         grid->SetBorderStyle(bsNone);
         grid->SetScrollBars(ssNone);
@@ -303,22 +303,22 @@ TEST_F(GridGeometryTest, SelectingPastTheEdgeScrollsOnTheTimer)
 }
 
 // A grid over something else (a data set) keeps its own vertical range and position.
-class TOwnRangeGrid : public TDrawGrid {
+class TOwnRangeGrid : public TCustomDrawGrid {
 public:
-    using TDrawGrid::TDrawGrid;
+    using TCustomDrawGrid::TCustomDrawGrid;
     int Scrolled = 0;
 
 protected:
     void UpdateScrollRange() override
     {
-        TDrawGrid::UpdateScrollRange();
+        TCustomDrawGrid::UpdateScrollRange();
         SetScrollInfo(SB_VERT, {0, 4, 1, 2});
     }
     void UpdateScrollPos() override {}
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) override
     {
         if (ScrollBar != SB_VERT)
-            return TDrawGrid::ModifyScrollBar(ScrollBar, ScrollCode, Pos);
+            return TCustomDrawGrid::ModifyScrollBar(ScrollBar, ScrollCode, Pos);
         (void)Pos;
         Scrolled += ScrollCode == SB_LINEDOWN ? 1 : ScrollCode == SB_LINEUP ? -1 : 0;
     }

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         ShownFormTest::SetUp();
-        Grid = new TDrawGrid(Form.get());
+        Grid = new TCustomDrawGrid(Form.get());
         Grid->SetParent(Form.get());
         Grid->SetScrollBars(ssVertical);
         Grid->SetBounds(0, 0, 300, 200);
@@ -21,7 +21,7 @@ protected:
     int Position() const { return Grid->GetScrollInfo(SB_VERT).Pos; }
     int Max() const { return Grid->GetScrollInfo(SB_VERT).Max; }
 
-    TDrawGrid* Grid = nullptr;
+    TCustomDrawGrid* Grid = nullptr;
 };
 
 TEST_F(GridThumbTest, DraggedThumbScrollsToWhereItIsWithTrackingAndOnReleaseWithout)
@@ -88,7 +88,7 @@ class GridScrollBarsTest : public ShownFormTest {};
 
 TEST_F(GridScrollBarsTest, ShowOnlyWhenTheCellsDoNotFit)
 {
-    auto* grid = new TDrawGrid(Form.get());
+    auto* grid = new TCustomDrawGrid(Form.get());
     grid->SetParent(Form.get());
     grid->SetBounds(0, 0, 304, 204); // a client of 300x200 within the 3D border
     grid->SetDefaultColWidth(99);

@@ -278,7 +278,7 @@ TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
                                         "      64\n"
                                         "      64)\n"
                                         "  end\n"
-                                        "  object DGrid: TDrawGrid\n"
+                                        "  object DGrid: TStringGrid\n"
                                         "    Top = 120\n"
                                         "    FixedCols = 0\n"
                                         "    RowHeights = (\n"
@@ -296,7 +296,7 @@ TEST_F(GridResourceTest, GridsReadAndWriteTheirSizesInFormResources)
                                         "end\n");
     FormPtr form = LoadForm(text);
     auto* strings = ObjectAs<TStringGrid>(form->FindComponent(QStringLiteral("SGrid")));
-    auto* draw = ObjectAs<TDrawGrid>(form->FindComponent(QStringLiteral("DGrid")));
+    auto* draw = ObjectAs<TStringGrid>(form->FindComponent(QStringLiteral("DGrid")));
     ASSERT_NE(strings, nullptr);
     ASSERT_NE(draw, nullptr);
     auto widths = [](TCustomGrid* grid) {

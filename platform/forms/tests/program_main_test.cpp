@@ -1,7 +1,7 @@
 #include "platform/forms/program_main.h"
 
-#include "platform/forms/dialog_script.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "platform/winapi/handles.h"
 #include "testing/forms_fixture.h"
 #include "testing/qstring_print.h"

@@ -54,17 +54,16 @@ TEST_F(StandardControlsTest, EveryControlLoadsFromTheResourceWithItsProperties)
              {"SBar", "TStatusBar", "FStd"},
              {"GBParam", "TGroupBox", "FStd"},
              {"EVoltage", "TEdit", "GBParam"},
-             {"MEDate", "TMaskEdit", "GBParam"},
+             {"MEDate", "TEdit", "GBParam"},
              {"CBKind", "TComboBox", "GBParam"},
              {"CBFictive", "TCheckBox", "GBParam"},
              {"RGReg", "TRadioGroup", "FStd"},
              {"RBOne", "TRadioButton", "FStd"},
-             {"BOk", "TBitBtn", "FStd"},
+             {"BOk", "TButton", "FStd"},
              {"BCancel", "TButton", "FStd"},
              {"Bevel1", "TBevel", "FStd"},
              {"ShLamp", "TShape", "FStd"},
              {"ImLogo", "TImage", "FStd"},
-             {"MNote", "TMemo", "FStd"},
              {"LBTypes", "TListBox", "FStd"},
              {"CLBPoints", "TCheckListBox", "FStd"},
              {"SBVert", "TScrollBar", "FStd"},
@@ -97,11 +96,9 @@ TEST_F(StandardControlsTest, EveryControlLoadsFromTheResourceWithItsProperties)
     EXPECT_TRUE(Find<TCheckBox>("CBFictive")->GetChecked());
     EXPECT_TRUE(Find<TRadioGroup>("RGReg")->Buttons(0)->GetChecked());
     EXPECT_FALSE(Find<TRadioButton>("RBThree")->GetChecked());
-    // A form's own caption stays; the kind brings the modal result and Default.
-    EXPECT_EQ(Find<TBitBtn>("BOk")->GetCaption(), QStringLiteral("Принять"));
-    EXPECT_EQ(Find<TBitBtn>("BOk")->GetModalResult(), mrOk);
-    EXPECT_TRUE(Find<TBitBtn>("BOk")->GetDefault());
-    EXPECT_EQ(Find<TMemo>("MNote")->GetLines()->Count(), 2);
+    EXPECT_EQ(Find<TButton>("BOk")->GetCaption(), QStringLiteral("Принять"));
+    EXPECT_EQ(Find<TButton>("BOk")->GetModalResult(), mrOk);
+    EXPECT_TRUE(Find<TButton>("BOk")->GetDefault());
     EXPECT_EQ(Find<TCheckListBox>("CLBPoints")->GetColumns(), 2);
     EXPECT_EQ(Find<TStatusBar>("SBar")->GetPanels()->Count(), 3);
     EXPECT_EQ(Find<TScrollBar>("SBVert")->GetPosition(), 5);

@@ -2,9 +2,9 @@
 
 #include "platform/rtl/clock.h"
 #include "platform/winapi/capture.h"
+#include "platform/winapi/fake/message_script.h"
 #include "platform/winapi/handles.h"
 #include "platform/winapi/keyboard.h"
-#include "platform/winapi/message_script.h"
 #include "platform/winapi/timers.h"
 
 #include <QAbstractEventDispatcher>

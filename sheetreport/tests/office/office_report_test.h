@@ -6,7 +6,7 @@
 // The headless office cannot show a report, so a report left to the user is saved (in the home
 // folder, a folder of the tests', when nothing else saved it) and the user is told where: each
 // built report ends in that one message, answered by Dialogs.
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
 #include "testing/office_processes.h"

@@ -5,7 +5,7 @@
 #include "../office_files.h"
 #include "office_report_test.h"
 
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 #include "sheetreport/events_sink.h"
 #include "sheetreport/xl_report.h"
 #include "testing/office_processes.h"

@@ -1,4 +1,4 @@
-#include "platform/winapi/message_script.h"
+#include "platform/winapi/fake/message_script.h"
 
 #include "platform/winapi/message_queue.h"
 

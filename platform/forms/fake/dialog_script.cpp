@@ -1,4 +1,4 @@
-#include "platform/forms/dialog_script.h"
+#include "platform/forms/fake/dialog_script.h"
 
 namespace {
 
