@@ -31,8 +31,8 @@ QByteArray Property(xcb_connection_t* Connection, xcb_window_t Window, const cha
                     xcb_atom_t Type)
 {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        Connection,
-        xcb_get_property(Connection, 0, Window, Atom(Connection, Name), Type, 0, 256), nullptr);
+        Connection, xcb_get_property(Connection, 0, Window, Atom(Connection, Name), Type, 0, 256),
+        nullptr);
     QByteArray value;
     if (reply && reply->type == Type)
         value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
