@@ -195,6 +195,30 @@ public:
     using TCustomAction::TCustomAction;
 };
 
+// Takes an action's values into a client that shows all of them (a menu item, a toolbar item):
+// every value, or, while a form loads (CheckDefaults), only those the client still holds at their
+// defaults, so what the form gave the client itself is kept.
+template <class TClient>
+void TakeActionValues(TClient& Client, const TCustomAction& Action, bool CheckDefaults)
+{
+    if (!CheckDefaults || Client.GetCaption().isEmpty())
+        Client.SetCaption(Action.GetCaption());
+    if (!CheckDefaults || !Client.GetChecked())
+        Client.SetChecked(Action.GetChecked());
+    if (!CheckDefaults || Client.GetEnabled())
+        Client.SetEnabled(Action.GetEnabled());
+    if (!CheckDefaults || Client.GetHelpContext() == 0)
+        Client.SetHelpContext(Action.GetHelpContext());
+    if (!CheckDefaults || Client.GetHint().isEmpty())
+        Client.SetHint(Action.GetHint());
+    if (!CheckDefaults || Client.GetImageIndex() == -1)
+        Client.SetImageIndex(Action.GetImageIndex());
+    if (!CheckDefaults || Client.GetShortCut() == scNone)
+        Client.SetShortCut(Action.GetShortCut());
+    if (!CheckDefaults || Client.GetVisible())
+        Client.SetVisible(Action.GetVisible());
+}
+
 using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
 
 // Keeps a component among the shortcut and idle-update clients of the form that owns it, for as

@@ -267,22 +267,7 @@ void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults)
     auto* action = ObjectAs<TCustomAction>(Sender);
     if (!action)
         return;
-    if (!CheckDefaults || FCaption.isEmpty())
-        SetCaption(action->GetCaption());
-    if (!CheckDefaults || !FChecked)
-        SetChecked(action->GetChecked());
-    if (!CheckDefaults || FEnabled)
-        SetEnabled(action->GetEnabled());
-    if (!CheckDefaults || FHelpContext == 0)
-        SetHelpContext(action->GetHelpContext());
-    if (!CheckDefaults || FHint.isEmpty())
-        SetHint(action->GetHint());
-    if (!CheckDefaults || FImageIndex == -1)
-        SetImageIndex(action->GetImageIndex());
-    if (!CheckDefaults || FShortCut == scNone)
-        SetShortCut(action->GetShortCut());
-    if (!CheckDefaults || FVisible)
-        SetVisible(action->GetVisible());
+    TakeActionValues(*this, *action, CheckDefaults);
 }
 
 void TMenuItem::Loaded()

@@ -283,6 +283,68 @@ TEST_F(MenuTest, MenusAndActionsReadFromAFormResource)
     EXPECT_EQ(ObjectAs<TPopupMenu>(form->FindComponent("PopupMenu1"))->GetAlignment(), paRight);
 }
 
+// A form that gives an item values of its own keeps them; the action fills in only the rest.
+TEST_F(MenuTest, ALoadedItemKeepsTheValuesItsFormGaveIt)
+{
+    RegisterFormsClasses();
+    const QString text = QStringLiteral("object FMain: TForm\n"
+                                        "  object MainMenu1: TMainMenu\n"
+                                        "    object Own: TMenuItem\n"
+                                        "      Action = AOwn\n"
+                                        "      Caption = 'Своё'\n"
+                                        "      Checked = True\n"
+                                        "      Enabled = False\n"
+                                        "      HelpContext = 5\n"
+                                        "      Hint = 'own'\n"
+                                        "      ImageIndex = 3\n"
+                                        "      ShortCut = 113\n"
+                                        "      Visible = False\n"
+                                        "    end\n"
+                                        "    object Plain: TMenuItem\n"
+                                        "      Action = APlain\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "  object ActionList1: TActionList\n"
+                                        "    object AOwn: TAction\n"
+                                        "      Caption = 'Действие'\n"
+                                        "      HelpContext = 7\n"
+                                        "      Hint = 'action'\n"
+                                        "      ImageIndex = 4\n"
+                                        "      ShortCut = 116\n"
+                                        "    end\n"
+                                        "    object APlain: TAction\n"
+                                        "      Caption = 'Действие'\n"
+                                        "      Checked = True\n"
+                                        "      Enabled = False\n"
+                                        "      HelpContext = 7\n"
+                                        "      Hint = 'action'\n"
+                                        "      ImageIndex = 4\n"
+                                        "      ShortCut = 116\n"
+                                        "      Visible = False\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    FormPtr form = LoadForm(text);
+    auto* own = ObjectAs<TMenuItem>(form->FindComponent("Own"));
+    auto* plain = ObjectAs<TMenuItem>(form->FindComponent("Plain"));
+    ASSERT_TRUE(own && plain);
+    // Caption, Checked, Enabled, HelpContext, Hint, ImageIndex, ShortCut, Visible.
+    const auto values = [](const TMenuItem* Item) {
+        return QStringList{Item->GetCaption(),
+                           QString::number(Item->GetChecked()),
+                           QString::number(Item->GetEnabled()),
+                           QString::number(Item->GetHelpContext()),
+                           Item->GetHint(),
+                           QString::number(Item->GetImageIndex()),
+                           QString::number(Item->GetShortCut()),
+                           QString::number(Item->GetVisible())};
+    };
+    EXPECT_EQ(values(own), QStringList({QStringLiteral("Своё"), "1", "0", "5", "own", "3",
+                                        QString::number(VK_F2), "0"}));
+    EXPECT_EQ(values(plain), QStringList({QStringLiteral("Действие"), "1", "0", "7", "action", "4",
+                                          QString::number(VK_F5), "0"}));
+}
+
 TEST_F(MenuTest, AMainMenuIsTheFormsMenuBarAboveItsClientArea)
 {
     auto* menu = new TMainMenu(Form.get());
