@@ -212,13 +212,6 @@ void TabcCustomSplit::SetBevelWidth(int Value)
     UpdateFrameWidth();
 }
 
-void TabcCustomSplit::SetDividerWidth(int Value)
-{
-    FDividerWidth = std::clamp(Value, 0, 255);
-    SetSplitXValue(FSplitX, false);
-    SetSplitYValue(FSplitY, false);
-}
-
 TPoint TabcCustomSplit::ClampSplitPoint(TPoint P) const
 {
     auto limit = [](LONG v, int extent, int frame, int max, int min) {

@@ -103,40 +103,21 @@ public:
     void Arrange();
 
     int GetSplitX() const { return FSplitX; }
-    void SetSplitX(int Value) { SetSplitXValue(Value, false); }
     int GetSplitY() const { return FSplitY; }
-    void SetSplitY(int Value) { SetSplitYValue(Value, false); }
     // Both dividers at once, each firing its event when it moved.
     void SetSplitPoint(TPoint Point);
     int GetSplitXPercent() const { return FSplitXPercent; }
-    int GetSplitYPercent() const { return FSplitYPercent; }
-    bool GetKeepXPercent() const { return FKeepXPercent; }
     void SetKeepXPercent(bool Value) { FKeepXPercent = Value; }
-    bool GetKeepYPercent() const { return FKeepYPercent; }
-    void SetKeepYPercent(bool Value) { FKeepYPercent = Value; }
-    bool GetLockX() const { return FLockX; }
     void SetLockX(bool Value) { FLockX = Value; }
-    bool GetLockY() const { return FLockY; }
     void SetLockY(bool Value) { FLockY = Value; }
-    int GetMinX() const { return FMinX; }
-    void SetMinX(int Value) { FMinX = Value; }
-    int GetMaxX() const { return FMaxX; }
-    void SetMaxX(int Value) { FMaxX = Value; }
-    int GetMinY() const { return FMinY; }
-    void SetMinY(int Value) { FMinY = Value; }
-    int GetMaxY() const { return FMaxY; }
-    void SetMaxY(int Value) { FMaxY = Value; }
-    int GetDividerWidth() const { return FDividerWidth; }
-    void SetDividerWidth(int Value);
     int GetKeyIncrement() const { return FKeyIncrement; }
     void SetKeyIncrement(int Value) { FKeyIncrement = Value; }
     TabcSplitMoveStyle GetSplitMoveStyle() const { return FSplitMoveStyle; }
     void SetSplitMoveStyle(TabcSplitMoveStyle Value) { FSplitMoveStyle = Value; }
     void SetBevelOuter(TPanelBevel Value);
     void SetBevelWidth(int Value);
-    // Pixels covered by the x and y dividers.
+    // Pixels covered by the x divider.
     std::pair<int, int> XBand() const { return {FXBandStart, FXBandEnd}; }
-    std::pair<int, int> YBand() const { return {FYBandStart, FYBandEnd}; }
     int FrameWidth() const { return FFrameWidth; }
 
     TPoint ClampSplitPoint(TPoint Point) const;

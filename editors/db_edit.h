@@ -186,7 +186,6 @@ protected:
     void UpdateBorderState();
     void UpdateTextAlignment();
     void DataChangeCallback();
-    void CloseMRUDropDown();
     bool MRUDroppedDown() const;
     // An open drop-down takes the wheel first: true when it used the turn.
     static bool WheelToDropDown(TMessage& Message, TWinControl* DropDown);

@@ -17,12 +17,6 @@ bool TCustomDBEditEh::MRUDroppedDown() const
     return FMRUListbox && FMRUList->GetDroppedDown();
 }
 
-void TCustomDBEditEh::CloseMRUDropDown()
-{
-    if (MRUDroppedDown())
-        FMRUList->CloseUp(false);
-}
-
 void TCustomDBEditEh::MRUItemMatches(const QString& Text, bool& Accept)
 {
     QString typed = GetText();

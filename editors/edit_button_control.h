@@ -21,7 +21,6 @@ public:
 
     bool GetActive() const { return FActive; }
     void SetActive(bool Value);
-    bool GetAlwaysDown() const { return FAlwaysDown; }
     void SetAlwaysDown(bool Value);
     TEditButtonStyleEh GetStyle() const { return FStyle; }
     void SetStyle(TEditButtonStyleEh Value);

@@ -23,7 +23,6 @@ public:
     QString GetFieldName() const { return FFieldName; }
     void SetFieldName(const QString& Value);
     void SetDataSource(TDataSource* Value);
-    bool GetFieldListAllowed() const { return FFieldListAllowed; }
     void SetFieldListAllowed(bool Value);
 
     TField* GetField() const { return FFields.empty() ? nullptr : FFields.front(); }

@@ -55,7 +55,6 @@ public:
 
 private:
     void FontChanged();
-    bool FollowingOwnerFont() const;
 
     TPersistent* FOwner;
     std::unique_ptr<TStringList> FCellsStrings;

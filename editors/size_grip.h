@@ -11,7 +11,6 @@ public:
     // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
     int GetCorner() const { return FCorner; }
     void SetCorner(int Value);
-    bool GetTriangleWindow() const { return FTriangleWindow; }
     void SetTriangleWindow(bool Value);
     // Shows or hides the grip without changing Visible.
     void SetGripVisible(bool Value);

@@ -687,7 +687,6 @@ public:
     void TitleTrackUpdate(int X, int Y);
     void TitleTrackEnd();
     bool TitlePressed() const { return FTitlePressed; }
-    int TrackedTitleCol() const { return FTrackedTitleCol; }
     // A sort marking made with Ctrl held waits for Ctrl's release or the focus leaving.
     bool SortMarkingPending() const { return FSortMarkingPending; }
     void DispatchPendingSortMarking();

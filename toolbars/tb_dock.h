@@ -87,7 +87,6 @@ public:
     void CommitPositions();
 
     int DockListCount() const { return int(FDockList.size()); }
-    TTBCustomDockableWindow* DockList(int Index) const { return FDockList.at(Index); }
     int Count() const { return int(FVisibleList.size()); }
     TTBCustomDockableWindow* Items(int Index) const { return FVisibleList.at(Index); }
 

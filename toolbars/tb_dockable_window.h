@@ -155,7 +155,6 @@ public:
     // Docks a floating or free bar into its last or default dock; floats a docked one.
     void DoubleClick();
     // Where a floating frame goes, in screen coordinates.
-    TPoint GetFloatingPosition() const { return FFloatingPosition; }
     void SetFloatingPosition(TPoint Value);
     // Moves a floating frame back onto the work area of its monitor; with OnlyWhenOff only when
     // it lies wholly outside.
@@ -199,7 +198,6 @@ public:
     int GetRowThickness() const { return FRowThickness; }
     void SetRowThickness(int Value) { FRowThickness = Value; }
     bool GetOwnRow() const { return FOwnRow; }
-    void SetOwnRow(bool Value) { FOwnRow = Value; }
     bool GetRearrangePending() const { return FRearrangePending; }
     void SetRearrangePending(bool Value) { FRearrangePending = Value; }
     // While raised the bar does not treat bound changes as size changes of its own.

@@ -34,14 +34,10 @@ public:
     explicit TTBFloatingWindowParent(TComponent* AOwner);
     ~TTBFloatingWindowParent() override;
 
-    TTBCustomDockableWindow* DockableWindow() const { return FDockableWindow; }
     void SetDockableWindow(TTBCustomDockableWindow* Value) { FDockableWindow = Value; }
     // The form the bar belongs to; the frame's owner window comes from it.
     TCustomForm* GetParentForm() const { return FParentForm; }
     void SetParentForm(TCustomForm* Value);
-    // Whether the frame should be visible; the bar sets it.
-    bool ShowFlag() const { return FShow; }
-    void SetShowFlag(bool Value) { FShow = Value; }
     // Shows or hides the frame without activating it; Owner is the form it stays above (nullptr:
     // above every form).
     void ShowForBar(bool Show, TCustomForm* Owner);

@@ -244,7 +244,6 @@ public:
     void SetDropdownCombo(bool Value);
     uint16_t ItemStyle() const { return FItemStyle; }
     // The toolbar or popup menu that holds a root item.
-    TComponent* GetOwnerComponent() const { return FOwnerComponent; }
     void SetOwnerComponent(TComponent* Value) { FOwnerComponent = Value; }
 
     // The values an action link leaves out of a form resource.

@@ -13,7 +13,6 @@ public:
     explicit TTBMDIWindowItem(TComponent* AOwner);
     ~TTBMDIWindowItem() override;
 
-    TCustomForm* GetForm() const { return FForm; }
     // The form's window list is kept in a hidden menu of this item.
     void SetForm(TCustomForm* Form);
 

@@ -16,7 +16,6 @@ public:
     ~TShadow() override;
 
     int GetKind() const { return FKind; }
-    bool GetVertical() const { return FVertical; }
 
     bool GetCorner1() const { return FCorner1; }
     void SetCorner1(bool Value) { FCorner1 = Value; }

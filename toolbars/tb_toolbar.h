@@ -100,7 +100,6 @@ private:
     TTBCustomItem* SelectedItem() const;
     void ClearSelection();
     void HintShow(THintInfo& Info);
-    bool SetCursorFromEntry();
     bool EraseBackground(TMessage& Message);
     bool SystemCommand(TMessage& Message);
     bool DialogChar(TMessage& Message);

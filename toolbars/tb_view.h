@@ -146,7 +146,6 @@ public:
     void SetAvailableLength(int Value) { FAvailableLength = Value; }
     TTBView* ChevronSourceView() const { return FChevronSourceView; }
     void SetChevronSourceView(TTBView* Value);
-    int GetChevronSize() const { return FChevronSize; }
     void SetChevronSize(int Value) { FChevronSize = Value; }
     TTBCustomItem* CurrentParentItem() const { return FCurrentParentItem; }
     bool Customizing() const { return FCustomizing; }
@@ -178,7 +177,6 @@ public:
     unsigned& OpenDelayTimer() { return FOpenDelayTimer; }
     unsigned& CloseDelayTimer() { return FCloseDelayTimer; }
     int UpdateCount() const { return FUpdateCount; }
-    bool UsesPriorityList() const { return FKeepsPriorityList; }
     bool PositionsValid() const { return FPositionsValid; }
     TWinControl* Window() const { return FWindow; }
     int GetWrapLength() const { return FWrapLength; }

@@ -380,8 +380,6 @@ void TDBGridInplaceEdit::CloseUp(bool Accept)
     if (!FListVisible)
         return;
     SetDefaultButtonDown(false);
-    if (FKeepDropDown)
-        return;
     if (GetCapture())
         SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
     TColumnEh* column = CurrentColumn();

@@ -32,13 +32,9 @@ public:
     void SetEditStyle(TEditButtonKindEh Value);
     bool GetWordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
-    bool GetKeepDropDown() const { return FKeepDropDown; }
-    void SetKeepDropDown(bool Value) { FKeepDropDown = Value; }
     // The drop-down of the current style (nullptr for the styles without one).
     TWinControl* ActiveDropDown() const { return FActiveDropDown; }
     bool ListVisible() const { return FListVisible; }
-    bool DropDownActive() const { return FDropDownActive; }
-    bool ReadOnlyFromParams() const { return FReadOnlyFromParams; }
     TPopupListboxEh* PickListBox() const { return FPickListBox; }
     TPopupMonthCalendarEh* Calendar() const { return FCalendar; }
     TPopupDataGridEh* LookupGrid() const { return FLookupGrid; }
@@ -163,7 +159,6 @@ private:
     TEditButtonKindEh FStyle = ebkNone;
     bool FLookupColumnsMoved = false;
     bool FListVisible = false;
-    bool FKeepDropDown = false;
     TDataSource* FListSource = nullptr;
     TMRUListEh* FMRUList = nullptr;
     TMRUListboxEh* FMRUListBox = nullptr;

@@ -98,12 +98,9 @@ public:
     // Null, one value for one key field, or a variant array with one element per key field.
     Variant GetKeyValue() const { return FKeyValue; }
     bool ListActive() const { return FListActive; }
-    bool PlainEditMode() const { return FPlainEditMode; }
     bool LookupFieldMode() const { return FLookupFieldMode; }
     bool DroppedDown() const { return FDroppedDown; }
     TPopupDataGridEh* PopupGrid() const { return FPopupGrid; }
-    TField* ShownListField() const { return FShownListField; }
-    const TFieldsArrEh& ListKeyFields() const { return FListKeyFields; }
     // Equal keys: not both arrays, or arrays of one shape with equal elements; never raises.
     static bool KeyValuesEqual(const Variant& A, const Variant& B);
 

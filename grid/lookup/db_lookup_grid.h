@@ -85,22 +85,17 @@ public:
     // The pixel box of the rows a click may choose: the special row and the data rows.
     TRect DataAreaRect() override;
     // A click does not take the focus.
-    bool GetPopupMode() const { return FPopupMode; }
     void SetPopupMode(bool Value) { FPopupMode = Value; }
     // Chooses the special row or the record under the client point; nothing on the title row.
     void ChooseAtPoint(int X, int Y);
 
     // ---- the list and the key, as bound now
     bool ListBound() const { return FListBound; }
-    TField* TextField() const { return FTextField; }
-    const QList<TField*>& ListFields() const { return FListFields; }
     const TFieldsArrEh& KeyFields() const { return FKeyFields; }
     bool KeyRowShown() const { return FKeyRowShown; }
     int BufferRecordCount() const { return FBufferRecordCount; }
     int BufferActiveRecord() const { return FBufferActiveRecord; }
     const QString& SearchText() const { return FSearchText; }
-    int CurrentSpecRowHeight() const { return FCurrentSpecRowHeight; }
-    TLookupGridDataLinkEh* LookupDataLink() const { return FDataLink.get(); }
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

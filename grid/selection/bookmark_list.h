@@ -41,7 +41,6 @@ public:
     // record selection. Nothing happens without a current record.
     void SetCurrentRowSelected(bool Value);
 
-    bool GetLinkActive() const { return FLinkActive; }
     // The grid's data link became active or inactive: the list empties.
     void SetLinkActive(bool Value);
 

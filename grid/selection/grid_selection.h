@@ -26,8 +26,6 @@ public:
     int Count() const { return FColumns.Count(); }
     TColumnEh* Items(int Index) const { return FColumns.Items(Index); }
     bool Contains(const TColumnEh* Column) const { return FColumns.IndexOf(Column) >= 0; }
-    TColumnEh* AnchorColumn() const { return FAnchorColumn; }
-    TColumnEh* LastShiftColumn() const { return FLastShiftColumn; }
 
     // Inserts Column before the first selected column with a greater collection index.
     void AddSorted(TColumnEh* Column);
@@ -74,7 +72,6 @@ public:
     TDBGridEhSelectionRect& operator=(const TDBGridEhSelectionRect&) = delete;
 
     const TDBCell& Anchor() const { return FAnchor; }
-    const TDBCell& ShiftCell() const { return FShiftCell; }
 
     // Both corners become (-1, empty); the grid repaints.
     void Clear();

@@ -98,7 +98,6 @@ public:
     void SetExternalRecalc(bool Value);
     bool GetVirtualRecords() const { return FVirtualRecords; }
     void SetVirtualRecords(bool Value);
-    bool GetWorksAtDesignTime() const { return FWorksAtDesignTime; }
     void SetWorksAtDesignTime(bool Value) { FWorksAtDesignTime = Value; }
     bool EventsHooked() const { return FEventsHooked; }
     bool ScanInProgress() const { return FScanInProgress; }
