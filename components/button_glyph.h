@@ -63,8 +63,6 @@ public:
     void SetHighlight(TabcGlyphHighlight Value);
     TColor GetTransparentColor() const { return FTransparentColor; }
     void SetTransparentColor(TColor Value);
-    bool TransparentColorSet() const { return FTransparentColorSet; }
-    TColor GetFaceColor() const { return FFaceColor; }
     void SetFaceColor(TColor Value);
 
     // The image of a state (built when needed), or no list without a source.

@@ -125,7 +125,6 @@ public:
     bool Hot() const { return FHot; }
     // The one hot button of the program, if any.
     static TabcToolbarButton* HotButton();
-    static TabcTBButtonGlyph* GlyphOf(TabcToolbarButton* Button) { return Button->FGlyph.get(); }
 
     void Click() override;
     void Dispatch(TMessage& Message) override;

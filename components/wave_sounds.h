@@ -17,14 +17,12 @@ public:
     // 0 asynchronous, 1 synchronous, 2 asynchronous looping; a change stops the sound first (not
     // in the designer).
     virtual void SetPlayMode(int Mode);
-    int PlayMode() const { return FPlayMode; }
     UINT PlayFlags() const { return FPlayFlags; }
     // Plays the data from memory, never the system's default sound; false without data.
     virtual bool Play();
     // Stops whatever sound the process is playing.
     virtual void Stop();
 
-    const QByteArray& SoundData() const { return FSoundData; }
     void SetSoundData(const QByteArray& Value) { FSoundData = Value; }
 
 private:
