@@ -2,7 +2,7 @@
 // group protocol from the run current in the archive.
 #include "archive/data_module.h"
 #include "archive/main_window.h"
-#include "archive/records/protocol_rows.h"
+#include "archive/records/stored_protocol_rows.h"
 #include "platform/db/field.h"
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/date_format.h"

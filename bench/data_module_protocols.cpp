@@ -3,7 +3,7 @@
 #include "bench/data_module.h"
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
-#include "bench/records/protocol_rows.h"
+#include "bench/records/run_protocol_rows.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/edits.h"

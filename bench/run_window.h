@@ -4,8 +4,8 @@
 // holds the kind buttons and their panels, the hand parameters bound to THand, the working table
 // TTestBuf with the current point's parameters, and the result grid; its sequence wrappers read
 // the point's parameters and run the installation's sequences on the session. It is the
-// session's run view: the run control, the result cells and the result parsers
-// (run_window_results.cpp), which keep the run's statistics.
+// session's run view: the run control and the result cells, which show the statistics the
+// session's result parsers keep.
 #include "bench/link/point_params.h"
 #include "bench/session/bench_session.h"
 #include "platform/forms/form.h"
@@ -41,8 +41,6 @@ class TThreadedTimer;
 struct TModeLayout;
 struct TSavedResultFields;
 
-// The measurement kinds in the order of their buttons' tags.
-enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
 // PMode of a working-table row.
 enum TRowMode { PointRow = 0, SensitivityRow = 1, CreepRow = 2, WarmUpRow = 5 };
 
@@ -107,8 +105,6 @@ public:
     bool Prepared() const { return FPrepared; }
     // The loaded working table holds a warm-up row (PMode 5), whatever the warm-up box says now.
     bool WarmUpLoaded() const { return FWarmUpLoaded; }
-    // The PIndex of the test program last loaded into TTestBuf: the program a saved run names.
-    int LoadedTest() const { return FLoadedTest; }
     // ---- end of the loading block ----
 
     // ---- Saving a run and the protocols (run_window_save.cpp) ----
@@ -151,7 +147,7 @@ public:
     void ResetAllStatistics();
     void ResetPointStatistics();
     // The outcome of a finished sensitivity or creep point in the result cells.
-    void ShowExtraTestVerdicts();
+    void ShowExtraTestVerdicts() override;
     // AGo on, unless the working table may not hold the chosen program.
     void EnableGo() override;
     // Sets the countdown of a timed point and starts it.
@@ -165,16 +161,18 @@ public:
     bool RunGoingOn() override;
     // ---- end of the run control block ----
 
-    // ---- The result parsers (run_window_results.cpp) ----
-    // One per confirmed measurement mode: the decoded text of one result frame.
-    void ShowResult(TResultParser Parser, const QString& Text) override;
-    void ShowPlaceError(int Place, const QString& Text) override;
-    void ParseResultLine(const QString& Text);
-    void ParseErrorLine(const QString& Text);
-    void ParseSensitivityLine(const QString& Text);
-    void ParseCreepLine(const QString& Text);
-    void ParseEnergyLine(const QString& Text);
-    // ---- end of the result parsers ----
+    // ---- Showing the results the session parsed (run_window_results.cpp) ----
+    int CheckedKind() const override;
+    bool TelemetryOutput() const override;
+    void ShowValueText(const QString& Text) override;
+    void ShowPlaceText(int Place, const QString& Text) override;
+    void PaintPlaceCell(int Place, bool Failed) override;
+    void ShowPointResult(int Place, int Point, const TPointStats& Stats, bool Outside,
+                         bool InValueCell) override;
+    void ShowHandResult(int Place, const TPointStats& Stats, bool WithLimits) override;
+    void StopCountdown() override;
+    void NextPoint() override;
+    // ---- end of the results block ----
 
     // TRunView: the error line and the installation's mode (the fictive load only where it
     // allows one).
@@ -361,6 +359,7 @@ private:
     void AppendWarmUpPoint(int Frequency);
     bool FPrepared = false;
     bool FWarmUpLoaded = false;
+    // The PIndex of the test program last loaded into TTestBuf: the program a saved run names.
     int FLoadedTest = 0;
 
     // Saving a run (run_window_save.cpp).
@@ -387,10 +386,12 @@ private:
     void TakePlaces(int Kind);
 
     void FindComponents();
+    // The session's run keeps the working table's current row: whenever TTestBuf moves or
+    // posts.
+    static void KeepCurrentRow();
     void ApplyModeLayout(const TModeLayout& Layout);
-    // The kind buttons in the order of their tags, and the tag of the checked one (-1: none).
+    // The kind buttons in the order of their tags.
     std::array<TRadioButton*, 5> KindButtons() const;
-    int CheckedKind() const;
     // Checks the kind Preferred when the mode offers it, else the first kind it offers (none
     // checked when it offers none).
     void CheckOfferedKind(int Preferred);

@@ -130,6 +130,18 @@ void TFTest::FormCreate(TObject*)
     RGChartMode->SetItemIndex(settings.Data);
     CBDopusk->SetChecked(settings.Dopusk);
     UpdateChartSeries();
+    DM->ADOTestBuf->SetAfterScroll([](TDataSet*) { KeepCurrentRow(); });
+    DM->ADOTestBuf->SetAfterPost([](TDataSet*) { KeepCurrentRow(); });
+}
+
+void TFTest::KeepCurrentRow()
+{
+    if (!DM || !Session)
+        return;
+    TDataSet* buf = DM->ADOTestBuf;
+    const bool onRow = buf->GetActive() && !buf->IsEmpty();
+    Run().RowPoint = onRow ? BufField("PNumPoint1")->GetAsInteger() : 0;
+    Run().RowMeasures = onRow ? BufField("PCountMeasure")->GetAsInteger() : 0;
 }
 
 void TFTest::WriteChartSettings()

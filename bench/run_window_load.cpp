@@ -11,7 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/math_utils.h"
-#include "shared/protocol_rows.h"
+#include "shared/protocol_row_texts.h"
 
 #include <optional>
 

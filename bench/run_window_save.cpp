@@ -4,7 +4,7 @@
 #include "bench/data_module.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/records/protocol_rows.h"
+#include "bench/records/run_protocol_rows.h"
 #include "bench/run_window.h"
 
 #include "platform/db/db_error.h"

@@ -10,7 +10,7 @@
 // is saved or closed, against the peer that neither saves nor closes. Run by hand; the office side
 // is skipped without soffice.
 #include "archive/data_module.h"
-#include "archive/records/protocol_rows.h"
+#include "archive/records/stored_protocol_rows.h"
 #include "platform/db/field.h"
 #include "platform/forms/fake/dialog_script.h"
 #include "platform/spreadsheet/cell_block.h"

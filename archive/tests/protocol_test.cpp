@@ -1,6 +1,6 @@
 #include "archive/tests/archive_program_fixture.h"
 
-#include "archive/records/protocol_rows.h"
+#include "archive/records/stored_protocol_rows.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
 #include "platform/forms/actions.h"

@@ -42,20 +42,4 @@ QString DisplayTextToString(const QByteArray& Text)
     return text;
 }
 
-QByteArray StringToDisplayText(const QString& Text)
-{
-    QByteArray bytes;
-    bytes.reserve(Text.size());
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0410 && u <= 0x044F)
-            bytes.append(char(0xC0 + (u - 0x0410)));
-        else if (u == 0x0401 || u == 0x0451)
-            bytes.append(char(u == 0x0401 ? 0xA8 : 0xB8));
-        else
-            bytes.append(u < 0x100 ? char(u) : '?');
-    }
-    return bytes;
-}
-
 } // namespace bench

@@ -14,8 +14,6 @@ QByteArray DecodeDisplayText(const QByteArray& Bytes);
 // A decoded display text (or any link text) for the screen: Windows-1251 letters, the rest
 // taken as Latin-1.
 QString DisplayTextToString(const QByteArray& Text);
-// The same the other way, for texts compared with decoded ones ("ЧC1").
-QByteArray StringToDisplayText(const QString& Text);
 
 // The mode replies that mix Cyrillic and Latin letters, as the decoding gives them: "ЧC1"
 // (sensitivity) and "ПHЧ" (transducer error).

@@ -46,7 +46,6 @@ public:
     void TimedTestEnded();
     // The test has its verdict: further results of it are ignored.
     void TimedTestDone();
-    TIntervalTimer* ErrorTimer() const { return FError.get(); }
 
 private:
     void ParseResults(const QByteArray& Text);

@@ -1,7 +1,6 @@
 #include "bench/session/bench_session.h"
 
 #include "bench/link/comm_link_port.h"
-#include "bench/link/display_codes.h"
 #include "bench/link/link_engine.h"
 #include "bench/link/reply_dispatcher.h"
 #include "platform/winapi/interval_timer.h"
@@ -185,13 +184,7 @@ void TBenchSession::MarkPlaceError(int Place, const QString& Text)
         return;
     *error[Place - 1] = 1;
     if (FRunView)
-        FRunView->ShowPlaceError(Place, Text);
-}
-
-void TBenchSession::ParseResult(TResultParser Parser, const QByteArray& Text)
-{
-    if (FRunView)
-        FRunView->ShowResult(Parser, DisplayTextToString(Text));
+        FRunView->ShowPlaceText(Place, Text);
 }
 
 void TBenchSession::ShowInstallationMode(char Status)

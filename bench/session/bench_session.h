@@ -8,10 +8,11 @@
 // The windows show it and send it the operator's commands (the port chosen, a work mode, a
 // sequence, a stop): the main window through TMainView (its error line, the message boxes, the
 // installation's mode, the warm-up time), the test window through TRunView (its error line, the
-// run control, the result cells). Either may be missing: without a main view nothing is shown
-// and every question is answered No; without a run view no run goes on. The session reaches no
-// window: its library links no library of forms, controls or windows, which the link graph
-// check holds it to. The program makes one (Session) before its windows and frees it after
+// run control, the result cells). The session parses the result frames into the run's
+// statistics; the test window only shows them. Either may be missing: without a main view nothing
+// is shown and every question is answered No; without a run view no run goes on. The session
+// reaches no window: its library links no library of forms, controls or windows, which the link
+// graph check holds it to. The program makes one (Session) before its windows and frees it after
 // them.
 #include "bench/link/last_sent.h"
 #include "bench/link/link_host.h"
@@ -26,6 +27,12 @@ namespace bench {
 class TCommLinkPort;
 class TLinkEngine;
 class TReplyDispatcher;
+struct TExtraTest;
+
+struct TPlaceCounts {
+    int Places = 0;
+    int Sum = 0;
+};
 
 // How the installation is wired, as its status byte tells it.
 enum class TWiring { ThreeWire, FourWire, NewReactiveThreeWire };
@@ -60,6 +67,9 @@ public:
     virtual int WarmUpSeconds() = 0;
 };
 
+// The measurement kinds in the order of the test window's kind buttons.
+enum TKind { kPower = 0, kMeterError = 1, kTransducer = 2, kCalibrator = 3, kEnergy = 4 };
+
 // What the test window shows of the run and how it controls it.
 class TRunView {
 public:
@@ -74,11 +84,29 @@ public:
     virtual void StartCountdown(int Seconds) = 0;
     // A point is being measured.
     virtual bool RunGoingOn() = 0;
-    // The error of a place in its result cell.
-    virtual void ShowPlaceError(int Place, const QString& Text) = 0;
-    // A result frame's text, decoded, for the statistics and the result cells. May throw on a
-    // malformed number.
-    virtual void ShowResult(TResultParser Parser, const QString& Text) = 0;
+    // The kind whose button is checked (-1: none), and whether the telemetry output is chosen:
+    // they decide which values are judged and which complete an automatic point.
+    virtual int CheckedKind() const = 0;
+    virtual bool TelemetryOutput() const = 0;
+    // The result grid's large cell (the value layout): a value's or an energy's text.
+    virtual void ShowValueText(const QString& Text) = 0;
+    // A place's cell of the result grid (the error layout): its error, value or verdict; and its
+    // colour, light red when Failed.
+    virtual void ShowPlaceText(int Place, const QString& Text) = 0;
+    virtual void PaintPlaceCell(int Place, bool Failed) = 0;
+    // A place's value, mean and deviation in the point's row of the result view; its value
+    // there and in the result grid (the large cell, or the place's cell) light red when Outside
+    // its limits, else white.
+    virtual void ShowPointResult(int Place, int Point, const TPointStats& Stats, bool Outside,
+                                 bool InValueCell) = 0;
+    // Hand mode: the place's list and the chart get the value, its mean and deviation; with
+    // the limits, the list and the chart's tolerance lines get those too.
+    virtual void ShowHandResult(int Place, const TPointStats& Stats, bool WithLimits) = 0;
+    // A sensitivity or creep point is over: its verdicts shown, its countdown stopped.
+    virtual void ShowExtraTestVerdicts() = 0;
+    virtual void StopCountdown() = 0;
+    // An automatic run moves on to the next point, or ends after the last one.
+    virtual void NextPoint() = 0;
 };
 
 // A port choice that did not open the port it chose.
@@ -145,10 +173,33 @@ public:
     int LastTimeS() override { return Last.LastTimeS; }
     bool PlaceInUse(int Place) override;
     void MarkPlaceError(int Place, const QString& Text) override;
+    // A result frame, decoded, becomes a value in the current point's statistics or a
+    // sensitivity or creep verdict, shown by the run view; in automatic verification it also
+    // decides when a point is complete. Throws on a malformed number, before anything changed.
     void ParseResult(TResultParser Parser, const QByteArray& Text) override;
     void ShowInstallationMode(char Status) override;
 
 private:
+    // The result parsers (bench_session_results.cpp), one per confirmed measurement mode; they
+    // run only with a run view.
+    void ParseResultLine(const QString& Text);
+    void ParseErrorLine(const QString& Text);
+    void ParseExtraTestLine(const QString& Text, const TExtraTest& Test);
+    void ParseEnergyLine(const QString& Text);
+    // The statistics element of the current point: 0 in hand mode, else the current row's point.
+    int CurrentPoint() const;
+    // None when the statistics were not made for the point.
+    TPointStats* StatsOf(int Point);
+    // The statistics of the current point with a place's value added; none, with nothing
+    // changed, when the text holds no value, the place is not in use or the point has no
+    // statistics.
+    TPointStats* AddValue(int Place, const QString& Number);
+    bool PointMeasuredEnough(double Measurements) const;
+    // The places in use, the flagged ones left out when asked, and their counts summed.
+    TPlaceCounts CountPlaces(const TPointStats& Stats, bool WithoutFlagged);
+    bool EveryPlaceFound(const TPointStats& Stats);
+    bool OutsideLimits(double Value) const;
+
     TMainView* FMainView = nullptr;
     TRunView* FRunView = nullptr;
     std::unique_ptr<TMyComm> FComm;

@@ -2,7 +2,8 @@
 // TRunState: the run the test window works on. The session holds it for the program's life: the
 // main window fills the set-up when a work mode opens the test window (the mode, the meter type
 // chosen, the places ticked), the test window takes the places anew and sets the limits when a
-// run begins, its result parsers keep the statistics and the faulty places in it, and the saved
+// run begins and keeps its current row here, the session's result parsers keep the statistics
+// and the faulty places in it, and the saved
 // run and the protocols read them after the run.
 #include "bench/link/modes.h"
 #include "bench/records/point_statistics.h"
@@ -37,6 +38,11 @@ struct TRunState {
     int Use2 = 0;
     int Use3 = 0;
 
+    // The working table's current row, as the test window keeps it while its row moves: the
+    // point's running number (PNumPoint1), which indexes its statistics and its row of the
+    // result view, and the measurements the point takes (PCountMeasure).
+    int RowPoint = 0;
+    int RowMeasures = 0;
     // The error limits of the current point.
     double MaxLim = 0;
     double MinLim = 0;

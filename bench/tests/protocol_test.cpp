@@ -8,7 +8,7 @@
 #include "bench/number_dialog.h"
 #include "bench/protocol_data_dialog.h"
 #include "bench/records/protocol_header.h"
-#include "bench/records/protocol_rows.h"
+#include "bench/records/run_protocol_rows.h"
 #include "bench/tests/bench_program_fixture.h"
 #include "platform/forms/check_buttons.h"
 #include "platform/forms/edits.h"

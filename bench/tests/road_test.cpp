@@ -7,7 +7,7 @@
 #include "bench/link/reply_dispatcher.h"
 #include "bench/main_window.h"
 #include "bench/number_dialog.h"
-#include "bench/records/protocol_rows.h"
+#include "bench/records/run_protocol_rows.h"
 #include "bench/run_window.h"
 #include "bench/tests/expected_colors.h"
 #include "bench/tests/road_fixture.h"

@@ -1,4 +1,4 @@
-#include "shared/protocol_rows.h"
+#include "shared/protocol_row_texts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"

@@ -1,8 +1,8 @@
-#include "bench/records/protocol_rows.h"
+#include "bench/records/run_protocol_rows.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "shared/protocol_rows.h"
+#include "shared/protocol_row_texts.h"
 
 #include <cmath>
 #include <optional>

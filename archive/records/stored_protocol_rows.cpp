@@ -1,9 +1,9 @@
-#include "archive/records/protocol_rows.h"
+#include "archive/records/stored_protocol_rows.h"
 
 #include "memtable/memory_dataset.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/field.h"
-#include "shared/protocol_rows.h"
+#include "shared/protocol_row_texts.h"
 
 #include <algorithm>
 #include <map>
